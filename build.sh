@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# ./build.sh run   installs what is missing, builds and starts the program
+# ./build.sh test  installs what is missing, builds and runs every test
+# ./build.sh build only installs and builds
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-svg-dev qt6-positioning-dev qcoro-qt6-dev libgl-dev
+  libsqlitecpp-dev libsqlite3-dev libmpv-dev zlib1g-dev libbrotli-dev libicu-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth fonts-noto-core
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]} == 0)) && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+BUILD_DIR=${BUILD_DIR:-build}
+JOBS=${JOBS:-$(nproc)}
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+
+build() {
+  install_missing
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
+  cmake --build "$BUILD_DIR" --parallel "$JOBS"
+}
+
+case "${1:-run}" in
+  build)
+    build
+    ;;
+  test)
+    build
+    cd "$BUILD_DIR"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" ${CTEST_ARGS:-}
+    ;;
+  run)
+    build
+    shift || true
+    if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+      exec "$BUILD_DIR/Sabelune" "$@"
+    elif command -v xvfb-run >/dev/null; then
+      echo "No display: starting under xvfb-run"
+      exec xvfb-run -a -s "-screen 0 1280x800x24" "$BUILD_DIR/Sabelune" "$@"
+    else
+      echo "No display found. Start it from a desktop session with: $BUILD_DIR/Sabelune" >&2
+      exit 1
+    fi
+    ;;
+  *)
+    echo "usage: $0 run|test|build" >&2
+    exit 2
+    ;;
+esac

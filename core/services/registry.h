@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+// Process-wide service registry, looked up by type.
+//
+// put() registers an instance; permanent ones live until the process ends
+// and are not removed by remove() without force. lazyPut() keeps the factory:
+// the instance is built on first find(), and after remove() releases it the
+// entry stays registered and the next find() builds a new one.
+class Registry {
+public:
+    static Registry& instance();
+
+    template <typename T>
+    T& put(std::shared_ptr<T> object, bool permanent = true) {
+        auto& e = m_entries[typeid(T)];
+        e = Entry{};
+        e.object = object;
+        e.permanent = permanent;
+        return *object;
+    }
+
+    template <typename T>
+    T& put(std::unique_ptr<T> object, bool permanent = true) {
+        return put<T>(std::shared_ptr<T>(std::move(object)), permanent);
+    }
+
+    template <typename T>
+    void lazyPut(std::function<std::shared_ptr<T>()> factory) {
+        auto& e = m_entries[typeid(T)];
+        e = Entry{};
+        e.factory = [factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); };
+    }
+
+    template <typename T>
+    bool isRegistered() const {
+        return m_entries.count(typeid(T)) != 0;
+    }
+
+    // Throws StateError when T is not registered. A throwing factory leaves
+    // the entry registered and its error reaches the caller.
+    template <typename T>
+    T& find() {
+        return *static_cast<T*>(resolve(typeid(T)).get());
+    }
+
+    template <typename T>
+    std::shared_ptr<T> findShared() {
+        return std::static_pointer_cast<T>(resolve(typeid(T)));
+    }
+
+    // Returns null when T is not registered.
+    template <typename T>
+    T* tryFind() {
+        if (!isRegistered<T>()) return nullptr;
+        return &find<T>();
+    }
+
+    // Releases T: a lazy entry drops its instance and keeps its factory;
+    // an instance put() is forgotten. Permanent entries stay unless forced.
+    // Returns whether anything was released.
+    template <typename T>
+    bool remove(bool force = false) {
+        return removeType(typeid(T), force);
+    }
+
+    // Whether an instance of T exists now (a lazy entry may not be built yet).
+    template <typename T>
+    bool isBuilt() const {
+        auto it = m_entries.find(typeid(T));
+        return it != m_entries.end() && it->second.object != nullptr;
+    }
+
+    // Forgets everything; for tests.
+    void clear();
+
+private:
+    struct Entry {
+        std::shared_ptr<void> object;
+        std::function<std::shared_ptr<void>()> factory;
+        bool permanent = false;
+    };
+
+    std::shared_ptr<void> resolve(std::type_index type);
+    bool removeType(std::type_index type, bool force);
+
+    std::unordered_map<std::type_index, Entry> m_entries;
+};

@@ -1,0 +1,174 @@
+#include "core/services/registry.h"
+#include "core/utils/atomic_file.h"
+#include "core/utils/clock.h"
+#include "core/utils/errors.h"
+#include "core/utils/observable.h"
+#include "testing/fake_clock.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+struct Service {
+    explicit Service(int v) : value(v) { ++alive; }
+    ~Service() { --alive; }
+    int value;
+    static inline int alive = 0;
+};
+struct Other {};
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void TearDown() override { Registry::instance().clear(); }
+    Registry& r = Registry::instance();
+};
+
+TEST_F(RegistryTest, PutAndFindByType) {
+    EXPECT_FALSE(r.isRegistered<Service>());
+    EXPECT_EQ(r.tryFind<Service>(), nullptr);
+    EXPECT_THROW(r.find<Service>(), StateError);
+    r.put(std::make_shared<Service>(7));
+    EXPECT_TRUE(r.isRegistered<Service>());
+    EXPECT_EQ(r.find<Service>().value, 7);
+    EXPECT_FALSE(r.isRegistered<Other>());
+}
+
+TEST_F(RegistryTest, PermanentSurvivesRemoveUnlessForced) {
+    r.put(std::make_shared<Service>(1), /*permanent=*/true);
+    EXPECT_FALSE(r.remove<Service>());
+    EXPECT_TRUE(r.isRegistered<Service>());
+    EXPECT_TRUE(r.remove<Service>(/*force=*/true));
+    EXPECT_FALSE(r.isRegistered<Service>());
+    EXPECT_EQ(Service::alive, 0);
+
+    r.put(std::make_shared<Service>(2), /*permanent=*/false);
+    EXPECT_TRUE(r.remove<Service>());
+    EXPECT_FALSE(r.isRegistered<Service>());
+}
+
+TEST_F(RegistryTest, LazyEntryIsBuiltOnceAndRebuiltAfterRelease) {
+    int built = 0;
+    r.lazyPut<Service>([&] { return std::make_shared<Service>(++built); });
+    EXPECT_TRUE(r.isRegistered<Service>());
+    EXPECT_FALSE(r.isBuilt<Service>());
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(r.find<Service>().value, 1);
+    EXPECT_EQ(r.find<Service>().value, 1);
+    EXPECT_TRUE(r.remove<Service>());
+    EXPECT_EQ(Service::alive, 0);
+    EXPECT_TRUE(r.isRegistered<Service>());
+    EXPECT_EQ(r.find<Service>().value, 2);
+}
+
+TEST_F(RegistryTest, ThrowingFactoryKeepsEntryAndReachesCaller) {
+    bool fail = true;
+    r.lazyPut<Service>([&]() -> std::shared_ptr<Service> {
+        if (fail) throw StateError(QStringLiteral("boom"));
+        return std::make_shared<Service>(3);
+    });
+    EXPECT_THROW(r.find<Service>(), StateError);
+    EXPECT_TRUE(r.isRegistered<Service>());
+    fail = false;
+    EXPECT_EQ(r.find<Service>().value, 3);
+}
+
+TEST(ObservableTest, NotifiesOnlyOnChangeAndRefreshAlways) {
+    Observable<int> value(1);
+    std::vector<int> seen;
+    auto sub = value.subscribe([&](const int& v) { seen.push_back(v); });
+    value.set(1);
+    value.set(2);
+    value.set(2);
+    value.refresh();
+    EXPECT_EQ(seen, (std::vector<int>{2, 2}));
+    EXPECT_EQ(value.value(), 2);
+}
+
+TEST(ObservableTest, SubscriptionEndsWithItsScopeAndMayOutliveTheValue) {
+    int calls = 0;
+    Subscription outer;
+    {
+        Observable<QString> text;
+        {
+            auto sub = text.subscribe([&](const QString&) { ++calls; });
+            text.set(QStringLiteral("a"));
+        }
+        text.set(QStringLiteral("b"));
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(text.listenerCount(), 0);
+        outer = text.subscribe([&](const QString&) { ++calls; });
+    }
+    outer.cancel();  // the observable is gone; cancelling must be harmless
+    EXPECT_FALSE(outer.active());
+}
+
+TEST(ObservableTest, ListenerMayUnsubscribeAnotherDuringNotify) {
+    Observable<int> value(0);
+    Subscription second;
+    int firstCalls = 0, secondCalls = 0;
+    auto first = value.subscribe([&](const int&) {
+        ++firstCalls;
+        second.cancel();
+    });
+    second = value.subscribe([&](const int&) { ++secondCalls; });
+    value.set(1);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 0);
+}
+
+TEST(ClockTest, FakeClockReplacesNowForItsLifetime) {
+    const QDateTime fixed(QDate(2030, 5, 6), QTime(7, 8, 9));
+    {
+        FakeClock clock(fixed);
+        EXPECT_EQ(Clock::get().now(), fixed);
+        clock.advanceSecs(61);
+        EXPECT_EQ(Clock::get().now(), fixed.addSecs(61));
+    }
+    EXPECT_GT(Clock::get().now().date().year(), 2020);
+    EXPECT_NE(Clock::get().now(), fixed.addSecs(61));
+}
+
+TEST(AtomicFileTest, ReplacesContentAndLeavesNoPartFile) {
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("sub/state.json"));
+    writeFileAtomically(path, "first");
+    writeFileAtomically(path, "second");
+    EXPECT_EQ(dir.read(QStringLiteral("sub/state.json")), "second");
+    EXPECT_FALSE(dir.exists(QStringLiteral("sub/state.json.part")));
+}
+
+TEST(AtomicFileTest, FailedWriteKeepsOldFileAndRemovesPart) {
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("state.json"), "old");
+    // A folder where the target should be makes the final rename fail.
+    QDir().mkpath(dir.file(QStringLiteral("busy/inner")));
+    EXPECT_THROW(writeFileAtomically(dir.file(QStringLiteral("busy")), "new"), FileSystemError);
+    EXPECT_FALSE(dir.exists(QStringLiteral("busy.part")));
+    // An unwritable part location fails before touching the target.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool readOnlyWorks = !QFile(dir.file(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
+    if (readOnlyWorks) {
+        EXPECT_THROW(writeFileAtomically(path, "new"), FileSystemError);
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(dir.read(QStringLiteral("state.json")), "old");
+    EXPECT_FALSE(dir.exists(QStringLiteral("state.json.part")));
+}
+
+TEST(AtomicFileTest, DiskFullIsReportedAsSuch) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    // /dev/full cannot be renamed over, but writing the part beside it is what
+    // fails with ENOSPC when the part path itself is /dev/full.
+    try {
+        writeFileAtomically(QStringLiteral("/dev/full"), QByteArray(4096, 'x'), QString());
+        FAIL() << "expected a failure";
+    } catch (const FileSystemError& e) {
+        EXPECT_EQ(e.kind(), FileSystemError::Kind::diskFull);
+    }
+}
+
+}  // namespace
