@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-positioning-dev qcoro-qt6-dev libgl-dev
   libsqlitecpp-dev libsqlite3-dev libmpv-dev zlib1g-dev libbrotli-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  monajat-data libgweather-4-common
   xvfb xauth fonts-noto-core
 )
 

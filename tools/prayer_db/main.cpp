@@ -1,0 +1,27 @@
+#include "tools/prayer_db/prayer_db_builder.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+
+// make_prayer_db <cities.db> <Locations.xml> <extra_names.json> <out tawkit.db> <out supplement.json>
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const auto args = QCoreApplication::arguments();
+    if (args.size() != 6) {
+        std::fprintf(stderr, "usage: %s CITIES_DB LOCATIONS_XML EXTRA_NAMES_JSON OUTPUT_DB SUPPLEMENT_JSON\n", argv[0]);
+        return 2;
+    }
+    try {
+        const auto result = buildPrayerDatabase({args[1], args[2], args[3], args[4], args[5]});
+        if (result.rebuilt)
+            std::printf("prayer database: %d cities, %d Arabic names\n", result.cities, result.arabicNames);
+        else
+            std::printf("prayer database: up to date\n");
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_prayer_db: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,37 @@
+# Build-time generators. The prayer database and the Arabic city-name
+# supplement are written from Debian's public city list, with hemispheres
+# recovered from the signed place list of libgweather's data package.
+
+set(PRAYER_DB_CITIES /usr/share/monajat/cities.db)
+set(PRAYER_DB_PLACES /usr/share/libgweather-4/Locations.xml)
+set(PRAYER_DB_NAMES ${CMAKE_SOURCE_DIR}/tools/prayer_db/arabic_city_names.json)
+set(PRAYER_DB_OUT ${SABELUNE_DATA_DIR}/assets/data/tawkit.db)
+set(PRAYER_DB_SUPPLEMENT ${SABELUNE_DATA_DIR}/assets/data/city_arabic_supplement.json)
+
+add_library(prayer_db_builder STATIC ${CMAKE_SOURCE_DIR}/tools/prayer_db/prayer_db_builder.cpp
+                                     ${CMAKE_SOURCE_DIR}/tools/prayer_db/prayer_db_builder.h)
+target_include_directories(prayer_db_builder PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(prayer_db_builder PUBLIC Qt6::Core SQLite::SQLite3)
+
+add_executable(make_prayer_db ${CMAKE_SOURCE_DIR}/tools/prayer_db/main.cpp)
+target_link_libraries(make_prayer_db PRIVATE prayer_db_builder)
+
+add_custom_command(
+  OUTPUT ${PRAYER_DB_OUT} ${PRAYER_DB_SUPPLEMENT}
+  COMMAND make_prayer_db ${PRAYER_DB_CITIES} ${PRAYER_DB_PLACES} ${PRAYER_DB_NAMES}
+          ${PRAYER_DB_OUT} ${PRAYER_DB_SUPPLEMENT}
+  DEPENDS make_prayer_db ${PRAYER_DB_CITIES} ${PRAYER_DB_PLACES} ${PRAYER_DB_NAMES}
+  COMMENT "Writing the prayer database"
+  VERBATIM)
+add_custom_target(prayer_db ALL DEPENDS ${PRAYER_DB_OUT} ${PRAYER_DB_SUPPLEMENT})
+add_dependencies(prayer_db assets)
+add_dependencies(Sabelune prayer_db)
+
+file(GLOB_RECURSE tools_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_test.cpp)
+if(tools_tests)
+  add_executable(tools_tests ${tools_tests})
+  target_link_libraries(tools_tests PRIVATE prayer_db_builder sabelune_testing GTest::gtest GTest::gmock)
+  target_precompile_headers(tools_tests REUSE_FROM sabelune_test_pch)
+  gtest_discover_tests(tools_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SABELUNE_SOURCE_DIR=${CMAKE_SOURCE_DIR};SABELUNE_DATA_DIR=${SABELUNE_DATA_DIR}")
+endif()
