@@ -1,0 +1,168 @@
+#include "platform/compress/compression.h"
+
+#include "core/utils/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr qint64 kInChunk = 256 * 1024;
+
+// The output file of a streaming operation: removed again unless commit()
+// was reached, so a failure never leaves a short file behind.
+class OutputFile {
+public:
+    explicit OutputFile(const QString& path) : m_file(path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw FileSystemError(QStringLiteral("cannot create file"), path, kindOf(m_file.error()));
+    }
+    ~OutputFile() {
+        if (m_committed) return;
+        m_file.close();
+        m_file.remove();
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void write(const char* data, qsizetype size) {
+        if (m_file.write(data, size) != size) failWrite();
+    }
+    ChunkSink sink() {
+        return [this](const char* data, qsizetype size) { write(data, size); };
+    }
+    void commit() {
+        if (!m_file.flush()) failWrite();
+#ifdef Q_OS_UNIX
+        ::fsync(m_file.handle());
+#endif
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError) failWrite();
+        m_committed = true;
+    }
+
+private:
+    static FileSystemError::Kind kindOf(QFileDevice::FileError e) {
+        switch (e) {
+        case QFileDevice::ResourceError:
+            return FileSystemError::Kind::diskFull;
+        case QFileDevice::PermissionsError:
+            return FileSystemError::Kind::permission;
+        default:
+            return FileSystemError::Kind::other;
+        }
+    }
+    [[noreturn]] void failWrite() {
+        const auto kind = kindOf(m_file.error());
+        throw FileSystemError(kind == FileSystemError::Kind::diskFull ? QStringLiteral("disk full")
+                                                                      : QStringLiteral("cannot write file"),
+                              m_file.fileName(), kind);
+    }
+
+    QFile m_file;
+    bool m_committed = false;
+};
+
+void openInput(QFile& file) {
+    if (!file.exists())
+        throw FileSystemError(QStringLiteral("file not found"), file.fileName(), FileSystemError::Kind::notFound);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileSystemError(QStringLiteral("cannot read file"), file.fileName(),
+                              FileSystemError::Kind::permission);
+}
+
+// Writing over the input would destroy it before it is read.
+void requireDistinct(const QString& inPath, const QString& outPath) {
+    const QFileInfo in(inPath), out(outPath);
+    if (out.exists() && in.canonicalFilePath() == out.canonicalFilePath())
+        throw FileSystemError(QStringLiteral("input and output are the same file"), outPath);
+}
+
+// Feeds `file` to `consume` in chunks, reporting progress after each.
+template <typename Consume>
+void streamInput(QFile& file, const CompressionProgress& progress, Consume&& consume) {
+    const qint64 total = file.size();
+    qint64 done = 0;
+    QByteArray chunk(kInChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), kInChunk);
+        if (n < 0) throw FileSystemError(QStringLiteral("cannot read file"), file.fileName());
+        if (n == 0) break;
+        consume(chunk.constData(), static_cast<qsizetype>(n));
+        done += n;
+        if (progress) progress(done, total);
+    }
+}
+
+}  // namespace
+
+QByteArray Compression::decode(CompressionFormat format, const QByteArray& input) {
+    QByteArray out;
+    StreamDecoder decoder(format);
+    decoder.push(input, [&](const char* data, qsizetype size) { out.append(data, size); });
+    decoder.finish();
+    return out;
+}
+
+QByteArray Compression::encode(CompressionFormat format, const QByteArray& input, int level) {
+    QByteArray out;
+    const ChunkSink sink = [&](const char* data, qsizetype size) { out.append(data, size); };
+    StreamEncoder encoder(format, level);
+    encoder.push(input.constData(), input.size(), sink);
+    encoder.finish(sink);
+    return out;
+}
+
+void Compression::decodeToFile(CompressionFormat format, const QByteArray& input, const QString& outPath,
+                               const CompressionProgress& progress) {
+    OutputFile out(outPath);
+    const ChunkSink sink = out.sink();
+    StreamDecoder decoder(format);
+    const qint64 total = input.size();
+    for (qint64 done = 0; done < total;) {
+        const qint64 n = std::min(kInChunk, total - done);
+        decoder.push(input.constData() + done, static_cast<qsizetype>(n), sink);
+        done += n;
+        if (progress) progress(done, total);
+    }
+    decoder.finish();
+    out.commit();
+}
+
+void Compression::decodeFile(CompressionFormat format, const QString& inPath, const QString& outPath,
+                             const CompressionProgress& progress) {
+    QFile in(inPath);
+    openInput(in);
+    requireDistinct(inPath, outPath);
+    OutputFile out(outPath);
+    const ChunkSink sink = out.sink();
+    StreamDecoder decoder(format);
+    streamInput(in, progress, [&](const char* data, qsizetype size) { decoder.push(data, size, sink); });
+    decoder.finish();
+    out.commit();
+}
+
+void Compression::encodeFile(CompressionFormat format, const QString& inPath, const QString& outPath, int level,
+                             const CompressionProgress& progress) {
+    QFile in(inPath);
+    openInput(in);
+    requireDistinct(inPath, outPath);
+    OutputFile out(outPath);
+    const ChunkSink sink = out.sink();
+    StreamEncoder encoder(format, level);
+    streamInput(in, progress, [&](const char* data, qsizetype size) { encoder.push(data, size, sink); });
+    encoder.finish(sink);
+    out.commit();
+}
+
+std::optional<CompressionFormat> Compression::formatOf(const QString& path) {
+    if (path.endsWith(QLatin1String(".gz"))) return CompressionFormat::gzip;
+    if (path.endsWith(QLatin1String(".br"))) return CompressionFormat::brotli;
+    return std::nullopt;
+}

@@ -1,0 +1,335 @@
+#include "platform/prefs/preferences.h"
+
+#include "core/utils/atomic_file.h"
+#include "core/utils/clock.h"
+#include "core/utils/errors.h"
+#include "platform/paths/app_paths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <limits>
+
+// File layout. Every value carries its type so that a double 3.0 never comes
+// back as an integer, and integers are kept as decimal strings because JSON
+// numbers are doubles and lose exactness above 2^53:
+//   {"format": 1,
+//    "values": {"k": {"type": "int", "value": "9007199254740993"}, ...}}
+
+namespace {
+
+constexpr int kFormat = 1;
+
+const QString kFormatKey = QStringLiteral("format");
+const QString kValuesKey = QStringLiteral("values");
+const QString kTypeKey = QStringLiteral("type");
+const QString kValueKey = QStringLiteral("value");
+
+Preferences* g_override = nullptr;
+
+QString typeName(Preferences::Type type) {
+    switch (type) {
+    case Preferences::Type::boolean:
+        return QStringLiteral("bool");
+    case Preferences::Type::integer:
+        return QStringLiteral("int");
+    case Preferences::Type::real:
+        return QStringLiteral("double");
+    case Preferences::Type::string:
+        return QStringLiteral("string");
+    case Preferences::Type::stringList:
+        return QStringLiteral("stringList");
+    }
+    return {};
+}
+
+std::optional<Preferences::Type> typeFromName(const QString& name) {
+    for (auto t : {Preferences::Type::boolean, Preferences::Type::integer, Preferences::Type::real,
+                   Preferences::Type::string, Preferences::Type::stringList}) {
+        if (typeName(t) == name) return t;
+    }
+    return std::nullopt;
+}
+
+QJsonValue encodeDouble(double d) {
+    if (std::isnan(d)) return QStringLiteral("nan");
+    if (std::isinf(d)) return d > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return d;
+}
+
+std::optional<double> decodeDouble(const QJsonValue& v) {
+    if (v.isDouble()) return v.toDouble();
+    if (!v.isString()) return std::nullopt;
+    const QString s = v.toString();
+    if (s == QLatin1String("nan")) return std::numeric_limits<double>::quiet_NaN();
+    if (s == QLatin1String("inf")) return std::numeric_limits<double>::infinity();
+    if (s == QLatin1String("-inf")) return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
+// Parses the whole document; an empty optional and `error` set when any
+// part of it is not what this store writes.
+struct Parsed {
+    QHash<QString, QVariant> data;
+    QHash<QString, Preferences::Type> types;
+};
+
+std::optional<Parsed> parse(const QByteArray& bytes, QString& error) {
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error = parseError.errorString() + QStringLiteral(" at offset ") + QString::number(parseError.offset);
+        return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        error = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    const QJsonObject root = doc.object();
+    if (root.value(kFormatKey).toInt(-1) != kFormat) {
+        error = QStringLiteral("unknown format");
+        return std::nullopt;
+    }
+    const QJsonValue valuesValue = root.value(kValuesKey);
+    if (!valuesValue.isObject()) {
+        error = QStringLiteral("no values");
+        return std::nullopt;
+    }
+    Parsed out;
+    const QJsonObject values = valuesValue.toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString& key = it.key();
+        const QJsonObject entry = it.value().toObject();
+        const auto type = typeFromName(entry.value(kTypeKey).toString());
+        const QJsonValue v = entry.value(kValueKey);
+        bool ok = type.has_value();
+        QVariant data;
+        if (ok) {
+            switch (*type) {
+            case Preferences::Type::boolean:
+                ok = v.isBool();
+                data = v.toBool();
+                break;
+            case Preferences::Type::integer: {
+                const qint64 n = v.toString().toLongLong(&ok);
+                ok = ok && v.isString();
+                data = n;
+                break;
+            }
+            case Preferences::Type::real: {
+                const auto d = decodeDouble(v);
+                ok = d.has_value();
+                data = d.value_or(0.0);
+                break;
+            }
+            case Preferences::Type::string:
+                ok = v.isString();
+                data = v.toString();
+                break;
+            case Preferences::Type::stringList: {
+                ok = v.isArray();
+                QStringList list;
+                for (const QJsonValue& item : v.toArray()) {
+                    if (!item.isString()) ok = false;
+                    list.append(item.toString());
+                }
+                data = list;
+                break;
+            }
+            }
+        }
+        if (!ok) {
+            error = QStringLiteral("malformed value of key ") + key;
+            return std::nullopt;
+        }
+        out.data.insert(key, data);
+        out.types.insert(key, *type);
+    }
+    return out;
+}
+
+}  // namespace
+
+Preferences::Preferences(QString filePath) : m_path(std::move(filePath)) {
+    if (m_path.isEmpty())
+        m_path = QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("preferences.json"));
+}
+
+Preferences& Preferences::instance() {
+    if (g_override) return *g_override;
+    static Preferences defaultStore;
+    return defaultStore;
+}
+
+void Preferences::setInstance(Preferences* p) { g_override = p; }
+
+void Preferences::load() {
+    if (m_loaded) return;
+    QFile file(m_path);
+    if (!file.exists()) {
+        m_values.clear();
+        m_loaded = true;
+        return;
+    }
+    // An unreadable (as opposed to unparsable) file is not replaced: starting
+    // empty would overwrite the user's settings on the next write.
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileSystemError(QStringLiteral("cannot read preferences"), m_path,
+                              FileSystemError::Kind::permission);
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    QString error;
+    const auto parsed = parse(bytes, error);
+    m_values.clear();
+    if (parsed) {
+        for (auto it = parsed->data.begin(); it != parsed->data.end(); ++it)
+            m_values.insert(it.key(), Value{parsed->types.value(it.key()), it.value()});
+        m_loaded = true;
+        return;
+    }
+
+    QString aside = m_path + QStringLiteral(".corrupt-") +
+                    QString::number(Clock::get().now().toMSecsSinceEpoch());
+    for (int n = 1; QFileInfo::exists(aside); ++n)
+        aside = m_path + QStringLiteral(".corrupt-") +
+                QString::number(Clock::get().now().toMSecsSinceEpoch()) + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(m_path, aside))
+        throw FileSystemError(QStringLiteral("cannot move aside unreadable preferences"), m_path);
+    qDebug().noquote() << "preferences: unreadable file moved to" << aside << "—" << error;
+    m_loaded = true;
+}
+
+void Preferences::reload() {
+    m_loaded = false;
+    m_values.clear();
+    load();
+}
+
+template <typename T>
+std::optional<T> Preferences::read(const QString& key, Type type) {
+    load();
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend()) return std::nullopt;
+    if (it->type == type) return it->data.template value<T>();
+    if constexpr (std::is_same_v<T, double>) {
+        if (it->type == Type::integer) return static_cast<double>(it->data.toLongLong());
+    }
+    throw StateError(QStringLiteral("preference \"") + key + QStringLiteral("\" holds a ") + typeName(it->type) +
+                     QStringLiteral(", not a ") + typeName(type));
+}
+
+std::optional<bool> Preferences::getBool(const QString& key) { return read<bool>(key, Type::boolean); }
+std::optional<qint64> Preferences::getInt(const QString& key) { return read<qint64>(key, Type::integer); }
+std::optional<double> Preferences::getDouble(const QString& key) { return read<double>(key, Type::real); }
+std::optional<QString> Preferences::getString(const QString& key) { return read<QString>(key, Type::string); }
+std::optional<QStringList> Preferences::getStringList(const QString& key) {
+    return read<QStringList>(key, Type::stringList);
+}
+
+void Preferences::setBool(const QString& key, bool value) { write(key, Value{Type::boolean, value}); }
+void Preferences::setInt(const QString& key, qint64 value) { write(key, Value{Type::integer, value}); }
+void Preferences::setDouble(const QString& key, double value) { write(key, Value{Type::real, value}); }
+void Preferences::setString(const QString& key, const QString& value) { write(key, Value{Type::string, value}); }
+void Preferences::setStringList(const QString& key, const QStringList& value) {
+    write(key, Value{Type::stringList, value});
+}
+
+bool Preferences::contains(const QString& key) {
+    load();
+    return m_values.contains(key);
+}
+
+std::optional<Preferences::Type> Preferences::typeOf(const QString& key) {
+    load();
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend()) return std::nullopt;
+    return it->type;
+}
+
+QStringList Preferences::keys() {
+    load();
+    QStringList out = m_values.keys();
+    out.sort();
+    return out;
+}
+
+// Every change is written through; when the write fails the in-memory state
+// goes back to what the file still holds, so memory and disk never disagree.
+void Preferences::write(const QString& key, Value value) {
+    load();
+    const auto old = m_values.constFind(key);
+    const std::optional<Value> previous = old == m_values.cend() ? std::nullopt : std::optional<Value>(*old);
+    m_values.insert(key, std::move(value));
+    try {
+        persist();
+    } catch (...) {
+        if (previous)
+            m_values.insert(key, *previous);
+        else
+            m_values.remove(key);
+        throw;
+    }
+}
+
+void Preferences::remove(const QString& key) {
+    load();
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend()) return;
+    const Value previous = *it;
+    m_values.remove(key);
+    try {
+        persist();
+    } catch (...) {
+        m_values.insert(key, previous);
+        throw;
+    }
+}
+
+void Preferences::clear() {
+    load();
+    const auto previous = m_values;
+    m_values.clear();
+    try {
+        persist();
+    } catch (...) {
+        m_values = previous;
+        throw;
+    }
+}
+
+void Preferences::persist() {
+    QJsonObject values;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        QJsonObject entry;
+        entry.insert(kTypeKey, typeName(it->type));
+        switch (it->type) {
+        case Type::boolean:
+            entry.insert(kValueKey, it->data.toBool());
+            break;
+        case Type::integer:
+            entry.insert(kValueKey, QString::number(it->data.toLongLong()));
+            break;
+        case Type::real:
+            entry.insert(kValueKey, encodeDouble(it->data.toDouble()));
+            break;
+        case Type::string:
+            entry.insert(kValueKey, it->data.toString());
+            break;
+        case Type::stringList:
+            entry.insert(kValueKey, QJsonArray::fromStringList(it->data.toStringList()));
+            break;
+        }
+        values.insert(it.key(), entry);
+    }
+    QJsonObject root;
+    root.insert(kFormatKey, kFormat);
+    root.insert(kValuesKey, values);
+    writeFileAtomically(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+}

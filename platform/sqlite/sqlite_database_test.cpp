@@ -1,0 +1,225 @@
+#include "platform/sqlite/sqlite.h"
+#include "platform/sqlite/sqlite_database.h"
+
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace {
+
+class SqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Sqlite::setDatabasesPath(tmp.file(QStringLiteral("databases")));
+        db = Sqlite::open(QStringLiteral("test.db"));
+        db->execute(QStringLiteral(
+            "CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER, r REAL, s TEXT UNIQUE, b BLOB);"
+            "CREATE TABLE other (x INTEGER)"));
+    }
+    void TearDown() override { Sqlite::setDatabasesPath({}); }
+
+    int count(const QString& table = QStringLiteral("t")) {
+        return db->rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM ") + table).first().value("c").toInt();
+    }
+
+    TempDir tmp;
+    std::shared_ptr<SqliteDatabase> db;
+};
+
+TEST_F(SqliteTest, CrudKeepsEveryStorageClass) {
+    const qint64 big = (qint64(1) << 62) + 3;
+    const QString arabic = QStringLiteral("بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ");
+    const QByteArray blob("\x00\x01\xff", 3);
+    const qint64 id = db->insert(QStringLiteral("t"), {{"n", big}, {"r", 2.5}, {"s", arabic}, {"b", blob}});
+    const qint64 id2 = db->insert(QStringLiteral("t"), {{"n", QVariant()}, {"b", QByteArray()}});
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(id2, 2);
+    ASSERT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("databases/test.db"))));
+
+    SqlQuery q;
+    q.orderBy = QStringLiteral("id");
+    const SqlRows rows = db->query(QStringLiteral("t"), q);
+    ASSERT_EQ(rows.size(), 2);
+    const SqlRow& row = rows.at(0);
+    EXPECT_EQ(row.value("n").metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(row.value("n").toLongLong(), big);
+    EXPECT_EQ(row.value("r").metaType().id(), QMetaType::Double);
+    EXPECT_EQ(row.value("r").toDouble(), 2.5);
+    EXPECT_EQ(row.value("s").metaType().id(), QMetaType::QString);
+    EXPECT_EQ(row.value("s").toString(), arabic);
+    EXPECT_EQ(row.value("b").metaType().id(), QMetaType::QByteArray);
+    EXPECT_EQ(row.value("b").toByteArray(), blob);
+    EXPECT_FALSE(rows.at(1).value("n").isValid());  // NULL
+    EXPECT_TRUE(rows.at(1).contains("n"));
+    EXPECT_EQ(rows.at(1).value("b").metaType().id(), QMetaType::QByteArray);  // empty blob, not NULL
+
+    EXPECT_EQ(db->update(QStringLiteral("t"), {{"r", 7.0}}, QStringLiteral("id = ?"), {id}), 1);
+    SqlQuery byId;
+    byId.columns = {QStringLiteral("r")};
+    byId.where = QStringLiteral("id = ?");
+    byId.whereArgs = {id};
+    EXPECT_EQ(db->query(QStringLiteral("t"), byId).first().value("r").toDouble(), 7.0);
+
+    EXPECT_EQ(db->remove(QStringLiteral("t"), QStringLiteral("id = ?"), {id2}), 1);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(db->insert(QStringLiteral("t"), {{"s", arabic}}, ConflictAlgorithm::ignore), -1);
+}
+
+TEST_F(SqliteTest, BoundValuesAreNeverSql) {
+    const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
+    db->insert(QStringLiteral("t"), {{"s", hostile}});
+    db->rawInsert(QStringLiteral("INSERT INTO t (s) VALUES (?)"), {QStringLiteral("\"; DROP TABLE other; --")});
+    db->rawInsert(QStringLiteral("INSERT INTO t (s) VALUES (:s)"), QVariantMap{{"s", QStringLiteral("'); --")}});
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(count(QStringLiteral("other")), 0);  // still there
+
+    EXPECT_EQ(db->rawQuery(QStringLiteral("SELECT s FROM t WHERE s = ?"), {hostile}).first().value("s"), hostile);
+    EXPECT_TRUE(db->rawQuery(QStringLiteral("SELECT * FROM t WHERE s = ?"), {QStringLiteral("' OR '1'='1")})
+                    .isEmpty());
+    // Names given to the helpers are quoted as identifiers, not spliced in.
+    EXPECT_THROW(db->insert(QStringLiteral("t (s) VALUES ('a'); DROP TABLE other; --"), {{"s", 1}}), SqliteError);
+    EXPECT_EQ(count(QStringLiteral("other")), 0);
+}
+
+TEST_F(SqliteTest, ParametersMustMatchTheirValues) {
+    db->insert(QStringLiteral("t"), {{"n", 5}, {"s", QStringLiteral("a")}});
+    const QString sql = QStringLiteral("SELECT s FROM t WHERE n = :n AND s = @s");
+    EXPECT_EQ(db->rawQuery(sql, QVariantMap{{"n", 5}, {"@s", QStringLiteral("a")}}).size(), 1);
+
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"missing named", [&] { db->rawQuery(sql, QVariantMap{{"n", 5}}); }},
+        {"unknown named", [&] { db->rawQuery(sql, QVariantMap{{"n", 5}, {"s", "a"}, {"z", 1}}); }},
+        {"too few positional", [&] { db->rawQuery(QStringLiteral("SELECT * FROM t WHERE n = ? AND s = ?"), {5}); }},
+        {"too many positional", [&] { db->rawQuery(QStringLiteral("SELECT * FROM t"), {5}); }},
+        {"unbindable type", [&] { db->rawQuery(QStringLiteral("SELECT ?"), {QStringList{"a"}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.call(), SqliteError);
+    }
+}
+
+TEST_F(SqliteTest, ErrorsCarrySqliteMessage) {
+    try {
+        db->rawQuery(QStringLiteral("SELECT * FROM missing"));
+        FAIL() << "no error";
+    } catch (const SqliteError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("no such table: missing"));
+        EXPECT_EQ(e.code(), 1);
+        EXPECT_EQ(e.sql(), QStringLiteral("SELECT * FROM missing"));
+    }
+    db->close();
+    EXPECT_FALSE(db->isOpen());
+    EXPECT_THROW(db->rawQuery(QStringLiteral("SELECT 1")), SqliteError);
+}
+
+TEST_F(SqliteTest, TransactionCommitsOrRollsBack) {
+    const int n = db->transaction([](SqliteDatabase& d) {
+        d.insert(QStringLiteral("t"), {{"n", 1}});
+        return 42;
+    });
+    EXPECT_EQ(n, 42);
+    EXPECT_THROW(db->transaction([](SqliteDatabase& d) {
+        d.insert(QStringLiteral("t"), {{"n", 2}});
+        throw std::runtime_error("boom");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(db->inTransaction());
+
+    // An inner failure that the outer work catches undoes only the inner rows.
+    db->transaction([](SqliteDatabase& d) {
+        d.insert(QStringLiteral("t"), {{"n", 3}});
+        try {
+            d.transaction([](SqliteDatabase& inner) {
+                inner.insert(QStringLiteral("t"), {{"n", 4}});
+                inner.rawQuery(QStringLiteral("SELECT * FROM missing"));
+            });
+        } catch (const SqliteError&) {
+        }
+    });
+    const SqlRows rows = db->rawQuery(QStringLiteral("SELECT n FROM t ORDER BY n"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).value("n").toLongLong(), 3);
+}
+
+TEST_F(SqliteTest, BatchIsAllOrNothing) {
+    SqliteBatch ok = db->batch();
+    ok.insert(QStringLiteral("t"), {{"s", QStringLiteral("a")}});
+    ok.rawUpdate(QStringLiteral("UPDATE t SET n = ?"), {9});
+    ok.rawQuery(QStringLiteral("SELECT n FROM t"));
+    const QVariantList results = ok.commit();
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_EQ(results.at(0).toLongLong(), 1);
+    EXPECT_EQ(results.at(1).toInt(), 1);
+    EXPECT_EQ(results.at(2).value<SqlRows>().first().value("n").toLongLong(), 9);
+
+    SqliteBatch failing = db->batch();
+    failing.insert(QStringLiteral("t"), {{"s", QStringLiteral("b")}});
+    failing.remove(QStringLiteral("t"), QStringLiteral("s = ?"), {QStringLiteral("a")});
+    failing.insert(QStringLiteral("t"), {{"s", QStringLiteral("b")}});  // UNIQUE
+    EXPECT_THROW(failing.commit(), SqliteError);
+    const SqlRows rows = db->rawQuery(QStringLiteral("SELECT s FROM t"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value("s").toString(), QStringLiteral("a"));
+}
+
+TEST_F(SqliteTest, ReadOnlyOpenRefusesWrites) {
+    db->insert(QStringLiteral("t"), {{"n", 1}});
+    SqliteOpenOptions readOnly;
+    readOnly.readOnly = true;
+    auto ro = Sqlite::open(QStringLiteral("test.db"), readOnly);
+    EXPECT_EQ(ro->rawQuery(QStringLiteral("SELECT n FROM t")).size(), 1);
+    try {
+        ro->insert(QStringLiteral("t"), {{"n", 2}});
+        FAIL() << "write accepted";
+    } catch (const SqliteError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("readonly"))) << e.what();
+    }
+    EXPECT_THROW(ro->execute(QStringLiteral("DROP TABLE t")), SqliteError);
+    EXPECT_EQ(count(), 1);
+    EXPECT_THROW(Sqlite::open(QStringLiteral("absent.db"), readOnly), SqliteError);
+    EXPECT_FALSE(Sqlite::databaseExists(QStringLiteral("absent.db")));
+}
+
+TEST_F(SqliteTest, UserVersionAndConfigureSurviveReopen) {
+    EXPECT_EQ(db->userVersion(), 0);
+    db->setUserVersion(7);
+    db->close();
+    int configured = 0;
+    SqliteOpenOptions options;
+    options.onConfigure = [&](SqliteDatabase& d) {
+        ++configured;
+        d.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    };
+    auto again = Sqlite::open(tmp.file(QStringLiteral("databases/test.db")), options);
+    EXPECT_EQ(configured, 1);
+    EXPECT_EQ(again->userVersion(), 7);
+    EXPECT_EQ(again->rawQuery(QStringLiteral("PRAGMA foreign_keys")).first().value("foreign_keys").toInt(), 1);
+
+    options.onConfigure = [](SqliteDatabase& d) { d.execute(QStringLiteral("PRAGMA nonsense(")); };
+    EXPECT_THROW(Sqlite::open(QStringLiteral("test.db"), options), SqliteError);
+}
+
+TEST_F(SqliteTest, LibraryProvedAndDatabaseDeletedWithCompanions) {
+    EXPECT_TRUE(Sqlite::initialize().startsWith(QStringLiteral("3.")));
+    db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db->insert(QStringLiteral("t"), {{"n", 1}});
+    ASSERT_TRUE(Sqlite::databaseExists(QStringLiteral("test.db-wal")));
+
+    Sqlite::deleteDatabase(QStringLiteral("test.db"));
+    EXPECT_FALSE(db->isOpen());
+    for (const char* f : {"test.db", "test.db-wal", "test.db-shm"})
+        EXPECT_FALSE(tmp.exists(QStringLiteral("databases/") + QLatin1String(f))) << f;
+    EXPECT_NO_THROW(Sqlite::deleteDatabase(QStringLiteral("test.db")));
+}
+
+}  // namespace
