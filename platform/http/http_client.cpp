@@ -1,0 +1,348 @@
+#include "platform/http/http_client.h"
+
+#include "core/utils/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <unistd.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+QString ms(milliseconds d) { return QString::number(d.count()); }
+
+bool isRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Fixed wording: Qt's own texts may quote the full address, and with it
+// tokens carried in the query.
+QString describeNetworkError(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connection closed before the response was complete");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("the connection timed out");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("secure connection failed");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("the network is not available");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("too many redirects");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("redirect not allowed");
+    default:
+        return QStringLiteral("network error %1").arg(int(error));
+    }
+}
+
+// One request in flight: its stage timers, where its body goes and how it
+// failed. It lives until the coroutine that started it is done with it.
+class Transfer : public QObject {
+public:
+    Transfer(QObject* parent, QNetworkReply* reply, const HttpRequest& request, const HttpTimeouts& timeouts)
+        : QObject(parent), m_reply(reply), m_timeouts(timeouts), m_maxBody(request.maxBodyBytes),
+          m_saveTo(request.saveTo), m_followsRedirects(request.redirects != HttpRedirects::none) {
+        for (QTimer* t : {&m_connectTimer, &m_headerTimer, &m_bodyTimer}) {
+            t->setSingleShot(true);
+            t->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
+        }
+        QObject::connect(&m_connectTimer, &QTimer::timeout, this, [this] {
+            fail(HttpError::Kind::connectTimeout,
+                 QStringLiteral("could not connect and send the request within %1 ms").arg(ms(m_timeouts.connect)));
+        });
+        QObject::connect(&m_headerTimer, &QTimer::timeout, this, [this] {
+            fail(HttpError::Kind::headerTimeout,
+                 QStringLiteral("no response within %1 ms of sending the request").arg(ms(m_timeouts.header)));
+        });
+        QObject::connect(&m_bodyTimer, &QTimer::timeout, this, [this] {
+            fail(HttpError::Kind::bodyIdleTimeout,
+                 QStringLiteral("no data for %1 ms while reading the response").arg(ms(m_timeouts.bodyIdle)));
+        });
+
+        QObject::connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (sent > 0 && m_stage == Stage::connecting) arm(m_connectTimer, m_timeouts.connect);
+        });
+        QObject::connect(reply, &QNetworkReply::requestSent, this, [this] {
+            if (m_stage != Stage::connecting) return;
+            m_stage = Stage::awaitingHeaders;
+            m_connectTimer.stop();
+            arm(m_headerTimer, m_timeouts.header);
+        });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] { onHeaders(); });
+        QObject::connect(reply, &QNetworkReply::readyRead, this, [this] { onData(); });
+        QObject::connect(reply, &QNetworkReply::redirected, this, [this](const QUrl&) {
+            // A new request goes out: its stages start over, and what the
+            // redirect response carried is not the body.
+            m_stage = Stage::connecting;
+            m_headerTimer.stop();
+            m_bodyTimer.stop();
+            m_body.clear();
+            m_received = 0;
+            arm(m_connectTimer, m_timeouts.connect);
+        });
+
+        arm(m_connectTimer, m_timeouts.connect);
+    }
+
+    ~Transfer() override { discardFile(); }
+
+    // Ends the request at once (the client is going away).
+    void cancel() {
+        if (!m_failure) m_failure.emplace(HttpError::Kind::cancelled, QStringLiteral("request cancelled"));
+        stopTimers();
+        if (m_reply) m_reply->abort();
+    }
+
+    // Called once the reply has finished.
+    HttpResponse finish() {
+        stopTimers();
+        if (!m_failure && m_reply) onData();  // anything not yet read
+        if (m_fileError) {
+            discardFile();
+            std::rethrow_exception(m_fileError);
+        }
+        if (m_failure) {
+            discardFile();
+            throw *m_failure;
+        }
+
+        const QNetworkReply::NetworkError error = m_reply->error();
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool networkFailure = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+                                    error == QNetworkReply::ProtocolFailure ||
+                                    error == QNetworkReply::ProtocolUnknownError;
+        if (networkFailure || status <= 0) {
+            discardFile();
+            const bool redirect =
+                error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError;
+            throw HttpError(redirect ? HttpError::Kind::redirect : HttpError::Kind::connection,
+                            QStringLiteral("request failed: ") + describeNetworkError(error));
+        }
+
+        HttpResponse response;
+        response.status = status;
+        response.headers = m_reply->rawHeaderPairs();
+        response.url = m_reply->url();
+        response.bodyBytes = m_received;
+        if (writesToFile(status)) {
+            if (!m_file) openFile();
+            commitFile();
+            response.savedTo = m_saveTo;
+        } else {
+            response.body = std::move(m_body);
+        }
+        return response;
+    }
+
+private:
+    enum class Stage { connecting, awaitingHeaders, body };
+
+    static void arm(QTimer& timer, milliseconds limit) {
+        if (limit.count() > 0) timer.start(limit);
+    }
+
+    void stopTimers() {
+        m_connectTimer.stop();
+        m_headerTimer.stop();
+        m_bodyTimer.stop();
+    }
+
+    int status() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+
+    bool writesToFile(int status) const { return !m_saveTo.isEmpty() && status >= 200 && status < 300; }
+
+    void fail(HttpError::Kind kind, const QString& message) {
+        if (m_failure) return;
+        m_failure.emplace(kind, message);
+        stopTimers();
+        // Aborting finishes the reply at once, and the awaiting coroutine
+        // would resume inside this call; let the current signal return first.
+        QPointer<QNetworkReply> reply = m_reply;
+        QMetaObject::invokeMethod(
+            this, [reply] { if (reply) reply->abort(); }, Qt::QueuedConnection);
+    }
+
+    void onHeaders() {
+        if (m_failure || m_stage == Stage::body) return;
+        m_stage = Stage::body;
+        m_connectTimer.stop();
+        m_headerTimer.stop();
+        const int code = status();
+        if (m_maxBody >= 0 && !(m_followsRedirects && isRedirectStatus(code))) {
+            bool known = false;
+            const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced > m_maxBody) {
+                failTooLarge();
+                return;
+            }
+        }
+        arm(m_bodyTimer, m_timeouts.bodyIdle);
+    }
+
+    void onData() {
+        if (m_failure || m_fileError) return;
+        const QByteArray chunk = m_reply->readAll();
+        if (m_stage == Stage::body) arm(m_bodyTimer, m_timeouts.bodyIdle);
+        if (chunk.isEmpty()) return;
+        if (m_maxBody >= 0 && m_received + chunk.size() > m_maxBody) {
+            failTooLarge();
+            return;
+        }
+        m_received += chunk.size();
+        if (!writesToFile(status())) {
+            m_body.append(chunk);
+            return;
+        }
+        try {
+            if (!m_file) openFile();
+            if (m_file->write(chunk) != chunk.size())
+                throw FileSystemError(QStringLiteral("cannot write file"), m_file->fileName());
+        } catch (...) {
+            m_fileError = std::current_exception();
+            fail(HttpError::Kind::connection, QStringLiteral("download stopped"));
+        }
+    }
+
+    void failTooLarge() {
+        fail(HttpError::Kind::bodyTooLarge, QStringLiteral("response larger than %1 bytes").arg(m_maxBody));
+    }
+
+    void openFile() {
+        const QString part = m_saveTo + QStringLiteral(".part");
+        QDir().mkpath(QFileInfo(m_saveTo).absolutePath());
+        m_file = std::make_unique<QFile>(part);
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_file.reset();
+            throw FileSystemError(QStringLiteral("cannot create file"), part);
+        }
+    }
+
+    void commitFile() {
+        const QString part = m_file->fileName();
+        const bool flushed = m_file->flush() && ::fsync(m_file->handle()) == 0;
+        m_file->close();
+        m_file.reset();
+        if (!flushed) {
+            QFile::remove(part);
+            throw FileSystemError(QStringLiteral("cannot write file"), part);
+        }
+        replaceFile(part, m_saveTo);
+    }
+
+    void discardFile() {
+        if (!m_file) return;
+        const QString part = m_file->fileName();
+        m_file->close();
+        m_file.reset();
+        QFile::remove(part);
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    HttpTimeouts m_timeouts;
+    qint64 m_maxBody;
+    QString m_saveTo;
+    bool m_followsRedirects;
+    Stage m_stage = Stage::connecting;
+    QTimer m_connectTimer;
+    QTimer m_headerTimer;
+    QTimer m_bodyTimer;
+    QByteArray m_body;
+    qint64 m_received = 0;
+    std::unique_ptr<QFile> m_file;
+    std::optional<HttpError> m_failure;
+    std::exception_ptr m_fileError;
+};
+
+}  // namespace
+
+QByteArray HttpResponse::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+HttpClient::HttpClient(HttpTimeouts defaults)
+    : m_defaults(defaults), m_manager(std::make_unique<QNetworkAccessManager>()),
+      m_transfers(std::make_unique<QObject>()) {}
+
+HttpClient::~HttpClient() {
+    // Abort what is still running so its callers get an answer; they resume
+    // here, before the manager and the replies go away.
+    const auto running = m_transfers->findChildren<Transfer*>(QString(), Qt::FindDirectChildrenOnly);
+    for (Transfer* t : running) t->cancel();
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(const QUrl& url, HttpHeaders headers) {
+    HttpRequest request;
+    request.url = url;
+    request.headers = std::move(headers);
+    return send(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(const QUrl& url, QByteArray body, HttpHeaders headers) {
+    HttpRequest request;
+    request.url = url;
+    request.method = "POST";
+    request.body = std::move(body);
+    request.headers = std::move(headers);
+    return send(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+    const QString scheme = request.url.scheme().toLower();
+    if (!request.url.isValid() || request.url.host().isEmpty() ||
+        (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+        throw HttpError(HttpError::Kind::invalidRequest, QStringLiteral("invalid request address"));
+
+    QNetworkRequest req(request.url);
+    for (const auto& [name, value] : request.headers) req.setRawHeader(name, value);
+    req.setTransferTimeout(0);  // the stages below are timed here instead
+    switch (request.redirects) {
+    case HttpRedirects::none:
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        break;
+    case HttpRedirects::sameOrigin:
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        break;
+    case HttpRedirects::follow:
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        break;
+    }
+    req.setMaximumRedirectsAllowed(10);
+
+    QNetworkReply* reply = request.method == "GET" && request.body.isEmpty()
+                               ? m_manager->get(req)
+                               : m_manager->sendCustomRequest(req, request.method, request.body);
+    QPointer<Transfer> transfer =
+        new Transfer(m_transfers.get(), reply, request, request.timeouts.value_or(m_defaults));
+
+    co_await reply;
+    // From here on only the transfer and the reply are used: the client may
+    // be in its destructor.
+    struct Cleanup {
+        QPointer<Transfer> transfer;
+        QPointer<QNetworkReply> reply;
+        ~Cleanup() {
+            if (transfer) transfer->deleteLater();
+            if (reply) reply->deleteLater();
+        }
+    } cleanup{transfer, reply};
+    if (!transfer) throw HttpError(HttpError::Kind::cancelled, QStringLiteral("request cancelled"));
+    co_return transfer->finish();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/utils/errors.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QObject;
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// The three stages of a request, each with its own limit (zero: no limit).
+//   connect:  from the start until the connection is up and the request has
+//             been written (a slow upload that keeps moving restarts it);
+//   header:   from the request being sent until the response headers arrive;
+//   bodyIdle: while reading the body, the longest wait for the next bytes.
+struct HttpTimeouts {
+    std::chrono::milliseconds connect{8000};
+    std::chrono::milliseconds header{8000};
+    std::chrono::milliseconds bodyIdle{8000};
+};
+
+enum class HttpRedirects {
+    none,        // a 3xx response is returned as it is
+    sameOrigin,  // follow only to the same scheme, host and port
+    follow,      // follow anywhere except from https to http
+};
+
+struct HttpRequest {
+    QUrl url;
+    QByteArray method = "GET";
+    HttpHeaders headers;
+    QByteArray body;
+    std::optional<HttpTimeouts> timeouts;  // the client's defaults when unset
+    // A body longer than this fails the request (negative: no limit).
+    qint64 maxBodyBytes = -1;
+    // When set, a 2xx body is streamed to "<saveTo>.part" and moved over
+    // `saveTo` once complete; the file is untouched on any failure and for
+    // other statuses, whose body is returned in memory instead.
+    QString saveTo;
+    HttpRedirects redirects = HttpRedirects::sameOrigin;
+};
+
+struct HttpResponse {
+    int status = 0;
+    HttpHeaders headers;
+    QByteArray body;  // empty when it went to the file
+    QUrl url;         // the address that answered, after any redirect
+    QString savedTo;  // the file written, when the body went to one
+    qint64 bodyBytes = 0;
+
+    bool isSuccess() const { return status >= 200 && status < 300; }
+    // First value of a header, matched without regard to case.
+    QByteArray header(const QByteArray& name) const;
+};
+
+class HttpError : public AppError {
+public:
+    enum class Kind {
+        invalidRequest,
+        connectTimeout,
+        headerTimeout,
+        bodyIdleTimeout,
+        bodyTooLarge,
+        connection,  // refused, closed early, host unknown, ...
+        redirect,    // too many, or to a place the policy does not allow
+        cancelled,   // the client went away first
+    };
+
+    HttpError(Kind kind, const QString& message) : AppError(message), m_kind(kind) {}
+    Kind kind() const noexcept { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// An HTTP client whose stage limits are enforced by the client itself (one
+// transfer timeout cannot tell a dead server from a slow body). Any status
+// is a response; failures to get one throw HttpError, and a file that cannot
+// be written throws FileSystemError. Destroying the client cancels what is
+// still running: those requests end with HttpError::Kind::cancelled.
+class HttpClient {
+public:
+    explicit HttpClient(HttpTimeouts defaults = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    const HttpTimeouts& defaultTimeouts() const { return m_defaults; }
+    void setDefaultTimeouts(HttpTimeouts timeouts) { m_defaults = timeouts; }
+
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+    QCoro::Task<HttpResponse> get(const QUrl& url, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> post(const QUrl& url, QByteArray body, HttpHeaders headers = {});
+
+private:
+    HttpTimeouts m_defaults;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<QObject> m_transfers;  // parent of the requests in flight
+};

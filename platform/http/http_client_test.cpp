@@ -1,0 +1,345 @@
+#include "platform/http/http_client.h"
+
+#include "testing/local_http_server.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs a task on the event loop; the test can look at the world while it
+// is under way and then wait for its result (or its exception).
+template <typename T>
+class Running {
+public:
+    explicit Running(QCoro::Task<T> task) : m_runner(run(std::move(task))) {}
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    bool done() const { return m_done; }
+
+    T wait(int limitMs = 5000) {
+        if (!m_done) {
+            QEventLoop loop;
+            m_loop = &loop;
+            QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_loop = nullptr;
+        }
+        if (!m_done) throw std::runtime_error("the task did not finish in time");
+        if (m_error) std::rethrow_exception(m_error);
+        return std::move(*m_result);
+    }
+
+private:
+    QCoro::Task<> run(QCoro::Task<T> task) {
+        try {
+            m_result = co_await task;
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+        m_done = true;
+        if (m_loop) m_loop->quit();
+    }
+
+    std::optional<T> m_result;
+    std::exception_ptr m_error;
+    bool m_done = false;
+    QEventLoop* m_loop = nullptr;
+    QCoro::Task<> m_runner;  // last: it starts running in the constructor
+};
+
+template <typename T>
+T awaitTask(QCoro::Task<T> task) {
+    return Running<T>(std::move(task)).wait();
+}
+
+void spin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+HttpError::Kind failureKind(HttpClient& client, HttpRequest request) {
+    try {
+        awaitTask(client.send(std::move(request)));
+    } catch (const HttpError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "the request did not fail";
+    return HttpError::Kind::invalidRequest;
+}
+
+HttpRequest getRequest(const QUrl& url, HttpTimeouts timeouts = {300ms, 300ms, 300ms}) {
+    HttpRequest r;
+    r.url = url;
+    r.timeouts = timeouts;
+    return r;
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    LocalHttpServer server;
+    HttpClient client{HttpTimeouts{1000ms, 1000ms, 1000ms}};
+};
+
+TEST_F(HttpClientTest, GetReturnsStatusHeadersAndBody) {
+    server.on(QStringLiteral("/hello"), 200, QStringLiteral("مرحبا").toUtf8(), {{"X-Test", "yes"}});
+    const HttpResponse r =
+        awaitTask(client.get(server.url(QStringLiteral("/hello?x=1")), {{"Accept", "text/plain"}}));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.isSuccess());
+    EXPECT_EQ(QString::fromUtf8(r.body), QStringLiteral("مرحبا"));
+    EXPECT_EQ(r.bodyBytes, r.body.size());
+    EXPECT_EQ(r.header("x-test"), QByteArray("yes"));
+    EXPECT_TRUE(r.savedTo.isEmpty());
+
+    ASSERT_EQ(server.requests().size(), 1);
+    const LocalHttpRequest seen = server.requests().first();
+    EXPECT_EQ(seen.method, QByteArray("GET"));
+    EXPECT_EQ(seen.target, QByteArray("/hello?x=1"));
+    EXPECT_EQ(seen.header("accept"), QByteArray("text/plain"));
+
+    // Any status is a response, not an error.
+    const HttpResponse missing = awaitTask(client.get(server.url(QStringLiteral("/nothing"))));
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_FALSE(missing.isSuccess());
+    EXPECT_EQ(missing.body, QByteArray("not found"));
+}
+
+TEST_F(HttpClientTest, PostSendsItsBodyAndHeaders) {
+    server.on(QStringLiteral("/support"), 201, "{\"id\":7}");
+    const QByteArray body = QByteArray("{\"text\":\"") + QStringLiteral("سلام").toUtf8() + QByteArray("\0\1\"}", 4);
+    const HttpResponse r = awaitTask(
+        client.post(server.url(QStringLiteral("/support")), body, {{"Content-Type", "application/json"}}));
+    EXPECT_EQ(r.status, 201);
+    EXPECT_EQ(r.body, QByteArray("{\"id\":7}"));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].method, QByteArray("POST"));
+    EXPECT_EQ(server.requests()[0].body, body);
+    EXPECT_EQ(server.requests()[0].header("content-type"), QByteArray("application/json"));
+}
+
+TEST_F(HttpClientTest, EachTimeoutFiresOnItsOwnStage) {
+    LocalHttpServer stalled(LocalHttpServer::Mode::neverConnect);
+    LocalHttpResponse lateHeaders;
+    lateHeaders.body = "late";
+    lateHeaders.delayBeforeHeadersMs = 600;
+    server.on(QStringLiteral("/late"), lateHeaders);
+    LocalHttpResponse slowBody;
+    slowBody.body = "abcd";
+    slowBody.chunkSize = 1;
+    slowBody.pauseBetweenChunksMs = 600;
+    server.on(QStringLiteral("/slow"), slowBody);
+
+    // In each case the failing stage has the longest limit, so a timer of
+    // another stage running at the wrong time would fire first.
+    const struct {
+        const char* name;
+        QUrl url;
+        HttpTimeouts timeouts;
+        HttpError::Kind kind;
+        const char* message;
+    } cases[] = {
+        {"connect", stalled.url(QStringLiteral("/x")), {200ms, 50ms, 50ms}, HttpError::Kind::connectTimeout,
+         "could not connect and send the request within 200 ms"},
+        {"header", server.url(QStringLiteral("/late")), {50ms, 200ms, 50ms}, HttpError::Kind::headerTimeout,
+         "no response within 200 ms of sending the request"},
+        {"body idle", server.url(QStringLiteral("/slow")), {50ms, 50ms, 200ms}, HttpError::Kind::bodyIdleTimeout,
+         "no data for 200 ms while reading the response"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        try {
+            awaitTask(client.send(getRequest(c.url, c.timeouts)));
+            ADD_FAILURE() << "the request did not fail";
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+        EXPECT_GE(elapsed.elapsed(), 200);
+    }
+    EXPECT_EQ(stalled.connectionCount(), 0);
+    EXPECT_TRUE(stalled.requests().isEmpty());
+}
+
+TEST_F(HttpClientTest, StageLimitsDoNotAddUp) {
+    // Headers after 200 ms pass a 100 ms connect limit; a body that keeps
+    // coming every 100 ms passes a 250 ms idle limit although it takes longer.
+    LocalHttpResponse lateHeaders;
+    lateHeaders.body = "late";
+    lateHeaders.delayBeforeHeadersMs = 200;
+    server.on(QStringLiteral("/late"), lateHeaders);
+    LocalHttpResponse trickle;
+    trickle.body = "0123";
+    trickle.chunkSize = 1;
+    trickle.pauseBetweenChunksMs = 100;
+    server.on(QStringLiteral("/trickle"), trickle);
+
+    EXPECT_EQ(awaitTask(client.send(getRequest(server.url(QStringLiteral("/late")), {100ms, 600ms, 100ms}))).body,
+              QByteArray("late"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(awaitTask(client.send(getRequest(server.url(QStringLiteral("/trickle")), {100ms, 100ms, 250ms}))).body,
+              QByteArray("0123"));
+    EXPECT_GE(elapsed.elapsed(), 290);
+}
+
+TEST_F(HttpClientTest, ADroppedConnectionFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const QString target = dir.write(QStringLiteral("voices/adhan.mp3"), "old voice");
+    LocalHttpResponse dropped;
+    dropped.body = QByteArray(1000, 'v');
+    dropped.chunkSize = 100;
+    dropped.dropAfterBodyBytes = 300;
+    server.on(QStringLiteral("/voice"), dropped);
+
+    EXPECT_EQ(failureKind(client, getRequest(server.url(QStringLiteral("/voice")))), HttpError::Kind::connection);
+
+    HttpRequest download = getRequest(server.url(QStringLiteral("/voice")));
+    download.saveTo = target;
+    try {
+        awaitTask(client.send(download));
+        ADD_FAILURE() << "the download did not fail";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.kind(), HttpError::Kind::connection);
+        EXPECT_EQ(e.message(), QStringLiteral("request failed: connection closed before the response was complete"));
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("voices/adhan.mp3")), QByteArray("old voice"));
+    EXPECT_FALSE(dir.exists(QStringLiteral("voices/adhan.mp3.part")));
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QUrl nobody(QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
+    closed.close();
+    EXPECT_EQ(failureKind(client, getRequest(nobody)), HttpError::Kind::connection);
+}
+
+TEST_F(HttpClientTest, DownloadsThroughAPartFileAndRenames) {
+    TempDir dir;
+    const QString target = dir.write(QStringLiteral("pack.json"), "old");
+    LocalHttpResponse slow;
+    slow.body = QByteArray(64 * 1024, 'p');
+    slow.chunkSize = 16 * 1024;
+    slow.pauseBetweenChunksMs = 150;
+    server.on(QStringLiteral("/pack"), slow);
+
+    HttpRequest request = getRequest(server.url(QStringLiteral("/pack")));
+    request.saveTo = target;
+    Running<HttpResponse> running(client.send(request));
+    spin(220);
+    ASSERT_FALSE(running.done());
+    EXPECT_TRUE(dir.exists(QStringLiteral("pack.json.part")));
+    EXPECT_EQ(dir.read(QStringLiteral("pack.json")), QByteArray("old"));
+
+    const HttpResponse r = running.wait();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.savedTo, target);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_EQ(r.bodyBytes, slow.body.size());
+    EXPECT_EQ(dir.read(QStringLiteral("pack.json")), slow.body);
+    EXPECT_FALSE(dir.exists(QStringLiteral("pack.json.part")));
+
+    // An error page never replaces the file.
+    request.url = server.url(QStringLiteral("/gone"));
+    const HttpResponse missing = awaitTask(client.send(request));
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_TRUE(missing.savedTo.isEmpty());
+    EXPECT_EQ(missing.body, QByteArray("not found"));
+    EXPECT_EQ(dir.read(QStringLiteral("pack.json")), slow.body);
+    EXPECT_FALSE(dir.exists(QStringLiteral("pack.json.part")));
+}
+
+TEST_F(HttpClientTest, EnforcesTheMaximumBodySize) {
+    TempDir dir;
+    const QString target = dir.write(QStringLiteral("big.bin"), "old");
+    server.on(QStringLiteral("/announced"), 200, QByteArray(1000, 'a'));
+    LocalHttpResponse unannounced;
+    unannounced.body = QByteArray(1000, 'u');
+    unannounced.chunkSize = 200;
+    unannounced.sendContentLength = false;
+    server.on(QStringLiteral("/unannounced"), unannounced);
+
+    for (const char* path : {"/announced", "/unannounced"}) {
+        SCOPED_TRACE(path);
+        HttpRequest request = getRequest(server.url(QString::fromLatin1(path)));
+        request.maxBodyBytes = 500;
+        request.saveTo = target;
+        EXPECT_EQ(failureKind(client, request), HttpError::Kind::bodyTooLarge);
+        EXPECT_EQ(dir.read(QStringLiteral("big.bin")), QByteArray("old"));
+        EXPECT_FALSE(dir.exists(QStringLiteral("big.bin.part")));
+
+        request.maxBodyBytes = 1000;
+        request.saveTo.clear();
+        EXPECT_EQ(awaitTask(client.send(request)).body.size(), 1000);
+    }
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsOnlyAsAsked) {
+    LocalHttpServer other;
+    other.on(QStringLiteral("/there"), 200, "elsewhere");
+    server.on(QStringLiteral("/new"), 200, "moved here");
+    server.on(QStringLiteral("/old"), 302, "", {{"Location", "/new"}});
+    server.on(QStringLiteral("/away"), 302, "",
+              {{"Location", other.url(QStringLiteral("/there")).toString().toLatin1()}});
+
+    HttpRequest request = getRequest(server.url(QStringLiteral("/old")));
+    const HttpResponse followed = awaitTask(client.send(request));
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.body, QByteArray("moved here"));
+    EXPECT_EQ(followed.url.path(), QStringLiteral("/new"));
+
+    request.redirects = HttpRedirects::none;
+    const HttpResponse kept = awaitTask(client.send(request));
+    EXPECT_EQ(kept.status, 302);
+    EXPECT_EQ(kept.header("location"), QByteArray("/new"));
+
+    request.url = server.url(QStringLiteral("/away"));
+    request.redirects = HttpRedirects::sameOrigin;
+    EXPECT_EQ(failureKind(client, request), HttpError::Kind::redirect);
+    EXPECT_TRUE(other.requests().isEmpty());
+
+    request.redirects = HttpRedirects::follow;
+    EXPECT_EQ(awaitTask(client.send(request)).body, QByteArray("elsewhere"));
+}
+
+TEST_F(HttpClientTest, RejectsAddressesItCannotRequest) {
+    for (const char* address : {"", "not an address", "ftp://127.0.0.1/x", "file:///etc/passwd", "http:///x"}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(failureKind(client, getRequest(QUrl(QString::fromLatin1(address)))),
+                  HttpError::Kind::invalidRequest);
+    }
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatIsRunning) {
+    LocalHttpResponse late;
+    late.delayBeforeHeadersMs = 2000;
+    server.on(QStringLiteral("/late"), late);
+    auto doomed = std::make_unique<HttpClient>();
+    Running<HttpResponse> running(doomed->get(server.url(QStringLiteral("/late"))));
+    spin(50);
+    doomed.reset();
+    ASSERT_TRUE(running.done());
+    try {
+        running.wait();
+        ADD_FAILURE() << "the request did not fail";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.kind(), HttpError::Kind::cancelled);
+    }
+}
+
+}  // namespace
