@@ -1,47 +1,56 @@
-#include "platform/engine/engine.h"
+#include "host/host_startup.h"
+#include "host/qt_host_platform.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
 
 #include <cstdio>
 
+namespace {
+
+// Under a debugger the program gets a console of its own for its output;
+// started from a console it writes to that one.
+void attachConsole() {
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (!IsDebuggerPresent() || !AllocConsole()) return;
+    FILE* stream = nullptr;
+    freopen_s(&stream, "CONOUT$", "w", stdout);
+    freopen_s(&stream, "CONOUT$", "w", stderr);
+}
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sabelune"));
-    QApplication::setOrganizationName(QStringLiteral("Sabelune"));
+#ifdef Q_OS_WIN
+    attachConsole();
+    // The host's one thread is a single-threaded apartment.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+#endif
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Sabelune"));
+        QApplication::setOrganizationName(QStringLiteral("Sabelune"));
+        // Closing the window hides it; only Exit in the icon menu ends the program.
+        QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString dataDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+        QStringList arguments = QCoreApplication::arguments();
+        if (!arguments.isEmpty()) arguments.removeFirst();
 
-    QLibrary library(QDir(dataDir).filePath(QStringLiteral("app")));
-    if (!library.load()) {
-        const QString error = QStringLiteral("Cannot load the application library: ") + library.errorString();
-        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-        QMessageBox::critical(nullptr, QStringLiteral("Sabelune"), error);
-        return 1;
+        auto platform = createNativeHostPlatform();
+        auto window = startHost(*platform, QCoreApplication::applicationDirPath(), arguments);
+        if (!window) {
+            result = 1;
+        } else {
+            application.exec();
+            window.reset();
+        }
     }
-    auto entry = reinterpret_cast<SabeluneAppMain>(library.resolve("sabelune_app_main"));
-    if (!entry) {
-        std::fprintf(stderr, "The application library has no entry point sabelune_app_main\n");
-        return 1;
-    }
-
-    HostEngine engine(EngineProject{QDir(dataDir).filePath(QStringLiteral("assets")), library.fileName(), args});
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Sabelune"));
-    window.resize(1100, 760);
-    engine.onRootWidget([&window](QWidget* root) { window.setCentralWidget(root); });
-
-    const int rc = entry(&engine);
-    if (rc != 0) return rc;
-    if (!args.contains(QStringLiteral("--background"))) window.show();
-    QTimer::singleShot(0, &window, [&engine] { engine.frameRendered(); });
-    const int result = application.exec();
-    delete window.takeCentralWidget();  // free the library's widgets while its code is still loaded
+#ifdef Q_OS_WIN
+    if (SUCCEEDED(com)) CoUninitialize();
+#endif
     return result;
 }

@@ -1,0 +1,40 @@
+#include "host/window_geometry.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int defaultWidth = 1100;
+constexpr int defaultHeight = 820;
+constexpr int minimumWidth = 680;
+constexpr int minimumHeight = 620;
+
+double scaleFor(int dpi) { return dpi > 0 ? dpi / 96.0 : 1.0; }
+
+// Conversions truncate towards zero, as the window manager does.
+int toLogical(int physical, double scale) { return int(physical / scale); }
+int toPhysical(int logical, double scale) { return int(logical * scale); }
+
+}  // namespace
+
+InitialWindowGeometry initialWindowGeometry(const QRect& workArea, int dpi) {
+    const double scale = scaleFor(dpi);
+    const int x0 = toLogical(workArea.x(), scale);
+    const int y0 = toLogical(workArea.y(), scale);
+    const int areaWidth = toLogical(workArea.width(), scale);
+    const int areaHeight = toLogical(workArea.height(), scale);
+    const int w = std::min(areaWidth, defaultWidth);
+    const int h = std::min(areaHeight, defaultHeight);
+    return {QPoint(x0 + (areaWidth - w) / 2, y0 + (areaHeight - h) / 2), QSize(w, h)};
+}
+
+QRect physicalWindowRect(QPoint origin, QSize size, int dpi) {
+    const double scale = scaleFor(dpi);
+    return QRect(toPhysical(origin.x(), scale), toPhysical(origin.y(), scale), toPhysical(size.width(), scale),
+                 toPhysical(size.height(), scale));
+}
+
+QSize minimumTrackingSize(int dpi) {
+    const double scale = scaleFor(dpi);
+    return QSize(toPhysical(minimumWidth, scale), toPhysical(minimumHeight, scale));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where the main window opens before any stored placement is applied, and
+// how small it may get. DPI values are dots per inch, 96 being scale 1.
+
+// Logical (96-dpi) origin and size of a new main window: at most 1100 x 820,
+// centred on the primary monitor's work area.
+struct InitialWindowGeometry {
+    QPoint origin;
+    QSize size;
+};
+
+// `workArea` is in physical pixels; `dpi` is that of the monitor holding it.
+InitialWindowGeometry initialWindowGeometry(const QRect& workArea, int dpi);
+
+// The physical rectangle of a window created at a logical origin and size on
+// a monitor of `dpi` (each product truncated).
+QRect physicalWindowRect(QPoint origin, QSize size, int dpi);
+
+// The smallest physical size the user can drag the window to.
+QSize minimumTrackingSize(int dpi);
