@@ -1,10 +1,318 @@
 #pragma once
 
+#include "core/constants/doziv_reminders.h"
+#include "core/constants/duviz_sounds.h"
+#include "core/constants/prayer_name.h"
+#include "core/constants/quran_repeat_gap.h"
+#include "core/services/custom_notification_model.h"
+#include "core/services/settings_collaborators.h"
 #include "core/utils/observable.h"
 
+#include <QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Preferences;
+
 // The settings store: every user preference as an observable value kept in
-// the preferences store. (Grows to the full set of preferences.)
-class SettingsController {
+// the preferences store. Created once, registered, then onInit() loads every
+// value asynchronously; readers that need loaded values await ready().
+// Each setter sets its observable first, then writes its key, then asks for
+// the work the change needs (re-planning is requested, never awaited).
+// Failures of the preferences store reach the setter's caller. UI thread only.
+class SettingsController : public QObject {
+    Q_OBJECT
+
 public:
+    explicit SettingsController(QObject* parent = nullptr);
+    ~SettingsController() override;
+
+    // Starts observing the platform's brightness and starts loading.
+    void onInit();
+    // Completes once loading has ended, successfully or not.
+    QCoro::Task<void> ready();
+    bool isReady() const { return m_ready; }
+    // The error that stopped loading, if one did.
+    const std::optional<QString>& loadError() const { return m_loadError; }
+
+    // Whether the platform is dark; tests replace the default probe.
+    void setPlatformBrightnessSource(std::function<bool()> isDark);
+
+    // ----- keys
+    static QString duvizSoundKey(PrayerName prayer);
+    static QString preAthanSoundKey(PrayerName prayer);
+    static QString iqamahSoundKey(PrayerName prayer);
+    static QString preDuvizKey(PrayerName prayer);
+    static QString iqamahKey(PrayerName prayer);
+    static QString iqamaTimeKey(PrayerName prayer);
+    static QString dozivReminderEnabledKey(const QString& optionId);
+    static QString dozivReminderFrequencyKey(const QString& optionId);
+
+    // The stored value when present and of the right type, else the fallback.
+    static bool readBoolPref(Preferences& store, const QString& key, bool fallback);
+    static int readTimingMinutes(Preferences& store, const QString& key, int fallback);
+    // Older palette choices translated to today's ids (rewriting the keys).
+    QString migratedPaletteId(Preferences& store, const QString& mushafThemeModeValue);
+    // Ids of earlier versions translated to current ids; others unchanged.
+    static QString currentSoundId(const QString& storedId);
+
+    // ----- appearance and display
+    Observable<QString> themeMode{QStringLiteral("system")};
+    Observable<bool> darkOled{true};
+    Observable<int> hijriCorrection{0};
+    Observable<int> dateFormat{0};
     Observable<bool> useEasternNumerals{false};
+    Observable<bool> use24HourFormat{true};
+    Observable<QString> mushafThemeMode{QStringLiteral("system")};
+    Observable<QString> mushafPaletteId{QStringLiteral("system")};
+    Observable<QString> heroBackgroundMode{QStringLiteral("photos")};
+    Observable<bool> heroRotateDaily{true};
+    Observable<QString> widgetPrayerStyle{QStringLiteral("next")};
+    Observable<bool> prayerLiveActivityEnabled{true};
+    Observable<bool> prayerLaShowLockScreen{true};
+    Observable<bool> prayerLaShowDynamicIsland{true};
+    Observable<qint64> prayerLaAccentColor{0xFFD4B46A};
+    Observable<QString> prayerLaBackgroundStyle{QStringLiteral("black")};
+    Observable<qint64> prayerLaCustomBackgroundColor{0xFF1A1A1A};
+
+    // ----- prayer alerts
+    Observable<bool> notificationsEnabled{true};
+    Observable<bool> vibrationEnabled{true};
+    Observable<bool> notifFajr{true};
+    Observable<bool> notifDhuhr{true};
+    Observable<bool> notifAsr{true};
+    Observable<bool> notifMaghrib{true};
+    Observable<bool> notifIsha{true};
+    Observable<bool> notifShurouq{true};
+    Observable<bool> notifJumuah{true};
+    Observable<bool> fajrDuvizWithSubh{true};
+    Observable<bool> duvizShort{false};
+    Observable<QMap<PrayerName, QString>> duvizSoundByPrayer;
+    Observable<QMap<PrayerName, QString>> preAthanSoundByPrayer;
+    Observable<QMap<PrayerName, QString>> iqamahSoundByPrayer;
+    Observable<QMap<PrayerName, int>> preDuvizMinutesByPrayer;
+    Observable<QMap<PrayerName, int>> iqamahMinutesByPrayer;
+    Observable<QMap<PrayerName, int>> iqamaTimeMinutesByPrayer;
+    Observable<int> preDuvizMinutesJumuah{120};
+    Observable<int> iqamahMinutesJumuah{10};
+    Observable<int> iqamaTimeMinutesJumuah{20};
+    Observable<int> offsetFajr{0};
+    Observable<int> offsetShurouq{0};
+    Observable<int> offsetDhuhr{0};
+    Observable<int> offsetAsr{0};
+    Observable<int> offsetMaghrib{0};
+    Observable<int> offsetIsha{0};
+    Observable<std::optional<bool>> firstFajrEnabled;  // empty: the city's own rule
+    Observable<int> firstFajrMinutes{20};
+    Observable<int> prayerAlertAutoHideMinutes{0};
+    Observable<bool> duvizMuteByButtons{true};
+    Observable<bool> duvizVolumeFollowDevice{true};
+    Observable<int> duvizVolumePercent{80};
+
+    // ----- prayer silence and prayer alarm
+    Observable<bool> prayerSilenceEnabled{false};
+    Observable<bool> prayerSilenceVibrate{false};
+    Observable<QMap<PrayerName, int>> prayerSilenceMinutes;
+    Observable<int> prayerSilenceJumuahMinutes{60};
+    Observable<QMap<PrayerName, bool>> prayerAlarmEnabledByPrayer;
+    Observable<int> prayerAlarmSnoozeMinutes{5};
+    Observable<int> prayerAlarmRepeatCount{0};
+    Observable<QString> prayerAlarmSoundSource{QStringLiteral("dedicated")};
+    Observable<QString> prayerAlarmDedicatedTone{QStringLiteral("ring1")};
+    Observable<bool> prayerStatusNotification{false};
+
+    // ----- reminders
+    Observable<bool> fridayPreMaghribReminderEnabled{true};
+    Observable<int> fridayPreMaghribMinutes{60};
+    Observable<bool> lastThirdOfNightReminderEnabled{true};
+    Observable<bool> duhaReminderEnabled{false};
+    Observable<bool> sleepAdhkarReminderEnabled{false};
+    Observable<bool> travelAdhkarPromptEnabled{true};
+    Observable<bool> midnightReminderEnabled{false};
+    Observable<bool> adhkarRemindersFollowPrayers{false};
+    Observable<bool> khatmaReminderEnabled{true};
+    Observable<bool> morningAdhkarEnabled{false};
+    Observable<bool> eveningAdhkarEnabled{false};
+    Observable<QString> morningAdhkarTime{QStringLiteral("07:00")};
+    Observable<QString> eveningAdhkarTime{QStringLiteral("17:00")};
+    Observable<QMap<QString, bool>> dozivReminderEnabledById;
+    Observable<QMap<QString, DozivReminderFrequency>> dozivReminderFrequencyById;
+    Observable<bool> fastingMondayThursdayEnabled{false};
+    Observable<bool> fastingWhiteDaysEnabled{false};
+    Observable<QString> fastingReminderTime{QStringLiteral("20:00")};
+    Observable<bool> hijamaRemindersEnabled{false};
+    Observable<bool> rawatibRemindersEnabled{false};
+    Observable<bool> rawatibFajrBeforeEnabled{true};
+    Observable<bool> rawatibDhuhrBeforeEnabled{true};
+    Observable<bool> rawatibDhuhrAfterEnabled{true};
+    Observable<bool> rawatibMaghribAfterEnabled{true};
+    Observable<bool> rawatibIshaAfterEnabled{true};
+    Observable<bool> occasionRemindersEnabled{true};
+    Observable<QSet<QString>> disabledOccasionIds;
+    Observable<QList<CustomNotificationModel>> customNotifications;
+
+    // ----- reader, adhkar reading and recitation audio
+    Observable<bool> readerAutoHideControls{true};
+    Observable<bool> readerReturnCard{false};
+    Observable<bool> readerFullPageFrame{false};
+    Observable<bool> readerPageFold{true};
+    Observable<bool> readerPageChrome{true};
+    Observable<bool> readerDivisionCue{false};
+    Observable<bool> readerSajdaCue{true};
+    Observable<bool> readerAudioAyahHighlight{true};
+    Observable<bool> readerSinglePage{false};
+    Observable<bool> readerKeepAwake{true};
+    Observable<QString> adhkarReadingMode;  // "tap", "scroll", or empty
+    Observable<bool> audioContinueToNextSurah{false};
+    Observable<int> audioRepeatCount{0};
+    Observable<double> audioPlaybackSpeed{1.0};
+    Observable<int> audioAyahRepeatGap{0};  // repeat-gap code
+    Observable<int> audioPassageRepeatCount{0};
+    Observable<int> audioPassageRepeatGap{0};
+    Observable<bool> audioTalqeen{false};
+    Observable<int> audioTalqeenTurn{100};
+
+    // ----- not stored
+    Observable<std::optional<bool>> osNotificationsDenied;
+    Observable<std::optional<bool>> ignoringBatteryOptimizations;
+    std::optional<QDateTime> lastDuvizVoiceCheck;
+
+    // ----- prayer alert queries
+    bool prayerNotifEnabled(PrayerName prayer) const;
+    int activeAtDuvizSlotCount() const;
+    QList<DuvizSoundOption> duvizSoundOptionsForPrayer(PrayerName prayer) const;
+    DuvizSoundOption duvizSoundForPrayer(PrayerName prayer) const;
+    DuvizSoundOption playableDuvizSoundForPrayer(PrayerName prayer) const;
+    DuvizSoundOption preAthanSoundForPrayer(PrayerName prayer) const;
+    DuvizSoundOption iqamahSoundForPrayer(PrayerName prayer) const;
+    int preDuvizMinutesForPrayer(PrayerName prayer) const;
+    int iqamahMinutesForPrayer(PrayerName prayer) const;
+    int iqamaTimeMinutesForPrayer(PrayerName prayer) const;
+    int effectiveIqamaTimeMinutesForPrayer(PrayerName prayer, const QDate& date) const;
+    int preDuvizMinutesForJumuah() const { return preDuvizMinutesJumuah.value(); }
+    int iqamahMinutesForJumuah() const { return iqamahMinutesJumuah.value(); }
+    int iqamaTimeMinutesForJumuah() const { return iqamaTimeMinutesJumuah.value(); }
+    int offsetForPrayer(PrayerName prayer) const;
+    // The stored first-fajr choice, else `cityRule` (the city's own rule).
+    bool firstFajrEnabledFor(bool cityRule) const;
+
+    // ----- prayer alert setters
+    QCoro::Task<void> setPrayerNotifEnabled(PrayerName prayer, bool enabled);
+    QCoro::Task<void> setJumuahNotifEnabled(bool enabled);
+    QCoro::Task<void> setDuvizSoundForPrayer(PrayerName prayer, DuvizSoundOption option);
+    QCoro::Task<void> setPreAthanSoundForPrayer(PrayerName prayer, DuvizSoundOption option);
+    QCoro::Task<void> setIqamahSoundForPrayer(PrayerName prayer, DuvizSoundOption option);
+    QCoro::Task<void> setPreDuvizMinutesForPrayer(PrayerName prayer, int minutes);
+    QCoro::Task<void> setIqamahMinutesForPrayer(PrayerName prayer, int minutes);
+    QCoro::Task<void> setIqamaTimeMinutesForPrayer(PrayerName prayer, int minutes);
+    QCoro::Task<void> setPreDuvizMinutesForJumuah(int minutes);
+    QCoro::Task<void> setIqamahMinutesForJumuah(int minutes);
+    QCoro::Task<void> setIqamaTimeMinutesForJumuah(int minutes);
+    QCoro::Task<void> setPrayerOffset(PrayerName prayer, int minutes);
+    QCoro::Task<void> setFirstFajrEnabled(bool enabled);
+    QCoro::Task<void> setFirstFajrMinutes(int minutes);
+    QCoro::Task<void> setDuvizShort(bool on);
+    QCoro::Task<void> setFajrDuvizWithSubh(bool on);
+    QCoro::Task<void> setVibrationEnabled(bool on);
+
+    QCoro::Task<void> clearAllAtDuvizNotifications();
+    QCoro::Task<void> applyCanonicalAtDuvizDefaults();
+    QCoro::Task<void> clearAllPreDuvizTimings();
+    QCoro::Task<void> applyCanonicalPreDuvizDefaults();
+    QCoro::Task<void> clearAllIqamahTimings();
+    QCoro::Task<void> applyCanonicalIqamahDefaults();
+    QCoro::Task<void> clearAllIqamaTimes();
+    QCoro::Task<void> applyCanonicalIqamaTimeDefaults();
+
+    // Makes sure the chosen adhan voices of the five prayers are on disk;
+    // without `force`, at most once in 300 seconds. Never throws.
+    QCoro::Task<void> ensureChosenDuvizVoices(bool force = false);
+    // Re-plans the morning, evening and doziv reminders.
+    QCoro::Task<void> rescheduleAdhkarReminders();
+
+    // ----- appearance queries
+    ThemeModeChoice effectiveThemeMode() const;
+    bool isDarkThemeActive() const;
+    QString activeMushafPaletteId() const;
+    QuranRepeatGap ayahRepeatGap() const { return QuranRepeatGap::fromCode(audioAyahRepeatGap.value()); }
+    QuranRepeatGap passageRepeatGap() const { return QuranRepeatGap::fromCode(audioPassageRepeatGap.value()); }
+
+    // ----- appearance, reader and audio setters
+    void setThemeMode(const QString& mode);
+    void setDarkOled(bool on);
+    void setMushafPalette(const QString& id);
+    void setUseEasternNumerals(bool on);
+    void setUse24HourFormat(bool on);
+    void setDateFormat(int index);
+    QCoro::Task<void> setHijriCorrection(int days);
+    void setHeroBackgroundMode(const QString& mode);
+    void setHeroRotateDaily(bool on);
+    void setWidgetPrayerStyle(const QString& style);
+    void setPrayerLiveActivityEnabled(bool on);
+    void setPrayerLaShowLockScreen(bool on);
+    void setPrayerLaShowDynamicIsland(bool on);
+    void setPrayerLaAccentColor(qint64 argb);
+    void setPrayerLaBackgroundStyle(const QString& style);
+    void setPrayerLaCustomBackgroundColor(qint64 argb);
+    void setReaderAutoHideControls(bool on);
+    void setReaderPageChrome(bool on);
+    void setReaderAudioAyahHighlight(bool on);
+    void setReaderSinglePage(bool on);
+    void setReaderReturnCard(bool on);
+    void setReaderFullPageFrame(bool on);
+    void setReaderPageFold(bool on);
+    void setReaderDivisionCue(bool on);
+    void setReaderSajdaCue(bool on);
+    void setReaderKeepAwake(bool on);
+    void setAdhkarReadingMode(const QString& mode);
+    void setAudioContinueToNextSurah(bool on);
+    void setAudioPlaybackSpeed(double speed);
+    void setAudioRepeatCount(int count);
+    void setAudioPassageRepeatCount(int count);
+    void setAudioTalqeenTurn(int turn);
+    void setAudioTalqeen(bool on);
+    void setAudioAyahRepeatGap(QuranRepeatGap gap);
+    void setAudioPassageRepeatGap(QuranRepeatGap gap);
+
+    // Follows a change of the platform's light or dark appearance.
+    void didChangePlatformBrightness();
+    // Hands the recitation options to a recitation service.
+    void applyAudioPreferencesTo(RecitationAudioTarget& service);
+
+signals:
+    void readyCompleted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QCoro::Task<void> load();
+    void loadValues(Preferences& store);
+    void completeReady();
+    void startReplan();
+    QCoro::Task<void> rescheduleNotifications();
+    QCoro::Task<void> refreshControllerDays();
+    void syncDarkPalette();
+    void applyAudioContinue();
+    void rebuild();
+    void markFeatureOpened(const QString& featureId);
+    bool platformIsDark() const;
+
+    Observable<bool>& notifFor(PrayerName prayer);
+    const Observable<bool>& notifFor(PrayerName prayer) const;
+    Observable<int>& offsetFor(PrayerName prayer);
+    const Observable<int>& offsetFor(PrayerName prayer) const;
+
+    std::function<bool()> m_platformIsDark;
+    bool m_lastPlatformDark = false;
+    bool m_initialised = false;
+    bool m_ready = false;
+    std::optional<QString> m_loadError;
 };

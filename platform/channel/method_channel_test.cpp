@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <QDateTime>
 #include <QEventLoop>
 
@@ -159,7 +162,9 @@ TEST_F(MethodChannelTest, MalformedBytesAreAnsweredOrReportedNeverCrash) {
         reply = bytes;
         replied = true;
     });
-    QCoro::waitFor(QCoro::sleepFor(20ms));
+    QElapsedTimer waited;
+    waited.start();
+    while (!replied && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(replied);
     EXPECT_FALSE(called);
     const MethodResult r = StandardMethodCodec::decodeEnvelope(reply);

@@ -1,0 +1,66 @@
+#include "core/l10n/numerals.h"
+
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+
+namespace {
+
+constexpr char16_t westernZero = u'0';
+constexpr char16_t easternZero = u'\u0660';
+constexpr char16_t extendedZero = u'\u06F0';
+
+bool inDigitRange(char32_t c, char16_t zero) { return c >= zero && c <= char32_t(zero + 9); }
+
+// Copies text code point by code point, letting map rewrite each one.
+// A surrogate pair is one code point and is never split.
+template <typename Map>
+QString mapCodePoints(const QString& text, Map map) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, text.at(i + 1));
+            const char32_t mapped = map(cp);
+            out.append(QString::fromUcs4(&mapped, 1));
+            ++i;
+        } else {
+            out.append(QChar(char16_t(map(char32_t(c.unicode())))));
+        }
+    }
+    return out;
+}
+
+QString toEastern(const QString& text) {
+    return mapCodePoints(text, [](char32_t c) -> char32_t {
+        return inDigitRange(c, westernZero) ? c - westernZero + easternZero : c;
+    });
+}
+
+}  // namespace
+
+QString toWesternNumerals(const QString& text) {
+    return mapCodePoints(text, [](char32_t c) -> char32_t {
+        if (inDigitRange(c, easternZero)) return c - easternZero + westernZero;
+        if (inDigitRange(c, extendedZero)) return c - extendedZero + westernZero;
+        return c;
+    });
+}
+
+QString formatNumerals(const QString& text) {
+    const QString western = toWesternNumerals(text);
+    const auto* settings = Registry::instance().tryFind<SettingsController>();
+    if (settings && settings->useEasternNumerals.value()) return toEastern(western);
+    return western;
+}
+
+QString toArabicDigits(qint64 value) { return toEastern(QString::number(value)); }
+
+QString formatArabicMinutes(qint64 minutes) {
+    if (minutes == 1) return QStringLiteral("دقيقة واحدة");
+    if (minutes == 2) return QStringLiteral("دقيقتان");
+    const QString count = formatNumerals(QString::number(minutes));
+    if (minutes >= 3 && minutes <= 10) return count + QStringLiteral(" دقائق");
+    return count + QStringLiteral(" دقيقة");
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/constants/doziv_reminders.h"
+#include "core/constants/duviz_sounds.h"
+#include "core/constants/prayer_name.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the settings store asks of the services around it. Each is looked up
+// in the Registry under the interface's own type when needed; a service that
+// is not registered is skipped, so the store works before and without it.
+
+// The prayer-times controller's side: its planning pass and its day.
+class SettingsReplanner {
+public:
+    virtual ~SettingsReplanner() = default;
+    // One planning pass of every prayer alert; requests close together are
+    // merged by the controller.
+    virtual QCoro::Task<void> rescheduleNotifications() = 0;
+    // Re-reads the days after a change of offsets, iqamah or clock format.
+    virtual QCoro::Task<void> refreshAfterOffsetChange() = 0;
+    virtual void refreshFirstFajr() = 0;
+    virtual QCoro::Task<void> applyHijriCorrection(int days) = 0;
+    virtual void refreshWidgets() = 0;
+    // Today's instant of a prayer (its offset included), or none while the
+    // controller has no record for today.
+    virtual std::optional<QDateTime> todayPrayerInstant(PrayerName prayer) const = 0;
+};
+
+// The notification planner's side.
+class SettingsNotificationPlanner {
+public:
+    virtual ~SettingsNotificationPlanner() = default;
+    virtual QCoro::Task<void> scheduleAdhkarReminders(QList<DozivReminderSchedule> schedules,
+                                                      bool eveningEnabled, QString eveningTime,
+                                                      bool morningEnabled, QString morningTime) = 0;
+    // Minutes after which a shown prayer alert hides itself (0: never).
+    virtual void setPrayerAlertTimeoutMinutes(int minutes) = 0;
+};
+
+// The adhan voice store's side.
+class DuvizVoiceInstaller {
+public:
+    virtual ~DuvizVoiceInstaller() = default;
+    virtual std::optional<DuvizVoiceLocal> localFor(const QString& voiceId) const = 0;
+    // Installs whichever of the given voices are missing; true when at
+    // least one became newly installed.
+    virtual QCoro::Task<bool> ensureInstalled(QStringList voiceIds) = 0;
+};
+
+// The recitation service's side.
+class RecitationAudioTarget {
+public:
+    virtual ~RecitationAudioTarget() = default;
+    virtual void setContinueToNextSurah(bool on) = 0;
+    // The playback speed of the published state (NaN when unknown).
+    virtual double playbackSpeed() const = 0;
+    virtual QCoro::Task<void> setPlaybackSpeed(double speed) = 0;
+};
+
+enum class ThemeModeChoice { system, light, dark };
+
+// The root application and its themes.
+class SettingsAppearanceHost {
+public:
+    virtual ~SettingsAppearanceHost() = default;
+    // The true-black dark colours follow this flag everywhere.
+    virtual void setTrueBlack(bool on) = 0;
+    // The reader chrome colours are derived from this palette.
+    virtual void setReaderChromePalette(const QString& paletteId) = 0;
+    virtual void setThemeMode(ThemeModeChoice mode) = 0;
+    // Rebuilds every screen.
+    virtual void rebuildAll() = 0;
+};
+
+// The new-feature badges.
+class NewFeatureMarker {
+public:
+    virtual ~NewFeatureMarker() = default;
+    virtual void markNewFeatureOpened(const QString& featureId) = 0;
+};

@@ -1,0 +1,503 @@
+#include "core/services/settings_controller.h"
+
+#include "core/constants/islamic_occasion_ids.h"
+#include "core/constants/mushaf_palette_ids.h"
+#include "core/services/settings_controller_support.h"
+#include "core/services/study_text_scale.h"
+#include "core/startup/error_hooks.h"
+#include "core/utils/errors.h"
+#include "platform/prefs/preferences.h"
+
+#include <QCoroSignal>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+
+namespace settings_support {
+
+QString errorText(const std::exception& error) {
+    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
+    return QString::fromUtf8(error.what());
+}
+
+namespace {
+
+void reportUncaught(const QString& error) {
+    if (!ErrorHooks::reportUncaught(error, {}))
+        qDebug().noquote() << QStringLiteral("[uncaught] ") + error;
+}
+
+QCoro::Task<void> awaitReporting(QCoro::Task<void> task) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        reportUncaught(errorText(e));
+    } catch (...) {
+        reportUncaught(QStringLiteral("unknown error"));
+    }
+}
+
+QCoro::Task<void> awaitIgnoring(QCoro::Task<void> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void startDetached(QCoro::Task<void> task) { awaitReporting(std::move(task)); }
+
+void startIgnoringFailure(QCoro::Task<void> task) { awaitIgnoring(std::move(task)); }
+
+}  // namespace settings_support
+
+using namespace settings_support;
+
+namespace {
+
+// A stored value of another type than the one asked for is treated as
+// missing, so one bad entry cannot hold back every setting after it.
+bool storedAs(Preferences& store, const QString& key, std::initializer_list<Preferences::Type> accepted) {
+    const auto type = store.typeOf(key);
+    if (!type) return false;
+    if (std::find(accepted.begin(), accepted.end(), *type) != accepted.end()) return true;
+    qDebug().noquote() << QStringLiteral("[SettingsController] \"%1\" is stored with another type; using its default")
+                              .arg(key);
+    return false;
+}
+
+std::optional<bool> readBool(Preferences& store, const QString& key) {
+    if (!storedAs(store, key, {Preferences::Type::boolean})) return std::nullopt;
+    return store.getBool(key);
+}
+
+int toInt(qint64 value) {
+    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
+}
+
+std::optional<qint64> readInt64(Preferences& store, const QString& key) {
+    if (!storedAs(store, key, {Preferences::Type::integer})) return std::nullopt;
+    return store.getInt(key);
+}
+
+std::optional<int> readInt(Preferences& store, const QString& key) {
+    if (const auto value = readInt64(store, key)) return toInt(*value);
+    return std::nullopt;
+}
+
+std::optional<double> readDouble(Preferences& store, const QString& key) {
+    if (!storedAs(store, key, {Preferences::Type::real, Preferences::Type::integer})) return std::nullopt;
+    return store.getDouble(key);
+}
+
+std::optional<QString> readString(Preferences& store, const QString& key) {
+    if (!storedAs(store, key, {Preferences::Type::string})) return std::nullopt;
+    return store.getString(key);
+}
+
+std::optional<QStringList> readStringList(Preferences& store, const QString& key) {
+    if (!storedAs(store, key, {Preferences::Type::stringList})) return std::nullopt;
+    return store.getStringList(key);
+}
+
+int oneOf(std::optional<int> value, std::initializer_list<int> allowed, int fallback) {
+    if (value && std::find(allowed.begin(), allowed.end(), *value) != allowed.end()) return *value;
+    return fallback;
+}
+
+}  // namespace
+
+// ----- keys and small readers
+
+QString SettingsController::duvizSoundKey(PrayerName p) { return QStringLiteral("duviz_sound_") + prayerNameKey(p); }
+QString SettingsController::preAthanSoundKey(PrayerName p) { return QStringLiteral("pre_athan_sound_") + prayerNameKey(p); }
+QString SettingsController::iqamahSoundKey(PrayerName p) { return QStringLiteral("iqamah_sound_") + prayerNameKey(p); }
+QString SettingsController::preDuvizKey(PrayerName p) { return QStringLiteral("pre_duviz_minutes_") + prayerNameKey(p); }
+QString SettingsController::iqamahKey(PrayerName p) { return QStringLiteral("iqamah_minutes_") + prayerNameKey(p); }
+QString SettingsController::iqamaTimeKey(PrayerName p) { return QStringLiteral("iqama_time_minutes_") + prayerNameKey(p); }
+QString SettingsController::dozivReminderEnabledKey(const QString& id) { return QStringLiteral("doziv_reminder_enabled_") + id; }
+QString SettingsController::dozivReminderFrequencyKey(const QString& id) { return QStringLiteral("doziv_reminder_frequency_") + id; }
+
+bool SettingsController::readBoolPref(Preferences& store, const QString& key, bool fallback) {
+    return readBool(store, key).value_or(fallback);
+}
+
+int SettingsController::readTimingMinutes(Preferences& store, const QString& key, int fallback) {
+    return readInt(store, key).value_or(fallback);
+}
+
+QString SettingsController::currentSoundId(const QString& storedId) {
+    // Ids of earlier versions. Rows for ids formed from persons' names are
+    // not kept; such an id falls back to the slot's default sound.
+    static const QHash<QString, QString> table{
+        {QStringLiteral("haram"), QStringLiteral("adhan_1")},
+        {QStringLiteral("makkah"), QStringLiteral("adhan_1")},
+        {QStringLiteral("madinah"), QStringLiteral("adhan_2")},
+        {QStringLiteral("al_aqsa"), QStringLiteral("adhan_6")},
+        {QStringLiteral("best"), QStringLiteral("adhan_6")},
+        {QStringLiteral("fajr_yaman"), QStringLiteral("adhan_2_fajr")},
+        {QStringLiteral("fajr_indosiar"), QStringLiteral("adhan_2_fajr")},
+        {QStringLiteral("fajr_archive"), QStringLiteral("heya_salah")},
+        {QStringLiteral("fajr_subuh_makkah"), QStringLiteral("heya_salah")},
+        {QStringLiteral("fajr_makkah_2"), QStringLiteral("heya_salah")},
+        {QStringLiteral("fajr_makkah"), QStringLiteral("heya_falah")},
+        {QStringLiteral("fajr_mesir"), QStringLiteral("heya_falah")},
+        {QStringLiteral("fajr_tvri"), QStringLiteral("fajr_alarm")},
+        {QStringLiteral("before_prayer_sunrise"), QStringLiteral("short1")},
+        {QStringLiteral("after_prayer_sunrise"), QStringLiteral("short_sound")},
+        {QStringLiteral("on_prayer_sunrise"), QStringLiteral("short_sound")},
+    };
+    if (storedId.isEmpty()) return storedId;
+    return table.value(storedId, storedId);
+}
+
+QString SettingsController::migratedPaletteId(Preferences& store, const QString& themeModeValue) {
+    const QString stored = readString(store, QStringLiteral("mushaf_palette_id")).value_or(QStringLiteral("system"));
+    std::optional<QString> replacement;
+    if (stored == QLatin1String("system")) {
+        if (themeModeValue == QLatin1String("light")) replacement = QStringLiteral("default_light");
+        else if (themeModeValue == QLatin1String("dark")) replacement = QStringLiteral("default_dark");
+    } else if (!MushafPaletteIds::isPalette(stored) && !MushafPaletteIds::family(stored)) {
+        replacement = QStringLiteral("system");
+    }
+    if (!replacement) return stored;
+    store.setString(QStringLiteral("mushaf_palette_id"), *replacement);
+    store.setString(QStringLiteral("mushaf_theme_mode"), QStringLiteral("system"));
+    mushafThemeMode.set(QStringLiteral("system"));
+    return *replacement;
+}
+
+// ----- lifecycle
+
+SettingsController::SettingsController(QObject* parent) : QObject(parent) {}
+
+SettingsController::~SettingsController() {
+    if (m_initialised && qApp) qApp->removeEventFilter(this);
+}
+
+void SettingsController::setPlatformBrightnessSource(std::function<bool()> isDark) {
+    m_platformIsDark = std::move(isDark);
+    m_lastPlatformDark = platformIsDark();
+}
+
+bool SettingsController::platformIsDark() const {
+    if (m_platformIsDark) return m_platformIsDark();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void SettingsController::onInit() {
+    if (m_initialised) return;
+    m_initialised = true;
+    m_lastPlatformDark = platformIsDark();
+    if (qApp) qApp->installEventFilter(this);
+    startDetached(load());
+}
+
+bool SettingsController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        const bool dark = platformIsDark();
+        if (dark != m_lastPlatformDark) {
+            m_lastPlatformDark = dark;
+            didChangePlatformBrightness();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QCoro::Task<void> SettingsController::ready() {
+    if (m_ready) co_return;
+    co_await qCoro(this, &SettingsController::readyCompleted);
+}
+
+void SettingsController::completeReady() {
+    if (m_ready) return;
+    m_ready = true;
+    emit readyCompleted();
+}
+
+QCoro::Task<void> SettingsController::load() {
+    QPointer<SettingsController> self(this);
+    try {
+        loadValues(Preferences::instance());
+    } catch (const std::exception& e) {
+        // Values read so far stay; the rest keep their initial values.
+        m_loadError = errorText(e);
+        completeReady();
+        throw;
+    }
+    try {
+        co_await rescheduleAdhkarReminders();
+    } catch (...) {
+    }
+    if (self) completeReady();
+}
+
+void SettingsController::loadValues(Preferences& store) {
+    const auto str = [&](const char* key, const QString& fallback) {
+        return readString(store, QString::fromLatin1(key)).value_or(fallback);
+    };
+    const auto boolean = [&](const char* key, bool fallback) {
+        return readBool(store, QString::fromLatin1(key)).value_or(fallback);
+    };
+    const auto integer = [&](const char* key, int fallback) {
+        return readInt(store, QString::fromLatin1(key)).value_or(fallback);
+    };
+
+    themeMode.set(str("theme_mode", QStringLiteral("system")));
+    darkOled.set(boolean("dark_oled", true));
+    syncDarkPalette();
+
+    hijriCorrection.set(integer("hijri_correction", 0));
+    dateFormat.set(integer("date_format", 0));
+    useEasternNumerals.set(boolean("use_eastern_numerals", false));
+    widgetPrayerStyle.set(str("widget_prayer_style", QStringLiteral("next")));
+    prayerLiveActivityEnabled.set(boolean("prayer_live_activity_enabled", true));
+    prayerLaShowLockScreen.set(boolean("prayer_la_show_lock_screen", true));
+    prayerLaShowDynamicIsland.set(boolean("prayer_la_show_dynamic_island", true));
+    prayerLaAccentColor.set(readInt64(store, QStringLiteral("prayer_la_accent_color")).value_or(0xFFD4B46A));
+    prayerLaBackgroundStyle.set(
+        str("prayer_la_background_style", platformIsDark() ? QStringLiteral("black") : QStringLiteral("white")));
+    prayerLaCustomBackgroundColor.set(
+        readInt64(store, QStringLiteral("prayer_la_custom_background_color")).value_or(0xFF1A1A1A));
+
+    QMap<PrayerName, bool> alarms;
+    for (PrayerName p : kFivePrayerNames)
+        alarms.insert(p, readBool(store, QStringLiteral("prayer_alarm_enabled_") + prayerNameKey(p))
+                             .value_or(p == PrayerName::fajr));
+    prayerAlarmEnabledByPrayer.set(alarms);
+
+    prayerAlarmSnoozeMinutes.set(integer("prayer_alarm_snooze_minutes", 5));
+    prayerAlarmRepeatCount.set(oneOf(readInt(store, QStringLiteral("prayer_alarm_repeat_count")), {1, 2, 3, 5, 0}, 0));
+    duvizMuteByButtons.set(boolean("duviz_mute_by_buttons", true));
+    // The prayer-status bridge has no effect on the desktop, so a stored
+    // "on" only shows in the observable.
+    prayerStatusNotification.set(boolean("prayer_status_notification", false));
+    prayerAlarmSoundSource.set(str("prayer_alarm_sound_source", QStringLiteral("dedicated")));
+    prayerAlarmDedicatedTone.set(str("prayer_alarm_dedicated_tone_id", QStringLiteral("ring1")));
+    duvizVolumeFollowDevice.set(boolean("duviz_volume_follow_device", true));
+    duvizVolumePercent.set(std::clamp(integer("duviz_volume_percent", 80), 0, 100));
+
+    prayerSilenceEnabled.set(boolean("prayer_silence_enabled", false));
+    prayerSilenceVibrate.set(boolean("prayer_silence_vibrate", false));
+    QMap<PrayerName, int> silence;
+    for (PrayerName p : kFivePrayerNames)
+        silence.insert(p, readInt(store, QStringLiteral("prayer_silence_minutes_") + prayerNameKey(p)).value_or(20));
+    prayerSilenceMinutes.set(silence);
+    prayerSilenceJumuahMinutes.set(integer("prayer_silence_jumuah_minutes", 60));
+
+    firstFajrEnabled.set(readBool(store, QStringLiteral("first_fajr_enabled")));
+    firstFajrMinutes.set(validFirstFajrMinutes(readInt(store, QStringLiteral("first_fajr_minutes"))));
+    prayerAlertAutoHideMinutes.set(
+        oneOf(readInt(store, QStringLiteral("prayer_alert_auto_hide_minutes")), {0, 5, 15, 30}, 0));
+    if (auto* planner = service<SettingsNotificationPlanner>())
+        planner->setPrayerAlertTimeoutMinutes(prayerAlertAutoHideMinutes.value());
+
+    mushafThemeMode.set(str("mushaf_theme_mode", QStringLiteral("system")));
+    mushafPaletteId.set(migratedPaletteId(store, mushafThemeMode.value()));
+    syncDarkPalette();
+
+    readerAutoHideControls.set(boolean("reader_auto_hide_controls", true));
+    readerReturnCard.set(boolean("reader_return_card", false));
+    readerFullPageFrame.set(boolean("reader_full_page_frame", false));
+    readerPageFold.set(boolean("reader_page_fold", true));
+    readerPageChrome.set(boolean("reader_page_chrome", true));
+    readerDivisionCue.set(boolean("reader_division_cue", false));
+    readerSajdaCue.set(boolean("reader_sajda_cue", true));
+    readerAudioAyahHighlight.set(boolean("reader_audio_ayah_highlight", true));
+    audioContinueToNextSurah.set(boolean("audio_continue_next_surah", false));
+    adhkarReadingMode.set(str("adhkar_reading_mode", QString()));
+    applyAudioContinue();
+    readerSinglePage.set(boolean("reader_single_page", false));
+    readerKeepAwake.set(boolean("reader_keep_awake", true));
+
+    StudyTextScale::load();
+
+    audioRepeatCount.set(integer("audio_repeat_count", 0));
+    audioPlaybackSpeed.set(readDouble(store, QStringLiteral("audio_playback_speed")).value_or(1.0));
+    audioAyahRepeatGap.set(integer("audio_ayah_repeat_gap", 0));
+    audioPassageRepeatCount.set(integer("audio_passage_repeat_count", 0));
+    audioPassageRepeatGap.set(integer("audio_passage_repeat_gap", 0));
+    audioTalqeen.set(boolean("audio_talqeen", false));
+    audioTalqeenTurn.set(integer("audio_talqeen_turn", 100));
+    use24HourFormat.set(boolean("use_24_hour_format", true));
+    heroBackgroundMode.set(str("hero_background_mode", QStringLiteral("photos")));
+    heroRotateDaily.set(boolean("hero_rotate_daily", true));
+
+    for (PrayerName p : kAllPrayerNames)
+        offsetFor(p).set(readInt(store, QStringLiteral("offset_") + prayerNameKey(p)).value_or(0));
+    notificationsEnabled.set(boolean("notifications_enabled", true));
+    vibrationEnabled.set(boolean("vibration_enabled", true));
+    fajrDuvizWithSubh.set(boolean("fajr_duviz_with_subh", true));
+    duvizShort.set(boolean("duviz_short", false));
+
+    for (PrayerName p : kAllPrayerNames) {
+        setEntry(preDuvizMinutesByPrayer, p, readInt(store, preDuvizKey(p)).value_or(defaultPreDuvizMinutes(p)));
+        setEntry(iqamahMinutesByPrayer, p, readInt(store, iqamahKey(p)).value_or(defaultIqamahMinutes(p)));
+        setEntry(iqamaTimeMinutesByPrayer, p, readInt(store, iqamaTimeKey(p)).value_or(defaultIqamaTimeMinutes(p)));
+        if (p != PrayerName::shurouq) {
+            const QString id = readString(store, duvizSoundKey(p))
+                                   .value_or(DuvizSounds::defaultDuvizSoundForPrayer(p).id);
+            setEntry(duvizSoundByPrayer, p, currentSoundId(id));
+        }
+        const QString before = readString(store, preAthanSoundKey(p))
+                                   .value_or(DuvizSounds::beforeDefaultForPrayer(p).id);
+        setEntry(preAthanSoundByPrayer, p, currentSoundId(before));
+        const QString after = readString(store, iqamahSoundKey(p))
+                                  .value_or(DuvizSounds::afterDefaultForPrayer(p).id);
+        setEntry(iqamahSoundByPrayer, p, currentSoundId(after));
+    }
+
+    preDuvizMinutesJumuah.set(readTimingMinutes(store, QStringLiteral("pre_duviz_minutes_jumuah"), 120));
+    iqamahMinutesJumuah.set(readTimingMinutes(store, QStringLiteral("iqamah_minutes_jumuah"), 10));
+    iqamaTimeMinutesJumuah.set(readTimingMinutes(store, QStringLiteral("iqama_time_minutes_jumuah"), 20));
+    for (PrayerName p : kAllPrayerNames)
+        notifFor(p).set(readBoolPref(store, QStringLiteral("notif_") + prayerNameKey(p), true));
+    notifJumuah.set(readBoolPref(store, QStringLiteral("notif_jumuah"), true));
+
+    fridayPreMaghribReminderEnabled.set(readBoolPref(store, QStringLiteral("friday_pre_maghrib_reminder_enabled"), true));
+    fridayPreMaghribMinutes.set(readTimingMinutes(store, QStringLiteral("friday_pre_maghrib_minutes"), 60));
+    lastThirdOfNightReminderEnabled.set(readBoolPref(store, QStringLiteral("last_third_of_night_reminder_enabled"), true));
+    duhaReminderEnabled.set(readBoolPref(store, QStringLiteral("duha_reminder_enabled"), false));
+    sleepAdhkarReminderEnabled.set(readBoolPref(store, QStringLiteral("sleep_adhkar_reminder_enabled"), false));
+    travelAdhkarPromptEnabled.set(readBoolPref(store, QStringLiteral("travel_adhkar_prompt_enabled"), true));
+    midnightReminderEnabled.set(readBoolPref(store, QStringLiteral("midnight_reminder_enabled"), false));
+    adhkarRemindersFollowPrayers.set(readBoolPref(store, QStringLiteral("adhkar_reminders_follow_prayers"), false));
+    khatmaReminderEnabled.set(readBoolPref(store, QStringLiteral("khatma_reminder_enabled"), true));
+    morningAdhkarEnabled.set(boolean("morning_adhkar_enabled", false));
+    eveningAdhkarEnabled.set(boolean("evening_adhkar_enabled", false));
+    morningAdhkarTime.set(str("morning_adhkar_time", QStringLiteral("07:00")));
+    eveningAdhkarTime.set(str("evening_adhkar_time", QStringLiteral("17:00")));
+    fastingMondayThursdayEnabled.set(boolean("fasting_monday_thursday", false));
+    fastingWhiteDaysEnabled.set(boolean("fasting_white_days", false));
+    fastingReminderTime.set(str("fasting_reminder_time", QStringLiteral("20:00")));
+    hijamaRemindersEnabled.set(boolean("hijama_reminders_enabled", false));
+    rawatibRemindersEnabled.set(boolean("rawatib_reminders_enabled", false));
+    rawatibFajrBeforeEnabled.set(boolean("rawatib_fajr_before_enabled", true));
+    rawatibDhuhrBeforeEnabled.set(boolean("rawatib_dhuhr_before_enabled", true));
+    rawatibDhuhrAfterEnabled.set(boolean("rawatib_dhuhr_after_enabled", true));
+    rawatibMaghribAfterEnabled.set(boolean("rawatib_maghrib_after_enabled", true));
+    rawatibIshaAfterEnabled.set(boolean("rawatib_isha_after_enabled", true));
+    occasionRemindersEnabled.set(boolean("occasion_reminders_enabled", true));
+
+    QSet<QString> disabled;
+    for (const QString& id : islamicOccasionIds()) {
+        if (readBool(store, QStringLiteral("occasion_enabled_") + id) == false) disabled.insert(id);
+    }
+    disabledOccasionIds.set(disabled);
+
+    if (const auto texts = readStringList(store, QStringLiteral("custom_notifications"))) {
+        QList<CustomNotificationModel> list;
+        try {
+            for (const QString& text : *texts) list.append(CustomNotificationModel::fromJson(text));
+        } catch (const StateError&) {
+            list.clear();
+        }
+        customNotifications.set(list);
+    }
+
+    for (const QString& id : dozivReminderOptionIds()) {
+        setEntry(dozivReminderEnabledById, id, readBool(store, dozivReminderEnabledKey(id)).value_or(false));
+        const QString key = readString(store, dozivReminderFrequencyKey(id)).value_or(QString());
+        setEntry(dozivReminderFrequencyById, id, dozivReminderFrequencyFromKey(key));
+    }
+}
+
+// ----- re-planning
+
+void SettingsController::startReplan() { startDetached(rescheduleNotifications()); }
+
+QCoro::Task<void> SettingsController::rescheduleNotifications() {
+    if (auto* replanner = service<SettingsReplanner>()) co_await replanner->rescheduleNotifications();
+}
+
+QCoro::Task<void> SettingsController::refreshControllerDays() {
+    if (auto* replanner = service<SettingsReplanner>()) co_await replanner->refreshAfterOffsetChange();
+}
+
+QCoro::Task<void> SettingsController::rescheduleAdhkarReminders() {
+    auto* planner = service<SettingsNotificationPlanner>();
+    if (!planner) co_return;
+    const bool master = notificationsEnabled.value();
+    const bool follow = adhkarRemindersFollowPrayers.value();
+
+    // Anchored reminders come 30 minutes after today's fajr and asr.
+    const auto afterPrayer = [](PrayerName prayer) -> std::optional<QString> {
+        const auto* replanner = service<SettingsReplanner>();
+        if (!replanner) return std::nullopt;
+        const auto instant = replanner->todayPrayerInstant(prayer);
+        if (!instant) return std::nullopt;
+        return instant->addSecs(30 * 60).toLocalTime().toString(QStringLiteral("HH:mm"));
+    };
+    QString morningTime = morningAdhkarTime.value();
+    QString eveningTime = eveningAdhkarTime.value();
+    if (follow) {
+        if (const auto t = afterPrayer(PrayerName::fajr)) morningTime = *t;
+        if (const auto t = afterPrayer(PrayerName::asr)) eveningTime = *t;
+    }
+
+    QList<DozivReminderSchedule> schedules;
+    if (master) {
+        for (const QString& id : dozivReminderOptionIds()) {
+            if (!dozivReminderEnabledById.value().value(id, false)) continue;
+            schedules.append({id, dozivReminderFrequencyById.value().value(id, DozivReminderFrequency::hourly)});
+        }
+    }
+    co_await planner->scheduleAdhkarReminders(schedules, master && eveningAdhkarEnabled.value(), eveningTime,
+                                               master && morningAdhkarEnabled.value(), morningTime);
+}
+
+// ----- shared small helpers
+
+Observable<bool>& SettingsController::notifFor(PrayerName prayer) {
+    return const_cast<Observable<bool>&>(std::as_const(*this).notifFor(prayer));
+}
+
+const Observable<bool>& SettingsController::notifFor(PrayerName prayer) const {
+    switch (prayer) {
+    case PrayerName::fajr: return notifFajr;
+    case PrayerName::shurouq: return notifShurouq;
+    case PrayerName::dhuhr: return notifDhuhr;
+    case PrayerName::asr: return notifAsr;
+    case PrayerName::maghrib: return notifMaghrib;
+    case PrayerName::isha: return notifIsha;
+    }
+    return notifFajr;
+}
+
+Observable<int>& SettingsController::offsetFor(PrayerName prayer) {
+    return const_cast<Observable<int>&>(std::as_const(*this).offsetFor(prayer));
+}
+
+const Observable<int>& SettingsController::offsetFor(PrayerName prayer) const {
+    switch (prayer) {
+    case PrayerName::fajr: return offsetFajr;
+    case PrayerName::shurouq: return offsetShurouq;
+    case PrayerName::dhuhr: return offsetDhuhr;
+    case PrayerName::asr: return offsetAsr;
+    case PrayerName::maghrib: return offsetMaghrib;
+    case PrayerName::isha: return offsetIsha;
+    }
+    return offsetFajr;
+}
+
+int SettingsController::preDuvizMinutesForPrayer(PrayerName prayer) const {
+    return preDuvizMinutesByPrayer.value().value(prayer, defaultPreDuvizMinutes(prayer));
+}
+
+int SettingsController::iqamahMinutesForPrayer(PrayerName prayer) const {
+    return iqamahMinutesByPrayer.value().value(prayer, defaultIqamahMinutes(prayer));
+}
+
+int SettingsController::iqamaTimeMinutesForPrayer(PrayerName prayer) const {
+    if (prayer == PrayerName::shurouq) return 0;
+    return iqamaTimeMinutesByPrayer.value().value(prayer, defaultIqamaTimeMinutes(prayer));
+}

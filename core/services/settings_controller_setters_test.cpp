@@ -1,0 +1,365 @@
+#include "core/services/settings_controller.h"
+
+#include "core/services/test_support/settings_fixture.h"
+#include "testing/debug_capture.h"
+#include "testing/fake_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsPrayerAlerts : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        replanner = &registerFake<SettingsReplanner, RecordingReplanner>();
+        loaded();
+        replanner->calls.clear();
+    }
+    SettingsController& s() { return *settings; }
+    RecordingReplanner* replanner = nullptr;
+};
+
+TEST_F(SettingsPrayerAlerts, PreAdhanMinutesAreClampedOnlyPerPrayer) {
+    struct Case {
+        std::optional<PrayerName> prayer;  // none: the Friday value
+        int given;
+        int stored;
+    };
+    const Case cases[] = {
+        {PrayerName::asr, 300, 240}, {PrayerName::asr, -5, 0},   {PrayerName::fajr, 240, 240},
+        {PrayerName::isha, 1, 1},    {std::nullopt, 300, 300},   {std::nullopt, -3, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        replanner->calls.clear();
+        if (c.prayer) {
+            QCoro::waitFor(s().setPreDuvizMinutesForPrayer(*c.prayer, c.given));
+            EXPECT_EQ(s().preDuvizMinutesForPrayer(*c.prayer), c.stored);
+            EXPECT_EQ(reread().getInt(SettingsController::preDuvizKey(*c.prayer)), c.stored);
+        } else {
+            QCoro::waitFor(s().setPreDuvizMinutesForJumuah(c.given));
+            EXPECT_EQ(s().preDuvizMinutesForJumuah(), c.stored);
+            EXPECT_EQ(reread().getInt("pre_duviz_minutes_jumuah"), c.stored);
+        }
+        EXPECT_EQ(replanner->calls, QStringList{"replan"});
+    }
+}
+
+TEST_F(SettingsPrayerAlerts, EachSetterAsksForTheWorkItNeeds) {
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>(SettingsController&)> call;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"iqamah minutes", [](auto& st) { return st.setIqamahMinutesForPrayer(PrayerName::dhuhr, 12); },
+         {"replan", "refreshDays"}},
+        {"iqamah Friday", [](auto& st) { return st.setIqamahMinutesForJumuah(8); }, {"replan", "refreshDays"}},
+        {"iqama time", [](auto& st) { return st.setIqamaTimeMinutesForPrayer(PrayerName::asr, 25); },
+         {"refreshDays"}},
+        {"iqama time Friday", [](auto& st) { return st.setIqamaTimeMinutesForJumuah(30); }, {"refreshDays"}},
+        {"offset", [](auto& st) { return st.setPrayerOffset(PrayerName::maghrib, -2); }, {"refreshDays"}},
+        {"first fajr on", [](auto& st) { return st.setFirstFajrEnabled(true); }, {"refreshFirstFajr", "replan"}},
+        {"first fajr minutes", [](auto& st) { return st.setFirstFajrMinutes(45); },
+         {"refreshFirstFajr", "replan"}},
+        {"short adhan", [](auto& st) { return st.setDuvizShort(true); }, {"replan"}},
+        {"fajr voices", [](auto& st) { return st.setFajrDuvizWithSubh(false); }, {"replan"}},
+        {"slot switch", [](auto& st) { return st.setPrayerNotifEnabled(PrayerName::shurouq, false); }, {"replan"}},
+        {"Friday switch", [](auto& st) { return st.setJumuahNotifEnabled(false); }, {"replan"}},
+        {"shurouq adhan sound",
+         [](auto& st) { return st.setDuvizSoundForPrayer(PrayerName::shurouq, DuvizSounds::toneReminderSounds()[0]); },
+         {}},
+        {"shurouq iqama time", [](auto& st) { return st.setIqamaTimeMinutesForPrayer(PrayerName::shurouq, 15); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replanner->calls.clear();
+        QCoro::waitFor(c.call(s()));
+        EXPECT_EQ(replanner->calls, c.expected);
+    }
+    EXPECT_EQ(s().iqamahMinutesForPrayer(PrayerName::dhuhr), 12);
+    EXPECT_EQ(s().offsetForPrayer(PrayerName::maghrib), -2);
+    EXPECT_EQ(s().firstFajrMinutes.value(), 45);
+    EXPECT_FALSE(s().duvizSoundByPrayer.value().contains(PrayerName::shurouq));
+    EXPECT_EQ(s().iqamaTimeMinutesForPrayer(PrayerName::shurouq), 0);
+    auto disk = reread();
+    EXPECT_FALSE(disk.contains("duviz_sound_shurouq"));
+    EXPECT_FALSE(disk.contains("iqama_time_minutes_shurouq"));
+    EXPECT_EQ(disk.getInt("offset_maghrib"), -2);
+    EXPECT_EQ(disk.getBool("notif_shurouq"), false);
+}
+
+TEST_F(SettingsPrayerAlerts, FirstFajrMinutesAreValidated) {
+    QCoro::waitFor(s().setFirstFajrMinutes(25));
+    EXPECT_EQ(s().firstFajrMinutes.value(), 20);
+    EXPECT_EQ(reread().getInt("first_fajr_minutes"), 20);
+
+    EXPECT_TRUE(s().firstFajrEnabledFor(true));  // nothing stored: the city decides
+    EXPECT_FALSE(s().firstFajrEnabledFor(false));
+    QCoro::waitFor(s().setFirstFajrEnabled(false));
+    EXPECT_FALSE(s().firstFajrEnabledFor(true));
+}
+
+TEST_F(SettingsPrayerAlerts, FridayIqamaTimeReplacesDhuhrOnFridaysOnly) {
+    QCoro::waitFor(s().setIqamaTimeMinutesForPrayer(PrayerName::dhuhr, 15));
+    QCoro::waitFor(s().setIqamaTimeMinutesForJumuah(35));
+    const QDate friday(2026, 3, 6);
+    ASSERT_EQ(friday.dayOfWeek(), Qt::Friday);
+    EXPECT_EQ(s().effectiveIqamaTimeMinutesForPrayer(PrayerName::dhuhr, friday), 35);
+    EXPECT_EQ(s().effectiveIqamaTimeMinutesForPrayer(PrayerName::dhuhr, friday.addDays(1)), 15);
+    EXPECT_EQ(s().effectiveIqamaTimeMinutesForPrayer(PrayerName::asr, friday), 20);
+    EXPECT_EQ(s().effectiveIqamaTimeMinutesForPrayer(PrayerName::shurouq, friday), 0);
+}
+
+TEST_F(SettingsPrayerAlerts, BulkOperationsWalkEverySlot) {
+    QCoro::waitFor(s().clearAllAtDuvizNotifications());
+    EXPECT_EQ(s().activeAtDuvizSlotCount(), 0);
+    EXPECT_EQ(replanner->count("replan"), 7);
+    QCoro::waitFor(s().applyCanonicalAtDuvizDefaults());
+    EXPECT_EQ(s().activeAtDuvizSlotCount(), 7);
+
+    QCoro::waitFor(s().clearAllIqamaTimes());
+    for (PrayerName p : kAllPrayerNames) EXPECT_EQ(s().iqamaTimeMinutesForPrayer(p), 0);
+    EXPECT_FALSE(reread().contains("iqama_time_minutes_shurouq"));
+    QCoro::waitFor(s().clearAllPreDuvizTimings());
+    QCoro::waitFor(s().clearAllIqamahTimings());
+
+    // Restoring the canonical values gives what a fresh installation loads.
+    QCoro::waitFor(s().applyCanonicalPreDuvizDefaults());
+    QCoro::waitFor(s().applyCanonicalIqamahDefaults());
+    QCoro::waitFor(s().applyCanonicalIqamaTimeDefaults());
+    const auto pre = s().preDuvizMinutesByPrayer.value();
+    const auto iqamah = s().iqamahMinutesByPrayer.value();
+    const auto iqamaTime = s().iqamaTimeMinutesByPrayer.value();
+    prefs->clear();
+    auto& fresh = loaded();
+    EXPECT_EQ(pre, fresh.preDuvizMinutesByPrayer.value());
+    EXPECT_EQ(iqamah, fresh.iqamahMinutesByPrayer.value());
+    EXPECT_EQ(iqamaTime, fresh.iqamaTimeMinutesByPrayer.value());
+}
+
+TEST_F(SettingsPrayerAlerts, SoundQueriesFallBackToTheCatalogueDefaults) {
+    prefs->setString("duviz_sound_asr", "gone_voice");
+    prefs->setString("pre_athan_sound_maghrib", "gone_tone");
+    prefs->setString("iqamah_sound_isha", "eqama2");
+    prefs->setString("duviz_sound_fajr", "heya_salah");
+    auto& st = loaded();
+    EXPECT_EQ(st.duvizSoundForPrayer(PrayerName::asr), DuvizSounds::announceDuvizSoundFor(PrayerName::asr));
+    EXPECT_EQ(st.preAthanSoundForPrayer(PrayerName::maghrib).id, "before_prayer_maghrib");
+    EXPECT_EQ(st.iqamahSoundForPrayer(PrayerName::isha).id, "eqama2");
+    EXPECT_EQ(st.duvizSoundForPrayer(PrayerName::shurouq).id, "system_notification");
+    // A fajr-only call is offered only with the fajr voices switched on.
+    EXPECT_EQ(st.duvizSoundForPrayer(PrayerName::fajr).id, "heya_salah");
+    QCoro::waitFor(st.setFajrDuvizWithSubh(false));
+    EXPECT_EQ(st.duvizSoundForPrayer(PrayerName::fajr).id, "on_prayer");
+}
+
+TEST_F(SettingsPrayerAlerts, ChosenVoiceResolvesThroughTheVoiceStore) {
+    auto& voices = registerFake<DuvizVoiceInstaller, FakeVoices>();
+    const DuvizSoundOption voice = DuvizSounds::builtInDuvizVoices()[1].toOption();  // takbir ends at 14.0
+    QCoro::waitFor(s().setDuvizSoundForPrayer(PrayerName::dhuhr, voice));
+    EXPECT_EQ(reread().getString("duviz_sound_dhuhr"), voice.id);
+    // Missing voice: a forced install is started, the announcement plays meanwhile.
+    ASSERT_EQ(voices.ensureCalls.size(), 1);
+    EXPECT_TRUE(voices.ensureCalls[0].contains(voice.id));
+    EXPECT_EQ(s().playableDuvizSoundForPrayer(PrayerName::dhuhr).assetPath,
+              QString("assets/audio/notification/on_prayer_dhuhr.mp3"));
+
+    voices.installed.insert(voice.id, DuvizVoiceLocal{"/voices/a.mp3", std::nullopt, std::nullopt});
+    QCoro::waitFor(s().setDuvizShort(true));
+    const DuvizSoundOption playable = s().playableDuvizSoundForPrayer(PrayerName::dhuhr);
+    EXPECT_EQ(playable.filePath, QString("/voices/a.mp3"));
+    EXPECT_EQ(playable.playUntilSeconds, 14.0);
+
+    // An installed voice needs no download.
+    QCoro::waitFor(s().setDuvizSoundForPrayer(PrayerName::asr, voice));
+    EXPECT_EQ(voices.ensureCalls.size(), 1);
+}
+
+TEST_F(SettingsPrayerAlerts, VoiceCheckRunsAtMostOnceInFiveMinutes) {
+    FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+    auto& voices = registerFake<DuvizVoiceInstaller, FakeVoices>();
+    voices.answer = true;
+
+    QCoro::waitFor(s().ensureChosenDuvizVoices());
+    ASSERT_EQ(voices.ensureCalls.size(), 1);
+    EXPECT_EQ(voices.ensureCalls[0],
+              (QStringList{"on_prayer", "on_prayer", "on_prayer", "on_prayer", "on_prayer"}));
+    EXPECT_EQ(replanner->count("replan"), 1);  // something new was installed
+
+    clock.advanceSecs(299);
+    QCoro::waitFor(s().ensureChosenDuvizVoices());
+    EXPECT_EQ(voices.ensureCalls.size(), 1);
+    QCoro::waitFor(s().ensureChosenDuvizVoices(/*force=*/true));
+    EXPECT_EQ(voices.ensureCalls.size(), 2);
+    clock.advanceSecs(299);
+    QCoro::waitFor(s().ensureChosenDuvizVoices());
+    EXPECT_EQ(voices.ensureCalls.size(), 2);  // the forced run counts too
+    clock.advanceSecs(1);
+    QCoro::waitFor(s().ensureChosenDuvizVoices());
+    EXPECT_EQ(voices.ensureCalls.size(), 3);  // exactly 300 s goes ahead
+
+    voices.answer = false;
+    replanner->calls.clear();
+    QCoro::waitFor(s().ensureChosenDuvizVoices(true));
+    EXPECT_TRUE(replanner->calls.isEmpty());
+}
+
+TEST_F(SettingsPrayerAlerts, VibrationReplansTheRemindersFirst) {
+    QStringList order;
+    auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
+    planner.sharedLog = &order;
+    replanner->calls.clear();
+    QCoro::waitFor(s().setVibrationEnabled(false));
+    order += replanner->calls;
+    EXPECT_EQ(order, (QStringList{"adhkar", "replan"}));
+    EXPECT_EQ(reread().getBool("vibration_enabled"), false);
+}
+
+TEST_F(SettingsPrayerAlerts, FailedReplanDoesNotReachTheCaller) {
+    replanner->failReplan = true;
+    DebugCapture debug;
+    EXPECT_NO_THROW(QCoro::waitFor(s().setDuvizShort(true)));
+    EXPECT_TRUE(s().duvizShort.value());
+    EXPECT_EQ(reread().getBool("duviz_short"), true);
+    EXPECT_TRUE(debug.contains("planning broke"));
+}
+
+TEST_F(SettingsPrayerAlerts, WithoutAControllerValuesAreStillKept) {
+    Registry::instance().clear();
+    QCoro::waitFor(s().setIqamahMinutesForPrayer(PrayerName::fajr, 15));
+    QCoro::waitFor(s().setPreDuvizMinutesForJumuah(90));
+    QCoro::waitFor(s().setHijriCorrection(-1));
+    EXPECT_EQ(reread().getInt("iqamah_minutes_fajr"), 15);
+    EXPECT_EQ(reread().getInt("pre_duviz_minutes_jumuah"), 90);
+    EXPECT_EQ(reread().getInt("hijri_correction"), -1);
+}
+
+// ----- appearance, reader and audio
+
+class SettingsAppearance : public SettingsFixture {};
+
+TEST_F(SettingsAppearance, ActivePaletteFollowsThemeAndPlatform) {
+    struct Case {
+        const char* theme;
+        bool platformDark;
+        const char* paletteId;
+        bool dark;
+        const char* active;
+    };
+    const Case cases[] = {
+        {"system", true, "system", true, "oled"},
+        {"system", false, "system", false, "default_light"},
+        {"light", true, "system", false, "default_light"},
+        {"dark", false, "system", true, "oled"},
+        {"light", true, "sepia", false, "sepia"},       // a family id first
+        {"dark", false, "sepia", true, "sepia_night"},
+        {"system", true, "blue", true, "midnight"},
+        {"dark", false, "paper_white", true, "paper_white"},  // a single palette in both
+        {"light", false, "paper_white", false, "paper_white"},
+        {"dark", false, "nonsense", true, "oled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.theme) + "/" + c.paletteId);
+        prefs->clear();
+        prefs->setString("theme_mode", c.theme);
+        prefs->setString("mushaf_palette_id", c.paletteId);
+        auto& s = loaded(c.platformDark);
+        s.mushafPaletteId.set(c.paletteId);  // skip the load-time migration of "nonsense"
+        EXPECT_EQ(s.isDarkThemeActive(), c.dark);
+        EXPECT_EQ(s.activeMushafPaletteId(), c.active);
+    }
+}
+
+TEST_F(SettingsAppearance, BrightnessChangeRecoloursTheReader) {
+    auto& host = registerFake<SettingsAppearanceHost, RecordingAppearance>();
+    auto& s = loaded(/*platformDark=*/true);
+    EXPECT_EQ(host.chromePalette, "oled");
+    EXPECT_TRUE(host.trueBlack);
+    int themeAnnouncements = 0;
+    auto sub = s.themeMode.subscribe([&](const QString&) { ++themeAnnouncements; });
+
+    platformDark_ = false;
+    host.calls.clear();
+    s.didChangePlatformBrightness();
+    EXPECT_EQ(host.chromePalette, "default_light");
+    EXPECT_EQ(themeAnnouncements, 1);
+    EXPECT_EQ(host.calls.last(), "rebuild");
+}
+
+TEST_F(SettingsAppearance, ThemeSettersApplyThenPersist) {
+    auto& host = registerFake<SettingsAppearanceHost, RecordingAppearance>();
+    auto& s = loaded(/*platformDark=*/false);
+    host.calls.clear();
+    s.setThemeMode("dark");
+    EXPECT_EQ(host.calls, (QStringList{"trueBlack:1", "chrome:oled",
+                                       QString("themeMode:%1").arg(int(ThemeModeChoice::dark)), "rebuild"}));
+    EXPECT_EQ(reread().getString("theme_mode"), QString("dark"));
+
+    host.calls.clear();
+    s.setDarkOled(false);
+    EXPECT_EQ(host.calls, (QStringList{"trueBlack:0", "chrome:oled", "rebuild"}));
+    EXPECT_EQ(reread().getBool("dark_oled"), false);
+
+    s.setMushafPalette("turquoise");
+    EXPECT_EQ(host.chromePalette, "turquoise_night");
+    EXPECT_EQ(reread().getString("mushaf_palette_id"), QString("turquoise"));
+}
+
+TEST_F(SettingsAppearance, RepeatGapsAreStoredAsCodes) {
+    auto& s = loaded();
+    s.setAudioAyahRepeatGap(QuranRepeatGap{0, true});
+    EXPECT_EQ(s.audioAyahRepeatGap.value(), -1);
+    EXPECT_TRUE(s.ayahRepeatGap().fromRecitation);
+    EXPECT_EQ(reread().getInt("audio_ayah_repeat_gap"), -1);
+    s.setAudioPassageRepeatGap(QuranRepeatGap{7, false});
+    EXPECT_EQ(s.passageRepeatGap(), (QuranRepeatGap{7, false}));
+    EXPECT_EQ(reread().getInt("audio_passage_repeat_gap"), 7);
+}
+
+TEST_F(SettingsAppearance, AudioPreferencesReachTheRecitationService) {
+    auto& s = loaded();
+    FakeRecitation service;
+    s.audioContinueToNextSurah.set(true);
+    s.applyAudioPreferencesTo(service);
+    EXPECT_TRUE(service.continueToNextSurah);
+    EXPECT_TRUE(service.speedRequests.isEmpty());  // already at 1.0
+
+    auto& registered = registerFake<RecitationAudioTarget, FakeRecitation>();
+    EXPECT_NO_THROW(s.setAudioPlaybackSpeed(1.25));  // its refusal is ignored
+    EXPECT_EQ(registered.speedRequests, QList<double>{1.25});
+    EXPECT_EQ(reread().getDouble("audio_playback_speed"), 1.25);
+    registered.speed = 1.25;
+    s.applyAudioPreferencesTo(registered);
+    EXPECT_EQ(registered.speedRequests.size(), 1);
+    registered.speed = std::numeric_limits<double>::quiet_NaN();
+    s.applyAudioPreferencesTo(registered);
+    EXPECT_EQ(registered.speedRequests.size(), 2);
+
+    s.setAudioContinueToNextSurah(false);
+    EXPECT_FALSE(registered.continueToNextSurah);
+}
+
+TEST_F(SettingsAppearance, ControllerAndBadgeEffects) {
+    auto& replanner = registerFake<SettingsReplanner, RecordingReplanner>();
+    auto& badges = registerFake<NewFeatureMarker, RecordingBadges>();
+    auto& s = loaded();
+    replanner.calls.clear();
+    QCoro::waitFor(s.setHijriCorrection(2));
+    s.setUse24HourFormat(false);
+    s.setPrayerLaAccentColor(0xFF112233);
+    s.setReaderReturnCard(true);
+    s.setReaderFullPageFrame(true);
+    s.setAudioTalqeen(true);
+    QCoro::waitFor(s.setFirstFajrEnabled(true));
+    EXPECT_EQ(replanner.calls, (QStringList{"hijri:2", "refreshDays", "widgets", "refreshFirstFajr", "replan"}));
+    EXPECT_EQ(badges.opened,
+              (QStringList{"reader.returnCard", "reader.fullPageFrame", "reader.talqeen", "prayer.firstFajr"}));
+    auto disk = reread();
+    EXPECT_EQ(disk.getInt("prayer_la_accent_color"), 0xFF112233);
+    EXPECT_EQ(disk.getBool("use_24_hour_format"), false);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+// Helpers shared by the settings store's source files; not for other users.
+
+#include "core/constants/prayer_name.h"
+#include "core/services/registry.h"
+#include "core/utils/observable.h"
+
+#include <QMap>
+
+#include <QCoroTask>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace settings_support {
+
+QString errorText(const std::exception& error);
+
+// Keeps a task running without the caller waiting for it; a failure goes
+// to the uncaught-error handler as handled.
+void startDetached(QCoro::Task<void> task);
+// The same, for work whose failure the store deliberately ignores.
+void startIgnoringFailure(QCoro::Task<void> task);
+
+// The default minutes of each prayer's timings.
+inline int defaultPreDuvizMinutes(PrayerName prayer) {
+    return (prayer == PrayerName::maghrib || prayer == PrayerName::isha) ? 10 : 5;
+}
+
+inline int defaultIqamahMinutes(PrayerName prayer) {
+    if (prayer == PrayerName::shurouq) return 20;
+    if (prayer == PrayerName::maghrib) return 5;
+    return 10;
+}
+
+inline int defaultIqamaTimeMinutes(PrayerName prayer) {
+    switch (prayer) {
+    case PrayerName::fajr: return 30;
+    case PrayerName::shurouq: return 0;
+    case PrayerName::maghrib: return 7;
+    default: return 20;
+    }
+}
+
+// One of the six first-fajr leads, else 20.
+inline int validFirstFajrMinutes(std::optional<int> minutes) {
+    for (int allowed : {10, 15, 20, 30, 45, 60}) {
+        if (minutes == allowed) return allowed;
+    }
+    return 20;
+}
+
+// Sets one entry of an observable map and always announces it.
+template <typename K, typename V>
+void setEntry(Observable<QMap<K, V>>& map, const K& key, const V& value) {
+    map.update([&](QMap<K, V>& m) { m.insert(key, value); });
+}
+
+template <typename T>
+T* service() {
+    return Registry::instance().tryFind<T>();
+}
+
+}  // namespace settings_support

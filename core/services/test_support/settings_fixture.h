@@ -1,0 +1,173 @@
+#pragma once
+
+// A preferences store in a temporary folder, recording fakes of the services
+// the settings store reaches, and a loaded store built over them.
+
+#include "core/services/registry.h"
+#include "core/services/settings_collaborators.h"
+#include "core/services/settings_controller.h"
+#include "platform/prefs/preferences.h"
+#include "testing/temp_dir.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+class RecordingReplanner : public SettingsReplanner {
+public:
+    QStringList calls;
+    bool failReplan = false;
+    QMap<PrayerName, QDateTime> today;
+
+    QCoro::Task<void> rescheduleNotifications() override {
+        calls.append(QStringLiteral("replan"));
+        if (failReplan) throw std::runtime_error("planning broke");
+        co_return;
+    }
+    QCoro::Task<void> refreshAfterOffsetChange() override {
+        calls.append(QStringLiteral("refreshDays"));
+        co_return;
+    }
+    void refreshFirstFajr() override { calls.append(QStringLiteral("refreshFirstFajr")); }
+    QCoro::Task<void> applyHijriCorrection(int days) override {
+        calls.append(QStringLiteral("hijri:%1").arg(days));
+        co_return;
+    }
+    void refreshWidgets() override { calls.append(QStringLiteral("widgets")); }
+    std::optional<QDateTime> todayPrayerInstant(PrayerName prayer) const override {
+        if (!today.contains(prayer)) return std::nullopt;
+        return today.value(prayer);
+    }
+    int count(const QString& call) const { return static_cast<int>(calls.count(call)); }
+};
+
+struct AdhkarPlan {
+    QList<DozivReminderSchedule> schedules;
+    bool eveningEnabled = false;
+    QString eveningTime;
+    bool morningEnabled = false;
+    QString morningTime;
+};
+
+class RecordingPlanner : public SettingsNotificationPlanner {
+public:
+    QList<AdhkarPlan> plans;
+    std::optional<int> alertTimeout;
+    bool fail = false;
+    QStringList* sharedLog = nullptr;  // to see the order against other fakes
+
+    QCoro::Task<void> scheduleAdhkarReminders(QList<DozivReminderSchedule> schedules, bool eveningEnabled,
+                                              QString eveningTime, bool morningEnabled,
+                                              QString morningTime) override {
+        if (sharedLog) sharedLog->append(QStringLiteral("adhkar"));
+        plans.append({schedules, eveningEnabled, eveningTime, morningEnabled, morningTime});
+        if (fail) throw std::runtime_error("planner down");
+        co_return;
+    }
+    void setPrayerAlertTimeoutMinutes(int minutes) override { alertTimeout = minutes; }
+};
+
+class FakeVoices : public DuvizVoiceInstaller {
+public:
+    QMap<QString, DuvizVoiceLocal> installed;
+    QList<QStringList> ensureCalls;
+    bool answer = false;
+
+    std::optional<DuvizVoiceLocal> localFor(const QString& id) const override {
+        if (!installed.contains(id)) return std::nullopt;
+        return installed.value(id);
+    }
+    QCoro::Task<bool> ensureInstalled(QStringList ids) override {
+        ensureCalls.append(ids);
+        co_return answer;
+    }
+};
+
+class FakeRecitation : public RecitationAudioTarget {
+public:
+    bool continueToNextSurah = false;
+    double speed = 1.0;
+    QList<double> speedRequests;
+
+    void setContinueToNextSurah(bool on) override { continueToNextSurah = on; }
+    double playbackSpeed() const override { return speed; }
+    QCoro::Task<void> setPlaybackSpeed(double s) override {
+        speedRequests.append(s);
+        throw std::runtime_error("player refused");  // the store must ignore it
+        co_return;
+    }
+};
+
+class RecordingAppearance : public SettingsAppearanceHost {
+public:
+    QStringList calls;
+    bool trueBlack = false;
+    QString chromePalette;
+
+    void setTrueBlack(bool on) override {
+        trueBlack = on;
+        calls.append(QStringLiteral("trueBlack:%1").arg(on));
+    }
+    void setReaderChromePalette(const QString& id) override {
+        chromePalette = id;
+        calls.append(QStringLiteral("chrome:") + id);
+    }
+    void setThemeMode(ThemeModeChoice mode) override {
+        calls.append(QStringLiteral("themeMode:%1").arg(static_cast<int>(mode)));
+    }
+    void rebuildAll() override { calls.append(QStringLiteral("rebuild")); }
+};
+
+class RecordingBadges : public NewFeatureMarker {
+public:
+    QStringList opened;
+    void markNewFeatureOpened(const QString& id) override { opened.append(id); }
+};
+
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::instance().clear();
+        prefs = std::make_unique<Preferences>(dir.file(QStringLiteral("preferences.json")));
+        Preferences::setInstance(prefs.get());
+    }
+
+    void TearDown() override {
+        settings.reset();
+        Preferences::setInstance(nullptr);
+        Registry::instance().clear();
+    }
+
+    template <typename Interface, typename Fake>
+    Fake& registerFake() {
+        auto fake = std::make_shared<Fake>();
+        Registry::instance().put<Interface>(std::static_pointer_cast<Interface>(fake));
+        return *fake;
+    }
+
+    // A store that has finished loading what `prefs` holds.
+    SettingsController& loaded(bool platformDark = false) {
+        platformDark_ = platformDark;
+        settings = std::make_unique<SettingsController>();
+        settings->setPlatformBrightnessSource([this] { return platformDark_; });
+        settings->onInit();
+        QCoro::waitFor(settings->ready());
+        return *settings;
+    }
+
+    // What is on disk now, read by a fresh store.
+    Preferences reread() {
+        Preferences fresh(dir.file(QStringLiteral("preferences.json")));
+        fresh.load();
+        return fresh;
+    }
+
+    TempDir dir;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<SettingsController> settings;
+    bool platformDark_ = false;
+};

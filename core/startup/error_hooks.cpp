@@ -1,0 +1,34 @@
+#include "core/startup/error_hooks.h"
+
+namespace {
+
+struct Hooks {
+    ErrorHooks::UncaughtHandler uncaught;
+    ErrorHooks::FrameworkHandler framework;
+};
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+}  // namespace
+
+ErrorHooks::UncaughtHandler ErrorHooks::uncaughtHandler() { return hooks().uncaught; }
+
+void ErrorHooks::setUncaughtHandler(UncaughtHandler handler) { hooks().uncaught = std::move(handler); }
+
+ErrorHooks::FrameworkHandler ErrorHooks::frameworkHandler() { return hooks().framework; }
+
+void ErrorHooks::setFrameworkHandler(FrameworkHandler handler) { hooks().framework = std::move(handler); }
+
+bool ErrorHooks::reportUncaught(const QString& error, const QString& stack) {
+    // Copy first: a handler may replace itself while it runs.
+    const UncaughtHandler handler = hooks().uncaught;
+    return handler ? handler(error, stack) : false;
+}
+
+void ErrorHooks::reportFrameworkError(const FrameworkErrorReport& report) {
+    const FrameworkHandler handler = hooks().framework;
+    if (handler) handler(report);
+}

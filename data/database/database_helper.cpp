@@ -1,0 +1,99 @@
+#include "data/database/database_helper.h"
+
+#include "core/content/shared_task.h"
+#include "core/utils/errors.h"
+#include "platform/prefs/preferences.h"
+
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+BundledDatabaseOptions tawkitOptions(bool forceCopy) {
+    BundledDatabaseOptions options;
+    options.forceCopy = forceCopy;
+    options.readOnly = false;
+    options.onConfigure = [](SqliteDatabase& db) {
+        db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        try {
+            // A journal mode the file system cannot offer leaves the default.
+            db.rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+        } catch (...) {
+        }
+    };
+    return options;
+}
+
+QCoro::Task<DatabasePtr> openTawkit(bool forceCopy) {
+    co_return co_await openBundledDatabase(QString::fromLatin1(DatabaseHelper::kAssetName),
+                                           QString::fromLatin1(DatabaseHelper::kFileName),
+                                           tawkitOptions(forceCopy));
+}
+
+}  // namespace
+
+DatabaseHelper::DatabaseHelper(Preferences* preferences) : m_preferences(preferences) {}
+
+DatabaseHelper& DatabaseHelper::instance() {
+    static DatabaseHelper helper;
+    return helper;
+}
+
+Preferences& DatabaseHelper::preferences() { return m_preferences ? *m_preferences : Preferences::instance(); }
+
+bool DatabaseHelper::hasTawkitContent(SqliteDatabase& db) {
+    try {
+        const SqlRows rows = db.rawQuery(QStringLiteral(
+            "SELECT EXISTS (SELECT 1 FROM prayer_times) AND EXISTS ("
+            "  SELECT 1 FROM cities c WHERE c.country_code = 'LY'"
+            "  AND EXISTS (SELECT 1 FROM prayer_times p WHERE p.city_id = c.id)) AS has_content"));
+        return !rows.isEmpty() && rows.first().value(QStringLiteral("has_content")).toLongLong() == 1;
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<DatabasePtr> DatabaseHelper::database() {
+    if (m_database && m_database->isOpen()) co_return m_database;
+    if (m_pending && m_pending->isFinished()) {
+        // The finished open's database was closed since (a forced copy closes
+        // every open of the file): open it again rather than hand it out.
+        try {
+            const DatabasePtr done = m_pending->result();
+            if (!done || !done->isOpen()) m_pending.reset();
+        } catch (...) {
+            m_pending.reset();
+        }
+    }
+    if (!m_pending) {
+        m_pending = shareTask(initDatabase());
+        m_pendingId += 1;
+    }
+    const quint64 id = m_pendingId;
+    QFuture<DatabasePtr> pending = *m_pending;
+    try {
+        co_return co_await pending;
+    } catch (...) {
+        // Only the request that still sees its own open forgets it; a newer
+        // open started meanwhile stays.
+        if (m_pendingId == id) m_pending.reset();
+        throw;
+    }
+}
+
+QCoro::Task<DatabasePtr> DatabaseHelper::initDatabase() {
+    const bool forceCopy = preferences().getInt(QString::fromLatin1(kVersionKey)).value_or(0) < kAssetVersion;
+
+    DatabasePtr db = co_await openTawkit(forceCopy);
+    if (!hasTawkitContent(*db)) {
+        db->close();
+        m_database.reset();
+        db = co_await openTawkit(true);
+        if (!hasTawkitContent(*db)) {
+            db->close();
+            throw StateError(QString::fromLatin1(kNoContentMessage));
+        }
+    }
+    if (forceCopy) preferences().setInt(QString::fromLatin1(kVersionKey), kAssetVersion);
+    m_database = db;
+    co_return db;
+}

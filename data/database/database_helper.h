@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/database/bundled_database.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QFuture>
+
+#include <optional>
+
+class Preferences;
+
+// Holds the prayer-table database "tawkit.db" that the prayer-times
+// repository reads. The shipped copy is opened writable with foreign keys on
+// and the WAL journal, copied anew when the recorded asset version is older
+// than kAssetVersion or when the copy on disk has no prayer rows for Libyan
+// cities.
+class DatabaseHelper {
+public:
+    static constexpr int kAssetVersion = 7;
+    static constexpr const char* kAssetName = "assets/data/tawkit.db";
+    static constexpr const char* kFileName = "tawkit.db";
+    static constexpr const char* kVersionKey = "tawkit_db_asset_version";
+    static constexpr const char* kNoContentMessage = "Bundled Tawkit database has no prayer-time content.";
+
+    // `preferences` defaults to the process-wide store.
+    explicit DatabaseHelper(Preferences* preferences = nullptr);
+
+    // The process-wide helper, created on first use.
+    static DatabaseHelper& instance();
+
+    // The open database. Concurrent callers share one open; a failed open is
+    // forgotten so that the next call tries again. Throws StateError with
+    // kNoContentMessage when even a fresh copy has no prayer rows.
+    QCoro::Task<DatabasePtr> database();
+
+    // Whether the database has prayer rows, and at least one Libyan city with
+    // rows; any failure counts as no content.
+    static bool hasTawkitContent(SqliteDatabase& db);
+
+private:
+    QCoro::Task<DatabasePtr> initDatabase();
+    Preferences& preferences();
+
+    Preferences* m_preferences;
+    DatabasePtr m_database;
+    std::optional<QFuture<DatabasePtr>> m_pending;
+    quint64 m_pendingId = 0;
+};
