@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-positioning-dev qcoro-qt6-dev libgl-dev
   libsqlitecpp-dev libsqlite3-dev libmpv-dev zlib1g-dev libbrotli-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  monajat-data libgweather-4-common
+  monajat-data libgweather-4-common fonts-hosny-amiri
   xvfb xauth fonts-noto-core
 )
 
@@ -19,6 +19,8 @@ install_missing() {
   for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # npm fetches the icon font once; any npm on the PATH will do.
+  command -v npm >/dev/null || missing+=(npm)
   ((${#missing[@]} == 0)) && return 0
   echo "Installing: ${missing[*]}"
   local sudo=()

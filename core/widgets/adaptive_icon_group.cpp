@@ -1,0 +1,87 @@
+#include "core/widgets/adaptive_icon_group.h"
+
+#include "core/theme/app_colors.h"
+#include "core/theme/color_contrast.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/round_glyph_button.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+DozivAdaptiveSegmentedIconActionGroup::DozivAdaptiveSegmentedIconActionGroup(
+    QList<DozivAdaptiveIconButtonGroupItem> items, qreal width, qreal height, qreal glyphSize, QWidget* parent)
+    : QWidget(parent), m_items(std::move(items)), m_glyphSize(glyphSize), m_ink(this) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setLayoutDirection(Qt::LeftToRight);
+    setFixedSize(qCeil(width), qCeil(height));
+    setCursor(Qt::PointingHandCursor);
+    const QString tip = tooltipFor(m_items);
+    if (!tip.isEmpty()) {
+        setToolTip(tip);
+        setAccessibleName(tip);
+    }
+    for (auto& item : m_items)
+        if (item.customIcon) item.customIcon->setParent(this);
+}
+
+QString DozivAdaptiveSegmentedIconActionGroup::tooltipFor(const QList<DozivAdaptiveIconButtonGroupItem>& items) {
+    QStringList labels;
+    for (const auto& item : items)
+        if (!item.label.isEmpty()) labels << item.label;
+    return labels.join(QStringLiteral("، "));
+}
+
+QRectF DozivAdaptiveSegmentedIconActionGroup::segmentRect(int index) const {
+    const int n = qMax(1, int(m_items.size()));
+    const qreal w = qreal(width()) / n;
+    return QRectF(index * w, 0, w, height());
+}
+
+int DozivAdaptiveSegmentedIconActionGroup::indexAt(const QPointF& at) const {
+    const int n = int(m_items.size());
+    if (n == 0) return -1;
+    return qBound(0, int(qFloor(at.x() / (qreal(width()) / n))), n - 1);
+}
+
+void DozivAdaptiveSegmentedIconActionGroup::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    for (int i = 0; i < m_items.size(); ++i) {
+        QWidget* icon = m_items[i].customIcon;
+        if (!icon) continue;
+        const QSize s = icon->sizeHint();
+        const QPointF c = segmentRect(i).center();
+        icon->setGeometry(qRound(c.x() - s.width() / 2.0), qRound(c.y() - s.height() / 2.0), s.width(), s.height());
+    }
+}
+
+void DozivAdaptiveSegmentedIconActionGroup::paintEvent(QPaintEvent*) {
+    const bool dark = AppColors::isDark(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath capsule;
+    const qreal r = qMin(999.0, height() / 2.0);
+    capsule.addRoundedRect(rect(), r, r);
+    p.fillPath(capsule, SolidChromeIconButton::neutralFill(dark));
+    m_ink.paint(p, capsule, withOpacity(SolidChromeIconButton::neutralGlyph(dark), 0.14));
+    for (int i = 0; i < m_items.size(); ++i) {
+        const auto& item = m_items[i];
+        if (item.customIcon || !item.glyph) continue;
+        const qreal size = item.glyphSize.value_or(m_glyphSize);
+        FaIcon::paint(p, segmentRect(i), *item.glyph, size, SolidChromeIconButton::neutralGlyph(dark));
+    }
+}
+
+void DozivAdaptiveSegmentedIconActionGroup::mousePressEvent(QMouseEvent* e) {
+    m_pressed = indexAt(e->position());
+    if (m_pressed >= 0) m_ink.press(e->position());
+}
+
+void DozivAdaptiveSegmentedIconActionGroup::mouseReleaseEvent(QMouseEvent* e) {
+    m_ink.release();
+    const int index = indexAt(e->position());
+    const bool inside = rect().contains(e->position().toPoint());
+    if (inside && index == m_pressed && index >= 0 && m_items[index].onPressed) m_items[index].onPressed();
+    m_pressed = -1;
+}

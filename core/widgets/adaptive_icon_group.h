@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/widgets/fa_glyph.h"
+#include "core/widgets/ink_ripple.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// One icon action of a group.
+struct DozivAdaptiveIconButtonGroupItem {
+    std::optional<FaGlyph> glyph{};
+    QString systemSymbol{};  // for a platform's glass form only
+    QWidget* customIcon = nullptr;  // replaces the glyph
+    std::function<void()> onPressed{};
+    QString label{};  // feeds the group's tooltip
+    std::optional<qreal> glyphSize{};
+};
+
+// A capsule of equal segments holding its items left to right in list order
+// (never mirrored), in the neutral round fill, each segment running its
+// item's action. The labels joined with "، " are the group's tooltip.
+class DozivAdaptiveSegmentedIconActionGroup : public QWidget {
+    Q_OBJECT
+
+public:
+    DozivAdaptiveSegmentedIconActionGroup(QList<DozivAdaptiveIconButtonGroupItem> items, qreal width, qreal height,
+                                          qreal glyphSize = 20, QWidget* parent = nullptr);
+
+    QRectF segmentRect(int index) const;
+    static QString tooltipFor(const QList<DozivAdaptiveIconButtonGroupItem>& items);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    int indexAt(const QPointF& at) const;
+
+    QList<DozivAdaptiveIconButtonGroupItem> m_items;
+    qreal m_glyphSize;
+    int m_pressed = -1;
+    InkRipple m_ink;
+};

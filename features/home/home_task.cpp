@@ -1,0 +1,31 @@
+#include "features/home/home_task.h"
+
+#include "core/startup/error_hooks.h"
+
+#include <QDebug>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+QCoro::Task<void> awaitReporting(QCoro::Task<void> task) {
+    QString error;
+    try {
+        co_await std::move(task);
+        co_return;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("unknown error");
+    }
+    if (!ErrorHooks::reportUncaught(error, QString()))
+        qDebug().noquote() << QStringLiteral("[uncaught] ") + error;
+}
+
+}  // namespace
+
+void startHomeTask(QCoro::Task<void> task) {
+    auto running = awaitReporting(std::move(task));
+    Q_UNUSED(running);
+}

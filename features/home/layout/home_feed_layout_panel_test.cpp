@@ -1,0 +1,171 @@
+#include "features/home/layout/home_feed_layout_panel.h"
+
+#include "core/services/registry.h"
+#include "features/home/layout/home_layout_controller.h"
+#include "platform/prefs/preferences.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class HomeFeedLayoutPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prefs = std::make_unique<Preferences>(dir.file(QStringLiteral("prefs.json")));
+        Preferences::setInstance(prefs.get());
+        Registry::instance().remove<HomeLayoutController>(true);
+        controller = &HomeLayoutController::ensureRegistered();
+        panel = std::make_unique<HomeFeedLayoutPanel>();
+        panel->resize(420, 900);
+        panel->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        panel.reset();
+        HomeFeedLayoutPanel::setToastPresenter({});
+        Registry::instance().remove<HomeLayoutController>(true);
+        Preferences::setInstance(nullptr);
+    }
+
+    QWidget* tile(HomeFeedSection s) const { return panel->findChild<QWidget*>(homeFeedSectionName(s)); }
+    QAbstractButton* button(HomeFeedSection s, const QString& accessibleName) const {
+        for (auto* b : tile(s)->findChildren<QAbstractButton*>()) {
+            if (b->accessibleName() == accessibleName) return b;
+        }
+        return nullptr;
+    }
+    QString pill(const char* name) const {
+        return panel->findChild<QWidget*>(QString::fromLatin1(name))->accessibleName();
+    }
+    bool pillMuted(const char* name) const {
+        return panel->findChild<QWidget*>(QString::fromLatin1(name))->property("muted").toBool();
+    }
+    int indexOf(HomeFeedSection s) const { return static_cast<int>(controller->order.value().indexOf(s)); }
+
+    void sendMouse(QWidget* target, QEvent::Type type, const QPoint& posInTarget) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(posInTarget), QPointF(target->mapToGlobal(posInTarget)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    }
+
+    // Press and hold a tile, move it so that its middle sits over the middle
+    // of the tile now at `over`, and drop it.
+    void drag(HomeFeedSection section, HomeFeedSection over) {
+        QWidget* t = tile(section);
+        const QPoint grab(t->width() / 3, t->height() / 2);
+        sendMouse(t, QEvent::MouseButtonPress, grab);
+        QTest::qWait(650);
+        // Positions in the list, given to the tile where it is at each step
+        // (the dragged tile follows the pointer).
+        const QPoint start = t->mapToParent(grab);
+        const QPoint end(start.x(), tile(over)->geometry().center().y());
+        for (const QPoint& at : {(start + end) / 2, end}) sendMouse(t, QEvent::MouseMove, t->mapFromParent(at));
+        sendMouse(t, QEvent::MouseButtonRelease, t->mapFromParent(end));
+        QApplication::processEvents();
+    }
+
+    void awaitReset() {
+        controller->order.update([](auto& list) { list = HomeLayoutController::defaultOrder(); });
+        QTest::qWait(300);  // let the tiles settle
+    }
+
+    TempDir dir;
+    std::unique_ptr<Preferences> prefs;
+    HomeLayoutController* controller = nullptr;
+    std::unique_ptr<HomeFeedLayoutPanel> panel;
+};
+
+TEST_F(HomeFeedLayoutPanelTest, PillsCountVisibleAndHiddenSections) {
+    EXPECT_EQ(pill("visiblePill"), QStringLiteral("13 ظاهرة"));
+    EXPECT_EQ(pill("hiddenPill"), QStringLiteral("0 مخفية"));
+    EXPECT_TRUE(pillMuted("hiddenPill"));
+
+    QAbstractButton* checkbox = button(HomeFeedSection::ramadan, QStringLiteral("إخفاء البطاقة"));
+    ASSERT_TRUE(checkbox);
+    QTest::mouseClick(checkbox, Qt::LeftButton, {}, QPoint(4, 4));  // a corner of the tap target
+    EXPECT_TRUE(controller->isHidden(HomeFeedSection::ramadan));
+    EXPECT_EQ(checkbox->accessibleName(), QStringLiteral("إظهار البطاقة"));
+    EXPECT_EQ(pill("visiblePill"), QStringLiteral("12 ظاهرة"));
+    EXPECT_EQ(pill("hiddenPill"), QStringLiteral("1 مخفية"));
+    EXPECT_FALSE(pillMuted("hiddenPill"));
+
+    QTest::mouseClick(checkbox, Qt::LeftButton);
+    EXPECT_FALSE(controller->isHidden(HomeFeedSection::ramadan));
+}
+
+TEST_F(HomeFeedLayoutPanelTest, MoveButtonsReorderWithASlide) {
+    EXPECT_FALSE(button(HomeFeedSection::dateRow, QStringLiteral("تحريك للأعلى"))->isEnabled());
+    EXPECT_FALSE(button(HomeFeedSection::quickTools, QStringLiteral("تحريك للأسفل"))->isEnabled());
+
+    QTest::mouseClick(button(HomeFeedSection::dateRow, QStringLiteral("تحريك للأسفل")), Qt::LeftButton);
+    EXPECT_EQ(indexOf(HomeFeedSection::dateRow), 1);
+    EXPECT_EQ(indexOf(HomeFeedSection::hero), 0);
+    const auto& slide = panel->slideOffsets();
+    ASSERT_EQ(slide.size(), 2);
+    EXPECT_LT(slide.value(HomeFeedSection::dateRow).y(), 0) << "starts drawn back up where it came from";
+    EXPECT_GT(slide.value(HomeFeedSection::hero).y(), 0);
+
+    // A second move replaces the slide; the first one's clean-up leaves it.
+    QTest::qWait(250);
+    QTest::mouseClick(button(HomeFeedSection::qibla, QStringLiteral("تحريك للأعلى")), Qt::LeftButton);
+    EXPECT_EQ(indexOf(HomeFeedSection::qibla), 9);
+    QTest::qWait(200);
+    EXPECT_TRUE(panel->slideOffsets().contains(HomeFeedSection::qibla));
+    EXPECT_TRUE(panel->slideOffsets().contains(HomeFeedSection::verseOfDay));
+    EXPECT_EQ(panel->slideOffsets().value(HomeFeedSection::qibla), QPointF()) << "slid into place";
+    QTest::qWait(300);
+    EXPECT_TRUE(panel->slideOffsets().isEmpty());
+}
+
+TEST_F(HomeFeedLayoutPanelTest, PressAndHoldDragsATile) {
+    drag(HomeFeedSection::hijriCalendar, HomeFeedSection::hero);  // index 4 to 1
+    EXPECT_EQ(indexOf(HomeFeedSection::hijriCalendar), 1);
+    EXPECT_EQ(indexOf(HomeFeedSection::hero), 2);
+
+    awaitReset();
+    drag(HomeFeedSection::hijriCalendar, HomeFeedSection::ramadan);  // index 4 to 6
+    EXPECT_EQ(indexOf(HomeFeedSection::hijriCalendar), 6);
+    EXPECT_EQ(indexOf(HomeFeedSection::ramadan), 5);
+
+    // A quick press and move is no drag.
+    awaitReset();
+    QWidget* t = tile(HomeFeedSection::hijriCalendar);
+    sendMouse(t, QEvent::MouseButtonPress, QPoint(10, 10));
+    sendMouse(t, QEvent::MouseMove, QPoint(10, 200));
+    sendMouse(t, QEvent::MouseButtonRelease, QPoint(10, 200));
+    QTest::qWait(600);
+    EXPECT_EQ(controller->order.value(), HomeLayoutController::defaultOrder());
+}
+
+TEST_F(HomeFeedLayoutPanelTest, ResetRestoresEverythingAndConfirms) {
+    QStringList toasts;
+    HomeFeedLayoutPanel::setToastPresenter([&](QWidget*, const QString& text, char32_t) { toasts << text; });
+    for (auto s : {HomeFeedSection::hero, HomeFeedSection::qibla, HomeFeedSection::moonPhase})
+        controller->setHidden(s, true);
+    controller->reorder(0, 5);
+    EXPECT_EQ(pill("hiddenPill"), QStringLiteral("3 مخفية"));
+
+    QAbstractButton* reset = nullptr;
+    for (auto* b : panel->findChildren<QAbstractButton*>()) {
+        if (b->accessibleName() == QStringLiteral("إعادة الترتيب الافتراضي")) reset = b;
+    }
+    ASSERT_TRUE(reset);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    QTest::qWait(20);
+
+    EXPECT_EQ(controller->order.value(), HomeLayoutController::defaultOrder());
+    EXPECT_EQ(pill("visiblePill"), QStringLiteral("13 ظاهرة"));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("تمت إعادة الترتيب والظهور الافتراضي")});
+    EXPECT_TRUE(prefs->getString(QStringLiteral("home_feed_layout_v6"))->endsWith(QStringLiteral("\"hidden\":{}}")));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+# Fonts of the program, put into the assets at build time (font binaries are
+# never kept in the tree).
+#
+# - The icon font: the free solid, regular and brands faces of Font Awesome 6
+#   (SIL Open Font License 1.1), taken from the package registry's
+#   @fortawesome/fontawesome-free package with npm. The package is kept under
+#   the build folder, so later builds (also offline) reuse it.
+# - Interface, book and hadith text: copied from the system's font packages
+#   when they are installed (Noto Sans, Noto Sans Arabic, Noto Naskh Arabic,
+#   and Amiri Quran from fonts-hosny-amiri). A face that is missing is simply
+#   not shipped; the program then falls back to the system's fonts.
+#
+# This file also runs as a script (cmake -P) for the fetch-and-unpack step.
+
+set(SABELUNE_ICON_FONT_VERSION 6.7.2)
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  # Script mode: CACHE_DIR, OUT_DIR and NPM are passed with -D.
+  set(pkg "fortawesome-fontawesome-free-${SABELUNE_ICON_FONT_VERSION}.tgz")
+  file(MAKE_DIRECTORY "${CACHE_DIR}" "${OUT_DIR}")
+  if(NOT EXISTS "${CACHE_DIR}/${pkg}")
+    if(NOT NPM)
+      message(FATAL_ERROR "The icon font is not cached in ${CACHE_DIR} and npm was not found; "
+                          "install npm once so the build can fetch @fortawesome/fontawesome-free.")
+    endif()
+    execute_process(
+      COMMAND "${NPM}" pack "@fortawesome/fontawesome-free@${SABELUNE_ICON_FONT_VERSION}"
+              --pack-destination "${CACHE_DIR}" --silent
+      WORKING_DIRECTORY "${CACHE_DIR}"
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR NOT EXISTS "${CACHE_DIR}/${pkg}")
+      file(REMOVE "${CACHE_DIR}/${pkg}")
+      message(FATAL_ERROR "Fetching @fortawesome/fontawesome-free@${SABELUNE_ICON_FONT_VERSION} failed (${rc})")
+    endif()
+  endif()
+  set(unpack "${CACHE_DIR}/unpacked")
+  file(REMOVE_RECURSE "${unpack}")
+  file(MAKE_DIRECTORY "${unpack}")
+  file(ARCHIVE_EXTRACT INPUT "${CACHE_DIR}/${pkg}" DESTINATION "${unpack}"
+       PATTERNS package/webfonts/fa-solid-900.ttf package/webfonts/fa-regular-400.ttf
+                package/webfonts/fa-brands-400.ttf package/LICENSE.txt)
+  foreach(f fa-solid-900.ttf fa-regular-400.ttf fa-brands-400.ttf)
+    file(COPY_FILE "${unpack}/package/webfonts/${f}" "${OUT_DIR}/${f}" ONLY_IF_DIFFERENT)
+  endforeach()
+  file(COPY_FILE "${unpack}/package/LICENSE.txt" "${OUT_DIR}/fa-LICENSE.txt" ONLY_IF_DIFFERENT)
+  return()
+endif()
+
+find_program(SABELUNE_NPM npm)
+set(SABELUNE_FONTS_OUT ${SABELUNE_DATA_DIR}/assets/fonts)
+set(SABELUNE_FONTS_CACHE ${CMAKE_BINARY_DIR}/_font_cache)
+set(SABELUNE_ICON_FONTS ${SABELUNE_FONTS_OUT}/fa-solid-900.ttf ${SABELUNE_FONTS_OUT}/fa-regular-400.ttf
+                        ${SABELUNE_FONTS_OUT}/fa-brands-400.ttf)
+
+add_custom_command(
+  OUTPUT ${SABELUNE_ICON_FONTS}
+  COMMAND ${CMAKE_COMMAND} -DCACHE_DIR=${SABELUNE_FONTS_CACHE} -DOUT_DIR=${SABELUNE_FONTS_OUT}
+          -DNPM=${SABELUNE_NPM} -P ${CMAKE_CURRENT_LIST_FILE}
+  DEPENDS ${CMAKE_CURRENT_LIST_FILE}
+  COMMENT "Bringing in the icon font"
+  VERBATIM)
+
+# System text fonts: the first existing path of each is copied.
+set(sabelune_system_fonts)
+set(sabelune_font_candidates
+  "NotoSans-Regular.ttf|/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
+  "NotoSans-Bold.ttf|/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
+  "NotoSansArabic-Regular.ttf|/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"
+  "NotoSansArabic-Bold.ttf|/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf"
+  "NotoNaskhArabic-Regular.ttf|/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"
+  "NotoNaskhArabic-Bold.ttf|/usr/share/fonts/truetype/noto/NotoNaskhArabic-Bold.ttf"
+  "AmiriQuran.ttf|/usr/share/fonts/truetype/fonts-hosny-amiri/AmiriQuran.ttf"
+  "AmiriQuran.ttf|/usr/share/fonts/opentype/fonts-hosny-amiri/AmiriQuran.ttf")
+set(sabelune_font_seen)
+foreach(entry ${sabelune_font_candidates})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 src)
+  if(EXISTS "${src}" AND NOT name IN_LIST sabelune_font_seen)
+    list(APPEND sabelune_font_seen ${name})
+    add_custom_command(
+      OUTPUT ${SABELUNE_FONTS_OUT}/${name}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${SABELUNE_FONTS_OUT}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${SABELUNE_FONTS_OUT}/${name}
+      DEPENDS ${src}
+      VERBATIM)
+    list(APPEND sabelune_system_fonts ${SABELUNE_FONTS_OUT}/${name})
+  endif()
+endforeach()
+
+add_custom_target(fonts ALL DEPENDS ${SABELUNE_ICON_FONTS} ${sabelune_system_fonts})
+add_dependencies(fonts assets)
+add_dependencies(Sabelune fonts)
+foreach(t core_tests features_tests packages_tests app_tests)
+  if(TARGET ${t})
+    add_dependencies(${t} fonts)
+  endif()
+endforeach()
