@@ -37,6 +37,9 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 build() {
   install_missing
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
+  # Headers picked up by a re-glob are not always scanned by moc in an
+  # existing build folder; dropping the scan stamps makes every build look.
+  rm -f "$BUILD_DIR"/*_autogen/timestamp
   cmake --build "$BUILD_DIR" --parallel "$JOBS"
 }
 
