@@ -1,0 +1,58 @@
+#include "platform/prayer_calc/prayer_calculator.h"
+#include "platform/prayer_calc/solar_coordinates.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+// 1,000 places spread over latitudes -45..65 and all longitudes.
+std::vector<GeoCoordinates> benchPlaces() {
+    std::vector<GeoCoordinates> places;
+    places.reserve(1000);
+    for (int i = 0; i < 1000; ++i)
+        places.push_back({-45.0 + 110.0 * ((i * 37) % 1000) / 1000.0, -180.0 + 360.0 * ((i * 611) % 1000) / 1000.0});
+    return places;
+}
+
+CalculationParameters benchParameters() {
+    CalculationParameters p;
+    p.fajrAngle = 18;
+    p.ishaAngle = 17;
+    p.methodAdjustments.dhuhr = 1;
+    return p;
+}
+
+// A year of days for 1,000 cities with the year's solar table shared by all
+// of them, as a month or year view over many cities computes. One iteration
+// is one city-day.
+void BM_PrayerTimesCityDaySharedEphemeris(benchmark::State& state) {
+    const auto places = benchPlaces();
+    const CalculationParameters p = benchParameters();
+    const SolarEphemeris year(2025, 1, 1, 365);
+    for (auto _ : state) {
+        for (const GeoCoordinates& place : places)
+            for (int day = 0; day < 365; ++day) benchmark::DoNotOptimize(PrayerCalculator::compute(place, year, day, p));
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(places.size()) * 365);
+}
+BENCHMARK(BM_PrayerTimesCityDaySharedEphemeris)->Unit(benchmark::kMillisecond);
+
+// The same year computed one day at a time, each call working out the sun's
+// position for the four days around it, as the repository asks for a day.
+void BM_PrayerTimesCityDaySingleCall(benchmark::State& state) {
+    const auto places = benchPlaces();
+    const CalculationParameters p = benchParameters();
+    std::vector<QDate> days;
+    for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1)) days.push_back(d);
+    for (auto _ : state) {
+        for (const GeoCoordinates& place : places)
+            for (const QDate& d : days)
+                benchmark::DoNotOptimize(PrayerCalculator::compute(place, d.year(), d.month(), d.day(), p));
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(places.size()) * 365);
+}
+BENCHMARK(BM_PrayerTimesCityDaySingleCall)->Unit(benchmark::kMillisecond);
+
+}  // namespace

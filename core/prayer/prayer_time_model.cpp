@@ -1,0 +1,135 @@
+#include "core/prayer/prayer_time_model.h"
+
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/utils/errors.h"
+
+namespace {
+
+bool isInteger(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int intColumn(const QVariantMap& row, const char* name) {
+    const QVariant v = row.value(QString::fromLatin1(name));
+    if (!isInteger(v))
+        throw StateError(QStringLiteral("prayer_times column %1 is not an integer").arg(QLatin1String(name)));
+    return v.toInt();
+}
+
+QString textColumn(const QVariantMap& row, const char* name) {
+    const QVariant v = row.value(QString::fromLatin1(name));
+    if (v.typeId() != QMetaType::QString)
+        throw StateError(QStringLiteral("prayer_times column %1 is not text").arg(QLatin1String(name)));
+    return v.toString();
+}
+
+}  // namespace
+
+QString offsetKey(PrayerName prayer) { return QStringLiteral("offset_") + prayerNameKey(prayer); }
+
+QString prayerArabicName(PrayerName prayer) {
+    switch (prayer) {
+    case PrayerName::fajr: return QStringLiteral("الفجر");
+    case PrayerName::shurouq: return QStringLiteral("الشروق");
+    case PrayerName::dhuhr: return QStringLiteral("الظهر");
+    case PrayerName::asr: return QStringLiteral("العصر");
+    case PrayerName::maghrib: return QStringLiteral("المغرب");
+    case PrayerName::isha: return QStringLiteral("العشاء");
+    }
+    return {};
+}
+
+QString notificationLabel(PrayerName prayer, const QDate& date) {
+    if (prayer == PrayerName::dhuhr && date.dayOfWeek() == Qt::Friday) return QStringLiteral("الجمعة");
+    return prayerArabicName(prayer);
+}
+
+PrayerTimeModel PrayerTimeModel::fromMap(const QVariantMap& row, const PrayerOffsets& offsets) {
+    intColumn(row, "city_id");  // required, not kept
+    PrayerTimeModel m;
+    m.month = intColumn(row, "month");
+    m.day = intColumn(row, "day");
+    m.fajr = textColumn(row, "fajr");
+    m.shurouq = textColumn(row, "shurouq");
+    m.dhuhr = textColumn(row, "dhuhr");
+    m.asr = textColumn(row, "asr");
+    m.maghrib = textColumn(row, "maghrib");
+    m.isha = textColumn(row, "isha");
+    m.offsetFajr = offsets.value(offsetKey(PrayerName::fajr), 0);
+    m.offsetShurouq = offsets.value(offsetKey(PrayerName::shurouq), 0);
+    m.offsetDhuhr = offsets.value(offsetKey(PrayerName::dhuhr), 0);
+    m.offsetAsr = offsets.value(offsetKey(PrayerName::asr), 0);
+    m.offsetMaghrib = offsets.value(offsetKey(PrayerName::maghrib), 0);
+    m.offsetIsha = offsets.value(offsetKey(PrayerName::isha), 0);
+    return m;
+}
+
+const QString& PrayerTimeModel::timeOf(PrayerName prayer) const {
+    switch (prayer) {
+    case PrayerName::fajr: return fajr;
+    case PrayerName::shurouq: return shurouq;
+    case PrayerName::dhuhr: return dhuhr;
+    case PrayerName::asr: return asr;
+    case PrayerName::maghrib: return maghrib;
+    case PrayerName::isha: break;
+    }
+    return isha;
+}
+
+int PrayerTimeModel::offsetOf(PrayerName prayer) const {
+    switch (prayer) {
+    case PrayerName::fajr: return offsetFajr;
+    case PrayerName::shurouq: return offsetShurouq;
+    case PrayerName::dhuhr: return offsetDhuhr;
+    case PrayerName::asr: return offsetAsr;
+    case PrayerName::maghrib: return offsetMaghrib;
+    case PrayerName::isha: break;
+    }
+    return offsetIsha;
+}
+
+QDateTime PrayerTimeModel::timeForPrayer(PrayerName prayer, const QDate& date) const {
+    const QString& text = timeOf(prayer);
+    const QStringList parts = text.split(QLatin1Char(':'));
+    bool hourOk = false;
+    bool minuteOk = false;
+    const int hour = parts.size() == 2 ? parts[0].toInt(&hourOk) : 0;
+    const int minute = parts.size() == 2 ? parts[1].toInt(&minuteOk) : 0;
+    const QTime time(hour, minute);
+    if (!hourOk || !minuteOk || !time.isValid())
+        throw StateError(QStringLiteral("Invalid prayer time: ") + text);
+    // Offsets are elapsed minutes, so they move the instant, not the wall
+    // clock, across a daylight-saving change.
+    return QDateTime(date, time, Qt::LocalTime).addSecs(qint64(offsetOf(prayer)) * 60);
+}
+
+QMap<PrayerName, QDateTime> PrayerTimeModel::fivePrayerInstants(const QDate& date) const {
+    QMap<PrayerName, QDateTime> out;
+    for (PrayerName p : kFivePrayerNames) out.insert(p, timeForPrayer(p, date));
+    return out;
+}
+
+QString PrayerTimeModel::displayTime(PrayerName prayer) const {
+    bool use24 = true;
+    if (auto* settings = Registry::instance().tryFind<SettingsController>()) use24 = settings->use24HourFormat.value();
+    return displayTime(prayer, use24);
+}
+
+QString PrayerTimeModel::displayTime(PrayerName prayer, bool use24HourFormat) const {
+    // A leap year, so that a stored 29 February works.
+    const QTime t = timeForPrayer(prayer, QDate(2000, month, day)).time();
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (use24HourFormat) return two(t.hour()) + QLatin1Char(':') + two(t.minute());
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return two(h12) + QLatin1Char(':') + two(t.minute()) + QLatin1Char(' ') +
+           (t.hour() < 12 ? QStringLiteral("ص") : QStringLiteral("م"));
+}

@@ -1,0 +1,136 @@
+#include "core/prayer/city_model.h"
+#include "core/prayer/prayer_time_model.h"
+
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/utils/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope() {
+        if (m_had) qputenv("TZ", m_old);
+        else qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
+
+QVariantMap row(const QString& fajr = QStringLiteral("04:58"), const QString& isha = QStringLiteral("23:58")) {
+    return {{"id", qint64(7)},           {"city_id", qint64(1)},        {"month", qint64(3)},
+            {"day", qint64(15)},         {"fajr", fajr},                {"shurouq", QStringLiteral("06:30")},
+            {"dhuhr", QStringLiteral("12:00")}, {"asr", QStringLiteral("15:40")}, {"maghrib", QStringLiteral("18:10")},
+            {"isha", isha}};
+}
+
+TEST(PrayerTimeModelTest, OffsetsMoveTheInstantNotTheText) {
+    ZoneScope zone("Africa/Tripoli");
+    const auto m = PrayerTimeModel::fromMap(row(), {{"offset_fajr", 5}, {"offset_isha", 5}, {"offset_asr", -20}});
+    EXPECT_EQ(m.fajr, "04:58");
+    EXPECT_EQ(m.offsetFajr, 5);
+    EXPECT_EQ(m.offsetShurouq, 0);
+    const QDate d(2024, 3, 15);
+    EXPECT_EQ(m.timeForPrayer(PrayerName::fajr, d), QDateTime(d, QTime(5, 3)));
+    // Carried into the next day, and earlier with a negative offset.
+    EXPECT_EQ(m.timeForPrayer(PrayerName::isha, d), QDateTime(d.addDays(1), QTime(0, 3)));
+    EXPECT_EQ(m.timeForPrayer(PrayerName::asr, d), QDateTime(d, QTime(15, 20)));
+    // The time of day of a date-time argument is ignored.
+    EXPECT_EQ(m.timeForPrayer(PrayerName::fajr, QDateTime(d, QTime(22, 45))), QDateTime(d, QTime(5, 3)));
+    const auto five = m.fivePrayerInstants(d);
+    EXPECT_EQ(five.keys(), (QList<PrayerName>{PrayerName::fajr, PrayerName::dhuhr, PrayerName::asr,
+                                              PrayerName::maghrib, PrayerName::isha}));
+}
+
+TEST(PrayerTimeModelTest, OffsetIsElapsedTimeAcrossDaylightSaving) {
+    ZoneScope zone("Europe/Berlin");
+    // 31 March 2024: clocks go from 02:00 to 03:00.
+    const auto m = PrayerTimeModel::fromMap(row(QStringLiteral("01:58")), {{"offset_fajr", 5}});
+    const QDateTime t = m.timeForPrayer(PrayerName::fajr, QDate(2024, 3, 31));
+    EXPECT_EQ(t.time(), QTime(3, 3));
+    EXPECT_EQ(QDateTime(QDate(2024, 3, 31), QTime(1, 58)).secsTo(t), 300);
+}
+
+TEST(PrayerTimeModelTest, DisplayTimeIn24And12Hours) {
+    ZoneScope zone("Africa/Tripoli");
+    Registry::instance().clear();
+    PrayerTimeModel m = PrayerTimeModel::fromMap(row(), {{"offset_fajr", 5}});
+    m.shurouq = QStringLiteral("00:30");
+    m.month = 2;
+    m.day = 29;
+    struct Case {
+        PrayerName slot;
+        bool use24;
+        const char* text;
+    };
+    for (const Case c : {Case{PrayerName::fajr, true, "05:03"}, Case{PrayerName::fajr, false, "05:03 ص"},
+                         Case{PrayerName::shurouq, false, "12:30 ص"}, Case{PrayerName::dhuhr, false, "12:00 م"},
+                         Case{PrayerName::maghrib, false, "06:10 م"}, Case{PrayerName::maghrib, true, "18:10"}}) {
+        EXPECT_EQ(m.displayTime(c.slot, c.use24), QString::fromUtf8(c.text));
+    }
+    // Without a settings store: 24-hour; with one, its choice.
+    EXPECT_EQ(m.displayTime(PrayerName::maghrib), "18:10");
+    auto settings = std::make_shared<SettingsController>();
+    settings->use24HourFormat.set(false);
+    Registry::instance().put<SettingsController>(settings);
+    EXPECT_EQ(m.displayTime(PrayerName::maghrib), QString::fromUtf8("06:10 م"));
+    Registry::instance().clear();
+}
+
+TEST(PrayerTimeModelTest, RowsAndTimesAreChecked) {
+    QVariantMap missing = row();
+    missing.remove("month");
+    EXPECT_THROW(PrayerTimeModel::fromMap(missing, {}), StateError);
+    QVariantMap mistyped = row();
+    mistyped["fajr"] = qint64(458);
+    EXPECT_THROW(PrayerTimeModel::fromMap(mistyped, {}), StateError);
+    QVariantMap noCity = row();
+    noCity["city_id"] = QStringLiteral("1");
+    EXPECT_THROW(PrayerTimeModel::fromMap(noCity, {}), StateError);
+    for (const char* bad : {"0458", "4:xx", "25:00", ""}) {
+        const auto m = PrayerTimeModel::fromMap(row(QString::fromLatin1(bad)), {});
+        EXPECT_THROW(m.timeForPrayer(PrayerName::fajr, QDate(2024, 1, 1)), StateError) << bad;
+    }
+}
+
+TEST(PrayerTimeModelTest, ArabicNamesAndTheFridayRule) {
+    EXPECT_EQ(notificationLabel(PrayerName::dhuhr, QDate(2024, 3, 15)), QString::fromUtf8("الجمعة"));  // a Friday
+    EXPECT_EQ(notificationLabel(PrayerName::dhuhr, QDate(2024, 3, 14)), QString::fromUtf8("الظهر"));
+    EXPECT_EQ(notificationLabel(PrayerName::asr, QDate(2024, 3, 15)), QString::fromUtf8("العصر"));
+    EXPECT_EQ(prayerArabicName(PrayerName::shurouq), QString::fromUtf8("الشروق"));
+}
+
+TEST(CityModelTest, RowsTextAndDefault) {
+    const auto c = CityModel::fromMap({{"id", qint64(3)},
+                                       {"country_code", "DE"},
+                                       {"city_code", "DE.BERLIN"},
+                                       {"name_ar", QString::fromUtf8("برلين")},
+                                       {"lat", 52.52},
+                                       {"lng", QVariant()}});
+    EXPECT_EQ(c.id, 3);
+    EXPECT_EQ(c.lat, 52.52);
+    EXPECT_FALSE(c.lng);
+    EXPECT_FALSE(c.hasCoordinates());
+    EXPECT_EQ(c.toString(), QString::fromUtf8("CityModel(DE.BERLIN, برلين)"));
+    EXPECT_THROW(CityModel::fromMap({{"id", qint64(1)}, {"country_code", qint64(5)}, {"city_code", "X"}, {"name_ar", "x"}}),
+                 StateError);
+    const CityModel d = CityModel::builtInDefault();
+    EXPECT_EQ(d.id, 0);
+    EXPECT_EQ(d.cityCode, "LY.TRIPOLI");
+    EXPECT_EQ(d.nameAr, QString::fromUtf8("طرابلس"));
+    EXPECT_EQ(d.lat, 32.9029);
+    EXPECT_EQ(d.lng, 13.1803);
+}
+
+}  // namespace

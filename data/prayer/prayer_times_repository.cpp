@@ -1,0 +1,276 @@
+#include "data/prayer/prayer_times_repository.h"
+
+#include "core/prayer/computed_prayer_times.h"
+#include "core/prayer/country_names.h"
+#include "core/qibla/haversine.h"
+#include "data/database/database_helper.h"
+#include "platform/prefs/preferences.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kLibya = QStringLiteral("LY");
+const QString kCityColumns = QStringLiteral("c.id, c.country_code, c.city_code, c.name_ar, c.lat, c.lng");
+const QString kHasRows = QStringLiteral("EXISTS (SELECT 1 FROM prayer_times p WHERE p.city_id = c.id)");
+
+// The text as a literal part of a LIKE pattern (with ESCAPE '\').
+QString likeLiteral(QString text) {
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return text;
+}
+
+QList<CityModel> cities(const SqlRows& rows) {
+    QList<CityModel> out;
+    out.reserve(rows.size());
+    for (const SqlRow& r : rows) out << CityModel::fromMap(r);
+    return out;
+}
+
+std::optional<CityModel> firstCity(const SqlRows& rows) {
+    if (rows.isEmpty()) return std::nullopt;
+    return CityModel::fromMap(rows.front());
+}
+
+}  // namespace
+
+PrayerTimesRepository::PrayerTimesRepository(PrayerDatabaseProvider database, Preferences* preferences)
+    : m_database(std::move(database)), m_preferences(preferences), m_resolver(preferences) {
+    if (!m_database) m_database = [] { return DatabaseHelper::instance().database(); };
+}
+
+QCoro::Task<DatabasePtr> PrayerTimesRepository::database() { return m_database(); }
+
+Preferences& PrayerTimesRepository::preferences() {
+    return m_preferences ? *m_preferences : Preferences::instance();
+}
+
+PrayerOffsets PrayerTimesRepository::loadOffsets() {
+    PrayerOffsets offsets;
+    for (PrayerName p : kAllPrayerNames) {
+        const QString key = offsetKey(p);
+        offsets.insert(key, static_cast<int>(preferences().getInt(key).value_or(0)));
+    }
+    return offsets;
+}
+
+QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::getCityById(qint64 id) {
+    const DatabasePtr db = co_await database();
+    co_return firstCity(db->rawQuery(QStringLiteral("SELECT %1 FROM cities c WHERE c.id = ? LIMIT 1").arg(kCityColumns),
+                                     {id}));
+}
+
+QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::getCityByCode(QString code) {
+    const DatabasePtr db = co_await database();
+    co_return firstCity(db->rawQuery(
+        QStringLiteral("SELECT %1 FROM cities c WHERE c.city_code = ? LIMIT 1").arg(kCityColumns), {code}));
+}
+
+QCoro::Task<std::optional<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForDate(qint64 cityId, int day,
+                                                                                          int month, int year) {
+    const auto city = co_await getCityById(cityId);
+    if (!city) co_return std::nullopt;
+    if (city->countryCode == kLibya) {
+        const DatabasePtr db = co_await database();
+        const SqlRows rows = db->rawQuery(
+            QStringLiteral("SELECT * FROM prayer_times WHERE city_id = ? AND month = ? AND day = ? LIMIT 1"),
+            {cityId, month, day});
+        const PrayerOffsets offsets = loadOffsets();
+        if (rows.isEmpty()) co_return std::nullopt;
+        co_return PrayerTimeModel::fromMap(rows.front(), offsets);
+    }
+    const PrayerOffsets offsets = loadOffsets();
+    const QString method = co_await getCalculationMethod();
+    const auto coordinates = co_await m_resolver.resolve(*city);
+    co_return computePrayerTimesWithDuviz(method, *city, coordinates, day, month, offsets, year);
+}
+
+QCoro::Task<QList<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForMonth(qint64 cityId, int month, int year) {
+    QList<PrayerTimeModel> out;
+    const auto city = co_await getCityById(cityId);
+    if (!city) co_return out;
+    const int length = QDate(year, month, 1).daysInMonth();
+    const PrayerOffsets offsets = loadOffsets();
+    const QString method = co_await getCalculationMethod();
+
+    const auto computeDays = [&](const std::optional<GeoCoordinates>& coordinates,
+                                 const QHash<int, SqlRow>& stored) {
+        for (int d = 1; d <= length; ++d) {
+            if (auto it = stored.find(d); it != stored.end()) {
+                out << PrayerTimeModel::fromMap(*it, offsets);
+            } else if (auto m = computePrayerTimesWithDuviz(method, *city, coordinates, d, month, offsets, year)) {
+                out << *m;
+            }
+        }
+    };
+
+    if (city->countryCode != kLibya) {
+        const auto coordinates = co_await m_resolver.resolve(*city);
+        computeDays(coordinates, {});
+        co_return out;
+    }
+    const DatabasePtr db = co_await database();
+    const SqlRows rows = db->rawQuery(
+        QStringLiteral("SELECT * FROM prayer_times WHERE city_id = ? AND month = ? ORDER BY day ASC"), {cityId, month});
+    if (rows.isEmpty()) co_return out;
+    if (rows.size() >= length) {
+        // Stored rows are returned as they are, a 29 February included.
+        for (const SqlRow& r : rows) out << PrayerTimeModel::fromMap(r, offsets);
+        co_return out;
+    }
+    QHash<int, SqlRow> byDay;
+    for (const SqlRow& r : rows) byDay.insert(r.value(QStringLiteral("day")).toInt(), r);
+    const auto coordinates = co_await m_resolver.resolve(*city);
+    computeDays(coordinates, byDay);
+    co_return out;
+}
+
+QCoro::Task<CityModel> PrayerTimesRepository::getDefaultCity() {
+    const auto tripoli = co_await getCityByCode(QStringLiteral("LY.TRIPOLI"));
+    co_return tripoli ? *tripoli : CityModel::builtInDefault();
+}
+
+QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::getSavedCity() {
+    const auto code = preferences().getString(QStringLiteral("selected_city_code"));
+    if (!code) co_return std::nullopt;
+    co_return co_await getCityByCode(*code);
+}
+
+QCoro::Task<void> PrayerTimesRepository::saveSelectedCity(CityModel city) {
+    Preferences& p = preferences();
+    p.setInt(QStringLiteral("selected_city_id"), city.id);
+    p.setString(QStringLiteral("selected_city_code"), city.cityCode);
+    p.setString(QStringLiteral("selected_city_name_ar"), city.nameAr);
+    p.setString(QStringLiteral("selected_country_code"), city.countryCode);
+    co_return;
+}
+
+QCoro::Task<bool> PrayerTimesRepository::getLocationAuto() {
+    co_return preferences().getBool(QStringLiteral("is_location_auto")).value_or(false);
+}
+
+QCoro::Task<void> PrayerTimesRepository::saveLocationAuto(bool value) {
+    preferences().setBool(QStringLiteral("is_location_auto"), value);
+    co_return;
+}
+
+QCoro::Task<QString> PrayerTimesRepository::getCalculationMethod() {
+    Preferences& p = preferences();
+    const QString methodKey = QStringLiteral("calculation_method");
+    const QString migratedKey = QStringLiteral("calculation_method_auto_migrated");
+    QString method = p.getString(methodKey).value_or(QStringLiteral("auto"));
+    const bool migrated = p.getBool(migratedKey).value_or(false);
+    if (method == QLatin1String("Tehran") || method == QLatin1String("Jafari") ||
+        (method == QLatin1String("MWL") && !migrated)) {
+        method = QStringLiteral("auto");
+        p.setString(methodKey, method);
+    }
+    if (!migrated) p.setBool(migratedKey, true);
+    co_return method;
+}
+
+QCoro::Task<void> PrayerTimesRepository::saveCalculationMethod(QString id) {
+    preferences().setString(QStringLiteral("calculation_method"), id);
+    co_return;
+}
+
+bool PrayerTimesRepository::isTwoLetterIsoCountryCodeQuery(const QString& text) {
+    if (text.size() != 2) return false;
+    const QString upper = text.toUpper();
+    return upper == QLatin1String("UK") || upper == QLatin1String("AB") || isCountryNameTableKey(upper);
+}
+
+QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) co_return QList<CityModel>{};
+    const QString u = t.toUpper();
+    const QString base = QStringLiteral("SELECT %1 FROM cities c WHERE c.country_code <> 'LY' AND "
+                                        "((c.lat IS NOT NULL AND c.lng IS NOT NULL) OR %2)")
+                             .arg(kCityColumns, kHasRows);
+    const DatabasePtr db = co_await database();
+    if (isTwoLetterIsoCountryCodeQuery(t)) {
+        co_return cities(db->rawQuery(base + QStringLiteral(" AND c.country_code = ? ORDER BY c.name_ar ASC LIMIT ?"),
+                                      {u, kSearchLimit}));
+    }
+    // Every piece of the text is bound, and its wildcard characters are
+    // taken literally.
+    const QString lt = likeLiteral(t);
+    const QString lu = likeLiteral(u);
+    QStringList alternatives{QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'"), QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'"),
+                             QStringLiteral("c.city_code LIKE ? ESCAPE '\\'")};
+    QVariantList args{lt + QLatin1Char('%'), QStringLiteral("% ") + lt + QLatin1Char('%'),
+                      QStringLiteral("%.") + lu + QLatin1Char('%')};
+    if (t.size() > 2) {
+        alternatives << QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'");
+        args << QLatin1Char('%') + lt + QLatin1Char('%');
+    } else if (t.size() == 2) {
+        alternatives << QStringLiteral("c.country_code = ?");
+        args << u;
+    }
+    const QString rank = QStringLiteral(
+        "CASE WHEN c.country_code = ? THEN 0 WHEN c.city_code = ? THEN 1 WHEN c.name_ar = ? THEN 2 "
+        "WHEN c.name_ar LIKE ? ESCAPE '\\' THEN 3 ELSE 4 END");
+    args << u << u << t << lt + QLatin1Char('%') << kSearchLimit;
+    const QString sql = base + QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) +
+                        QStringLiteral(") ORDER BY ") + rank +
+                        QStringLiteral(", c.country_code ASC, c.name_ar ASC LIMIT ?");
+    co_return cities(db->rawQuery(sql, args));
+}
+
+QCoro::Task<QList<CityModel>> PrayerTimesRepository::getLibyanCities() {
+    const DatabasePtr db = co_await database();
+    co_return cities(db->rawQuery(
+        QStringLiteral("SELECT %1 FROM cities c WHERE c.country_code = 'LY' AND %2 ORDER BY c.name_ar ASC")
+            .arg(kCityColumns, kHasRows)));
+}
+
+QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::findNearestCity(std::optional<QString> countryCode,
+                                                                             bool requirePrayerRows, double latitude,
+                                                                             double longitude,
+                                                                             std::optional<QString> excludeCountryCode) {
+    QString where = QStringLiteral("c.lat IS NOT NULL AND c.lng IS NOT NULL");
+    QVariantList args;
+    if (countryCode) {
+        where += QStringLiteral(" AND c.country_code = ?");
+        args << countryCode->toUpper();
+    }
+    if (excludeCountryCode) {
+        where += QStringLiteral(" AND c.country_code <> ?");
+        args << excludeCountryCode->toUpper();
+    }
+    if (requirePrayerRows) where += QStringLiteral(" AND ") + kHasRows;
+    const DatabasePtr db = co_await database();
+    const SqlRows rows = db->rawQuery(QStringLiteral("SELECT %1 FROM cities c WHERE %2").arg(kCityColumns, where), args);
+    std::optional<CityModel> best;
+    double bestDistance = 0;
+    for (const SqlRow& row : rows) {
+        const CityModel city = CityModel::fromMap(row);
+        if (!city.hasCoordinates()) continue;
+        const double d = haversineDistance(latitude, *city.lat, longitude, *city.lng);
+        // Strictly nearer: among equal distances the first read stays.
+        if (!best || d < bestDistance) {
+            best = city;
+            bestDistance = d;
+        }
+    }
+    co_return best;
+}
+
+QCoro::Task<bool> PrayerTimesRepository::hasPrayerRowsForCity(qint64 cityId) {
+    const DatabasePtr db = co_await database();
+    co_return !db->rawQuery(QStringLiteral("SELECT 1 FROM prayer_times WHERE city_id = ? LIMIT 1"), {cityId}).isEmpty();
+}
+
+QCoro::Task<CityModel> PrayerTimesRepository::normalizeLibyanSelection(CityModel city) {
+    if (city.countryCode != kLibya || co_await hasPrayerRowsForCity(city.id)) co_return city;
+    if (city.hasCoordinates()) {
+        if (auto nearest = co_await findNearestCity(kLibya, true, *city.lat, *city.lng)) co_return *nearest;
+    }
+    co_return co_await getDefaultCity();
+}
+
+QCoro::Task<std::optional<GeoCoordinates>> PrayerTimesRepository::resolveCoordinates(CityModel city) {
+    co_return co_await m_resolver.resolve(std::move(city));
+}

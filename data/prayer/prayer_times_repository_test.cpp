@@ -1,0 +1,230 @@
+#include "data/prayer/prayer_times_repository.h"
+
+#include "core/prayer/computed_prayer_times.h"
+#include "platform/prefs/preferences.h"
+#include "platform/sqlite/sqlite_database.h"
+#include "testing/fixtures.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+QCoro::Task<DatabasePtr> ready(DatabasePtr db) { co_return db; }
+
+template <typename T>
+T wait(QCoro::Task<T>&& task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+QStringList codes(const QList<CityModel>& cities) {
+    QStringList out;
+    for (const auto& c : cities) out << c.cityCode;
+    return out;
+}
+
+class PrayerTimesRepositoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldTz = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const QString path = dir.file("tawkit.db");
+        fixtures::buildDatabaseFromFile(path, "data/prayer/prayer_times_fixture.sql");
+        db = SqliteDatabase::open(path);
+        prefs = std::make_unique<Preferences>(dir.file("prefs.json"));
+        repo = std::make_unique<PrayerTimesRepository>([this] { return ready(db); }, prefs.get());
+    }
+    void TearDown() override {
+        repo.reset();
+        db->close();
+        qputenv("TZ", m_oldTz);
+        tzset();
+    }
+
+    TempDir dir;
+    DatabasePtr db;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<PrayerTimesRepository> repo;
+    QByteArray m_oldTz;
+};
+
+TEST_F(PrayerTimesRepositoryTest, DayFromStoredRowsOrComputed) {
+    prefs->setInt("offset_fajr", 5);
+    prefs->setInt("offset_isha", -3);
+    const auto stored = wait(repo->getPrayerTimesForDate(1, 17, 1, 2024));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->fajr, "06:17");
+    EXPECT_EQ(stored->isha, "19:17");
+    EXPECT_EQ(stored->offsetFajr, 5);
+    EXPECT_EQ(stored->offsetIsha, -3);
+    // No single Libyan day is computed; an unknown city has no day.
+    EXPECT_FALSE(wait(repo->getPrayerTimesForDate(2, 20, 3, 2024)));
+    EXPECT_FALSE(wait(repo->getPrayerTimesForDate(999, 1, 1, 2024)));
+
+    // Berlin is computed with the method of its country (MWL), on this
+    // computer's clock: the exact-search values of the calculator's table
+    // for 31 March 2024 rounded to the minute.
+    const auto berlin = wait(repo->getPrayerTimesForDate(10, 31, 3, 2024));
+    ASSERT_TRUE(berlin);
+    EXPECT_EQ((QStringList{berlin->fajr, berlin->shurouq, berlin->dhuhr, berlin->asr, berlin->maghrib, berlin->isha}),
+              (QStringList{"04:41", "06:42", "13:11", "16:43", "19:40", "21:34"}));
+    EXPECT_EQ(berlin->offsetFajr, 5);
+    // A changed method takes effect on the next query (Egypt: fajr at 19.5).
+    wait(repo->saveCalculationMethod("Egypt"));
+    EXPECT_LT(wait(repo->getPrayerTimesForDate(10, 31, 3, 2024))->fajr, QStringLiteral("04:41"));
+
+    // Coordinates from the correction table and from a stored preference.
+    EXPECT_TRUE(wait(repo->getPrayerTimesForDate(50, 1, 6, 2024)));
+    EXPECT_FALSE(wait(repo->getPrayerTimesForDate(51, 1, 6, 2024)));
+    prefs->setString("city_coords_v1_MA.RABAT", "34.0209,-6.8416");
+    EXPECT_TRUE(wait(repo->getPrayerTimesForDate(51, 1, 6, 2024)));
+}
+
+TEST_F(PrayerTimesRepositoryTest, MonthFromStoredRowsFilledByComputing) {
+    const auto january = wait(repo->getPrayerTimesForMonth(1, 1, 2024));
+    ASSERT_EQ(january.size(), 31);
+    EXPECT_EQ(january[30].dhuhr, "12:31");
+    // All stored rows come back as stored, 29 February in a common year too.
+    const auto february = wait(repo->getPrayerTimesForMonth(1, 2, 2023));
+    ASSERT_EQ(february.size(), 29);
+    EXPECT_EQ(february.last().day, 29);
+    EXPECT_EQ(february.last().fajr, "05:29");
+
+    // Ten stored days, then computed days 11 to 31, in day order.
+    prefs->setInt("offset_asr", 2);
+    const auto march = wait(repo->getPrayerTimesForMonth(2, 3, 2024));
+    ASSERT_EQ(march.size(), 31);
+    for (int i = 0; i < 31; ++i) EXPECT_EQ(march[i].day, i + 1);
+    EXPECT_EQ(march[0].fajr, "04:01");
+    EXPECT_EQ(march[9].fajr, "04:10");
+    const CityModel benghazi{2, "LY", "LY.Benghazi", QString::fromUtf8("بنغازي"), 32.1167, 20.0667};
+    EXPECT_EQ(march[10], *computePrayerTimesWithDuviz("auto", benghazi, std::nullopt, 11, 3,
+                                                      {{"offset_asr", 2}}, 2024));
+    EXPECT_EQ(march[30].offsetAsr, 2);
+
+    EXPECT_TRUE(wait(repo->getPrayerTimesForMonth(4, 3, 2024)).isEmpty());   // Libyan, no rows
+    EXPECT_TRUE(wait(repo->getPrayerTimesForMonth(999, 3, 2024)).isEmpty());  // unknown
+    EXPECT_EQ(wait(repo->getPrayerTimesForMonth(10, 2, 2024)).size(), 29);    // computed leap February
+    EXPECT_TRUE(wait(repo->getPrayerTimesForMonth(51, 2, 2024)).isEmpty());   // no coordinates
+}
+
+TEST_F(PrayerTimesRepositoryTest, CitiesAndSelection) {
+    EXPECT_EQ(wait(repo->getCityById(10))->cityCode, "DE.BERLIN");
+    EXPECT_FALSE(wait(repo->getCityById(999)));
+    EXPECT_EQ(wait(repo->getCityByCode("LY.Benghazi"))->id, 2);
+    EXPECT_FALSE(wait(repo->getCityByCode("LY.BENGHAZI")));  // exact match
+    EXPECT_EQ(wait(repo->getDefaultCity()).id, 1);
+    EXPECT_EQ(codes(wait(repo->getLibyanCities())), (QStringList{"LY.Benghazi", "LY.TRIPOLI"}));
+    EXPECT_TRUE(wait(repo->hasPrayerRowsForCity(2)));
+    EXPECT_FALSE(wait(repo->hasPrayerRowsForCity(3)));
+
+    EXPECT_FALSE(wait(repo->getSavedCity()));
+    wait(repo->saveSelectedCity(*wait(repo->getCityById(20))));
+    EXPECT_EQ(prefs->getInt("selected_city_id"), 20);
+    EXPECT_EQ(prefs->getString("selected_city_code"), "EG.CAIRO");
+    EXPECT_EQ(prefs->getString("selected_city_name_ar"), QString::fromUtf8("القاهرة"));
+    EXPECT_EQ(prefs->getString("selected_country_code"), "EG");
+    EXPECT_EQ(wait(repo->getSavedCity())->id, 20);
+    db->execute("DELETE FROM cities WHERE id = 20");
+    EXPECT_FALSE(wait(repo->getSavedCity()));
+
+    EXPECT_FALSE(wait(repo->getLocationAuto()));
+    wait(repo->saveLocationAuto(true));
+    EXPECT_EQ(prefs->getBool("is_location_auto"), true);
+    EXPECT_TRUE(wait(repo->getLocationAuto()));
+}
+
+TEST_F(PrayerTimesRepositoryTest, DefaultCityWithoutTripoliInTheDatabase) {
+    db->execute("DELETE FROM prayer_times WHERE city_id = 1; DELETE FROM cities WHERE id = 1;");
+    EXPECT_EQ(wait(repo->getDefaultCity()), CityModel::builtInDefault());
+    // Misrata, without rows, now goes to the nearest Libyan city with rows.
+    EXPECT_EQ(wait(repo->normalizeLibyanSelection(*wait(repo->getCityById(3)))).id, 2);
+}
+
+TEST_F(PrayerTimesRepositoryTest, CalculationMethodMigration) {
+    struct Row {
+        std::optional<QString> stored;
+        bool migrated;
+        const char* read;
+    };
+    for (const Row& r : {Row{std::nullopt, false, "auto"}, Row{"Tehran", true, "auto"}, Row{"Jafari", false, "auto"},
+                         Row{"MWL", false, "auto"}, Row{"MWL", true, "MWL"}, Row{"Egypt", false, "Egypt"}}) {
+        prefs->clear();
+        if (r.stored) prefs->setString("calculation_method", *r.stored);
+        if (r.migrated) prefs->setBool("calculation_method_auto_migrated", true);
+        EXPECT_EQ(wait(repo->getCalculationMethod()), r.read) << r.stored.value_or("none").toStdString();
+        EXPECT_EQ(prefs->getBool("calculation_method_auto_migrated"), true);
+        if (r.stored && QString::fromLatin1(r.read) != *r.stored) {
+            EXPECT_EQ(prefs->getString("calculation_method"), "auto");
+        }
+    }
+    // Chosen after the migration, MWL stays.
+    wait(repo->saveCalculationMethod("MWL"));
+    EXPECT_EQ(wait(repo->getCalculationMethod()), "MWL");
+}
+
+TEST_F(PrayerTimesRepositoryTest, SearchRanksAndBindsTheText) {
+    struct Row {
+        const char* text;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"", {}},
+        {"   ", {}},
+        {"ly", {}},  // a country code, and Libyan cities are never listed
+        {"de", {"DE.BERLIN", "DE.MUNICH", "DE.HAMBURG"}},  // by Arabic name
+        {" De ", {"DE.BERLIN", "DE.MUNICH", "DE.HAMBURG"}},
+        // Equal name first, then names that start with the text.
+        {"القاهرة", {"EG.CAIRO", "EG.NEW_CAIRO"}},
+        // Contained anywhere only from three characters on.
+        {"رلي", {"DE.BERLIN"}},
+        {"رل", {}},
+        // A word inside the name; a point followed by the text in the code.
+        {"بوز", {"TN.SIDI_BOUZID"}},
+        {"ب", {"DE.BERLIN", "TN.SIDI_BOUZID"}},
+        {"cairo", {"EG.CAIRO"}},  // ".CAIRO" is not in "EG.NEW_CAIRO"
+        {"new_", {"EG.NEW_CAIRO"}},
+        // Cities with neither coordinates nor rows are not offered.
+        {"أداب", {}},
+        // Wildcards and quotes are plain text.
+        {"%", {}},
+        {"_", {}},
+        {"' OR 1=1 --", {}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(codes(wait(repo->searchCities(QString::fromUtf8(r.text)))), r.expected) << r.text;
+    EXPECT_EQ(wait(repo->getCityById(10))->cityCode, "DE.BERLIN");  // the tables are intact
+}
+
+TEST_F(PrayerTimesRepositoryTest, TwoLetterCountryCodeQueries) {
+    for (const char* yes : {"de", "UK", "ab", "Ly"}) EXPECT_TRUE(PrayerTimesRepository::isTwoLetterIsoCountryCodeQuery(yes)) << yes;
+    for (const char* no : {"zz", "d", "deu", "بر"}) EXPECT_FALSE(PrayerTimesRepository::isTwoLetterIsoCountryCodeQuery(no)) << no;
+    // Two characters that are no code: name start, word start and code, and
+    // compared with the country code too (here "DU" matches no country).
+    EXPECT_EQ(codes(wait(repo->searchCities(QString::fromUtf8("بر")))), QStringList{"DE.BERLIN"});
+    EXPECT_EQ(codes(wait(repo->searchCities("du"))), QStringList{"AE.DUBAI"});
+}
+
+TEST_F(PrayerTimesRepositoryTest, NearestCityAndLibyanReplacement) {
+    // From Misrata: Tripoli (about 200 km) is nearer than Benghazi.
+    EXPECT_EQ(wait(repo->findNearestCity(QStringLiteral("ly"), true, 32.3754, 15.0925))->id, 1);
+    // Without requiring rows Misrata itself is nearest.
+    EXPECT_EQ(wait(repo->findNearestCity(QStringLiteral("LY"), false, 32.3754, 15.0925))->id, 3);
+    // Outside Libya, from Tripoli: Sidi Bouzid.
+    EXPECT_EQ(wait(repo->findNearestCity(std::nullopt, false, 32.9029, 13.1803, QStringLiteral("ly")))->id, 40);
+    // Hamburg (about 170 km) before Berlin (about 240 km).
+    EXPECT_EQ(wait(repo->findNearestCity(std::nullopt, false, 52.0, 10.0))->id, 11);
+    EXPECT_FALSE(wait(repo->findNearestCity(QStringLiteral("XX"), false, 0, 0)));
+    EXPECT_FALSE(wait(repo->findNearestCity(QStringLiteral("DE"), true, 52.0, 10.0)));
+
+    const auto replaced = [this](qint64 id) { return wait(repo->normalizeLibyanSelection(*wait(repo->getCityById(id)))).id; };
+    EXPECT_EQ(replaced(3), 1);   // Misrata: nearest with rows
+    EXPECT_EQ(replaced(4), 1);   // Zuwara has no coordinates: the default city
+    EXPECT_EQ(replaced(2), 2);   // has rows
+    EXPECT_EQ(replaced(10), 10); // not Libyan
+}
+
+}  // namespace

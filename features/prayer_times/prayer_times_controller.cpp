@@ -1,0 +1,665 @@
+#include "features/prayer_times/prayer_times_controller.h"
+
+#include "core/l10n/numerals.h"
+#include "core/prayer/first_fajr.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/utils/clock.h"
+#include "core/utils/errors.h"
+#include "features/prayer_times/prayer_times_task.h"
+#include "platform/prefs/preferences.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <QDebug>
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace {
+
+const QString kNoCountdown = QStringLiteral("--:--:--");
+const QString kEmptyHeroText = QStringLiteral("--:--");
+const QString kSecondFajrCheckedKey = QStringLiteral("second_fajr_offset_checked");
+const QString kOffsetFajrKey = QStringLiteral("offset_fajr");
+
+QString errorText(const std::exception& error) {
+    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
+    return QString::fromUtf8(error.what());
+}
+
+void logFailure(const QString& what, const QString& error) {
+    qDebug().noquote() << QStringLiteral("[PrayerTimesController] ") + what + error;
+}
+
+QString orEmptyHeroText(const QString& text) { return text.isEmpty() ? kEmptyHeroText : text; }
+
+}  // namespace
+
+PrayerTimesController::PrayerTimesController(std::shared_ptr<PrayerTimesSource> source, Preferences* preferences,
+                                             QObject* parent)
+    : QObject(parent),
+      m_source(source ? std::move(source) : std::make_shared<RepositoryPrayerTimesSource>()),
+      m_preferences(preferences) {
+    const QDateTime now = Clock::get().now();
+    selectedDate.set(now);
+    m_resumedAt = now;
+    m_lastAutoCityCheck = now;
+
+    m_countdownTimer.setInterval(kTickMs);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &PrayerTimesController::updateCountdown);
+    m_rescheduleTimer.setSingleShot(true);
+    m_rescheduleTimer.setInterval(kRescheduleCoalesceMs);
+    connect(&m_rescheduleTimer, &QTimer::timeout, this, [this] {
+        auto window = std::exchange(m_rescheduleWindow, nullptr);
+        if (window) startPrayerTask(finishRescheduleWindow(std::move(window)));
+    });
+    m_widgetTimer.setSingleShot(true);
+    m_widgetTimer.setInterval(kWidgetRefreshMs);
+    connect(&m_widgetTimer, &QTimer::timeout, this, &PrayerTimesController::updateWidget);
+}
+
+PrayerTimesController::~PrayerTimesController() { onClose(); }
+
+PrayerTimesController& PrayerTimesController::registerController(std::shared_ptr<PrayerTimesController> controller) {
+    auto& registry = Registry::instance();
+    registry.put<PrayerTimesController>(controller);
+    registry.put<SettingsReplanner>(std::static_pointer_cast<SettingsReplanner>(controller));
+    controller->onInit();
+    return *controller;
+}
+
+SettingsController* PrayerTimesController::settings() const {
+    return Registry::instance().tryFind<SettingsController>();
+}
+
+void PrayerTimesController::onInit() {
+    bindSettings();
+    startPrayerTask(loadInitialData());
+}
+
+void PrayerTimesController::onClose() {
+    m_countdownTimer.stop();
+    m_rescheduleTimer.stop();
+    m_widgetTimer.stop();
+    if (auto window = std::exchange(m_rescheduleWindow, nullptr)) window->finish();
+}
+
+QCoro::Task<void> PrayerTimesController::ready() {
+    if (m_ready) co_return;
+    co_await qCoro(this, &PrayerTimesController::readyCompleted);
+}
+
+QCoro::Task<void> PrayerTimesController::reload() { co_await loadInitialData(); }
+
+void PrayerTimesController::bindSettings() {
+    auto* store = settings();
+    if (!store) return;
+    m_subscriptions.push_back(store->hijriCorrection.subscribe([this](const int& days) { hijriCorrection.set(days); }));
+    const auto retick = [this] {
+        if (isToday()) updateCountdown();
+    };
+    m_subscriptions.push_back(store->iqamaTimeMinutesByPrayer.subscribe([retick](const auto&) { retick(); }));
+    m_subscriptions.push_back(store->iqamaTimeMinutesJumuah.subscribe([retick](const int&) { retick(); }));
+}
+
+// ----- loading
+
+QCoro::Task<void> PrayerTimesController::loadInitialData() {
+    QPointer<PrayerTimesController> self(this);
+    isLoading.set(true);
+    try {
+        if (auto* store = settings()) {
+            co_await store->ready();
+            if (!self) co_return;
+        }
+        if (auto* store = settings()) hijriCorrection.set(store->hijriCorrection.value());
+        const bool automatic = co_await m_source->locationAuto();
+        if (!self) co_return;
+        isLocationAuto.set(automatic);
+        const QString method = co_await m_source->calculationMethod();
+        if (!self) co_return;
+        calculationMethod.set(method);
+
+        std::optional<CityModel> city = co_await chooseStartCity();
+        if (!self) co_return;
+        if (city) {
+            CityModel normalized = co_await m_source->normalizeLibyanSelection(*city);
+            if (!self) co_return;
+            if (normalized.id != city->id) {
+                co_await m_source->saveSelectedCity(normalized);
+                if (!self) co_return;
+            }
+            clearFajrOffsetDoubledBySecondFajr(normalized);
+            selectedCity.set(normalized);
+            co_await loadTodayData();
+            if (!self) co_return;
+            selectedDayPrayers.set(todayPrayers.value());
+        }
+    } catch (const std::exception& e) {
+        if (self) logFailure(QStringLiteral("load failed: "), errorText(e));
+    } catch (...) {
+        if (self) logFailure(QStringLiteral("load failed: "), QStringLiteral("unknown error"));
+    }
+    if (!self) co_return;
+    isLoading.set(false);
+    if (!m_ready) {
+        m_ready = true;
+        emit readyCompleted();
+    }
+}
+
+QCoro::Task<std::optional<CityModel>> PrayerTimesController::chooseStartCity() {
+    QPointer<PrayerTimesController> self(this);
+    std::optional<CityModel> city = co_await m_source->savedCity();
+    if (!self) co_return std::nullopt;
+    if (isLocationAuto.value()) {
+        // Following the position: this run uses where the computer is now,
+        // without replacing the stored choice.
+        if (auto detected = co_await autoDetectCity()) city = detected;
+        if (!self) co_return std::nullopt;
+    }
+    if (city) co_return city;
+
+    std::optional<CityModel> detected = co_await autoDetectCity();
+    if (!self) co_return std::nullopt;
+    CityModel chosen;
+    if (detected) {
+        chosen = *detected;
+    } else {
+        chosen = co_await m_source->defaultCity();
+        if (!self) co_return std::nullopt;
+    }
+    isLocationAuto.set(detected.has_value());
+    co_await m_source->saveLocationAuto(detected.has_value());
+    if (!self) co_return std::nullopt;
+    co_await m_source->saveSelectedCity(chosen);
+    co_return chosen;
+}
+
+// An earlier release added the first-fajr lead to the fajr offset in the
+// cities whose listed fajr is the second one, which then counted it twice.
+void PrayerTimesController::clearFajrOffsetDoubledBySecondFajr(const CityModel& city) {
+    Preferences& store = m_preferences ? *m_preferences : Preferences::instance();
+    if (store.getBool(kSecondFajrCheckedKey) == true) return;
+    store.setBool(kSecondFajrCheckedKey, true);
+    if (!FirstFajr::isSecondFajrCity(city.cityCode)) return;
+    if (store.getInt(kOffsetFajrKey).value_or(0) < 10) return;
+    store.setInt(kOffsetFajrKey, 0);
+    if (auto* s = settings()) s->offsetFajr.set(0);
+}
+
+QCoro::Task<void> PrayerTimesController::loadTodayData() {
+    if (!selectedCity.value()) co_return;
+    QPointer<PrayerTimesController> self(this);
+    const qint64 cityId = selectedCity.value()->id;
+    const int generation = ++m_loadGeneration;
+    const QDateTime now = Clock::get().now();
+    const std::optional<PrayerTimeModel> day = co_await m_source->dayFor(cityId, now.date());
+    // A newer load (another city, a rollover) has the last word.
+    if (!self || generation != m_loadGeneration) co_return;
+    applyToday(day, now);
+    if (!day) co_return;
+    m_lastPlannedAt.reset();
+    startPlanningAfterTodayLoad(generation);
+    updateWidget();
+}
+
+void PrayerTimesController::startPlanningAfterTodayLoad(int generation) {
+    startPrayerTask(planAndStamp(generation));
+}
+
+QCoro::Task<void> PrayerTimesController::planAndStamp(int generation) {
+    QPointer<PrayerTimesController> self(this);
+    co_await runScheduleSerialized();
+    if (self && generation == m_loadGeneration) m_lastPlannedAt = Clock::get().now();
+}
+
+QCoro::Task<void> PrayerTimesController::loadSelectedDatePrayers() {
+    if (!selectedCity.value()) co_return;
+    QPointer<PrayerTimesController> self(this);
+    const qint64 cityId = selectedCity.value()->id;
+    const QDateTime viewed = selectedDate.value();
+    const bool viewingToday = isToday();
+    const int generation = viewingToday ? ++m_loadGeneration : m_loadGeneration;
+    const std::optional<PrayerTimeModel> day = co_await m_source->dayFor(cityId, viewed.date());
+    if (!self) co_return;
+    // Stepping quickly through dates: only the date still viewed counts.
+    if (selectedDate.value().date() != viewed.date() || !selectedCity.value() || selectedCity.value()->id != cityId)
+        co_return;
+    selectedDayPrayers.set(day);
+    if (!viewingToday || generation != m_loadGeneration) co_return;
+    applyToday(day, viewed);
+    if (day) startPrayerTask(runScheduleSerialized());
+}
+
+// Sets today's record and everything that follows from it.
+void PrayerTimesController::applyToday(const std::optional<PrayerTimeModel>& day, const QDateTime& loadedAt) {
+    todayPrayers.set(day);
+    if (!day) {
+        clearNextAndPrevious();
+        countdown.set(kNoCountdown);
+        sincePrevious.set(QString());
+        m_countdownTimer.stop();
+        return;
+    }
+    m_loadedDay = loadedAt;
+    m_loadedUtcOffset = Clock::get().now().offsetFromUtc();
+    computeNextPrayer(*day, Clock::get().now());
+    startCountdown();
+}
+
+void PrayerTimesController::clearNextAndPrevious() {
+    nextPrayer.set(std::nullopt);
+    nextPrayerTime.set(std::nullopt);
+    previousPrayer.set(std::nullopt);
+    previousPrayerTime.set(std::nullopt);
+}
+
+// ----- next and previous prayer
+
+void PrayerTimesController::computeNextPrayer(const PrayerTimeModel& day, const QDateTime& now) {
+    const QDate date = now.date();
+    std::optional<PrayerName> next, previous;
+    QDateTime nextTime, previousTime;
+    for (const PrayerName prayer : kFivePrayerNames) {
+        const QDateTime instant = day.timeForPrayer(prayer, date);
+        if (instant > now) {
+            if (!next || instant < nextTime) {
+                next = prayer;
+                nextTime = instant;
+            }
+        } else if (!previous || instant > previousTime) {
+            previous = prayer;
+            previousTime = instant;
+        }
+    }
+    previousPrayer.set(previous);
+    previousPrayerTime.set(previous ? std::optional<QDateTime>(previousTime) : std::nullopt);
+
+    const qint64 cityId = selectedCity.value() ? selectedCity.value()->id : 0;
+    if (!previous) {
+        // Before fajr the previous prayer is yesterday's isha.
+        const std::pair<int, QDate> key{m_loadGeneration, date.addDays(-1)};
+        if (m_fetchingYesterday != key) {
+            m_fetchingYesterday = key;
+            startPrayerTask(loadYesterdayIsha(key.first, cityId, key.second));
+        }
+    }
+    if (!next) {
+        // After isha the next prayer is tomorrow's fajr; until it arrives the
+        // passed isha stays the next prayer.
+        const std::pair<int, QDate> key{m_loadGeneration, date.addDays(1)};
+        if (m_fetchingTomorrow != key) {
+            m_fetchingTomorrow = key;
+            startPrayerTask(loadTomorrowFajr(key.first, cityId, key.second));
+        }
+    } else {
+        nextPrayerTime.set(nextTime);
+        nextPrayer.set(next);
+    }
+}
+
+QCoro::Task<void> PrayerTimesController::loadYesterdayIsha(int generation, qint64 cityId, QDate date) {
+    QPointer<PrayerTimesController> self(this);
+    const std::optional<PrayerTimeModel> day = co_await m_source->dayFor(cityId, date);
+    if (!self || generation != m_loadGeneration || !day || previousPrayerTime.value()) co_return;
+    previousPrayer.set(PrayerName::isha);
+    previousPrayerTime.set(day->timeForPrayer(PrayerName::isha, date));
+    updateHeroDisplay(Clock::get().now());
+}
+
+QCoro::Task<void> PrayerTimesController::loadTomorrowFajr(int generation, qint64 cityId, QDate date) {
+    QPointer<PrayerTimesController> self(this);
+    const std::optional<PrayerTimeModel> day = co_await m_source->dayFor(cityId, date);
+    if (!self || generation != m_loadGeneration || !day) co_return;
+    nextPrayerTime.set(day->timeForPrayer(PrayerName::fajr, date));
+    nextPrayer.set(PrayerName::fajr);
+}
+
+// ----- the tick
+
+void PrayerTimesController::startCountdown() {
+    m_countdownTimer.stop();
+    updateCountdown();
+    m_countdownTimer.start();
+}
+
+QString PrayerTimesController::clockText(qint64 milliseconds) {
+    const qint64 totalSeconds = std::max<qint64>(0, milliseconds) / 1000;
+    const qint64 hours = totalSeconds / 3600;
+    const qint64 minutes = totalSeconds / 60 - hours * 60;
+    const qint64 seconds = totalSeconds - (totalSeconds / 60) * 60;
+    const QString mm = QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0'));
+    const QString ss = QStringLiteral("%1").arg(seconds, 2, 10, QLatin1Char('0'));
+    const QString text = hours == 0 ? mm + u':' + ss : QString::number(hours) + u':' + mm + u':' + ss;
+    return formatNumerals(text);
+}
+
+void PrayerTimesController::updateCountdown() {
+    const QDateTime now = Clock::get().now();
+    // A rollover that finished at once has already run a whole tick.
+    if (maybeRollOverDay(now) && !m_rollingOver) return;
+    updateFirstFajr(now);
+
+    const auto previousTime = previousPrayerTime.value();
+    sincePrevious.set(previousTime ? clockText(previousTime->msecsTo(now)) : QString());
+
+    QString iqamahText;
+    if (previousPrayer.value() && previousTime) {
+        const auto iqamah = iqamahTimeFor(*previousPrayer.value(), *previousTime);
+        if (iqamah && now < *iqamah) iqamahText = clockText(now.msecsTo(*iqamah));
+    }
+    iqamahCountdown.set(iqamahText);
+
+    if (!nextPrayerTime.value()) {
+        countdown.set(kNoCountdown);
+    } else {
+        if (now > *nextPrayerTime.value()) {
+            maybePlayForegroundDuviz(nextPrayer.value(), *nextPrayerTime.value(), now);
+            if (todayPrayers.value()) computeNextPrayer(*todayPrayers.value(), now);
+        }
+        // After a passed prayer the new next one is usually known at once (a
+        // sleeping computer may have skipped several); only tomorrow's fajr
+        // arrives later, and until then the last text stays.
+        const auto nextTime = nextPrayerTime.value();
+        if (nextTime && *nextTime >= now) {
+            const qint64 left = now.msecsTo(*nextTime);
+            countdown.set(clockText(left));
+            if ((left / 1000) % 60 == 0) updateWidget();
+        }
+    }
+    updateHeroDisplay(now);
+}
+
+// A new calendar date, or a new offset from UTC (the computer moved to
+// another time zone, or a daylight-saving change), reloads today.
+bool PrayerTimesController::maybeRollOverDay(const QDateTime& now) {
+    if (!m_loadedDay || m_rollingOver) return false;
+    if (now.date() == m_loadedDay->date() && now.offsetFromUtc() == m_loadedUtcOffset) return false;
+    m_rollingOver = true;
+    const QDateTime previousLoadedDay = *m_loadedDay;
+    const int previousOffset = m_loadedUtcOffset;
+    const bool viewedWasToday = selectedDate.value().date() == previousLoadedDay.date();
+    m_loadedDay = now;
+    m_loadedUtcOffset = now.offsetFromUtc();
+    startPrayerTask(rollOverDay(now, previousLoadedDay, previousOffset, viewedWasToday));
+    return true;
+}
+
+QCoro::Task<void> PrayerTimesController::rollOverDay(QDateTime now, QDateTime previousLoadedDay, int previousOffset,
+                                                     bool viewedWasToday) {
+    QPointer<PrayerTimesController> self(this);
+    bool failed = false;
+    try {
+        if (viewedWasToday) selectedDate.set(now);
+        co_await loadTodayData();
+        if (!self) co_return;
+        if (viewedWasToday) selectedDayPrayers.set(todayPrayers.value());
+    } catch (const std::exception& e) {
+        failed = true;
+        if (self) logFailure(QStringLiteral("day rollover failed: "), errorText(e));
+    } catch (...) {
+        failed = true;
+        if (self) logFailure(QStringLiteral("day rollover failed: "), QStringLiteral("unknown error"));
+    }
+    if (!self) co_return;
+    // A failed rollover is tried again by the next tick.
+    if (failed && m_loadedDay == now) {
+        m_loadedDay = previousLoadedDay;
+        m_loadedUtcOffset = previousOffset;
+    }
+    m_rollingOver = false;
+}
+
+void PrayerTimesController::updateFirstFajr(const QDateTime& now) {
+    std::optional<double> progress;
+    if (const auto& today = todayPrayers.value()) {
+        const auto first = firstFajrFor(*today, now.date());
+        const QDateTime listed = today->timeForPrayer(PrayerName::fajr, now.date());
+        if (first && *first < listed && now >= *first && now < listed) {
+            maybePlayForegroundDuviz(PrayerName::fajr, *first, now, true);
+            progress = double(first->msecsTo(now)) / double(first->msecsTo(listed));
+        }
+    }
+    firstFajrProgress.set(progress);
+}
+
+std::optional<QDateTime> PrayerTimesController::firstFajrFor(const PrayerTimeModel& day, const QDate& date) const {
+    const auto& city = selectedCity.value();
+    if (!city) return std::nullopt;
+    const auto* store = settings();
+    const std::optional<bool> stored = store ? store->firstFajrEnabled.value() : std::nullopt;
+    const bool enabled = FirstFajr::enabledFor(stored, city->cityCode);
+    const std::optional<int> minutes = store ? std::optional<int>(store->firstFajrMinutes.value()) : std::nullopt;
+    return FirstFajr::time(city->cityCode, enabled, day.timeForPrayer(PrayerName::fajr, date), minutes, city->lat);
+}
+
+void PrayerTimesController::refreshFirstFajr() { updateFirstFajr(Clock::get().now()); }
+
+// ----- iqamah and the hero
+
+std::optional<QDateTime> PrayerTimesController::iqamahTimeFor(PrayerName prayer, const QDateTime& adhan) const {
+    const auto* store = settings();
+    if (!store) return std::nullopt;
+    const int minutes = store->effectiveIqamaTimeMinutesForPrayer(prayer, adhan.date());
+    if (minutes < 1) return std::nullopt;
+    return adhan.addSecs(qint64(minutes) * 60);
+}
+
+bool PrayerTimesController::isInIqamahWindow(const QDateTime& now) const {
+    const auto prayer = previousPrayer.value();
+    const auto adhan = previousPrayerTime.value();
+    if (!prayer || !adhan) return false;
+    const auto iqamah = iqamahTimeFor(*prayer, *adhan);
+    return iqamah && now >= *adhan && now < *iqamah;
+}
+
+HeroLeg PrayerTimesController::heroLeg(PrayerName next, const QDateTime& nextTime, const QDateTime& now,
+                                       std::optional<PrayerName> previous, const QDateTime& previousTime,
+                                       const std::optional<QDateTime>& shurouq) {
+    if (previous == PrayerName::fajr && next == PrayerName::dhuhr && shurouq && previousTime < *shurouq &&
+        *shurouq < nextTime) {
+        if (now < *shurouq) return {PrayerName::fajr, previousTime, PrayerName::shurouq, *shurouq};
+        return {PrayerName::shurouq, *shurouq, PrayerName::dhuhr, nextTime};
+    }
+    return {previous, previousTime, next, nextTime};
+}
+
+void PrayerTimesController::toggleHeroView() {
+    heroShowsElapsed.set(!heroShowsElapsed.value());
+    updateHeroDisplay(Clock::get().now());
+}
+
+void PrayerTimesController::updateHeroDisplay(const QDateTime& now) {
+    const auto next = nextPrayer.value();
+    const auto nextTime = nextPrayerTime.value();
+    const auto previousTime = previousPrayerTime.value();
+    if (!next || !nextTime || !previousTime) {
+        heroDisplay.set(std::nullopt);
+        return;
+    }
+    std::optional<QDateTime> shurouq;
+    if (const auto& today = todayPrayers.value()) shurouq = today->timeForPrayer(PrayerName::shurouq, now.date());
+    const HeroLeg leg = heroLeg(*next, *nextTime, now, previousPrayer.value(), *previousTime, shurouq);
+
+    QString remaining = countdown.value();
+    if (leg.next != *next) remaining = clockText(now.msecsTo(leg.end));
+    QString elapsed = sincePrevious.value();
+    if (leg.previous != previousPrayer.value()) elapsed = clockText(leg.start.msecsTo(now));
+    const PrayerName legPrevious = leg.previous.value_or(leg.next);
+
+    const bool inWindow = isInIqamahWindow(now);
+    // Opening or closing the iqamah window undoes the user's toggle.
+    if (inWindow != m_lastIqamahWindow) heroShowsElapsed.set(false);
+    m_lastIqamahWindow = inWindow;
+
+    const HeroCountdownPhase phase = heroShowsElapsed.value() ? HeroCountdownPhase::passed
+                                     : inWindow              ? HeroCountdownPhase::untilIqamah
+                                                             : HeroCountdownPhase::untilDuviz;
+    heroPhase.set(phase);
+
+    const QDate today = now.date();
+    const auto label = [&today](PrayerName prayer) { return notificationLabel(prayer, today); };
+    HeroDisplayState state;
+    state.phase = phase;
+    if (phase == HeroCountdownPhase::untilIqamah) {
+        const PrayerName prayer = *previousPrayer.value();
+        const QDateTime iqamah = *iqamahTimeFor(prayer, *previousTime);
+        state.headline = QStringLiteral("بقي على الإقامة");
+        state.countdown = orEmptyHeroText(iqamahCountdown.value());
+        state.spanStart = *previousTime;
+        state.spanEnd = iqamah;
+        state.prayer = prayer;
+        state.startLabel = QStringLiteral("أذان ") + label(prayer);
+        state.startTime = *previousTime;
+        state.endLabel = QStringLiteral("الإقامة");
+        state.endTime = iqamah;
+    } else {
+        const bool passed = phase == HeroCountdownPhase::passed;
+        state.headline = passed ? QStringLiteral("مضى على ") + label(legPrevious)
+                                : QStringLiteral("بقي على ") + label(leg.next);
+        state.countdown = orEmptyHeroText(passed ? elapsed : remaining);
+        state.spanStart = leg.start;
+        state.spanEnd = leg.end;
+        state.prayer = passed ? legPrevious : leg.next;
+        state.startLabel = label(legPrevious);
+        state.startTime = leg.start;
+        state.endLabel = label(leg.next);
+        state.endTime = leg.end;
+    }
+    heroDisplay.set(state);
+}
+
+// ----- the in-app adhan
+
+bool PrayerTimesController::wasOpenAcross(const QDateTime& instant) const { return !(m_resumedAt > instant); }
+
+std::optional<DuvizSoundOption> PrayerTimesController::inAppDuvizSound(const DuvizSoundOption& sound,
+                                                                       const QDateTime& instant, PrayerName prayer) {
+    const DuvizSoundOption slot = DuvizSounds::duvizSoundForScheduledSlot(prayer, instant.date(), sound);
+    if (slot.isSilent() || slot.id == QStringLiteral("system_notification")) return std::nullopt;
+    if (!slot.assetPath && !slot.filePath) return std::nullopt;
+    return slot;
+}
+
+void PrayerTimesController::maybePlayForegroundDuviz(std::optional<PrayerName> prayer, const QDateTime& instant,
+                                                     const QDateTime& now, bool firstFajr) {
+    if (!prayer) return;
+    const qint64 lateMs = instant.msecsTo(now);
+    if (lateMs < 0 || !wasOpenAcross(instant)) return;
+    if (lateMs / 60000 > kMaxDuvizLatenessMinutes) return;
+    if (m_lastDuvizInstant == instant) return;
+
+    auto* store = settings();
+    if (!store) return;
+    std::optional<DuvizSoundOption> sound;
+    if (firstFajr) {
+        if (m_inAppPlan->firstFajr)
+            sound = inAppDuvizSound(store->playableDuvizSoundForPrayer(PrayerName::fajr), instant, PrayerName::fajr);
+    } else if (m_inAppPlan->prayers.value(*prayer, false)) {
+        sound = inAppDuvizSound(store->playableDuvizSoundForPrayer(*prayer), instant, *prayer);
+    }
+    if (!sound) return;
+
+    m_lastDuvizInstant = instant;
+    auto* starter = Registry::instance().tryFind<InAppDuvizStarter>();
+    if (!starter) return;
+    InAppDuvizRequest request;
+    request.prayer = *prayer;
+    request.instant = instant;
+    request.label = firstFajr ? QStringLiteral("الفجر الأول") : prayerArabicName(*prayer);
+    request.sound = *sound;
+    request.firstFajr = firstFajr;
+    starter->startInAppDuviz(request);
+}
+
+void PrayerTimesController::noteLifecycle(Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) m_resumedAt = Clock::get().now();
+}
+
+QCoro::Task<void> PrayerTimesController::refreshForResume() {
+    QPointer<PrayerTimesController> self(this);
+    const QDateTime now = Clock::get().now();
+    startPrayerTask([](QPointer<PrayerTimesController> controller, QDateTime at) -> QCoro::Task<void> {
+        if (controller) co_await controller->recheckAutoCity(at);
+    }(self, now));
+    if (!self) co_return;
+    if (!isToday()) {
+        selectedDate.set(now);
+        co_await loadSelectedDatePrayers();
+        if (!self) co_return;
+    }
+    const bool fresh = m_lastPlannedAt && m_lastPlannedAt->date() == now.date();
+    bool intact = true;
+    auto* store = settings();
+    if (store && store->notificationsEnabled.value()) {
+        if (auto* pass = Registry::instance().tryFind<PrayerPlanningPass>()) {
+            intact = co_await pass->plannedAlertsIntact();
+            if (!self) co_return;
+        }
+    }
+    if (fresh && intact) {
+        updateWidget();
+    } else {
+        co_await loadTodayData();
+    }
+}
+
+// ----- the viewed date
+
+bool PrayerTimesController::isToday() const { return selectedDate.value().date() == Clock::get().now().date(); }
+
+void PrayerTimesController::goToToday() {
+    selectedDate.set(Clock::get().now());
+    startPrayerTask(loadSelectedDatePrayers());
+}
+
+void PrayerTimesController::goToNextDay() {
+    const QDateTime viewed = selectedDate.value();
+    selectedDate.set(QDateTime(viewed.date().addDays(1), viewed.time(), viewed.timeSpec()));
+    startPrayerTask(loadSelectedDatePrayers());
+}
+
+void PrayerTimesController::goToPreviousDay() {
+    const QDateTime viewed = selectedDate.value();
+    selectedDate.set(QDateTime(viewed.date().addDays(-1), viewed.time(), viewed.timeSpec()));
+    startPrayerTask(loadSelectedDatePrayers());
+}
+
+QCoro::Task<QList<PrayerTimeModel>> PrayerTimesController::getMonthPrayers(int month, int year) {
+    if (!selectedCity.value()) co_return QList<PrayerTimeModel>();
+    co_return co_await m_source->monthFor(selectedCity.value()->id, month, year);
+}
+
+QCoro::Task<void> PrayerTimesController::setCalculationMethod(QString id) {
+    QPointer<PrayerTimesController> self(this);
+    calculationMethod.set(id);
+    co_await m_source->saveCalculationMethod(id);
+    if (!self) co_return;
+    co_await loadSelectedDatePrayers();
+}
+
+QCoro::Task<void> PrayerTimesController::applyHijriCorrection(int days) {
+    hijriCorrection.set(days);
+    co_return;
+}
+
+QCoro::Task<void> PrayerTimesController::refreshAfterOffsetChange() {
+    QPointer<PrayerTimesController> self(this);
+    co_await loadSelectedDatePrayers();
+    if (!self) co_return;
+    if (isToday()) {
+        refreshWidgets();
+    } else {
+        co_await loadTodayData();
+    }
+}
+
+std::optional<QDateTime> PrayerTimesController::todayPrayerInstant(PrayerName prayer) const {
+    const auto& today = todayPrayers.value();
+    if (!today) return std::nullopt;
+    return today->timeForPrayer(prayer, Clock::get().now().date());
+}

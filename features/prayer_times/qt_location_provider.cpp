@@ -1,0 +1,66 @@
+#include "features/prayer_times/qt_location_provider.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <QGeoPositionInfo>
+#include <QGeoPositionInfoSource>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QGeoPositionInfoSource> createSource() {
+    return std::unique_ptr<QGeoPositionInfoSource>(QGeoPositionInfoSource::createDefaultSource(nullptr));
+}
+
+bool sourceUsable(QGeoPositionInfoSource* source) {
+    return source && source->supportedPositioningMethods() != QGeoPositionInfoSource::NoPositioningMethods;
+}
+
+}  // namespace
+
+QCoro::Task<LocationPermission> QtLocationProvider::checkPermission() {
+    const auto source = createSource();
+    co_return sourceUsable(source.get()) ? LocationPermission::whileInUse : LocationPermission::denied;
+}
+
+QCoro::Task<LocationPermission> QtLocationProvider::requestPermission() {
+    return checkPermission();
+}
+
+QCoro::Task<bool> QtLocationProvider::isServiceEnabled() {
+    const auto source = createSource();
+    co_return sourceUsable(source.get());
+}
+
+QCoro::Task<std::optional<GeoPosition>> QtLocationProvider::currentPosition(int timeoutMs) {
+    const auto source = createSource();
+    if (!sourceUsable(source.get())) co_return std::nullopt;
+    // A coarse fix is enough to find the nearest city.
+    source->setPreferredPositioningMethods(QGeoPositionInfoSource::NonSatellitePositioningMethods);
+
+    std::optional<GeoPosition> result;
+    // Whichever comes first ends the wait: a fix, an error (a time-out is one),
+    // or our own limit in case the source never answers. Each of them fires
+    // `done` from the event loop, which the coroutine awaits.
+    QTimer done;
+    done.setSingleShot(true);
+    QTimer limit;
+    limit.setSingleShot(true);
+    const auto finish = [&done] { done.start(0); };
+    QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, &done,
+                     [&result, finish](const QGeoPositionInfo& info) {
+                         if (info.isValid() && info.coordinate().isValid()) {
+                             result = GeoPosition{info.coordinate().latitude(), info.coordinate().longitude()};
+                         }
+                         finish();
+                     });
+    QObject::connect(source.get(), &QGeoPositionInfoSource::errorOccurred, &done,
+                     [finish](QGeoPositionInfoSource::Error) { finish(); });
+    QObject::connect(&limit, &QTimer::timeout, &done, finish);
+    limit.start(timeoutMs + 500);
+    source->requestUpdate(timeoutMs);
+    co_await qCoro(&done, &QTimer::timeout);
+    co_return result;
+}

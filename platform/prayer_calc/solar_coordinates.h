@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+// The sun's apparent position for one instant, after the low-accuracy solar
+// theory of classical positional astronomy (mean longitude and anomaly,
+// equation of the centre, aberration and the main nutation terms). Good to a
+// few arc-seconds over centuries around J2000, far finer than the minute
+// that prayer times are shown in.
+//
+// Angles are in degrees; right ascension and sidereal time lie in [0, 360).
+struct SolarCoordinates {
+    double declination = 0;
+    double rightAscension = 0;
+    double apparentSiderealTime = 0;  // Greenwich, apparent
+    // Cached because every hour-angle computation of the day needs them.
+    double sinDeclination = 0;
+    double cosDeclination = 1;
+
+    static SolarCoordinates at(double julianDay);
+};
+
+// Julian day number at 0h UT of a Gregorian calendar date.
+double julianDayOf(int year, int month, int day);
+
+// Solar coordinates at 0h UT of consecutive days, for computing many places
+// over the same span of dates: the position of the sun does not depend on the
+// observer, so a table for a year serves every city.
+class SolarEphemeris {
+public:
+    // Covers the days from the day before `firstDay` to two days after the
+    // last one, which is what a day's prayer times read around themselves.
+    SolarEphemeris(int year, int month, int day, int dayCount);
+
+    int dayCount() const { return m_dayCount; }
+    double julianDayOfIndex(int index) const { return m_firstJulianDay + index; }
+    // Coordinates of day `index` + `delta` (delta from -1 to +2).
+    const SolarCoordinates& around(int index, int delta) const { return m_days[index + 1 + delta]; }
+
+private:
+    double m_firstJulianDay;
+    int m_dayCount;
+    std::vector<SolarCoordinates> m_days;
+};
