@@ -35,3 +35,8 @@ if(tools_tests)
   gtest_discover_tests(tools_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SABELUNE_SOURCE_DIR=${CMAKE_SOURCE_DIR};SABELUNE_DATA_DIR=${SABELUNE_DATA_DIR}")
 endif()
+
+# The data tests open the generated database the way the program does.
+if(TARGET data_tests)
+  add_dependencies(data_tests prayer_db)
+endif()

@@ -302,6 +302,9 @@ TEST_F(TawkitDatabase, NoContentEvenInAFreshCopyIsAStateError) {
 }
 
 TEST(TawkitContentCheck, NeedsRowsForALibyanCity) {
+    const QByteArray kCityOnly =
+        "CREATE TABLE build_info (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "INSERT INTO build_info VALUES ('stored_tables', 'none');";
     const QByteArray schema = fixtures::readSource("data/database/tawkit_fixture.sql");
     const std::pair<QByteArray, bool> cases[] = {
         {schema, true},
@@ -309,6 +312,11 @@ TEST(TawkitContentCheck, NeedsRowsForALibyanCity) {
         {schema + "DELETE FROM prayer_times WHERE city_id = 1;", false},  // rows only for Berlin
         {schema + "UPDATE cities SET country_code = 'TN' WHERE id = 1;", false},
         {"CREATE TABLE cities (id INTEGER);", false},  // no prayer_times table
+        // A city list built without stored tables says so and is complete;
+        // the same record beside stored rows of other countries is not.
+        {schema + "DELETE FROM prayer_times;" + kCityOnly, true},
+        {schema + "DELETE FROM prayer_times WHERE city_id = 1;" + kCityOnly, false},
+        {schema + "DELETE FROM prayer_times; UPDATE cities SET lat = NULL, lng = NULL;" + kCityOnly, false},
     };
     for (const auto& [sql, expected] : cases) {
         TempDir dir;

@@ -46,6 +46,18 @@ bool DatabaseHelper::hasTawkitContent(SqliteDatabase& db) {
             "SELECT EXISTS (SELECT 1 FROM prayer_times) AND EXISTS ("
             "  SELECT 1 FROM cities c WHERE c.country_code = 'LY'"
             "  AND EXISTS (SELECT 1 FROM prayer_times p WHERE p.city_id = c.id)) AS has_content"));
+        if (!rows.isEmpty() && rows.first().value(QStringLiteral("has_content")).toLongLong() == 1) return true;
+    } catch (...) {
+        return false;
+    }
+    try {
+        // A database built without any stored table says so; its cities are
+        // all computed from their coordinates. A copy that merely lost its
+        // rows carries no such record and is replaced.
+        const SqlRows rows = db.rawQuery(QStringLiteral(
+            "SELECT EXISTS (SELECT 1 FROM build_info WHERE key = 'stored_tables' AND value = 'none')"
+            " AND NOT EXISTS (SELECT 1 FROM prayer_times)"
+            " AND EXISTS (SELECT 1 FROM cities WHERE lat IS NOT NULL AND lng IS NOT NULL) AS has_content"));
         return !rows.isEmpty() && rows.first().value(QStringLiteral("has_content")).toLongLong() == 1;
     } catch (...) {
         return false;

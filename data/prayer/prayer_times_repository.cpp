@@ -72,7 +72,7 @@ QCoro::Task<std::optional<PrayerTimeModel>> PrayerTimesRepository::getPrayerTime
                                                                                           int month, int year) {
     const auto city = co_await getCityById(cityId);
     if (!city) co_return std::nullopt;
-    if (city->countryCode == kLibya) {
+    if (city->countryCode == kLibya && co_await hasStoredTables()) {
         const DatabasePtr db = co_await database();
         const SqlRows rows = db->rawQuery(
             QStringLiteral("SELECT * FROM prayer_times WHERE city_id = ? AND month = ? AND day = ? LIMIT 1"),
@@ -106,7 +106,7 @@ QCoro::Task<QList<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForMont
         }
     };
 
-    if (city->countryCode != kLibya) {
+    if (city->countryCode != kLibya || !co_await hasStoredTables()) {
         const auto coordinates = co_await m_resolver.resolve(*city);
         computeDays(coordinates, {});
         co_return out;
@@ -220,10 +220,19 @@ QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) 
 }
 
 QCoro::Task<QList<CityModel>> PrayerTimesRepository::getLibyanCities() {
+    const bool stored = co_await hasStoredTables();
     const DatabasePtr db = co_await database();
+    // Without stored tables Libyan cities are computed like any other, so
+    // every one that has coordinates can be chosen.
+    const QString condition = stored ? kHasRows : QStringLiteral("c.lat IS NOT NULL AND c.lng IS NOT NULL");
     co_return cities(db->rawQuery(
         QStringLiteral("SELECT %1 FROM cities c WHERE c.country_code = 'LY' AND %2 ORDER BY c.name_ar ASC")
-            .arg(kCityColumns, kHasRows)));
+            .arg(kCityColumns, condition)));
+}
+
+QCoro::Task<bool> PrayerTimesRepository::hasStoredTables() {
+    const DatabasePtr db = co_await database();
+    co_return !db->rawQuery(QStringLiteral("SELECT 1 FROM prayer_times LIMIT 1")).isEmpty();
 }
 
 QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::findNearestCity(std::optional<QString> countryCode,
@@ -240,7 +249,7 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::findNearestCity(std
         where += QStringLiteral(" AND c.country_code <> ?");
         args << excludeCountryCode->toUpper();
     }
-    if (requirePrayerRows) where += QStringLiteral(" AND ") + kHasRows;
+    if (requirePrayerRows && co_await hasStoredTables()) where += QStringLiteral(" AND ") + kHasRows;
     const DatabasePtr db = co_await database();
     const SqlRows rows = db->rawQuery(QStringLiteral("SELECT %1 FROM cities c WHERE %2").arg(kCityColumns, where), args);
     std::optional<CityModel> best;
@@ -264,7 +273,8 @@ QCoro::Task<bool> PrayerTimesRepository::hasPrayerRowsForCity(qint64 cityId) {
 }
 
 QCoro::Task<CityModel> PrayerTimesRepository::normalizeLibyanSelection(CityModel city) {
-    if (city.countryCode != kLibya || co_await hasPrayerRowsForCity(city.id)) co_return city;
+    if (city.countryCode != kLibya || !co_await hasStoredTables() || co_await hasPrayerRowsForCity(city.id))
+        co_return city;
     if (city.hasCoordinates()) {
         if (auto nearest = co_await findNearestCity(kLibya, true, *city.lat, *city.lng)) co_return *nearest;
     }

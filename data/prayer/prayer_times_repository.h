@@ -49,12 +49,17 @@ public:
 
     // Up to 80 cities outside Libya ranked for the text.
     QCoro::Task<QList<CityModel>> searchCities(QString text);
-    // Libyan cities with stored rows, by Arabic name.
+    // Libyan cities with stored rows, by Arabic name; when the database holds
+    // no stored tables at all, every Libyan city with coordinates.
     QCoro::Task<QList<CityModel>> getLibyanCities();
     QCoro::Task<std::optional<CityModel>> findNearestCity(std::optional<QString> countryCode, bool requirePrayerRows,
                                                           double latitude, double longitude,
                                                           std::optional<QString> excludeCountryCode = std::nullopt);
     QCoro::Task<bool> hasPrayerRowsForCity(qint64 cityId);
+    // Whether the database holds any stored day at all. Without stored
+    // tables Libyan cities are computed from their coordinates like any
+    // other city, and nothing asks for stored rows.
+    QCoro::Task<bool> hasStoredTables();
     // The city itself, or a Libyan city with stored rows in its place.
     QCoro::Task<CityModel> normalizeLibyanSelection(CityModel city);
     QCoro::Task<std::optional<GeoCoordinates>> resolveCoordinates(CityModel city);

@@ -228,3 +228,41 @@ TEST_F(PrayerTimesRepositoryTest, NearestCityAndLibyanReplacement) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped database carries no stored tables: Libyan cities are then
+// computed from their coordinates like any other city.
+class PrayerTimesWithoutStoredTablesTest : public PrayerTimesRepositoryTest {
+protected:
+    void SetUp() override {
+        PrayerTimesRepositoryTest::SetUp();
+        db->execute("DELETE FROM prayer_times");
+    }
+};
+
+TEST_F(PrayerTimesWithoutStoredTablesTest, LibyanCitiesAreComputed) {
+    EXPECT_FALSE(wait(repo->hasStoredTables()));
+    const auto day = wait(repo->getPrayerTimesForDate(1, 17, 1, 2024));
+    ASSERT_TRUE(day);
+    // Tripoli's solar noon on 17 January: 12:00 UTC - 4 min x 13.18 (its
+    // longitude) + 9.8 min (the equation of time then) = 11:17 UTC, 12:17 on
+    // this computer's Berlin clock; the stored test row says 12:17 too, so
+    // the other slots tell a computed day apart (stored fajr is 06:17).
+    EXPECT_TRUE(day->dhuhr.startsWith(QStringLiteral("12:1"))) << day->dhuhr.toStdString();
+    EXPECT_NE(day->fajr, QStringLiteral("06:17"));
+    EXPECT_EQ(wait(repo->getPrayerTimesForMonth(1, 2, 2024)).size(), 29);
+    // A Libyan city without coordinates still has no day.
+    EXPECT_FALSE(wait(repo->getPrayerTimesForDate(4, 17, 1, 2024)));
+
+    // Every Libyan city with coordinates can be picked, by Arabic name.
+    EXPECT_EQ(codes(wait(repo->getLibyanCities())), (QStringList{"LY.Benghazi", "LY.TRIPOLI", "LY.MISRATA"}));
+    // The selection stays where the user put it.
+    EXPECT_EQ(wait(repo->normalizeLibyanSelection(*wait(repo->getCityById(3)))).id, 3);
+    // Asking for a city with stored rows asks for nothing more than coordinates.
+    const auto nearest = wait(repo->findNearestCity(QStringLiteral("LY"), true, 32.4, 15.1));
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(nearest->id, 3);
+}
+
+}  // namespace

@@ -25,7 +25,7 @@ namespace {
 
 // Bump when the output format or the derivation rules change, so that an
 // unchanged input still produces a new file.
-constexpr int kBuilderVersion = 1;
+constexpr int kBuilderVersion = 2;
 
 constexpr double kDefaultCityLat = 32.9029;
 constexpr double kDefaultCityLng = 13.1803;
@@ -321,6 +321,9 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
         }
         if (result.cities == 0) fail(QStringLiteral("the city list %1 holds no usable city").arg(in.citiesDb));
 
+        // No official stored tables are at hand, so none is shipped: the
+        // program computes every city, Libyan ones included.
+        out.exec("INSERT INTO build_info (key, value) VALUES ('stored_tables', 'none');");
         Stmt info(out, "INSERT INTO build_info (key, value) VALUES ('input_digest', ?)");
         sqlite3_bind_text(info.s, 1, digest.constData(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(info.s) != SQLITE_DONE) fail(QStringLiteral("cannot record the input digest"));
