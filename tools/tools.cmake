@@ -33,7 +33,7 @@ if(tools_tests)
   target_link_libraries(tools_tests PRIVATE prayer_db_builder sabelune_testing GTest::gtest GTest::gmock)
   target_precompile_headers(tools_tests REUSE_FROM sabelune_test_pch)
   gtest_discover_tests(tools_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SABELUNE_SOURCE_DIR=${CMAKE_SOURCE_DIR};SABELUNE_DATA_DIR=${SABELUNE_DATA_DIR}")
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
 
 # The data tests open the generated database the way the program does.
