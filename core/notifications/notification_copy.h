@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/constants/prayer_name.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The title and body of one alert.
+struct NotificationText {
+    QString body;
+    QString title;
+    bool operator==(const NotificationText&) const = default;
+};
+
+// The words of every planned alert, the channel names and the desktop adhan
+// notice. Each builder answers in the interface language at the moment of
+// the call (English for the English strings, Arabic otherwise); clock times
+// and counts follow the chosen digits.
+namespace NotificationCopy {
+
+using Label = std::optional<QString>;
+
+QString prayerKey(PrayerName slot, const QDate& date);
+QString prayerName(PrayerName slot, const QDate& date);
+QString minutes(qint64 n);
+QString clock(const QDateTime& instant);
+// The city label tidied for a sentence; none when it has no letter. A label
+// with no Arabic letter is isolated so it keeps its own direction.
+std::optional<QString> place(const Label& label);
+QString whereIn(const Label& label);
+QString whereLocalTime(const Label& label);
+
+// ----- prayer alerts
+NotificationText preDuviz(const QDateTime& t, const Label& label, qint64 n, PrayerName slot);
+NotificationText duviz(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot);
+NotificationText sunrise(const QDateTime& t, const Label& label);
+NotificationText iqama(const Label& label, const QDate& date, qint64 n, PrayerName slot);
+NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 leadSeconds);
+NotificationText renew(const QDateTime& renewAt, const QDateTime& last);
+
+// ----- reminders
+NotificationText lastThird(const Label& label);
+NotificationText midnight(const Label& label, const QDateTime& at);
+NotificationText duha(const QDateTime& dhuhr, const Label& label);
+NotificationText fridayHour(qint64 n, const QDateTime& maghrib, const Label& label);
+NotificationText sleepAdhkar(const std::optional<QDateTime>& nextFajr);
+NotificationText morningAdhkar(const QString& text);
+NotificationText eveningAdhkar(const QString& text);
+NotificationText fastMonday();
+NotificationText fastThursday();
+NotificationText hijama(int hijriDay, int hijriMonth);
+NotificationText whiteDays(int hijriDay, int hijriMonth);
+// "fajrBefore", "dhuhrBefore", "dhuhrAfter", "maghribAfter", "ishaAfter";
+// any other key gives the general sunnah texts.
+NotificationText rawatib(const QString& key);
+
+// ----- the desktop adhan notice
+QString desktopDuvizBody();
+QString desktopStopDuviz();
+
+// ----- channels
+QString channelDuviz();
+QString channelPreDuviz();
+QString channelIqama();
+QString channelPrayerTimes();
+QString channelAdhkar();
+QString channelDoziv();
+QString channelGeneral();
+QString channelRawatib();
+QString channelKhatma();
+QString channelFasting();
+QString channelHijama();
+QString channelNight();
+QString channelFriday();
+QString channelNawafil();
+QString channelOccasions();
+QString channelSilent(const QString& name);
+QString channelDuvizDescription();
+QString channelPreDuvizDescription();
+QString channelIqamaDescription();
+
+}  // namespace NotificationCopy

@@ -1,0 +1,531 @@
+#include "core/notifications/notification_service.h"
+
+#include "core/notifications/desktop_notification_scheduler.h"
+#include "core/notifications/notification_copy.h"
+#include "core/utils/clock.h"
+#include "core/utils/errors.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <exception>
+
+int NotificationService::alertAutoHideMinutes = 0;
+
+namespace {
+
+const QString kDuvizPrefix = QStringLiteral("duviz_v3_");
+const QString kPreDuvizPrefix = QStringLiteral("pre_duviz_v3_");
+const QString kIqamahPrefix = QStringLiteral("iqamah_v3_");
+const QString kReminderPrefix = QStringLiteral("doziv_reminder_v3_");
+
+QString errorText(const std::exception& error) {
+    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
+    return QString::fromUtf8(error.what());
+}
+
+QString currentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return errorText(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+int slotIndex(PrayerName slot) { return static_cast<int>(slot); }
+
+int duvizId(int day, PrayerName slot) { return 100000 + 1000 * day + slotIndex(slot); }
+int preDuvizId(int day, PrayerName slot) { return 100100 + 1000 * day + slotIndex(slot); }
+int iqamahId(int day, PrayerName slot) { return 100200 + 1000 * day + slotIndex(slot); }
+int firstFajrId(int day) { return 100300 + 1000 * day; }
+
+bool longSound(const DuvizSoundOption& sound) { return sound.durationSeconds.value_or(0) > 30; }
+
+// A voice that is not on disk cannot ring from a notification; the short
+// announcement of the prayer rings instead.
+DuvizSoundOption ringableDuvizSound(const DuvizSoundOption& sound, PrayerName slot) {
+    if (sound.isDownloadableVoice && !sound.filePath) return DuvizSounds::announceDuvizSoundFor(slot);
+    return sound;
+}
+
+struct Candidate {
+    PlannedAlert entry;
+    NotificationService::AlertSpec spec;
+    bool hasCopy = false;
+};
+
+}  // namespace
+
+NotificationService::NotificationService(std::unique_ptr<NotificationScheduler> scheduler)
+    : m_scheduler(std::move(scheduler)) {}
+
+NotificationService& NotificationService::instance() {
+    static NotificationService service(std::make_unique<DesktopNotificationScheduler>());
+    return service;
+}
+
+const QList<int>& NotificationService::allPrayerBlockIds() {
+    static const QList<int> ids = [] {
+        QList<int> all;
+        for (int d = 0; d < kMaxDays; ++d) {
+            for (PrayerName slot : kAllPrayerNames) {
+                all << duvizId(d, slot) << preDuvizId(d, slot) << iqamahId(d, slot);
+            }
+            all << firstFajrId(d);
+        }
+        return all;
+    }();
+    return ids;
+}
+
+std::optional<qint64> NotificationService::androidTimeoutAfterFor(const QString& prefix) {
+    if (alertAutoHideMinutes < 1) return std::nullopt;
+    if (prefix == kDuvizPrefix || prefix == kIqamahPrefix) return qint64(alertAutoHideMinutes) * 60000;
+    return std::nullopt;
+}
+
+QString NotificationService::iosDuvizShortSoundFor(PrayerName slot, bool friday, const DuvizSoundOption& sound) {
+    if (sound.cutSoundName && !sound.cutSoundName->isEmpty()) return *sound.cutSoundName;
+    if (friday) return QStringLiteral("on_prayer_jumaa");
+    switch (slot) {
+    case PrayerName::fajr: return QStringLiteral("on_prayer_fajr");
+    case PrayerName::asr: return QStringLiteral("on_prayer_asr");
+    case PrayerName::maghrib: return QStringLiteral("on_prayer_maghrib");
+    case PrayerName::isha: return QStringLiteral("on_prayer_isha");
+    case PrayerName::shurouq:
+    case PrayerName::dhuhr: return QStringLiteral("on_prayer_dhuhr");
+    }
+    return QStringLiteral("on_prayer_dhuhr");
+}
+
+QList<PlannedAlert> NotificationService::planPrayerAlerts(const QList<PlannedAlert>& entries, int budget,
+                                                          const QDateTime& now) {
+    if (budget < 1 || entries.isEmpty()) return {};
+    // Reminders around a prayer weigh four times their distance, so the
+    // budget goes to the adhans first.
+    const auto claim = [&now](const PlannedAlert& e) {
+        const qint64 seconds = now.secsTo(e.at);
+        return e.isDuviz ? seconds : seconds * 4;
+    };
+    QList<PlannedAlert> sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const PlannedAlert& a, const PlannedAlert& b) {
+        const qint64 ca = claim(a);
+        const qint64 cb = claim(b);
+        if (ca != cb) return ca < cb;
+        return a.at < b.at;
+    });
+    if (sorted.size() > budget) sorted.resize(budget);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const PlannedAlert& a, const PlannedAlert& b) { return a.at > b.at; });
+    return sorted;
+}
+
+NotificationRequest NotificationService::notificationDetails(const AlertSpec& spec, bool exact) {
+    NotificationRequest r;
+    r.id = spec.id;
+    r.title = spec.title;
+    r.body = spec.body;
+    r.at = spec.at.toLocalTime();
+    const QString& prefix = spec.channelPrefix;
+    if (!spec.playSound) {
+        r.channelId = prefix + QStringLiteral("silent");
+        r.channelName = NotificationCopy::channelSilent(spec.channelName.value_or(NotificationCopy::channelPrayerTimes()));
+    } else if (!spec.soundResource) {
+        r.channelId = prefix;
+        r.channelName = NotificationCopy::channelPrayerTimes();
+    } else {
+        r.channelId = prefix + *spec.soundResource;
+        r.channelName = spec.channelName.value_or(NotificationCopy::channelAdhkar());
+    }
+    if (prefix == kDuvizPrefix) r.channelDescription = NotificationCopy::channelDuvizDescription();
+    else if (prefix == kPreDuvizPrefix) r.channelDescription = NotificationCopy::channelPreDuvizDescription();
+    else if (prefix == kIqamahPrefix) r.channelDescription = NotificationCopy::channelIqamaDescription();
+    r.soundResource = spec.soundResource;
+    if (spec.soundResource) r.androidSound = *spec.soundResource + QStringLiteral(".mp3");
+    if (spec.iosDuvizShortSound) r.iosSound = *spec.iosDuvizShortSound + QStringLiteral(".caf");
+    else if (spec.playSound && spec.soundResource) r.iosSound = *spec.soundResource + QStringLiteral(".caf");
+    r.playSound = spec.playSound;
+    r.alarmClass = spec.alarmClass;
+    r.interruption = spec.interruption;
+    r.iosDuvizShortSound = spec.iosDuvizShortSound;
+    r.iosSilentInForeground = spec.iosSilentInForeground;
+    r.timeoutMs = androidTimeoutAfterFor(prefix);
+    r.exact = exact;
+    return r;
+}
+
+QCoro::Task<bool> NotificationService::exactScheduleMode() {
+    if (!m_canScheduleExact) m_canScheduleExact = co_await canScheduleExactNotifications();
+    co_return m_canScheduleExact.value_or(true);
+}
+
+QCoro::Task<bool> NotificationService::canScheduleExactNotifications() {
+    try {
+        co_return co_await m_scheduler->canScheduleExact();
+    } catch (...) {
+        co_return true;
+    }
+}
+
+QCoro::Task<void> NotificationService::scheduleNotification(AlertSpec spec) {
+    const QDateTime local = spec.at.toLocalTime();
+    if (local <= Clock::get().now().toLocalTime()) co_return;
+    const bool exact = co_await exactScheduleMode();
+    try {
+        co_await m_scheduler->schedule(notificationDetails(spec, exact));
+    } catch (...) {
+        ++m_failures;
+        qDebug().noquote() << QStringLiteral("[NotificationService] schedule failed id=") + QString::number(spec.id) +
+                                  QStringLiteral(" sound=") + spec.soundResource.value_or(QStringLiteral("none")) +
+                                  QStringLiteral(" at=") + local.toString(Qt::ISODate) + QStringLiteral(": ") +
+                                  currentErrorText();
+    }
+}
+
+QCoro::Task<void> NotificationService::cancel(int id) {
+    try {
+        co_await m_scheduler->cancel(id);
+    } catch (...) {
+        ++m_failures;
+        qDebug().noquote() << QStringLiteral("[NotificationService] cancel failed id=") + QString::number(id) +
+                                  QStringLiteral(": ") + currentErrorText();
+    }
+}
+
+QCoro::Task<void> NotificationService::cancelAll() {
+    try {
+        co_await m_scheduler->cancelAll();
+    } catch (...) {
+        ++m_failures;
+        qDebug().noquote() << QStringLiteral("[NotificationService] cancelAll failed: ") + currentErrorText();
+    }
+    // The mute watch, the background guide and the foreground playback
+    // entries exist only on phones.
+}
+
+QCoro::Task<std::optional<QSet<int>>> NotificationService::pendingIds() {
+    try {
+        QSet<int> ids = co_await m_scheduler->pendingIds();
+        co_return ids;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[NotificationService] pending probe failed: ") + currentErrorText();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) {
+    m_duvizCopies.clear();
+    m_canScheduleExact.reset();
+    const QDateTime now = Clock::get().now().toLocalTime();
+    QList<Candidate> candidates;
+    bool keepBlock = false;
+
+    const auto add = [&candidates](const QDateTime& at, int id, bool isDuviz, AlertSpec spec, bool hasCopy) {
+        spec.id = id;
+        spec.at = at;
+        candidates.append(Candidate{PlannedAlert{at, id, isDuviz}, std::move(spec), hasCopy});
+    };
+    const auto soundSpec = [](AlertSpec& spec, const std::optional<DuvizSoundOption>& sound) {
+        spec.soundResource = sound ? sound->soundResource : std::nullopt;
+        spec.playSound = !sound || !sound->isSilent();
+    };
+
+    const int dayCount = std::min<int>(kMaxDays, input.days.size());
+    for (int d = 0; d < dayCount; ++d) {
+        const PrayerNotificationDay& day = input.days.at(d);
+        const QDate date = day.date.date();
+        for (PrayerName slot : kAllPrayerNames) {
+            const QDateTime t = day.times.timeForPrayer(slot, date);
+            const bool friday = slot == PrayerName::dhuhr && date.dayOfWeek() == Qt::Friday;
+            const bool atOn = slot == PrayerName::shurouq ? false
+                              : friday                    ? input.jumuahEnabled
+                                                          : input.atDuviz.value(slot, false);
+            const bool gate = slot == PrayerName::shurouq ? input.sunriseEnabled : atOn;
+            const bool alarmed = input.alarmPrayers.contains(slot) && input.alarmedDays.contains(d);
+            const bool duvizPlanned = atOn && !alarmed;
+            const int pre = friday ? input.jumuahPreMinutes : input.preMinutes.value(slot, 0);
+            const int iq = friday ? input.jumuahIqamahMinutes : input.iqamahMinutes.value(slot, 0);
+
+            if (duvizPlanned && t <= now && now < t.addSecs(kOnScreenSeconds)) keepBlock = true;
+
+            if (pre > 0 && gate && t.addSecs(-60LL * pre) > now) {
+                DuvizSoundOption sound = input.preSounds.contains(slot) ? input.preSounds.value(slot)
+                                                                        : DuvizSounds::beforeDefaultForPrayer(slot);
+                if (friday && !sound.isSilent() && sound.soundResource == QStringLiteral("before_prayer_dhuhr")) {
+                    sound = DuvizSounds::defaultJumuahPreAthanSound();
+                }
+                const NotificationText text = NotificationCopy::preDuviz(t, input.cityLabel, pre, slot);
+                AlertSpec spec;
+                spec.channelPrefix = kPreDuvizPrefix;
+                spec.channelName = NotificationCopy::channelPreDuviz();
+                spec.title = text.title;
+                spec.body = text.body;
+                spec.interruption = InterruptionLevel::timeSensitive;
+                soundSpec(spec, sound);
+                add(t.addSecs(-60LL * pre), preDuvizId(d, slot), false, spec, false);
+            }
+
+            if (t > now) {
+                if (slot == PrayerName::shurouq && input.sunriseEnabled) {
+                    const NotificationText text = NotificationCopy::sunrise(t, input.cityLabel);
+                    AlertSpec spec;
+                    spec.channelPrefix = kPreDuvizPrefix;
+                    spec.channelName = NotificationCopy::channelPreDuviz();
+                    spec.title = text.title;
+                    spec.body = text.body;
+                    spec.interruption = InterruptionLevel::timeSensitive;
+                    std::optional<DuvizSoundOption> sound;
+                    if (input.preSounds.contains(slot)) sound = input.preSounds.value(slot);
+                    soundSpec(spec, sound);
+                    add(t, duvizId(d, PrayerName::shurouq), false, spec, false);
+                } else if (duvizPlanned) {
+                    const std::optional<QDateTime> iqamahAt =
+                        iq >= 1 ? std::optional<QDateTime>(t.addSecs(60LL * iq)) : std::nullopt;
+                    const NotificationText text = NotificationCopy::duviz(input.cityLabel, date, iqamahAt, slot);
+                    std::optional<DuvizSoundOption> sound;
+                    if (input.duvizSounds.contains(slot)) {
+                        sound = ringableDuvizSound(input.duvizSounds.value(slot), slot);
+                        if (friday) sound = DuvizSounds::jumuahDuvizSound(*sound);
+                    }
+                    AlertSpec spec;
+                    spec.channelPrefix = kDuvizPrefix;
+                    spec.channelName = NotificationCopy::channelDuviz();
+                    spec.title = text.title;
+                    spec.body = text.body;
+                    spec.alarmClass = true;
+                    spec.interruption = InterruptionLevel::timeSensitive;
+                    soundSpec(spec, sound);
+                    if (sound && longSound(*sound)) {
+                        spec.iosDuvizShortSound = iosDuvizShortSoundFor(slot, friday, *sound);
+                        spec.iosSilentInForeground = true;
+                    }
+                    add(t, duvizId(d, slot), true, spec, true);
+                }
+            }
+
+            if (iq > 0 && gate && t.addSecs(60LL * iq) > now) {
+                DuvizSoundOption sound = input.iqamahSounds.contains(slot) ? input.iqamahSounds.value(slot)
+                                                                           : DuvizSounds::afterDefaultForPrayer(slot);
+                if (friday && !sound.isSilent() && sound.soundResource == QStringLiteral("after_prayer_dhuhr")) {
+                    sound = DuvizSounds::defaultJumuahIqamahSound();
+                }
+                const NotificationText text = NotificationCopy::iqama(input.cityLabel, date, iq, slot);
+                AlertSpec spec;
+                spec.channelPrefix = kIqamahPrefix;
+                spec.channelName = NotificationCopy::channelIqama();
+                spec.title = text.title;
+                spec.body = text.body;
+                spec.interruption = InterruptionLevel::timeSensitive;
+                soundSpec(spec, sound);
+                add(t.addSecs(60LL * iq), iqamahId(d, slot), false, spec, false);
+            }
+        }
+
+        if (input.firstFajrFor) {
+            const std::optional<QDateTime> f = input.firstFajrFor(day);
+            const QDateTime fajr = day.times.timeForPrayer(PrayerName::fajr, date);
+            if (f && *f < fajr) {
+                if (*f <= now && now < f->addSecs(kOnScreenSeconds)) keepBlock = true;
+                if (*f > now) {
+                    std::optional<DuvizSoundOption> sound;
+                    if (input.duvizSounds.contains(PrayerName::fajr)) {
+                        sound = ringableDuvizSound(input.duvizSounds.value(PrayerName::fajr), PrayerName::fajr);
+                    }
+                    const NotificationText text = NotificationCopy::firstFajr(input.cityLabel, fajr, f->secsTo(fajr));
+                    AlertSpec spec;
+                    spec.channelPrefix = kDuvizPrefix;
+                    spec.channelName = NotificationCopy::channelDuviz();
+                    spec.title = text.title;
+                    spec.body = text.body;
+                    spec.alarmClass = true;
+                    spec.interruption = InterruptionLevel::timeSensitive;
+                    soundSpec(spec, sound);
+                    if (sound && longSound(*sound)) {
+                        spec.iosDuvizShortSound = iosDuvizShortSoundFor(PrayerName::fajr, false, *sound);
+                        spec.iosSilentInForeground = true;
+                    }
+                    add(*f, firstFajrId(d), true, spec, true);
+                }
+            }
+        }
+    }
+
+    QList<PlannedAlert> entries;
+    QHash<int, qsizetype> byId;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        entries.append(candidates.at(i).entry);
+        byId.insert(candidates.at(i).entry.id, i);
+    }
+    const QList<PlannedAlert> chosen = planPrayerAlerts(entries, input.budget, now);
+    QSet<int> chosenIds;
+    for (const PlannedAlert& e : chosen) chosenIds.insert(e.id);
+
+    co_await prunePrayerBlock(keepBlock, chosenIds);
+    co_await scheduleHorizonMaintenanceReminder(chosen);
+
+    int adhans = 0;
+    for (const PlannedAlert& e : chosen) {
+        const Candidate& c = candidates.at(byId.value(e.id));
+        co_await scheduleNotification(c.spec);
+        if (c.hasCopy) m_duvizCopies.insert(e.at, DuvizCopy{c.spec.body, e.id, c.spec.title});
+        if (e.isDuviz) ++adhans;
+    }
+
+    QList<PlannedAlert> ascending = chosen;
+    std::stable_sort(ascending.begin(), ascending.end(),
+                     [](const PlannedAlert& a, const PlannedAlert& b) { return a.at < b.at; });
+    m_plannedAlerts = ascending;
+    m_hasPlanned = true;
+
+    qDebug().noquote() << QStringLiteral("[NotificationService] scheduled %1 of %2 prayer alerts (%3 adhans)")
+                              .arg(chosen.size())
+                              .arg(candidates.size())
+                              .arg(adhans);
+    co_return static_cast<int>(chosen.size());
+}
+
+QCoro::Task<void> NotificationService::prunePrayerBlock(bool keep, QSet<int> chosen) {
+    // An adhan alert may be on screen right now; cancelling its id would
+    // take it away mid-adhan.
+    if (keep) co_return;
+    for (int id : allPrayerBlockIds()) {
+        if (!chosen.contains(id)) co_await cancel(id);
+    }
+}
+
+QCoro::Task<void> NotificationService::scheduleHorizonMaintenanceReminder(QList<PlannedAlert> chosen) {
+    QList<PlannedAlert> base;
+    for (const PlannedAlert& e : chosen) {
+        if (e.isDuviz) base.append(e);
+    }
+    if (base.isEmpty()) base = chosen;
+    if (base.isEmpty()) {
+        co_await cancel(kHorizonReminderId);
+        co_return;
+    }
+    QDateTime last = base.first().at;
+    for (const PlannedAlert& e : base) last = std::max(last, e.at);
+    last = last.toLocalTime();
+    QDateTime renew(last.date(), QTime(19, 30));
+    if (renew >= last) renew = QDateTime(last.date().addDays(-1), QTime(19, 30));
+    if (renew <= Clock::get().now()) {
+        co_await cancel(kHorizonReminderId);
+        co_return;
+    }
+    const NotificationText text = NotificationCopy::renew(renew, last);
+    const DuvizSoundOption sound = DuvizSounds::defaultGeneralNotificationSound();
+    AlertSpec spec;
+    spec.channelPrefix = kReminderPrefix;
+    spec.channelName = NotificationCopy::channelGeneral();
+    spec.id = kHorizonReminderId;
+    spec.at = renew;
+    spec.title = text.title;
+    spec.body = text.body;
+    spec.soundResource = sound.soundResource;
+    spec.playSound = !sound.isSilent();
+    co_await scheduleNotification(spec);
+}
+
+QCoro::Task<bool> NotificationService::plannedAlertsIntact() {
+    if (!m_hasPlanned) co_return true;
+    const QDateTime limit = Clock::get().now().addSecs(5);
+    QList<PlannedAlert> upcoming;
+    for (const PlannedAlert& e : m_plannedAlerts) {
+        if (e.at > limit) upcoming.append(e);
+    }
+    if (upcoming.isEmpty()) co_return m_plannedAlerts.isEmpty();
+    const std::optional<QSet<int>> pending = co_await pendingIds();
+    // Without an answer from the system nothing can be told to be missing.
+    if (!pending) co_return true;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, upcoming.size()); ++i) {
+        if (!pending->contains(upcoming.at(i).id)) co_return false;
+    }
+    co_return true;
+}
+
+// ----- the service's other surface
+
+QCoro::Task<void> NotificationService::init() { co_return; }
+
+QCoro::Task<std::optional<bool>> NotificationService::osNotificationsEnabled() {
+    co_await init();
+    // Only the phone platforms report whether notifications are allowed.
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> NotificationService::requestPermissionsAndReport() { co_return false; }
+
+QCoro::Task<int> NotificationService::deleteSupersededChannels() { co_return 0; }
+
+QCoro::Task<void> NotificationService::sweepLegacyNotificationIds() {
+    for (int d = 0; d < kMaxDays; ++d) {
+        for (int p = 0; p < 6; ++p) {
+            const int base = 1000 * d + p;
+            co_await cancel(base);
+            co_await cancel(base + 100);
+            co_await cancel(base + 200);
+        }
+    }
+    static const std::pair<int, int> ranges[] = {{9400, 10099}, {9520, 9543}, {9600, 9604}, {9700, 9779}, {9800, 9839}};
+    for (const auto& [first, last] : ranges) {
+        for (int id = first; id <= last; ++id) co_await cancel(id);
+    }
+}
+
+QCoro::Task<void> NotificationService::routeLaunchTap() { co_return; }
+
+QCoro::Task<QString> NotificationService::diagnostics() {
+    try {
+        const std::optional<QSet<int>> probed = co_await pendingIds();
+        const QSet<int> pending = probed.value_or(QSet<int>{});
+        int prayer = 0;
+        for (int id : pending) {
+            if (isPrayerBlockId(id)) ++prayer;
+        }
+        const int other = static_cast<int>(pending.size()) - prayer;
+        const QDateTime now = Clock::get().now();
+        QList<PlannedAlert> upcoming;
+        for (const PlannedAlert& e : m_plannedAlerts) {
+            if (e.at > now) upcoming.append(e);
+        }
+        const auto stamp = [](const QDateTime& at) {
+            const QDateTime local = at.toLocalTime();
+            return QStringLiteral("%1/%2 %3:%4")
+                .arg(local.date().day())
+                .arg(local.date().month())
+                .arg(local.time().hour(), 2, 10, QLatin1Char('0'))
+                .arg(local.time().minute(), 2, 10, QLatin1Char('0'));
+        };
+        QStringList next;
+        for (qsizetype i = 0; i < std::min<qsizetype>(4, upcoming.size()); ++i) {
+            const PlannedAlert& e = upcoming.at(i);
+            next << QString::number(e.id) + QLatin1Char('@') + stamp(e.at) +
+                        (pending.contains(e.id) ? QString() : QStringLiteral(" MISSING"));
+        }
+        int adhans = 0;
+        QString until = QStringLiteral("-");
+        for (const PlannedAlert& e : upcoming) {
+            if (!e.isDuviz) continue;
+            ++adhans;
+            until = stamp(e.at);
+        }
+        const std::optional<bool> os = co_await osNotificationsEnabled();
+        const bool exact = co_await canScheduleExactNotifications();
+        const QString osText = !os ? QStringLiteral("null") : (*os ? QStringLiteral("true") : QStringLiteral("false"));
+        QString line = QStringLiteral("pending=%1 prayer=%2 other=%3 adhans=%4 until=%5 next=[%6] failures=%7 "
+                                      "cacheDropped=%8 os=%9 exact=%10")
+                           .arg(pending.size())
+                           .arg(prayer)
+                           .arg(other)
+                           .arg(adhans)
+                           .arg(until, next.join(QStringLiteral(", ")))
+                           .arg(m_failures)
+                           .arg(m_cacheDropped)
+                           .arg(osText, exact ? QStringLiteral("true") : QStringLiteral("false"));
+        co_return line;
+    } catch (...) {
+        co_return QStringLiteral("diagnostics failed: ") + currentErrorText();
+    }
+}

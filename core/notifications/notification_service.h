@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/constants/duviz_sounds.h"
+#include "core/constants/prayer_name.h"
+#include "core/notifications/notification_scheduler.h"
+#include "core/prayer/prayer_time_model.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One alert chosen by the last prayer pass.
+struct PlannedAlert {
+    QDateTime at;
+    int id = 0;
+    bool isDuviz = false;  // an at-adhan or first-fajr alert
+    bool operator==(const PlannedAlert&) const = default;
+};
+
+// The texts of one planned adhan or first-fajr alert.
+struct DuvizCopy {
+    QString body;
+    int id = 0;
+    QString title;
+    bool operator==(const DuvizCopy&) const = default;
+};
+
+// Everything one prayer pass plans from: the days and every alert
+// preference, as the planning pass gathered them.
+struct PrayerDaysInput {
+    QList<PrayerNotificationDay> days;  // today first; at most 14 are used
+    bool muteByButtons = true;
+    QMap<PrayerName, DuvizSoundOption> duvizSounds;  // already playable
+    int volumePayload = -1;
+    QSet<int> alarmedDays;              // day indexes that got native alarms
+    QList<PrayerName> alarmPrayers;     // prayers with native alarms
+    std::optional<QString> cityLabel;
+    QMap<PrayerName, bool> atDuviz;     // the five prayers' at-adhan switches
+    // The first fajr of a day, or none; absent while first fajr is off.
+    std::function<std::optional<QDateTime>(const PrayerNotificationDay&)> firstFajrFor;
+    QMap<PrayerName, int> iqamahMinutes;
+    QMap<PrayerName, DuvizSoundOption> iqamahSounds;
+    bool jumuahEnabled = false;
+    int jumuahIqamahMinutes = 0;
+    int jumuahPreMinutes = 0;
+    int budget = 160;
+    QMap<PrayerName, int> preMinutes;
+    QMap<PrayerName, DuvizSoundOption> preSounds;
+    bool sunriseEnabled = false;
+};
+
+// The planner of every operating-system alert of the application. It runs
+// in full on every platform: where the scheduler refuses (this desktop
+// build), each refusal is counted and logged and the plan is still kept,
+// since the in-window adhan and the integrity check rely on it.
+class NotificationService {
+public:
+    static constexpr int kPrayerBlockFirst = 100000;
+    static constexpr int kPrayerBlockLast = 113999;
+    static constexpr int kHorizonReminderId = 9050;
+    static constexpr int kMaxDays = 14;
+    static constexpr int kDefaultBudget = 160;
+    // An adhan alert shown less than this long ago may still be on screen.
+    static constexpr int kOnScreenSeconds = 360;
+
+    explicit NotificationService(std::unique_ptr<NotificationScheduler> scheduler);
+
+    // The process-wide planner over this platform's scheduler.
+    static NotificationService& instance();
+
+    // Minutes after which a shown adhan or iqamah alert hides (0: never).
+    static int alertAutoHideMinutes;
+
+    // ----- prayer alerts
+    // Plans the pre-adhan, adhan, sunrise, iqamah and first-fajr alerts of
+    // the days; gives how many were chosen within the budget.
+    QCoro::Task<int> schedulePrayerDays(PrayerDaysInput input);
+    // The entries that matter most within the budget, latest first.
+    static QList<PlannedAlert> planPrayerAlerts(const QList<PlannedAlert>& entries, int budget, const QDateTime& now);
+    // Whether the system still holds the next planned alerts.
+    QCoro::Task<bool> plannedAlertsIntact();
+    QCoro::Task<void> cancelAll();
+    QCoro::Task<bool> canScheduleExactNotifications();
+    static std::optional<qint64> androidTimeoutAfterFor(const QString& prefix);
+    static QString iosDuvizShortSoundFor(PrayerName slot, bool friday, const DuvizSoundOption& sound);
+    // Every id of the prayer block, day by day: per slot the at-adhan,
+    // pre-adhan and iqamah ids, then the day's first-fajr id.
+    static const QList<int>& allPrayerBlockIds();
+    static bool isPrayerBlockId(int id) { return id >= kPrayerBlockFirst && id <= kPrayerBlockLast; }
+
+    // ----- the service's other surface
+    QCoro::Task<void> init();
+    QCoro::Task<std::optional<bool>> osNotificationsEnabled();
+    QCoro::Task<bool> requestPermissionsAndReport();
+    QCoro::Task<int> deleteSupersededChannels();
+    // Cancels every id of the scheme used before "v2".
+    QCoro::Task<void> sweepLegacyNotificationIds();
+    QCoro::Task<void> routeLaunchTap();
+    // One line for the hidden diagnostics gesture; never fails.
+    QCoro::Task<QString> diagnostics();
+
+    // The guarded cancel: a failure is counted and logged, never thrown.
+    QCoro::Task<void> cancel(int id);
+    // Ids pending in the system, or none when the probe fails.
+    QCoro::Task<std::optional<QSet<int>>> pendingIds();
+
+    // The named values of one request; title and body travel with them.
+    struct AlertSpec {
+        QString channelPrefix = QStringLiteral("doziv_reminder_v3_");
+        std::optional<QString> channelName;
+        int id = 0;
+        QDateTime at;
+        QString title;
+        QString body;
+        std::optional<QString> soundResource;
+        bool playSound = true;
+        bool alarmClass = false;
+        InterruptionLevel interruption = InterruptionLevel::platformDefault;
+        std::optional<QString> iosDuvizShortSound;
+        bool iosSilentInForeground = false;
+    };
+    // Schedules one alert unless its instant has passed; failures are
+    // counted and logged.
+    QCoro::Task<void> scheduleNotification(AlertSpec spec);
+    // The platform details of one request (channel, sounds, flags, time-out).
+    static NotificationRequest notificationDetails(const AlertSpec& spec, bool exact);
+
+    int failures() const { return m_failures; }
+    int cacheDropped() const { return m_cacheDropped; }
+    const QList<PlannedAlert>& plannedAlerts() const { return m_plannedAlerts; }
+    bool hasPlanned() const { return m_hasPlanned; }
+    // Title and body of each planned adhan and first-fajr alert by instant.
+    const QMap<QDateTime, DuvizCopy>& duvizCopies() const { return m_duvizCopies; }
+
+private:
+    QCoro::Task<void> prunePrayerBlock(bool keep, QSet<int> chosen);
+    QCoro::Task<void> scheduleHorizonMaintenanceReminder(QList<PlannedAlert> chosen);
+    QCoro::Task<bool> exactScheduleMode();
+
+    std::unique_ptr<NotificationScheduler> m_scheduler;
+    std::optional<bool> m_canScheduleExact;
+    int m_cacheDropped = 0;
+    int m_failures = 0;
+    QList<PlannedAlert> m_plannedAlerts;
+    bool m_hasPlanned = false;
+    QMap<QDateTime, DuvizCopy> m_duvizCopies;
+};

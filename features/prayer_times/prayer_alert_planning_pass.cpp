@@ -1,0 +1,123 @@
+#include "features/prayer_times/prayer_alert_planning_pass.h"
+
+#include "core/notifications/alarm_service.h"
+#include "core/prayer/city_display_formatter.h"
+#include "core/prayer/first_fajr.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/utils/clock.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "features/prayer_times/prayer_times_source.h"
+#include "features/prayer_times/prayer_times_task.h"
+
+#include <QPointer>
+
+PrayerAlertPlanningPass::PrayerAlertPlanningPass(NotificationService& notifications, PrayerPlanningSources sources)
+    : m_notifications(notifications), m_sources(std::move(sources)) {}
+
+std::shared_ptr<PrayerAlertPlanningPass> PrayerAlertPlanningPass::forController(
+    PrayerTimesController& controller, std::shared_ptr<PrayerTimesSource> source, NotificationService& notifications) {
+    QPointer<PrayerTimesController> guard(&controller);
+    PrayerPlanningSources sources;
+    sources.selectedCity = [guard]() -> std::optional<CityModel> {
+        if (!guard) return std::nullopt;
+        return guard->selectedCity.value();
+    };
+    sources.dayFor = [source](CityModel city, QDate date) { return source->dayFor(city.id, date); };
+    sources.firstFajrFor = [guard](const PrayerTimeModel& day, const QDate& date) -> std::optional<QDateTime> {
+        if (!guard) return std::nullopt;
+        return guard->firstFajrFor(day, date);
+    };
+    return std::make_shared<PrayerAlertPlanningPass>(notifications, std::move(sources));
+}
+
+QCoro::Task<bool> PrayerAlertPlanningPass::plannedAlertsIntact() {
+    const bool intact = co_await m_notifications.plannedAlertsIntact();
+    co_return intact;
+}
+
+QCoro::Task<void> PrayerAlertPlanningPass::run(std::optional<PrayerTimeModel> today,
+                                               std::shared_ptr<InAppDuvizPlan> plan) {
+    auto* settings = Registry::instance().tryFind<SettingsController>();
+    if (!settings) co_return;
+    co_await settings->ready();
+    if (!today) co_return;
+    co_await planDays(settings, *today, plan);
+}
+
+QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings, PrayerTimeModel today,
+                                                std::shared_ptr<InAppDuvizPlan> plan) {
+    if (!settings->notificationsEnabled.value()) {
+        plan->firstFajr = false;
+        plan->prayers.clear();
+        co_await m_notifications.cancelAll();
+        co_return;
+    }
+
+    // Native alarms ring instead of the adhan where a platform has them.
+    const bool supported = co_await AlarmService::isSupported();
+    bool authorized = false;
+    if (supported) authorized = (co_await AlarmService::authorizationState()) == QStringLiteral("authorized");
+    QList<PrayerName> alarmPrayers;
+    if (authorized) {
+        const auto enabled = settings->prayerAlarmEnabledByPrayer.value();
+        for (PrayerName p : kFivePrayerNames) {
+            if (enabled.value(p, false)) alarmPrayers.append(p);
+        }
+    }
+
+    PrayerDaysInput input;
+    for (PrayerName p : kFivePrayerNames) input.atDuviz.insert(p, settings->prayerNotifEnabled(p));
+    for (PrayerName slot : kAllPrayerNames) {
+        input.preMinutes.insert(slot, settings->preDuvizMinutesForPrayer(slot));
+        input.iqamahMinutes.insert(slot, settings->iqamahMinutesForPrayer(slot));
+        input.preSounds.insert(slot, settings->preAthanSoundForPrayer(slot));
+        input.iqamahSounds.insert(slot, settings->iqamahSoundForPrayer(slot));
+    }
+    startPrayerTask(settings->ensureChosenDuvizVoices());
+    for (PrayerName p : kFivePrayerNames) input.duvizSounds.insert(p, settings->playableDuvizSoundForPrayer(p));
+
+    // Days step by calendar date, keeping the time of day, so that a
+    // daylight-saving change can neither repeat nor skip a date.
+    const QDateTime now = Clock::get().now();
+    input.days.append(PrayerNotificationDay{now, today});
+    const std::optional<CityModel> city = m_sources.selectedCity ? m_sources.selectedCity() : std::nullopt;
+    if (city && m_sources.dayFor) {
+        for (int i = 1; i < kPlanningDays; ++i) {
+            const QDate date = now.date().addDays(i);
+            const std::optional<PrayerTimeModel> times = co_await m_sources.dayFor(*city, date);
+            if (times) input.days.append(PrayerNotificationDay{QDateTime(date, now.time()), *times});
+        }
+    }
+
+    if (supported) {
+        // Alarm records are built only where alarms exist; none do here.
+        co_await AlarmService::cancelAllPrayerAlarms();
+    }
+    const bool todayAlarmed = input.alarmedDays.contains(0);
+
+    const std::optional<QString> cityCode = city ? std::optional<QString>(city->cityCode) : std::nullopt;
+    const bool firstFajrOn = FirstFajr::enabledFor(settings->firstFajrEnabled.value(), cityCode);
+    plan->firstFajr = firstFajrOn;
+    plan->prayers.clear();
+    for (PrayerName p : kFivePrayerNames) {
+        plan->prayers.insert(p, input.atDuviz.value(p) && !(todayAlarmed && alarmPrayers.contains(p)));
+    }
+
+    if (city) input.cityLabel = CityDisplayFormatter::primaryLabel(*city);
+    input.muteByButtons = settings->duvizMuteByButtons.value();
+    input.volumePayload =
+        DuvizSounds::duvizVolumePayload(settings->duvizVolumeFollowDevice.value(), settings->duvizVolumePercent.value());
+    input.alarmPrayers = alarmPrayers;
+    if (firstFajrOn && m_sources.firstFajrFor) {
+        input.firstFajrFor = [lookup = m_sources.firstFajrFor](const PrayerNotificationDay& day) {
+            return lookup(day.times, day.date.date());
+        };
+    }
+    input.jumuahEnabled = settings->notifJumuah.value();
+    input.jumuahIqamahMinutes = settings->iqamahMinutesForJumuah();
+    input.jumuahPreMinutes = settings->preDuvizMinutesForJumuah();
+    input.budget = NotificationService::kDefaultBudget;
+    input.sunriseEnabled = settings->notifShurouq.value();
+    co_await m_notifications.schedulePrayerDays(std::move(input));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/notifications/notification_service.h"
+#include "core/prayer/city_model.h"
+#include "core/prayer/prayer_time_model.h"
+#include "features/prayer_times/prayer_times_collaborators.h"
+
+#include <QCoroTask>
+#include <QDate>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PrayerTimesController;
+class PrayerTimesSource;
+class SettingsController;
+
+// Where a planning pass reads the city and the coming days.
+struct PrayerPlanningSources {
+    std::function<std::optional<CityModel>()> selectedCity;
+    // The times of a date for the city, or none when the table has none.
+    std::function<QCoro::Task<std::optional<PrayerTimeModel>>(CityModel city, QDate date)> dayFor;
+    // The first fajr of a day, or none when first fajr is off for the city.
+    std::function<std::optional<QDateTime>(const PrayerTimeModel& day, const QDate& date)> firstFajrFor;
+};
+
+// One planning pass of every prayer alert: gathers the next 14 days and the
+// alert preferences, decides which of today's prayers get the in-app adhan,
+// and hands the rest to the notification planner.
+class PrayerAlertPlanningPass : public PrayerPlanningPass {
+public:
+    static constexpr int kPlanningDays = 14;
+
+    PrayerAlertPlanningPass(NotificationService& notifications, PrayerPlanningSources sources);
+
+    // A pass over the controller's city and first fajr and the source's days.
+    static std::shared_ptr<PrayerAlertPlanningPass> forController(PrayerTimesController& controller,
+                                                                  std::shared_ptr<PrayerTimesSource> source,
+                                                                  NotificationService& notifications);
+
+    QCoro::Task<void> run(std::optional<PrayerTimeModel> today, std::shared_ptr<InAppDuvizPlan> plan) override;
+    QCoro::Task<bool> plannedAlertsIntact() override;
+
+private:
+    QCoro::Task<void> planDays(SettingsController* settings, PrayerTimeModel today, std::shared_ptr<InAppDuvizPlan> plan);
+
+    NotificationService& m_notifications;
+    PrayerPlanningSources m_sources;
+};

@@ -1,0 +1,142 @@
+#include "features/prayer_times/prayer_alert_planning_pass.h"
+
+#include "core/notifications/test_support/recording_notification_scheduler.h"
+#include "features/prayer_times/test_support/prayer_times_fixture.h"
+
+namespace {
+
+// The controller over the real planning pass, whose planner hands its
+// requests to a recording scheduler.
+class PrayerAlertPlanningPassTest : public PrayerTimesFixture {
+protected:
+    void SetUp() override {
+        PrayerTimesFixture::SetUp();
+        auto scheduler = std::make_unique<RecordingNotificationScheduler>();
+        os = scheduler.get();
+        notifications = std::make_unique<NotificationService>(std::move(scheduler));
+        PrayerPlanningSources sources;
+        sources.selectedCity = [this]() -> std::optional<CityModel> {
+            return controller ? controller->selectedCity.value() : std::nullopt;
+        };
+        sources.dayFor = [this](CityModel city, QDate date) { return source->dayFor(city.id, date); };
+        sources.firstFajrFor = [this](const PrayerTimeModel& day, const QDate& date) -> std::optional<QDateTime> {
+            return controller ? controller->firstFajrFor(day, date) : std::nullopt;
+        };
+        Registry::instance().put<PrayerPlanningPass>(
+            std::make_shared<PrayerAlertPlanningPass>(*notifications, std::move(sources)));
+    }
+
+    void TearDown() override {
+        PrayerTimesFixture::TearDown();
+        notifications.reset();
+    }
+
+    QMap<int, NotificationRequest> scheduledById() const {
+        QMap<int, NotificationRequest> byId;
+        for (const NotificationRequest& r : os->scheduled) byId.insert(r.id, r);
+        return byId;
+    }
+
+    // One more pass with what the settings say now, the record of earlier
+    // passes forgotten.
+    void replan() {
+        os->clear();
+        awaitTask(controller->runScheduleSerialized());
+    }
+
+    RecordingNotificationScheduler* os = nullptr;
+    std::unique_ptr<NotificationService> notifications;
+};
+
+TEST_F(PrayerAlertPlanningPassTest, PassPlansFourteenDaysAndTheInAppAdhan) {
+    auto& c = start();
+    replan();
+    // Today and the next 13 dates, by calendar date.
+    for (int i = 1; i < 14; ++i) EXPECT_TRUE(source->dayRequests.contains(kTuesday.addDays(i))) << i;
+    const auto byId = scheduledById();
+    ASSERT_TRUE(byId.contains(100003));
+    EXPECT_EQ(byId.value(100003).at, at(15, 45));
+    EXPECT_EQ(byId.value(100003).title, QStringLiteral("أذان العصر"));
+    EXPECT_TRUE(byId.value(100003).body.contains(QStringLiteral("طرابلس")));
+    EXPECT_TRUE(byId.contains(113005));  // isha 13 days on
+    EXPECT_FALSE(byId.contains(100002));  // dhuhr has passed
+    EXPECT_EQ(notifications->plannedAlerts().size(), NotificationService::kDefaultBudget);
+
+    clock.set(at(15, 40));
+    c.noteLifecycle(Qt::ApplicationActive);
+    tickAt(at(15, 45, 1));
+    ASSERT_EQ(duviz->started.size(), 1);
+    EXPECT_EQ(duviz->started.first().prayer, PrayerName::asr);
+}
+
+TEST_F(PrayerAlertPlanningPassTest, SwitchedOffPrayerHasNoAdhanAnywhere) {
+    auto& c = start();
+    settings->notifAsr.set(false);
+    replan();
+    const auto byId = scheduledById();
+    EXPECT_FALSE(byId.contains(100003));
+    EXPECT_FALSE(byId.contains(100103));
+    EXPECT_TRUE(byId.contains(100004));
+    clock.set(at(15, 40));
+    c.noteLifecycle(Qt::ApplicationActive);
+    tickAt(at(15, 45, 1));
+    EXPECT_TRUE(duviz->started.isEmpty());
+}
+
+TEST_F(PrayerAlertPlanningPassTest, MasterSwitchOffCancelsEverything) {
+    auto& c = start();
+    settings->notificationsEnabled.set(false);
+    replan();
+    EXPECT_EQ(os->cancelAllCalls, 1);
+    EXPECT_TRUE(os->scheduled.isEmpty());
+    clock.set(at(18, 15));
+    c.noteLifecycle(Qt::ApplicationActive);
+    tickAt(at(18, 20, 1));
+    EXPECT_TRUE(duviz->started.isEmpty());
+}
+
+TEST_F(PrayerAlertPlanningPassTest, FridayDhuhrTakesTheFridaySwitchOnlyInThePlanner) {
+    clock.set(at(kFriday, 9, 0));
+    settings->notifJumuah.set(false);
+    auto& c = start();
+    replan();
+    const auto byId = scheduledById();
+    EXPECT_FALSE(byId.contains(100002));
+    EXPECT_FALSE(byId.contains(100102));
+    EXPECT_TRUE(byId.contains(101002));  // Saturday's dhuhr follows notif_dhuhr
+
+    settings->notifJumuah.set(true);
+    replan();
+    const auto friday = scheduledById();
+    ASSERT_TRUE(friday.contains(100002));
+    EXPECT_EQ(friday.value(100002).title, QStringLiteral("أذان الجمعة"));
+    ASSERT_TRUE(friday.contains(100102));
+    EXPECT_EQ(friday.value(100102).at, at(kFriday, 10, 30));  // 120 minutes before
+
+    // The application's own adhan at dhuhr follows notif_dhuhr alone.
+    settings->notifJumuah.set(false);
+    replan();
+    clock.set(at(kFriday, 12, 25));
+    c.noteLifecycle(Qt::ApplicationActive);
+    tickAt(at(kFriday, 12, 30, 1));
+    ASSERT_EQ(duviz->started.size(), 1);
+    EXPECT_EQ(duviz->started.first().prayer, PrayerName::dhuhr);
+}
+
+TEST_F(PrayerAlertPlanningPassTest, FirstFajrLookupOnlyWhenSwitchedOn) {
+    clock.set(at(1, 0));
+    const auto firstFajrIds = [this] {
+        int n = 0;
+        for (const NotificationRequest& r : os->scheduled) n += r.id >= 100000 && r.id % 1000 == 300;
+        return n;
+    };
+    settings->firstFajrEnabled.set(false);
+    start();
+    replan();
+    EXPECT_EQ(firstFajrIds(), 0);
+    settings->firstFajrEnabled.set(true);
+    replan();
+    EXPECT_GT(firstFajrIds(), 0);
+}
+
+}  // namespace
