@@ -1,0 +1,106 @@
+#include "app/app_pages.h"
+
+#include "app/placeholder_page.h"
+#include "app/splash_screen.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace {
+
+RouteSpec page(const char* path, const char* title, RouteTransition transition = RouteTransition::platformDefault,
+               int durationMs = 350, QEasingCurve curve = QEasingCurve::OutCubic) {
+    const QString name = QString::fromUtf8(title);
+    return RouteSpec{QString::fromLatin1(path),
+                     [name](const QVariant&) -> QWidget* { return new PlaceholderPage(name); }, transition,
+                     durationMs, curve};
+}
+
+bool isNumber(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+std::optional<int> adhkarCategoryIdArgument(const QVariant& arguments) {
+    const QVariantMap map = arguments.toMap();
+    const auto it = map.constFind(QStringLiteral("categoryId"));
+    if (it == map.constEnd() || !isNumber(*it)) return std::nullopt;
+    const double value = it->toDouble();
+    if (!std::isfinite(value)) return std::nullopt;
+    return static_cast<int>(std::trunc(value));
+}
+
+std::vector<RouteSpec> appPages() {
+    std::vector<RouteSpec> routes;
+    routes.push_back(RouteSpec{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },
+                               RouteTransition::fade, 350});
+    routes.push_back(page("/onboarding", "مرحبًا", RouteTransition::fade, 800));
+    routes.push_back(page("/home", "الرئيسية", RouteTransition::fade, 800));
+    routes.push_back(page("/quran", "القرآن الكريم"));
+    routes.push_back(page("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240));
+    routes.push_back(page("/quran/mushaf", "المصحف"));
+    routes.push_back(page("/quran/search", "البحث في القرآن", RouteTransition::none, 0));
+    routes.push_back(page("/quran/reciters", "القرّاء"));
+    routes.push_back(page("/quran/reader-settings", "إعدادات القراءة"));
+    routes.push_back(page("/quran/tafsir-books", "كتب التفسير"));
+    routes.push_back(page("/adhkar", "الأذكار"));
+    {
+        // The detail page takes the category from its arguments; a wrong type
+        // yields no category rather than a failed route.
+        RouteSpec detail = page("/adhkar/detail", "الأذكار");
+        detail.builder = [](const QVariant& arguments) -> QWidget* {
+            auto* p = new PlaceholderPage(arguments.toMap().value(QStringLiteral("title")).toString().isEmpty()
+                                              ? QStringLiteral("الأذكار")
+                                              : arguments.toMap().value(QStringLiteral("title")).toString());
+            const auto id = adhkarCategoryIdArgument(arguments);
+            p->setProperty("categoryId", id ? QVariant(*id) : QVariant());
+            return p;
+        };
+        routes.push_back(std::move(detail));
+    }
+    routes.push_back(page("/tasbih", "التسبيح", RouteTransition::custom, 480, QEasingCurve::OutCubic));
+    routes.push_back(page("/adhkar/v2/category", "الأذكار"));
+    routes.push_back(page("/qibla", "القبلة"));
+    routes.push_back(page("/settings", "الإعدادات"));
+    routes.push_back(page("/settings/notifications", "الإشعارات"));
+    routes.push_back(page("/settings/notifications/before-athan", "قبل الأذان"));
+    routes.push_back(page("/settings/notifications/on-athan", "عند الأذان"));
+    routes.push_back(page("/settings/notifications/after-athan", "بعد الأذان"));
+    routes.push_back(page("/settings/notifications/iqama-time", "وقت الإقامة"));
+    routes.push_back(page("/settings/notifications/other", "إشعارات أخرى"));
+    routes.push_back(page("/settings/notifications/occasions", "المناسبات الإسلامية"));
+    routes.push_back(page("/settings/notifications/rawatib", "السنن الرواتب"));
+    routes.push_back(page("/settings/notifications/adhkar", "تذكير الأذكار"));
+    routes.push_back(page("/settings/notifications/adhkar/frequency", "تكرار التذكير"));
+    routes.push_back(page("/settings/notifications/custom", "إشعارات مخصصة"));
+    routes.push_back(page("/settings/prayer-times", "مواقيت الصلاة"));
+    routes.push_back(page("/settings/prayer-times/manual", "التصحيح اليدوي"));
+    routes.push_back(page("/settings/date", "التاريخ"));
+    routes.push_back(page("/settings/language", "اللغة"));
+    routes.push_back(page("/settings/appearance", "المظهر"));
+    routes.push_back(page("/settings/home-layout", "ترتيب الرئيسية"));
+    routes.push_back(page("/settings/widgets", "الودجات"));
+    routes.push_back(page("/settings/alarms", "المنبّه"));
+    routes.push_back(page("/settings/prayer-silence", "الصمت عند الصلاة"));
+    routes.push_back(page("/city-picker", "اختيار المدينة"));
+    routes.push_back(page("/calendar", "التقويم"));
+    routes.push_back(page("/zakat", "الزكاة"));
+    routes.push_back(page("/mosques", "المساجد"));
+    routes.push_back(page("/hadith", "الحديث"));
+    routes.push_back(page("/asma-husna", "أسماء الله الحسنى"));
+    return routes;
+}

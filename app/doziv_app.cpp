@@ -1,0 +1,130 @@
+#include "app/doziv_app.h"
+
+#include "app/app_pages.h"
+#include "app/global_binding.h"
+#include "app/router.h"
+#include "app/start_detached.h"
+#include "core/l10n/app_language.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "features/prayer_times/prayer_times_controller.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+SettingsController& ensureSettings() {
+    auto& registry = Registry::instance();
+    if (!registry.isRegistered<SettingsController>()) {
+        auto& settings = registry.put(std::make_shared<SettingsController>());
+        settings.onInit();
+    }
+    return registry.find<SettingsController>();
+}
+
+}  // namespace
+
+DozivApp::DozivApp(QWidget* parent) : QWidget(parent), m_router(new Router(appPages(), this)) {
+    setObjectName(QStringLiteral("appRoot"));
+    setWindowTitle(QString::fromLatin1(kTitle));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_router);
+
+    SettingsController& settings = ensureSettings();
+    // The settings store reaches the root through this interface (true black,
+    // theme mode, rebuilds).
+    Registry::instance().put<SettingsAppearanceHost>(std::shared_ptr<SettingsAppearanceHost>(this, [](auto*) {}));
+
+    auto later = [this](const auto&) { scheduleRebuild(); };
+    m_subscriptions.push_back(settings.themeMode.subscribe(later));
+    m_subscriptions.push_back(settings.darkOled.subscribe(later));
+    m_subscriptions.push_back(AppLanguage::notifier().subscribe(later));
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &DozivApp::noteLifecycle);
+    }
+
+    GlobalBinding::dependencies();
+    rebuild();
+    m_router->push(QStringLiteral("/"));
+}
+
+DozivApp::~DozivApp() {
+    auto& registry = Registry::instance();
+    if (registry.tryFind<SettingsAppearanceHost>() == this) registry.remove<SettingsAppearanceHost>(true);
+}
+
+double DozivApp::cappedTextScale(double systemScale) {
+    return std::min(systemScale, kMaxTextScale);
+}
+
+void DozivApp::setSystemTextScale(double scale) {
+    m_systemTextScale = scale;
+    rebuild();
+}
+
+void DozivApp::setTrueBlack(bool on) {
+    AppColors::setTrueBlack(on);
+    scheduleRebuild();
+}
+
+void DozivApp::setReaderChromePalette(const QString&) {
+    // The reader's chrome colours follow the palette once the reader is part
+    // of this build; the root itself only needs to redraw.
+    scheduleRebuild();
+}
+
+void DozivApp::setThemeMode(ThemeModeChoice) { scheduleRebuild(); }
+
+void DozivApp::rebuildAll() { scheduleRebuild(); }
+
+void DozivApp::scheduleRebuild() {
+    if (m_rebuildPending) return;
+    m_rebuildPending = true;
+    QPointer<DozivApp> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->m_rebuildPending = false;
+        self->rebuild();
+    });
+}
+
+void DozivApp::rebuild() {
+    SettingsController& settings = ensureSettings();
+    m_dark = settings.isDarkThemeActive();
+    const bool trueBlack = settings.darkOled.value();
+    AppColors::setTrueBlack(trueBlack);
+    const AppTheme dark = buildAppDarkTheme(trueBlack);
+    applyAppTheme(m_dark ? dark : lightTheme(), this);
+
+    // Text larger than the cap would break the fixed layouts.
+    QFont font = this->font();
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * textScale());
+    else if (font.pixelSize() > 0) font.setPixelSize(qRound(font.pixelSize() * textScale()));
+    setFont(font);
+    setProperty("textScale", textScale());
+
+    const QLocale locale = AppLanguage::resolve();
+    QLocale::setDefault(locale);
+    setLocale(locale);
+    setLayoutDirection(AppLanguage::uiDirection());
+    if (qGuiApp) QGuiApplication::setLayoutDirection(AppLanguage::uiDirection());
+    update();
+    emit rebuilt();
+}
+
+void DozivApp::noteLifecycle(Qt::ApplicationState state) {
+    auto& registry = Registry::instance();
+    if (auto* prayer = registry.tryFind<PrayerTimesController>()) prayer->noteLifecycle(state);
+    if (state != Qt::ApplicationActive) return;
+    // The operating-system notification status is refreshed here once the
+    // notification service is part of this build.
+    if (auto* prayer = registry.tryFind<PrayerTimesController>()) startDetached(prayer->refreshForResume());
+}

@@ -1,0 +1,141 @@
+#include "app/doziv_app.h"
+#include "app/router.h"
+#include "core/l10n/app_language.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "data/prayer/prayer_times_repository.h"
+#include "features/home/layout/home_layout_controller.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "platform/paths/app_paths.h"
+#include "platform/prefs/preferences.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+class DozivAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::instance().clear();
+        AppPaths::setRoot(dir.path());
+        prefs = std::make_unique<Preferences>(dir.file(QStringLiteral("prefs.json")));
+        Preferences::setInstance(prefs.get());
+    }
+    void TearDown() override {
+        app.reset();
+        Registry::instance().clear();
+        Preferences::setInstance(nullptr);
+        AppPaths::reset();
+    }
+    static void pump(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    bool waitFor(const std::function<bool()>& done, int limitMs) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+    TempDir dir;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<DozivApp> app;
+};
+
+TEST_F(DozivAppTest, StartsOnTheSplashAndReachesHomeAfterOnboarding) {
+    prefs->setBool(QStringLiteral("onboarding_complete"), true);
+    app = std::make_unique<DozivApp>();
+    app->resize(800, 600);
+    app->show();
+    EXPECT_EQ(app->router().currentPath(), QStringLiteral("/"));
+    EXPECT_EQ(app->layoutDirection(), Qt::RightToLeft);
+    // The binding ran before the first route: the controller the splash waits
+    // for is registered, the home layout too, the repository only lazily.
+    EXPECT_TRUE(Registry::instance().isRegistered<PrayerTimesController>());
+    EXPECT_TRUE(Registry::instance().isRegistered<HomeLayoutController>());
+    EXPECT_TRUE(Registry::instance().isRegistered<PrayerTimesRepository>());
+
+    ASSERT_TRUE(waitFor([&] { return app->router().currentPath() == QLatin1String("/home"); }, 8000));
+    EXPECT_EQ(app->router().stackPaths(), QStringList{QStringLiteral("/home")});
+}
+
+TEST_F(DozivAppTest, FirstLaunchOpensOnboarding) {
+    app = std::make_unique<DozivApp>();
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return app->router().currentPath() == QLatin1String("/onboarding"); }, 4000));
+}
+
+TEST_F(DozivAppTest, SettingsAndLanguageRebuildTheRootInPlace) {
+    app = std::make_unique<DozivApp>();
+    auto& settings = Registry::instance().find<SettingsController>();
+    ASSERT_TRUE(waitFor([&] { return settings.isReady(); }, 4000));
+    app->router().push(QStringLiteral("/settings"));
+
+    settings.setThemeMode(QStringLiteral("dark"));
+    settings.setDarkOled(false);
+    pump(50);
+    EXPECT_TRUE(app->darkInForce());
+    EXPECT_TRUE(AppTheme::of(app->router().currentPage()).dark);
+    EXPECT_FALSE(AppColors::trueBlack());
+    settings.setDarkOled(true);
+    pump(50);
+    EXPECT_TRUE(AppColors::trueBlack());
+
+    settings.setThemeMode(QStringLiteral("light"));
+    pump(50);
+    EXPECT_FALSE(app->darkInForce());
+    EXPECT_FALSE(AppTheme::of(app->router().currentPage()).dark);
+
+    AppLanguage::adopt(QLocale(QLocale::English));
+    pump(50);
+    EXPECT_EQ(app->layoutDirection(), Qt::LeftToRight);
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    pump(50);
+    EXPECT_EQ(app->layoutDirection(), Qt::RightToLeft);
+    // The navigation stack survives every rebuild.
+    EXPECT_EQ(app->router().currentPath(), QStringLiteral("/settings"));
+}
+
+TEST_F(DozivAppTest, TextScaleIsCappedAt1Point3) {
+    struct Case {
+        double system, expected;
+    };
+    for (const Case c : {Case{2.0, 1.3}, Case{1.3, 1.3}, Case{1.0, 1.0}, Case{0.85, 0.85}}) {
+        EXPECT_DOUBLE_EQ(DozivApp::cappedTextScale(c.system), c.expected) << c.system;
+    }
+    // The theme sizes its text in pixels or points; either is scaled.
+    auto size = [](const QFont& f) { return f.pixelSize() > 0 ? qreal(f.pixelSize()) : f.pointSizeF(); };
+    app = std::make_unique<DozivApp>();
+    const qreal normal = size(app->font());
+    ASSERT_GT(normal, 0);
+    app->setSystemTextScale(2.0);
+    EXPECT_NEAR(size(app->font()), normal * 1.3, 0.5);
+    app->setSystemTextScale(2.0);  // applying again does not compound
+    EXPECT_NEAR(size(app->font()), normal * 1.3, 0.5);
+    app->setSystemTextScale(0.8);
+    EXPECT_NEAR(size(app->font()), normal * 0.8, 0.5);
+}
+
+TEST_F(DozivAppTest, BindingKeepsWhatStartUpRegisteredAndRebuildsLazyEntries) {
+    auto settings = std::make_shared<SettingsController>();
+    Registry::instance().put(settings);
+    settings->onInit();
+    app = std::make_unique<DozivApp>();
+    EXPECT_EQ(&Registry::instance().find<SettingsController>(), settings.get());
+
+    auto& registry = Registry::instance();
+    registry.remove<PrayerTimesRepository>();
+    EXPECT_FALSE(registry.isBuilt<PrayerTimesRepository>());
+    PrayerTimesRepository* again = &registry.find<PrayerTimesRepository>();
+    EXPECT_TRUE(registry.isBuilt<PrayerTimesRepository>());
+    EXPECT_EQ(&registry.find<PrayerTimesRepository>(), again);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "app/router.h"
+
+#include "core/widgets/native_view_guard.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QStackedLayout>
+
+Router::Router(std::vector<RouteSpec> routes, QWidget* parent)
+    : QWidget(parent), m_routes(std::move(routes)), m_layout(new QStackedLayout(this)) {
+    setObjectName(QStringLiteral("router"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    RouteNavigator::install(this, this);
+}
+
+Router::~Router() {
+    // Pages go with the widget tree; forget them first so that the route
+    // observer does not hear of pages that are half destroyed.
+    m_stack.clear();
+}
+
+Router* Router::of(const QWidget* context) {
+    return dynamic_cast<Router*>(RouteNavigator::of(context));
+}
+
+const RouteSpec* Router::route(const QString& path) const {
+    for (const auto& spec : m_routes) {
+        if (spec.path == path) return &spec;
+    }
+    return nullptr;
+}
+
+QWidget* Router::build(const RouteSpec& spec, const QVariant& arguments) {
+    QWidget* page = spec.builder ? spec.builder(arguments) : nullptr;
+    if (!page) page = new QWidget;  // a route without content shows an empty box
+    page->setProperty("routePath", spec.path);
+    GlassRouteObserver::markRoute(page);
+    return page;
+}
+
+void Router::show(const Entry& entry, const RouteSpec* spec) {
+    m_layout->addWidget(entry.page);
+    m_layout->setCurrentWidget(entry.page);
+    GlassRouteObserver::instance().didPush(entry.page);
+    if (spec && spec->transition == RouteTransition::fade && spec->durationMs > 0 && isVisible()) {
+        auto* effect = new QGraphicsOpacityEffect(entry.page);
+        entry.page->setGraphicsEffect(effect);
+        auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+        fade->setDuration(spec->durationMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->setEasingCurve(spec->curve);
+        QPointer<QWidget> page = entry.page;
+        connect(fade, &QPropertyAnimation::finished, this, [page] {
+            if (page) page->setGraphicsEffect(nullptr);
+        });
+        fade->start();
+    }
+    emit routeChanged(entry.path);
+}
+
+void Router::dropTop() {
+    Entry top = m_stack.back();
+    m_stack.pop_back();
+    if (top.page) {
+        GlassRouteObserver::instance().didPop(top.page);
+        m_layout->removeWidget(top.page);
+        top.page->deleteLater();
+    }
+}
+
+bool Router::push(const QString& path, const QVariant& arguments) {
+    const RouteSpec* spec = route(path);
+    if (!spec) return false;
+    m_stack.push_back(Entry{path, build(*spec, arguments)});
+    show(m_stack.back(), spec);
+    return true;
+}
+
+bool Router::replace(const QString& path, const QVariant& arguments) {
+    const RouteSpec* spec = route(path);
+    if (!spec) return false;
+    if (!m_stack.empty()) dropTop();
+    return push(path, arguments);
+}
+
+bool Router::replaceAll(const QString& path, const QVariant& arguments) {
+    const RouteSpec* spec = route(path);
+    if (!spec) return false;
+    while (!m_stack.empty()) dropTop();
+    return push(path, arguments);
+}
+
+void Router::pop() {
+    if (!canPop()) return;
+    dropTop();
+    const Entry& top = m_stack.back();
+    if (top.page) m_layout->setCurrentWidget(top.page);
+    emit routeChanged(top.path);
+}
+
+QString Router::currentPath() const {
+    return m_stack.empty() ? QString() : m_stack.back().path;
+}
+
+QWidget* Router::currentPage() const {
+    return m_stack.empty() ? nullptr : m_stack.back().page.data();
+}
+
+QStringList Router::stackPaths() const {
+    QStringList paths;
+    for (const auto& e : m_stack) paths << e.path;
+    return paths;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/widgets/route_navigator.h"
+
+#include <QEasingCurve>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QStackedLayout;
+
+// How a route's page comes in. `platformDefault` is the adaptive horizontal
+// slide every route uses unless it names its own.
+enum class RouteTransition { platformDefault, fade, slideFromLeft, none, custom };
+
+struct RouteSpec {
+    using Builder = std::function<QWidget*(const QVariant& arguments)>;
+
+    QString path;
+    Builder builder;
+    RouteTransition transition = RouteTransition::platformDefault;
+    int durationMs = 350;
+    QEasingCurve curve = QEasingCurve::OutCubic;
+};
+
+// The application's navigator: a stack of pages built by name from one route
+// table. Arguments are a map or a single value handed to the page's builder.
+// Every page is built afresh each time its route is opened, and its widget is
+// deleted when the route leaves the stack.
+class Router : public QWidget, public RouteNavigator {
+    Q_OBJECT
+
+public:
+    explicit Router(std::vector<RouteSpec> routes, QWidget* parent = nullptr);
+    ~Router() override;
+
+    static Router* of(const QWidget* context);
+
+    const std::vector<RouteSpec>& routes() const { return m_routes; }
+    const RouteSpec* route(const QString& path) const;
+
+    // Each returns false (and changes nothing) for an unknown path.
+    bool push(const QString& path, const QVariant& arguments = {});
+    bool replace(const QString& path, const QVariant& arguments = {});
+    // Removes every route, then opens `path`.
+    bool replaceAll(const QString& path, const QVariant& arguments = {});
+
+    bool canPop() const override { return m_stack.size() > 1; }
+    void pop() override;
+
+    QString currentPath() const;
+    QWidget* currentPage() const;
+    QStringList stackPaths() const;
+
+signals:
+    void routeChanged(const QString& path);
+
+private:
+    struct Entry {
+        QString path;
+        QPointer<QWidget> page;
+    };
+
+    QWidget* build(const RouteSpec& spec, const QVariant& arguments);
+    void show(const Entry& entry, const RouteSpec* spec);
+    void dropTop();
+
+    std::vector<RouteSpec> m_routes;
+    std::vector<Entry> m_stack;
+    QStackedLayout* m_layout;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/constants/duviz_sounds.h"
+#include "platform/audio/audio_player.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#ifndef Q_MOC_RUN
+#include "core/utils/observable.h"
+
+#include <qcoro/qcorotask.h>
+#endif
+
+#include <chrono>
+#include <memory>
+
+// The adhan player: one voice at a time through an audio player used for
+// nothing else. A voice plays until it ends by itself, is stopped, fails,
+// or a safety timer stops a player that never reports its end.
+class DuvizPlayer : public QObject {
+    Q_OBJECT
+
+public:
+    // The sound played when a choice names neither a file nor an asset.
+    static inline const QString kFallbackAsset = QStringLiteral("assets/audio/notification/on_prayer_dhuhr.mp3");
+    // Added to the voice's length (or to kUnknownLength) for the safety stop.
+    static constexpr std::chrono::milliseconds kSafetyMargin{120000};
+    static constexpr std::chrono::milliseconds kUnknownLength{300000};
+
+    // Over the application's session-safe player.
+    explicit DuvizPlayer(QObject* parent = nullptr);
+    // Over any player (tests). Takes ownership.
+    explicit DuvizPlayer(std::unique_ptr<AudioPlayer> player, QObject* parent = nullptr);
+    ~DuvizPlayer() override;
+
+    // The shared player, created on first use.
+    static DuvizPlayer& instance();
+    // Replaces the shared player (tests); null drops it.
+    static void setInstance(std::unique_ptr<DuvizPlayer> player);
+
+    // Plays the sound and completes when it has ended; completes at once,
+    // playing nothing, while another voice plays. A failure to load or play
+    // is passed on after the player is stopped.
+    QCoro::Task<void> playDuviz(DuvizSoundOption sound);
+    // Stops the voice; the playDuviz under way then completes.
+    QCoro::Task<void> stopDuviz();
+
+    bool isPlaying() const { return m_playing; }
+    Observable<bool> playing{false};
+
+    AudioPlayer& player() { return *m_player; }
+    // How long after the start the current voice's safety stop is due; none
+    // while no voice plays.
+    std::optional<std::chrono::milliseconds> safetyInterval() const;
+    // Shortens the safety margin (tests).
+    void setSafetyMargin(std::chrono::milliseconds margin) { m_safetyMargin = margin; }
+
+    // What the sound plays from, and the length it is cut to.
+    static AudioSource sourceFor(const DuvizSoundOption& sound);
+    static std::optional<std::chrono::milliseconds> clipFor(const DuvizSoundOption& sound);
+
+private:
+    std::unique_ptr<AudioPlayer> m_player;
+    bool m_playing = false;
+    quint64 m_session = 0;
+    QTimer m_safety;
+    std::chrono::milliseconds m_safetyMargin = kSafetyMargin;
+};

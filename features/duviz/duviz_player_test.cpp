@@ -1,0 +1,153 @@
+#include "features/duviz/duviz_player.h"
+
+#include "platform/audio/mpv_audio_player.h"
+#include "platform/audio/session_safe_audio_player.h"
+#include "platform/audio/test_support/audio_test_support.h"
+#include "platform/audio/test_support/fake_audio_player.h"
+#include "testing/debug_capture.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+using audio_test::follow;
+using audio_test::spinFor;
+using audio_test::spinUntil;
+using std::chrono::milliseconds;
+
+namespace {
+
+DuvizSoundOption asset(const QString& path) {
+    DuvizSoundOption sound;
+    sound.id = QStringLiteral("on_prayer");
+    sound.assetPath = path;
+    return sound;
+}
+
+class DuvizPlayerTest : public ::testing::Test {
+protected:
+    DuvizPlayerTest() {
+        auto fake = std::make_unique<FakeAudioPlayer>();
+        m_fake = fake.get();
+        m_player = std::make_unique<DuvizPlayer>(std::make_unique<SessionSafeAudioPlayer>(std::move(fake)));
+    }
+
+    FakeAudioPlayer* m_fake;
+    std::unique_ptr<DuvizPlayer> m_player;
+};
+
+}  // namespace
+
+TEST_F(DuvizPlayerTest, ChoosesTheSourceAndTheSafetyStop) {
+    DuvizSoundOption cut = asset(QStringLiteral("assets/audio/notification/a.mp3"));
+    cut.filePath = QStringLiteral("/voices/v/full.mp3");
+    cut.playUntilSeconds = 95.5;
+    DuvizSoundOption none;
+    const struct {
+        const char* name;
+        DuvizSoundOption sound;
+        std::optional<milliseconds> reported;
+        AudioSource source;
+        milliseconds safety;
+    } cases[] = {
+        {"installed voice cut at the takbir", cut, milliseconds(300000),
+         AudioSource::file(QStringLiteral("/voices/v/full.mp3")).clippedTo(milliseconds(95500)), milliseconds(215500)},
+        {"shipped sound of unknown length", asset(QStringLiteral("assets/audio/notification/b.mp3")), std::nullopt,
+         AudioSource::asset(QStringLiteral("assets/audio/notification/b.mp3")), milliseconds(420000)},
+        {"neither file nor asset", none, milliseconds(4000),
+         AudioSource::asset(QStringLiteral("assets/audio/notification/on_prayer_dhuhr.mp3")), milliseconds(124000)},
+    };
+    for (const auto& c : cases) {
+        m_fake->nextLength = c.reported;
+        auto run = follow(m_player->playDuviz(c.sound));
+        ASSERT_TRUE(spinUntil([&] { return m_player->safetyInterval().has_value(); })) << c.name;
+        EXPECT_EQ(m_fake->loadedSources.back(), c.source) << c.name;
+        EXPECT_EQ(*m_player->safetyInterval(), c.safety) << c.name;
+        EXPECT_TRUE(m_player->isPlaying());
+        EXPECT_TRUE(m_player->playing.value());
+        m_fake->publish(false, AudioProcessingState::completed);
+        ASSERT_TRUE(spinUntil([&] { return run->done; })) << c.name;
+        EXPECT_FALSE(run->error) << c.name;
+        EXPECT_FALSE(m_player->isPlaying());
+        EXPECT_FALSE(m_player->playing.value());
+        EXPECT_FALSE(m_player->safetyInterval());
+        EXPECT_EQ(m_fake->processingState(), AudioProcessingState::idle) << c.name;
+    }
+}
+
+TEST_F(DuvizPlayerTest, AStopFromAnywhereEndsThePlayback) {
+    auto run = follow(m_player->playDuviz(asset(QStringLiteral("assets/a.mp3"))));
+    ASSERT_TRUE(spinUntil([&] { return m_fake->playCalls == 1; }));
+
+    // A second adhan while the first plays returns at once and loads nothing.
+    auto second = follow(m_player->playDuviz(asset(QStringLiteral("assets/b.mp3"))));
+    ASSERT_TRUE(spinUntil([&] { return second->done; }));
+    EXPECT_EQ(m_fake->loadCalls, 1);
+    EXPECT_FALSE(run->done);
+
+    auto stop = follow(m_player->stopDuviz());
+    ASSERT_TRUE(spinUntil([&] { return run->done && stop->done; }));
+    EXPECT_FALSE(run->error);
+    EXPECT_FALSE(m_player->playing.value());
+}
+
+TEST_F(DuvizPlayerTest, FailuresEndThePlaybackAndReachTheCaller) {
+    m_fake->nextLoadFailure = std::make_exception_ptr(AudioPlayerException(2, QStringLiteral("no such file")));
+    auto failedLoad = follow(m_player->playDuviz(asset(QStringLiteral("assets/missing.mp3"))));
+    ASSERT_TRUE(spinUntil([&] { return failedLoad->done; }));
+    EXPECT_THROW(failedLoad->rethrow(), AudioPlayerException);
+    EXPECT_FALSE(m_player->isPlaying());
+    EXPECT_EQ(m_fake->stopCalls, 1);
+
+    m_fake->nextLoadFailure = nullptr;
+    m_fake->nextPlayFailure =
+        std::make_exception_ptr(AudioPlatformException(QStringLiteral("refused"), QStringLiteral("no device")));
+    DebugCapture log;
+    auto failedPlay = follow(m_player->playDuviz(asset(QStringLiteral("assets/a.mp3"))));
+    ASSERT_TRUE(spinUntil([&] { return failedPlay->done; }));
+    EXPECT_THROW(failedPlay->rethrow(), AudioPlatformException);
+    EXPECT_TRUE(log.contains("[SessionSafeAudioPlayer] play failed: "));
+    EXPECT_FALSE(m_player->isPlaying());
+
+    m_fake->nextPlayFailure = nullptr;
+    auto broken = follow(m_player->playDuviz(asset(QStringLiteral("assets/a.mp3"))));
+    ASSERT_TRUE(spinUntil([&] { return m_fake->isPlaying(); }));
+    m_fake->failPlayback(AudioPlayerException(5, QStringLiteral("decoder died")));
+    ASSERT_TRUE(spinUntil([&] { return broken->done; }));
+    EXPECT_THROW(broken->rethrow(), AudioPlayerException);
+    EXPECT_FALSE(m_player->isPlaying());
+}
+
+TEST_F(DuvizPlayerTest, TheSafetyTimerStopsAPlayerThatNeverEnds) {
+    m_player->setSafetyMargin(milliseconds(50));
+    m_fake->nextLength = milliseconds(30);
+    auto run = follow(m_player->playDuviz(asset(QStringLiteral("assets/a.mp3"))));
+    ASSERT_TRUE(spinUntil([&] { return run->done; }, 2000));
+    EXPECT_FALSE(run->error);
+    EXPECT_GE(m_fake->stopCalls, 1);
+    EXPECT_FALSE(m_player->isPlaying());
+}
+
+TEST(DuvizPlayerAudio, PlaysAGeneratedClipToItsEnd) {
+    MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
+    TempDir dir;
+    DuvizSoundOption sound;
+    sound.filePath = dir.write(QStringLiteral("tone.wav"), audio_test::sineWav(8000, 1.0));
+    {
+        DuvizPlayer player;
+        QElapsedTimer clock;
+        clock.start();
+        auto run = follow(player.playDuviz(sound));
+        ASSERT_TRUE(spinUntil([&] { return player.safetyInterval().has_value() || run->done; }, 5000));
+        ASSERT_FALSE(run->done) << "ended before it played";
+        // The real length of the clip plus the margin.
+        EXPECT_NEAR(player.safetyInterval()->count(), 1000 + 120000, 50);
+        ASSERT_TRUE(spinUntil([&] { return run->done; }, 5000));
+        EXPECT_FALSE(run->error);
+        EXPECT_GE(clock.elapsed(), 800);
+        EXPECT_FALSE(player.isPlaying());
+        EXPECT_EQ(player.player().processingState(), AudioProcessingState::idle);
+    }
+    MpvAudioPlayer::setAudioOutput(QString());
+}

@@ -1,0 +1,150 @@
+#include "features/duviz/duviz_voice_catalog.h"
+
+#include "platform/http/url_join.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+// A value of the wrong type where the catalogue promises one: the whole
+// body is then taken as unreadable.
+struct CatalogTypeFault {};
+
+bool isVoiceId(const QString& id) {
+    static const QRegularExpression pattern(QStringLiteral("\\A[a-z0-9_]{1,40}\\z"));
+    return pattern.match(id).hasMatch();
+}
+
+std::optional<DuvizVoiceFile> readFile(const QJsonValue& value) {
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject o = value.toObject();
+    const QJsonValue file = o.value(QStringLiteral("file"));
+    const QJsonValue bytes = o.value(QStringLiteral("bytes"));
+    const QJsonValue sha = o.value(QStringLiteral("sha256"));
+    if (!file.isString() || !isPlainVoiceFilePath(file.toString())) return std::nullopt;
+    if (!bytes.isDouble() || !std::isfinite(bytes.toDouble()) || bytes.toDouble() < 0) return std::nullopt;
+    if (!sha.isString() || sha.toString().size() != 64) return std::nullopt;
+    const QJsonValue seconds = o.value(QStringLiteral("seconds"));
+    if (!seconds.isUndefined() && !seconds.isNull() && !seconds.isDouble()) throw CatalogTypeFault{};
+
+    DuvizVoiceFile out;
+    out.file = file.toString();
+    out.bytes = static_cast<qint64>(std::trunc(bytes.toDouble()));
+    out.sha256 = sha.toString().toLower();
+    return out;
+}
+
+// A string, or none for null or absence; anything else is a type fault.
+std::optional<QString> optionalText(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined() || v.isNull()) return std::nullopt;
+    if (!v.isString()) throw CatalogTypeFault{};
+    return v.toString().trimmed();
+}
+
+std::optional<DuvizVoiceEntry> readVoice(const QJsonValue& value) {
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject o = value.toObject();
+    const std::optional<DuvizVoiceFile> audio = readFile(o.value(QStringLiteral("audio")));
+
+    const QJsonValue id = o.value(QStringLiteral("id"));
+    const QJsonValue name = o.value(QStringLiteral("name"));
+    const QJsonValue seconds = o.value(QStringLiteral("seconds"));
+    if (!id.isString() || !isVoiceId(id.toString())) return std::nullopt;
+    if (!name.isString() || name.toString().trimmed().isEmpty()) return std::nullopt;
+    if (!seconds.isDouble()) return std::nullopt;
+    if (!audio) return std::nullopt;
+
+    DuvizVoiceEntry entry;
+    entry.info.id = id.toString();
+    entry.info.name = name.toString().trimmed();
+    entry.info.subtitle = optionalText(o, QStringLiteral("subtitle"));
+    entry.info.seconds = seconds.toDouble();
+    const QJsonValue takbir = o.value(QStringLiteral("takbir_end"));
+    if (takbir.isDouble()) entry.info.takbirEndSeconds = takbir.toDouble();
+    entry.info.isFajr = o.value(QStringLiteral("kind")).toString() == QLatin1String("fajr");
+    entry.info.fajrVariant = optionalText(o, QStringLiteral("fajr_variant"));
+    entry.audio = *audio;
+    entry.iosCut = readFile(o.value(QStringLiteral("ios_cut")));
+    entry.iosTakbir = readFile(o.value(QStringLiteral("ios_takbir")));
+    return entry;
+}
+
+}  // namespace
+
+QString DuvizVoiceFile::baseName() const {
+    const qsizetype slash = file.lastIndexOf(u'/');
+    return slash < 0 ? file : file.mid(slash + 1);
+}
+
+QString DuvizVoiceFile::stem() const {
+    const QString name = baseName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? name : name.left(dot);
+}
+
+QList<DuvizVoiceFile> DuvizVoiceEntry::filesFor(bool hasSoundsFolder) const {
+    QList<DuvizVoiceFile> files{audio};
+    if (hasSoundsFolder) {
+        if (iosCut) files.append(*iosCut);
+        if (iosTakbir) files.append(*iosTakbir);
+    }
+    return files;
+}
+
+bool isPlainVoiceFilePath(const QString& path) {
+    if (path.isEmpty()) return false;
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+        if (c == u'\\' || c == u'?' || c == u'#' || c == u':') return false;
+    }
+    const QStringList segments = path.split(u'/');
+    for (const QString& segment : segments) {
+        // Covers a leading "/", "//" anywhere and a trailing "/".
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) return false;
+    }
+    return !path.contains(QLatin1String(".."));
+}
+
+std::optional<QUrl> voiceFileUrl(const QUrl& base, const QString& path) {
+    if (!isPlainVoiceFilePath(path) || !base.isValid() || base.host().isEmpty()) return std::nullopt;
+    const QUrl url = joinUrl(base, path);
+    QString prefix = base.path();
+    if (!prefix.endsWith(u'/')) prefix += u'/';
+    if (!url.isValid() || url.scheme() != base.scheme() || url.host() != base.host() ||
+        url.port() != base.port() || !url.path().startsWith(prefix))
+        return std::nullopt;
+    return url;
+}
+
+QList<DuvizVoiceEntry> parseDuvizVoiceCatalog(const QString& text) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return {};
+    const QJsonObject root = doc.object();
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != 1.0) return {};
+    const QJsonValue voices = root.value(QStringLiteral("voices"));
+    if (!voices.isArray()) return {};
+
+    QList<DuvizVoiceEntry> entries;
+    QSet<QString> seen;
+    try {
+        for (const QJsonValue& value : voices.toArray()) {
+            std::optional<DuvizVoiceEntry> entry = readVoice(value);
+            if (!entry || seen.contains(entry->info.id)) continue;
+            seen.insert(entry->info.id);
+            entries.append(std::move(*entry));
+        }
+    } catch (const CatalogTypeFault&) {
+        return {};
+    }
+    return entries;
+}

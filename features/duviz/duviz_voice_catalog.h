@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/constants/duviz_sounds.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// One file of a voice on the voice server.
+struct DuvizVoiceFile {
+    QString file;  // path below the server's base address
+    qint64 bytes = 0;
+    QString sha256;  // 64 characters, lower case
+
+    // The file's base name without its extension.
+    QString stem() const;
+    // The last segment of the path.
+    QString baseName() const;
+
+    bool operator==(const DuvizVoiceFile&) const = default;
+};
+
+// One voice of the catalogue.
+struct DuvizVoiceEntry {
+    DuvizVoiceInfo info;
+    DuvizVoiceFile audio;
+    std::optional<DuvizVoiceFile> iosCut;
+    std::optional<DuvizVoiceFile> iosTakbir;
+
+    // The files to fetch: the audio, then the two cuts when the platform has
+    // a notification-sounds folder and the catalogue offers them.
+    QList<DuvizVoiceFile> filesFor(bool hasSoundsFolder) const;
+
+    bool operator==(const DuvizVoiceEntry&) const = default;
+};
+
+// Reads a catalogue body ("version" 1 and a "voices" list). Voices that
+// break a rule are left out and the first of two voices with one id wins;
+// a body that cannot be read at all gives an empty list.
+QList<DuvizVoiceEntry> parseDuvizVoiceCatalog(const QString& text);
+
+// Whether a catalogue file path is a plain relative path below the voice
+// server: not empty, no scheme or drive, no leading "/" or "\", no empty,
+// "." or ".." segment, no backslash, query, fragment or control character,
+// and a last segment that names a file.
+bool isPlainVoiceFilePath(const QString& path);
+
+// The address of a catalogue file below `base`, or none when the path is not
+// plain or the result would leave the base's scheme, host, port or path.
+std::optional<QUrl> voiceFileUrl(const QUrl& base, const QString& path);

@@ -1,0 +1,73 @@
+#include "features/duviz/windows_desktop_bridge.h"
+
+#include "core/l10n/app_language.h"
+#include "features/duviz/duviz_player.h"
+#include "platform/channel/method_channel.h"
+
+#include <memory>
+
+namespace {
+
+std::shared_ptr<MethodChannel>& channelSlot() {
+    static std::shared_ptr<MethodChannel> channel;
+    return channel;
+}
+
+QCoro::Task<MethodResult> handle(MethodCall call) {
+    if (call.method == QLatin1String("stopDuviz")) co_await DuvizPlayer::instance().stopDuviz();
+    co_return MethodResult::success();
+}
+
+// Sends one call and waits for the reply; every failure becomes none.
+QCoro::Task<std::optional<MethodResult>> call(QString method, QVariant arguments) {
+    // The call keeps the channel alive while it waits, also when the
+    // bridge is uninstalled meanwhile.
+    const std::shared_ptr<MethodChannel> channel = channelSlot();
+    if (!channel) co_return std::nullopt;
+    try {
+        co_return co_await channel->invokeMethod(method, arguments);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void WindowsDesktopBridge::install(BinaryMessenger& messenger) {
+    auto channel = std::make_shared<MethodChannel>(messenger, kChannelName);
+    channel->setMethodCallHandler(MethodChannel::AsyncHandler(&handle));
+    channelSlot() = std::move(channel);
+}
+
+void WindowsDesktopBridge::uninstall() { channelSlot().reset(); }
+
+QVariantMap WindowsDesktopBridge::duvizStartedArguments(const QString& label) {
+    if (AppLanguage::isArabic()) {
+        return {{QStringLiteral("title"), QStringLiteral("أذان ") + label},
+                {QStringLiteral("body"), QStringLiteral("انقر لفتح التطبيق وإيقاف الأذان.")},
+                {QStringLiteral("stopLabel"), QStringLiteral("إيقاف الأذان")}};
+    }
+    return {{QStringLiteral("title"), label + QStringLiteral(" adhan")},
+            {QStringLiteral("body"), QStringLiteral("Click to open the app and stop the adhan.")},
+            {QStringLiteral("stopLabel"), QStringLiteral("Stop the adhan")}};
+}
+
+QCoro::Task<void> WindowsDesktopBridge::duvizStarted(QString label) {
+    (void)co_await call(QStringLiteral("duvizStarted"), duvizStartedArguments(label));
+}
+
+QCoro::Task<void> WindowsDesktopBridge::duvizStopped() {
+    (void)co_await call(QStringLiteral("duvizStopped"), QVariant());
+}
+
+QCoro::Task<std::optional<bool>> WindowsDesktopBridge::launchAtSignIn() {
+    const std::optional<MethodResult> reply = co_await call(QStringLiteral("getLaunchAtSignIn"), QVariant());
+    if (!reply || !reply->isSuccess() || reply->value.typeId() != QMetaType::Bool) co_return std::nullopt;
+    co_return reply->value.toBool();
+}
+
+QCoro::Task<bool> WindowsDesktopBridge::setLaunchAtSignIn(bool enabled) {
+    const std::optional<MethodResult> reply = co_await call(QStringLiteral("setLaunchAtSignIn"), QVariant(enabled));
+    if (!reply || !reply->isSuccess() || reply->value.typeId() != QMetaType::Bool) co_return false;
+    co_return reply->value.toBool();
+}

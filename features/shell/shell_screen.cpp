@@ -1,0 +1,145 @@
+#include "features/shell/shell_screen.h"
+
+#include "core/l10n/app_language.h"
+#include "core/layout/adaptive_lane.h"
+#include "core/services/registry.h"
+#include "core/theme/app_theme.h"
+#include "features/shell/desktop_command_keys.h"
+#include "features/shell/shell_tab_index_service.h"
+#include "platform/prefs/preferences.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+
+namespace {
+
+struct PageInfo {
+    const char* arabic;
+    const char* english;
+    FaGlyph icon;
+};
+
+const PageInfo kPages[ShellScreen::kPageCount] = {
+    {"الرئيسية", "Home", faRegular(0xF015)},  {"القرآن", "Quran", faSolid(0xF687)},
+    {"الأذكار", "Adhkar", faRegular(0xF186)}, {"التقويم", "Calendar", faRegular(0xF073)},
+    {"المكتبة", "Library", faSolid(0xF518)},
+};
+
+QColor sidebarBackground(const AppTheme& theme) {
+    if (!theme.dark) return Qt::white;
+    return theme.trueBlack ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18);
+}
+
+QColor pageBackground(const AppTheme& theme) {
+    if (!theme.dark) return QColor(0xF7, 0xF5, 0xF0);
+    return theme.trueBlack ? QColor(0, 0, 0) : QColor(0x15, 0x13, 0x0F);
+}
+
+}  // namespace
+
+QString ShellScreen::pageLabel(int index, bool english) {
+    return QString::fromUtf8(english ? kPages[index].english : kPages[index].arabic);
+}
+
+QList<MacSidebarDestination> ShellScreen::destinations(bool english) {
+    QList<MacSidebarDestination> out;
+    for (int i = 0; i < kPageCount; ++i) {
+        // Isolated left to right so the hint reads "Ctrl+1" inside Arabic.
+        const QString hint = QChar(0x2066) + QStringLiteral("Ctrl+%1").arg(i + 1) + QChar(0x2069);
+        out.append({kPages[i].icon, pageLabel(i, english), hint});
+    }
+    return out;
+}
+
+ShellScreen::ShellScreen(Hooks hooks, QWidget* parent) : QWidget(parent), m_hooks(std::move(hooks)) {
+    // Positions in the frame are physical: content on the left, sidebar on
+    // the right; the pages themselves are right to left.
+    setLayoutDirection(Qt::LeftToRight);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, pageBackground(AppTheme::of(this)));
+    setPalette(palette);
+
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_pages = new QStackedWidget;
+    m_pages->setLayoutDirection(Qt::RightToLeft);
+    const bool english = !AppLanguage::isArabic();
+    for (int i = 0; i < kPageCount; ++i) {
+        QWidget* page = m_hooks.buildPage ? m_hooks.buildPage(i, m_pages) : nullptr;
+        if (!page) {
+            auto* placeholder = new QLabel(pageLabel(i, english), m_pages);
+            placeholder->setAlignment(Qt::AlignCenter);
+            page = placeholder;
+        }
+        m_pages->addWidget(page);
+    }
+    m_row->addWidget(new ContentLane(m_pages), 1);
+
+    m_sidebarCollapsed = Preferences::instance().getBool(kCollapsedKey).value_or(false);
+
+    auto& registry = Registry::instance();
+    if (!registry.isRegistered<ShellTabIndexService>()) registry.put(std::make_shared<ShellTabIndexService>());
+    registry.find<ShellTabIndexService>().applyPageIndex = [this](int i) { applyPageIndex(i); };
+
+    WindowsCommandKeys::Actions actions;
+    actions.pageCount = kPageCount;
+    actions.onSelectPage = [this](int i) { applyPageIndex(i); };
+    actions.onToggleSidebar = [this] { toggleSidebarCollapsed(); };
+    actions.onOpenSettings = [this] {
+        if (m_hooks.pushNamed) m_hooks.pushNamed(QStringLiteral("/settings"), {});
+    };
+    actions.onStopDuviz = [this] {
+        if (m_hooks.stopDuviz) m_hooks.stopDuviz();
+    };
+    m_commands = std::make_unique<WindowsCommandKeys>(std::move(actions));
+    rebuildSidebar();
+}
+
+ShellScreen::~ShellScreen() {
+    auto& registry = Registry::instance();
+    if (registry.isRegistered<ShellTabIndexService>()) registry.find<ShellTabIndexService>().applyPageIndex = nullptr;
+}
+
+QWidget* ShellScreen::page(int index) const { return m_pages->widget(index); }
+
+bool ShellScreen::effectiveCollapsed() const {
+    return m_sidebarCollapsed.value_or(false) || width() < kCollapseBelowWidth;
+}
+
+void ShellScreen::applyPageIndex(int index) {
+    if (index < 0 || index >= kPageCount) return;
+    m_index = index;
+    m_pages->setCurrentIndex(index);
+    rebuildSidebar();
+}
+
+void ShellScreen::toggleSidebarCollapsed() {
+    const bool next = !m_sidebarCollapsed.value_or(false);
+    m_sidebarCollapsed = next;
+    rebuildSidebar();
+    Preferences::instance().setBool(kCollapsedKey, next);
+}
+
+void ShellScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_sidebar && m_sidebar->isCollapsed() != effectiveCollapsed()) rebuildSidebar();
+}
+
+void ShellScreen::rebuildSidebar() {
+    const AppTheme& theme = AppTheme::of(this);
+    auto* next = new MacSidebar(destinations(!AppLanguage::isArabic()), m_index, [this](int i) { applyPageIndex(i); },
+                                theme.dark, sidebarBackground(theme), effectiveCollapsed(),
+                                [this] { toggleSidebarCollapsed(); });
+    if (m_sidebar) {
+        m_row->replaceWidget(m_sidebar, next);
+        m_sidebar->deleteLater();
+        m_sidebar->hide();
+    } else {
+        m_row->addWidget(next);
+    }
+    m_sidebar = next;
+}
