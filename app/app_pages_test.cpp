@@ -42,10 +42,10 @@ TEST(AppPagesTest, TableHoldsTheFortyTwoRoutesInOrder) {
     };
     Router router(appPages());
     for (const auto& t : timings) {
-        const RouteSpec* spec = router.route(QString::fromLatin1(t.path));
-        ASSERT_NE(spec, nullptr) << t.path;
-        EXPECT_EQ(spec->transition, t.transition) << t.path;
-        EXPECT_EQ(spec->durationMs, t.ms) << t.path;
+        const RouteSpec* route = router.route(QString::fromLatin1(t.path));
+        ASSERT_NE(route, nullptr) << t.path;
+        EXPECT_EQ(route->transition, t.transition) << t.path;
+        EXPECT_EQ(route->durationMs, t.ms) << t.path;
     }
 }
 

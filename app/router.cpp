@@ -24,32 +24,32 @@ Router* Router::of(const QWidget* context) {
 }
 
 const RouteSpec* Router::route(const QString& path) const {
-    for (const auto& spec : m_routes) {
-        if (spec.path == path) return &spec;
+    for (const auto& route : m_routes) {
+        if (route.path == path) return &route;
     }
     return nullptr;
 }
 
-QWidget* Router::build(const RouteSpec& spec, const QVariant& arguments) {
-    QWidget* page = spec.builder ? spec.builder(arguments) : nullptr;
+QWidget* Router::build(const RouteSpec& route, const QVariant& arguments) {
+    QWidget* page = route.builder ? route.builder(arguments) : nullptr;
     if (!page) page = new QWidget;  // a route without content shows an empty box
-    page->setProperty("routePath", spec.path);
+    page->setProperty("routePath", route.path);
     GlassRouteObserver::markRoute(page);
     return page;
 }
 
-void Router::show(const Entry& entry, const RouteSpec* spec) {
+void Router::show(const Entry& entry, const RouteSpec* route) {
     m_layout->addWidget(entry.page);
     m_layout->setCurrentWidget(entry.page);
     GlassRouteObserver::instance().didPush(entry.page);
-    if (spec && spec->transition == RouteTransition::fade && spec->durationMs > 0 && isVisible()) {
+    if (route && route->transition == RouteTransition::fade && route->durationMs > 0 && isVisible()) {
         auto* effect = new QGraphicsOpacityEffect(entry.page);
         entry.page->setGraphicsEffect(effect);
         auto* fade = new QPropertyAnimation(effect, "opacity", effect);
-        fade->setDuration(spec->durationMs);
+        fade->setDuration(route->durationMs);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
-        fade->setEasingCurve(spec->curve);
+        fade->setEasingCurve(route->curve);
         QPointer<QWidget> page = entry.page;
         connect(fade, &QPropertyAnimation::finished, this, [page] {
             if (page) page->setGraphicsEffect(nullptr);
@@ -70,23 +70,21 @@ void Router::dropTop() {
 }
 
 bool Router::push(const QString& path, const QVariant& arguments) {
-    const RouteSpec* spec = route(path);
-    if (!spec) return false;
-    m_stack.push_back(Entry{path, build(*spec, arguments)});
-    show(m_stack.back(), spec);
+    const RouteSpec* found = route(path);
+    if (!found) return false;
+    m_stack.push_back(Entry{path, build(*found, arguments)});
+    show(m_stack.back(), found);
     return true;
 }
 
 bool Router::replace(const QString& path, const QVariant& arguments) {
-    const RouteSpec* spec = route(path);
-    if (!spec) return false;
+    if (!route(path)) return false;
     if (!m_stack.empty()) dropTop();
     return push(path, arguments);
 }
 
 bool Router::replaceAll(const QString& path, const QVariant& arguments) {
-    const RouteSpec* spec = route(path);
-    if (!spec) return false;
+    if (!route(path)) return false;
     while (!m_stack.empty()) dropTop();
     return push(path, arguments);
 }

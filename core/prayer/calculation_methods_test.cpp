@@ -9,28 +9,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "testing/zone_scope.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 namespace {
-
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 CityModel city(const char* country, const char* code, std::optional<double> lat, std::optional<double> lng) {
     return CityModel{1, QString::fromLatin1(country), QString::fromLatin1(code), QStringLiteral("x"), lat, lng};

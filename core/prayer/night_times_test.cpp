@@ -1,6 +1,8 @@
 #include "core/prayer/forbidden_prayer_times.h"
 #include "core/prayer/islamic_night_times.h"
 
+#include "testing/zone_scope.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -8,23 +10,6 @@
 namespace {
 
 using namespace std::chrono;
-
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 PrayerTimeModel day(const char* fajr, const char* maghrib) {
     PrayerTimeModel m;

@@ -5,28 +5,13 @@
 #include "core/services/settings_controller.h"
 #include "core/utils/errors.h"
 
+#include "testing/zone_scope.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 namespace {
-
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 QVariantMap row(const QString& fajr = QStringLiteral("04:58"), const QString& isha = QStringLiteral("23:58")) {
     return {{"id", qint64(7)},           {"city_id", qint64(1)},        {"month", qint64(3)},

@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "testing/await_task.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
 
@@ -19,52 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs a task on the event loop; the test can look at the world while it
-// is under way and then wait for its result (or its exception).
-template <typename T>
-class Running {
-public:
-    explicit Running(QCoro::Task<T> task) : m_runner(run(std::move(task))) {}
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-
-    bool done() const { return m_done; }
-
-    T wait(int limitMs = 5000) {
-        if (!m_done) {
-            QEventLoop loop;
-            m_loop = &loop;
-            QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-            loop.exec();
-            m_loop = nullptr;
-        }
-        if (!m_done) throw std::runtime_error("the task did not finish in time");
-        if (m_error) std::rethrow_exception(m_error);
-        return std::move(*m_result);
-    }
-
-private:
-    QCoro::Task<> run(QCoro::Task<T> task) {
-        try {
-            m_result = co_await task;
-        } catch (...) {
-            m_error = std::current_exception();
-        }
-        m_done = true;
-        if (m_loop) m_loop->quit();
-    }
-
-    std::optional<T> m_result;
-    std::exception_ptr m_error;
-    bool m_done = false;
-    QEventLoop* m_loop = nullptr;
-    QCoro::Task<> m_runner;  // last: it starts running in the constructor
-};
-
-template <typename T>
-T awaitTask(QCoro::Task<T> task) {
-    return Running<T>(std::move(task)).wait();
-}
+using testing_support::Running;
 
 void spin(int ms) {
     QEventLoop loop;

@@ -3,6 +3,8 @@
 #include "platform/prayer_calc/solar_coordinates.h"
 #include "platform/prayer_calc/test_support/reference_prayer_times.h"
 
+#include "testing/zone_scope.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -13,23 +15,6 @@ namespace ref = reference_prayer_times;
 
 // Pins the process time zone for the scope of a test: computed times are
 // clock times of the computer's zone.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
-
 struct Method {
     const char* name;
     double fajr;
