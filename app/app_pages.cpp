@@ -2,6 +2,9 @@
 
 #include "app/placeholder_page.h"
 #include "app/splash_screen.h"
+#include "app/start_detached.h"
+#include "features/duviz/duviz_player.h"
+#include "features/shell/shell_screen.h"
 
 #include <QVariantMap>
 
@@ -15,6 +18,20 @@ RouteSpec page(const char* path, const char* title, RouteTransition transition =
     return RouteSpec{QString::fromLatin1(path),
                      [name](const QVariant&) -> QWidget* { return new PlaceholderPage(name); }, transition,
                      durationMs, curve};
+}
+
+// The shell opens routes on the navigator that shows it and stops the adhan
+// through the shared player.
+QWidget* buildShell() {
+    auto self = std::make_shared<QPointer<QWidget>>();
+    ShellScreen::Hooks hooks;
+    hooks.pushNamed = [self](const QString& route, const QVariantMap& arguments) {
+        if (Router* router = *self ? Router::of(*self) : nullptr) router->push(route, arguments);
+    };
+    hooks.stopDuviz = [] { startDetached(DuvizPlayer::instance().stopDuviz()); };
+    auto* shell = new ShellScreen(std::move(hooks));
+    *self = shell;
+    return shell;
 }
 
 bool isNumber(const QVariant& value) {
@@ -49,7 +66,8 @@ std::vector<RouteSpec> appPages() {
     routes.push_back(RouteSpec{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },
                                RouteTransition::fade, 350});
     routes.push_back(page("/onboarding", "مرحبًا", RouteTransition::fade, 800));
-    routes.push_back(page("/home", "الرئيسية", RouteTransition::fade, 800));
+    routes.push_back(RouteSpec{QStringLiteral("/home"), [](const QVariant&) { return buildShell(); },
+                               RouteTransition::fade, 800});
     routes.push_back(page("/quran", "القرآن الكريم"));
     routes.push_back(page("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240));
     routes.push_back(page("/quran/mushaf", "المصحف"));

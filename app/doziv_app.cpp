@@ -124,7 +124,6 @@ void DozivApp::noteLifecycle(Qt::ApplicationState state) {
     auto& registry = Registry::instance();
     if (auto* prayer = registry.tryFind<PrayerTimesController>()) prayer->noteLifecycle(state);
     if (state != Qt::ApplicationActive) return;
-    // The operating-system notification status is refreshed here once the
-    // notification service is part of this build.
+    if (auto* settings = registry.tryFind<SettingsController>()) startDetached(settings->refreshOsNotificationStatus());
     if (auto* prayer = registry.tryFind<PrayerTimesController>()) startDetached(prayer->refreshForResume());
 }

@@ -1,5 +1,6 @@
 #include "app/doziv_app.h"
 #include "app/router.h"
+#include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
@@ -8,44 +9,23 @@
 #include "data/prayer/prayer_times_repository.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "platform/paths/app_paths.h"
-#include "platform/prefs/preferences.h"
-#include "testing/temp_dir.h"
+#include "features/shell/shell_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
 
 namespace {
 
 class DozivAppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Registry::instance().clear();
-        AppPaths::setRoot(dir.path());
-        prefs = std::make_unique<Preferences>(dir.file(QStringLiteral("prefs.json")));
-        Preferences::setInstance(prefs.get());
-    }
-    void TearDown() override {
-        app.reset();
-        Registry::instance().clear();
-        Preferences::setInstance(nullptr);
-        AppPaths::reset();
-    }
-    static void pump(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    bool waitFor(const std::function<bool()>& done, int limitMs) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
-    TempDir dir;
-    std::unique_ptr<Preferences> prefs;
+    void TearDown() override { app.reset(); }
+    static void pump(int ms) { AppScope::pump(ms); }
+    static bool waitFor(const std::function<bool()>& done, int limitMs) { return AppScope::waitFor(done, limitMs); }
+
+    AppScope scope;
+    Preferences* prefs = &scope.prefs;
     std::unique_ptr<DozivApp> app;
 };
 
@@ -64,6 +44,12 @@ TEST_F(DozivAppTest, StartsOnTheSplashAndReachesHomeAfterOnboarding) {
 
     ASSERT_TRUE(waitFor([&] { return app->router().currentPath() == QLatin1String("/home"); }, 8000));
     EXPECT_EQ(app->router().stackPaths(), QStringList{QStringLiteral("/home")});
+    auto* shell = qobject_cast<ShellScreen*>(app->router().currentPage());
+    ASSERT_NE(shell, nullptr);
+
+    // The shell opens its routes on the application's navigator.
+    QTest::keyClick(shell, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(app->router().stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/settings")}));
 }
 
 TEST_F(DozivAppTest, FirstLaunchOpensOnboarding) {
@@ -121,21 +107,6 @@ TEST_F(DozivAppTest, TextScaleIsCappedAt1Point3) {
     EXPECT_NEAR(size(app->font()), normal * 1.3, 0.5);
     app->setSystemTextScale(0.8);
     EXPECT_NEAR(size(app->font()), normal * 0.8, 0.5);
-}
-
-TEST_F(DozivAppTest, BindingKeepsWhatStartUpRegisteredAndRebuildsLazyEntries) {
-    auto settings = std::make_shared<SettingsController>();
-    Registry::instance().put(settings);
-    settings->onInit();
-    app = std::make_unique<DozivApp>();
-    EXPECT_EQ(&Registry::instance().find<SettingsController>(), settings.get());
-
-    auto& registry = Registry::instance();
-    registry.remove<PrayerTimesRepository>();
-    EXPECT_FALSE(registry.isBuilt<PrayerTimesRepository>());
-    PrayerTimesRepository* again = &registry.find<PrayerTimesRepository>();
-    EXPECT_TRUE(registry.isBuilt<PrayerTimesRepository>());
-    EXPECT_EQ(&registry.find<PrayerTimesRepository>(), again);
 }
 
 }  // namespace

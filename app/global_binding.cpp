@@ -1,10 +1,15 @@
 #include "app/global_binding.h"
 
+#include "core/notifications/inert_services.h"
+#include "core/notifications/notification_service.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "data/database/database_helper.h"
 #include "data/prayer/prayer_times_repository.h"
+#include "features/duviz/duviz_voice_store.h"
+#include "features/duviz/in_app_duviz.h"
 #include "features/home/layout/home_layout_controller.h"
+#include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
 
@@ -12,9 +17,30 @@
 
 namespace {
 
-// The helper is a process-wide object the registry must never delete.
-std::shared_ptr<DatabaseHelper> sharedDatabaseHelper() {
-    return std::shared_ptr<DatabaseHelper>(&DatabaseHelper::instance(), [](DatabaseHelper*) {});
+// A process-wide object handed to the registry, which must never delete it.
+template <typename T>
+std::shared_ptr<T> unowned(T& object) {
+    return std::shared_ptr<T>(&object, [](T*) {});
+}
+
+// The watch push reaches the prayer day through the registered controller.
+class ControllerWatchSync : public PrayerWatchSync {
+public:
+    QCoro::Task<void> syncWidgetToWatch() override {
+        if (auto* controller = Registry::instance().tryFind<PrayerTimesController>())
+            co_await controller->syncWidgetToWatch();
+    }
+};
+
+void registerPrayerTimesController(Registry& registry) {
+    auto source = std::make_shared<RepositoryPrayerTimesSource>(registry.findShared<PrayerTimesRepository>());
+    auto controller = std::make_shared<PrayerTimesController>(source);
+    // The planning pass and the adhan are in place before the controller
+    // starts, so its first pass already finds them.
+    registry.put<PrayerPlanningPass>(
+        PrayerAlertPlanningPass::forController(*controller, source, registry.find<NotificationService>()));
+    registry.put<PrayerWatchSync>(std::make_shared<ControllerWatchSync>());
+    PrayerTimesController::registerController(controller);
 }
 
 }  // namespace
@@ -22,7 +48,8 @@ std::shared_ptr<DatabaseHelper> sharedDatabaseHelper() {
 void GlobalBinding::dependencies() {
     auto& registry = Registry::instance();
 
-    if (!registry.isRegistered<DatabaseHelper>()) registry.put<DatabaseHelper>(sharedDatabaseHelper());
+    if (!registry.isRegistered<DatabaseHelper>()) registry.put(unowned(DatabaseHelper::instance()));
+    if (!registry.isRegistered<NotificationService>()) registry.put(unowned(NotificationService::instance()));
 
     if (!registry.isRegistered<PrayerTimesRepository>()) registry.lazyPut<PrayerTimesRepository>([] {
         return std::make_shared<PrayerTimesRepository>(
@@ -34,10 +61,16 @@ void GlobalBinding::dependencies() {
         settings.onInit();
     }
 
-    if (!registry.isRegistered<PrayerTimesController>()) {
-        auto source = std::make_shared<RepositoryPrayerTimesSource>(registry.findShared<PrayerTimesRepository>());
-        PrayerTimesController::registerController(std::make_shared<PrayerTimesController>(source));
+    // The settings store finds the installed adhan voices through the store.
+    if (!registry.isRegistered<DuvizVoiceStore>()) {
+        auto voices = DuvizVoiceStore::sharedInstance();
+        registry.put(voices);
+        registry.put<DuvizVoiceInstaller>(voices);
     }
+    if (!registry.isRegistered<InAppDuvizStarter>())
+        registry.put<InAppDuvizStarter>(std::make_shared<InAppDuviz>());
+
+    if (!registry.isRegistered<PrayerTimesController>()) registerPrayerTimesController(registry);
 
     HomeLayoutController::ensureRegistered();
 }

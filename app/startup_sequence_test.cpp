@@ -1,6 +1,7 @@
 #include "app/latch.h"
 #include "app/startup_sequence.h"
 #include "app/time_zone_setup.h"
+#include "core/startup/error_hooks.h"
 #include "testing/await_task.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,30 @@ TEST(StartupSequenceTest, OnlyZoneNotificationsAndVoicesMayFail) {
         EXPECT_EQ(r.log.contains(QStringLiteral("root")), c.rootRuns) << c.failing;
         EXPECT_EQ(threw, !c.rootRuns) << c.failing;
     }
+}
+
+TEST(StartupSequenceTest, AFailedStepAfterTheFirstFrameIsReportedAndTheOthersStillRun) {
+    QStringList reported;
+    const ErrorHooks::UncaughtHandler previous = ErrorHooks::uncaughtHandler();
+    ErrorHooks::setUncaughtHandler([&reported](const QString& error, const QString&) {
+        reported << error;
+        return true;
+    });
+    Recorder r;
+    StartupSteps steps = r.all();
+    steps.worshipLogCleanup = r.failing("cleanup");
+    steps.routeLaunchTap = r.failing("launchTap");
+
+    awaitTask(runPostFirstFrame(steps));
+    QElapsedTimer t;
+    t.start();
+    while (reported.size() < 2 && t.elapsed() < 2000) drain();
+    ErrorHooks::setUncaughtHandler(previous);
+
+    reported.sort();
+    EXPECT_EQ(reported, (QStringList{"cleanup", "launchTap"}));
+    for (const char* step : {"sync>", "support>", "noteImages", "alarms>", "snapshot<", "snapshotAgain"})
+        EXPECT_TRUE(r.log.contains(QString::fromLatin1(step))) << step;
 }
 
 TEST(TimeZoneSetupTest, FallsBackToTripoliWhenThePlatformAnswerIsUnusable) {

@@ -40,3 +40,5 @@ endif()
 if(TARGET data_tests)
   add_dependencies(data_tests prayer_db)
 endif()
+
+include(${CMAKE_SOURCE_DIR}/tools/splash_icon/splash_icon.cmake)

@@ -176,12 +176,38 @@ QCoro::Task<void> NotificationService::scheduleNotification(AlertSpec spec) {
     try {
         co_await m_scheduler->schedule(notificationDetails(spec, exact));
     } catch (...) {
-        ++m_failures;
-        qDebug().noquote() << QStringLiteral("[NotificationService] schedule failed id=") + QString::number(spec.id) +
-                                  QStringLiteral(" sound=") + spec.soundResource.value_or(QStringLiteral("none")) +
-                                  QStringLiteral(" at=") + local.toString(Qt::ISODate) + QStringLiteral(": ") +
-                                  currentErrorText();
+        noteScheduleFailure(spec, local);
     }
+}
+
+QCoro::Task<void> NotificationService::scheduleRepeatingNotification(AlertSpec spec, ReminderRepeat repeat,
+                                                                     int intervalMinutes,
+                                                                     std::optional<QString> payload) {
+    const QDateTime local = spec.at.toLocalTime();
+    const bool exact = co_await exactScheduleMode();
+    try {
+        auto* repeating = dynamic_cast<RepeatingNotificationScheduler*>(m_scheduler.get());
+        if (!repeating) throw StateError(QStringLiteral("this scheduler cannot repeat alerts"));
+        // Named, not a braced temporary in the co_await: GCC 12 destroys such
+        // aggregates twice.
+        RepeatingNotificationRequest request;
+        request.request = notificationDetails(spec, exact);
+        request.repeat = repeat;
+        request.intervalMinutes = intervalMinutes;
+        request.payload = payload;
+        co_await repeating->scheduleRepeating(request);
+    } catch (...) {
+        noteScheduleFailure(spec, local);
+    }
+}
+
+// Called inside a catch block: the failure being handled is the one logged.
+void NotificationService::noteScheduleFailure(const AlertSpec& spec, const QDateTime& local) {
+    ++m_failures;
+    qDebug().noquote() << QStringLiteral("[NotificationService] schedule failed id=") + QString::number(spec.id) +
+                              QStringLiteral(" sound=") + spec.soundResource.value_or(QStringLiteral("none")) +
+                              QStringLiteral(" at=") + local.toString(Qt::ISODate) + QStringLiteral(": ") +
+                              currentErrorText();
 }
 
 QCoro::Task<void> NotificationService::cancel(int id) {

@@ -3,6 +3,7 @@
 #include "core/constants/duviz_sounds.h"
 #include "core/constants/prayer_name.h"
 #include "core/notifications/notification_scheduler.h"
+#include "core/notifications/reminders/repeating_notification_scheduler.h"
 #include "core/prayer/prayer_time_model.h"
 
 #include <QCoroTask>
@@ -131,6 +132,12 @@ public:
     QCoro::Task<void> scheduleNotification(AlertSpec spec);
     // The platform details of one request (channel, sounds, flags, time-out).
     static NotificationRequest notificationDetails(const AlertSpec& spec, bool exact);
+    // Schedules a reminder that repeats from `spec.at` on; for a periodic one
+    // `spec.at` is where its period starts, so it is planned even when that
+    // is now. Failures, also a scheduler that cannot repeat, are counted and
+    // logged.
+    QCoro::Task<void> scheduleRepeatingNotification(AlertSpec spec, ReminderRepeat repeat, int intervalMinutes = 0,
+                                                    std::optional<QString> payload = std::nullopt);
 
     int failures() const { return m_failures; }
     int cacheDropped() const { return m_cacheDropped; }
@@ -143,6 +150,7 @@ private:
     QCoro::Task<void> prunePrayerBlock(bool keep, QSet<int> chosen);
     QCoro::Task<void> scheduleHorizonMaintenanceReminder(QList<PlannedAlert> chosen);
     QCoro::Task<bool> exactScheduleMode();
+    void noteScheduleFailure(const AlertSpec& spec, const QDateTime& local);
 
     std::unique_ptr<NotificationScheduler> m_scheduler;
     std::optional<bool> m_canScheduleExact;

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class SettingsController;
+
 // What the settings store asks of the services around it. Each is looked up
 // in the Registry under the interface's own type when needed; a service that
 // is not registered is skipped, so the store works before and without it.
@@ -31,6 +33,10 @@ public:
     // Today's instant of a prayer (its offset included), or none while the
     // controller has no record for today.
     virtual std::optional<QDateTime> todayPrayerInstant(PrayerName prayer) const = 0;
+    // Completes once the controller has loaded its first day and no planning
+    // pass is running, so that a full cancel never races a pass that is
+    // writing alerts. A controller that has no passes of its own keeps this.
+    virtual QCoro::Task<void> untilPlanningIdle() { co_return; }
 };
 
 // The notification planner's side.
@@ -42,6 +48,38 @@ public:
                                                       bool morningEnabled, QString morningTime) = 0;
     // Minutes after which a shown prayer alert hides itself (0: never).
     virtual void setPrayerAlertTimeoutMinutes(int minutes) = 0;
+};
+
+// The reminder categories that the planner builds from the store's own
+// values; each call cancels its category and plans it anew.
+class SettingsReminderPlanner {
+public:
+    virtual ~SettingsReminderPlanner() = default;
+    virtual QCoro::Task<void> scheduleFastingReminders(const SettingsController& settings) = 0;
+    virtual QCoro::Task<void> scheduleHijamaReminders(const SettingsController& settings) = 0;
+    virtual QCoro::Task<void> scheduleCustomNotifications(const SettingsController& settings) = 0;
+};
+
+// What the notification upkeep asks of the notification service.
+class SettingsNotificationUpkeep {
+public:
+    virtual ~SettingsNotificationUpkeep() = default;
+    virtual QCoro::Task<void> cancelAll() = 0;
+    // Cancels every id of the scheme used before "v2".
+    virtual QCoro::Task<void> sweepLegacyNotificationIds() = 0;
+    // How many superseded notification channels were deleted.
+    virtual QCoro::Task<int> deleteSupersededChannels() = 0;
+    // Whether the operating system allows notifications; none when it
+    // cannot tell (which counts as not denied).
+    virtual QCoro::Task<std::optional<bool>> osNotificationsEnabled() = 0;
+};
+
+// The reading plans' reminders.
+class KhatmaReminderPlanner {
+public:
+    virtual ~KhatmaReminderPlanner() = default;
+    // Re-plans them; reads the khatma switch of the store itself.
+    virtual QCoro::Task<void> rescheduleKhatmaReminders() = 0;
 };
 
 // The adhan voice store's side.

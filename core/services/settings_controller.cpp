@@ -28,6 +28,31 @@ QString errorText(const std::exception& error) {
 
 namespace {
 
+// A stored value of another type than the one asked for is treated as
+// missing, so one bad entry cannot hold back every setting after it.
+bool storedAs(Preferences& store, const QString& key, std::initializer_list<Preferences::Type> accepted) {
+    const auto type = store.typeOf(key);
+    if (!type) return false;
+    if (std::find(accepted.begin(), accepted.end(), *type) != accepted.end()) return true;
+    qDebug().noquote() << QStringLiteral("[SettingsController] \"%1\" is stored with another type; using its default")
+                              .arg(key);
+    return false;
+}
+
+}  // namespace
+
+std::optional<bool> readBool(Preferences& store, const QString& key) {
+    if (!storedAs(store, key, {Preferences::Type::boolean})) return std::nullopt;
+    return store.getBool(key);
+}
+
+std::optional<QString> readString(Preferences& store, const QString& key) {
+    if (!storedAs(store, key, {Preferences::Type::string})) return std::nullopt;
+    return store.getString(key);
+}
+
+namespace {
+
 void reportUncaught(const QString& error) {
     if (!ErrorHooks::reportUncaught(error, {}))
         qDebug().noquote() << QStringLiteral("[uncaught] ") + error;
@@ -62,22 +87,6 @@ using namespace settings_support;
 
 namespace {
 
-// A stored value of another type than the one asked for is treated as
-// missing, so one bad entry cannot hold back every setting after it.
-bool storedAs(Preferences& store, const QString& key, std::initializer_list<Preferences::Type> accepted) {
-    const auto type = store.typeOf(key);
-    if (!type) return false;
-    if (std::find(accepted.begin(), accepted.end(), *type) != accepted.end()) return true;
-    qDebug().noquote() << QStringLiteral("[SettingsController] \"%1\" is stored with another type; using its default")
-                              .arg(key);
-    return false;
-}
-
-std::optional<bool> readBool(Preferences& store, const QString& key) {
-    if (!storedAs(store, key, {Preferences::Type::boolean})) return std::nullopt;
-    return store.getBool(key);
-}
-
 int toInt(qint64 value) {
     return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max()));
@@ -96,11 +105,6 @@ std::optional<int> readInt(Preferences& store, const QString& key) {
 std::optional<double> readDouble(Preferences& store, const QString& key) {
     if (!storedAs(store, key, {Preferences::Type::real, Preferences::Type::integer})) return std::nullopt;
     return store.getDouble(key);
-}
-
-std::optional<QString> readString(Preferences& store, const QString& key) {
-    if (!storedAs(store, key, {Preferences::Type::string})) return std::nullopt;
-    return store.getString(key);
 }
 
 std::optional<QStringList> readStringList(Preferences& store, const QString& key) {
@@ -394,15 +398,9 @@ void SettingsController::loadValues(Preferences& store) {
     }
     disabledOccasionIds.set(disabled);
 
-    if (const auto texts = readStringList(store, QStringLiteral("custom_notifications"))) {
-        QList<CustomNotificationModel> list;
-        try {
-            for (const QString& text : *texts) list.append(CustomNotificationModel::fromJson(text));
-        } catch (const StateError&) {
-            list.clear();
-        }
-        customNotifications.set(list);
-    }
+    m_unreadableCustomNotifications.clear();
+    if (const auto texts = readStringList(store, QStringLiteral("custom_notifications")))
+        loadCustomNotifications(*texts);
 
     for (const QString& id : dozivReminderOptionIds()) {
         setEntry(dozivReminderEnabledById, id, readBool(store, dozivReminderEnabledKey(id)).value_or(false));
@@ -421,38 +419,6 @@ QCoro::Task<void> SettingsController::rescheduleNotifications() {
 
 QCoro::Task<void> SettingsController::refreshControllerDays() {
     if (auto* replanner = service<SettingsReplanner>()) co_await replanner->refreshAfterOffsetChange();
-}
-
-QCoro::Task<void> SettingsController::rescheduleAdhkarReminders() {
-    auto* planner = service<SettingsNotificationPlanner>();
-    if (!planner) co_return;
-    const bool master = notificationsEnabled.value();
-    const bool follow = adhkarRemindersFollowPrayers.value();
-
-    // Anchored reminders come 30 minutes after today's fajr and asr.
-    const auto afterPrayer = [](PrayerName prayer) -> std::optional<QString> {
-        const auto* replanner = service<SettingsReplanner>();
-        if (!replanner) return std::nullopt;
-        const auto instant = replanner->todayPrayerInstant(prayer);
-        if (!instant) return std::nullopt;
-        return instant->addSecs(30 * 60).toLocalTime().toString(QStringLiteral("HH:mm"));
-    };
-    QString morningTime = morningAdhkarTime.value();
-    QString eveningTime = eveningAdhkarTime.value();
-    if (follow) {
-        if (const auto t = afterPrayer(PrayerName::fajr)) morningTime = *t;
-        if (const auto t = afterPrayer(PrayerName::asr)) eveningTime = *t;
-    }
-
-    QList<DozivReminderSchedule> schedules;
-    if (master) {
-        for (const QString& id : dozivReminderOptionIds()) {
-            if (!dozivReminderEnabledById.value().value(id, false)) continue;
-            schedules.append({id, dozivReminderFrequencyById.value().value(id, DozivReminderFrequency::hourly)});
-        }
-    }
-    co_await planner->scheduleAdhkarReminders(schedules, master && eveningAdhkarEnabled.value(), eveningTime,
-                                               master && morningAdhkarEnabled.value(), morningTime);
 }
 
 // ----- shared small helpers

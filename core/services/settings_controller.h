@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -237,6 +238,79 @@ public:
     // Re-plans the morning, evening and doziv reminders.
     QCoro::Task<void> rescheduleAdhkarReminders();
 
+    // ----- reminder queries
+    bool dozivReminderEnabled(const QString& optionId) const;
+    bool prayerAlarmEnabled(PrayerName prayer) const;
+
+    // ----- reminder setters
+    // The master switch of every planned alert: re-plans every category.
+    QCoro::Task<void> setNotificationsEnabled(bool on);
+    QCoro::Task<void> setMorningAdhkarEnabled(bool on);
+    QCoro::Task<void> setEveningAdhkarEnabled(bool on);
+    QCoro::Task<void> setMorningAdhkarTime(const QString& time);
+    QCoro::Task<void> setEveningAdhkarTime(const QString& time);
+    QCoro::Task<void> setAdhkarRemindersFollowPrayers(bool on);
+    QCoro::Task<void> setDozivReminderEnabled(const QString& optionId, bool on);
+    QCoro::Task<void> setDozivReminderFrequency(const QString& optionId, DozivReminderFrequency frequency);
+    QCoro::Task<void> setFastingMondayThursdayEnabled(bool on);
+    QCoro::Task<void> setFastingWhiteDaysEnabled(bool on);
+    QCoro::Task<void> setFastingReminderTime(const QString& time);
+    QCoro::Task<void> setHijamaRemindersEnabled(bool on);
+    QCoro::Task<void> setKhatmaReminderEnabled(bool on);
+    QCoro::Task<void> setTravelAdhkarPromptEnabled(bool on);
+    QCoro::Task<void> setFridayPreMaghribReminderEnabled(bool on);
+    // Clamped to 1..120.
+    QCoro::Task<void> setFridayPreMaghribMinutes(int minutes);
+    QCoro::Task<void> setMidnightReminderEnabled(bool on);
+    QCoro::Task<void> setLastThirdOfNightReminderEnabled(bool on);
+    QCoro::Task<void> setDuhaReminderEnabled(bool on);
+    QCoro::Task<void> setSleepAdhkarReminderEnabled(bool on);
+    QCoro::Task<void> setRawatibRemindersEnabled(bool on);
+    QCoro::Task<void> setRawatibFajrBeforeEnabled(bool on);
+    QCoro::Task<void> setRawatibDhuhrBeforeEnabled(bool on);
+    QCoro::Task<void> setRawatibDhuhrAfterEnabled(bool on);
+    QCoro::Task<void> setRawatibMaghribAfterEnabled(bool on);
+    QCoro::Task<void> setRawatibIshaAfterEnabled(bool on);
+    QCoro::Task<void> setOccasionRemindersEnabled(bool on);
+    QCoro::Task<void> setOccasionEnabled(const QString& occasionId, bool on);
+    QCoro::Task<void> setPrayerSilenceEnabled(bool on);
+    QCoro::Task<void> setPrayerSilenceVibrate(bool on);
+    QCoro::Task<void> setPrayerSilenceMinutes(PrayerName prayer, int minutes);
+    QCoro::Task<void> setPrayerSilenceJumuahMinutes(int minutes);
+    // Only the five prayers have an alarm; shurouq is ignored.
+    QCoro::Task<void> setPrayerAlarmEnabled(PrayerName prayer, bool on);
+    QCoro::Task<void> setPrayerAlarmSnoozeMinutes(int minutes);
+    QCoro::Task<void> setPrayerAlarmSoundSource(const QString& source);
+    QCoro::Task<void> setPrayerAlarmDedicatedTone(const QString& tone);
+
+    // ----- the user's own reminders
+    QCoro::Task<void> addCustomNotification(CustomNotificationModel model);
+    // Replaces the first reminder with the model's id; no such id: nothing.
+    QCoro::Task<void> updateCustomNotification(CustomNotificationModel model);
+    // Removes every reminder with that id.
+    QCoro::Task<void> removeCustomNotification(QString id);
+    // Stored entries that could not be read at loading. They are kept as
+    // they are and written back with every save, so they are never lost.
+    const QStringList& unreadableCustomNotifications() const { return m_unreadableCustomNotifications; }
+
+    // ----- re-planning and upkeep
+    // Moves the reminders anchored to fajr and asr with today's times.
+    QCoro::Task<void> refreshPrayerAnchoredAdhkarReminders();
+    // Re-plans every reminder category, then the prayer alerts.
+    QCoro::Task<void> rescheduleAllCategories();
+    // The notification upkeep after the first frame; never throws.
+    QCoro::Task<void> onNotificationServiceReady();
+    // The full cancel and re-plan, once per new build or id scheme.
+    QCoro::Task<void> rescheduleIfAppUpdated();
+    // Once per installation: turns the master switch back on when the
+    // operating system allows notifications after all.
+    QCoro::Task<void> repairStickyNotificationDenial(Preferences& store);
+    QCoro::Task<void> refreshOsNotificationStatus();
+    QCoro::Task<void> refreshBatteryOptimizationStatus();
+    QCoro::Task<void> requestBatteryOptimizationExemption();
+    // The application's build number; tests replace the manifest.
+    void setBuildNumberSource(std::function<QCoro::Task<QString>()> source);
+
     // ----- appearance queries
     ThemeModeChoice effectiveThemeMode() const;
     bool isDarkThemeActive() const;
@@ -310,7 +384,18 @@ private:
     Observable<int>& offsetFor(PrayerName prayer);
     const Observable<int>& offsetFor(PrayerName prayer) const;
 
+    // How a setter follows up on storing its value.
+    enum class Then { replan, adhkar, fasting, hijama, khatma, nothing };
+    template <typename T>
+    QCoro::Task<void> storeThen(Observable<T>& observable, QString key, T value, Then then);
+    QCoro::Task<void> follow(Then then);
+    QCoro::Task<void> saveCustomNotifications();
+    void loadCustomNotifications(const QStringList& texts);
+    QCoro::Task<QString> buildNumber() const;
+
     std::function<bool()> m_platformIsDark;
+    std::function<QCoro::Task<QString>()> m_buildNumber;
+    QStringList m_unreadableCustomNotifications;
     bool m_lastPlatformDark = false;
     bool m_initialised = false;
     bool m_ready = false;

@@ -254,11 +254,9 @@ TEST_F(SettingsLoad, RemindersOccasionsAndCustomNotifications) {
     EXPECT_FALSE(plan.eveningEnabled);
     EXPECT_EQ(plan.eveningTime, "17:00");  // no asr known today
 
-    // One broken text empties the whole list.
-    prefs->setStringList("custom_notifications", {first.toJson(), "{not json"});
-    EXPECT_TRUE(loaded().customNotifications.value().isEmpty());
-    prefs->setStringList("custom_notifications", {first.toJson(), R"({"id": 7})"});
-    EXPECT_TRUE(loaded().customNotifications.value().isEmpty());
+    // A broken text costs only itself.
+    prefs->setStringList("custom_notifications", {"{not json", first.toJson()});
+    EXPECT_EQ(loaded().customNotifications.value(), QList<CustomNotificationModel>{first});
 }
 
 TEST_F(SettingsLoad, MasterSwitchOffPlansNoAdhkarReminders) {

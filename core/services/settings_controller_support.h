@@ -14,9 +14,16 @@
 #include <exception>
 #include <optional>
 
+class Preferences;
+
 namespace settings_support {
 
 QString errorText(const std::exception& error);
+
+// The stored value, or none when it is missing or stored with another type
+// (which is reported with one debug line).
+std::optional<bool> readBool(Preferences& store, const QString& key);
+std::optional<QString> readString(Preferences& store, const QString& key);
 
 // Keeps a task running without the caller waiting for it; a failure goes
 // to the uncaught-error handler as handled.

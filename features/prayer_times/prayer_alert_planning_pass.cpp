@@ -12,11 +12,15 @@
 
 #include <QPointer>
 
-PrayerAlertPlanningPass::PrayerAlertPlanningPass(NotificationService& notifications, PrayerPlanningSources sources)
-    : m_notifications(notifications), m_sources(std::move(sources)) {}
+PrayerAlertPlanningPass::PrayerAlertPlanningPass(NotificationService& notifications, PrayerPlanningSources sources,
+                                                 std::shared_ptr<ReminderPlanner> reminders)
+    : m_notifications(notifications),
+      m_sources(std::move(sources)),
+      m_reminders(reminders ? std::move(reminders) : std::make_shared<ReminderPlanner>(notifications)) {}
 
 std::shared_ptr<PrayerAlertPlanningPass> PrayerAlertPlanningPass::forController(
-    PrayerTimesController& controller, std::shared_ptr<PrayerTimesSource> source, NotificationService& notifications) {
+    PrayerTimesController& controller, std::shared_ptr<PrayerTimesSource> source, NotificationService& notifications,
+    std::shared_ptr<ReminderPlanner> reminders) {
     QPointer<PrayerTimesController> guard(&controller);
     PrayerPlanningSources sources;
     sources.selectedCity = [guard]() -> std::optional<CityModel> {
@@ -28,7 +32,7 @@ std::shared_ptr<PrayerAlertPlanningPass> PrayerAlertPlanningPass::forController(
         if (!guard) return std::nullopt;
         return guard->firstFajrFor(day, date);
     };
-    return std::make_shared<PrayerAlertPlanningPass>(notifications, std::move(sources));
+    return std::make_shared<PrayerAlertPlanningPass>(notifications, std::move(sources), std::move(reminders));
 }
 
 QCoro::Task<bool> PrayerAlertPlanningPass::plannedAlertsIntact() {
@@ -119,5 +123,40 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
     input.jumuahPreMinutes = settings->preDuvizMinutesForJumuah();
     input.budget = NotificationService::kDefaultBudget;
     input.sunriseEnabled = settings->notifShurouq.value();
+    co_await planReminders(settings, input.days, input.cityLabel);
     co_await m_notifications.schedulePrayerDays(std::move(input));
+}
+
+QCoro::Task<void> PrayerAlertPlanningPass::planReminders(SettingsController* settings,
+                                                         QList<PrayerNotificationDay> days,
+                                                         std::optional<QString> cityLabel) {
+    SpecialRemindersInput special;
+    special.days = days;
+    special.cityLabel = cityLabel;
+    special.duha = settings->duhaReminderEnabled.value();
+    special.fridayHour = settings->fridayPreMaghribReminderEnabled.value();
+    special.fridayHourMinutes = settings->fridayPreMaghribMinutes.value();
+    special.lastThird = settings->lastThirdOfNightReminderEnabled.value();
+    special.midnight = settings->midnightReminderEnabled.value();
+    special.sleepAdhkar = settings->sleepAdhkarReminderEnabled.value();
+    co_await m_reminders->scheduleSpecialPrayerReminders(std::move(special));
+
+    co_await settings->refreshPrayerAnchoredAdhkarReminders();
+
+    RawatibInput rawatib;
+    rawatib.days = days;
+    rawatib.enabled = settings->rawatibRemindersEnabled.value();
+    rawatib.fajrBefore = settings->rawatibFajrBeforeEnabled.value();
+    rawatib.dhuhrBefore = settings->rawatibDhuhrBeforeEnabled.value();
+    rawatib.dhuhrAfter = settings->rawatibDhuhrAfterEnabled.value();
+    rawatib.maghribAfter = settings->rawatibMaghribAfterEnabled.value();
+    rawatib.ishaAfter = settings->rawatibIshaAfterEnabled.value();
+    rawatib.iqamaTimeMinutes = [settings](PrayerName prayer) { return settings->iqamaTimeMinutesForPrayer(prayer); };
+    co_await m_reminders->scheduleRawatibReminders(std::move(rawatib));
+
+    if (auto* khatma = Registry::instance().tryFind<KhatmaReminderPlanner>()) co_await khatma->rescheduleKhatmaReminders();
+
+    co_await m_reminders->scheduleIslamicOccasionReminders(settings->disabledOccasionIds.value(),
+                                                           settings->occasionRemindersEnabled.value(),
+                                                           settings->hijriCorrection.value(), std::nullopt);
 }

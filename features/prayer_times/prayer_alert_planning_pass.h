@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/notifications/notification_service.h"
+#include "core/notifications/reminders/reminder_planner.h"
 #include "core/prayer/city_model.h"
 #include "core/prayer/prayer_time_model.h"
 #include "features/prayer_times/prayer_times_collaborators.h"
@@ -27,24 +28,33 @@ struct PrayerPlanningSources {
 
 // One planning pass of every prayer alert: gathers the next 14 days and the
 // alert preferences, decides which of today's prayers get the in-app adhan,
-// and hands the rest to the notification planner.
+// and hands the rest to the notification planner; the reminders that hang on
+// the prayer times (special prayer reminders, rawatib, adhkar that follow the
+// prayers, khatma and Islamic occasions) are planned in the same pass.
 class PrayerAlertPlanningPass : public PrayerPlanningPass {
 public:
     static constexpr int kPlanningDays = 14;
 
-    PrayerAlertPlanningPass(NotificationService& notifications, PrayerPlanningSources sources);
+    // Without `reminders`, the pass plans them with its own planner over
+    // `notifications`.
+    PrayerAlertPlanningPass(NotificationService& notifications, PrayerPlanningSources sources,
+                            std::shared_ptr<ReminderPlanner> reminders = nullptr);
 
     // A pass over the controller's city and first fajr and the source's days.
     static std::shared_ptr<PrayerAlertPlanningPass> forController(PrayerTimesController& controller,
                                                                   std::shared_ptr<PrayerTimesSource> source,
-                                                                  NotificationService& notifications);
+                                                                  NotificationService& notifications,
+                                                                  std::shared_ptr<ReminderPlanner> reminders = nullptr);
 
     QCoro::Task<void> run(std::optional<PrayerTimeModel> today, std::shared_ptr<InAppDuvizPlan> plan) override;
     QCoro::Task<bool> plannedAlertsIntact() override;
 
 private:
     QCoro::Task<void> planDays(SettingsController* settings, PrayerTimeModel today, std::shared_ptr<InAppDuvizPlan> plan);
+    QCoro::Task<void> planReminders(SettingsController* settings, QList<PrayerNotificationDay> days,
+                                    std::optional<QString> cityLabel);
 
     NotificationService& m_notifications;
     PrayerPlanningSources m_sources;
+    std::shared_ptr<ReminderPlanner> m_reminders;
 };

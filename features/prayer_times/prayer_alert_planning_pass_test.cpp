@@ -5,6 +5,26 @@
 
 namespace {
 
+class CountingKhatma : public KhatmaReminderPlanner {
+public:
+    int calls = 0;
+    QCoro::Task<void> rescheduleKhatmaReminders() override {
+        ++calls;
+        co_return;
+    }
+};
+
+class CountingAdhkar : public SettingsNotificationPlanner {
+public:
+    QStringList morningTimes;
+    QCoro::Task<void> scheduleAdhkarReminders(QList<DozivReminderSchedule>, bool, QString, bool,
+                                              QString morningTime) override {
+        morningTimes.append(morningTime);
+        co_return;
+    }
+    void setPrayerAlertTimeoutMinutes(int) override {}
+};
+
 // The controller over the real planning pass, whose planner hands its
 // requests to a recording scheduler.
 class PrayerAlertPlanningPassTest : public PrayerTimesFixture {
@@ -137,6 +157,38 @@ TEST_F(PrayerAlertPlanningPassTest, FirstFajrLookupOnlyWhenSwitchedOn) {
     settings->firstFajrEnabled.set(true);
     replan();
     EXPECT_GT(firstFajrIds(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// 10 March 2026 is 21 Ramadan 1447; zakat al-fitr's reminder is on 17 March.
+TEST_F(PrayerAlertPlanningPassTest, PassPlansTheRemindersThatHangOnPrayerTimes) {
+    auto khatma = registerFake<KhatmaReminderPlanner, CountingKhatma>();
+    auto adhkar = registerFake<SettingsNotificationPlanner, CountingAdhkar>();
+    settings->adhkarRemindersFollowPrayers.set(true);
+    settings->rawatibRemindersEnabled.set(true);
+    start();
+    khatma->calls = 0;
+    adhkar->morningTimes.clear();
+    replan();
+
+    const auto byId = scheduledById();
+    EXPECT_EQ(byId.value(211003).at, at(kFriday, 17, 20));  // an hour before Friday's maghrib
+    EXPECT_TRUE(byId.contains(210000));                      // tonight's last third
+    EXPECT_EQ(byId.value(230006).at, at(QDate(2026, 3, 17), 11, 0));
+    EXPECT_EQ(byId.value(230006).title, QStringLiteral("زكاة الفطر"));
+    ASSERT_TRUE(byId.contains(220003));  // the sunnah after maghrib
+    EXPECT_GT(byId.value(220003).at, at(18, 20));
+    EXPECT_EQ(khatma->calls, 1);
+    EXPECT_EQ(adhkar->morningTimes, QStringList{QStringLiteral("05:40")});  // 30 minutes after fajr
+    EXPECT_EQ(notifications->plannedAlerts().size(), NotificationService::kDefaultBudget);
+
+    settings->occasionRemindersEnabled.set(false);
+    replan();
+    for (int id = 230000; id < 230040; ++id) EXPECT_TRUE(os->cancelled.contains(id)) << id;
+    for (const NotificationRequest& r : os->scheduled) EXPECT_FALSE(r.id >= 230000 && r.id < 230040) << r.id;
 }
 
 }  // namespace

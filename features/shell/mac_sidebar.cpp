@@ -1,20 +1,30 @@
 #include "features/shell/mac_sidebar.h"
 
+#include "core/calendar/hijri_days.h"
 #include "core/constants/prayer_name.h"
+#include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/theme/app_colors.h"
+#include "core/utils/clock.h"
 #include "core/utils/observable.h"
 #include "core/widgets/fa_icon.h"
+#include "features/home/dates/home_date_insight_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "features/shell/daily_adhkar_progress.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
+#include <QToolTip>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -30,40 +40,249 @@ QColor ink(bool dark, qreal darkAlpha, qreal lightAlpha) {
     return dark ? withAlpha(Qt::white, darkAlpha) : withAlpha(Qt::black, lightAlpha);
 }
 
-QString arabicPrayerName(PrayerName prayer) {
-    switch (prayer) {
-    case PrayerName::fajr: return QStringLiteral("الفجر");
-    case PrayerName::shurouq: return QStringLiteral("الشروق");
-    case PrayerName::dhuhr: return QStringLiteral("الظهر");
-    case PrayerName::asr: return QStringLiteral("العصر");
-    case PrayerName::maghrib: return QStringLiteral("المغرب");
-    case PrayerName::isha: return QStringLiteral("العشاء");
-    }
-    return {};
-}
-
-QLabel* textLabel(const QString& text, int size, int weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
+QFont fontAt(const QWidget* w, int size, int weight) {
+    QFont f = w->font();
     f.setPixelSize(size);
     f.setWeight(QFont::Weight(weight));
-    label->setFont(f);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
+    return f;
+}
+
+void setUpMotion(QVariantAnimation& anim, const QVariant& value) {
+    anim.setDuration(MacSidebarMotion::kDurationMs);
+    anim.setEasingCurve(QEasingCurve::OutCubic);
+    anim.setStartValue(value);
+    anim.setEndValue(value);
+}
+
+// Runs `anim` from where it stands to `target`.
+void animateTo(QVariantAnimation& anim, const QVariant& target) {
+    const QVariant from = anim.currentValue().isValid() ? anim.currentValue() : anim.endValue();
+    anim.stop();
+    anim.setStartValue(from);
+    anim.setEndValue(target);
+    anim.start();
 }
 
 QLabel* sectionHeader(const QString& title, bool dark, QWidget* parent) {
-    auto* label = textLabel(title, 12, 700, AppColors::mutedTextFor(dark), parent);
-    QFont f = label->font();
+    auto* label = new QLabel(title, parent);
+    QFont f = fontAt(label, 12, 700);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
     label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, AppColors::mutedTextFor(dark));
+    label->setPalette(p);
     label->setContentsMargins(18, 14, 18, 6);
+    label->setObjectName(QStringLiteral("sectionHeader"));
     return label;
 }
 
+// Destination and section rows sit 8 in from the sidebar's sides.
+QWidget* inset(QWidget* row, int vertical, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(8, vertical, 8, vertical);
+    l->addWidget(row);
+    return box;
+}
+
+constexpr PrayerName kOrder[] = {PrayerName::fajr, PrayerName::shurouq, PrayerName::dhuhr,
+                                 PrayerName::asr,  PrayerName::maghrib, PrayerName::isha};
+
+// Lets assistive tools see a row as a button with its label, selected or not.
+class MacSidebarRowAccessible : public QAccessibleWidget {
+public:
+    explicit MacSidebarRowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button, static_cast<MacSidebarRow*>(w)->destination().label) {
+        addControllingSignal(QStringLiteral("destroyed()"));
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = static_cast<MacSidebarRow*>(widget())->isSelected();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) static_cast<MacSidebarRow*>(widget())->tap();
+    }
+};
+
+QAccessibleInterface* rowAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("MacSidebarRow") && object && object->isWidgetType())
+        return new MacSidebarRowAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 }  // namespace
+
+// ----- painted text lines
+
+// One line of text in a font and colour, clipped with an ellipsis.
+class SidebarTextLine : public QWidget {
+public:
+    SidebarTextLine(int size, int weight, QColor color, QWidget* parent) : QWidget(parent), m_color(std::move(color)) {
+        setFont(fontAt(this, size, weight));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void setText(const QString& text) {
+        m_text = text;
+        update();
+    }
+    const QString& text() const { return m_text; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(m_color);
+        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+    }
+
+private:
+    QColor m_color;
+    QString m_text;
+};
+
+// A prayer's name and its time. The time always gets its full width at the
+// end; only the name gives way (with an ellipsis) when space is short.
+class PrayerRowLine : public QWidget {
+public:
+    PrayerRowLine(bool dark, QWidget* parent) : QWidget(parent), m_dark(dark) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        set({}, {}, false);
+    }
+    void set(const QString& name, const QString& time, bool isNext) {
+        m_name = name;
+        m_time = time;
+        m_isNext = isNext;
+        setFont(fontAt(this, 14, isNext ? 700 : 500));
+        updateGeometry();
+        update();
+    }
+    const QString& name() const { return m_name; }
+    const QString& time() const { return m_time; }
+    bool isNext() const { return m_isNext; }
+    QRect timeRect() const {
+        const int w = std::min(width(), fontMetrics().horizontalAdvance(m_time));
+        return QRect(0, 0, w, height());
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm = fontMetrics();
+        return {fm.horizontalAdvance(m_name) + 12 + fm.horizontalAdvance(m_time), fm.height()};
+    }
+    QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(m_time), fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(m_isNext ? kGold : AppColors::mutedTextFor(m_dark));
+        const QRect time = timeRect();
+        // The time reads left to right at the row's left end.
+        p.drawText(time, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QChar(0x2066) + m_time + QChar(0x2069));
+        const QRect nameBox(time.right() + 12, 0, std::max(0, width() - time.width() - 12), height());
+        p.drawText(nameBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fontMetrics().elidedText(m_name, Qt::ElideRight, nameBox.width()));
+    }
+
+private:
+    bool m_dark;
+    QString m_name, m_time;
+    bool m_isNext = false;
+};
+
+// "بقي على <prayer>" and the countdown on one baseline. The countdown's
+// digits each take the width of the widest digit, so the text does not
+// jitter as the seconds change.
+class NextPrayerLine : public QWidget {
+public:
+    NextPrayerLine(bool dark, QWidget* parent) : QWidget(parent), m_dark(dark) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void setHeadline(const QString& headline) {
+        m_headline = headline;
+        update();
+    }
+    void setCountdown(const QString& countdown) {
+        m_countdown = countdown;
+        updateGeometry();
+        update();
+    }
+    const QString& headline() const { return m_headline; }
+    const QString& countdown() const { return m_countdown; }
+    QSize sizeHint() const override {
+        return {headlineFont().pixelSize() * 8 + countdownWidth(), QFontMetrics(countdownFont()).height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics big(countdownFont());
+        const QFontMetrics small(headlineFont());
+        const int baseline = big.ascent();
+        // The countdown at the left end, in equal digit cells.
+        p.setFont(countdownFont());
+        p.setPen(kGold);
+        const int cell = digitCell();
+        int x = 0;
+        for (const QChar c : m_countdown) {
+            const int w = c.isDigit() ? cell : big.horizontalAdvance(c);
+            p.drawText(QPointF(x + (w - big.horizontalAdvance(c)) / 2.0, baseline), QString(c));
+            x += w;
+        }
+        p.setFont(headlineFont());
+        p.setPen(AppColors::mutedTextFor(m_dark));
+        const int free = std::max(0, width() - x - 8);
+        const QString text = small.elidedText(m_headline, Qt::ElideRight, free);
+        p.drawText(QPointF(width() - small.horizontalAdvance(text), baseline), text);
+    }
+
+private:
+    QFont headlineFont() const { return fontAt(this, 14, 600); }
+    QFont countdownFont() const { return fontAt(this, 17, 700); }
+    int digitCell() const {
+        const QFontMetrics fm(countdownFont());
+        int cell = 0;
+        for (char16_t d = u'0'; d <= u'9'; ++d) cell = std::max(cell, fm.horizontalAdvance(QChar(d)));
+        for (char16_t d = 0x0660; d <= 0x0669; ++d) cell = std::max(cell, fm.horizontalAdvance(QChar(d)));
+        return cell;
+    }
+    int countdownWidth() const {
+        const QFontMetrics fm(countdownFont());
+        int w = 0;
+        for (const QChar c : m_countdown) w += c.isDigit() ? digitCell() : fm.horizontalAdvance(c);
+        return w;
+    }
+
+    bool m_dark;
+    QString m_headline, m_countdown;
+};
+
+// Holds the browser at the expanded width, anchored at the start (right)
+// edge, so the sidebar's changing width clips it instead of reflowing it.
+class SidebarBrowserSlot : public QWidget {
+public:
+    explicit SidebarBrowserSlot(QWidget* parent) : QWidget(parent) {}
+    void setContent(QWidget* content) {
+        m_content = content;
+        if (content) {
+            content->setParent(this);
+            place();
+            content->show();
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void place() {
+        if (!m_content) return;
+        const int w = MacSidebar::kExpandedWidth - 1;
+        m_content->setGeometry(width() - w, 0, w, height());
+    }
+    QPointer<QWidget> m_content;
+};
 
 // ----- MacSidebarRow
 
@@ -75,66 +294,211 @@ MacSidebarRow::MacSidebarRow(MacSidebarDestination destination, bool selected, b
       m_collapsed(collapsed),
       m_dark(dark),
       m_onTap(std::move(onTap)) {
+    static const bool factoryInstalled = (QAccessible::installFactory(rowAccessibleFactory), true);
+    (void)factoryInstalled;
     setFixedHeight(height);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(m_destination.label);
-    if (m_collapsed) setToolTip(m_destination.label);
+    setLayoutDirection(Qt::RightToLeft);
+
+    setUpMotion(m_collapse, collapsed ? 1.0 : 0.0);
+    setUpMotion(m_background, targetBackground());
+    setUpMotion(m_height, height);
+    connect(&m_collapse, &QVariantAnimation::valueChanged, this, [this] {
+        placeChildren();
+        update();
+    });
+    connect(&m_background, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(&m_height, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setFixedHeight(v.toInt()); });
+    m_tooltip.setSingleShot(true);
+    m_tooltip.setInterval(MacSidebarMotion::kTooltipDelayMs);
+    connect(&m_tooltip, &QTimer::timeout, this, &MacSidebarRow::showTooltip);
 }
 
 QColor MacSidebarRow::foreground() const { return m_selected ? kGold : ink(m_dark, 0.82, 0.72); }
 
+QColor MacSidebarRow::targetBackground() const {
+    if (m_selected) return withAlpha(kGold, m_dark ? 0.30 : 0.22);
+    if (m_hovered) return ink(m_dark, 0.07, 0.05);
+    // No fill: the hover colour faded out, so the fade does not pass through black.
+    return ink(m_dark, 0, 0);
+}
+
+qreal MacSidebarRow::contentOpacity() const { return 1.0 - m_collapse.currentValue().toDouble(); }
+
+qreal MacSidebarRow::startPadding() const { return 6 + (13.5 - 6) * m_collapse.currentValue().toDouble(); }
+
+QColor MacSidebarRow::currentBackground() const { return m_background.currentValue().value<QColor>(); }
+
+bool MacSidebarRow::isAnimating() const {
+    return m_collapse.state() == QAbstractAnimation::Running || m_background.state() == QAbstractAnimation::Running ||
+           m_height.state() == QAbstractAnimation::Running;
+}
+
+void MacSidebarRow::animateBackground() { animateTo(m_background, targetBackground()); }
+
+void MacSidebarRow::setSelected(bool selected) {
+    if (selected == m_selected) return;
+    m_selected = selected;
+    if (m_trailing) m_trailing->update();
+    animateBackground();
+    update();
+}
+
+void MacSidebarRow::setCollapsed(bool collapsed) {
+    if (collapsed == m_collapsed) return;
+    m_collapsed = collapsed;
+    if (!collapsed) {
+        m_tooltip.stop();
+        QToolTip::hideText();
+    } else if (m_hovered) {
+        m_tooltip.start();
+    }
+    animateTo(m_collapse, collapsed ? 1.0 : 0.0);
+}
+
+void MacSidebarRow::setRowHeight(int height) { animateTo(m_height, height); }
+
+void MacSidebarRow::setLeading(QWidget* leading) {
+    delete m_leading;
+    m_leading = leading;
+    if (leading) {
+        leading->setParent(this);
+        leading->setAttribute(Qt::WA_TransparentForMouseEvents);
+        leading->show();
+    }
+    placeChildren();
+}
+
+void MacSidebarRow::setTrailing(QWidget* trailing) {
+    delete m_trailing;
+    m_trailing = trailing;
+    m_trailingOpacity = nullptr;
+    if (trailing) {
+        trailing->setParent(this);
+        trailing->setAttribute(Qt::WA_TransparentForMouseEvents);
+        trailing->show();
+    }
+    placeChildren();
+}
+
+void MacSidebarRow::placeChildren() {
+    const qreal right = width() - startPadding();
+    if (m_leading) {
+        const QSize s = m_leading->sizeHint();
+        m_leading->setGeometry(QRectF(right - 12 - s.width() / 2.0, (height() - s.height()) / 2.0, s.width(), s.height())
+                                   .toRect());
+    }
+    if (m_trailing) {
+        const QSize s = m_trailing->sizeHint();
+        const qreal left = right - kContentWidth;
+        m_trailing->setGeometry(QRectF(left, (height() - s.height()) / 2.0, s.width(), s.height()).toRect());
+        // The fade needs an effect only while it runs; at rest the widget
+        // draws as it is, or not at all.
+        const qreal opacity = contentOpacity();
+        m_trailing->setVisible(opacity > 0);
+        if (opacity >= 1) {
+            if (m_trailingOpacity) m_trailing->setGraphicsEffect(nullptr);
+            m_trailingOpacity = nullptr;
+        } else {
+            if (!m_trailingOpacity) {
+                m_trailingOpacity = new QGraphicsOpacityEffect(m_trailing);
+                m_trailing->setGraphicsEffect(m_trailingOpacity);
+            }
+            m_trailingOpacity->setOpacity(opacity);
+        }
+    }
+}
+
+void MacSidebarRow::resizeEvent(QResizeEvent*) { placeChildren(); }
+
 void MacSidebarRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(8, 1, -8, -1);
-    QColor bg;
-    if (m_selected) bg = withAlpha(kGold, m_dark ? 0.30 : 0.22);
-    else if (m_hovered) bg = ink(m_dark, 0.07, 0.05);
-    if (bg.isValid()) {
+    const QRectF box = rect();
+    const QColor bg = currentBackground();
+    if (bg.isValid() && bg.alpha() > 0) {
         QPainterPath path;
         path.addRoundedRect(box, 4.8, 4.8);
         p.fillPath(path, bg);
     }
-    // Laid out in reading order from the right edge; at most 284 wide so the
-    // content does not reflow while the width changes.
-    const qreal start = m_collapsed ? 13.5 : 6;
-    const qreal end = m_collapsed ? 0 : 10;
-    const qreal right = box.right() - start;
-    const qreal width = std::min<qreal>(284, box.width() - start - end);
     p.setClipRect(box);
+    // Laid out in reading order from the right edge, always 284 wide.
+    const qreal right = box.right() + 1 - startPadding();
+    const qreal left = right - kContentWidth;
     const QColor fg = foreground();
-    FaIcon::paint(p, QRectF(right - 24, box.top(), 24, box.height()), m_destination.icon, 17, fg);
-    if (m_collapsed) return;
-    QFont f = font();
-    f.setPixelSize(14);
-    f.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
-    p.setFont(f);
-    p.setPen(fg);
-    const QRectF labelBox(right - width, box.top(), width - 34, box.height());
-    p.drawText(labelBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_destination.label);
-    if (m_destination.shortcut) {
-        QFont s = font();
-        s.setPixelSize(12);
-        s.setWeight(QFont::Medium);
+    if (!m_leading) FaIcon::paint(p, QRectF(right - 24, box.top(), 24, box.height()), m_destination.icon, 17, fg);
+    const qreal opacity = contentOpacity();
+    if (opacity <= 0) return;
+    p.setOpacity(opacity);
+    qreal labelLeft = left;
+    if (m_trailing) {
+        labelLeft = left + m_trailing->sizeHint().width() + 8;
+    } else if (m_destination.shortcut) {
+        const QFont s = fontAt(this, 12, 500);
         p.setFont(s);
         p.setPen(ink(m_dark, 0.32, 0.30));
-        p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *m_destination.shortcut);
+        const qreal w = QFontMetricsF(s).horizontalAdvance(*m_destination.shortcut);
+        p.drawText(QRectF(left, box.top(), w + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   *m_destination.shortcut);
+        labelLeft = left + w + 8;
     }
+    p.setFont(fontAt(this, 14, m_selected ? 600 : 500));
+    p.setPen(fg);
+    const QRectF labelBox(labelLeft, box.top(), std::max<qreal>(0, right - 34 - labelLeft), box.height());
+    p.save();
+    p.setClipRect(labelBox, Qt::IntersectClip);
+    p.drawText(QRectF(right - 34 - 2000, box.top(), 2000, box.height()),
+               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_destination.label);
+    p.restore();
+}
+
+void MacSidebarRow::setDestination(MacSidebarDestination destination) {
+    m_destination = std::move(destination);
+    setAccessibleName(m_destination.label);
+    update();
+}
+
+void MacSidebarRow::tap() {
+    if (m_onTap) m_onTap();
 }
 
 void MacSidebarRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
+}
+
+void MacSidebarRow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MacSidebarRow::enterEvent(QEnterEvent*) {
     m_hovered = true;
-    update();
+    animateBackground();
+    if (m_collapsed) m_tooltip.start();
 }
 
 void MacSidebarRow::leaveEvent(QEvent*) {
     m_hovered = false;
-    update();
+    m_tooltip.stop();
+    if (m_collapsed) QToolTip::hideText();
+    animateBackground();
+}
+
+void MacSidebarRow::showTooltip() {
+    if (m_collapsed && m_hovered && isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(0, height() / 2)), m_destination.label, this);
+}
+
+bool MacSidebarRow::event(QEvent* event) {
+    // The label shows after the row's own 400 ms rest, not the style's delay.
+    if (event->type() == QEvent::ToolTip) return true;
+    return QWidget::event(event);
 }
 
 // ----- MacSidebarPrayers
@@ -152,139 +516,356 @@ MacSidebarPrayers::MacSidebarPrayers(PrayerTimesController* controller, bool dar
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(sectionHeader(QStringLiteral("الصلاة"), dark, this));
-    auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("prayerCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#prayerCard { background: %1; border-radius: 8px; }")
-                            .arg(ink(dark, 0.05, 0.035).name(QColor::HexArgb)));
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("prayerCard"));
     auto* cardRow = new QHBoxLayout;
     cardRow->setContentsMargins(12, 0, 12, 0);
-    cardRow->addWidget(card);
+    cardRow->addWidget(m_card);
     outer->addLayout(cardRow);
-    m_card = new QVBoxLayout(card);
-    m_card->setContentsMargins(12, 10, 12, 10);
-    m_card->setSpacing(6);
-
-    auto* next = new QHBoxLayout;
-    m_nextLabel = textLabel({}, 14, 600, AppColors::mutedTextFor(dark), card);
-    m_countdown = textLabel({}, 17, 700, kGold, card);
-    next->addWidget(m_nextLabel, 1);
-    next->addWidget(m_countdown);
-    m_card->addLayout(next);
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
+    m_next = new NextPrayerLine(dark, m_card);
+    column->addWidget(m_next);
+    m_info = new SidebarTextLine(12, 400, AppColors::mutedTextFor(dark), m_card);
+    column->addWidget(m_info);
     for (int i = 0; i < 6; ++i) {
-        auto* row = new QHBoxLayout;
-        auto* name = textLabel({}, 14, 500, AppColors::mutedTextFor(dark), card);
-        auto* time = textLabel({}, 14, 500, AppColors::mutedTextFor(dark), card);
-        row->addWidget(name, 1);
-        row->addWidget(time);
-        m_card->addLayout(row);
-        m_rows.append(qMakePair(name, time));
+        auto* row = new PrayerRowLine(dark, m_card);
+        column->addWidget(row);
+        m_rows.append(row);
     }
 
     if (m_controller) {
         const auto again = [this](const auto&) { rebuild(); };
         m_subscriptions->list.push_back(m_controller->todayPrayers.subscribe(again));
         m_subscriptions->list.push_back(m_controller->nextPrayer.subscribe(again));
-        m_subscriptions->list.push_back(m_controller->countdown.subscribe([this](const QString&) { updateCountdown(); }));
+        m_subscriptions->list.push_back(m_controller->selectedCity.subscribe(again));
+        m_subscriptions->list.push_back(
+            m_controller->countdown.subscribe([this](const QString& text) { m_next->setCountdown(text); }));
     }
     rebuild();
 }
 
+void MacSidebarPrayers::setSubtitle(std::optional<QString> subtitle) {
+    m_subtitle = std::move(subtitle);
+    rebuild();
+}
+
+void MacSidebarPrayers::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(m_card->geometry()), 8, 8);
+    p.fillPath(path, ink(m_dark, 0.05, 0.035));
+}
+
 void MacSidebarPrayers::rebuild() {
-    const auto& today = m_controller ? m_controller->todayPrayers.value() : std::nullopt;
+    const std::optional<PrayerTimeModel> today = m_controller ? m_controller->todayPrayers.value() : std::nullopt;
     setVisible(today.has_value());
     if (!today) return;
     const auto next = m_controller->nextPrayer.value();
-    m_nextLabel->setVisible(next.has_value());
-    m_countdown->setVisible(next.has_value());
-    if (next) m_nextLabel->setText(QStringLiteral("بقي على ") + arabicPrayerName(*next));
-    updateCountdown();
-    static constexpr PrayerName kOrder[] = {PrayerName::fajr, PrayerName::shurouq, PrayerName::dhuhr,
-                                            PrayerName::asr, PrayerName::maghrib, PrayerName::isha};
-    for (int i = 0; i < 6; ++i) {
-        const bool isNext = next == kOrder[i];
-        const QColor color = isNext ? kGold : AppColors::mutedTextFor(m_dark);
-        for (QLabel* label : {m_rows[i].first, m_rows[i].second}) {
-            QFont f = label->font();
-            f.setWeight(isNext ? QFont::Bold : QFont::Medium);
-            label->setFont(f);
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, color);
-            label->setPalette(p);
-        }
-        m_rows[i].first->setText(arabicPrayerName(kOrder[i]));
-        m_rows[i].second->setText(today->displayTime(kOrder[i]));
-        m_rows[i].first->setProperty("isNext", isNext);
-    }
-}
+    m_next->setVisible(next.has_value());
+    if (next) m_next->setHeadline(QStringLiteral("بقي على ") + prayerArabicName(*next));
+    m_next->setCountdown(m_controller->countdown.value());
 
-void MacSidebarPrayers::updateCountdown() {
-    if (m_controller) m_countdown->setText(m_controller->countdown.value());
+    QStringList info;
+    if (const auto& city = m_controller->selectedCity.value()) info << city->nameAr;
+    if (m_subtitle) info << *m_subtitle;
+    m_info->setText(info.join(QStringLiteral(" · ")));
+    m_info->setVisible(!info.isEmpty());
+
+    for (int i = 0; i < 6; ++i)
+        m_rows[i]->set(prayerArabicName(kOrder[i]), today->displayTime(kOrder[i]), next == kOrder[i]);
 }
 
 QString MacSidebarPrayers::countdownText() const {
-    return m_countdown->isVisibleTo(this) ? m_nextLabel->text() + u' ' + m_countdown->text() : QString();
+    return m_next->isVisibleTo(this) ? m_next->headline() + u' ' + m_next->countdown() : QString();
 }
+
+QString MacSidebarPrayers::infoLine() const { return m_info->isVisibleTo(this) ? m_info->text() : QString(); }
 
 QStringList MacSidebarPrayers::rowTexts() const {
     QStringList out;
-    for (const auto& [name, time] : m_rows)
-        out << name->text() + u' ' + time->text() + (name->property("isNext").toBool() ? QStringLiteral(" *") : QString());
+    for (const PrayerRowLine* row : m_rows)
+        out << row->name() + u' ' + row->time() + (row->isNext() ? QStringLiteral(" *") : QString());
     return out;
 }
 
+QList<QWidget*> MacSidebarPrayers::rows() const {
+    QList<QWidget*> out;
+    for (PrayerRowLine* row : m_rows) out << row;
+    return out;
+}
+
+// ----- daily adhkar
+
+AdhkarProgressMark::AdhkarProgressMark(double progress, bool dark, QWidget* parent)
+    : QWidget(parent), m_progress(progress), m_dark(dark) {
+    setFixedSize(15, 15);
+}
+
+AdhkarProgressMark::Kind AdhkarProgressMark::kind() const {
+    if (m_progress >= 0.999) return Kind::check;
+    if (!(m_progress > 0)) return Kind::none;  // also NaN
+    return Kind::ring;
+}
+
+void AdhkarProgressMark::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (kind()) {
+    case Kind::none: return;
+    case Kind::check: FaIcon::paint(p, QRectF(rect()), faRegular(0xF058), 15, kGold); return;
+    case Kind::ring: {
+        const QRectF ring = QRectF(rect()).adjusted(1.1, 1.1, -1.1, -1.1);
+        p.setPen(QPen(ink(m_dark, 0.12, 0.08), 2.2));
+        p.drawEllipse(ring);
+        p.setPen(QPen(kGold, 2.2, Qt::SolidLine, Qt::FlatCap));
+        // From the top, clockwise.
+        p.drawArc(ring, 90 * 16, -int(std::lround(m_progress * 360 * 16)));
+        return;
+    }
+    }
+}
+
+const QList<MacSidebarDailyAdhkar::Entry>& MacSidebarDailyAdhkar::entries() {
+    static const QList<Entry> list = {
+        {"cat_sabah", "cat_sabah", "أذكار الصباح"},
+        {"cat_masaa", "cat_masaa", "أذكار المساء"},
+        {"cat_after_salah_daily", "cat_after_salah_prayer", "أذكار بعد الصلاة"},
+        {"cat_sleep", "cat_sleep", "أذكار النوم"},
+        {"cat_wakeup", "cat_wakeup", "أذكار الاستيقاظ"},
+    };
+    return list;
+}
+
+struct MacSidebarDailyAdhkar::Subscriptions {
+    Subscription loading;
+};
+
+MacSidebarDailyAdhkar::~MacSidebarDailyAdhkar() = default;
+
+MacSidebarDailyAdhkar::MacSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool dark,
+                                             std::function<void(const QString&, const QVariantMap&)> pushNamed,
+                                             QWidget* parent)
+    : QWidget(parent),
+      m_adhkar(adhkar),
+      m_dark(dark),
+      m_pushNamed(std::move(pushNamed)),
+      m_subscriptions(std::make_unique<Subscriptions>()) {
+    setLayoutDirection(Qt::RightToLeft);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addWidget(sectionHeader(QStringLiteral("أذكار اليوم"), dark, this));
+    for (const Entry& e : entries()) {
+        const QString categoryId = QString::fromUtf8(e.categoryId);
+        const QString title = QString::fromUtf8(e.title);
+        auto* row = new MacSidebarRow(
+            {m_adhkar ? m_adhkar->iconForCategory(QString::fromUtf8(e.key)) : faSolid(0xF518), formatNumerals(title), {}},
+            false, false, dark,
+            [this, categoryId, title] {
+                m_awaitingReturn = true;
+                if (m_pushNamed)
+                    m_pushNamed(QStringLiteral("/adhkar/v2/category"),
+                                {{QStringLiteral("categoryId"), categoryId}, {QStringLiteral("title"), title}});
+            },
+            34);
+        m_rows.append(row);
+        m_column->addWidget(inset(row, 1, this));
+    }
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &MacSidebarDailyAdhkar::rebuild);
+    m_refresh.start();
+    if (m_adhkar) m_subscriptions->loading = m_adhkar->isLoading.subscribe([this](bool) { rebuild(); });
+    rebuild();
+}
+
+void MacSidebarDailyAdhkar::rebuild() {
+    const bool shown = m_adhkar && !m_adhkar->isLoading.value();
+    setVisible(shown);
+    if (!shown) return;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QString key = QString::fromUtf8(entries()[i].key);
+        const double progress = m_adhkar->progressForCategory(m_adhkar->resolveReaderCategoryId(key));
+        m_rows[i]->setTrailing(new AdhkarProgressMark(progress, m_dark));
+    }
+}
+
+void MacSidebarDailyAdhkar::showEvent(QShowEvent*) {
+    // Back from the category that was opened here: show its progress at once.
+    if (!m_awaitingReturn) return;
+    m_awaitingReturn = false;
+    rebuild();
+}
+
+// ----- tools
+
+MisbahaIcon::MisbahaIcon(QColor color, QWidget* parent) : QWidget(parent), m_color(std::move(color)) {
+    setFixedSize(17, 17);
+}
+
+void MisbahaIcon::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color);
+    // A loop of beads hanging from a tassel.
+    const QPointF centre(8.5, 7.0);
+    const qreal radius = 5.6;
+    constexpr int kBeads = 11;
+    for (int i = 0; i < kBeads; ++i) {
+        const qreal a = M_PI / 2 + (i + 0.5) * (2 * M_PI - 0.9) / kBeads + 0.45;
+        p.drawEllipse(QPointF(centre.x() + radius * std::cos(a), centre.y() - radius * std::sin(a)), 1.25, 1.25);
+    }
+    QPainterPath tassel;
+    tassel.moveTo(8.5, 12.2);
+    tassel.lineTo(10.4, 16.6);
+    tassel.lineTo(6.6, 16.6);
+    tassel.closeSubpath();
+    p.drawPath(tassel);
+    p.drawEllipse(QPointF(8.5, 12.6), 1.5, 1.5);
+}
+
+namespace {
+
+struct Tool {
+    const char* title;
+    FaGlyph glyph;
+    const char* route;
+};
+
+const Tool kTools[] = {
+    {"المسبحة", faSolid(0xF518), "/tasbih"},
+    {"القبلة", faSolid(0xF66B), "/qibla"},
+    {"المساجد القريبة", faSolid(0xF678), "/mosques"},
+    {"حاسبة الزكاة", faSolid(0xF51E), "/zakat"},
+    {"الأسماء الحسنى", faSolid(0xF699), "/asma-husna"},
+};
+
+}  // namespace
+
 // ----- the browser
 
-QWidget* createDesktopSidebarBrowser(bool dark, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("sidebarBrowser"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+struct DesktopSidebarBrowser::Subscriptions {
+    std::vector<Subscription> list;
+};
+
+DesktopSidebarBrowser::~DesktopSidebarBrowser() = default;
+
+DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWidget* parent)
+    : QScrollArea(parent), m_subscriptions(std::make_unique<Subscriptions>()) {
+    setObjectName(QStringLiteral("sidebarBrowser"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
-    column->setAutoFillBackground(false);
+    column->setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(0);
     auto& registry = Registry::instance();
-    PrayerTimesController* controller =
-        registry.isRegistered<PrayerTimesController>() ? &registry.find<PrayerTimesController>() : nullptr;
-    layout->addWidget(new MacSidebarPrayers(controller, dark, column));
-    // The daily adhkar and the tools join here once their screens exist.
+
+    m_controller = registry.tryFind<PrayerTimesController>();
+    m_prayers = new MacSidebarPrayers(m_controller, dark, column);
+    layout->addWidget(m_prayers);
+    if (m_controller) {
+        const auto again = [this](const auto&) { updateSubtitle(); };
+        m_subscriptions->list.push_back(m_controller->todayPrayers.subscribe(again));
+        m_subscriptions->list.push_back(m_controller->hijriCorrection.subscribe(again));
+        updateSubtitle();
+    }
+
+    m_adhkar = new MacSidebarDailyAdhkar(registry.tryFind<DailyAdhkarProgress>(), dark, pushNamed, column);
+    layout->addWidget(m_adhkar);
+
+    layout->addWidget(sectionHeader(QStringLiteral("أدوات"), dark, column));
+    for (const Tool& tool : kTools) {
+        const QString route = QString::fromLatin1(tool.route);
+        auto* row = new MacSidebarRow({tool.glyph, formatNumerals(QString::fromUtf8(tool.title)), {}}, false, false, dark,
+                                      [pushNamed, route] {
+                                          if (pushNamed) pushNamed(route, {});
+                                      },
+                                      34);
+        if (route == QLatin1String("/tasbih")) row->setLeading(new MisbahaIcon(row->foreground()));
+        m_tools.append(row);
+        layout->addWidget(inset(row, 1, column));
+    }
     layout->addStretch(1);
-    scroll->setWidget(column);
-    return scroll;
+    setWidget(column);
+    // setWidget turns the fill on; the sidebar's own colour shows through.
+    column->setAutoFillBackground(false);
+}
+
+void DesktopSidebarBrowser::updateSubtitle() {
+    const QDateTime now = Clock::get().now();
+    m_prayers->setSubtitle(
+        HomeDateInsightCard::weekdayAndHijri(now.date(), hijriOf(now.date(), m_controller->hijriCorrection.value())));
 }
 
 // ----- MacSidebar
 
 MacSidebar::MacSidebar(QList<MacSidebarDestination> destinations, int selectedIndex, std::function<void(int)> onSelect,
                        bool dark, QColor background, bool collapsed, std::function<void()> onToggleCollapsed,
-                       QWidget* parent)
-    : QWidget(parent), m_dark(dark), m_background(std::move(background)), m_collapsed(collapsed) {
-    setFixedWidth(collapsed ? kCollapsedWidth : kExpandedWidth);
+                       std::function<QWidget*()> makeBrowser, QWidget* parent)
+    : QWidget(parent),
+      m_dark(dark),
+      m_background(std::move(background)),
+      m_collapsed(collapsed),
+      m_makeBrowser(std::move(makeBrowser)) {
     setLayoutDirection(Qt::RightToLeft);
+    setUpMotion(m_width, targetWidth());
+    setFixedWidth(targetWidth());
+    connect(&m_width, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setFixedWidth(v.toInt()); });
+
     auto* column = new QVBoxLayout(this);
+    // The left edge carries the 1-pixel border.
     column->setContentsMargins(1, 10, 0, 10);
     column->setSpacing(0);
     for (int i = 0; i < destinations.size(); ++i) {
         auto* row = new MacSidebarRow(destinations[i], i == selectedIndex, collapsed, dark,
-                                      [onSelect, i] { if (onSelect) onSelect(i); }, 38, this);
+                                      [onSelect, i] { if (onSelect) onSelect(i); }, 38);
         m_rows.append(row);
-        column->addWidget(row);
+        column->addWidget(inset(row, 0, this));
     }
+    m_slot = new SidebarBrowserSlot(this);
+    column->addWidget(m_slot, 1);
+    m_toggle = new MacSidebarRow({}, false, collapsed, dark, std::move(onToggleCollapsed), 38);
+    updateToggle();
+    column->addWidget(inset(m_toggle, 0, this));
+    if (!collapsed && m_makeBrowser) {
+        m_browser = m_makeBrowser();
+        m_slot->setContent(m_browser);
+    }
+}
+
+bool MacSidebar::isAnimating() const { return m_width.state() == QAbstractAnimation::Running; }
+
+void MacSidebar::updateToggle() {
+    // Both labels stay Arabic whatever the interface language.
+    m_toggle->setDestination(m_collapsed ? MacSidebarDestination{faSolid(0xF100), QStringLiteral("إظهار الأسماء"), {}}
+                                         : MacSidebarDestination{faSolid(0xF101), QStringLiteral("إخفاء الأسماء"), {}});
+}
+
+void MacSidebar::setSelectedIndex(int index) {
+    for (int i = 0; i < m_rows.size(); ++i) m_rows[i]->setSelected(i == index);
+}
+
+void MacSidebar::setCollapsed(bool collapsed) {
+    if (collapsed == m_collapsed) return;
+    m_collapsed = collapsed;
+    for (MacSidebarRow* row : m_rows) row->setCollapsed(collapsed);
+    m_toggle->setCollapsed(collapsed);
+    updateToggle();
     if (collapsed) {
-        column->addStretch(1);
-    } else {
-        m_browser = createDesktopSidebarBrowser(dark, this);
-        column->addWidget(m_browser, 1);
+        delete m_browser;
+    } else if (m_makeBrowser) {
+        m_browser = m_makeBrowser();
+        m_slot->setContent(m_browser);
     }
-    MacSidebarDestination toggle = collapsed
-                                       ? MacSidebarDestination{faSolid(0xF100), QStringLiteral("إظهار الأسماء"), {}}
-                                       : MacSidebarDestination{faSolid(0xF101), QStringLiteral("إخفاء الأسماء"), {}};
-    m_toggle = new MacSidebarRow(toggle, false, collapsed, dark, std::move(onToggleCollapsed), 38, this);
-    column->addWidget(m_toggle);
+    animateTo(m_width, targetWidth());
 }
 
 void MacSidebar::paintEvent(QPaintEvent*) {

@@ -4,7 +4,9 @@
 #include "core/layout/adaptive_lane.h"
 #include "core/services/registry.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/native_view_guard.h"
 #include "features/shell/desktop_command_keys.h"
+#include "features/shell/desktop_reader_commands.h"
 #include "features/shell/shell_tab_index_service.h"
 #include "platform/prefs/preferences.h"
 
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -57,10 +60,7 @@ ShellScreen::ShellScreen(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
     // Positions in the frame are physical: content on the left, sidebar on
     // the right; the pages themselves are right to left.
     setLayoutDirection(Qt::LeftToRight);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, pageBackground(AppTheme::of(this)));
-    setPalette(palette);
+    m_dark = AppTheme::of(this).dark;
 
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +75,7 @@ ShellScreen::ShellScreen(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
             placeholder->setAlignment(Qt::AlignCenter);
             page = placeholder;
         }
+        GlassStackVisibility::set(page, i == m_index);
         m_pages->addWidget(page);
     }
     m_row->addWidget(new ContentLane(m_pages), 1);
@@ -95,6 +96,10 @@ ShellScreen::ShellScreen(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
     actions.onStopDuviz = [this] {
         if (m_hooks.stopDuviz) m_hooks.stopDuviz();
     };
+    actions.hasReader = [] { return DesktopReaderCommands::instance().hasReader(); };
+    actions.zoomIn = [] { DesktopReaderCommands::instance().zoomIn(); };
+    actions.zoomOut = [] { DesktopReaderCommands::instance().zoomOut(); };
+    actions.zoomReset = [] { DesktopReaderCommands::instance().zoomReset(); };
     m_commands = std::make_unique<WindowsCommandKeys>(std::move(actions));
     rebuildSidebar();
 }
@@ -113,27 +118,64 @@ bool ShellScreen::effectiveCollapsed() const {
 void ShellScreen::applyPageIndex(int index) {
     if (index < 0 || index >= kPageCount) return;
     m_index = index;
+    for (int i = 0; i < kPageCount; ++i) GlassStackVisibility::set(m_pages->widget(i), i == index);
     m_pages->setCurrentIndex(index);
-    rebuildSidebar();
+    updateSidebar();
 }
 
 void ShellScreen::toggleSidebarCollapsed() {
     const bool next = !m_sidebarCollapsed.value_or(false);
     m_sidebarCollapsed = next;
-    rebuildSidebar();
+    updateSidebar();
     Preferences::instance().setBool(kCollapsedKey, next);
 }
 
 void ShellScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_sidebar && m_sidebar->isCollapsed() != effectiveCollapsed()) rebuildSidebar();
+    updateSidebar();
+}
+
+void ShellScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), pageBackground(AppTheme::of(this)));
+}
+
+void ShellScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_firstFrameDone) return;
+    m_firstFrameDone = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_hooks.afterFirstFrame) m_hooks.afterFirstFrame(this);
+    });
+}
+
+void ShellScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) return;
+    // A new theme: the sidebar is built again in its colours.
+    const bool dark = AppTheme::of(this).dark;
+    if (dark == m_dark) return;
+    m_dark = dark;
+    rebuildSidebar();
+    update();
+}
+
+void ShellScreen::updateSidebar() {
+    if (!m_sidebar) return;
+    m_sidebar->setSelectedIndex(m_index);
+    m_sidebar->setCollapsed(effectiveCollapsed());
 }
 
 void ShellScreen::rebuildSidebar() {
     const AppTheme& theme = AppTheme::of(this);
-    auto* next = new MacSidebar(destinations(!AppLanguage::isArabic()), m_index, [this](int i) { applyPageIndex(i); },
-                                theme.dark, sidebarBackground(theme), effectiveCollapsed(),
-                                [this] { toggleSidebarCollapsed(); });
+    auto* next = new MacSidebar(
+        destinations(!AppLanguage::isArabic()), m_index, [this](int i) { applyPageIndex(i); }, theme.dark,
+        sidebarBackground(theme), effectiveCollapsed(), [this] { toggleSidebarCollapsed(); },
+        [this, dark = theme.dark]() -> QWidget* {
+            return new DesktopSidebarBrowser(dark, [this](const QString& route, const QVariantMap& arguments) {
+                if (m_hooks.pushNamed) m_hooks.pushNamed(route, arguments);
+            });
+        });
     if (m_sidebar) {
         m_row->replaceWidget(m_sidebar, next);
         m_sidebar->deleteLater();

@@ -29,6 +29,9 @@ public:
         std::function<void(const QString& route, const QVariantMap& arguments)> pushNamed;
         // Stops the in-app adhan.
         std::function<void()> stopDuviz;
+        // Runs once after the first frame: the home-ready notice, what's new,
+        // update notices, broadcasts and the feedback prompt.
+        std::function<void(QWidget* shell)> afterFirstFrame;
     };
 
     explicit ShellScreen(Hooks hooks = {}, QWidget* parent = nullptr);
@@ -49,9 +52,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuildSidebar();
+    void updateSidebar();
 
     Hooks m_hooks;
     int m_index = 0;
@@ -60,4 +67,6 @@ private:
     QStackedWidget* m_pages = nullptr;
     MacSidebar* m_sidebar = nullptr;
     std::unique_ptr<WindowsCommandKeys> m_commands;
+    bool m_dark = false;
+    bool m_firstFrameDone = false;
 };

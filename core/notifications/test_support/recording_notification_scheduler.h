@@ -1,17 +1,19 @@
 #pragma once
 
 #include "core/notifications/notification_scheduler.h"
+#include "core/notifications/reminders/repeating_notification_scheduler.h"
 
 #include <QList>
 #include <QMap>
 
 #include <stdexcept>
 
-// Keeps what the planner asked for: every request in order, the pending set
-// as a real scheduler would hold it, and the cancels.
-class RecordingNotificationScheduler : public NotificationScheduler {
+// Keeps what the planner asked for: every request in order (repeating ones
+// apart), the pending set as a real scheduler would hold it, and the cancels.
+class RecordingNotificationScheduler : public NotificationScheduler, public RepeatingNotificationScheduler {
 public:
     QList<NotificationRequest> scheduled;
+    QList<RepeatingNotificationRequest> repeating;
     QMap<int, NotificationRequest> pending;
     QList<int> cancelled;
     int cancelAllCalls = 0;
@@ -21,6 +23,11 @@ public:
     QCoro::Task<void> schedule(NotificationRequest request) override {
         scheduled.append(request);
         pending.insert(request.id, request);
+        co_return;
+    }
+    QCoro::Task<void> scheduleRepeating(RepeatingNotificationRequest request) override {
+        repeating.append(request);
+        pending.insert(request.request.id, request.request);
         co_return;
     }
     QCoro::Task<void> cancel(int id) override {
@@ -43,6 +50,7 @@ public:
 
     void clear() {
         scheduled.clear();
+        repeating.clear();
         cancelled.clear();
         cancelAllCalls = 0;
     }

@@ -22,25 +22,35 @@ public:
     QStringList calls;
     bool failReplan = false;
     QMap<PrayerName, QDateTime> today;
+    QStringList* sharedLog = nullptr;  // to see the order against other fakes
+
+    void record(const QString& call) {
+        calls.append(call);
+        if (sharedLog) sharedLog->append(call);
+    }
 
     QCoro::Task<void> rescheduleNotifications() override {
-        calls.append(QStringLiteral("replan"));
+        record(QStringLiteral("replan"));
         if (failReplan) throw std::runtime_error("planning broke");
         co_return;
     }
     QCoro::Task<void> refreshAfterOffsetChange() override {
-        calls.append(QStringLiteral("refreshDays"));
+        record(QStringLiteral("refreshDays"));
         co_return;
     }
-    void refreshFirstFajr() override { calls.append(QStringLiteral("refreshFirstFajr")); }
+    void refreshFirstFajr() override { record(QStringLiteral("refreshFirstFajr")); }
     QCoro::Task<void> applyHijriCorrection(int days) override {
-        calls.append(QStringLiteral("hijri:%1").arg(days));
+        record(QStringLiteral("hijri:%1").arg(days));
         co_return;
     }
-    void refreshWidgets() override { calls.append(QStringLiteral("widgets")); }
+    void refreshWidgets() override { record(QStringLiteral("widgets")); }
     std::optional<QDateTime> todayPrayerInstant(PrayerName prayer) const override {
         if (!today.contains(prayer)) return std::nullopt;
         return today.value(prayer);
+    }
+    QCoro::Task<void> untilPlanningIdle() override {
+        record(QStringLiteral("idle"));
+        co_return;
     }
     int count(const QString& call) const { return static_cast<int>(calls.count(call)); }
 };
@@ -69,6 +79,56 @@ public:
         co_return;
     }
     void setPrayerAlertTimeoutMinutes(int minutes) override { alertTimeout = minutes; }
+};
+
+// The reminder categories, the upkeep calls and the khatma plans, each
+// logged in one list so that tests see their order.
+class RecordingReminders : public SettingsReminderPlanner,
+                           public SettingsNotificationUpkeep,
+                           public KhatmaReminderPlanner {
+public:
+    QStringList calls;
+    std::optional<bool> osAllows;
+    bool failProbe = false;
+    bool failCancelAll = false;
+    // What the custom-reminder planning saw in the store.
+    QList<QList<CustomNotificationModel>> customPlans;
+
+    QCoro::Task<void> scheduleFastingReminders(const SettingsController&) override {
+        calls.append(QStringLiteral("fasting"));
+        co_return;
+    }
+    QCoro::Task<void> scheduleHijamaReminders(const SettingsController&) override {
+        calls.append(QStringLiteral("hijama"));
+        co_return;
+    }
+    QCoro::Task<void> scheduleCustomNotifications(const SettingsController& settings) override {
+        calls.append(QStringLiteral("custom"));
+        customPlans.append(settings.customNotifications.value());
+        co_return;
+    }
+    QCoro::Task<void> cancelAll() override {
+        calls.append(QStringLiteral("cancelAll"));
+        if (failCancelAll) throw std::runtime_error("scheduler gone");
+        co_return;
+    }
+    QCoro::Task<void> sweepLegacyNotificationIds() override {
+        calls.append(QStringLiteral("sweepLegacy"));
+        co_return;
+    }
+    QCoro::Task<int> deleteSupersededChannels() override {
+        calls.append(QStringLiteral("deleteChannels"));
+        co_return 0;
+    }
+    QCoro::Task<std::optional<bool>> osNotificationsEnabled() override {
+        calls.append(QStringLiteral("probe"));
+        if (failProbe) throw std::runtime_error("probe refused");
+        co_return osAllows;
+    }
+    QCoro::Task<void> rescheduleKhatmaReminders() override {
+        calls.append(QStringLiteral("khatma"));
+        co_return;
+    }
 };
 
 class FakeVoices : public DuvizVoiceInstaller {
@@ -140,6 +200,14 @@ protected:
         settings.reset();
         Preferences::setInstance(nullptr);
         Registry::instance().clear();
+    }
+
+    // One fake registered under every interface it implements.
+    template <typename Fake, typename... Interfaces>
+    Fake& registerAs() {
+        auto fake = std::make_shared<Fake>();
+        (Registry::instance().put<Interfaces>(std::static_pointer_cast<Interfaces>(fake)), ...);
+        return *fake;
     }
 
     template <typename Interface, typename Fake>

@@ -1,0 +1,141 @@
+#include "app/startup_steps.h"
+
+#include "app/doziv_app.h"
+#include "app/start_detached.h"
+#include "app/time_zone_setup.h"
+#include "app/uncaught_printer.h"
+#include "app/watch_sync_lifecycle_observer.h"
+#include "core/l10n/app_language.h"
+#include "core/l10n/language_apply_effect.h"
+#include "core/notifications/alarm_service.h"
+#include "core/notifications/inert_services.h"
+#include "core/notifications/notification_service.h"
+#include "core/prayer/city_arabic_supplement.h"
+#include "core/services/registry.h"
+#include "core/services/settings_collaborators.h"
+#include "core/services/settings_controller.h"
+#include "core/services/worship_log_cleanup.h"
+#include "core/startup/app_files_gate.h"
+#include "core/startup/smoke_error_log.h"
+#include "core/startup/windows_app_paths.h"
+#include "core/theme/app_fonts.h"
+#include "core/widgets/overlay_host.h"
+#include "features/duviz/duviz_banner.h"
+#include "features/duviz/duviz_voice_store.h"
+#include "features/duviz/windows_desktop_bridge.h"
+#include "features/home/daily_content/daily_content_pool.h"
+#include "features/home/daily_content/daily_content_update.h"
+#include "platform/engine/engine.h"
+#include "platform/paths/app_paths.h"
+#include "platform/sqlite/sqlite.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+
+#include <clocale>
+
+namespace {
+
+constexpr int kSecondSnapshotDelayMs = 3000;
+
+QCoro::Task<void> refreshDailyContentInBackground(qint64 version) {
+    co_await refreshDailyContent(version, dailyContentAddress());
+}
+
+// A broken shipped pool ends start-up: the home screen cannot do without it.
+QCoro::Task<void> loadDailyContent() {
+    std::optional<QString> stored = co_await DailyContentUpdate::storedPool();
+    co_await DailyContentPool::instance().load(stored);
+    startDetached(refreshDailyContentInBackground(DailyContentPool::instance().version()));
+}
+
+QCoro::Task<void> loadLanguage() {
+    co_await AppLanguage::load();
+    LanguageApplySteps steps;
+    steps.rescheduleNotifications = []() -> QCoro::Task<void> {
+        if (auto* replanner = Registry::instance().tryFind<SettingsReplanner>())
+            co_await replanner->rescheduleNotifications();
+    };
+    AppLanguage::onChanged(languageApplyEffect(std::move(steps)));
+}
+
+QCoro::Task<void> setUpTimeZone() {
+    const QByteArray zone = co_await TimeZoneSetup::resolve(TimeZoneSetup::platformProvider());
+    TimeZoneSetup::apply(zone);
+}
+
+QCoro::Task<void> createSettings() {
+    auto& settings = Registry::instance().put(std::make_shared<SettingsController>());
+    settings.onInit();
+    co_await settings.ready();
+}
+
+QCoro::Task<void> sweepExportedFiles() {
+    QDir(AppPaths::temporary() + QStringLiteral("/mushaf_share_out")).removeRecursively();
+    co_return;
+}
+
+void runRootApplication(Engine& engine) {
+    AppFonts::install(engine.project().assetsPath);
+    auto* root = new DozivApp;
+    // The host deletes the root before its engine: the desktop channel must
+    // not outlive the messenger it was installed on.
+    QObject::connect(root, &QObject::destroyed, [] { WindowsDesktopBridge::uninstall(); });
+    engine.setRootWidget(root);
+    // The host places the root in its window; by the first frame the
+    // window is the one the overlays and the adhan banner belong to.
+    QPointer<DozivApp> app(root);
+    engine.addNextFrameCallback([app] {
+        if (!app) return;
+        OverlayHost::attach(app->window());
+        DuvizForegroundBanner::setRootWindow(app->window());
+        // Once the bindings are in place and a frame is up, the settings
+        // store learns what the notification service can do.
+        if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+            startDetached(settings->refreshOsNotificationStatus());
+            startDetached(settings->onNotificationServiceReady());
+        }
+    });
+}
+
+}  // namespace
+
+StartupSteps desktopStartupSteps(Engine& engine) {
+    Engine* host = &engine;
+    StartupSteps s;
+    s.installUncaughtHandler = installUncaughtPrinter;
+    s.installErrorLog = [] { SmokeErrorLog::installFromEnvironment(); };
+    s.waitUntilFilesReadable = [] { return AppFilesGate::waitUntilReadable(); };
+    s.installAppPaths = [] { WindowsAppPaths::install(); };
+    s.initializeSqlite = [] { Sqlite::initialize(); };
+    s.setDatabasesPath = []() -> QCoro::Task<void> {
+        Sqlite::setDatabasesPath(AppPaths::documents() + QStringLiteral("/databases"));
+        co_return;
+    };
+    // The audio back end reads numbers in the C locale only and refuses to
+    // start under any other.
+    s.initializeAudio = [] { std::setlocale(LC_NUMERIC, "C"); };
+    s.installDesktopBridge = [host] { WindowsDesktopBridge::install(host->messenger()); };
+    s.loadCitySupplement = [] { return CityArabicSupplement::load(); };
+    s.loadLanguage = loadLanguage;
+    s.setUpTimeZone = setUpTimeZone;
+    s.initNotifications = [] { return NotificationService::instance().init(); };
+    s.loadDailyContent = loadDailyContent;
+    s.loadVoiceStore = [] { return DuvizVoiceStore::instance().load(); };
+    s.createSettings = createSettings;
+    s.addLifecycleObserver = [] { WatchSyncLifecycleObserver::install(); };
+    s.runRootApplication = [host] { runRootApplication(*host); };
+    s.sweepExportedFiles = sweepExportedFiles;
+    s.addPostFrameCallback = [host](StartupSteps::Action action) { host->addNextFrameCallback(std::move(action)); };
+
+    s.worshipLogCleanup = [] { return WorshipLogCleanup::run(); };
+    s.routeLaunchTap = [] { return NotificationService::instance().routeLaunchTap(); };
+    s.initializeAlarms = [] { return AlarmService::initialize(); };
+    s.pushCompanionSnapshot = [] { return WatchSyncService::pushFullSnapshot(); };
+    s.schedulePushCompanionSnapshot = [] {
+        QTimer::singleShot(kSecondSnapshotDelayMs, [] { startDetached(WatchSyncService::pushFullSnapshot()); });
+    };
+    return s;
+}

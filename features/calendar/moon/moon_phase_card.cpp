@@ -1,0 +1,65 @@
+#include "features/calendar/moon/moon_phase_card.h"
+
+#include "core/l10n/app_language.h"
+#include "core/l10n/numerals.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/clock.h"
+#include "core/widgets/fa_icon.h"
+#include "features/calendar/moon/moon_phase.h"
+#include "features/calendar/moon/moon_phase_photo_disk.h"
+#include "features/home/card/home_card.h"
+#include "features/home/dates/home_date_widgets.h"
+#include "features/home/screen/home_text.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+MoonPhaseCard::MoonPhaseCard(std::function<void()> openDetail, QWidget* parent)
+    : QWidget(parent), m_openDetail(std::move(openDetail)) {
+    const AppTheme& theme = AppTheme::of(this);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new FaIcon(faSolid(0xF186), 15, QColor::fromRgba(AppColors::kAccentGold)));
+    header->addWidget(new StyledLabel(homeText("حالة القمر", "Moon phase"),
+                                      homeDateStyle(this, 17, 800, theme.onSurface), Qt::AlignLeft),
+                      1);
+    column->addLayout(header);
+    column->addSpacing(8);
+    m_disk = new MoonPhasePhotoDisk(124, 0, 0, theme.dark);
+    column->addWidget(m_disk, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    m_name = new StyledLabel({}, homeDateStyle(this, 16, 600, theme.onSurface), Qt::AlignHCenter);
+    m_name->setObjectName(QStringLiteral("phaseName"));
+    column->addWidget(m_name);
+    m_detail = new StyledLabel({}, AppTextStyles::captionMuted(this), Qt::AlignHCenter);
+    m_detail->setObjectName(QStringLiteral("phaseDetail"));
+    column->addWidget(m_detail);
+
+    placeInHomeCard(this, content, false, [this] {
+        if (m_openDetail) m_openDetail();
+    });
+    refresh();
+}
+
+void MoonPhaseCard::refresh() {
+    const MoonPhase moon = MoonPhase::forDate(Clock::get().now());
+    const bool arabic = AppLanguage::isArabic();
+    const QString name = arabic ? moon.nameAr : moon.nameEn();
+    const QString trend = arabic ? moon.trendLabelAr() : moon.trendLabelEn();
+    const QString percent = QString::number(moon.illuminationPercent());
+    m_disk->setPhase(moon.illumination, moon.ageDays);
+    m_disk->setAccessibleName(arabic ? QStringLiteral("الطور ") + name + QStringLiteral("، إضاءة ") + percent +
+                                           QStringLiteral("٪، ") + trend
+                                     : QStringLiteral("Phase ") + name + QStringLiteral(", ") + percent +
+                                           QStringLiteral("% lit, ") + trend);
+    m_name->setStyledText(name);
+    m_detail->setStyledText(
+        formatNumerals(percent + homeText("% مضاء · ", "% lit · ") + trend));
+}

@@ -1,0 +1,222 @@
+#include "features/home/dates/hijri_calendar_card.h"
+
+#include "core/l10n/app_language.h"
+#include "core/l10n/numerals.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/clock.h"
+#include "features/calendar/moon/moon_phase.h"
+#include "features/calendar/moon/moon_phase_photo_disk.h"
+#include "features/home/card/home_card.h"
+#include "features/home/dates/home_date_names.h"
+#include "features/home/dates/home_date_widgets.h"
+#include "features/home/screen/home_text.h"
+
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+const QColor kGold = QColor::fromRgba(0xFFC5A059);
+
+struct GreatDay {
+    int day;
+    int month;
+    const char* ar;
+    const char* en;
+};
+
+constexpr std::array<GreatDay, 7> kGreatDays{{
+    {1, 1, "بداية العام الهجري", "the Hijri new year"},
+    {10, 1, "عاشوراء", "Ashura"},
+    {1, 9, "رمضان", "Ramadan"},
+    {21, 9, "العشر الأواخر", "the last ten nights"},
+    {1, 10, "عيد الفطر", "Eid al-Fitr"},
+    {9, 12, "يوم عرفة", "the day of Arafah"},
+    {10, 12, "عيد الأضحى", "Eid al-Adha"},
+}};
+
+}  // namespace
+
+HijriWeekDots::HijriWeekDots(int today, QWidget* parent) : QWidget(parent), m_today(today) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setToday(today);
+}
+
+void HijriWeekDots::setToday(int today) {
+    m_today = today;
+    setAccessibleName(homeText("عرض أسبوعي غير تفاعلي. اليوم ", "Week view, not interactive. Today ") +
+                      HomeDateNames::calendarCardWeekday(today));
+    update();
+}
+
+QSize HijriWeekDots::sizeHint() const {
+    const qreal line = QFontMetricsF(AppTextStyles::metaMuted(this).font()).height();
+    return {280, int(std::ceil(line + 4 + 9))};
+}
+
+void HijriWeekDots::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppTextStyle meta = AppTextStyles::metaMuted(this);
+    const qreal line = QFontMetricsF(meta.font()).height();
+    const qreal cell = width() / 7.0;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QColor muted = AppColors::mutedText(this);
+    for (int i = 0; i < 7; ++i) {
+        const int weekday = weekdayOfColumn(i);
+        const bool isToday = weekday == m_today;
+        const qreal x = rtl ? width() - (i + 1) * cell : i * cell;
+        QFont font = meta.font();
+        font.setWeight(isToday ? QFont::Bold : QFont::DemiBold);
+        p.setFont(font);
+        p.setPen(isToday ? kGold : muted);
+        const QRectF nameBox(x, 0, cell, line);
+        const QString name = QFontMetricsF(font).elidedText(HomeDateNames::weekStripDay(weekday), Qt::ElideRight,
+                                                            cell - 2);
+        p.drawText(nameBox, Qt::AlignCenter, name);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isToday ? kGold : withOpacity(muted, 0.28));
+        p.drawEllipse(QPointF(x + cell / 2, line + 4 + 4.5), 4.5, 4.5);
+    }
+}
+
+std::optional<HijriCalendarCard::NextEvent> HijriCalendarCard::nextEvent(const HijriDate& h) {
+    const QDate today = HijriCalendar::toGregorian(h);
+    if (!today.isValid()) return std::nullopt;
+    int best = 999;
+    std::optional<NextEvent> chosen;
+    for (const GreatDay& event : kGreatDays) {
+        const bool thisYear = h.month < event.month || (h.month == event.month && h.day < event.day);
+        const QDate on = HijriCalendar::toGregorian({thisYear ? h.year : h.year + 1, event.month, event.day});
+        if (!on.isValid()) continue;
+        const int days = static_cast<int>(today.daysTo(on));
+        if (days > 0 && days < best) {
+            best = days;
+            chosen = NextEvent{homeText(event.ar, event.en), days};
+        }
+    }
+    return chosen;
+}
+
+HijriCalendarCard::HijriCalendarCard(Observable<int>& hijriCorrection, std::function<void()> openCalendar,
+                                     QWidget* parent)
+    : QWidget(parent), m_correction(hijriCorrection), m_openCalendar(std::move(openCalendar)) {
+    build();
+    m_subscription = m_correction.subscribe([this](const int&) { refresh(); });
+    refresh();
+}
+
+void HijriCalendarCard::build() {
+    const QColor muted = AppColors::mutedText(this);
+    const QColor text = AppTheme::of(this).onSurface;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto* title = new StyledLabel(homeText("التقويم الهجري", "Hijri calendar"), homeDateStyle(this, 15, 700, kGold),
+                                  Qt::AlignLeft | Qt::AlignTop, true);
+    top->addWidget(title, 2, Qt::AlignTop);
+    m_event = new StyledLabel({}, homeDateStyle(this, 13, 400, muted, 1.35), Qt::AlignHCenter | Qt::AlignTop, true);
+    m_event->setObjectName(QStringLiteral("nextEvent"));
+    m_event->setMaximumHeight(int(std::ceil(2 * 1.35 * QFontMetricsF(m_event->font()).lineSpacing() + 6)));
+    top->addWidget(m_event, 3, Qt::AlignTop);
+    auto* moonBox = new QWidget;
+    auto* moon = new QVBoxLayout(moonBox);
+    moon->setContentsMargins(0, 0, 0, 0);
+    moon->setSpacing(2);
+    m_moon = new MoonPhasePhotoDisk(40, 0, 0, AppTheme::of(this).dark);
+    moon->addWidget(m_moon, 0, Qt::AlignRight);
+    m_percent = new StyledLabel({}, AppTextStyles::captionMuted(this), Qt::AlignRight);
+    m_percent->setObjectName(QStringLiteral("moonPercent"));
+    moon->addWidget(m_percent, 0, Qt::AlignRight);
+    top->addWidget(moonBox, 2, Qt::AlignTop);
+    column->addLayout(top);
+    column->addSpacing(16);
+
+    m_week = new HijriWeekDots(1);
+    m_week->setObjectName(QStringLiteral("weekDots"));
+    column->addWidget(m_week);
+    column->addSpacing(16);
+
+    m_block = new QWidget;
+    m_block->setObjectName(QStringLiteral("dateBlock"));
+    m_block->setFixedHeight(68);
+    auto* grid = new QGridLayout(m_block);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto* hijriSide = new QVBoxLayout;
+    hijriSide->setSpacing(0);
+    m_hijriMonth = new StyledLabel({}, homeDateStyle(this, 14, 600, text), Qt::AlignLeft);
+    m_hijriYear = new StyledLabel({}, homeDateStyle(this, 14, 400, muted), Qt::AlignLeft);
+    hijriSide->addStretch();
+    hijriSide->addWidget(m_hijriMonth);
+    hijriSide->addWidget(m_hijriYear);
+    hijriSide->addStretch();
+    auto* gregorianSide = new QVBoxLayout;
+    gregorianSide->setSpacing(0);
+    m_gregorianDay = new StyledLabel({}, homeDateStyle(this, 14, 500, muted), Qt::AlignRight);
+    m_gregorianYear = new StyledLabel({}, homeDateStyle(this, 13, 400, withOpacity(muted, 0.85)), Qt::AlignRight);
+    gregorianSide->addStretch();
+    gregorianSide->addWidget(m_gregorianDay);
+    gregorianSide->addWidget(m_gregorianYear);
+    gregorianSide->addStretch();
+    m_hijriDay = new StyledLabel({}, homeDateStyle(this, 48, 700, text, 1.0), Qt::AlignCenter);
+    m_hijriDay->setObjectName(QStringLiteral("hijriDay"));
+    grid->addLayout(hijriSide, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addLayout(gregorianSide, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(m_hijriDay, 0, 0, Qt::AlignCenter);
+    column->addWidget(m_block);
+    column->addSpacing(8);
+
+    m_weekday = new StyledLabel({}, homeDateStyle(this, 28, 700, kGold), Qt::AlignHCenter);
+    m_weekday->setObjectName(QStringLiteral("weekday"));
+    column->addWidget(m_weekday);
+
+    placeInHomeCard(this, content, true, [this] {
+        if (m_openCalendar) m_openCalendar();
+    });
+}
+
+void HijriCalendarCard::refresh() {
+    const QDateTime now = Clock::get().now();
+    const QDate today = now.date();
+    const HijriDate h = correctedHijri(today, m_correction.value());
+    const MoonPhase moon = MoonPhase::forDate(now);
+
+    const auto event = nextEvent(h);
+    m_event->setStyledText(!event ? QString()
+                           : formatNumerals(homeText("متبقي ", "") + QString::number(event->days) +
+                                            homeText(" يوم على ", " days until ") + event->name));
+    m_event->setVisible(event.has_value());
+
+    m_moon->setDark(AppTheme::of(this).dark);
+    m_moon->setPhase(moon.illumination, moon.ageDays);
+    m_moon->setAccessibleName(AppLanguage::isArabic() ? moon.nameAr : moon.nameEn());
+    m_percent->setStyledText(formatNumerals(QString::number(moon.illuminationPercent()) + QLatin1Char('%')));
+
+    m_week->setToday(today.dayOfWeek());
+
+    const QString hijriMonth = HomeDateNames::calendarCardHijriMonth(h.month);
+    const QString gregorianMonth = HomeDateNames::gregorianMonth(today.month());
+    m_hijriMonth->setStyledText(hijriMonth);
+    m_hijriYear->setStyledText(formatNumerals(QString::number(h.year) + HomeDateNames::hijriEraSuffix()));
+    m_gregorianDay->setStyledText(formatNumerals(QString::number(today.day()) + QLatin1Char(' ') + gregorianMonth));
+    m_gregorianYear->setStyledText(
+        formatNumerals(QString::number(today.year()) + HomeDateNames::gregorianEraSuffix()));
+    m_hijriDay->setStyledText(formatNumerals(QString::number(h.day)));
+    // One label for the whole block, in Western digits.
+    m_block->setAccessibleName(QString::number(h.day) + QLatin1Char(' ') + hijriMonth + QLatin1Char(' ') +
+                               QString::number(h.year) + homeText(" هجري، ", " AH, ") +
+                               QString::number(today.day()) + QLatin1Char(' ') + gregorianMonth + QLatin1Char(' ') +
+                               QString::number(today.year()) + homeText(" ميلادي", " AD"));
+    m_weekday->setStyledText(HomeDateNames::calendarCardWeekday(today.dayOfWeek()));
+}

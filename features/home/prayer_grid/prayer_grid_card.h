@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/constants/prayer_name.h"
+#include "core/prayer/prayer_time_model.h"
+#include "core/utils/observable.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class HomeCard;
+class FirstFajrThread;
+class QVBoxLayout;
+class PrayerTimesController;
+
+// What the grid marks and how it names the prayers, from the controller's
+// values: the next prayer only while today is viewed; the label date is the
+// next prayer's day when that lies after the viewed day (after isha the
+// next prayer is tomorrow's fajr), else the viewed day; the first-fajr
+// progress only while today is viewed.
+struct PrayerGridMarks {
+    std::optional<PrayerName> next;
+    QDate labelDate;
+    std::optional<double> firstFajrProgress;
+
+    bool operator==(const PrayerGridMarks&) const = default;
+};
+
+PrayerGridMarks prayerGridMarks(const QDate& viewedDate, bool viewedIsToday, std::optional<PrayerName> nextPrayer,
+                                const std::optional<QDateTime>& nextPrayerTime, std::optional<double> firstFajrProgress);
+
+// The six times of the viewed day in two rows of three, the next prayer in
+// gold, the first-fajr thread under fajr, the night's middle and last third,
+// and the forbidden times. A tap opens the month's table; a long press on a
+// prayer opens its offset sheet.
+class PrayerGridCard : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        // Opens the month's prayer table (month 1-12 of the viewed date).
+        std::function<void(QWidget* context, int month)> openMonthlySheet;
+        // Opens the minute-offset sheet of a prayer.
+        std::function<void(QWidget* context, PrayerName prayer)> openPrayerOffsetSheet;
+    };
+
+    static constexpr int kLongPressMs = 500;
+
+    explicit PrayerGridCard(PrayerTimesController& controller, Hooks hooks = {}, QWidget* parent = nullptr);
+
+    // The texts of a cell as shown: name and time.
+    struct CellText {
+        QString name;
+        QString time;
+        bool next = false;
+        bool hasThread = false;
+        bool hasDot = false;
+    };
+    std::optional<CellText> cellText(PrayerName prayer) const;
+    QStringList nightTexts() const;
+    bool isShown() const;
+    // A long press at a point of the card (its coordinates), as the pointer does.
+    void longPressAt(const QPoint& cardPoint);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    QWidget* buildCell(const PrayerTimeModel& day, PrayerName prayer, const PrayerGridMarks& marks,
+                       const std::optional<QDateTime>& firstFajr);
+    QWidget* buildNightRow(const PrayerTimeModel& day, const QDate& date);
+
+    PrayerTimesController& m_controller;
+    Hooks m_hooks;
+    HomeCard* m_card = nullptr;
+    QWidget* m_content = nullptr;
+    FirstFajrThread* m_thread = nullptr;
+    QTimer m_longPress;
+    QPoint m_pressAt;
+    bool m_longPressed = false;
+    bool m_rebuildQueued = false;
+    std::vector<Subscription> m_subscriptions;
+};

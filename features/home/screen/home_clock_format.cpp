@@ -1,0 +1,33 @@
+#include "features/home/screen/home_clock_format.h"
+
+#include "core/l10n/numerals.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+
+namespace {
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+QString dialText(const QDateTime& time, bool withMark) {
+    const QTime t = time.time();
+    if (homeUses24HourDial()) return formatNumerals(twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()));
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    QString text = twoDigits(h12) + QLatin1Char(':') + twoDigits(t.minute());
+    if (withMark) text += QLatin1Char(' ') + (t.hour() < 12 ? QStringLiteral("ص") : QStringLiteral("م"));
+    return formatNumerals(text);
+}
+
+}  // namespace
+
+bool homeUses24HourDial() {
+    try {
+        auto* settings = Registry::instance().tryFind<SettingsController>();
+        return !settings || settings->use24HourFormat.value();
+    } catch (...) {
+        return true;  // a store that cannot be built reads as the 24-hour default
+    }
+}
+
+QString fmtHHMM(const QDateTime& time) { return dialText(time, true); }
+
+QString fmtClockShort(const QDateTime& time) { return dialText(time, false); }

@@ -1,0 +1,357 @@
+#include "features/home/screen/home_screen.h"
+
+#include "core/l10n/app_language.h"
+#include "core/layout/adaptive_lane.h"
+#include "core/prayer/city_display_formatter.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_colors.h"
+#include "core/utils/clock.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/gradient_sliver_app_bar.h"
+#include "core/widgets/round_glyph_button.h"
+#include "core/widgets/sliver_scroll_page.h"
+#include "features/home/hero/hero_banner.h"
+#include "features/home/home_task.h"
+#include "features/home/layout/home_feed_layout_panel.h"
+#include "features/home/layout/home_layout_controller.h"
+#include "features/home/prayer_grid/prayer_grid_card.h"
+#include "features/home/screen/home_dashboard.h"
+#include "features/home/screen/home_progress_ring.h"
+#include "features/home/screen/home_text.h"
+#include "features/home/screen/staggered_entry.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "platform/hijri/hijri_calendar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+HomeScreen* g_live = nullptr;
+
+class TapRow : public QWidget {
+public:
+    explicit TapRow(std::function<void()> onTap) : m_onTap(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+}  // namespace
+
+HomeScreen::HomeScreen(Sections sections, QWidget* parent) : QWidget(parent), m_sections(std::move(sections)) {
+    g_live = this;
+    setLayoutDirection(AppLanguage::uiDirection());
+    m_controller = Registry::instance().tryFind<PrayerTimesController>();
+    m_layout = &HomeLayoutController::ensureRegistered();
+
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_progress = new QWidget;
+    auto* center = new QVBoxLayout(m_progress);
+    center->addWidget(new HomeProgressRing(QColor::fromRgba(AppColors::kAccentGold)), 0, Qt::AlignCenter);
+    m_root->addWidget(m_progress);
+
+    m_page = new SliverScrollPage;
+    m_page->setObjectName(QStringLiteral("homeFeedPage"));
+    m_page->setHeader(static_cast<PinnedHeader*>(buildHeader()));
+    m_feed = new QWidget;
+    m_feedColumn = new QVBoxLayout(m_feed);
+    m_feedColumn->setContentsMargins(16, 4, 16, 0);
+    m_feedColumn->setSpacing(0);
+    m_page->contentLayout()->addWidget(m_feed);
+    m_page->contentLayout()->addStretch();
+    m_root->addWidget(m_page);
+    connect(m_page->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
+
+    const auto feedAgain = [this](const auto&) { rebuildFeed(); };
+    m_subscriptions.push_back(m_layout->order.subscribe(feedAgain));
+    m_subscriptions.push_back(m_layout->hidden.subscribe(feedAgain));
+    if (m_controller) {
+        m_subscriptions.push_back(m_controller->isLoading.subscribe([this](const bool&) { rebuildAll(); }));
+        m_subscriptions.push_back(m_controller->hijriCorrection.subscribe(feedAgain));
+        m_subscriptions.push_back(m_controller->selectedCity.subscribe([this](const auto&) { updateCityLabel(); }));
+    }
+    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+        m_subscriptions.push_back(settings->notificationsEnabled.subscribe(feedAgain));
+        m_subscriptions.push_back(settings->osNotificationsDenied.subscribe(feedAgain));
+    }
+    rebuildAll();
+}
+
+HomeScreen::~HomeScreen() {
+    m_subscriptions.clear();
+    if (g_live == this) g_live = nullptr;
+}
+
+HomeScreen* HomeScreen::live() { return g_live; }
+
+void HomeScreen::triggerBrightnessCheck() {
+    if (!g_live) return;
+    g_live->m_lastBrightness.reset();
+    g_live->checkNavBrightness();
+}
+
+SheetRoute* HomeScreen::showDateSettingsSheet(QWidget* context, SmoothDraggableSheet::Builder content) {
+    return SmoothDraggableSheet::open(context, std::move(content), 0.88, 0.94, 0.55);
+}
+
+bool HomeScreen::ramadanShown(const QDateTime& now, int hijriCorrection) {
+    return HijriCalendar::fromGregorian(now.date().addDays(hijriCorrection)).month == 9;
+}
+
+QWidget* HomeScreen::buildHeader() {
+    const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
+    auto* title = new TapRow([this] {
+        if (m_sections.pushNamed) m_sections.pushNamed(QStringLiteral("/city-picker"), {});
+    });
+    title->setObjectName(QStringLiteral("home.city"));
+    auto* row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addStretch();
+    row->addWidget(new FaIcon(faSolid(0xF3C5), 14, gold));
+    m_cityLabel = new QLabel;
+    QFont f = m_cityLabel->font();
+    f.setPixelSize(17);
+    f.setWeight(QFont::Bold);
+    m_cityLabel->setFont(f);
+    row->addWidget(m_cityLabel);
+    row->addWidget(new FaIcon(faSolid(0xF078), 11, AppColors::mutedText(this)));
+    row->addStretch();
+    updateCityLabel();
+
+    auto* layoutButton = new DozivAdaptiveIconButton(faSolid(0xF0C9), [this] { openHomeFeedLayout(); },
+                                                     homeText("تخطيط الصفحة الرئيسية", "Home layout"), 24, 46);
+    layoutButton->setObjectName(QStringLiteral("home.layout"));
+    auto* leading = new QWidget;
+    auto* lead = new QHBoxLayout(leading);
+    lead->setContentsMargins(16, 0, 0, 0);
+    lead->addWidget(layoutButton);
+    auto* settingsButton = new DozivAdaptiveIconButton(faSolid(0xF013), [this] {
+        if (m_sections.pushNamed) m_sections.pushNamed(QStringLiteral("/settings"), {});
+    }, homeText("الإعدادات", "Settings"), 22, 46);
+    settingsButton->setObjectName(QStringLiteral("home.settings"));
+
+    GradientSliverAppBar::Options options;
+    options.titleView = title;
+    options.leading = leading;
+    options.actions = {settingsButton};
+    options.centerTitle = true;
+    options.leadingWidth = 62;
+    options.actionsPadding = QMargins(0, 0, 16, 0);
+    return new GradientSliverAppBar(options);
+}
+
+void HomeScreen::updateCityLabel() {
+    if (!m_cityLabel) return;
+    const auto city = m_controller ? m_controller->selectedCity.value() : std::nullopt;
+    m_cityLabel->setText(city ? CityDisplayFormatter::primaryLabel(*city)
+                              : homeText("اختر المدينة", "Choose a city"));
+}
+
+QString HomeScreen::cityLabel() const { return m_cityLabel->text(); }
+
+bool HomeScreen::isShowingProgress() const { return !m_progress->isHidden(); }
+
+QWidget* HomeScreen::sectionWidget(HomeFeedSection section) const {
+    auto* wrapped = m_sectionWidgets.value(section);
+    auto* entry = qobject_cast<StaggeredEntry*>(wrapped);
+    return entry ? entry->child() : wrapped;
+}
+
+void HomeScreen::rebuildAll() {
+    const bool loading = m_controller && m_controller->isLoading.value();
+    m_progress->setVisible(loading);
+    m_page->setVisible(!loading);
+    if (loading) {
+        // The sections are built again once the load has ended.
+        if (m_dashboard) m_dashboard->releaseEntries(m_feed);
+        delete m_dashboard;
+        m_dashboard = nullptr;
+        qDeleteAll(m_sectionWidgets);
+        m_sectionWidgets.clear();
+        m_shownOrder.clear();
+        return;
+    }
+    rebuildFeed();
+}
+
+QWidget* HomeScreen::buildSection(HomeFeedSection section) {
+    switch (section) {
+    case HomeFeedSection::hero:
+        if (!m_controller) return nullptr;
+        {
+            auto* hero = new HeroBanner(*m_controller);
+            hero->setObjectName(QStringLiteral("home.nextPrayer"));
+            return hero;
+        }
+    case HomeFeedSection::prayerGrid:
+        if (!m_controller) return nullptr;
+        return new PrayerGridCard(*m_controller, {m_sections.openMonthlySheet, m_sections.openPrayerOffsetSheet});
+    default:
+        break;
+    }
+    const auto builder = m_sections.builders.value(section);
+    if (!builder) return nullptr;
+    QWidget* content = builder(m_feed);
+    if (content && section == HomeFeedSection::dateRow) content->setObjectName(QStringLiteral("home.today"));
+    if (content && section == HomeFeedSection::qibla) m_qibla = content;
+    return content;
+}
+
+void HomeScreen::rebuildFeed() {
+    if (m_controller && m_controller->isLoading.value()) return;
+    const int correction = m_controller ? m_controller->hijriCorrection.value() : 0;
+    const QDateTime now = Clock::get().now();
+
+    QList<HomeFeedSection> order;
+    for (HomeFeedSection section : m_layout->order.value()) {
+        if (m_layout->isHidden(section)) continue;
+        if (section == HomeFeedSection::ramadan && !ramadanShown(now, correction)) continue;
+        order.append(section);
+    }
+
+    // Sections keep their widgets (and their finished entrance) across
+    // rebuilds; new ones enter at their place among those shown.
+    if (m_dashboard) m_dashboard->releaseEntries(m_feed);
+    delete m_dashboard;
+    m_dashboard = nullptr;
+    QMap<HomeFeedSection, QWidget*> kept;
+    QList<HomeFeedSection> shown;
+    for (HomeFeedSection section : order) {
+        QWidget* wrapped = m_sectionWidgets.take(section);
+        if (!wrapped) {
+            QWidget* content = buildSection(section);
+            if (!content) continue;
+            wrapped = new StaggeredEntry(content, int(shown.size()), m_feed);
+        }
+        kept.insert(section, wrapped);
+        shown.append(section);
+    }
+    qDeleteAll(m_sectionWidgets);
+    m_sectionWidgets = kept;
+    m_shownOrder = shown;
+
+    delete m_banner;
+    m_banner = nullptr;
+    auto* settings = Registry::instance().tryFind<SettingsController>();
+    if (settings && settings->notificationsEnabled.value() && settings->osNotificationsDenied.value() == true &&
+        m_sections.notificationsBlockedBanner) {
+        m_banner = m_sections.notificationsBlockedBanner(m_feed);
+    }
+    placeFeed();
+}
+
+qreal HomeScreen::laneWidth() const { return ContentLane::widthOf(this); }
+
+void HomeScreen::placeFeed() {
+    while (QLayoutItem* item = m_feedColumn->takeAt(0)) delete item;
+    if (m_banner) {
+        m_feedColumn->addWidget(m_banner);
+        m_feedColumn->addSpacing(kFeedGap);
+    }
+    const qreal lane = laneWidth();
+    m_usedDashboard = lane >= kDashboardMinLane && m_shownOrder.size() > 2;
+    if (m_usedDashboard) {
+        QList<HomeDashboard::Entry> entries;
+        for (HomeFeedSection section : m_shownOrder) entries.append({section, m_sectionWidgets.value(section)});
+        const qreal inner = std::min(lane, kDashboardMaxLane) - 32;
+        m_dashboard = new HomeDashboard(entries, inner, kFeedGap, m_feed);
+        m_dashboard->setMaximumWidth(int(kDashboardMaxLane));
+        m_feedColumn->addWidget(m_dashboard, 0, Qt::AlignHCenter);
+        m_dashboard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        m_dashboard->show();
+    } else {
+        for (int i = 0; i < m_shownOrder.size(); ++i) {
+            if (i > 0) m_feedColumn->addSpacing(kFeedGap);
+            QWidget* w = m_sectionWidgets.value(m_shownOrder[i]);
+            m_feedColumn->addWidget(w);
+            w->show();
+        }
+    }
+    m_feedColumn->addSpacing(96);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const qreal lane = laneWidth();
+    const bool wantDashboard = lane >= kDashboardMinLane && m_shownOrder.size() > 2;
+    if (wantDashboard != m_usedDashboard && !isShowingProgress()) {
+        if (m_dashboard) m_dashboard->releaseEntries(m_feed);
+        delete m_dashboard;
+        m_dashboard = nullptr;
+        placeFeed();
+    }
+}
+
+void HomeScreen::openHomeFeedLayout() {
+    if (m_sections.openHomeFeedLayout) return m_sections.openHomeFeedLayout(this);
+    AppModalBottomSheet::open([](QWidget*) -> QWidget* { return new HomeFeedLayoutPanel; }, this,
+                              [](const QWidget*) { return 0.84; });
+}
+
+void HomeScreen::showEvent(QShowEvent*) {
+    if (!m_firstShow) return;
+    m_firstShow = false;
+    QPointer<HomeScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->checkNavBrightness(5);
+        startHomeTask(self->runPrompts());
+    });
+}
+
+QCoro::Task<void> HomeScreen::runPrompts() {
+    QPointer<HomeScreen> self(this);
+    const auto steps = m_sections.promptChain;
+    for (const auto& step : steps) {
+        if (!self) co_return;
+        co_await step(self.data());
+    }
+    if (self) self->m_promptsDone = true;
+}
+
+void HomeScreen::onScroll() {
+    if (m_brightnessPending) return;
+    m_brightnessPending = true;
+    QPointer<HomeScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->m_brightnessPending = false;
+        self->checkNavBrightness();
+    });
+}
+
+void HomeScreen::checkNavBrightness(int retries) {
+    QWidget* box = m_qibla.data();
+    if (box && box->isVisibleTo(this) && !box->size().isEmpty()) {
+        QWidget* top = window();
+        const qreal h = top->height();
+        const qreal t = box->mapTo(top, QPoint(0, 0)).y();
+        const qreal e = t + box->height();
+        const bool dark = (e > h - 84 && t < h) || AppColors::isDark(this);
+        if (m_lastBrightness != dark) {
+            m_lastBrightness = dark;
+            if (m_sections.onNavBarBrightness) m_sections.onNavBarBrightness(dark);
+        }
+        return;
+    }
+    if (retries > 0) {
+        QPointer<HomeScreen> self(this);
+        QTimer::singleShot(16, this, [self, retries] {
+            if (self) self->checkNavBrightness(retries - 1);
+        });
+    }
+}

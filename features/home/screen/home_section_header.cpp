@@ -1,0 +1,65 @@
+#include "features/home/screen/home_section_header.h"
+
+#include "core/theme/app_colors.h"
+#include "core/widgets/fa_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+class ActionGroup : public QWidget {
+public:
+    ActionGroup(const QString& label, std::function<void()> onTap) : m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(label);
+        const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        auto* text = new QLabel(label);
+        QFont f = text->font();
+        f.setPixelSize(12);
+        f.setWeight(QFont::Bold);
+        text->setFont(f);
+        QPalette p = text->palette();
+        p.setColor(QPalette::WindowText, gold);
+        text->setPalette(p);
+        row->addWidget(text);
+        row->addWidget(new FaIcon(faSolid(0xF053), 10, gold));  // chevron pointing left
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rect().contains(e->position().toPoint())) m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+}  // namespace
+
+HomeSectionHeader::HomeSectionHeader(const QString& title, FaGlyph icon, const QString& actionLabel,
+                                     std::function<void()> onAction, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new FaIcon(icon, 15, QColor::fromRgba(AppColors::kAccentGold)));
+    row->addSpacing(8);
+    auto* label = new QLabel;
+    QFont f = label->font();
+    f.setPixelSize(17);
+    f.setWeight(QFont::Black);
+    label->setFont(f);
+    label->setText(QFontMetrics(f).elidedText(title, Qt::ElideRight, 10000));
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(label, 1);
+    if (!actionLabel.isEmpty() && onAction) {
+        m_action = new ActionGroup(actionLabel, std::move(onAction));
+        row->addWidget(m_action);
+    }
+}
