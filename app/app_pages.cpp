@@ -1,5 +1,6 @@
 #include "app/app_pages.h"
 
+#include "app/home_page.h"
 #include "app/placeholder_page.h"
 #include "app/splash_screen.h"
 #include "app/start_detached.h"
@@ -29,6 +30,9 @@ QWidget* buildShell() {
         if (Router* router = *self ? Router::of(*self) : nullptr) router->push(route, arguments);
     };
     hooks.stopDuviz = [] { startDetached(DuvizPlayer::instance().stopDuviz()); };
+    hooks.buildPage = [push = hooks.pushNamed](int index, QWidget* parent) -> QWidget* {
+        return index == 0 ? buildHomePage(parent, push) : nullptr;
+    };
     auto* shell = new ShellScreen(std::move(hooks));
     *self = shell;
     return shell;

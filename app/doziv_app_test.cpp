@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "data/prayer/prayer_times_repository.h"
 #include "features/home/layout/home_layout_controller.h"
+#include "features/home/screen/home_screen.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/shell_screen.h"
 
@@ -46,6 +47,11 @@ TEST_F(DozivAppTest, StartsOnTheSplashAndReachesHomeAfterOnboarding) {
     EXPECT_EQ(app->router().stackPaths(), QStringList{QStringLiteral("/home")});
     auto* shell = qobject_cast<ShellScreen*>(app->router().currentPage());
     ASSERT_NE(shell, nullptr);
+    // Its first page is the home screen with the date card put in.
+    auto* home = qobject_cast<HomeScreen*>(shell->page(0));
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(waitFor([&] { return home->shownSections().contains(HomeFeedSection::dateRow); }, 8000));
+    EXPECT_TRUE(home->shownSections().contains(HomeFeedSection::prayerGrid));
 
     // The shell opens its routes on the application's navigator.
     QTest::keyClick(shell, Qt::Key_Comma, Qt::ControlModifier);

@@ -2,12 +2,14 @@
 
 #include "core/notifications/inert_services.h"
 #include "core/notifications/notification_service.h"
+#include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "data/database/database_helper.h"
 #include "data/prayer/prayer_times_repository.h"
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/in_app_duviz.h"
+#include "features/home/daily_content/daily_content_reminder_source.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -38,7 +40,8 @@ void registerPrayerTimesController(Registry& registry) {
     // The planning pass and the adhan are in place before the controller
     // starts, so its first pass already finds them.
     registry.put<PrayerPlanningPass>(
-        PrayerAlertPlanningPass::forController(*controller, source, registry.find<NotificationService>()));
+        PrayerAlertPlanningPass::forController(*controller, source, registry.find<NotificationService>(),
+                                               registry.findShared<ReminderPlanner>()));
     registry.put<PrayerWatchSync>(std::make_shared<ControllerWatchSync>());
     PrayerTimesController::registerController(controller);
 }
@@ -50,6 +53,16 @@ void GlobalBinding::dependencies() {
 
     if (!registry.isRegistered<DatabaseHelper>()) registry.put(unowned(DatabaseHelper::instance()));
     if (!registry.isRegistered<NotificationService>()) registry.put(unowned(NotificationService::instance()));
+
+    // One reminder planner serves the settings store's setters and the
+    // planning pass, reading the day's texts from the daily content.
+    if (!registry.isRegistered<ReminderPlanner>()) {
+        auto reminders = std::make_shared<ReminderPlanner>(registry.find<NotificationService>(),
+                                                           std::make_shared<DailyContentReminderSource>());
+        registry.put(reminders);
+        registry.put<SettingsNotificationPlanner>(reminders);
+        registry.put<SettingsReminderPlanner>(reminders);
+    }
 
     if (!registry.isRegistered<PrayerTimesRepository>()) registry.lazyPut<PrayerTimesRepository>([] {
         return std::make_shared<PrayerTimesRepository>(

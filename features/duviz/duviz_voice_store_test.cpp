@@ -301,10 +301,14 @@ TEST_F(DuvizVoiceStoreTest, AFaultyTransferIsTriedThreeTimesAndLeavesNothing) {
         const int before = requestsFor(m_server, kAudioPath);
         DebugCapture log;
         EXPECT_FALSE(awaitTask(store.download(kVoice), 10000)) << c.name;
-        EXPECT_EQ(requestsFor(m_server, kAudioPath) - before, 3) << c.name;
+        // Qt's transport may itself resend a request whose connection closed
+        // early, so the server can see more requests than the store made;
+        // the store's own attempts are counted from its log.
+        EXPECT_GE(requestsFor(m_server, kAudioPath) - before, 3) << c.name;
         for (int attempt = 1; attempt <= 3; ++attempt)
             EXPECT_TRUE(log.contains(QStringLiteral("[DuvizVoiceStore] test_voice, try %1: %2").arg(attempt).arg(c.error)))
                 << c.name << " " << log.lines().join('\n').toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("[DuvizVoiceStore] test_voice, try 4"))) << c.name;
         EXPECT_FALSE(store.isInstalled(kVoice)) << c.name;
         EXPECT_TRUE(store.progress.value().isEmpty()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(voicesFolder() + "/test_voice/adhan.mp3.part")) << c.name;

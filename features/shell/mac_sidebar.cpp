@@ -135,7 +135,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(m_color);
-        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(rect(), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
     }
 
@@ -179,9 +179,9 @@ protected:
         p.setPen(m_isNext ? kGold : AppColors::mutedTextFor(m_dark));
         const QRect time = timeRect();
         // The time reads left to right at the row's left end.
-        p.drawText(time, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QChar(0x2066) + m_time + QChar(0x2069));
+        p.drawText(time, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QChar(0x2066) + m_time + QChar(0x2069));
         const QRect nameBox(time.right() + 12, 0, std::max(0, width() - time.width() - 12), height());
-        p.drawText(nameBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(nameBox, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(m_name, Qt::ElideRight, nameBox.width()));
     }
 
@@ -441,7 +441,7 @@ void MacSidebarRow::paintEvent(QPaintEvent*) {
         p.setFont(s);
         p.setPen(ink(m_dark, 0.32, 0.30));
         const qreal w = QFontMetricsF(s).horizontalAdvance(*m_destination.shortcut);
-        p.drawText(QRectF(left, box.top(), w + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(QRectF(left, box.top(), w + 1, box.height()), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    *m_destination.shortcut);
         labelLeft = left + w + 8;
     }
@@ -451,7 +451,7 @@ void MacSidebarRow::paintEvent(QPaintEvent*) {
     p.save();
     p.setClipRect(labelBox, Qt::IntersectClip);
     p.drawText(QRectF(right - 34 - 2000, box.top(), 2000, box.height()),
-               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_destination.label);
+               Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_destination.label);
     p.restore();
 }
 

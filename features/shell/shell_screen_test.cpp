@@ -316,6 +316,25 @@ TEST_F(ShellScreenTest, RowsFadeAndShowTheirLabelWhenCollapsed) {
     EXPECT_TRUE(a->state().selected);
 }
 
+// The Arabic application runs right to left; rows place their texts by
+// hand, so the painter must not mirror their alignment a second time (the
+// labels were drawn outside their clip and vanished).
+TEST_F(ShellScreenTest, RightToLeftApplicationStillDrawsRowLabels) {
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    auto s = shell(1100);
+    MacSidebarRow* home = s->sidebar()->destinationRows()[0];
+    const QImage row = home->grab().toImage();
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    const qreal right = home->width() - home->startPadding();
+    // The label ends 34 pixels inside the row's reading edge.
+    const QRect labelArea(int(right - 34 - 50), 0, 50, row.height());
+    int ink = 0;
+    for (int y = labelArea.top(); y <= labelArea.bottom(); ++y)
+        for (int x = labelArea.left(); x <= labelArea.right(); ++x)
+            if (QColor(row.pixel(x, y)).lightness() < 200) ++ink;
+    EXPECT_GT(ink, 20);
+}
+
 TEST_F(ShellScreenTest, RendersEitherSideOfTheBreakpoint) {
     start();
     auto adhkar = std::make_shared<FakeDailyAdhkar>();
