@@ -34,6 +34,22 @@ public:
     }
 };
 
+// The settings store's once-per-update upkeep runs on the notification
+// service.
+class NotificationServiceUpkeep : public SettingsNotificationUpkeep {
+public:
+    explicit NotificationServiceUpkeep(NotificationService& service) : m_service(service) {}
+    QCoro::Task<void> cancelAll() override { co_await m_service.cancelAll(); }
+    QCoro::Task<void> sweepLegacyNotificationIds() override { co_await m_service.sweepLegacyNotificationIds(); }
+    QCoro::Task<int> deleteSupersededChannels() override { co_return co_await m_service.deleteSupersededChannels(); }
+    QCoro::Task<std::optional<bool>> osNotificationsEnabled() override {
+        co_return co_await m_service.osNotificationsEnabled();
+    }
+
+private:
+    NotificationService& m_service;
+};
+
 void registerPrayerTimesController(Registry& registry) {
     auto source = std::make_shared<RepositoryPrayerTimesSource>(registry.findShared<PrayerTimesRepository>());
     auto controller = std::make_shared<PrayerTimesController>(source);
@@ -63,6 +79,9 @@ void GlobalBinding::dependencies() {
         registry.put<SettingsNotificationPlanner>(reminders);
         registry.put<SettingsReminderPlanner>(reminders);
     }
+    if (!registry.isRegistered<SettingsNotificationUpkeep>())
+        registry.put<SettingsNotificationUpkeep>(
+            std::make_shared<NotificationServiceUpkeep>(registry.find<NotificationService>()));
 
     if (!registry.isRegistered<PrayerTimesRepository>()) registry.lazyPut<PrayerTimesRepository>([] {
         return std::make_shared<PrayerTimesRepository>(

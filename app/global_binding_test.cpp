@@ -3,6 +3,7 @@
 #include "app/watch_sync_lifecycle_observer.h"
 #include "core/notifications/inert_services.h"
 #include "core/notifications/notification_service.h"
+#include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "data/database/database_helper.h"
@@ -51,6 +52,17 @@ TEST_F(GlobalBindingTest, EachServiceIsFoundByItsTypeAndASecondRunKeepsIt) {
         {"SettingsReplanner",
          [&] { return &r.find<SettingsReplanner>() == static_cast<SettingsReplanner*>(&r.find<PrayerTimesController>()); }},
         {"HomeLayoutController", [&] { return r.isBuilt<HomeLayoutController>(); }},
+        // One reminder planner answers the settings store's planning calls.
+        {"SettingsNotificationPlanner",
+         [&] {
+             return &r.find<SettingsNotificationPlanner>() ==
+                    static_cast<SettingsNotificationPlanner*>(&r.find<ReminderPlanner>());
+         }},
+        {"SettingsReminderPlanner",
+         [&] {
+             return &r.find<SettingsReminderPlanner>() == static_cast<SettingsReminderPlanner*>(&r.find<ReminderPlanner>());
+         }},
+        {"SettingsNotificationUpkeep", [&] { return r.isBuilt<SettingsNotificationUpkeep>(); }},
     };
     for (const Row& row : rows) EXPECT_TRUE(row.holds()) << row.type;
 
