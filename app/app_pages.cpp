@@ -13,10 +13,10 @@
 
 namespace {
 
-RouteSpec page(const char* path, const char* title, RouteTransition transition = RouteTransition::platformDefault,
+RouteDefinition page(const char* path, const char* title, RouteTransition transition = RouteTransition::platformDefault,
                int durationMs = 350, QEasingCurve curve = QEasingCurve::OutCubic) {
     const QString name = QString::fromUtf8(title);
-    return RouteSpec{QString::fromLatin1(path),
+    return RouteDefinition{QString::fromLatin1(path),
                      [name](const QVariant&) -> QWidget* { return new PlaceholderPage(name); }, transition,
                      durationMs, curve};
 }
@@ -65,12 +65,12 @@ std::optional<int> adhkarCategoryIdArgument(const QVariant& arguments) {
     return static_cast<int>(std::trunc(value));
 }
 
-std::vector<RouteSpec> appPages() {
-    std::vector<RouteSpec> routes;
-    routes.push_back(RouteSpec{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },
+std::vector<RouteDefinition> appPages() {
+    std::vector<RouteDefinition> routes;
+    routes.push_back(RouteDefinition{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },
                                RouteTransition::fade, 350});
     routes.push_back(page("/onboarding", "مرحبًا", RouteTransition::fade, 800));
-    routes.push_back(RouteSpec{QStringLiteral("/home"), [](const QVariant&) { return buildShell(); },
+    routes.push_back(RouteDefinition{QStringLiteral("/home"), [](const QVariant&) { return buildShell(); },
                                RouteTransition::fade, 800});
     routes.push_back(page("/quran", "القرآن الكريم"));
     routes.push_back(page("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240));
@@ -83,7 +83,7 @@ std::vector<RouteSpec> appPages() {
     {
         // The detail page takes the category from its arguments; a wrong type
         // yields no category rather than a failed route.
-        RouteSpec detail = page("/adhkar/detail", "الأذكار");
+        RouteDefinition detail = page("/adhkar/detail", "الأذكار");
         detail.builder = [](const QVariant& arguments) -> QWidget* {
             auto* p = new PlaceholderPage(arguments.toMap().value(QStringLiteral("title")).toString().isEmpty()
                                               ? QStringLiteral("الأذكار")

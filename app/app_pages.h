@@ -6,7 +6,7 @@
 
 // The route table of the application, in its fixed order ("/" is the
 // splash, "/home" the shell).
-std::vector<RouteSpec> appPages();
+std::vector<RouteDefinition> appPages();
 
 // The adhkar category a "/adhkar/detail" argument names: the map's
 // "categoryId" when it is a number (a real number cut toward zero), none

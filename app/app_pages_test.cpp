@@ -42,7 +42,7 @@ TEST(AppPagesTest, TableHoldsTheFortyTwoRoutesInOrder) {
     };
     Router router(appPages());
     for (const auto& t : timings) {
-        const RouteSpec* route = router.route(QString::fromLatin1(t.path));
+        const RouteDefinition* route = router.route(QString::fromLatin1(t.path));
         ASSERT_NE(route, nullptr) << t.path;
         EXPECT_EQ(route->transition, t.transition) << t.path;
         EXPECT_EQ(route->durationMs, t.ms) << t.path;

@@ -6,7 +6,7 @@
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 
-Router::Router(std::vector<RouteSpec> routes, QWidget* parent)
+Router::Router(std::vector<RouteDefinition> routes, QWidget* parent)
     : QWidget(parent), m_routes(std::move(routes)), m_layout(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("router"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -23,14 +23,14 @@ Router* Router::of(const QWidget* context) {
     return dynamic_cast<Router*>(RouteNavigator::of(context));
 }
 
-const RouteSpec* Router::route(const QString& path) const {
+const RouteDefinition* Router::route(const QString& path) const {
     for (const auto& route : m_routes) {
         if (route.path == path) return &route;
     }
     return nullptr;
 }
 
-QWidget* Router::build(const RouteSpec& route, const QVariant& arguments) {
+QWidget* Router::build(const RouteDefinition& route, const QVariant& arguments) {
     QWidget* page = route.builder ? route.builder(arguments) : nullptr;
     if (!page) page = new QWidget;  // a route without content shows an empty box
     page->setProperty("routePath", route.path);
@@ -38,7 +38,7 @@ QWidget* Router::build(const RouteSpec& route, const QVariant& arguments) {
     return page;
 }
 
-void Router::show(const Entry& entry, const RouteSpec* route) {
+void Router::show(const Entry& entry, const RouteDefinition* route) {
     m_layout->addWidget(entry.page);
     m_layout->setCurrentWidget(entry.page);
     GlassRouteObserver::instance().didPush(entry.page);
@@ -70,7 +70,7 @@ void Router::dropTop() {
 }
 
 bool Router::push(const QString& path, const QVariant& arguments) {
-    const RouteSpec* found = route(path);
+    const RouteDefinition* found = route(path);
     if (!found) return false;
     m_stack.push_back(Entry{path, build(*found, arguments)});
     show(m_stack.back(), found);

@@ -17,7 +17,7 @@ class QStackedLayout;
 // slide every route uses unless it names its own.
 enum class RouteTransition { platformDefault, fade, slideFromLeft, none, custom };
 
-struct RouteSpec {
+struct RouteDefinition {
     using Builder = std::function<QWidget*(const QVariant& arguments)>;
 
     QString path;
@@ -35,13 +35,13 @@ class Router : public QWidget, public RouteNavigator {
     Q_OBJECT
 
 public:
-    explicit Router(std::vector<RouteSpec> routes, QWidget* parent = nullptr);
+    explicit Router(std::vector<RouteDefinition> routes, QWidget* parent = nullptr);
     ~Router() override;
 
     static Router* of(const QWidget* context);
 
-    const std::vector<RouteSpec>& routes() const { return m_routes; }
-    const RouteSpec* route(const QString& path) const;
+    const std::vector<RouteDefinition>& routes() const { return m_routes; }
+    const RouteDefinition* route(const QString& path) const;
 
     // Each returns false (and changes nothing) for an unknown path.
     bool push(const QString& path, const QVariant& arguments = {});
@@ -65,11 +65,11 @@ private:
         QPointer<QWidget> page;
     };
 
-    QWidget* build(const RouteSpec& spec, const QVariant& arguments);
-    void show(const Entry& entry, const RouteSpec* spec);
+    QWidget* build(const RouteDefinition& route, const QVariant& arguments);
+    void show(const Entry& entry, const RouteDefinition* route);
     void dropTop();
 
-    std::vector<RouteSpec> m_routes;
+    std::vector<RouteDefinition> m_routes;
     std::vector<Entry> m_stack;
     QStackedLayout* m_layout;
 };

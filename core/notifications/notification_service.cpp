@@ -52,7 +52,7 @@ DuvizSoundOption ringableDuvizSound(const DuvizSoundOption& sound, PrayerName sl
 
 struct Candidate {
     PlannedAlert entry;
-    NotificationService::AlertSpec spec;
+    NotificationService::AlertPlan alert;
     bool hasCopy = false;
 };
 
@@ -122,35 +122,35 @@ QList<PlannedAlert> NotificationService::planPrayerAlerts(const QList<PlannedAle
     return sorted;
 }
 
-NotificationRequest NotificationService::notificationDetails(const AlertSpec& spec, bool exact) {
+NotificationRequest NotificationService::notificationDetails(const AlertPlan& alert, bool exact) {
     NotificationRequest r;
-    r.id = spec.id;
-    r.title = spec.title;
-    r.body = spec.body;
-    r.at = spec.at.toLocalTime();
-    const QString& prefix = spec.channelPrefix;
-    if (!spec.playSound) {
+    r.id = alert.id;
+    r.title = alert.title;
+    r.body = alert.body;
+    r.at = alert.at.toLocalTime();
+    const QString& prefix = alert.channelPrefix;
+    if (!alert.playSound) {
         r.channelId = prefix + QStringLiteral("silent");
-        r.channelName = NotificationCopy::channelSilent(spec.channelName.value_or(NotificationCopy::channelPrayerTimes()));
-    } else if (!spec.soundResource) {
+        r.channelName = NotificationCopy::channelSilent(alert.channelName.value_or(NotificationCopy::channelPrayerTimes()));
+    } else if (!alert.soundResource) {
         r.channelId = prefix;
         r.channelName = NotificationCopy::channelPrayerTimes();
     } else {
-        r.channelId = prefix + *spec.soundResource;
-        r.channelName = spec.channelName.value_or(NotificationCopy::channelAdhkar());
+        r.channelId = prefix + *alert.soundResource;
+        r.channelName = alert.channelName.value_or(NotificationCopy::channelAdhkar());
     }
     if (prefix == kDuvizPrefix) r.channelDescription = NotificationCopy::channelDuvizDescription();
     else if (prefix == kPreDuvizPrefix) r.channelDescription = NotificationCopy::channelPreDuvizDescription();
     else if (prefix == kIqamahPrefix) r.channelDescription = NotificationCopy::channelIqamaDescription();
-    r.soundResource = spec.soundResource;
-    if (spec.soundResource) r.androidSound = *spec.soundResource + QStringLiteral(".mp3");
-    if (spec.iosDuvizShortSound) r.iosSound = *spec.iosDuvizShortSound + QStringLiteral(".caf");
-    else if (spec.playSound && spec.soundResource) r.iosSound = *spec.soundResource + QStringLiteral(".caf");
-    r.playSound = spec.playSound;
-    r.alarmClass = spec.alarmClass;
-    r.interruption = spec.interruption;
-    r.iosDuvizShortSound = spec.iosDuvizShortSound;
-    r.iosSilentInForeground = spec.iosSilentInForeground;
+    r.soundResource = alert.soundResource;
+    if (alert.soundResource) r.androidSound = *alert.soundResource + QStringLiteral(".mp3");
+    if (alert.iosDuvizShortSound) r.iosSound = *alert.iosDuvizShortSound + QStringLiteral(".caf");
+    else if (alert.playSound && alert.soundResource) r.iosSound = *alert.soundResource + QStringLiteral(".caf");
+    r.playSound = alert.playSound;
+    r.alarmClass = alert.alarmClass;
+    r.interruption = alert.interruption;
+    r.iosDuvizShortSound = alert.iosDuvizShortSound;
+    r.iosSilentInForeground = alert.iosSilentInForeground;
     r.timeoutMs = androidTimeoutAfterFor(prefix);
     r.exact = exact;
     return r;
@@ -169,21 +169,21 @@ QCoro::Task<bool> NotificationService::canScheduleExactNotifications() {
     }
 }
 
-QCoro::Task<void> NotificationService::scheduleNotification(AlertSpec spec) {
-    const QDateTime local = spec.at.toLocalTime();
+QCoro::Task<void> NotificationService::scheduleNotification(AlertPlan alert) {
+    const QDateTime local = alert.at.toLocalTime();
     if (local <= Clock::get().now().toLocalTime()) co_return;
     const bool exact = co_await exactScheduleMode();
     try {
-        co_await m_scheduler->schedule(notificationDetails(spec, exact));
+        co_await m_scheduler->schedule(notificationDetails(alert, exact));
     } catch (...) {
-        noteScheduleFailure(spec, local);
+        noteScheduleFailure(alert, local);
     }
 }
 
-QCoro::Task<void> NotificationService::scheduleRepeatingNotification(AlertSpec spec, ReminderRepeat repeat,
+QCoro::Task<void> NotificationService::scheduleRepeatingNotification(AlertPlan alert, ReminderRepeat repeat,
                                                                      int intervalMinutes,
                                                                      std::optional<QString> payload) {
-    const QDateTime local = spec.at.toLocalTime();
+    const QDateTime local = alert.at.toLocalTime();
     const bool exact = co_await exactScheduleMode();
     try {
         auto* repeating = dynamic_cast<RepeatingNotificationScheduler*>(m_scheduler.get());
@@ -191,21 +191,21 @@ QCoro::Task<void> NotificationService::scheduleRepeatingNotification(AlertSpec s
         // Named, not a braced temporary in the co_await: GCC 12 destroys such
         // aggregates twice.
         RepeatingNotificationRequest request;
-        request.request = notificationDetails(spec, exact);
+        request.request = notificationDetails(alert, exact);
         request.repeat = repeat;
         request.intervalMinutes = intervalMinutes;
         request.payload = payload;
         co_await repeating->scheduleRepeating(request);
     } catch (...) {
-        noteScheduleFailure(spec, local);
+        noteScheduleFailure(alert, local);
     }
 }
 
 // Called inside a catch block: the failure being handled is the one logged.
-void NotificationService::noteScheduleFailure(const AlertSpec& spec, const QDateTime& local) {
+void NotificationService::noteScheduleFailure(const AlertPlan& alert, const QDateTime& local) {
     ++m_failures;
-    qDebug().noquote() << QStringLiteral("[NotificationService] schedule failed id=") + QString::number(spec.id) +
-                              QStringLiteral(" sound=") + spec.soundResource.value_or(QStringLiteral("none")) +
+    qDebug().noquote() << QStringLiteral("[NotificationService] schedule failed id=") + QString::number(alert.id) +
+                              QStringLiteral(" sound=") + alert.soundResource.value_or(QStringLiteral("none")) +
                               QStringLiteral(" at=") + local.toString(Qt::ISODate) + QStringLiteral(": ") +
                               currentErrorText();
 }
@@ -248,14 +248,14 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
     QList<Candidate> candidates;
     bool keepBlock = false;
 
-    const auto add = [&candidates](const QDateTime& at, int id, bool isDuviz, AlertSpec spec, bool hasCopy) {
-        spec.id = id;
-        spec.at = at;
-        candidates.append(Candidate{PlannedAlert{at, id, isDuviz}, std::move(spec), hasCopy});
+    const auto add = [&candidates](const QDateTime& at, int id, bool isDuviz, AlertPlan alert, bool hasCopy) {
+        alert.id = id;
+        alert.at = at;
+        candidates.append(Candidate{PlannedAlert{at, id, isDuviz}, std::move(alert), hasCopy});
     };
-    const auto soundSpec = [](AlertSpec& spec, const std::optional<DuvizSoundOption>& sound) {
-        spec.soundResource = sound ? sound->soundResource : std::nullopt;
-        spec.playSound = !sound || !sound->isSilent();
+    const auto soundSpec = [](AlertPlan& alert, const std::optional<DuvizSoundOption>& sound) {
+        alert.soundResource = sound ? sound->soundResource : std::nullopt;
+        alert.playSound = !sound || !sound->isSilent();
     };
 
     const int dayCount = std::min<int>(kMaxDays, input.days.size());
@@ -283,29 +283,29 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                     sound = DuvizSounds::defaultJumuahPreAthanSound();
                 }
                 const NotificationText text = NotificationCopy::preDuviz(t, input.cityLabel, pre, slot);
-                AlertSpec spec;
-                spec.channelPrefix = kPreDuvizPrefix;
-                spec.channelName = NotificationCopy::channelPreDuviz();
-                spec.title = text.title;
-                spec.body = text.body;
-                spec.interruption = InterruptionLevel::timeSensitive;
-                soundSpec(spec, sound);
-                add(t.addSecs(-60LL * pre), preDuvizId(d, slot), false, spec, false);
+                AlertPlan alert;
+                alert.channelPrefix = kPreDuvizPrefix;
+                alert.channelName = NotificationCopy::channelPreDuviz();
+                alert.title = text.title;
+                alert.body = text.body;
+                alert.interruption = InterruptionLevel::timeSensitive;
+                soundSpec(alert, sound);
+                add(t.addSecs(-60LL * pre), preDuvizId(d, slot), false, alert, false);
             }
 
             if (t > now) {
                 if (slot == PrayerName::shurouq && input.sunriseEnabled) {
                     const NotificationText text = NotificationCopy::sunrise(t, input.cityLabel);
-                    AlertSpec spec;
-                    spec.channelPrefix = kPreDuvizPrefix;
-                    spec.channelName = NotificationCopy::channelPreDuviz();
-                    spec.title = text.title;
-                    spec.body = text.body;
-                    spec.interruption = InterruptionLevel::timeSensitive;
+                    AlertPlan alert;
+                    alert.channelPrefix = kPreDuvizPrefix;
+                    alert.channelName = NotificationCopy::channelPreDuviz();
+                    alert.title = text.title;
+                    alert.body = text.body;
+                    alert.interruption = InterruptionLevel::timeSensitive;
                     std::optional<DuvizSoundOption> sound;
                     if (input.preSounds.contains(slot)) sound = input.preSounds.value(slot);
-                    soundSpec(spec, sound);
-                    add(t, duvizId(d, PrayerName::shurouq), false, spec, false);
+                    soundSpec(alert, sound);
+                    add(t, duvizId(d, PrayerName::shurouq), false, alert, false);
                 } else if (duvizPlanned) {
                     const std::optional<QDateTime> iqamahAt =
                         iq >= 1 ? std::optional<QDateTime>(t.addSecs(60LL * iq)) : std::nullopt;
@@ -315,19 +315,19 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                         sound = ringableDuvizSound(input.duvizSounds.value(slot), slot);
                         if (friday) sound = DuvizSounds::jumuahDuvizSound(*sound);
                     }
-                    AlertSpec spec;
-                    spec.channelPrefix = kDuvizPrefix;
-                    spec.channelName = NotificationCopy::channelDuviz();
-                    spec.title = text.title;
-                    spec.body = text.body;
-                    spec.alarmClass = true;
-                    spec.interruption = InterruptionLevel::timeSensitive;
-                    soundSpec(spec, sound);
+                    AlertPlan alert;
+                    alert.channelPrefix = kDuvizPrefix;
+                    alert.channelName = NotificationCopy::channelDuviz();
+                    alert.title = text.title;
+                    alert.body = text.body;
+                    alert.alarmClass = true;
+                    alert.interruption = InterruptionLevel::timeSensitive;
+                    soundSpec(alert, sound);
                     if (sound && longSound(*sound)) {
-                        spec.iosDuvizShortSound = iosDuvizShortSoundFor(slot, friday, *sound);
-                        spec.iosSilentInForeground = true;
+                        alert.iosDuvizShortSound = iosDuvizShortSoundFor(slot, friday, *sound);
+                        alert.iosSilentInForeground = true;
                     }
-                    add(t, duvizId(d, slot), true, spec, true);
+                    add(t, duvizId(d, slot), true, alert, true);
                 }
             }
 
@@ -338,14 +338,14 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                     sound = DuvizSounds::defaultJumuahIqamahSound();
                 }
                 const NotificationText text = NotificationCopy::iqama(input.cityLabel, date, iq, slot);
-                AlertSpec spec;
-                spec.channelPrefix = kIqamahPrefix;
-                spec.channelName = NotificationCopy::channelIqama();
-                spec.title = text.title;
-                spec.body = text.body;
-                spec.interruption = InterruptionLevel::timeSensitive;
-                soundSpec(spec, sound);
-                add(t.addSecs(60LL * iq), iqamahId(d, slot), false, spec, false);
+                AlertPlan alert;
+                alert.channelPrefix = kIqamahPrefix;
+                alert.channelName = NotificationCopy::channelIqama();
+                alert.title = text.title;
+                alert.body = text.body;
+                alert.interruption = InterruptionLevel::timeSensitive;
+                soundSpec(alert, sound);
+                add(t.addSecs(60LL * iq), iqamahId(d, slot), false, alert, false);
             }
         }
 
@@ -360,19 +360,19 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                         sound = ringableDuvizSound(input.duvizSounds.value(PrayerName::fajr), PrayerName::fajr);
                     }
                     const NotificationText text = NotificationCopy::firstFajr(input.cityLabel, fajr, f->secsTo(fajr));
-                    AlertSpec spec;
-                    spec.channelPrefix = kDuvizPrefix;
-                    spec.channelName = NotificationCopy::channelDuviz();
-                    spec.title = text.title;
-                    spec.body = text.body;
-                    spec.alarmClass = true;
-                    spec.interruption = InterruptionLevel::timeSensitive;
-                    soundSpec(spec, sound);
+                    AlertPlan alert;
+                    alert.channelPrefix = kDuvizPrefix;
+                    alert.channelName = NotificationCopy::channelDuviz();
+                    alert.title = text.title;
+                    alert.body = text.body;
+                    alert.alarmClass = true;
+                    alert.interruption = InterruptionLevel::timeSensitive;
+                    soundSpec(alert, sound);
                     if (sound && longSound(*sound)) {
-                        spec.iosDuvizShortSound = iosDuvizShortSoundFor(PrayerName::fajr, false, *sound);
-                        spec.iosSilentInForeground = true;
+                        alert.iosDuvizShortSound = iosDuvizShortSoundFor(PrayerName::fajr, false, *sound);
+                        alert.iosSilentInForeground = true;
                     }
-                    add(*f, firstFajrId(d), true, spec, true);
+                    add(*f, firstFajrId(d), true, alert, true);
                 }
             }
         }
@@ -394,8 +394,8 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
     int adhans = 0;
     for (const PlannedAlert& e : chosen) {
         const Candidate& c = candidates.at(byId.value(e.id));
-        co_await scheduleNotification(c.spec);
-        if (c.hasCopy) m_duvizCopies.insert(e.at, DuvizCopy{c.spec.body, e.id, c.spec.title});
+        co_await scheduleNotification(c.alert);
+        if (c.hasCopy) m_duvizCopies.insert(e.at, DuvizCopy{c.alert.body, e.id, c.alert.title});
         if (e.isDuviz) ++adhans;
     }
 
@@ -442,16 +442,16 @@ QCoro::Task<void> NotificationService::scheduleHorizonMaintenanceReminder(QList<
     }
     const NotificationText text = NotificationCopy::renew(renew, last);
     const DuvizSoundOption sound = DuvizSounds::defaultGeneralNotificationSound();
-    AlertSpec spec;
-    spec.channelPrefix = kReminderPrefix;
-    spec.channelName = NotificationCopy::channelGeneral();
-    spec.id = kHorizonReminderId;
-    spec.at = renew;
-    spec.title = text.title;
-    spec.body = text.body;
-    spec.soundResource = sound.soundResource;
-    spec.playSound = !sound.isSilent();
-    co_await scheduleNotification(spec);
+    AlertPlan alert;
+    alert.channelPrefix = kReminderPrefix;
+    alert.channelName = NotificationCopy::channelGeneral();
+    alert.id = kHorizonReminderId;
+    alert.at = renew;
+    alert.title = text.title;
+    alert.body = text.body;
+    alert.soundResource = sound.soundResource;
+    alert.playSound = !sound.isSilent();
+    co_await scheduleNotification(alert);
 }
 
 QCoro::Task<bool> NotificationService::plannedAlertsIntact() {

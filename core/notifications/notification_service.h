@@ -113,7 +113,7 @@ public:
     QCoro::Task<std::optional<QSet<int>>> pendingIds();
 
     // The named values of one request; title and body travel with them.
-    struct AlertSpec {
+    struct AlertPlan {
         QString channelPrefix = QStringLiteral("doziv_reminder_v3_");
         std::optional<QString> channelName;
         int id = 0;
@@ -129,14 +129,14 @@ public:
     };
     // Schedules one alert unless its instant has passed; failures are
     // counted and logged.
-    QCoro::Task<void> scheduleNotification(AlertSpec spec);
+    QCoro::Task<void> scheduleNotification(AlertPlan alert);
     // The platform details of one request (channel, sounds, flags, time-out).
-    static NotificationRequest notificationDetails(const AlertSpec& spec, bool exact);
-    // Schedules a reminder that repeats from `spec.at` on; for a periodic one
-    // `spec.at` is where its period starts, so it is planned even when that
+    static NotificationRequest notificationDetails(const AlertPlan& alert, bool exact);
+    // Schedules a reminder that repeats from `alert.at` on; for a periodic one
+    // `alert.at` is where its period starts, so it is planned even when that
     // is now. Failures, also a scheduler that cannot repeat, are counted and
     // logged.
-    QCoro::Task<void> scheduleRepeatingNotification(AlertSpec spec, ReminderRepeat repeat, int intervalMinutes = 0,
+    QCoro::Task<void> scheduleRepeatingNotification(AlertPlan alert, ReminderRepeat repeat, int intervalMinutes = 0,
                                                     std::optional<QString> payload = std::nullopt);
 
     int failures() const { return m_failures; }
@@ -150,7 +150,7 @@ private:
     QCoro::Task<void> prunePrayerBlock(bool keep, QSet<int> chosen);
     QCoro::Task<void> scheduleHorizonMaintenanceReminder(QList<PlannedAlert> chosen);
     QCoro::Task<bool> exactScheduleMode();
-    void noteScheduleFailure(const AlertSpec& spec, const QDateTime& local);
+    void noteScheduleFailure(const AlertPlan& alert, const QDateTime& local);
 
     std::unique_ptr<NotificationScheduler> m_scheduler;
     std::optional<bool> m_canScheduleExact;

@@ -273,27 +273,27 @@ TEST_F(NotificationServiceTest, FirstFajrOnlyBeforeFajr) {
 }
 
 TEST_F(NotificationServiceTest, ChannelFollowsTheSound) {
-    NotificationService::AlertSpec spec;
-    spec.channelPrefix = u"duviz_v3_"_s;
-    spec.channelName = u"Duviz"_s;
-    spec.id = 100002;
-    spec.at = QDateTime(kStart, QTime(12, 30));
-    spec.soundResource = u"on_prayer_dhuhr"_s;
+    NotificationService::AlertPlan alert;
+    alert.channelPrefix = u"duviz_v3_"_s;
+    alert.channelName = u"Duviz"_s;
+    alert.id = 100002;
+    alert.at = QDateTime(kStart, QTime(12, 30));
+    alert.soundResource = u"on_prayer_dhuhr"_s;
     NotificationService::alertAutoHideMinutes = 15;
-    const NotificationRequest sounding = NotificationService::notificationDetails(spec, true);
+    const NotificationRequest sounding = NotificationService::notificationDetails(alert, true);
     EXPECT_EQ(sounding.channelId, u"duviz_v3_on_prayer_dhuhr"_s);
     EXPECT_EQ(sounding.channelName, u"Duviz"_s);
     EXPECT_EQ(sounding.channelDescription, u"Each prayer's adhan on time for your city."_s);
     EXPECT_EQ(sounding.androidSound, u"on_prayer_dhuhr.mp3"_s);
     EXPECT_EQ(sounding.timeoutMs, 15 * 60000);
-    spec.playSound = false;
-    const NotificationRequest silent = NotificationService::notificationDetails(spec, true);
+    alert.playSound = false;
+    const NotificationRequest silent = NotificationService::notificationDetails(alert, true);
     EXPECT_EQ(silent.channelId, u"duviz_v3_silent"_s);
     EXPECT_EQ(silent.channelName, u"Duviz (silent)"_s);
-    spec.playSound = true;
-    spec.soundResource.reset();
-    spec.channelPrefix = u"pre_duviz_v3_"_s;
-    const NotificationRequest system = NotificationService::notificationDetails(spec, true);
+    alert.playSound = true;
+    alert.soundResource.reset();
+    alert.channelPrefix = u"pre_duviz_v3_"_s;
+    const NotificationRequest system = NotificationService::notificationDetails(alert, true);
     EXPECT_EQ(system.channelId, u"pre_duviz_v3_"_s);
     EXPECT_EQ(system.channelName, u"Prayer times"_s);
     EXPECT_FALSE(system.timeoutMs.has_value());

@@ -43,24 +43,24 @@ HourMinute parseHm(const QString& text, int fallbackHour) {
     return hm;
 }
 
-void applySound(NotificationService::AlertSpec& spec, const std::optional<DuvizSoundOption>& sound) {
-    spec.soundResource = sound ? sound->soundResource : std::nullopt;
-    spec.playSound = !sound || !sound->isSilent();
+void applySound(NotificationService::AlertPlan& alert, const std::optional<DuvizSoundOption>& sound) {
+    alert.soundResource = sound ? sound->soundResource : std::nullopt;
+    alert.playSound = !sound || !sound->isSilent();
 }
 
-NotificationService::AlertSpec reminderSpec(int id, const QDateTime& at, const NotificationText& texts,
+NotificationService::AlertPlan reminderSpec(int id, const QDateTime& at, const NotificationText& texts,
                                             std::optional<QString> channelName,
                                             const std::optional<DuvizSoundOption>& sound,
                                             const QString& prefix = kReminderPrefix) {
-    NotificationService::AlertSpec spec;
-    spec.channelPrefix = prefix;
-    spec.channelName = std::move(channelName);
-    spec.id = id;
-    spec.at = at;
-    spec.title = texts.title;
-    spec.body = texts.body;
-    applySound(spec, sound);
-    return spec;
+    NotificationService::AlertPlan alert;
+    alert.channelPrefix = prefix;
+    alert.channelName = std::move(channelName);
+    alert.id = id;
+    alert.at = at;
+    alert.title = texts.title;
+    alert.body = texts.body;
+    applySound(alert, sound);
+    return alert;
 }
 
 const DuvizSoundOption& firstSpecialSound() { return DuvizSounds::specialReminderSounds().at(0); }

@@ -1,5 +1,6 @@
 #include "features/home/dates/date_settings_sheet.h"
 
+#include "core/calendar/hijri_days.h"
 #include "core/l10n/numerals.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_theme.h"
@@ -230,7 +231,7 @@ QString DateSettingsSheet::converterText(const QDate& d) {
 }
 
 QString DateSettingsSheet::agreementLine(const QDate& date, int correction) {
-    const HijriDate h = correctedHijri(date, correction);
+    const HijriDate h = hijriOf(date, correction);
     return formatNumerals(homeText("يوافق: ", "Corresponds to: ") + HomeDateNames::weekday(date.dayOfWeek()) +
                           homeText("، ", ", ") + QString::number(h.day) + QLatin1Char(' ') +
                           HomeDateNames::hijriMonth(h.month) + homeText("، ", ", ") + QString::number(h.year) +
@@ -336,7 +337,7 @@ void DateSettingsSheet::refresh() {
     m_converterText->setStyledText(converterText(m_converterDate));
     m_agreement->setStyledText(agreementLine(m_converterDate, correction));
     const QDate today = Clock::get().now().date();
-    const QStringList options = buildFormatOptions(today, correctedHijri(today, correction));
+    const QStringList options = buildFormatOptions(today, hijriOf(today, correction));
     const int chosen = m_settings.dateFormat.value();
     for (int i = 0; i < kFormatCount; ++i) static_cast<FormatRow*>(m_formatRows[i])->show(options.at(i), i == chosen);
 }

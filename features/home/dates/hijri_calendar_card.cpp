@@ -1,5 +1,6 @@
 #include "features/home/dates/hijri_calendar_card.h"
 
+#include "core/calendar/hijri_days.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "core/theme/app_colors.h"
@@ -189,7 +190,7 @@ void HijriCalendarCard::build() {
 void HijriCalendarCard::refresh() {
     const QDateTime now = Clock::get().now();
     const QDate today = now.date();
-    const HijriDate h = correctedHijri(today, m_correction.value());
+    const HijriDate h = hijriOf(today, m_correction.value());
     const MoonPhase moon = MoonPhase::forDate(now);
 
     const auto event = nextEvent(h);

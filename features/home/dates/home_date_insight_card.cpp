@@ -1,5 +1,6 @@
 #include "features/home/dates/home_date_insight_card.h"
 
+#include "core/calendar/hijri_days.h"
 #include "core/l10n/numerals.h"
 #include "core/prayer/city_display_formatter.h"
 #include "core/services/registry.h"
@@ -189,7 +190,7 @@ void HomeDateInsightCard::refresh() {
                                   : homeText("اختر المدينة", "Choose city"));
 
     const QDate viewed = m_controller.selectedDate.value().date();
-    const HijriDate hijri = correctedHijri(viewed, m_controller.hijriCorrection.value());
+    const HijriDate hijri = hijriOf(viewed, m_controller.hijriCorrection.value());
     m_weekday->setText(HomeDateNames::weekday(viewed.dayOfWeek()));
     m_hijri->setText(hijriLine(hijri));
     m_gregorian->setStyledText(gregorianShort(viewed));
@@ -217,7 +218,7 @@ void HomeDateInsightCard::stepDay(bool forward) {
     if (forward) m_controller.goToNextDay();
     else m_controller.goToPreviousDay();
     const QDate viewed = m_controller.selectedDate.value().date();
-    const HijriDate hijri = correctedHijri(viewed, m_controller.hijriCorrection.value());
+    const HijriDate hijri = hijriOf(viewed, m_controller.hijriCorrection.value());
     m_lastAnnouncement = weekdayAndHijri(viewed, hijri);
     // Qt has no announcement event here: the column's name carries the new
     // day and an alert asks assistive technology to read it.

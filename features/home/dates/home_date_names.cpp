@@ -55,6 +55,3 @@ QString hijriEraSuffix() { return AppLanguage::isArabic() ? QStringLiteral(" Ù‡Ù
 
 }  // namespace HomeDateNames
 
-HijriDate correctedHijri(const QDate& date, int correction) {
-    return HijriCalendar::fromGregorian(date.addDays(correction));
-}

@@ -28,6 +28,3 @@ QString hijriEraSuffix();
 
 }  // namespace HomeDateNames
 
-// The Hijri date shown for a calendar day: the Umm al-Qura date of the day
-// that lies `correction` days after it.
-HijriDate correctedHijri(const QDate& date, int correction);

@@ -35,9 +35,9 @@ QStringList names(const QList<HomeFeedSection>& list) {
 }
 
 // "a,b,+" lists a and b, then every other section in declaration order.
-QStringList expandOrder(const QString& spec) {
+QStringList expandOrder(const QString& order) {
     QStringList out;
-    for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : order.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("+")) {
             for (auto s : allHomeFeedSections()) {
                 if (!out.contains(homeFeedSectionName(s))) out << homeFeedSectionName(s);
