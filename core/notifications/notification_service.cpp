@@ -253,9 +253,23 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
         alert.at = at;
         candidates.append(Candidate{PlannedAlert{at, id, isDuviz}, std::move(alert), hasCopy});
     };
-    const auto soundSpec = [](AlertPlan& alert, const std::optional<DuvizSoundOption>& sound) {
-        alert.soundResource = sound ? sound->soundResource : std::nullopt;
-        alert.playSound = !sound || !sound->isSilent();
+    // An adhan or first-fajr alert: an alarm on the adhan channel, and a long
+    // voice gets a short one where the platform cuts long sounds.
+    const auto duvizAlert = [](const NotificationText& text, const std::optional<DuvizSoundOption>& sound,
+                               PrayerName slot, bool friday) {
+        AlertPlan alert;
+        alert.channelPrefix = kDuvizPrefix;
+        alert.channelName = NotificationCopy::channelDuviz();
+        alert.title = text.title;
+        alert.body = text.body;
+        alert.alarmClass = true;
+        alert.interruption = InterruptionLevel::timeSensitive;
+        alert.setSound(sound);
+        if (sound && longSound(*sound)) {
+            alert.iosDuvizShortSound = iosDuvizShortSoundFor(slot, friday, *sound);
+            alert.iosSilentInForeground = true;
+        }
+        return alert;
     };
 
     const int dayCount = std::min<int>(kMaxDays, input.days.size());
@@ -289,7 +303,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                 alert.title = text.title;
                 alert.body = text.body;
                 alert.interruption = InterruptionLevel::timeSensitive;
-                soundSpec(alert, sound);
+                alert.setSound(sound);
                 add(t.addSecs(-60LL * pre), preDuvizId(d, slot), false, alert, false);
             }
 
@@ -304,7 +318,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                     alert.interruption = InterruptionLevel::timeSensitive;
                     std::optional<DuvizSoundOption> sound;
                     if (input.preSounds.contains(slot)) sound = input.preSounds.value(slot);
-                    soundSpec(alert, sound);
+                    alert.setSound(sound);
                     add(t, duvizId(d, PrayerName::shurouq), false, alert, false);
                 } else if (duvizPlanned) {
                     const std::optional<QDateTime> iqamahAt =
@@ -315,19 +329,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                         sound = ringableDuvizSound(input.duvizSounds.value(slot), slot);
                         if (friday) sound = DuvizSounds::jumuahDuvizSound(*sound);
                     }
-                    AlertPlan alert;
-                    alert.channelPrefix = kDuvizPrefix;
-                    alert.channelName = NotificationCopy::channelDuviz();
-                    alert.title = text.title;
-                    alert.body = text.body;
-                    alert.alarmClass = true;
-                    alert.interruption = InterruptionLevel::timeSensitive;
-                    soundSpec(alert, sound);
-                    if (sound && longSound(*sound)) {
-                        alert.iosDuvizShortSound = iosDuvizShortSoundFor(slot, friday, *sound);
-                        alert.iosSilentInForeground = true;
-                    }
-                    add(t, duvizId(d, slot), true, alert, true);
+                    add(t, duvizId(d, slot), true, duvizAlert(text, sound, slot, friday), true);
                 }
             }
 
@@ -344,7 +346,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                 alert.title = text.title;
                 alert.body = text.body;
                 alert.interruption = InterruptionLevel::timeSensitive;
-                soundSpec(alert, sound);
+                alert.setSound(sound);
                 add(t.addSecs(60LL * iq), iqamahId(d, slot), false, alert, false);
             }
         }
@@ -360,19 +362,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                         sound = ringableDuvizSound(input.duvizSounds.value(PrayerName::fajr), PrayerName::fajr);
                     }
                     const NotificationText text = NotificationCopy::firstFajr(input.cityLabel, fajr, f->secsTo(fajr));
-                    AlertPlan alert;
-                    alert.channelPrefix = kDuvizPrefix;
-                    alert.channelName = NotificationCopy::channelDuviz();
-                    alert.title = text.title;
-                    alert.body = text.body;
-                    alert.alarmClass = true;
-                    alert.interruption = InterruptionLevel::timeSensitive;
-                    soundSpec(alert, sound);
-                    if (sound && longSound(*sound)) {
-                        alert.iosDuvizShortSound = iosDuvizShortSoundFor(PrayerName::fajr, false, *sound);
-                        alert.iosSilentInForeground = true;
-                    }
-                    add(*f, firstFajrId(d), true, alert, true);
+                    add(*f, firstFajrId(d), true, duvizAlert(text, sound, PrayerName::fajr, false), true);
                 }
             }
         }

@@ -126,6 +126,13 @@ public:
         InterruptionLevel interruption = InterruptionLevel::platformDefault;
         std::optional<QString> iosDuvizShortSound;
         bool iosSilentInForeground = false;
+
+        // No sound option plays the channel's default; a silent one plays
+        // nothing.
+        void setSound(const std::optional<DuvizSoundOption>& sound) {
+            soundResource = sound ? sound->soundResource : std::nullopt;
+            playSound = !sound || !sound->isSilent();
+        }
     };
     // Schedules one alert unless its instant has passed; failures are
     // counted and logged.

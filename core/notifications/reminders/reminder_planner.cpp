@@ -43,15 +43,10 @@ HourMinute parseHm(const QString& text, int fallbackHour) {
     return hm;
 }
 
-void applySound(NotificationService::AlertPlan& alert, const std::optional<DuvizSoundOption>& sound) {
-    alert.soundResource = sound ? sound->soundResource : std::nullopt;
-    alert.playSound = !sound || !sound->isSilent();
-}
-
-NotificationService::AlertPlan reminderSpec(int id, const QDateTime& at, const NotificationText& texts,
-                                            std::optional<QString> channelName,
-                                            const std::optional<DuvizSoundOption>& sound,
-                                            const QString& prefix = kReminderPrefix) {
+NotificationService::AlertPlan reminderAlert(int id, const QDateTime& at, const NotificationText& texts,
+                                             std::optional<QString> channelName,
+                                             const std::optional<DuvizSoundOption>& sound,
+                                             const QString& prefix = kReminderPrefix) {
     NotificationService::AlertPlan alert;
     alert.channelPrefix = prefix;
     alert.channelName = std::move(channelName);
@@ -59,7 +54,7 @@ NotificationService::AlertPlan reminderSpec(int id, const QDateTime& at, const N
     alert.at = at;
     alert.title = texts.title;
     alert.body = texts.body;
-    applySound(alert, sound);
+    alert.setSound(sound);
     return alert;
 }
 
@@ -119,7 +114,7 @@ QCoro::Task<int> ReminderPlanner::scheduleSpecialPrayerReminders(SpecialReminder
     const auto plan = [&](int id, const QDateTime& at, const NotificationText& texts, const QString& channel,
                           const DuvizSoundOption& sound) {
         ++count;
-        return m_service.scheduleNotification(reminderSpec(id, at, texts, channel, sound));
+        return m_service.scheduleNotification(reminderAlert(id, at, texts, channel, sound));
     };
 
     // The night now under way (it ends at today's fajr) may still have its
@@ -240,7 +235,7 @@ QCoro::Task<void> ReminderPlanner::scheduleRawatibReminders(RawatibInput input) 
             const QDateTime at =
                 day.times.timeForPrayer(slot.prayer, day.date.toLocalTime().date()).addSecs(kMinute * offset);
             if (at <= now) continue;
-            co_await m_service.scheduleNotification(reminderSpec(
+            co_await m_service.scheduleNotification(reminderAlert(
                 slot.id, at, NotificationCopy::rawatib(slot.key), NotificationCopy::channelRawatib(), std::nullopt));
             break;
         }
@@ -320,8 +315,8 @@ QCoro::Task<void> ReminderPlanner::scheduleDozivReminder(DozivReminderSchedule s
     }
     const QDateTime start = now.addSecs(2 * kMinute * position);
     co_await m_service.scheduleRepeatingNotification(
-        reminderSpec(kDozivFirstId + 10 * b, start, texts, NotificationCopy::channelDoziv(),
-                     DuvizSounds::systemNotification()),
+        reminderAlert(kDozivFirstId + 10 * b, start, texts, NotificationCopy::channelDoziv(),
+                      DuvizSounds::systemNotification()),
         ReminderRepeat::periodic, *interval, QStringLiteral("doziv_reminder:") + option.id);
 }
 
@@ -331,7 +326,7 @@ QCoro::Task<void> ReminderPlanner::scheduleDailyReminder(QString text, int id, s
     const QDateTime now = nowLocal();
     QDateTime at = localDateTime(now.date(), QTime(hm.hour, hm.minute));
     if (at <= now) at = localDateTime(now.date().addDays(1), QTime(hm.hour, hm.minute));
-    co_await m_service.scheduleRepeatingNotification(reminderSpec(id, at, texts, std::nullopt, sound),
+    co_await m_service.scheduleRepeatingNotification(reminderAlert(id, at, texts, std::nullopt, sound),
                                                      ReminderRepeat::daily);
 }
 
@@ -353,7 +348,7 @@ QCoro::Task<bool> ReminderPlanner::scheduleWeeklyReminder(int weekday, int hour,
         if (at >= now) break;
     }
     co_await m_service.scheduleRepeatingNotification(
-        reminderSpec(id, at, texts, NotificationCopy::channelFasting(), sound), ReminderRepeat::weekly);
+        reminderAlert(id, at, texts, NotificationCopy::channelFasting(), sound), ReminderRepeat::weekly);
     co_return true;
 }
 
@@ -379,9 +374,9 @@ QCoro::Task<int> ReminderPlanner::scheduleIslamicOccasionReminders(QSet<QString>
         if (!fire) continue;
         if (horizonDays && now.addDays(*horizonDays) < *fire) continue;
         const NotificationText texts{occasion.reminderBody, occasion.reminderTitle};
-        co_await m_service.scheduleNotification(reminderSpec(kOccasionFirstId + p, *fire, texts,
-                                                             NotificationCopy::channelOccasions(), sound,
-                                                             kOccasionsPrefix));
+        co_await m_service.scheduleNotification(reminderAlert(kOccasionFirstId + p, *fire, texts,
+                                                              NotificationCopy::channelOccasions(), sound,
+                                                              kOccasionsPrefix));
         ++count;
     }
     qDebug().noquote() << QStringLiteral("[NotificationService] scheduled %1 occasion reminders").arg(count);
@@ -392,9 +387,9 @@ QCoro::Task<int> ReminderPlanner::scheduleIslamicOccasionReminders(QSet<QString>
 
 QCoro::Task<void> ReminderPlanner::scheduleKhatmaReminderSlot(int id, QDateTime at, QString title, QString body) {
     const NotificationText texts{body, title};
-    co_await m_service.scheduleNotification(reminderSpec(id, at, texts, NotificationCopy::channelKhatma(),
-                                                         DuvizSounds::defaultGeneralNotificationSound(),
-                                                         kKhatmaPrefix));
+    co_await m_service.scheduleNotification(reminderAlert(id, at, texts, NotificationCopy::channelKhatma(),
+                                                          DuvizSounds::defaultGeneralNotificationSound(),
+                                                          kKhatmaPrefix));
 }
 
 QCoro::Task<void> ReminderPlanner::cancelAllKhatmaReminders() {
@@ -477,9 +472,9 @@ QCoro::Task<void> ReminderPlanner::scheduleHijamaReminders(HijamaInput input) {
         if (n == 3) break;
         const QDateTime at = localDateTime(day.date.addDays(-1), QTime(21, 0));
         if (at <= now) continue;
-        co_await m_service.scheduleNotification(reminderSpec(kHijamaFirstId + n, at,
-                                                             NotificationCopy::hijama(day.hDay, day.hMonth),
-                                                             NotificationCopy::channelHijama(), std::nullopt));
+        co_await m_service.scheduleNotification(reminderAlert(kHijamaFirstId + n, at,
+                                                              NotificationCopy::hijama(day.hDay, day.hMonth),
+                                                              NotificationCopy::channelHijama(), std::nullopt));
         ++n;
     }
 }
@@ -507,9 +502,9 @@ QCoro::Task<void> ReminderPlanner::scheduleFastingReminders(FastingInput input) 
             if (n == 3) break;
             const QDateTime at = localDateTime(day.date.addDays(-1), QTime(hm.hour, hm.minute));
             if (at <= now) continue;
-            co_await m_service.scheduleNotification(reminderSpec(kWhiteDaysFirstId + n, at,
-                                                                 NotificationCopy::whiteDays(day.hDay, day.hMonth),
-                                                                 NotificationCopy::channelFasting(), sound));
+            co_await m_service.scheduleNotification(reminderAlert(kWhiteDaysFirstId + n, at,
+                                                                  NotificationCopy::whiteDays(day.hDay, day.hMonth),
+                                                                  NotificationCopy::channelFasting(), sound));
             ++n;
         }
     }
