@@ -33,6 +33,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Paths inside the tree are hashed relative to it, so clones share hits.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 build() {
   install_missing

@@ -1,7 +1,7 @@
 #include "app/start_detached.h"
 #include "app/startup_sequence.h"
 #include "app/startup_steps.h"
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/engine/engine.h"
 
 // The host calls this once after loading the library. Start-up goes on on the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/services/settings_collaborators.h"
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "app/latch.h"
 #include "app/router.h"
 #include "app/start_detached.h"
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "core/services/registry.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"

@@ -2,7 +2,7 @@
 #include "app/router.h"
 #include "app/startup_steps.h"
 #include "app/test_support/app_scope.h"
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "core/notifications/alarm_service.h"
 #include "core/widgets/overlay_host.h"
 #include "features/duviz/duviz_banner.h"

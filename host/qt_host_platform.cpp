@@ -1,7 +1,7 @@
 #include "host/qt_host_platform.h"
 
-#include "core/utils/atomic_file.h"
-#include "core/utils/errors.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/errors.h"
 #include "host/sign_in_entry.h"
 #include "host/window_geometry.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 
 // Installs itself as the process clock for its lifetime.
 class FakeClock : public Clock {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/content/asset_bundle.h"
-#include "core/utils/errors.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/base/errors.h"
 
 #include <qcoro/qcorotask.h>
 

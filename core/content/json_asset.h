@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "core/content/content_loader.h"
 #include "core/content/named_worker.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/l10n/app_localizations.h"
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 
 #include <QCoroTask>
 #include <QList>

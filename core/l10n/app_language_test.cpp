@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_l10n_context.h"
 #include "core/l10n/language_apply_effect.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_localizations_ar.h"
 #include "core/l10n/app_localizations_en.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <unicode/locid.h>
 #include <unicode/plurrule.h>

@@ -1,7 +1,7 @@
 #include "core/l10n/app_localizations.h"
 
 #include "core/l10n/numerals.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/notifications/desktop_notification_scheduler.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 const QString& DesktopNotificationScheduler::unavailableMessage() {
     static const QString message = QStringLiteral("local notifications are not available on this platform");

@@ -2,8 +2,8 @@
 
 #include "core/notifications/desktop_notification_scheduler.h"
 #include "core/notifications/notification_copy.h"
-#include "core/utils/clock.h"
-#include "core/utils/errors.h"
+#include "platform/base/clock.h"
+#include "platform/base/errors.h"
 
 #include <QDebug>
 

@@ -3,7 +3,7 @@
 #include "core/content/content_loader.h"
 #include "core/content/json_asset.h"
 #include "core/content/shared_task.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <qcoro/qcorofuture.h>
 

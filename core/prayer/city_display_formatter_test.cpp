@@ -1,7 +1,7 @@
 #include "core/prayer/city_arabic_supplement.h"
 #include "core/prayer/city_display_formatter.h"
 
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "core/content/json_asset.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"

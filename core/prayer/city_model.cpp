@@ -1,6 +1,6 @@
 #include "core/prayer/city_model.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 #include "core/prayer/prayer_time_model.h"
 
-#include "core/services/registry.h"
-#include "core/services/settings_controller.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 namespace {
 
@@ -116,12 +114,6 @@ QMap<PrayerName, QDateTime> PrayerTimeModel::fivePrayerInstants(const QDate& dat
     QMap<PrayerName, QDateTime> out;
     for (PrayerName p : kFivePrayerNames) out.insert(p, timeForPrayer(p, date));
     return out;
-}
-
-QString PrayerTimeModel::displayTime(PrayerName prayer) const {
-    bool use24 = true;
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) use24 = settings->use24HourFormat.value();
-    return displayTime(prayer, use24);
 }
 
 QString PrayerTimeModel::displayTime(PrayerName prayer, bool use24HourFormat) const {

@@ -45,7 +45,6 @@ struct PrayerTimeModel {
 
     // The slot's time with its offset, "HH:mm" or 12-hour with "ص"/"م" as the
     // settings store says (24-hour when it is not registered).
-    QString displayTime(PrayerName prayer) const;
     QString displayTime(PrayerName prayer, bool use24HourFormat) const;
 
     bool operator==(const PrayerTimeModel&) const = default;

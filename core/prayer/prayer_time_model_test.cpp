@@ -1,9 +1,7 @@
 #include "core/prayer/city_model.h"
 #include "core/prayer/prayer_time_model.h"
 
-#include "core/services/registry.h"
-#include "core/services/settings_controller.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include "testing/zone_scope.h"
 
@@ -49,7 +47,6 @@ TEST(PrayerTimeModelTest, OffsetIsElapsedTimeAcrossDaylightSaving) {
 
 TEST(PrayerTimeModelTest, DisplayTimeIn24And12Hours) {
     ZoneScope zone("Africa/Tripoli");
-    Registry::instance().clear();
     PrayerTimeModel m = PrayerTimeModel::fromMap(row(), {{"offset_fajr", 5}});
     m.shurouq = QStringLiteral("00:30");
     m.month = 2;
@@ -64,13 +61,6 @@ TEST(PrayerTimeModelTest, DisplayTimeIn24And12Hours) {
                          Case{PrayerName::maghrib, false, "06:10 م"}, Case{PrayerName::maghrib, true, "18:10"}}) {
         EXPECT_EQ(m.displayTime(c.slot, c.use24), QString::fromUtf8(c.text));
     }
-    // Without a settings store: 24-hour; with one, its choice.
-    EXPECT_EQ(m.displayTime(PrayerName::maghrib), "18:10");
-    auto settings = std::make_shared<SettingsController>();
-    settings->use24HourFormat.set(false);
-    Registry::instance().put<SettingsController>(settings);
-    EXPECT_EQ(m.displayTime(PrayerName::maghrib), QString::fromUtf8("06:10 م"));
-    Registry::instance().clear();
 }
 
 TEST(PrayerTimeModelTest, RowsAndTimesAreChecked) {

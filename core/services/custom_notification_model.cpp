@@ -1,6 +1,6 @@
 #include "core/services/custom_notification_model.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "core/services/registry.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 Registry& Registry::instance() {
     static Registry registry;

@@ -5,7 +5,7 @@
 #include "core/services/settings_controller_support.h"
 #include "core/services/study_text_scale.h"
 #include "core/startup/error_hooks.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
 
 #include <QCoroSignal>

@@ -6,7 +6,7 @@
 #include "core/constants/quran_repeat_gap.h"
 #include "core/services/custom_notification_model.h"
 #include "core/services/settings_collaborators.h"
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 
 #include <QCoroTask>
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "core/services/settings_controller.h"
 
 #include "core/services/settings_controller_support.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
 
 #include <QDebug>

@@ -9,7 +9,7 @@
 #include "core/notifications/alarm_service.h"
 #include "core/services/settings_controller_support.h"
 #include "core/startup/app_version_info.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
 
 #include <QDebug>

@@ -4,7 +4,7 @@
 
 #include "core/constants/prayer_name.h"
 #include "core/services/registry.h"
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 
 #include <QMap>
 

@@ -1,8 +1,8 @@
 #include "core/startup/smoke_error_log.h"
 
 #include "core/startup/error_hooks.h"
-#include "core/utils/clock.h"
-#include "core/utils/errors.h"
+#include "platform/base/clock.h"
+#include "platform/base/errors.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "core/startup/app_files_gate.h"
 #include "core/startup/app_version_info.h"
 #include "core/startup/error_hooks.h"

@@ -1,7 +1,7 @@
 #include "core/widgets/native_sheet.h"
 
 #include "core/l10n/app_language.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <QDebug>
 #include <QHash>

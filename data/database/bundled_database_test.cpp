@@ -1,4 +1,4 @@
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "core/content/test_support/await_task.h"
 #include "core/startup/app_files_gate.h"
 #include "data/database/bundled_database.h"

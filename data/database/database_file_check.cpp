@@ -1,6 +1,6 @@
 #include "data/database/database_file_check.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "data/database/database_helper.h"
 
 #include "core/content/shared_task.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
 
 #include <qcoro/qcorofuture.h>

@@ -1,4 +1,4 @@
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "data/database/bundled_database.h"
 #include "data/database/database_helper.h"
 #include "data/prayer/prayer_times_repository.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #ifndef Q_MOC_RUN
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>
 #endif

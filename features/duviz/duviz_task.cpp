@@ -1,7 +1,7 @@
 #include "features/duviz/duviz_task.h"
 
 #include "core/startup/error_hooks.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <QDebug>
 

@@ -2,9 +2,9 @@
 
 #include "core/content/content_loader.h"
 #include "core/content/shared_task.h"
-#include "core/utils/atomic_file.h"
-#include "core/utils/clock.h"
-#include "core/utils/errors.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/clock.h"
+#include "platform/base/errors.h"
 #include "features/duviz/duviz_voice_fetch.h"
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"

@@ -15,7 +15,7 @@
 #include <QUrl>
 
 #ifndef Q_MOC_RUN
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>
 #endif

@@ -5,7 +5,7 @@
 #include "core/prayer/first_fajr.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
 #include "features/prayer_times/prayer_times_task.h"

@@ -4,8 +4,8 @@
 #include "core/prayer/first_fajr.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/utils/clock.h"
-#include "core/utils/errors.h"
+#include "platform/base/clock.h"
+#include "platform/base/errors.h"
 #include "features/prayer_times/prayer_times_task.h"
 #include "platform/prefs/preferences.h"
 

@@ -5,7 +5,7 @@
 #include "core/prayer/city_model.h"
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/settings_collaborators.h"
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 #include "features/prayer_times/hero_display_state.h"
 #include "features/prayer_times/prayer_times_collaborators.h"
 #include "features/prayer_times/prayer_times_source.h"

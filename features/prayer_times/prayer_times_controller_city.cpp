@@ -1,7 +1,7 @@
 #include "features/prayer_times/prayer_times_controller.h"
 
-#include "core/utils/clock.h"
-#include "core/utils/errors.h"
+#include "platform/base/clock.h"
+#include "platform/base/errors.h"
 #include "features/prayer_times/location_access.h"
 
 #include <QDebug>

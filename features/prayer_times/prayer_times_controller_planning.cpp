@@ -2,7 +2,7 @@
 
 #include "core/content/shared_task.h"
 #include "core/services/registry.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 #include "features/prayer_times/prayer_times_task.h"
 
 #include <qcoro/qcorofuture.h>

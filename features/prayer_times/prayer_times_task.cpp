@@ -1,7 +1,7 @@
 #include "features/prayer_times/prayer_times_task.h"
 
 #include "core/startup/error_hooks.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <QDebug>
 

@@ -1,12 +1,13 @@
 #include "features/shell/mac_sidebar.h"
 
+#include "features/home/screen/home_clock_format.h"
 #include "core/calendar/hijri_days.h"
 #include "core/constants/prayer_name.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/theme/app_colors.h"
-#include "core/utils/clock.h"
-#include "core/utils/observable.h"
+#include "platform/base/clock.h"
+#include "platform/base/observable.h"
 #include "core/widgets/fa_icon.h"
 #include "features/home/dates/home_date_insight_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -575,7 +576,7 @@ void MacSidebarPrayers::rebuild() {
     m_info->setVisible(!info.isEmpty());
 
     for (int i = 0; i < 6; ++i)
-        m_rows[i]->set(prayerArabicName(kOrder[i]), today->displayTime(kOrder[i]), next == kOrder[i]);
+        m_rows[i]->set(prayerArabicName(kOrder[i]), today->displayTime(kOrder[i], homeUses24HourDial()), next == kOrder[i]);
 }
 
 QString MacSidebarPrayers::countdownText() const {

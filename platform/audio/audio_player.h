@@ -8,7 +8,7 @@
 // moc cannot parse the standard concepts header these bring in; it needs
 // neither to read this class.
 #ifndef Q_MOC_RUN
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>
 #endif

@@ -1,6 +1,6 @@
 #include "platform/audio/mpv_audio_player.h"
 
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/compress/compression.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "platform/hijri/hijri_calendar.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>

@@ -1,6 +1,6 @@
 #include "platform/http/http_client.h"
 
-#include "core/utils/atomic_file.h"
+#include "platform/base/atomic_file.h"
 
 #include <QDir>
 #include <QFile>

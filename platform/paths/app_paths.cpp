@@ -1,6 +1,6 @@
 #include "platform/paths/app_paths.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <QDir>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #include "platform/prefs/preferences.h"
 
-#include "core/utils/atomic_file.h"
-#include "core/utils/clock.h"
-#include "core/utils/errors.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/clock.h"
+#include "platform/base/errors.h"
 #include "platform/paths/app_paths.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "platform/prefs/preferences.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 #include "testing/debug_capture.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"

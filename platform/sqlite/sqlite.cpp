@@ -1,6 +1,6 @@
 #include "platform/sqlite/sqlite.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 #include "platform/paths/app_paths.h"
 
 #include <sqlite3.h>

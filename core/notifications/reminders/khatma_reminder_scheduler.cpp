@@ -3,7 +3,7 @@
 #include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "core/notifications/reminders/reminder_content.h"
 
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 
 #include <algorithm>
 

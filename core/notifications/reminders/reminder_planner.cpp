@@ -6,7 +6,7 @@
 #include "core/notifications/reminders/doziv_reminder_options.h"
 #include "core/prayer/islamic_night_times.h"
 #include "core/services/settings_controller.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
 #include "features/calendar/moon/moon_phase.h"
 #include "features/calendar/moon/moon_phase_photo_disk.h"

@@ -2,8 +2,8 @@
 
 #include "core/content/content_loader.h"
 #include "core/content/shared_task.h"
-#include "core/utils/clock.h"
-#include "core/utils/errors.h"
+#include "platform/base/clock.h"
+#include "platform/base/errors.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "features/home/daily_content/daily_content_pool.h"
 
-#include "core/content/asset_bundle.h"
-#include "core/utils/errors.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/base/errors.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
 #include "testing/fake_clock.h"

@@ -1,8 +1,8 @@
 #include "features/home/daily_content/daily_content_update.h"
 
 #include "core/content/content_loader.h"
-#include "core/utils/atomic_file.h"
-#include "core/utils/errors.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/errors.h"
 #include "features/home/daily_content/daily_content_item.h"
 #include "platform/http/http_client.h"
 #include "platform/http/url_join.h"

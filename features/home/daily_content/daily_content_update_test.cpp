@@ -1,6 +1,6 @@
 #include "features/home/daily_content/daily_content_update.h"
 
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "platform/paths/app_paths.h"
 #include "testing/await_task.h"

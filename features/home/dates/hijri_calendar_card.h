@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 #include "platform/hijri/hijri_calendar.h"
 
 #include <QString>

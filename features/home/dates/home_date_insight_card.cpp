@@ -7,7 +7,7 @@
 #include "core/services/settings_controller.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
 #include "features/home/card/home_card.h"
 #include "features/home/daily_content/daily_content_pool.h"

@@ -3,7 +3,7 @@
 #include "core/services/registry.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
 #include "features/home/forbidden/forbidden_times_sheet.h"
 #include "features/home/home_task.h"

@@ -2,7 +2,7 @@
 
 #include "core/prayer/forbidden_prayer_times.h"
 #include "core/prayer/prayer_time_model.h"
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 
 #include <QColor>
 #include <QDate>

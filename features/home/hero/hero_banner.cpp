@@ -5,7 +5,7 @@
 #include "core/services/settings_controller.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 #include "core/widgets/blur.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/rolling_number.h"

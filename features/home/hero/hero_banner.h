@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/constants/prayer_name.h"
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 #include "features/prayer_times/hero_display_state.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 #include "features/home/layout/home_feed_section.h"
 
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "features/home/layout/home_layout_controller.h"
 
 #include "core/services/registry.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 #include "features/home/home_task.h"
 #include "platform/prefs/preferences.h"
 

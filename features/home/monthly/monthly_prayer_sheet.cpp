@@ -1,9 +1,10 @@
 #include "features/home/monthly/monthly_prayer_sheet.h"
 
+#include "features/home/screen/home_clock_format.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/card/home_card.h"
@@ -91,7 +92,7 @@ public:
                                             homeDateStyle(this, 12, 500,
                                                           today ? withOpacity(Qt::white, 0.6) : withOpacity(ink, 0.5)),
                                             Qt::AlignHCenter));
-            auto* time = new StyledLabel(formatNumerals(times.displayTime(kAllPrayerNames[i])),
+            auto* time = new StyledLabel(formatNumerals(times.displayTime(kAllPrayerNames[i], homeUses24HourDial())),
                                          homeDateStyle(this, 15, 700, today ? QColor(Qt::white) : ink),
                                          Qt::AlignHCenter);
             time->setObjectName(QStringLiteral("time"));

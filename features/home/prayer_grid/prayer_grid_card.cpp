@@ -188,7 +188,7 @@ QWidget* PrayerGridCard::buildCell(const PrayerTimeModel& day, PrayerName prayer
     v->addWidget(label(homePrayerName(prayer, marks.labelDate), 13, next ? QFont::Bold : QFont::DemiBold,
                        next ? gold : muted, QStringLiteral("name")));
     v->addSpacing(4);
-    v->addWidget(label(formatNumerals(day.displayTime(prayer)), 16, next ? QFont::Bold : QFont::DemiBold,
+    v->addWidget(label(formatNumerals(day.displayTime(prayer, homeUses24HourDial())), 16, next ? QFont::Bold : QFont::DemiBold,
                        next ? gold : text, QStringLiteral("time")));
     if (prayer == PrayerName::fajr && firstFajr) {
         m_thread = new FirstFajrThread(fmtClockShort(*firstFajr), marks.firstFajrProgress);

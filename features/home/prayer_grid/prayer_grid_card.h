@@ -2,7 +2,7 @@
 
 #include "core/constants/prayer_name.h"
 #include "core/prayer/prayer_time_model.h"
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 
 #include <QDate>
 #include <QDateTime>

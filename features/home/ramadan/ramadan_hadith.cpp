@@ -1,7 +1,7 @@
 #include "features/home/ramadan/ramadan_hadith.h"
 
 #include "core/content/content_loader.h"
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "platform/hijri/hijri_calendar.h"
 

@@ -1,6 +1,6 @@
 #include "features/home/ramadan/ramadan_hadith.h"
 
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "platform/hijri/hijri_calendar.h"
 #include "testing/await_task.h"

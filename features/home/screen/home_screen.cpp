@@ -6,7 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_colors.h"
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/gradient_sliver_app_bar.h"
 #include "core/widgets/round_glyph_button.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/constants/prayer_name.h"
-#include "core/utils/observable.h"
+#include "platform/base/observable.h"
 #include <QAbstractScrollArea>  // needed before the sheet header, which uses it incomplete
 
 #include "core/widgets/sheets/smooth_draggable_sheet.h"

@@ -1,4 +1,4 @@
-#include "core/content/asset_bundle.h"
+#include "platform/assets/asset_bundle.h"
 
 #include <QCoreApplication>
 #include <QDir>

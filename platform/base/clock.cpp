@@ -1,4 +1,4 @@
-#include "core/utils/clock.h"
+#include "platform/base/clock.h"
 
 namespace {
 Clock systemClock;

@@ -1,6 +1,6 @@
-#include "core/utils/atomic_file.h"
+#include "platform/base/atomic_file.h"
 
-#include "core/utils/errors.h"
+#include "platform/base/errors.h"
 
 #include <QDir>
 #include <QFileInfo>

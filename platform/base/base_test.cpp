@@ -1,8 +1,7 @@
-#include "core/services/registry.h"
-#include "core/utils/atomic_file.h"
-#include "core/utils/clock.h"
-#include "core/utils/errors.h"
-#include "core/utils/observable.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/clock.h"
+#include "platform/base/errors.h"
+#include "platform/base/observable.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
 
@@ -12,70 +11,6 @@
 #include <QFileInfo>
 
 namespace {
-
-struct Service {
-    explicit Service(int v) : value(v) { ++alive; }
-    ~Service() { --alive; }
-    int value;
-    static inline int alive = 0;
-};
-struct Other {};
-
-class RegistryTest : public ::testing::Test {
-protected:
-    void TearDown() override { Registry::instance().clear(); }
-    Registry& r = Registry::instance();
-};
-
-TEST_F(RegistryTest, PutAndFindByType) {
-    EXPECT_FALSE(r.isRegistered<Service>());
-    EXPECT_EQ(r.tryFind<Service>(), nullptr);
-    EXPECT_THROW(r.find<Service>(), StateError);
-    r.put(std::make_shared<Service>(7));
-    EXPECT_TRUE(r.isRegistered<Service>());
-    EXPECT_EQ(r.find<Service>().value, 7);
-    EXPECT_FALSE(r.isRegistered<Other>());
-}
-
-TEST_F(RegistryTest, PermanentSurvivesRemoveUnlessForced) {
-    r.put(std::make_shared<Service>(1), /*permanent=*/true);
-    EXPECT_FALSE(r.remove<Service>());
-    EXPECT_TRUE(r.isRegistered<Service>());
-    EXPECT_TRUE(r.remove<Service>(/*force=*/true));
-    EXPECT_FALSE(r.isRegistered<Service>());
-    EXPECT_EQ(Service::alive, 0);
-
-    r.put(std::make_shared<Service>(2), /*permanent=*/false);
-    EXPECT_TRUE(r.remove<Service>());
-    EXPECT_FALSE(r.isRegistered<Service>());
-}
-
-TEST_F(RegistryTest, LazyEntryIsBuiltOnceAndRebuiltAfterRelease) {
-    int built = 0;
-    r.lazyPut<Service>([&] { return std::make_shared<Service>(++built); });
-    EXPECT_TRUE(r.isRegistered<Service>());
-    EXPECT_FALSE(r.isBuilt<Service>());
-    EXPECT_EQ(built, 0);
-    EXPECT_EQ(r.find<Service>().value, 1);
-    EXPECT_EQ(r.find<Service>().value, 1);
-    EXPECT_TRUE(r.remove<Service>());
-    EXPECT_EQ(Service::alive, 0);
-    EXPECT_TRUE(r.isRegistered<Service>());
-    EXPECT_EQ(r.find<Service>().value, 2);
-}
-
-TEST_F(RegistryTest, ThrowingFactoryKeepsEntryAndReachesCaller) {
-    bool fail = true;
-    r.lazyPut<Service>([&]() -> std::shared_ptr<Service> {
-        if (fail) throw StateError(QStringLiteral("boom"));
-        return std::make_shared<Service>(3);
-    });
-    EXPECT_THROW(r.find<Service>(), StateError);
-    EXPECT_TRUE(r.isRegistered<Service>());
-    fail = false;
-    EXPECT_EQ(r.find<Service>().value, 3);
-}
-
 TEST(ObservableTest, NotifiesOnlyOnChangeAndRefreshAlways) {
     Observable<int> value(1);
     std::vector<int> seen;
