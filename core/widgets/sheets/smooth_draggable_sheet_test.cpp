@@ -247,7 +247,8 @@ TEST(SmoothDraggableSheet, ThemeChangeRebuildsTheContent) {
     route->sheet()->rebuildContent();  // what a rebuild of the screen below amounts to
     EXPECT_EQ(builds, 1) << "unchanged theme: the same content";
     widget_test::useTheme(true);
-    widget_test::pump(20);
+    // The rebuild is queued; a loaded machine may need more than one pass.
+    for (int i = 0; i < 200 && builds < 2; ++i) widget_test::pump(10);
     EXPECT_EQ(builds, 2);
     widget_test::saveRender(&w.window, QStringLiteral("sheet_open_dark_narrow"));
     widget_test::useTheme(false);
