@@ -1,3 +1,4 @@
+#include "core/prayer/computed_prayer_times.h"
 #include "platform/prayer_calc/prayer_calculator.h"
 #include "platform/prayer_calc/solar_coordinates.h"
 
@@ -54,5 +55,29 @@ void BM_PrayerTimesCityDaySingleCall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * qint64(places.size()) * 365);
 }
 BENCHMARK(BM_PrayerTimesCityDaySingleCall)->Unit(benchmark::kMillisecond);
+
+// The repository's whole path for one day of a city outside the stored
+// tables: method and parameters resolved, the day computed, six "HH:mm"
+// texts made on the computer's clock. One iteration is one city-day.
+void BM_RepositoryDayPath(benchmark::State& state) {
+    const auto places = benchPlaces();
+    std::vector<CityModel> cities;
+    for (size_t i = 0; i < places.size(); ++i)
+        cities.push_back({qint64(i + 1), QStringLiteral("DE"), QStringLiteral("DE.BENCH"), QStringLiteral("x"),
+                          places[i].latitude, places[i].longitude});
+    const PrayerOffsets offsets{{QStringLiteral("offset_fajr"), 2}};
+    const QString method = QStringLiteral("auto");
+    qint64 n = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < cities.size(); ++i) {
+            const int day = 1 + int(n % 28), month = 1 + int((n / 28) % 12);
+            benchmark::DoNotOptimize(
+                computePrayerTimesWithDuviz(method, cities[i], places[i], day, month, offsets, 2025));
+            ++n;
+        }
+    }
+    state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_RepositoryDayPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "data/database/bundled_database.h"
 #include "data/database/database_helper.h"
 #include "data/prayer/prayer_times_repository.h"
+#include "core/prayer/first_fajr.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
 #include "testing/await_task.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -21,8 +23,9 @@ class ShippedPrayerDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
-        if (data.isEmpty() || !QFileInfo::exists(data + QStringLiteral("/assets/data/tawkit.db")))
-            GTEST_SKIP() << "the build has not written the prayer database into SABELUNE_DATA_DIR";
+        // A missing database is a broken build, not a reason to skip.
+        ASSERT_TRUE(!data.isEmpty() && QFileInfo::exists(data + QStringLiteral("/assets/data/tawkit.db")))
+            << "the build has not written the prayer database into SABELUNE_DATA_DIR";
         AssetBundle::setRootFolder(data);
         Sqlite::setDatabasesPath(m_databases.path());
         Preferences::setInstance(&m_prefs);
@@ -86,6 +89,47 @@ TEST_F(ShippedPrayerDatabaseTest, OpensThroughTheHelperAndFindsCitiesWorldwide) 
     EXPECT_GT(libyan.size(), 30);
     EXPECT_TRUE(std::any_of(libyan.begin(), libyan.end(),
                             [](const CityModel& c) { return c.nameAr == QStringLiteral("بنغازي"); }));
+}
+
+// The cities whose listed fajr is the second fajr, opened by their codes
+// exactly as written, each with a real Libyan position and a first fajr.
+TEST_F(ShippedPrayerDatabaseTest, SecondFajrCitiesHaveTheirCodesAndAFirstFajr) {
+    const char* codes[] = {
+        "LY.ABARIQAH", "LY.ALBAYDAA", "LY.ALGATRON", "LY.ALKAFRAH", "LY.AWJALH", "LY.Ajdabiya",
+        "LY.Almarag", "LY.BRAK", "LY.Benghazi", "LY.DARNAH", "LY.Emsaed", "LY.Hoon", "LY.IJKHARRA",
+        "LY.Jalo", "LY.M.abraq", "LY.M.barqinshatti", "LY.M.beershahab", "LY.M.edrishatti", "LY.M.harawa",
+        "LY.M.marsadefna", "LY.M.qaara", "LY.M.qaserjadi", "LY.M.qmenes", "LY.M.qordashatti", "LY.M.qubba",
+        "LY.M.salooq", "LY.M.sokna", "LY.M.tazerbo", "LY.M.temesa", "LY.M.trahgen", "LY.M.umrezam",
+        "LY.M.wadibawanees", "LY.M.wadiutba", "LY.M.weddan", "LY.M.zallah", "LY.SABHA", "LY.Shahat",
+        "LY.Tobruk", "LY.Ubari", "LY.ghat", "LY.morzg_wadi_etba", "LY.mrada"};
+    for (const char* c : codes) {
+        const QString code = QString::fromUtf8(c);
+        const auto city = awaitTask(m_repo->getCityByCode(code));
+        ASSERT_TRUE(city) << c;
+        EXPECT_EQ(city->countryCode, QStringLiteral("LY")) << c;
+        ASSERT_TRUE(city->lat && city->lng) << c;
+        EXPECT_TRUE(*city->lat > 19.5 && *city->lat < 33.5 && *city->lng > 9.3 && *city->lng < 25.2) << c;
+        EXPECT_TRUE(city->nameAr.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]")))) << c;
+        // Only the exact spelling is a second-fajr city.
+        EXPECT_TRUE(FirstFajr::enabledFor(std::nullopt, code)) << c;
+        EXPECT_FALSE(awaitTask(m_repo->getCityByCode(code == code.toUpper() ? code.toLower() : code.toUpper())))
+            << c;
+
+        for (const QDate date : {QDate(2026, 6, 21), QDate(2026, 12, 21)}) {
+            const auto day = awaitTask(m_repo->getPrayerTimesForDate(city->id, date.day(), date.month(), date.year()));
+            ASSERT_TRUE(day) << c;
+            const QDateTime fajr = day->timeForPrayer(PrayerName::fajr, date);
+            const auto first = FirstFajr::time(code, FirstFajr::enabledFor(std::nullopt, code), fajr, 20, city->lat);
+            ASSERT_TRUE(first) << c;
+            // The sun rises from 18.4 to 15 degrees in 16 to 23 minutes at Libyan latitudes.
+            const qint64 lead = first->secsTo(fajr) / 60;
+            EXPECT_GE(lead, 15) << c << " " << date.toString(Qt::ISODate).toStdString();
+            EXPECT_LE(lead, 23) << c << " " << date.toString(Qt::ISODate).toStdString();
+        }
+    }
+    const auto tripoli = awaitTask(m_repo->getCityByCode(QStringLiteral("LY.TRIPOLI")));
+    ASSERT_TRUE(tripoli);
+    EXPECT_FALSE(FirstFajr::enabledFor(std::nullopt, tripoli->cityCode));
 }
 
 }  // namespace

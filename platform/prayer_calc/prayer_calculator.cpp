@@ -14,6 +14,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kHorizonAltitude = -50.0 / 60.0;
 // Julian day of the Unix epoch.
 constexpr double kUnixEpochJulianDay = 2440587.5;
+// An hour, in days: the largest step the one-step hour-angle correction may
+// take; at 65 degrees in winter a sound step of asr is still ten minutes.
+constexpr double kLargestCorrection = 60.0 / 1440.0;
 
 double unwind(double degrees) { return degrees - 360.0 * std::floor(degrees / 360.0); }
 
@@ -105,8 +108,14 @@ public:
         sinCos(localHourAngle, &sinH, &cosH);
         const double reached =
             std::asin(m_observer.sinLatitude * sinDelta + m_observer.cosLatitude * cosDelta * cosH) * kRadToDeg;
-        const double correction = (reached - altitude) / (360.0 * cosDelta * m_observer.cosLatitude * sinH);
-        return (m + correction) * 24.0;
+        double correction = (reached - altitude) / (360.0 * cosDelta * m_observer.cosLatitude * sinH);
+        // Where the sun barely reaches the altitude the hour angle is near
+        // zero or half a turn and the step above divides by almost nothing;
+        // it then overshoots by hours, even to the other side of noon. Such
+        // a step is dropped, and no time of the afternoon comes before noon.
+        if (!(std::fabs(correction) <= kLargestCorrection)) correction = 0;
+        const double hours = (m + correction) * 24.0;
+        return afterTransit ? std::max(hours, m_transit) : std::min(hours, m_transit);
     }
 
     double hourAngle(double altitude, bool afterTransit) const {
@@ -180,6 +189,10 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
     r.seconds[PrayerInstants::asr] = at(asr, m.asr, u.asr);
     r.seconds[PrayerInstants::maghrib] = at(sunset, m.maghrib, u.maghrib);
     r.seconds[PrayerInstants::isha] = at(isha, m.isha, u.isha);
+    // Near the polar circles the sun can stay so low that a time exists on
+    // paper but falls out of the day's order; such a day has no times.
+    for (int slot = 1; slot < PrayerInstants::slotCount; ++slot)
+        if (r.seconds[slot] < r.seconds[slot - 1]) return std::nullopt;
     return r;
 }
 

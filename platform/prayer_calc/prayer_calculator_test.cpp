@@ -225,6 +225,32 @@ TEST(PrayerCalculatorTest, NoTimesWhereTheSunDoesNotRiseOrSet) {
     EXPECT_TRUE(PrayerCalculator::compute({70.0, 25.0}, 2024, 3, 20, p));
 }
 
+// From 60 to 68 degrees on both solstices and both hemispheres a day either
+// keeps its six times in order or has none; the 60s still have their days.
+TEST(PrayerCalculatorTest, PolarEdgeKeepsTheOrderOfTheDayOrGivesNoTimes) {
+    int days = 0;
+    for (const Method* m : {&MWL, &TURKEY, &MAKKAH})
+        for (const Madhab madhab : {Madhab::shafi, Madhab::hanafi})
+            for (int tenths = 600; tenths <= 680; tenths += 5)
+                for (const double sign : {1.0, -1.0})
+                    for (const int month : {6, 12})
+                        for (const double lng : {-150.0, -20.0, 0.0, 25.0, 140.0}) {
+                            const GeoCoordinates place{sign * tenths / 10.0, lng};
+                            const auto t = PrayerCalculator::compute(place, 2024, month, 21, parametersOf(*m, madhab));
+                            if (!t) {
+                                // Only past 65 degrees may a solstice have no times.
+                                EXPECT_GT(tenths, 650) << place.latitude << " " << lng << " month " << month;
+                                continue;
+                            }
+                            ++days;
+                            for (int slot = 1; slot < PrayerInstants::slotCount; ++slot)
+                                EXPECT_LE(t->seconds[slot - 1], t->seconds[slot])
+                                    << m->name << " " << place.latitude << " " << lng << " month " << month
+                                    << " slot " << slot;
+                        }
+    EXPECT_GT(days, 1000);  // 66.5 degrees in December is among them: asr used to fall before dhuhr there
+}
+
 TEST(PrayerCalculatorTest, SharedEphemerisGivesTheSameDaysAsSingleDays) {
     const SolarEphemeris year(2024, 1, 1, 366);
     const CalculationParameters p = parametersOf(TURKEY, Madhab::hanafi);

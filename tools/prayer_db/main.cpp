@@ -5,20 +5,25 @@
 #include <cstdio>
 #include <exception>
 
-// make_prayer_db <cities.db> <Locations.xml> <extra_names.json> <out tawkit.db> <out supplement.json>
+// make_prayer_db <cities.db> <gazetteer.json> <extra_names.json> <fixed_codes.json> <out tawkit.db> <out supplement.json>
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const auto args = QCoreApplication::arguments();
-    if (args.size() != 6) {
-        std::fprintf(stderr, "usage: %s CITIES_DB LOCATIONS_XML EXTRA_NAMES_JSON OUTPUT_DB SUPPLEMENT_JSON\n", argv[0]);
+    if (args.size() != 7) {
+        std::fprintf(stderr,
+                     "usage: %s CITIES_DB GAZETTEER_JSON EXTRA_NAMES_JSON FIXED_CODES_JSON OUTPUT_DB SUPPLEMENT_JSON\n",
+                     argv[0]);
         return 2;
     }
     try {
-        const auto result = buildPrayerDatabase({args[1], args[2], args[3], args[4], args[5]});
-        if (result.rebuilt)
-            std::printf("prayer database: %d cities, %d Arabic names\n", result.cities, result.arabicNames);
-        else
+        const auto result = buildPrayerDatabase({args[1], args[2], args[3], args[4], args[5], args[6]});
+        if (!result.rebuilt) {
             std::printf("prayer database: up to date\n");
+            return 0;
+        }
+        for (const QString& line : result.flagged) std::printf("make_prayer_db: %s\n", qPrintable(line));
+        std::printf("prayer database: %d cities, %d Arabic names; %d placed from the gazetteer, %d left out\n",
+                    result.cities, result.arabicNames, result.fromGazetteer, result.leftOut);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_prayer_db: %s\n", e.what());

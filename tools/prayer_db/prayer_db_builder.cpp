@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -25,7 +26,7 @@ namespace {
 
 // Bump when the output format or the derivation rules change, so that an
 // unchanged input still produces a new file.
-constexpr int kBuilderVersion = 2;
+constexpr int kBuilderVersion = 3;
 
 constexpr double kDefaultCityLat = 32.9029;
 constexpr double kDefaultCityLng = 13.1803;
@@ -79,78 +80,211 @@ struct Place {
     double lng;
 };
 
-// Signed places by upper-case ISO country code.
-QHash<QString, std::vector<Place>> readReferencePlaces(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
-    QHash<QString, std::vector<Place>> places;
-    QXmlStreamReader xml(&f);
-    QString country;
-    int countryDepth = -1;
-    int depth = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            const auto name = xml.name();
-            if (name == QLatin1String("country")) {
-                country.clear();
-                countryDepth = depth;
-            } else if (name == QLatin1String("iso-code") && countryDepth >= 0 && country.isEmpty()) {
-                country = xml.readElementText().trimmed().toUpper();
-                --depth;
-            } else if (name == QLatin1String("coordinates") && countryDepth >= 0) {
-                const auto parts = xml.readElementText().simplified().split(QLatin1Char(' '));
-                --depth;
-                bool okLat = false, okLng = false;
-                if (parts.size() == 2 && !country.isEmpty()) {
-                    const double lat = parts[0].toDouble(&okLat);
-                    const double lng = parts[1].toDouble(&okLng);
-                    if (okLat && okLng) places[country].push_back({lat, lng});
-                }
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == QLatin1String("country") && depth == countryDepth) countryDepth = -1;
-            --depth;
-        }
-    }
-    if (xml.hasError()) fail(QStringLiteral("bad XML in %1: %2").arg(path, xml.errorString()));
-    return places;
-}
-
-double degreesApart(const Place& a, const Place& b) {
-    // Angular distance in degrees on the sphere; only compared, never shown.
+double kmApart(const Place& a, const Place& b) {
     constexpr double rad = M_PI / 180.0;
     const double dLat = (b.lat - a.lat) * rad;
     const double dLng = (b.lng - a.lng) * rad;
     const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
                      std::cos(a.lat * rad) * std::cos(b.lat * rad) * std::sin(dLng / 2) * std::sin(dLng / 2);
-    return 2.0 * std::asin(std::min(1.0, std::sqrt(h))) / rad;
+    return 2.0 * 6371.0 * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
-// Picks the signs of an unsigned position. The time-zone offset decides the
-// longitude's sign when the country has no reference places.
-Place recoverSigns(double absLat, double absLng, int utcOffset, const std::vector<Place>* refs) {
-    std::vector<Place> candidates;
+// A sign choice counts when it lies this close to a place of the same name,
+// or failing that to any place of the country. The list rounds its
+// positions and often names a town by another spelling, hence the two radii.
+constexpr double kSameNameKm = 25.0;
+constexpr double kAnyPlaceKm = 15.0;
+
+// Lower case, accents and parenthesised remarks dropped, letters and digits
+// only: "Tripoli (Tarabulus)" and "al-Bayda" compare as "tripoli" and
+// "albayda", as do the gazetteer's "Tripoli" and "Al Bayḑā’".
+QString foldedName(const QString& name) {
+    static const QRegularExpression remark(QStringLiteral("\\([^)]*\\)"));
+    QString plain = name;
+    plain.remove(remark);
+    QString folded;
+    for (const QChar c : plain.normalized(QString::NormalizationForm_D)) {
+        if (c.category() == QChar::Mark_NonSpacing) continue;
+        const QChar lower = c.toLower();
+        if ((lower >= QLatin1Char('a') && lower <= QLatin1Char('z')) ||
+            (lower >= QLatin1Char('0') && lower <= QLatin1Char('9')))
+            folded.append(lower);
+    }
+    return folded;
+}
+
+struct GazetteerPlace {
+    Place position;
+    QString name;
+};
+
+// The places of one country, found by folded name or by one-degree cell.
+struct CountryPlaces {
+    std::vector<GazetteerPlace> places;
+    QHash<QString, std::vector<int>> byName;
+    QHash<int, std::vector<int>> byCell;
+
+    static int cell(int latCell, int lngCell) { return (latCell + 90) * 400 + (lngCell + 180); }
+
+    void add(GazetteerPlace place) {
+        const int index = int(places.size());
+        byName[foldedName(place.name)].push_back(index);
+        byCell[cell(int(std::floor(place.position.lat)), int(std::floor(place.position.lng)))].push_back(index);
+        places.push_back(std::move(place));
+    }
+
+    // Distance to the nearest place, when one lies within `radiusKm`.
+    double nearestKm(const Place& p, double radiusKm) const {
+        const double latSpan = radiusKm / 111.0;
+        const double cosLat = std::max(0.01, std::cos(p.lat * M_PI / 180.0));
+        const int lngSpan = std::min(180, int(std::ceil(latSpan / cosLat)));
+        const int latLo = int(std::floor(p.lat - latSpan)), latHi = int(std::floor(p.lat + latSpan));
+        const int lngCell = int(std::floor(p.lng));
+        double best = std::numeric_limits<double>::infinity();
+        for (int la = latLo; la <= latHi; ++la)
+            for (int d = -lngSpan; d <= lngSpan; ++d) {
+                int lo = lngCell + d;
+                lo = ((lo + 180) % 360 + 360) % 360 - 180;  // across the antimeridian
+                const auto it = byCell.constFind(cell(la, lo));
+                if (it == byCell.constEnd()) continue;
+                for (int i : *it) best = std::min(best, kmApart(p, places[i].position));
+            }
+        return best <= radiusKm ? best : std::numeric_limits<double>::infinity();
+    }
+};
+
+using Gazetteer = QHash<QString, CountryPlaces>;
+
+Gazetteer readGazetteer(const QString& path) {
+    QJsonParseError error;
+    const auto doc = QJsonDocument::fromJson(readFile(path), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        fail(QStringLiteral("bad JSON in %1: %2").arg(path, error.errorString()));
+    Gazetteer gazetteer;
+    for (const auto& value : doc.array()) {
+        const auto o = value.toObject();
+        bool okLat = false, okLng = false;
+        // The package writes numbers as strings; plain numbers are read too.
+        const auto number = [&o](const char* key, bool* ok) {
+            const auto v = o.value(QLatin1String(key));
+            if (v.isDouble()) {
+                *ok = true;
+                return v.toDouble();
+            }
+            return v.toString().toDouble(ok);
+        };
+        const double lat = number("lat", &okLat);
+        const double lng = number("lng", &okLng);
+        const QString country = o.value(QLatin1String("country")).toString().toUpper();
+        const QString name = o.value(QLatin1String("name")).toString();
+        if (!okLat || !okLng || country.isEmpty() || name.isEmpty() || std::fabs(lat) > 90 || std::fabs(lng) > 180)
+            continue;
+        gazetteer[country].add({{lat, lng}, name});
+    }
+    if (gazetteer.isEmpty()) fail(QStringLiteral("the gazetteer %1 holds no place").arg(path));
+    return gazetteer;
+}
+
+struct Placement {
+    enum Kind { signed_, fromGazetteer, leftOut } kind = leftOut;
+    Place position{0, 0};
+    QString gazetteerName;  // for fromGazetteer
+};
+
+// Places an unsigned position by the rule described in the header.
+Placement placeCity(double absLat, double absLng, const QString& englishName,
+                    const std::vector<const CountryPlaces*>& countries) {
+    std::vector<Place> choices;
     for (int sLat : {1, -1}) {
         if (sLat < 0 && absLat == 0) continue;
         for (int sLng : {1, -1}) {
             if (sLng < 0 && absLng == 0) continue;
-            candidates.push_back({sLat * absLat, sLng * absLng});
+            choices.push_back({sLat * absLat, sLng * absLng});
         }
     }
-    if (!refs || refs->empty()) return {absLat, utcOffset < 0 ? -absLng : absLng};
-    Place best = candidates.front();
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (const auto& c : candidates) {
-        double nearest = std::numeric_limits<double>::infinity();
-        for (const auto& r : *refs) nearest = std::min(nearest, degreesApart(c, r));
-        if (nearest < bestDistance) {
-            bestDistance = nearest;
-            best = c;
-        }
+    const QString folded = foldedName(englishName);
+    std::vector<const GazetteerPlace*> sameName;
+    for (const CountryPlaces* c : countries) {
+        const auto it = c->byName.constFind(folded);
+        if (it != c->byName.constEnd())
+            for (int i : *it) sameName.push_back(&c->places[i]);
     }
-    return best;
+
+    // By name first: the choice nearest to a place of the same name.
+    Placement result;
+    double best = std::numeric_limits<double>::infinity();
+    const GazetteerPlace* bestNamed = nullptr;
+    for (const Place& choice : choices)
+        for (const GazetteerPlace* named : sameName) {
+            const double km = kmApart(choice, named->position);
+            if (km < best) {
+                best = km;
+                result.position = choice;
+                bestNamed = named;
+            }
+        }
+    if (best <= kSameNameKm) {
+        result.kind = Placement::signed_;
+        return result;
+    }
+
+    // Then by distance to any place of the country.
+    double nearest = std::numeric_limits<double>::infinity();
+    Place nearestChoice{0, 0};
+    for (const Place& choice : choices)
+        for (const CountryPlaces* c : countries) {
+            const double km = c->nearestKm(choice, kAnyPlaceKm);
+            if (km < nearest) {
+                nearest = km;
+                nearestChoice = choice;
+            }
+        }
+    if (nearest <= kAnyPlaceKm) {
+        result.kind = Placement::signed_;
+        result.position = nearestChoice;
+        return result;
+    }
+
+    if (bestNamed) {
+        result.kind = Placement::fromGazetteer;
+        result.position = bestNamed->position;
+        result.gazetteerName = bestNamed->name;
+        return result;
+    }
+    result.kind = Placement::leftOut;
+    return result;
+}
+
+// A city that takes a fixed code: from a row of the list (by its English
+// name) or from a place of the gazetteer.
+struct FixedCity {
+    QString code;
+    QString country;
+    QString listName;
+    QString gazetteerName;
+    QString nameAr;
+};
+
+std::vector<FixedCity> readFixedCities(const QString& path) {
+    std::vector<FixedCity> cities;
+    if (path.isEmpty()) return cities;
+    QJsonParseError error;
+    const auto doc = QJsonDocument::fromJson(readFile(path), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        fail(QStringLiteral("bad JSON in %1: %2").arg(path, error.errorString()));
+    const auto object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key().startsWith(QLatin1Char('_'))) continue;
+        const auto o = it.value().toObject();
+        FixedCity c{it.key(), it.key().section(QLatin1Char('.'), 0, 0).toUpper(),
+                    o.value(QLatin1String("list")).toString(), o.value(QLatin1String("gazetteer")).toString(),
+                    o.value(QLatin1String("ar")).toString()};
+        if (c.country.size() != 2 || c.listName.isEmpty() == c.gazetteerName.isEmpty() || c.nameAr.isEmpty())
+            fail(QStringLiteral("%1: %2 needs a country prefix, an Arabic name and one of \"list\" or \"gazetteer\"")
+                     .arg(path, c.code));
+        cities.push_back(std::move(c));
+    }
+    return cities;
 }
 
 QHash<QString, QString> readNameMap(const QString& path) {
@@ -169,7 +303,7 @@ QHash<QString, QString> readNameMap(const QString& path) {
 QByteArray inputDigest(const PrayerDbInputs& in) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(kBuilderVersion));
-    for (const auto& path : {in.citiesDb, in.locationsXml, in.extraNamesJson}) {
+    for (const auto& path : {in.citiesDb, in.gazetteerJson, in.extraNamesJson, in.fixedCodesJson}) {
         hash.addData(QFile::encodeName(QFileInfo(path).fileName()));
         if (!path.isEmpty()) hash.addData(readFile(path));
     }
@@ -221,8 +355,14 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
     const bool supplementPresent = in.supplementOut.isEmpty() || QFileInfo::exists(in.supplementOut);
     if (supplementPresent && storedDigest(in.outputDb) == digest) return result;
 
-    const auto references = readReferencePlaces(in.locationsXml);
+    const auto gazetteer = readGazetteer(in.gazetteerJson);
     const auto extraNames = readNameMap(in.extraNamesJson);
+    const auto fixedCities = readFixedCities(in.fixedCodesJson);
+    // The fixed code a row of the list takes, by country and English name.
+    QHash<QString, const FixedCity*> fixedByListName;
+    for (const auto& f : fixedCities)
+        if (!f.listName.isEmpty()) fixedByListName.insert(f.country + QLatin1Char('|') + f.listName, &f);
+    QSet<QString> fixedListRowsSeen;
 
     QDir().mkpath(QFileInfo(in.outputDb).absolutePath());
     const QString part = in.outputDb + QStringLiteral(".part");
@@ -270,12 +410,39 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
             if (country == QLatin1String("GB")) country = QStringLiteral("UK");
 
             QString code = cityCodeFor(country, englishName);
-            const auto refs = references.constFind(match.captured(1).toUpper());
-            Place position = recoverSigns(std::fabs(sqlite3_column_double(read.s, 3)),
-                                          std::fabs(sqlite3_column_double(read.s, 4)),
-                                          sqlite3_column_int(read.s, 5),
-                                          refs != references.constEnd() ? &*refs : nullptr);
+            std::vector<const CountryPlaces*> countries;
+            for (const QString& c : gazetteerCountriesFor(country)) {
+                const auto it = gazetteer.constFind(c);
+                if (it != gazetteer.constEnd()) countries.push_back(&*it);
+            }
+            const double absLat = std::fabs(sqlite3_column_double(read.s, 3));
+            const double absLng = std::fabs(sqlite3_column_double(read.s, 4));
+            const Placement placement = placeCity(absLat, absLng, englishName, countries);
+            const QString listed = QStringLiteral("%1 \"%2\" (%3, %4 unsigned)")
+                                       .arg(code, englishName).arg(absLat).arg(absLng);
+            if (placement.kind == Placement::leftOut) {
+                ++result.leftOut;
+                result.flagged << QStringLiteral("left out %1: no sign choice lies near a known place and the "
+                                                 "gazetteer has no place of that name")
+                                      .arg(listed);
+                continue;
+            }
+            if (placement.kind == Placement::fromGazetteer) {
+                ++result.fromGazetteer;
+                result.flagged << QStringLiteral("flagged %1: no sign choice lies near a known place; placed at the "
+                                                 "gazetteer's %2 (%3, %4)")
+                                      .arg(listed, placement.gazetteerName)
+                                      .arg(placement.position.lat)
+                                      .arg(placement.position.lng);
+            }
+            Place position = placement.position;
             QString nameAr;
+            const QString fixedKey = country + QLatin1Char('|') + englishName;
+            if (const FixedCity* fixed = fixedByListName.value(fixedKey); fixed && !fixedListRowsSeen.contains(fixedKey)) {
+                fixedListRowsSeen.insert(fixedKey);
+                code = fixed->code;
+                nameAr = fixed->nameAr;
+            }
             if (code == QLatin1String(kDefaultCityCode) && !usedCodes.contains(code)) {
                 position = {kDefaultCityLat, kDefaultCityLng};
                 nameAr = QString::fromUtf8(kDefaultCityNameAr);
@@ -306,6 +473,33 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
             sqlite3_bind_double(insert.s, 5, std::round(position.lng * 1e6) / 1e6);
             if (sqlite3_step(insert.s) != SQLITE_DONE)
                 fail(QStringLiteral("cannot write city %1: %2").arg(code, QString::fromUtf8(sqlite3_errmsg(out.handle))));
+            ++result.cities;
+        }
+        for (const auto& f : fixedCities) {
+            if (!f.listName.isEmpty()) {
+                if (!fixedListRowsSeen.contains(f.country + QLatin1Char('|') + f.listName))
+                    fail(QStringLiteral("the city list has no row \"%1\" for %2").arg(f.listName, f.code));
+                continue;
+            }
+            const GazetteerPlace* place = nullptr;
+            const auto country = gazetteer.constFind(f.country);
+            if (country != gazetteer.constEnd())
+                for (const auto& p : country->places)
+                    if (p.name == f.gazetteerName) place = &p;
+            if (!place) fail(QStringLiteral("the gazetteer has no place \"%1\" for %2").arg(f.gazetteerName, f.code));
+            if (usedCodes.contains(f.code)) fail(QStringLiteral("the code %1 is taken twice").arg(f.code));
+            usedCodes.insert(f.code);
+            const QByteArray countryUtf8 = f.country.toUtf8(), codeUtf8 = f.code.toUtf8(), nameUtf8 = f.nameAr.toUtf8();
+            sqlite3_reset(insert.s);
+            sqlite3_bind_text(insert.s, 1, countryUtf8.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert.s, 2, codeUtf8.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert.s, 3, nameUtf8.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(insert.s, 4, place->position.lat);
+            sqlite3_bind_double(insert.s, 5, place->position.lng);
+            if (sqlite3_step(insert.s) != SQLITE_DONE)
+                fail(QStringLiteral("cannot write city %1: %2").arg(f.code, QString::fromUtf8(sqlite3_errmsg(out.handle))));
+            supplement.insert(f.code, f.nameAr);
+            ++result.arabicNames;
             ++result.cities;
         }
         if (!usedCodes.contains(QLatin1String(kDefaultCityCode))) {
@@ -345,4 +539,13 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
     moveOver(part, in.outputDb);
     result.rebuilt = true;
     return result;
+}
+
+QStringList gazetteerCountriesFor(const QString& countryCode) {
+    const QString c = countryCode.toUpper();
+    if (c == QLatin1String("UK")) return {QStringLiteral("GB")};
+    if (c == QLatin1String("TP")) return {QStringLiteral("TL")};
+    if (c == QLatin1String("YU")) return {QStringLiteral("RS"), QStringLiteral("ME"), QStringLiteral("XK")};
+    if (c == QLatin1String("AN")) return {QStringLiteral("CW"), QStringLiteral("SX"), QStringLiteral("BQ")};
+    return {c};
 }

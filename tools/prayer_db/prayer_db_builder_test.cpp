@@ -45,8 +45,11 @@ protected:
         fixtures::buildDatabaseFromFile(dir.file(QStringLiteral("cities.db")),
                                         QStringLiteral("tools/prayer_db/fixtures/city_list.sql"));
         inputs.citiesDb = dir.file(QStringLiteral("cities.db"));
-        inputs.locationsXml = fixtures::sourcePath(QStringLiteral("tools/prayer_db/fixtures/places.xml"));
+        inputs.gazetteerJson = fixtures::sourcePath(QStringLiteral("tools/prayer_db/fixtures/gazetteer.json"));
         inputs.extraNamesJson = dir.write(QStringLiteral("names.json"), R"({"LY.MISRATAH": "مصراتة"})");
+        inputs.fixedCodesJson = dir.write(QStringLiteral("fixed.json"), R"({
+            "LY.Misurata": {"list": "Misratah", "ar": "مصراتة"},
+            "LY.Jalo": {"gazetteer": "Jālū", "ar": "جالو"}})");
         inputs.outputDb = dir.file(QStringLiteral("out/tawkit.db"));
         inputs.supplementOut = dir.file(QStringLiteral("out/supplement.json"));
     }
@@ -75,7 +78,13 @@ TEST(CityCodeTest, FollowsCountryPointName) {
 TEST_F(PrayerDbBuilderTest, RecoversHemispheresAndNames) {
     const auto result = buildPrayerDatabase(inputs);
     EXPECT_TRUE(result.rebuilt);
-    EXPECT_EQ(result.cities, 11);  // the nameless row is skipped
+    // The nameless row is skipped, the row near no known place left out, and
+    // the gazetteer adds one fixed-code city.
+    EXPECT_EQ(result.cities, 14);
+    EXPECT_EQ(result.fromGazetteer, 2);
+    EXPECT_EQ(result.leftOut, 1);
+    EXPECT_EQ(result.flagged.size(), 3);
+    EXPECT_TRUE(result.flagged.filter(QStringLiteral("CL.PUERTO_NOWHERE")).size() == 1);
     const auto cities = readCities(inputs.outputDb);
 
     const struct {
@@ -88,7 +97,10 @@ TEST_F(PrayerDbBuilderTest, RecoversHemispheresAndNames) {
         {"AR.BUENOS_AIRES", -34.59, -58.35},  // south and west
         {"AU.SYDNEY", -33.85, 151.21},        // south and east
         {"SA.MAKKAH", 21.43, 39.82},
-        {"CL.SANTIAGO", 33.44, -70.62},       // no reference places: the zone offset gives the west
+        {"CL.SANTIAGO", -33.44, -70.62},      // south and west
+        {"TD.BOL", 13.46729, 14.71352},       // listed far from its town: the gazetteer's Bol
+        {"US.KENDALL_WEST", 25.7065, -80.4395},  // no latitude listed: never guessed as zero
+        {"LY.Jalo", 29.03333, 21.55},         // a fixed code from the gazetteer
     };
     for (const auto& p : positions) {
         ASSERT_TRUE(cities.contains(QString::fromUtf8(p.code))) << p.code;
@@ -104,7 +116,12 @@ TEST_F(PrayerDbBuilderTest, RecoversHemispheresAndNames) {
     EXPECT_DOUBLE_EQ(tripoli.lng, 13.1803);
 
     EXPECT_EQ(cities[QStringLiteral("EG.CAIRO")].nameAr, QStringLiteral("القاهرة"));
-    EXPECT_EQ(cities[QStringLiteral("LY.MISRATAH")].nameAr, QStringLiteral("مصراتة"));
+    EXPECT_FALSE(cities.contains(QStringLiteral("CL.PUERTO_NOWHERE")));
+    // A listed row that takes a fixed code keeps its own position.
+    EXPECT_FALSE(cities.contains(QStringLiteral("LY.MISRATAH")));
+    EXPECT_EQ(cities[QStringLiteral("LY.Misurata")].nameAr, QStringLiteral("مصراتة"));
+    EXPECT_DOUBLE_EQ(cities[QStringLiteral("LY.Misurata")].lat, 32.38);
+    EXPECT_EQ(cities[QStringLiteral("LY.Jalo")].nameAr, QStringLiteral("جالو"));
     EXPECT_EQ(cities[QStringLiteral("AU.SYDNEY")].nameAr, QStringLiteral("Sydney"));
     EXPECT_TRUE(cities.contains(QStringLiteral("CA.LONDON_2")));  // a second London in the same country
 
@@ -121,9 +138,9 @@ TEST_F(PrayerDbBuilderTest, RebuildsOnlyWhenAnInputChanges) {
     EXPECT_FALSE(buildPrayerDatabase(inputs).rebuilt);
     EXPECT_EQ(QFileInfo(inputs.outputDb).lastModified(), first);
 
-    dir.write(QStringLiteral("names.json"), R"({"LY.MISRATAH": "مصراته"})");
+    dir.write(QStringLiteral("names.json"), R"({"EG.CAIRO": "القاهره"})");
     EXPECT_TRUE(buildPrayerDatabase(inputs).rebuilt);
-    EXPECT_EQ(readCities(inputs.outputDb)[QStringLiteral("LY.MISRATAH")].nameAr, QStringLiteral("مصراته"));
+    EXPECT_EQ(readCities(inputs.outputDb)[QStringLiteral("EG.CAIRO")].nameAr, QStringLiteral("القاهره"));
 
     QFile::remove(inputs.supplementOut);
     EXPECT_TRUE(buildPrayerDatabase(inputs).rebuilt);  // a lost supplement is written again
@@ -134,13 +151,26 @@ TEST_F(PrayerDbBuilderTest, FailedBuildKeepsThePreviousDatabase) {
     ASSERT_TRUE(buildPrayerDatabase(inputs).rebuilt);
     inputs.extraNamesJson = dir.write(QStringLiteral("names.json"), "{ not json");
     EXPECT_THROW(buildPrayerDatabase(inputs), std::runtime_error);
-    EXPECT_EQ(readCities(inputs.outputDb).size(), 11);
+    EXPECT_EQ(readCities(inputs.outputDb).size(), 14);
     EXPECT_FALSE(QFileInfo::exists(inputs.outputDb + QStringLiteral(".part")));
 
     inputs.extraNamesJson.clear();
     inputs.citiesDb = dir.file(QStringLiteral("missing.db"));
     EXPECT_THROW(buildPrayerDatabase(inputs), std::runtime_error);
-    EXPECT_EQ(readCities(inputs.outputDb).size(), 11);
+    EXPECT_EQ(readCities(inputs.outputDb).size(), 14);
+}
+
+TEST_F(PrayerDbBuilderTest, AFixedCodeWhosePlaceIsMissingFailsTheBuild) {
+    const char* broken[] = {
+        R"({"LY.Nowhere": {"gazetteer": "Nowhere", "ar": "لا مكان"}})",
+        R"({"LY.Nowhere": {"list": "Nowhere", "ar": "لا مكان"}})",
+        R"({"LY.Jalo": {"ar": "جالو"}})",
+    };
+    for (const char* json : broken) {
+        inputs.fixedCodesJson = dir.write(QStringLiteral("fixed.json"), json);
+        EXPECT_THROW(buildPrayerDatabase(inputs), std::runtime_error) << json;
+        EXPECT_FALSE(QFileInfo::exists(inputs.outputDb)) << json;
+    }
 }
 
 }  // namespace
