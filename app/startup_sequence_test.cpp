@@ -209,6 +209,10 @@ TEST(TimeZoneSetupTest, FallsBackToTripoliWhenThePlatformAnswerIsUnusable) {
     };
     const Case cases[] = {
         {"known zone", []() -> QCoro::Task<QString> { co_return QStringLiteral("Europe/Berlin"); }, "Europe/Berlin"},
+        {"alias of a zone", []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Calcutta"); },
+         "Asia/Calcutta"},
+        {"zone of the Etc area", []() -> QCoro::Task<QString> { co_return QStringLiteral(" Etc/UTC\n"); },
+         "Etc/UTC"},
         {"unknown zone", []() -> QCoro::Task<QString> { co_return QStringLiteral("Mars/Olympus"); },
          "Africa/Tripoli"},
         {"empty answer", []() -> QCoro::Task<QString> { co_return QString(); }, "Africa/Tripoli"},

@@ -64,6 +64,8 @@ QCoro::Task<void> loadLanguage() {
 QCoro::Task<void> setUpTimeZone() {
     const QByteArray zone = co_await TimeZoneSetup::resolve(TimeZoneSetup::platformProvider());
     TimeZoneSetup::apply(zone);
+    // The computer can move to another zone while the program runs.
+    TimeZoneSetup::follow(TimeZoneSetup::platformProvider());
 }
 
 QCoro::Task<void> createSettings() {

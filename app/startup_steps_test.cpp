@@ -1,6 +1,7 @@
 #include "app/doziv_app.h"
 #include "app/router.h"
 #include "app/startup_steps.h"
+#include "app/time_zone_setup.h"
 #include "app/test_support/app_scope.h"
 #include "platform/assets/asset_bundle.h"
 #include "core/notifications/alarm_service.h"
@@ -50,6 +51,10 @@ TEST(DesktopStartupTest, RealStepsReachTheShellWithTheDesktopChannelAnswered) {
     auto* app = window.findChild<DozivApp*>();
     ASSERT_NE(app, nullptr);
     EXPECT_FALSE(AlarmService::isInitialized());  // nothing after the first frame yet
+    // The computer's zone is followed from now on; stopped here so that it
+    // cannot move the zone under later tests.
+    EXPECT_TRUE(TimeZoneSetup::isFollowing());
+    TimeZoneSetup::follow({});
     engine.frameRendered();
     EXPECT_TRUE(AlarmService::isInitialized());
     EXPECT_EQ(DuvizForegroundBanner::rootWindow(), &window);

@@ -1,6 +1,10 @@
 #include "host/host_startup.h"
 
+#include "host/single_instance.h"
 #include "host/window_geometry.h"
+
+#include <QApplication>
+#include <QDebug>
 
 #include <QDir>
 
@@ -23,4 +27,31 @@ std::unique_ptr<HostWindow> startHost(HostPlatform& platform, const QString& exe
     window->restorePlacement();
     window->setQuitOnDestroy(true);
     return window;
+}
+
+int runHost(HostPlatform& platform, const QString& executableFolder, const QStringList& arguments,
+            const QString& instanceName, HostWindow::ViewControllerFactory viewFactory) {
+    // Closing the window hides it; only Exit in the icon menu ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    SingleInstance instance(instanceName);
+    switch (instance.claim(arguments)) {
+    case SingleInstance::Claim::handedOver:
+        return 0;
+    case SingleInstance::Claim::failed:
+        qWarning().noquote() << "Sabelune: another copy of the program is running but does not answer; "
+                                "end it and start again.";
+        return 1;
+    case SingleInstance::Claim::primary:
+        break;
+    }
+    auto window = startHost(platform, executableFolder, arguments, std::move(viewFactory));
+    if (!window) return 1;
+    QObject::connect(&instance, &SingleInstance::anotherStart, &instance, [&window](const QStringList& later) {
+        qInfo().noquote() << (startsHidden(later) ? "Sabelune: another start, kept in the background"
+                                                  : "Sabelune: another start, the window is shown");
+        if (window) window->anotherStart(later);
+    });
+    const int code = QApplication::exec();
+    window.reset();
+    return code;
 }

@@ -19,3 +19,9 @@ EngineProject hostProject(const QString& executableFolder, const QStringList& ar
 std::unique_ptr<HostWindow> startHost(HostPlatform& platform, const QString& executableFolder,
                                       const QStringList& arguments,
                                       HostWindow::ViewControllerFactory viewFactory = {});
+
+// The whole program once its QApplication exists: one instance per user at
+// `instanceName` (a later start hands its arguments over and ends with 0),
+// the window, and the event loop until Exit. Returns the exit code.
+int runHost(HostPlatform& platform, const QString& executableFolder, const QStringList& arguments,
+            const QString& instanceName, HostWindow::ViewControllerFactory viewFactory = {});

@@ -1,3 +1,7 @@
+// The host as the user runs it: the real library in the host's window, real
+// processes of the built program (one instance per user), and the host's
+// own run in a child process (Exit ends that process).
+
 #include "host/host_startup.h"
 #include "host/qt_host_platform.h"
 
@@ -8,7 +12,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -92,6 +104,157 @@ TEST(HostStartupTest, MissingLibraryEndsTheStart) {
     QtHostPlatform platform({dir.file(u"registry.ini"_qs), dir.file(u"Sabelune.desktop"_qs), {}});
     EXPECT_FALSE(startHost(platform, dir.path(), {}));
     EXPECT_EQ(platform.window(), nullptr);
+}
+
+const char* kChildVariable = "SABELUNE_HOST_TEST_CHILD";
+
+template <typename Done>
+bool waitUntil(Done done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        pump(20);
+    }
+    return true;
+}
+
+// A user of their own: runtime, configuration and data folders in a
+// temporary folder, so that the instance address and every file the
+// program writes are the test's.
+QProcessEnvironment userIn(const TempDir& home) {
+    const QString runtime = home.file(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.file(QStringLiteral("run")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.file(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.file(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.file(QStringLiteral("cache")));
+    env.remove(QString::fromLatin1(kChildVariable));
+    return env;
+}
+
+class Program {
+public:
+    Program(const QProcessEnvironment& env, const QStringList& arguments) {
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(SABELUNE_HOST_PROGRAM), arguments);
+    }
+    ~Program() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QProcess& process() { return m_process; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    bool finishesWithin(int ms) { return waitUntil([this] { return !running(); }, ms); }
+    QString output() {
+        m_log += QString::fromUtf8(m_process.readAll());
+        return m_log;
+    }
+    bool prints(const QString& text, int ms) {
+        return waitUntil([&] { return output().contains(text); }, ms);
+    }
+
+private:
+    QProcess m_process;
+    QString m_log;
+};
+
+bool listening(const QString& address) {
+    QLocalSocket probe;
+    probe.connectToServer(address);
+    const bool ok = probe.waitForConnected(200);
+    probe.abort();
+    return ok;
+}
+
+TEST(HostProcessTest, SecondStartHandsItsArgumentsToTheFirstAndAStaleSocketIsTakenOver) {
+    TempDir home;
+    const QProcessEnvironment env = userIn(home);
+    const QString address = home.file(QStringLiteral("run/sabelune.socket"));
+
+    auto first = std::make_unique<Program>(env, QStringList{QStringLiteral("--background")});
+    ASSERT_TRUE(waitUntil([&] { return listening(address); }, 20000)) << first->output().toStdString();
+
+    struct Later {
+        QStringList arguments;
+        const char* firstPrints;
+    };
+    for (const Later& later : {Later{{}, "another start, the window is shown"},
+                               Later{{QStringLiteral("--background")}, "another start, kept in the background"}}) {
+        Program second(env, later.arguments);
+        ASSERT_TRUE(second.finishesWithin(10000)) << "a second program kept running";
+        EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.process().exitCode(), 0) << second.output().toStdString();
+        EXPECT_TRUE(first->prints(QString::fromLatin1(later.firstPrints), 5000)) << first->output().toStdString();
+        EXPECT_TRUE(first->running());
+    }
+
+    // A crash leaves the socket and the lock behind; the next start takes
+    // both over and answers later starts itself.
+    first->process().kill();
+    ASSERT_TRUE(first->finishesWithin(5000));
+    first.reset();
+    ASSERT_TRUE(QFileInfo::exists(address)) << "the killed program left no socket to take over";
+    Program next(env, {QStringLiteral("--background")});
+    ASSERT_TRUE(waitUntil([&] { return listening(address); }, 20000)) << next.output().toStdString();
+    EXPECT_TRUE(next.running());
+    Program after(env, {});
+    ASSERT_TRUE(after.finishesWithin(10000));
+    EXPECT_EQ(after.process().exitCode(), 0);
+    EXPECT_TRUE(next.prints(QStringLiteral("another start, the window is shown"), 5000)) << next.output().toStdString();
+}
+
+// Run only as the child of the test below: the host's own run of the real
+// library, ended by the icon menu's Exit.
+TEST(HostProcessChild, ExitFromTheIconMenu) {
+    if (!qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "runs as a child process only";
+    TempDir dir;
+    PanelPlatform platform({dir.file(QStringLiteral("registry.ini")), dir.file(QStringLiteral("Sabelune.desktop")),
+                            dir.file(QStringLiteral("Sabelune"))},
+                           true);
+    bool exitChosen = false;
+    QTimer::singleShot(1500, [&] {
+        ASSERT_NE(platform.trayIcon(), nullptr);
+        QMenu* menu = platform.trayIcon()->contextMenu();
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();  // the menu is filled as it opens
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("خروج")) {
+                exitChosen = true;
+                action->trigger();
+            }
+        }
+    });
+    const int code = runHost(platform, installFolder(), {}, dir.file(QStringLiteral("instance")));
+    EXPECT_TRUE(exitChosen);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(platform.window(), nullptr);
+    std::printf("host run ended with %d\n", code);
+}
+
+TEST(HostProcessTest, ExitEndsTheProcessWithCodeZero) {
+    TempDir home;
+    QProcessEnvironment env = userIn(home);
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HostProcessChild.*")});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    const bool ended = child.waitForFinished(30000);
+    const QString output = QString::fromUtf8(child.readAll());
+    if (!ended) child.kill();
+    ASSERT_TRUE(ended) << "the process kept running after Exit:\n" << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("host run ended with 0"))) << output.toStdString();
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "host/host_window.h"
 
+#include "host/host_startup.h"
 #include "host/window_geometry.h"
 
 #include <QTextBoundaryFinder>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -180,8 +184,7 @@ void HostWindow::menuCommand(int id) {
         showAndFocus();
         break;
     case exitCommand:
-        m_quitting = true;
-        destroy();
+        exitProgram();
         break;
     case stopCommand:
         sendStopDuviz();
@@ -197,6 +200,42 @@ void HostWindow::sendStopDuviz() {
     if (!m_desktopChannel || !m_viewController || !m_viewController->engine()) return;
     m_viewController->messenger().send(desktopChannelName,
                                        StandardMethodCodec::encodeMethodCall({QStringLiteral("stopDuviz"), {}}));
+}
+
+// Exit ends the program: a playing adhan is stopped first (the voice must
+// not outlive the window), then the window, the icon, the channel and the
+// engine go, and the event loop ends.
+void HostWindow::exitProgram() {
+    if (m_exitPending) return;
+    m_exitPending = true;
+    m_quitting = true;
+    if (!m_duvizPlaying || !m_desktopChannel || !m_viewController || !m_viewController->engine()) {
+        finishExit();
+        return;
+    }
+    auto finished = std::make_shared<bool>(false);
+    const auto finish = [this, finished] {
+        if (*finished) return;
+        *finished = true;
+        finishExit();
+    };
+    // A library that does not answer cannot hold the exit up.
+    QTimer::singleShot(kStopOnExitMs, m_viewController.get(), finish);
+    m_viewController->messenger().send(desktopChannelName,
+                                       StandardMethodCodec::encodeMethodCall({QStringLiteral("stopDuviz"), {}}),
+                                       [finish](const QByteArray&) { finish(); });
+}
+
+void HostWindow::finishExit() {
+    destroy();
+    // Also when the window was already gone.
+    onDestroyed();
+    m_platform.quit();
+}
+
+void HostWindow::anotherStart(const QStringList& arguments) {
+    if (m_quitting || startsHidden(arguments)) return;
+    showAndFocus();
 }
 
 void HostWindow::showAndFocus() {

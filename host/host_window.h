@@ -50,6 +50,9 @@ public:
     QList<IconMenuItem> iconMenuItems() const;
 
     MethodResult handleDesktopCall(const MethodCall& call);
+    // A later start of the program handed over its arguments: the window
+    // opens unless that start asked for the background.
+    void anotherStart(const QStringList& arguments);
 
     bool closeRequested() override;
     void iconEvent(IconEvent event) override;
@@ -69,6 +72,8 @@ public:
     bool trayIconAdded() const { return m_trayIconAdded; }
 
     enum MenuCommand { openCommand = 1, exitCommand = 2, stopCommand = 3 };
+    // How long Exit waits for the application to stop a playing adhan.
+    static constexpr int kStopOnExitMs = 1500;
 
 private:
     bool onCreated();
@@ -77,6 +82,8 @@ private:
     void applyTitleBarTheme();
     void openIconMenu();
     void sendStopDuviz();
+    void exitProgram();
+    void finishExit();
     MethodResult setLaunchAtSignIn(const QVariant& argument);
 
     HostPlatform& m_platform;
@@ -92,4 +99,5 @@ private:
     bool m_shownOnce = false;
     bool m_trayIconAdded = false;
     bool m_quitOnDestroy = false;
+    bool m_exitPending = false;
 };

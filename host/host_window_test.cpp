@@ -154,6 +154,16 @@ protected:
         ASSERT_TRUE(window->create(QStringLiteral("Sabelune"), QPoint(410, 110), QSize(1100, 820)));
     }
 
+    // The first frame comes after the view's first paint, which takes a
+    // while on a busy machine.
+    void pastFirstFrame() {
+        QElapsedTimer timer;
+        timer.start();
+        while (window->viewController() && window->viewController()->paintedFrames() == 0 && timer.elapsed() < 3000)
+            pump(5);
+        pump();
+    }
+
     // The application's end of the desktop channel.
     MethodResult call(const QString& method, const QVariant& argument = {}) {
         MethodChannel app(window->viewController()->engine()->messenger(), desktopChannelName);
@@ -205,7 +215,7 @@ TEST_F(HostWindowTest, BalloonReturnsWhileTrayExplainedCannotBeWritten) {
 TEST_F(HostWindowTest, WithoutANotificationAreaCloseMinimisesAndBackgroundStartWaitsMinimised) {
     platform.trayAvailable = false;
     start(/*startHidden=*/true);
-    pump();
+    pastFirstFrame();
     EXPECT_EQ(platform.log, QStringList({u"show minimized"_qs}));
 
     platform.log.clear();
@@ -278,6 +288,45 @@ TEST_F(HostWindowTest, ExitStoresThePlacementRemovesTheIconAndQuits) {
     EXPECT_EQ(window->viewController(), nullptr);
 }
 
+TEST_F(HostWindowTest, ExitStopsAPlayingAdhanBeforeTheEngineGoes) {
+    struct Case {
+        const char* name;
+        bool answers;  // the application answers "stopDuviz"
+        int before;    // at most this long in milliseconds until the window is gone
+    };
+    for (const Case& c : {Case{"answering application", true, 500},
+                          Case{"silent application", false, HostWindow::kStopOnExitMs + 1000}}) {
+        start();
+        platform.quitCalled = false;
+        ASSERT_TRUE(call(u"duvizStarted"_qs, QVariantMap{{u"stopLabel"_qs, u"إيقاف الأذان"_qs}}).isSuccess());
+        QStringList received;
+        auto& appSide = window->viewController()->engine()->messenger();
+        appSide.setMessageHandler(desktopChannelName, [&, c](const QByteArray& bytes, BinaryReply reply) {
+            received << StandardMethodCodec::decodeMethodCall(bytes).method;
+            if (c.answers) reply(StandardMethodCodec::encodeSuccessEnvelope({}));
+        });
+        platform.events->menuCommand(HostWindow::exitCommand);
+        EXPECT_TRUE(platform.exists) << c.name << ": the engine went before the adhan was stopped";
+        QElapsedTimer timer;
+        timer.start();
+        while (platform.exists && timer.elapsed() < c.before) pump(10);
+        EXPECT_FALSE(platform.exists) << c.name;
+        EXPECT_EQ(received, QStringList{u"stopDuviz"_qs}) << c.name;
+        EXPECT_TRUE(platform.quitCalled) << c.name;
+        EXPECT_EQ(window->viewController(), nullptr) << c.name;
+    }
+}
+
+TEST_F(HostWindowTest, AnotherStartOpensTheWindowUnlessItAskedForTheBackground) {
+    start(/*startHidden=*/true);
+    pump();
+    platform.log.clear();
+    window->anotherStart({u"--background"_qs});
+    EXPECT_TRUE(platform.log.isEmpty());
+    window->anotherStart({u"--x"_qs});
+    EXPECT_EQ(platform.log, QStringList({u"show normal"_qs, u"foreground"_qs}));
+}
+
 TEST_F(HostWindowTest, SavedPlacementIsNeverMinimised) {
     start();
     struct Case {
@@ -335,7 +384,7 @@ TEST_F(HostWindowTest, BackgroundStartStaysHiddenThenOpensAtTheStoredMaximisedPl
     EXPECT_EQ(platform.appliedPlacement->normalRect(), QRect(1800, 50, 800, 600));
 
     platform.log.clear();
-    pump();  // the first frame
+    pastFirstFrame();  // the first frame
     EXPECT_TRUE(platform.log.isEmpty()) << platform.log.join(u", ").toStdString();
     EXPECT_FALSE(window->shownOnce());
 
@@ -359,7 +408,7 @@ TEST_F(HostWindowTest, BackgroundStartStaysHiddenThenOpensAtTheStoredMaximisedPl
 TEST_F(HostWindowTest, FirstFrameShowsTheWindowWhenNotStartedHidden) {
     start();
     platform.log.clear();
-    pump();
+    pastFirstFrame();
     EXPECT_EQ(platform.log, QStringList({u"show normal"_qs}));
     EXPECT_TRUE(window->shownOnce());
 }
@@ -377,7 +426,7 @@ TEST_F(HostWindowTest, TitleBarFollowsTheLightThemeValue) {
 
 TEST_F(HostWindowTest, DuvizBalloonOnlyWhileHiddenOrMinimisedWithCutTexts) {
     start();
-    pump();  // past the first frame, which shows the window
+    pastFirstFrame();  // past the first frame, which shows the window
     const QString longTitle = QString(70, QLatin1Char('t'));
     const QString longBody = QString(300, QLatin1Char('b'));
     // A title whose 63rd unit starts a surrogate pair loses the whole pair.

@@ -1,5 +1,6 @@
 #include "host/host_startup.h"
 #include "host/qt_host_platform.h"
+#include "host/single_instance.h"
 
 #include <QApplication>
 
@@ -34,20 +35,13 @@ int main(int argc, char** argv) {
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Sabelune"));
         QApplication::setOrganizationName(QStringLiteral("Sabelune"));
-        // Closing the window hides it; only Exit in the icon menu ends the program.
-        QApplication::setQuitOnLastWindowClosed(false);
 
         QStringList arguments = QCoreApplication::arguments();
         if (!arguments.isEmpty()) arguments.removeFirst();
 
         auto platform = createNativeHostPlatform();
-        auto window = startHost(*platform, QCoreApplication::applicationDirPath(), arguments);
-        if (!window) {
-            result = 1;
-        } else {
-            application.exec();
-            window.reset();
-        }
+        result = runHost(*platform, QCoreApplication::applicationDirPath(), arguments,
+                         SingleInstance::userServerName());
     }
 #ifdef Q_OS_WIN
     if (SUCCEEDED(com)) CoUninitialize();

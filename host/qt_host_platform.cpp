@@ -270,7 +270,10 @@ void QtHostPlatform::setDarkTitleBar(bool) {
     // own theme.
 }
 
-void QtHostPlatform::quit() { QCoreApplication::quit(); }
+// exit(), not quit(): quit() first asks every window to close, and the main
+// window answers a close by going to the notification area, so the program
+// would stay running.
+void QtHostPlatform::quit() { QCoreApplication::exit(0); }
 
 bool QtHostPlatform::addTrayIcon(const QString& tip) {
     removeTrayIcon();

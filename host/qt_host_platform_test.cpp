@@ -72,6 +72,9 @@ TEST(SignInEntryTest, HiddenOrIncompleteFilesAreNoEntry) {
     EXPECT_FALSE(commandFromAutostartFile("[Desktop Entry]\nType=Application\n"));
     EXPECT_FALSE(commandFromAutostartFile("[Desktop Entry]\nExec=/bin/x\nHidden=true\n"));
     EXPECT_FALSE(commandFromAutostartFile("[Other]\nExec=/bin/x\n"));
+    EXPECT_FALSE(commandFromAutostartFile("[Desktop Entry]\nExec=/bin/x\nX-GNOME-Autostart-enabled=false\n"));
+    EXPECT_EQ(commandFromAutostartFile("[Desktop Entry]\nExec=/bin/x\nX-GNOME-Autostart-enabled=true\n"),
+              u"/bin/x"_qs);
     EXPECT_EQ(commandFromAutostartFile("# comment\n[Desktop Entry]\nHidden=false\nExec = \"/bin/x\" --background\n"),
               u"\"/bin/x\" --background"_qs);
 }

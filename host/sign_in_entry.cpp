@@ -109,6 +109,7 @@ std::optional<QString> commandFromAutostartFile(const QByteArray& content) {
     bool inEntry = false;
     std::optional<QString> exec;
     bool hidden = false;
+    bool switchedOff = false;
     for (const QString& raw : QString::fromUtf8(content).split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
@@ -124,7 +125,11 @@ std::optional<QString> commandFromAutostartFile(const QByteArray& content) {
             exec = value;
         else if (key == QLatin1String("Hidden"))
             hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("X-GNOME-Autostart-enabled"))
+            // The desktop's own start-up settings switch an entry off here
+            // instead of removing it; such an entry does not start anything.
+            switchedOff = value == QLatin1String("false");
     }
-    if (!exec || hidden) return std::nullopt;
+    if (!exec || hidden || switchedOff) return std::nullopt;
     return commandFromExec(*exec);
 }

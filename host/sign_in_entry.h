@@ -17,5 +17,6 @@ QString commandFromExec(const QString& exec);
 
 QByteArray autostartFileContent(const QString& command);
 // The command of an autostart file; empty when the file has no Exec in its
-// "[Desktop Entry]" group or is marked hidden (switched off).
+// "[Desktop Entry]" group, is marked hidden or is switched off by the
+// desktop ("X-GNOME-Autostart-enabled=false").
 std::optional<QString> commandFromAutostartFile(const QByteArray& content);

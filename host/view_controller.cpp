@@ -1,6 +1,7 @@
 #include "host/view_controller.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QLibrary>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,30 +48,50 @@ std::unique_ptr<ViewController> ViewController::load(const EngineProject& projec
 }
 
 void ViewController::forceRedraw() {
-    if (m_view) {
-        // Any repaint of the window, also one of a single child widget,
-        // passes through the window's update request.
-        QWidget* window = m_view->window();
-        if (window != m_view && window != m_watchedWindow) {
-            if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
-            window->installEventFilter(this);
-            m_watchedWindow = window;
-        }
-        m_view->update();
+    if (!m_view) return;
+    // Any repaint of the window, also one of a single child widget,
+    // passes through the window's update request.
+    QWidget* window = m_view->window();
+    if (window != m_view && window != m_watchedWindow) {
+        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+        window->installEventFilter(this);
+        m_watchedWindow = window;
     }
-    scheduleFrame();
+    if (m_view->isVisible()) {
+        m_view->update();  // its paint reports the frame
+        return;
+    }
+    // A window that is still hidden paints nothing on screen, yet its first
+    // frame decides whether it is shown or stays in the notification area:
+    // the view is painted into an image instead, once the queued start-up
+    // work has run, and that paint reports the frame.
+    QTimer::singleShot(0, this, [this] { paintHiddenFrame(); });
+}
+
+void ViewController::paintHiddenFrame() {
+    if (!m_view) return;
+    if (m_view->isVisible()) {
+        m_view->update();
+        return;
+    }
+    const qreal ratio = m_view->devicePixelRatioF();
+    QImage frame((QSizeF(m_view->size().expandedTo(QSize(1, 1))) * ratio).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    m_view->render(&frame);
 }
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_view && event->type() == QEvent::Paint) ||
-        (watched == m_watchedWindow && event->type() == QEvent::UpdateRequest))
+        (watched == m_watchedWindow && event->type() == QEvent::UpdateRequest)) {
+        m_paintedFrames += watched == m_view ? 1 : 0;
         scheduleFrame();
+    }
     return QObject::eventFilter(watched, event);
 }
 
-// A window that is still hidden paints nothing, yet the engine's first
-// frame must be reported so that the first-frame work (showing the window
-// or staying in the notification area) can run.
+// The frame is reported once the paint that is under way has finished.
 void ViewController::scheduleFrame() {
     if (m_framePending || !m_engine) return;
     m_framePending = true;

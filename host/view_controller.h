@@ -32,18 +32,23 @@ public:
     // The host's end of the named channels; requires an engine.
     BinaryMessenger& messenger() const { return m_engine->hostMessenger(); }
 
-    // Repaints the view and reports a rendered frame to the engine.
+    // Repaints the view (into an image while it is hidden); the engine
+    // learns of the frame once that paint has happened.
     void forceRedraw();
+    // Paint events the view has received so far.
+    int paintedFrames() const { return m_paintedFrames; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleFrame();
+    void paintHiddenFrame();
 
     std::unique_ptr<QLibrary> m_library;
     std::unique_ptr<HostEngine> m_engine;
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_watchedWindow;
     bool m_framePending = false;
+    int m_paintedFrames = 0;
 };

@@ -107,7 +107,13 @@ QDateTime PrayerTimeModel::timeForPrayer(PrayerName prayer, const QDate& date) c
         throw StateError(QStringLiteral("Invalid prayer time: ") + text);
     // Offsets are elapsed minutes, so they move the instant, not the wall
     // clock, across a daylight-saving change.
-    return QDateTime(date, time, Qt::LocalTime).addSecs(qint64(offsetOf(prayer)) * 60);
+    QDateTime local(date, time, Qt::LocalTime);
+    // A clock time inside the hour that daylight saving skips does not exist:
+    // it is read as that much time after midnight (02:30 becomes 03:30), so
+    // the prayer keeps an instant instead of none.
+    if (!local.isValid())
+        local = QDateTime(date, QTime(0, 0), Qt::LocalTime).addSecs(time.msecsSinceStartOfDay() / 1000);
+    return local.addSecs(qint64(offsetOf(prayer)) * 60);
 }
 
 QMap<PrayerName, QDateTime> PrayerTimeModel::fivePrayerInstants(const QDate& date) const {

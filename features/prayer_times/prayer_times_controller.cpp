@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <exception>
@@ -42,7 +43,8 @@ PrayerTimesController::PrayerTimesController(std::shared_ptr<PrayerTimesSource> 
                                              QObject* parent)
     : QObject(parent),
       m_source(source ? std::move(source) : std::make_shared<RepositoryPrayerTimesSource>()),
-      m_preferences(preferences) {
+      m_preferences(preferences),
+      m_sounded(preferences) {
     const QDateTime now = Clock::get().now();
     selectedDate.set(now);
     m_resumedAt = now;
@@ -247,6 +249,7 @@ void PrayerTimesController::applyToday(const std::optional<PrayerTimeModel>& day
     }
     m_loadedDay = loadedAt;
     m_loadedUtcOffset = Clock::get().now().offsetFromUtc();
+    m_loadedZoneId = QTimeZone::systemTimeZoneId();
     computeNextPrayer(*day, Clock::get().now());
     startCountdown();
 }
@@ -276,6 +279,7 @@ void PrayerTimesController::computeNextPrayer(const PrayerTimeModel& day, const 
             previousTime = instant;
         }
     }
+    m_previousPrayerDay = date;
     previousPrayer.set(previous);
     previousPrayerTime.set(previous ? std::optional<QDateTime>(previousTime) : std::nullopt);
 
@@ -297,6 +301,7 @@ void PrayerTimesController::computeNextPrayer(const PrayerTimeModel& day, const 
             startPrayerTask(loadTomorrowFajr(key.first, cityId, key.second));
         }
     } else {
+        m_nextPrayerDay = date;
         nextPrayerTime.set(nextTime);
         nextPrayer.set(next);
     }
@@ -306,6 +311,7 @@ QCoro::Task<void> PrayerTimesController::loadYesterdayIsha(int generation, qint6
     QPointer<PrayerTimesController> self(this);
     const std::optional<PrayerTimeModel> day = co_await m_source->dayFor(cityId, date);
     if (!self || generation != m_loadGeneration || !day || previousPrayerTime.value()) co_return;
+    m_previousPrayerDay = date;
     previousPrayer.set(PrayerName::isha);
     previousPrayerTime.set(day->timeForPrayer(PrayerName::isha, date));
     updateHeroDisplay(Clock::get().now());
@@ -315,6 +321,7 @@ QCoro::Task<void> PrayerTimesController::loadTomorrowFajr(int generation, qint64
     QPointer<PrayerTimesController> self(this);
     const std::optional<PrayerTimeModel> day = co_await m_source->dayFor(cityId, date);
     if (!self || generation != m_loadGeneration || !day) co_return;
+    m_nextPrayerDay = date;
     nextPrayerTime.set(day->timeForPrayer(PrayerName::fajr, date));
     nextPrayer.set(PrayerName::fajr);
 }
@@ -358,8 +365,15 @@ void PrayerTimesController::updateCountdown() {
         countdown.set(kNoCountdown);
     } else {
         if (now > *nextPrayerTime.value()) {
-            maybePlayForegroundDuviz(nextPrayer.value(), *nextPrayerTime.value(), now);
+            const std::optional<PrayerName> passed = nextPrayer.value();
+            const QDateTime passedAt = *nextPrayerTime.value();
+            const QDate passedDay = m_nextPrayerDay;
             if (todayPrayers.value()) computeNextPrayer(*todayPrayers.value(), now);
+            // Without a newer begun prayer to sound (below), the one that
+            // just passed is it.
+            const auto latest = previousPrayerTime.value();
+            if (!previousPrayer.value() || !latest || *latest < passedAt)
+                maybePlayForegroundDuviz(passed, passedDay, passedAt, now);
         }
         // After a passed prayer the new next one is usually known at once (a
         // sleeping computer may have skipped several); only tomorrow's fajr
@@ -371,20 +385,29 @@ void PrayerTimesController::updateCountdown() {
             if ((left / 1000) % 60 == 0) updateWidget();
         }
     }
+    // The latest prayer that has begun. Checked on every tick, because a
+    // reload (the new day after a sleep across midnight, an offset or zone
+    // change) can move the next prayer past one that has not sounded yet;
+    // after a sleep past several prayers only this last one sounds.
+    if (previousPrayer.value() && previousPrayerTime.value())
+        maybePlayForegroundDuviz(previousPrayer.value(), m_previousPrayerDay, *previousPrayerTime.value(), now);
     updateHeroDisplay(now);
 }
 
-// A new calendar date, or a new offset from UTC (the computer moved to
-// another time zone, or a daylight-saving change), reloads today.
+// A new calendar date, a new offset from UTC (a daylight-saving change) or
+// another zone of the computer reloads today.
 bool PrayerTimesController::maybeRollOverDay(const QDateTime& now) {
     if (!m_loadedDay || m_rollingOver) return false;
-    if (now.date() == m_loadedDay->date() && now.offsetFromUtc() == m_loadedUtcOffset) return false;
+    if (now.date() == m_loadedDay->date() && now.offsetFromUtc() == m_loadedUtcOffset &&
+        QTimeZone::systemTimeZoneId() == m_loadedZoneId)
+        return false;
     m_rollingOver = true;
     const QDateTime previousLoadedDay = *m_loadedDay;
     const int previousOffset = m_loadedUtcOffset;
     const bool viewedWasToday = selectedDate.value().date() == previousLoadedDay.date();
     m_loadedDay = now;
     m_loadedUtcOffset = now.offsetFromUtc();
+    m_loadedZoneId = QTimeZone::systemTimeZoneId();
     startPrayerTask(rollOverDay(now, previousLoadedDay, previousOffset, viewedWasToday));
     return true;
 }
@@ -420,7 +443,7 @@ void PrayerTimesController::updateFirstFajr(const QDateTime& now) {
         const auto first = firstFajrFor(*today, now.date());
         const QDateTime listed = today->timeForPrayer(PrayerName::fajr, now.date());
         if (first && *first < listed && now >= *first && now < listed) {
-            maybePlayForegroundDuviz(PrayerName::fajr, *first, now, true);
+            maybePlayForegroundDuviz(PrayerName::fajr, now.date(), *first, now, true);
             progress = double(first->msecsTo(now)) / double(first->msecsTo(listed));
         }
     }
@@ -545,13 +568,13 @@ std::optional<DuvizSoundOption> PrayerTimesController::inAppDuvizSound(const Duv
     return slot;
 }
 
-void PrayerTimesController::maybePlayForegroundDuviz(std::optional<PrayerName> prayer, const QDateTime& instant,
-                                                     const QDateTime& now, bool firstFajr) {
+void PrayerTimesController::maybePlayForegroundDuviz(std::optional<PrayerName> prayer, const QDate& day,
+                                                     const QDateTime& instant, const QDateTime& now, bool firstFajr) {
     if (!prayer) return;
     const qint64 lateMs = instant.msecsTo(now);
     if (lateMs < 0 || !wasOpenAcross(instant)) return;
     if (lateMs / 60000 > kMaxDuvizLatenessMinutes) return;
-    if (m_lastDuvizInstant == instant) return;
+    if (m_sounded.hasSounded(*prayer, day, firstFajr)) return;
 
     auto* store = settings();
     if (!store) return;
@@ -564,7 +587,7 @@ void PrayerTimesController::maybePlayForegroundDuviz(std::optional<PrayerName> p
     }
     if (!sound) return;
 
-    m_lastDuvizInstant = instant;
+    m_sounded.noteSounded(*prayer, day, firstFajr, instant);
     auto* starter = Registry::instance().tryFind<InAppDuvizStarter>();
     if (!starter) return;
     InAppDuvizRequest request;

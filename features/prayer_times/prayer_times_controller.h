@@ -6,6 +6,7 @@
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/settings_collaborators.h"
 #include "platform/base/observable.h"
+#include "features/prayer_times/duviz_sounded_ledger.h"
 #include "features/prayer_times/hero_display_state.h"
 #include "features/prayer_times/prayer_times_collaborators.h"
 #include "features/prayer_times/prayer_times_source.h"
@@ -32,9 +33,11 @@ class SettingsController;
 // The one owner of the prayer day: the chosen city, today's times and the
 // viewed date's, the next and previous prayer, and the countdown texts that
 // a one-second tick keeps current (also while the window is hidden). The
-// tick also notices a prayer instant that has just passed and starts the
-// in-app adhan, at most once per instant, only within ten minutes of it and
-// only when the application was not re-activated after it.
+// tick also notices a prayer that has begun and starts the in-app adhan:
+// once per prayer and prayer day (also across reloads, offset and zone
+// changes and restarts), only within ten minutes of its instant, and only
+// when the application was not re-activated after it. After a sleep that
+// passed several prayers only the last one can sound.
 //
 // Registered once at start-up under its own type and as the settings
 // store's SettingsReplanner; UI thread only.
@@ -179,8 +182,9 @@ private:
     std::optional<QDateTime> iqamahTimeFor(PrayerName prayer, const QDateTime& adhan) const;
     bool isInIqamahWindow(const QDateTime& now) const;
     void updateHeroDisplay(const QDateTime& now);
-    void maybePlayForegroundDuviz(std::optional<PrayerName> prayer, const QDateTime& instant, const QDateTime& now,
-                                  bool firstFajr = false);
+    // `day` is the calendar date of the day record the prayer belongs to.
+    void maybePlayForegroundDuviz(std::optional<PrayerName> prayer, const QDate& day, const QDateTime& instant,
+                                  const QDateTime& now, bool firstFajr = false);
     void bindSettings();
     void startPlanningAfterTodayLoad(int generation);
     QCoro::Task<void> planAndStamp(int generation);
@@ -198,12 +202,16 @@ private:
     QTimer m_countdownTimer;
     std::optional<QDateTime> m_loadedDay;
     int m_loadedUtcOffset = 0;  // seconds east of UTC when today was loaded
+    QByteArray m_loadedZoneId;  // the computer's zone when today was loaded
     int m_loadGeneration = 0;   // counts loads of today; late answers of older ones are dropped
     bool m_rollingOver = false;
     std::optional<QDateTime> m_lastPlannedAt;
     bool m_lastIqamahWindow = false;
     std::shared_ptr<InAppDuvizPlan> m_inAppPlan = std::make_shared<InAppDuvizPlan>();
-    std::optional<QDateTime> m_lastDuvizInstant;
+    DuvizSoundedLedger m_sounded;
+    // The day records the next and the previous prayer were read from.
+    QDate m_nextPrayerDay;
+    QDate m_previousPrayerDay;
     QDateTime m_resumedAt;
     std::optional<std::pair<int, QDate>> m_fetchingYesterday;
     std::optional<std::pair<int, QDate>> m_fetchingTomorrow;

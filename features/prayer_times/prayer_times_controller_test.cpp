@@ -160,6 +160,7 @@ TEST_F(PrayerTimesControllerTest, AdhanPlaysOnlyWithinTenMinutesAndWhenOpenAcros
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         duviz->started.clear();
+        prefs->remove(DuvizSoundedLedger::kPreferenceKey);  // each case is a fresh day of its own
         clock.set(at(8, 0));
         controller.reset();
         auto& c = start();

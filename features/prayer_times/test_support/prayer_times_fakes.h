@@ -8,6 +8,11 @@
 #include "features/prayer_times/prayer_times_source.h"
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
+
+#include "platform/base/clock.h"
+
+#include <chrono>
 
 #include <QFuture>
 #include <QMap>
@@ -71,6 +76,8 @@ public:
     // Dates whose answer waits for the gate.
     QSet<QDate> held;
     Gate gate;
+    // Every answer comes from the event loop, as the database's does.
+    bool asynchronous = false;
 
     std::optional<CityModel> saved;
     CityModel fallbackCity = CityModel::builtInDefault();
@@ -86,6 +93,7 @@ public:
 
     QCoro::Task<std::optional<PrayerTimeModel>> dayFor(qint64, QDate date) override {
         dayRequests.append(date);
+        if (asynchronous) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (held.contains(date) && !gate.opened()) co_await gate.future();
         if (failing.contains(date)) throw std::runtime_error("table unreadable");
         if (missing.contains(date)) co_return std::nullopt;
@@ -181,5 +189,13 @@ public:
 class RecordingDuvizStarter : public InAppDuvizStarter {
 public:
     QList<InAppDuvizRequest> started;
-    void startInAppDuviz(const InAppDuvizRequest& request) override { started.append(request); }
+    // "<prayer> <instant with the offset it had> @<local time it started>".
+    QStringList heard;
+    void startInAppDuviz(const InAppDuvizRequest& request) override {
+        started.append(request);
+        const QDateTime instant = request.instant.toOffsetFromUtc(request.instant.offsetFromUtc());
+        heard.append((request.firstFajr ? QStringLiteral("first_fajr") : prayerNameKey(request.prayer)) + u' ' +
+                     instant.toString(Qt::ISODate) + QStringLiteral(" @") +
+                     Clock::get().now().time().toString(QStringLiteral("HH:mm:ss")));
+    }
 };
