@@ -264,17 +264,17 @@ TEST_F(TawkitDatabase, AnOlderAssetVersionForcesANewCopy) {
     ship(kAsset, "v1");
     awaitTask(openBundledDatabase(kAsset, "tawkit.db"))->close();
     closeBundledDatabasesForTesting();
-    m_prefs.setInt(DatabaseHelper::kVersionKey, 6);
+    m_prefs.setInt(DatabaseHelper::kVersionKey, DatabaseHelper::kAssetVersion - 1);
     unship(kAsset);
     ship(kAsset, "v2", "br");
 
     DatabaseHelper helper(&m_prefs);
     EXPECT_EQ(marker(*awaitTask(helper.database())), "v2");
-    EXPECT_EQ(recordedVersion(), 7);
+    EXPECT_EQ(recordedVersion(), DatabaseHelper::kAssetVersion);
 }
 
 TEST_F(TawkitDatabase, ACopyWithoutPrayerRowsIsReplacedAtOnce) {
-    m_prefs.setInt(DatabaseHelper::kVersionKey, 7);
+    m_prefs.setInt(DatabaseHelper::kVersionKey, DatabaseHelper::kAssetVersion);
     ship(kAsset, "shipped");
     // the copy on disk has lost its rows
     fixtures::buildDatabase(target("tawkit.db"), fixtures::readSource("data/database/tawkit_fixture.sql") +

@@ -17,7 +17,9 @@ class Preferences;
 // cities.
 class DatabaseHelper {
 public:
-    static constexpr int kAssetVersion = 7;
+    // 8: the city list was re-signed, so copies made from version 7 put
+    // some cities in the wrong hemisphere and must be replaced.
+    static constexpr int kAssetVersion = 8;
     static constexpr const char* kAssetName = "assets/data/tawkit.db";
     static constexpr const char* kFileName = "tawkit.db";
     static constexpr const char* kVersionKey = "tawkit_db_asset_version";
