@@ -54,7 +54,6 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
         steps.installAppPaths = [] {};
         testing_support::Running<void> startUp(runStartup(steps));
         startUp.wait(10000);
-        engine.frameRendered();
         auto* app = window.findChild<DozivApp*>();
         ASSERT_NE(app, nullptr);
         Router& router = app->router();
