@@ -4,7 +4,12 @@
 #include "app/placeholder_page.h"
 #include "app/splash_screen.h"
 #include "app/start_detached.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
 #include "features/duviz/duviz_player.h"
+#include "features/prayer_times/adjustments/prayer_times_settings_screens.h"
+#include "features/prayer_times/city_picker/city_picker_screen.h"
+#include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/shell_screen.h"
 
 #include <QVariantMap>
@@ -36,6 +41,20 @@ QWidget* buildShell() {
     auto* shell = new ShellScreen(std::move(hooks));
     *self = shell;
     return shell;
+}
+
+// The prayer pages need the prayer-times controller (and the manual page the
+// settings store); a route opened before they are registered keeps its
+// plain page.
+RouteDefinition prayerPage(const char* path, const char* title, std::function<QWidget*()> build) {
+    RouteDefinition route = page(path, title);
+    route.builder = [build = std::move(build), fallback = route.builder](const QVariant& arguments) -> QWidget* {
+        auto& registry = Registry::instance();
+        if (!registry.isRegistered<PrayerTimesController>() || !registry.isRegistered<SettingsController>())
+            return fallback(arguments);
+        return build();
+    };
+    return route;
 }
 
 bool isNumber(const QVariant& value) {
@@ -109,8 +128,14 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(page("/settings/notifications/adhkar", "تذكير الأذكار"));
     routes.push_back(page("/settings/notifications/adhkar/frequency", "تكرار التذكير"));
     routes.push_back(page("/settings/notifications/custom", "إشعارات مخصصة"));
-    routes.push_back(page("/settings/prayer-times", "مواقيت الصلاة"));
-    routes.push_back(page("/settings/prayer-times/manual", "التصحيح اليدوي"));
+    routes.push_back(RouteDefinition{QStringLiteral("/settings/prayer-times"), [](const QVariant&) -> QWidget* {
+                                         return new SettingsPrayerTimesScreen([](QWidget* context) {
+                                             if (Router* router = Router::of(context))
+                                                 router->push(QStringLiteral("/settings/prayer-times/manual"));
+                                         });
+                                     }});
+    routes.push_back(prayerPage("/settings/prayer-times/manual", "التعديل اليدوي",
+                                [] { return new SettingsManualCorrectionScreen; }));
     routes.push_back(page("/settings/date", "التاريخ"));
     routes.push_back(page("/settings/language", "اللغة"));
     routes.push_back(page("/settings/appearance", "المظهر"));
@@ -118,7 +143,7 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(page("/settings/widgets", "الودجات"));
     routes.push_back(page("/settings/alarms", "المنبّه"));
     routes.push_back(page("/settings/prayer-silence", "الصمت عند الصلاة"));
-    routes.push_back(page("/city-picker", "اختيار المدينة"));
+    routes.push_back(prayerPage("/city-picker", "اختيار المدينة", [] { return new CityPickerScreen; }));
     routes.push_back(page("/calendar", "التقويم"));
     routes.push_back(page("/zakat", "الزكاة"));
     routes.push_back(page("/mosques", "المساجد"));

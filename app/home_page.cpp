@@ -8,6 +8,7 @@
 #include "features/home/dates/home_date_insight_card.h"
 #include "features/home/monthly/monthly_prayer_sheet.h"
 #include "features/home/screen/home_screen.h"
+#include "features/prayer_times/adjustments/prayer_offset_sheet.h"
 #include "features/prayer_times/prayer_times_controller.h"
 
 #include <QPointer>
@@ -31,6 +32,9 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
     sections.pushNamed = pushNamed;
     sections.openMonthlySheet = [&controller](QWidget* context, int month) {
         openMonthlyPrayerSheet(context, month, controller);
+    };
+    sections.openPrayerOffsetSheet = [](QWidget* context, PrayerName prayer) {
+        openPrayerOffsetSheet(context, prayer);
     };
     sections.builders.insert(HomeFeedSection::dateRow, [&controller, &settings, open](QWidget* host) -> QWidget* {
         QPointer<QWidget> context = host;

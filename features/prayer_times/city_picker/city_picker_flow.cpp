@@ -1,0 +1,255 @@
+#include "features/prayer_times/city_picker/city_picker_flow.h"
+
+#include "core/prayer/calculation_methods.h"
+#include "core/prayer/city_display_formatter.h"
+#include "core/services/registry.h"
+#include "data/prayer/prayer_times_repository.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "platform/base/errors.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+const QString kLibya = QStringLiteral("LY");
+
+bool isLibyan(const CityModel& city) { return city.countryCode.toUpper() == kLibya; }
+
+QString describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// The registered repository, looked up when a list is first asked for so
+// that a lazily registered one is built only then.
+CityPickerFlow::Lists repositoryLists() {
+    CityPickerFlow::Lists lists;
+    lists.libyanCities = []() -> QCoro::Task<QList<CityModel>> {
+        co_return co_await Registry::instance().find<PrayerTimesRepository>().getLibyanCities();
+    };
+    lists.searchCities = [](QString text) -> QCoro::Task<QList<CityModel>> {
+        co_return co_await Registry::instance().find<PrayerTimesRepository>().searchCities(std::move(text));
+    };
+    return lists;
+}
+
+}  // namespace
+
+CityPickerFlow::CityPickerFlow(PrayerTimesController& controller, Lists lists, std::unique_ptr<QuietTimer> timer,
+                               QObject* parent)
+    : QObject(parent),
+      m_controller(controller),
+      m_lists(std::move(lists)),
+      m_timer(timer ? std::move(timer) : std::make_unique<QtQuietTimer>()) {
+    const Lists fallback = repositoryLists();
+    if (!m_lists.libyanCities) m_lists.libyanCities = fallback.libyanCities;
+    if (!m_lists.searchCities) m_lists.searchCities = fallback.searchCities;
+}
+
+CityPickerFlow::~CityPickerFlow() { m_timer->cancel(); }
+
+void CityPickerFlow::start() {
+    // A task of a destroyed flow checks for it before touching anything.
+    auto running = loadLibyanCities();
+    Q_UNUSED(running);
+}
+
+CitySelectionMode CityPickerFlow::modeFromState(bool locationAuto, const std::optional<CityModel>& city) {
+    if (locationAuto) return CitySelectionMode::automatic;
+    if (city && !isLibyan(*city)) return CitySelectionMode::internationalManual;
+    return CitySelectionMode::libyaManual;
+}
+
+CitySelectionMode CityPickerFlow::modeFromState() const {
+    return modeFromState(m_controller.isLocationAuto.value(), m_controller.selectedCity.value());
+}
+
+void CityPickerFlow::setMode(CitySelectionMode mode) {
+    m_chosenMode = mode;
+    emit changed();
+}
+
+void CityPickerFlow::setLibyaQuery(const QString& text) {
+    if (text == m_libyaQuery) return;
+    m_libyaQuery = text;
+    emit changed();
+}
+
+QList<CityModel> CityPickerFlow::filterLibyanCities(const QList<CityModel>& cities, const QString& query) {
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty()) return cities;
+    QList<CityModel> out;
+    for (const CityModel& city : cities) {
+        if (CityDisplayFormatter::primaryLabel(city).toLower().contains(q) ||
+            CityDisplayFormatter::countryLabel(city).toLower().contains(q) || city.cityCode.toLower().contains(q))
+            out.append(city);
+    }
+    return out;
+}
+
+void CityPickerFlow::handleIntlQueryChanged(const QString& text) {
+    m_intlQuery = text;
+    emit changed();
+    QPointer<CityPickerFlow> self(this);
+    m_timer->start(kSearchQuietMs, [self, text] {
+        if (!self) return;
+        auto running = self->searchInternationalCities(text);
+        Q_UNUSED(running);
+    });
+}
+
+QCoro::Task<void> CityPickerFlow::searchInternationalCities(QString text) {
+    QPointer<CityPickerFlow> self(this);
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        m_intlResults.clear();
+        m_searching = false;
+        emit changed();
+        co_return;
+    }
+    m_searching = true;
+    emit changed();
+    QList<CityModel> results;
+    std::exception_ptr failure;
+    try {
+        results = co_await m_lists.searchCities(searchText(trimmed));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    // An answer to an older query is dropped; the flag stays on until the
+    // search of the current query answers.
+    if (text != m_intlQuery) co_return;
+    if (failure) {
+        // The next edit starts a new search; until then the pane shows no results.
+        qDebug().noquote() << QStringLiteral("City search failed: ") + describe(failure);
+        results.clear();
+    }
+    m_intlResults = std::move(results);
+    m_searching = false;
+    emit changed();
+}
+
+QString CityPickerFlow::searchText(const QString& typed) {
+    const QString decomposed = typed.trimmed().normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        // Combining marks of Latin letters only; Arabic marks stay.
+        if (c.unicode() >= 0x0300 && c.unicode() <= 0x036F) continue;
+        out.append(c);
+    }
+    return out.normalized(QString::NormalizationForm_C);
+}
+
+QCoro::Task<void> CityPickerFlow::loadLibyanCities() {
+    QPointer<CityPickerFlow> self(this);
+    QList<CityModel> cities;
+    std::exception_ptr failure;
+    try {
+        cities = co_await m_lists.libyanCities();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qDebug().noquote() << QStringLiteral("Failed to load Libyan cities: ") + describe(failure);
+        if (!self) co_return;
+        m_loadingLibyan = false;
+        emit changed();
+        emit noticeRaised(Notice::libyanCitiesFailed);
+        co_return;
+    }
+    if (!self) co_return;
+    m_libyanCities = std::move(cities);
+    m_loadingLibyan = false;
+    emit changed();
+}
+
+QCoro::Task<void> CityPickerFlow::applyManualCity(CityModel city) {
+    QPointer<CityPickerFlow> self(this);
+    co_await m_controller.changeCity(std::move(city), false);
+    if (self) emit closeRequested();
+}
+
+QCoro::Task<void> CityPickerFlow::applyAutoDetect() {
+    QPointer<CityPickerFlow> self(this);
+    const std::optional<CityModel> city = co_await m_controller.detectAndApplyNearestCity();
+    if (!self) co_return;
+    if (city) emit closeRequested();
+    else emit noticeRaised(Notice::locationFailed);
+}
+
+QString CityPickerFlow::noticeText(Notice notice) {
+    switch (notice) {
+    case Notice::libyanCitiesFailed: return QStringLiteral("تعذر تحميل المدن الليبية. أعد المحاولة بعد قليل.");
+    case Notice::locationFailed:
+        return QStringLiteral("تعذر تحديد الموقع. تأكد من منح إذن الموقع ثم حاول مرة أخرى.");
+    }
+    return {};
+}
+
+namespace city_picker_text {
+
+QString modeTitle(CitySelectionMode mode) {
+    switch (mode) {
+    case CitySelectionMode::automatic: return QStringLiteral("تحديد تلقائي بالموقع");
+    case CitySelectionMode::libyaManual: return QStringLiteral("اختيار يدوي داخل ليبيا");
+    case CitySelectionMode::internationalManual: return QStringLiteral("اختيار يدوي خارج ليبيا");
+    }
+    return {};
+}
+
+QString modeDescription(CitySelectionMode mode) {
+    switch (mode) {
+    case CitySelectionMode::automatic:
+        return QStringLiteral("يكشف موقعك ويعتمد أقرب مدينة، ويعيد الكشف حين تعود إلى التطبيق.");
+    case CitySelectionMode::libyaManual:
+        return QStringLiteral("للمدن الليبية التي تعتمد المواقيت الجاهزة حسب المدينة.");
+    case CitySelectionMode::internationalManual:
+        return QStringLiteral("اختر مدينة خارج ليبيا وحدد معها طريقة الحساب المفضلة.");
+    }
+    return {};
+}
+
+QString libyanCountChip(bool loading, int count) {
+    return (loading ? QStringLiteral("...") : QString::number(count)) + QStringLiteral(" مدينة ليبية");
+}
+
+QString cityTitle(const std::optional<CityModel>& city) {
+    return city ? CityDisplayFormatter::primaryLabel(*city) : QStringLiteral("جارٍ تحديد المدينة");
+}
+
+QString methodLabel(const QString& methodId, const CityModel& city) {
+    return CalculationMethods::labelFor(CalculationMethods::byId(methodId).id, city.countryCode);
+}
+
+QString subtitleForCity(CitySelectionMode mode, const std::optional<CityModel>& city, const QString& methodLabel) {
+    if (!city)
+        return QStringLiteral("بعد تأكيد المسار المناسب لك سيعتمد التطبيق هذه المدينة مباشرة في المواقيت والتنبيهات.");
+    const QString place = CityDisplayFormatter::primaryLabel(*city) + QStringLiteral(" • ") +
+                          CityDisplayFormatter::countryLabel(*city);
+    const QString method = QStringLiteral(". طريقة الحساب: ") + methodLabel + QStringLiteral(".");
+    switch (mode) {
+    case CitySelectionMode::internationalManual: return QStringLiteral("المدينة: ") + place + method;
+    case CitySelectionMode::libyaManual:
+        return QStringLiteral("تعتمد مواقيت ليبيا على المدينة المختارة مباشرة من الجداول المضمّنة.");
+    case CitySelectionMode::automatic: {
+        const QString lead = QStringLiteral("الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: ") + place;
+        return isLibyan(*city) ? lead + QStringLiteral(".") : lead + method;
+    }
+    }
+    return {};
+}
+
+}  // namespace city_picker_text
