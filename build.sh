@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   monajat-data libgweather-4-common fonts-hosny-amiri
   xvfb xauth fonts-noto-core
+  sox libsox-fmt-base libsox-fmt-mp3 espeak-ng
 )
 
 install_missing() {

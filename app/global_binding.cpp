@@ -98,6 +98,8 @@ void GlobalBinding::dependencies() {
         auto voices = DuvizVoiceStore::sharedInstance();
         registry.put(voices);
         registry.put<DuvizVoiceInstaller>(voices);
+        // More voices come from the server the user set, if any.
+        voices->followServerAddress(registry.find<SettingsController>().duvizVoiceServer);
     }
     if (!registry.isRegistered<InAppDuvizStarter>())
         registry.put<InAppDuvizStarter>(std::make_shared<InAppDuviz>());

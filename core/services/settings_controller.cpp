@@ -342,6 +342,7 @@ void SettingsController::loadValues(Preferences& store) {
     vibrationEnabled.set(boolean("vibration_enabled", true));
     fajrDuvizWithSubh.set(boolean("fajr_duviz_with_subh", true));
     duvizShort.set(boolean("duviz_short", false));
+    duvizVoiceServer.set(str("duviz_voice_server", QString()).trimmed());
 
     for (PrayerName p : kAllPrayerNames) {
         setEntry(preDuvizMinutesByPrayer, p, readInt(store, preDuvizKey(p)).value_or(defaultPreDuvizMinutes(p)));

@@ -95,6 +95,9 @@ public:
     Observable<bool> notifJumuah{true};
     Observable<bool> fajrDuvizWithSubh{true};
     Observable<bool> duvizShort{false};
+    // Address of the server that offers more adhan voices; empty when none
+    // is configured (the shipped voices need none).
+    Observable<QString> duvizVoiceServer;
     Observable<QMap<PrayerName, QString>> duvizSoundByPrayer;
     Observable<QMap<PrayerName, QString>> preAthanSoundByPrayer;
     Observable<QMap<PrayerName, QString>> iqamahSoundByPrayer;
@@ -220,6 +223,7 @@ public:
     QCoro::Task<void> setFirstFajrEnabled(bool enabled);
     QCoro::Task<void> setFirstFajrMinutes(int minutes);
     QCoro::Task<void> setDuvizShort(bool on);
+    void setDuvizVoiceServer(const QString& address);
     QCoro::Task<void> setFajrDuvizWithSubh(bool on);
     QCoro::Task<void> setVibrationEnabled(bool on);
 

@@ -192,6 +192,11 @@ QCoro::Task<void> SettingsController::setDuvizShort(bool on) {
     co_return;
 }
 
+void SettingsController::setDuvizVoiceServer(const QString& address) {
+    duvizVoiceServer.set(address.trimmed());
+    Preferences::instance().setString(QStringLiteral("duviz_voice_server"), address.trimmed());
+}
+
 QCoro::Task<void> SettingsController::setFajrDuvizWithSubh(bool on) {
     fajrDuvizWithSubh.set(on);
     Preferences::instance().setBool(QStringLiteral("fajr_duviz_with_subh"), on);

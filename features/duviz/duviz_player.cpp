@@ -1,9 +1,11 @@
 #include "features/duviz/duviz_player.h"
 
 #include "features/duviz/duviz_task.h"
+#include "features/duviz/duviz_voice_store.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <cmath>
@@ -47,7 +49,7 @@ DuvizPlayer::DuvizPlayer(QObject* parent)
     : DuvizPlayer(std::make_unique<SessionSafeAudioPlayer>(AudioLoadConfiguration{}), parent) {}
 
 DuvizPlayer::DuvizPlayer(std::unique_ptr<AudioPlayer> player, QObject* parent)
-    : QObject(parent), m_player(std::move(player)) {
+    : QObject(parent), m_player(std::move(player)), m_fallback([] { return DuvizVoiceStore::instance().defaultVoice(); }) {
     m_safety.setSingleShot(true);
     connect(&m_safety, &QTimer::timeout, this, [this] {
         // The player never reported the end: stopping it turns it idle,
@@ -81,6 +83,19 @@ std::optional<milliseconds> DuvizPlayer::clipFor(const DuvizSoundOption& sound) 
     return milliseconds(std::llround(*sound.playUntilSeconds * 1000.0));
 }
 
+void DuvizPlayer::noteOpenFailure(const AudioSource& source, std::exception_ptr failure) {
+    if (m_failedSources.contains(source.location())) return;
+    m_failedSources.insert(source.location());
+    QString error;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        error = duvizErrorText(e);
+    }
+    qDebug().noquote() << QStringLiteral("[DuvizPlayer] cannot open ") + source.location() + QStringLiteral(": ") + error +
+                              QStringLiteral("; playing the default voice");
+}
+
 std::optional<milliseconds> DuvizPlayer::safetyInterval() const {
     if (!m_safety.isActive()) return std::nullopt;
     return milliseconds(m_safety.interval());
@@ -99,8 +114,24 @@ QCoro::Task<void> DuvizPlayer::playDuviz(DuvizSoundOption sound) {
     std::exception_ptr failure;
     auto playbackFailure = std::make_shared<std::exception_ptr>();
     try {
-        std::optional<milliseconds> length = co_await m_player->load(sourceFor(sound));
+        std::optional<milliseconds> length;
+        std::exception_ptr openFailure;
+        try {
+            length = co_await m_player->load(sourceFor(sound));
+        } catch (const std::exception&) {
+            openFailure = std::current_exception();
+        }
         if (!self) co_return;
+        if (openFailure) {
+            // A sound that cannot be opened is never left as silence: the
+            // default voice plays in its place.
+            const std::optional<DuvizSoundOption> standIn = m_fallback ? m_fallback() : std::nullopt;
+            if (!standIn || sourceFor(*standIn) == sourceFor(sound)) std::rethrow_exception(openFailure);
+            noteOpenFailure(sourceFor(sound), openFailure);
+            sound = *standIn;
+            length = co_await m_player->load(sourceFor(sound));
+            if (!self) co_return;
+        }
         if (const auto clip = clipFor(sound)) length = clip;
         m_safety.start(length.value_or(kUnknownLength) + m_safetyMargin);
 

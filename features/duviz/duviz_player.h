@@ -4,6 +4,7 @@
 #include "platform/audio/audio_player.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -14,6 +15,8 @@
 #endif
 
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <memory>
 
 // The adhan player: one voice at a time through an audio player used for
@@ -57,6 +60,11 @@ public:
     // Shortens the safety margin (tests).
     void setSafetyMargin(std::chrono::milliseconds margin) { m_safetyMargin = margin; }
 
+    // The sound played in place of one that cannot be opened; by default the
+    // voice store's default voice. Null plays nothing in its place.
+    using FallbackSound = std::function<std::optional<DuvizSoundOption>()>;
+    void setFallbackSound(FallbackSound fallback) { m_fallback = std::move(fallback); }
+
     // What the sound plays from, and the length it is cut to.
     static AudioSource sourceFor(const DuvizSoundOption& sound);
     static std::optional<std::chrono::milliseconds> clipFor(const DuvizSoundOption& sound);
@@ -67,4 +75,9 @@ private:
     quint64 m_session = 0;
     QTimer m_safety;
     std::chrono::milliseconds m_safetyMargin = kSafetyMargin;
+    FallbackSound m_fallback;
+    // Each source that failed to open is logged once, not at every prayer.
+    QSet<QString> m_failedSources;
+
+    void noteOpenFailure(const AudioSource& source, std::exception_ptr failure);
 };

@@ -151,3 +151,37 @@ TEST(DuvizPlayerAudio, PlaysAGeneratedClipToItsEnd) {
     }
     MpvAudioPlayer::setAudioOutput(QString());
 }
+
+TEST(DuvizPlayerAudio, ASoundThatCannotBeOpenedFallsBackToTheDefaultVoiceLoggedOnce) {
+    MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
+    TempDir dir;
+    DuvizSoundOption standIn;
+    standIn.id = QStringLiteral("default_voice");
+    standIn.filePath = dir.write(QStringLiteral("voice.wav"), audio_test::sineWav(8000, 0.5));
+    DuvizSoundOption gone;
+    gone.id = QStringLiteral("gone_voice");
+    gone.filePath = dir.file(QStringLiteral("gone/voice.mp3"));
+    {
+        DuvizPlayer player;
+        player.setFallbackSound([standIn] { return standIn; });
+        DebugCapture log;
+        for (int round = 0; round < 2; ++round) {
+            auto run = follow(player.playDuviz(gone));
+            ASSERT_TRUE(spinUntil([&] { return player.safetyInterval().has_value() || run->done; }, 5000));
+            ASSERT_FALSE(run->done) << "nothing played in place of the missing file";
+            // The stand-in's own length decides the safety stop.
+            EXPECT_NEAR(player.safetyInterval()->count(), 500 + 120000, 50);
+            ASSERT_TRUE(spinUntil([&] { return run->done; }, 5000));
+            EXPECT_FALSE(run->error);
+        }
+        EXPECT_EQ(log.lines().filter(QStringLiteral("[DuvizPlayer] cannot open ") + gone.filePath.value()).size(), 1)
+            << log.lines().join(u'\n').toStdString();
+
+        // With no voice to stand in, the failure reaches the caller.
+        player.setFallbackSound([] { return std::optional<DuvizSoundOption>(); });
+        auto failed = follow(player.playDuviz(gone));
+        ASSERT_TRUE(spinUntil([&] { return failed->done; }, 5000));
+        EXPECT_TRUE(failed->error);
+    }
+    MpvAudioPlayer::setAudioOutput(QString());
+}

@@ -99,7 +99,9 @@ QList<DuvizVoiceFile> DuvizVoiceEntry::filesFor(bool hasSoundsFolder) const {
     return files;
 }
 
-bool isPlainVoiceFilePath(const QString& path) {
+namespace {
+
+bool isPlainPath(const QString& path) {
     if (path.isEmpty()) return false;
     for (const QChar c : path) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
@@ -111,6 +113,20 @@ bool isPlainVoiceFilePath(const QString& path) {
         if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) return false;
     }
     return !path.contains(QLatin1String(".."));
+}
+
+}  // namespace
+
+bool isPlainVoiceFilePath(const QString& path) {
+    // The server and the file system see the path with its escapes decoded:
+    // "%2e%2e/a.mp3" is "../a.mp3" to them, so both forms must be plain.
+    return isPlainPath(path) && isPlainPath(QUrl::fromPercentEncoding(path.toUtf8()));
+}
+
+bool isStoredVoiceFile(const QString& id, const QString& audio) {
+    if (!isVoiceId(id) || !isPlainPath(audio)) return false;
+    const QString prefix = id + u'/';
+    return audio.startsWith(prefix) && audio.size() > prefix.size() && !audio.mid(prefix.size()).contains(u'/');
 }
 
 std::optional<QUrl> voiceFileUrl(const QUrl& base, const QString& path) {

@@ -45,7 +45,12 @@ QList<DuvizVoiceEntry> parseDuvizVoiceCatalog(const QString& text);
 // server: not empty, no scheme or drive, no leading "/" or "\", no empty,
 // "." or ".." segment, no backslash, query, fragment or control character,
 // and a last segment that names a file.
+// Escapes are decoded and the result must be plain as well.
 bool isPlainVoiceFilePath(const QString& path);
+
+// Whether an install-index entry names a file directly inside its voice's
+// own folder: "<id>/<file name>", with a valid voice id.
+bool isStoredVoiceFile(const QString& id, const QString& audio);
 
 // The address of a catalogue file below `base`, or none when the path is not
 // plain or the result would leave the base's scheme, host, port or path.

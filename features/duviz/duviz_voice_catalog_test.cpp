@@ -127,6 +127,11 @@ TEST(DuvizVoiceCatalog, OnlyPlainRelativePathsBelowTheServer) {
         {"a.mp3?x=1", false},
         {"a.mp3#f", false},
         {"a\nb.mp3", false},
+        // Escapes are read as the server and the disk would decode them.
+        {"%2e%2e/a.mp3", false},
+        {"a/%2E%2E/b.mp3", false},
+        {"%2Fetc/a.mp3", false},
+        {"a%5c..%5cb.mp3", false},
     };
     for (const auto& c : cases) {
         const QString path = QString::fromUtf8(c.path);

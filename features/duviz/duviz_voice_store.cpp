@@ -2,6 +2,7 @@
 
 #include "core/content/content_loader.h"
 #include "core/content/shared_task.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
@@ -24,13 +25,6 @@
 #include <qcoro/qcorotimer.h>
 
 #include <algorithm>
-
-#ifndef SABELUNE_AUDIO_SERVER_URL
-// The maker's audio server is chosen when the program is built; without one
-// the store asks an address that never resolves and offers only the
-// built-in voices.
-#define SABELUNE_AUDIO_SERVER_URL "https://audio.sabelune.invalid"
-#endif
 
 namespace {
 
@@ -86,12 +80,17 @@ QJsonObject DuvizInstalledVoice::toJson() const {
     return o;
 }
 
-QUrl duvizVoiceServerBaseUrl() {
-    const QByteArray fromEnvironment = qgetenv("SABELUNE_AUDIO_SERVER_URL");
-    QUrl server(QString::fromUtf8(fromEnvironment.isEmpty() ? QByteArray(SABELUNE_AUDIO_SERVER_URL) : fromEnvironment));
-    if (server.scheme() != QLatin1String("https")) server.setScheme(QStringLiteral("https"));
-    return joinUrl(server, QStringLiteral("duviz/v1/"));
+QUrl duvizVoiceBaseUrlFor(const QString& server) {
+    const QString address = server.trimmed();
+    if (address.isEmpty()) return {};
+    QUrl url(address.contains(QLatin1String("://")) ? address : QStringLiteral("https://") + address);
+    if (!url.isValid() || url.host().isEmpty()) return {};
+    // The voices are only ever fetched over an encrypted connection.
+    if (url.scheme() != QLatin1String("https")) url.setScheme(QStringLiteral("https"));
+    return joinUrl(url, QStringLiteral("duviz/v1/"));
 }
+
+QUrl duvizVoiceServerBaseUrl() { return duvizVoiceBaseUrlFor(qEnvironmentVariable("SABELUNE_AUDIO_SERVER_URL")); }
 
 // ----- the store
 
@@ -118,7 +117,11 @@ QString DuvizVoiceStore::folder() {
 }
 
 void DuvizVoiceStore::setCatalog(QList<DuvizVoiceEntry> entries) {
-    m_catalog = std::move(entries);
+    // The shipped voices come first and keep their place: a server's voice
+    // with the same id never replaces a recording that is already here.
+    m_catalog = m_shipped;
+    for (DuvizVoiceEntry& entry : entries)
+        if (!m_shippedFiles.contains(entry.info.id)) m_catalog.append(std::move(entry));
     QList<DuvizVoiceInfo> infos;
     infos.reserve(m_catalog.size());
     for (const DuvizVoiceEntry& entry : m_catalog) infos.append(entry.info);
@@ -126,7 +129,73 @@ void DuvizVoiceStore::setCatalog(QList<DuvizVoiceEntry> entries) {
     revision.set(revision.value() + 1);
 }
 
+void DuvizVoiceStore::loadShipped() {
+    m_shipped.clear();
+    m_shippedFiles.clear();
+    m_defaultVoice.clear();
+    const AssetBundle& bundle = AssetBundle::root();
+    QByteArray body;
+    try {
+        body = bundle.load(kShippedList);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("[DuvizVoiceStore] no shipped voices: ") + errorText(e);
+        return;
+    }
+    for (DuvizVoiceEntry& entry : parseDuvizVoiceCatalog(QString::fromUtf8(body))) {
+        // A shipped voice is one file directly in the voices folder, whole.
+        const QString& file = entry.audio.file;
+        QString path;
+        if (isPlainVoiceFilePath(file) && !file.contains(u'/')) {
+            try {
+                path = QFileInfo(bundle.filePath(kShippedFolder + u'/' + file)).absoluteFilePath();
+            } catch (const std::exception&) {
+            }
+        }
+        if (path.isEmpty() || QFileInfo(path).size() != entry.audio.bytes || !QFileInfo(path).isFile()) {
+            qDebug().noquote() << QStringLiteral("[DuvizVoiceStore] shipped voice ") + entry.info.id +
+                                      QStringLiteral(" is missing or damaged: ") + file;
+            continue;
+        }
+        m_shippedFiles.insert(entry.info.id, path);
+        m_shipped.append(std::move(entry));
+    }
+    const QString chosen = QJsonDocument::fromJson(body).object().value(QStringLiteral("default_voice")).toString();
+    if (m_shippedFiles.contains(chosen)) m_defaultVoice = chosen;
+}
+
+void DuvizVoiceStore::loadIndex(const QDir& dir) {
+    m_installed.clear();
+    const QString indexPath = dir.filePath(kIndexFile);
+    if (!QFileInfo::exists(indexPath)) return;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath() + u'/';
+    try {
+        QFile file(indexPath);
+        if (!file.open(QIODevice::ReadOnly)) return;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) return;
+        const QJsonObject index = doc.object();
+        for (auto it = index.begin(); it != index.end(); ++it) {
+            const std::optional<DuvizInstalledVoice> voice = DuvizInstalledVoice::fromJson(it.value());
+            if (!voice || !isStoredVoiceFile(it.key(), voice->audio)) continue;
+            // The cut names are names in one folder, never paths.
+            const auto plainName = [](const std::optional<QString>& name) {
+                return !name || (isPlainVoiceFilePath(*name) && !name->contains(u'/'));
+            };
+            if (!plainName(voice->iosCut) || !plainName(voice->iosTakbir)) continue;
+            // A link inside the folder may still lead out of it.
+            const QFileInfo audio(dir.filePath(voice->audio));
+            if (!audio.isFile() || !audio.canonicalFilePath().startsWith(root)) continue;
+            m_installed.insert(it.key(), *voice);
+        }
+    } catch (const std::exception&) {
+        // A damaged index keeps the voices read before the damage.
+    }
+}
+
 QCoro::Task<void> DuvizVoiceStore::load() {
+    loadShipped();
+    if (!m_shipped.isEmpty()) setCatalog({});
     const QDir dir(folder());
 
     const QString catalogPath = dir.filePath(kCatalogFile);
@@ -135,29 +204,50 @@ QCoro::Task<void> DuvizVoiceStore::load() {
         if (!file.open(QIODevice::ReadOnly)) throw FileSystemError(QStringLiteral("cannot read file"), catalogPath);
         setCatalog(parseDuvizVoiceCatalog(QString::fromUtf8(file.readAll())));
     }
+    loadIndex(dir);
+    co_return;
+}
 
-    m_installed.clear();
-    const QString indexPath = dir.filePath(kIndexFile);
-    if (!QFileInfo::exists(indexPath)) co_return;
-    try {
-        QFile file(indexPath);
-        if (!file.open(QIODevice::ReadOnly)) co_return;
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-        if (error.error != QJsonParseError::NoError || !doc.isObject()) co_return;
-        const QJsonObject index = doc.object();
-        for (auto it = index.begin(); it != index.end(); ++it) {
-            const std::optional<DuvizInstalledVoice> voice = DuvizInstalledVoice::fromJson(it.value());
-            if (!voice) continue;
-            // The index is ours, but a path that could point outside the
-            // voices folder is never taken from it.
-            if (!isPlainVoiceFilePath(voice->audio)) continue;
-            if (!QFileInfo(dir.filePath(voice->audio)).isFile()) continue;
-            m_installed.insert(it.key(), *voice);
-        }
-    } catch (const std::exception&) {
-        // A damaged index keeps the voices read before the damage.
+void DuvizVoiceStore::setServerAddress(const QString& server) {
+    m_options.baseUrl = duvizVoiceBaseUrlFor(server);
+    m_noServerLogged = false;
+}
+
+void DuvizVoiceStore::followServerAddress(Observable<QString>& address) {
+    setServerAddress(address.value());
+    QPointer<DuvizVoiceStore> self(this);
+    m_serverSubscription = address.subscribe([self](const QString& server) {
+        if (self) self->setServerAddress(server);
+    });
+}
+
+bool DuvizVoiceStore::noServer(const QString& what) {
+    if (hasServer()) return false;
+    // Said once until the setting changes, not at every planning pass.
+    if (!m_noServerLogged)
+        qDebug().noquote() << QStringLiteral("[DuvizVoiceStore] ") + what + QStringLiteral(": ") + kNoServerText;
+    m_noServerLogged = true;
+    return true;
+}
+
+DuvizVoiceState DuvizVoiceStore::stateFor(const QString& id) const {
+    if (isInstalled(id)) return DuvizVoiceState::installed;
+    if (m_inFlight.contains(id)) return DuvizVoiceState::downloading;
+    if (!hasServer()) return DuvizVoiceState::noServer;
+    bool known = false;
+    for (const DuvizVoiceInfo& voice : DuvizSounds::duvizVoices()) known = known || voice.id == id;
+    return known ? DuvizVoiceState::downloadable : DuvizVoiceState::unknown;
+}
+
+std::optional<DuvizSoundOption> DuvizVoiceStore::defaultVoice() const {
+    if (m_defaultVoice.isEmpty()) return std::nullopt;
+    for (const DuvizVoiceEntry& entry : m_shipped) {
+        if (entry.info.id != m_defaultVoice) continue;
+        DuvizSoundOption option = entry.info.toOption();
+        option.filePath = m_shippedFiles.value(m_defaultVoice);
+        return option;
     }
+    return std::nullopt;
 }
 
 std::optional<DuvizVoiceEntry> DuvizVoiceStore::entryFor(const QString& id) const {
@@ -166,9 +256,13 @@ std::optional<DuvizVoiceEntry> DuvizVoiceStore::entryFor(const QString& id) cons
     return std::nullopt;
 }
 
-bool DuvizVoiceStore::isInstalled(const QString& id) const { return m_installed.contains(id); }
+bool DuvizVoiceStore::isInstalled(const QString& id) const {
+    return m_shippedFiles.contains(id) || m_installed.contains(id);
+}
 
 std::optional<DuvizVoiceLocal> DuvizVoiceStore::localFor(const QString& id) const {
+    if (const auto shipped = m_shippedFiles.constFind(id); shipped != m_shippedFiles.constEnd())
+        return DuvizVoiceLocal{*shipped, std::nullopt, std::nullopt};
     const auto it = m_installed.constFind(id);
     if (it == m_installed.constEnd() || m_folder.isEmpty()) return std::nullopt;
     DuvizVoiceLocal local;
@@ -185,6 +279,7 @@ std::optional<QUrl> DuvizVoiceStore::previewUri(const QString& id) const {
 }
 
 QCoro::Task<bool> DuvizVoiceStore::refreshCatalog() {
+    if (noServer(QStringLiteral("catalogue not read"))) co_return false;
     QPointer<DuvizVoiceStore> self(this);
     const QUrl url = joinUrl(m_options.baseUrl, kCatalogFile);
     DuvizFetchLimits limits;
@@ -217,6 +312,8 @@ QCoro::Task<bool> DuvizVoiceStore::refreshCatalog() {
 
 QCoro::Task<bool> DuvizVoiceStore::download(QString id) {
     if (isInstalled(id)) co_return true;
+    // Not a failed download: nothing was tried.
+    if (noServer(id)) co_return false;
     QFuture<bool> pending;
     const auto it = m_inFlight.constFind(id);
     if (it != m_inFlight.constEnd()) {
@@ -370,6 +467,7 @@ void DuvizVoiceStore::clearProgress(const QString& id) {
 }
 
 QCoro::Task<bool> DuvizVoiceStore::ensureInstalled(QStringList ids) {
+    if (!hasServer()) co_return false;
     QPointer<DuvizVoiceStore> self(this);
     QSet<QString> known;
     for (const DuvizVoiceInfo& voice : DuvizSounds::duvizVoices()) known.insert(voice.id);

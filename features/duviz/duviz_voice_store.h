@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class QDir;
+
 #ifndef Q_MOC_RUN
 #include "platform/base/observable.h"
 
@@ -37,10 +39,17 @@ struct DuvizInstalledVoice {
     QJsonObject toJson() const;
 };
 
-// The voice server's base address: SABELUNE_AUDIO_SERVER_URL from the
-// environment, else the address the program was built with, followed by
-// "duviz/v1/". Never a credential: the voices are public files.
+// The voices' base address on a server ("<server>/duviz/v1/", always
+// https); empty for an empty server address.
+QUrl duvizVoiceBaseUrlFor(const QString& server);
+// The base address from SABELUNE_AUDIO_SERVER_URL in the environment; empty
+// when it is not set, which is the usual case: the server is a setting
+// (SettingsController::duvizVoiceServer). Never a credential: the voices are
+// public files.
 QUrl duvizVoiceServerBaseUrl();
+
+// Where a voice stands, for the voice screens.
+enum class DuvizVoiceState { installed, downloading, downloadable, noServer, unknown };
 
 struct DuvizVoiceStoreOptions {
     QUrl baseUrl = duvizVoiceServerBaseUrl();
@@ -65,6 +74,13 @@ class DuvizVoiceStore : public QObject, public DuvizVoiceInstaller {
 
 public:
     static constexpr int kAttempts = 3;
+    // The voices that ship with the program, and their install list (the
+    // catalogue's format with "default_voice", the id of the voice an adhan
+    // falls back to).
+    static inline const QString kShippedFolder = QStringLiteral("assets/audio/voices");
+    static inline const QString kShippedList = QStringLiteral("assets/audio/voices/installed.json");
+    // What the store says while no voice server is set.
+    static inline const QString kNoServerText = QStringLiteral("no server configured");
 
     explicit DuvizVoiceStore(DuvizVoiceStoreOptions options = {}, QObject* parent = nullptr);
     ~DuvizVoiceStore() override;
@@ -80,6 +96,21 @@ public:
     // catalogue file cannot be read; a damaged index keeps what was read
     // before the damage.
     QCoro::Task<void> load();
+
+    // The voice server's address (empty: none). Downloads and catalogue
+    // reads need one; without it they are not attempted and count as no
+    // failure.
+    void setServerAddress(const QString& server);
+    // Keeps the server address equal to `address` from now on.
+    void followServerAddress(Observable<QString>& address);
+    bool hasServer() const { return !m_options.baseUrl.isEmpty(); }
+    DuvizVoiceState stateFor(const QString& id) const;
+
+    // The voices shipped with the program, read by load().
+    const QList<DuvizVoiceEntry>& shippedVoices() const { return m_shipped; }
+    // The voice an adhan falls back to when its own sound cannot be opened:
+    // the shipped default voice with its file, or none when it is missing.
+    std::optional<DuvizSoundOption> defaultVoice() const;
 
     // Fetches the catalogue; true when it held at least one voice (it is
     // then stored and set). Never throws.
@@ -109,6 +140,10 @@ public:
 
 private:
     void setCatalog(QList<DuvizVoiceEntry> entries);
+    void loadShipped();
+    void loadIndex(const QDir& dir);
+    // True, logging `what` once, when no server is set.
+    bool noServer(const QString& what);
     QCoro::Task<bool> transfer(QString id);
     QCoro::Task<bool> attempt(QString id, DuvizVoiceEntry entry, int number);
     QCoro::Task<void> fetchFile(QUrl url, DuvizVoiceFile file, QString part, qint64 doneBefore, qint64 total,
@@ -126,4 +161,9 @@ private:
     QHash<QString, QFuture<bool>> m_inFlight;
     QHash<QString, QDateTime> m_lastFailure;
     QString m_folder;
+    QList<DuvizVoiceEntry> m_shipped;
+    QMap<QString, QString> m_shippedFiles;  // id to the absolute audio path
+    QString m_defaultVoice;
+    Subscription m_serverSubscription;
+    bool m_noServerLogged = false;
 };

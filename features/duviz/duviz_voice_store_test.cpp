@@ -1,6 +1,7 @@
 #include "features/duviz/duviz_voice_store.h"
 
 #include "core/constants/duviz_sounds.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/paths/app_paths.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
@@ -56,6 +57,8 @@ class DuvizVoiceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AppPaths::setRoot(m_root.path());
+        // Only the voices a test ships itself.
+        AssetBundle::setRootFolder(m_root.path());
         m_options.baseUrl = m_server.url(QStringLiteral("/duviz/v1/"));
         m_options.catalogTimeout = 1000ms;
         m_options.responseTimeout = 400ms;
@@ -66,6 +69,7 @@ protected:
     void TearDown() override {
         m_store.reset();
         DuvizSounds::setCatalogDuvizVoices({});
+        AssetBundle::setRootFolder(QString());
         AppPaths::reset();
     }
 
@@ -135,9 +139,20 @@ TEST_F(DuvizVoiceStoreTest, LoadKeepsIndexEntriesWhoseAudioIsThere) {
              .arg(sha)
              .toUtf8(),
          {"a_voice", "b_voice"}},
+        {"names that leave their own folder",
+         QStringLiteral(R"({"a_voice":{"audio":"a_voice/a.mp3","sha256":"%1","ios_cut":"../../x.caf"},
+             "b_voice":{"audio":"../../../../etc/passwd","sha256":"%1"},"c_voice":{"audio":"b_voice/b.mp3","sha256":"%1"},
+             "d_voice":{"audio":"d_voice/link.mp3","sha256":"%1"}})")
+             .arg(sha)
+             .toUtf8(),
+         {}},
     };
     m_root.write(QStringLiteral("support/duviz_voices/a_voice/a.mp3"), "x");
     m_root.write(QStringLiteral("support/duviz_voices/b_voice/b.mp3"), "x");
+    // A link inside a voice's folder that leads out of the voices folder.
+    m_root.write(QStringLiteral("outside/secret.mp3"), "x");
+    QDir().mkpath(voicesFolder() + "/d_voice");
+    ASSERT_TRUE(QFile::link(m_root.file(QStringLiteral("outside/secret.mp3")), voicesFolder() + "/d_voice/link.mp3"));
     for (const auto& c : cases) {
         m_root.write(QStringLiteral("support/duviz_voices/installed.json"), c.index);
         DuvizVoiceStore store(m_options);
@@ -150,6 +165,98 @@ TEST_F(DuvizVoiceStoreTest, LoadKeepsIndexEntriesWhoseAudioIsThere) {
             EXPECT_EQ(store.localFor(QStringLiteral("a_voice"))->audioPath, voicesFolder() + "/a_voice/a.mp3");
         }
     }
+}
+
+// ----- voices shipped with the program
+
+TEST_F(DuvizVoiceStoreTest, ShippedVoicesAreInstalledFromTheStartAndKeepTheirPlace) {
+    const QByteArray audio = audioBytes(500);
+    QJsonObject fajr = voiceJson(QStringLiteral("shipped_fajr"), audio, QStringLiteral("fajr.ogg"));
+    fajr.insert("kind", "fajr");
+    QJsonObject main = voiceJson(QStringLiteral("shipped_main"), audio, QStringLiteral("main.ogg"));
+    main.insert("fajr_variant", "shipped_fajr");
+    const QJsonArray voices{main, fajr,
+                            // Wrong size, a file outside the folder, a file that is not there.
+                            voiceJson(QStringLiteral("short_file"), audioBytes(499) + "x" + "y", QStringLiteral("main.ogg")),
+                            voiceJson(QStringLiteral("climbs_out"), audio, QStringLiteral("%2e%2e/main.ogg")),
+                            voiceJson(QStringLiteral("in_a_folder"), audio, QStringLiteral("sub/main.ogg")),
+                            voiceJson(QStringLiteral("absent"), audio, QStringLiteral("absent.ogg"))};
+    m_root.write(QStringLiteral("assets/audio/voices/installed.json"),
+                 QJsonDocument(QJsonObject{{"version", 1}, {"default_voice", "shipped_main"}, {"voices", voices}}).toJson());
+    m_root.write(QStringLiteral("assets/audio/voices/main.ogg"), audio);
+    m_root.write(QStringLiteral("assets/audio/voices/fajr.ogg"), audio);
+    m_root.write(QStringLiteral("assets/audio/main.ogg"), audio);
+    m_root.write(QStringLiteral("assets/audio/voices/sub/main.ogg"), audio);
+
+    awaitTask(m_store->load());
+    QStringList installed;
+    for (const DuvizVoiceEntry& entry : m_store->shippedVoices()) installed << entry.info.id;
+    EXPECT_EQ(installed, (QStringList{"shipped_main", "shipped_fajr"}));
+    EXPECT_EQ(m_store->localFor("shipped_main")->audioPath, m_root.file("assets/audio/voices/main.ogg"));
+    EXPECT_EQ(m_store->stateFor("shipped_fajr"), DuvizVoiceState::installed);
+    const std::optional<DuvizSoundOption> fallback = m_store->defaultVoice();
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->id, "shipped_main");
+    EXPECT_EQ(fallback->filePath, m_root.file("assets/audio/voices/main.ogg"));
+
+    // The sound lists offer them; for fajr the main voice's fajr version
+    // stands in its place.
+    const QList<DuvizVoiceInfo> listed = DuvizSounds::duvizVoices();
+    ASSERT_GE(listed.size(), 2);
+    EXPECT_EQ(listed[0].id, "shipped_main");
+    QStringList fajrIds;
+    for (const DuvizSoundOption& o : DuvizSounds::fajrDuvizSounds()) fajrIds << o.id;
+    EXPECT_TRUE(fajrIds.contains("shipped_fajr"));
+    EXPECT_FALSE(fajrIds.contains("shipped_main"));
+
+    // Nothing is fetched for them, and a server's voice of the same id does
+    // not replace the recording.
+    m_server.on(QStringLiteral("/duviz/v1/catalog.json"), 200,
+                catalogBody({voiceJson(QStringLiteral("shipped_main"), audio, QStringLiteral("x/other.mp3")),
+                             voiceJson(kVoice, audio, QStringLiteral("test_voice/adhan.mp3"))}));
+    EXPECT_TRUE(awaitTask(m_store->download("shipped_main")));
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    ASSERT_TRUE(awaitTask(m_store->refreshCatalog()));
+    EXPECT_EQ(m_store->entryFor("shipped_main")->audio.file, "main.ogg");
+    EXPECT_EQ(m_store->catalog().size(), 3);
+}
+
+TEST_F(DuvizVoiceStoreTest, WithoutAServerNothingIsTriedAndTheStateSaysSo) {
+    DuvizVoiceStoreOptions options = m_options;
+    options.baseUrl = QUrl();
+    DuvizVoiceStore store(options);
+    EXPECT_FALSE(store.hasServer());
+    DebugCapture log;
+    EXPECT_FALSE(awaitTask(store.refreshCatalog()));
+    EXPECT_FALSE(awaitTask(store.download("adhan_1")));
+    EXPECT_FALSE(awaitTask(store.ensureInstalled({"adhan_1", "adhan_2"})));
+    EXPECT_EQ(store.stateFor("adhan_1"), DuvizVoiceState::noServer);
+    EXPECT_EQ(log.lines().filter(DuvizVoiceStore::kNoServerText).size(), 1) << log.lines().join('\n').toStdString();
+
+    // Setting an address makes the voices downloadable; clearing it again
+    // says so once more.
+    store.setServerAddress("audio.example.org");
+    EXPECT_TRUE(store.hasServer());
+    EXPECT_EQ(store.stateFor("adhan_1"), DuvizVoiceState::downloadable);
+    store.setServerAddress("  ");
+    EXPECT_FALSE(awaitTask(store.refreshCatalog()));
+    EXPECT_EQ(log.lines().filter(DuvizVoiceStore::kNoServerText).size(), 2);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
+TEST(DuvizVoiceServerAddress, IsAlwaysHttpsBelowTheVoicesPath) {
+    const struct {
+        const char* server;
+        const char* base;
+    } cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"audio.example.org", "https://audio.example.org/duviz/v1/"},
+        {"http://audio.example.org/media", "https://audio.example.org/media/duviz/v1/"},
+        {"https://audio.example.org:8443/", "https://audio.example.org:8443/duviz/v1/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(duvizVoiceBaseUrlFor(QString::fromUtf8(c.server)).toString(), QString::fromUtf8(c.base)) << c.server;
 }
 
 // ----- the catalogue from the server

@@ -275,7 +275,9 @@ void MpvAudioPlayer::onPropertyChange(const Event& event) {
         // there already.
         if (!reached) {
             m_completed = false;
-        } else if (!m_playWanted) {
+        } else if (!m_playWanted || pausedByBackEnd()) {
+            // mpv may report its pause at the end before the end itself (a
+            // short file played fast): that pause is then already past.
             reachEnd();
         } else {
             anchorTail();
@@ -301,6 +303,11 @@ void MpvAudioPlayer::onPropertyChange(const Event& event) {
     default:
         return;
     }
+}
+
+bool MpvAudioPlayer::pausedByBackEnd() const {
+    int paused = 0;
+    return m_mpv && mpv_get_property(m_mpv, "pause", MPV_FORMAT_FLAG, &paused) >= 0 && paused != 0;
 }
 
 void MpvAudioPlayer::reachEnd() {

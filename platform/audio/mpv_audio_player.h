@@ -63,6 +63,7 @@ private:
     void handleEvent(const Event& event);
     void onPropertyChange(const Event& event);
     void onFileLoaded();
+    bool pausedByBackEnd() const;
     void reachEnd();
     void onEndFile(const Event& event);
     void onPlaybackRestart();

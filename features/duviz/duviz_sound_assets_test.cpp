@@ -1,0 +1,109 @@
+#include "core/constants/duviz_sounds.h"
+#include "features/duviz/duviz_player.h"
+#include "features/duviz/duviz_voice_store.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/audio/mpv_audio_player.h"
+#include "platform/audio/test_support/audio_test_support.h"
+#include "platform/paths/app_paths.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QSet>
+
+using audio_test::follow;
+using audio_test::spinUntil;
+using std::chrono::milliseconds;
+
+namespace {
+
+// Every shipped sound a choice can lead to: the sounds of every list, each
+// prayer's announcement (the Friday one too), the player's last resort, and
+// the adhan voices that ship with the program.
+struct Listed {
+    QString what;
+    AudioSource source;
+    double seconds;
+};
+
+QList<Listed> everySoundTheCatalogueNames(const DuvizVoiceStore& voices) {
+    QList<DuvizSoundOption> options{DuvizSounds::fajrAlarm()};
+    for (const auto* list :
+         {&DuvizSounds::toneReminderSounds(), &DuvizSounds::prayerSpecificBeforeSounds(),
+          &DuvizSounds::prayerSpecificAfterSounds(), &DuvizSounds::eqamaSounds(), &DuvizSounds::adhkarNotificationSounds(),
+          &DuvizSounds::specialReminderSounds(), &DuvizSounds::fastingNotificationSounds(),
+          &DuvizSounds::beforeAthanReminderSounds(), &DuvizSounds::shurouqReminderSounds(),
+          &DuvizSounds::iqamahReminderSounds()})
+        options += *list;
+    for (PrayerName p : {PrayerName::fajr, PrayerName::dhuhr, PrayerName::asr, PrayerName::maghrib, PrayerName::isha})
+        options << DuvizSounds::announceDuvizSoundFor(p);
+    options << DuvizSounds::announceDuvizSoundFor(PrayerName::dhuhr, true);
+
+    QList<Listed> out;
+    QSet<QString> seen;
+    for (const DuvizSoundOption& o : options) {
+        if (!o.assetPath || seen.contains(*o.assetPath)) continue;
+        seen.insert(*o.assetPath);
+        out.append({*o.assetPath, AudioSource::asset(*o.assetPath), o.durationSeconds.value_or(0)});
+    }
+    // The last resort is the dhuhr announcement, listed above with its length.
+    EXPECT_TRUE(seen.contains(DuvizPlayer::kFallbackAsset));
+    for (const DuvizVoiceEntry& voice : voices.shippedVoices())
+        out.append({voice.info.id, AudioSource::file(voices.localFor(voice.info.id)->audioPath), voice.info.seconds});
+    return out;
+}
+
+}  // namespace
+
+// Plays every sound to its end, faster than real time.
+constexpr double kSpeed = 50.0;
+TEST(DuvizSoundAssets, EveryListedSoundIsShippedAndPlaysForItsListedLength) {
+    const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
+    ASSERT_FALSE(data.isEmpty());
+    AssetBundle::setRootFolder(data);
+    TempDir support;
+    AppPaths::setRoot(support.path());
+    MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
+
+    DuvizVoiceStore voices;
+    auto loaded = follow(voices.load());
+    ASSERT_TRUE(spinUntil([&] { return loaded->done; }, 5000));
+    loaded->rethrow();
+    // The recordings: the default voice, its fajr version, an alternative
+    // and the short spoken one.
+    ASSERT_EQ(voices.shippedVoices().size(), 4);
+    ASSERT_TRUE(voices.defaultVoice());
+
+    const QList<Listed> sounds = everySoundTheCatalogueNames(voices);
+    EXPECT_EQ(sounds.size(), 54);  // 50 asset sounds, 4 voices
+    for (const Listed& sound : sounds) {
+        {
+            SCOPED_TRACE(sound.what.toStdString());
+            MpvAudioPlayer player;
+            if (sound.source.kind() == AudioSource::Kind::asset) {
+                ASSERT_TRUE(QFileInfo(AssetBundle::root().filePath(sound.source.location())).isFile());
+            }
+            ASSERT_GT(sound.seconds, 0);
+            auto load = follow(player.load(sound.source));
+            ASSERT_TRUE(spinUntil([&] { return load->done; }, 5000));
+            ASSERT_FALSE(load->error);
+            ASSERT_TRUE(load->value && *load->value);
+            const double reported = static_cast<double>((*load->value)->count()) / 1000.0;
+            EXPECT_NEAR(reported, sound.seconds, sound.seconds * 0.05);
+
+            auto speed = follow(player.setSpeed(kSpeed));
+            auto play = follow(player.play());
+            ASSERT_TRUE(spinUntil([&] { return player.processingState() == AudioProcessingState::completed; }, 30000))
+                << "did not play to its end; state " << static_cast<int>(player.processingState()) << " at "
+                << player.position().value().count() << " ms";
+            EXPECT_NEAR(static_cast<double>(player.position().value().count()) / 1000.0, sound.seconds,
+                        sound.seconds * 0.05);
+            auto stop = follow(player.stop());
+            ASSERT_TRUE(spinUntil([&] { return stop->done && play->done && speed->done; }, 5000));
+        }
+    }
+    MpvAudioPlayer::setAudioOutput(QString());
+    AppPaths::reset();
+    AssetBundle::setRootFolder(QString());
+}
