@@ -91,6 +91,7 @@ public:
 protected:
     void showEvent(QShowEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
     void rebuildAll();
@@ -119,6 +120,7 @@ private:
     QList<HomeFeedSection> m_shownOrder;
     QPointer<QWidget> m_qibla;
     std::optional<bool> m_lastBrightness;
+    QString m_language;  // the interface language the screen was built in
     bool m_brightnessPending = false;
     bool m_firstShow = true;
     bool m_promptsDone = false;
