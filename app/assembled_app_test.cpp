@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/sliver_scroll_page.h"
 #include "features/home/layout/home_feed_layout_panel.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/home/screen/home_dashboard.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolTip>
 
 namespace {
@@ -132,6 +134,25 @@ TEST(AssembledAppTest, DashboardFillsTheLaneAndOverlaysFollowTheDarkTheme) {
     EXPECT_TRUE(app.root()->darkInForce());
     EXPECT_TRUE(isDarkColour(app.window().palette().color(QPalette::Window)));
     EXPECT_TRUE(isDarkColour(QToolTip::palette().color(QPalette::ToolTipBase)));
+    // Scrolled under the pinned header, the cards do not show through it.
+    auto* bar = app.home()->page()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    AssembledApp::pump(900);  // the cards rebuilt in the dark theme have entered
+    const QImage scrolled = app.shot(QString::fromLatin1(kShots), QStringLiteral("home_scrolled_dark"));
+    const QColor page = AppTheme::of(app.home()).scaffoldBackground;
+    // Across the title row and the toolbar's lower edge, away from the
+    // buttons and the city name.
+    const int w = app.home()->width();
+    for (const int y : {28, 50}) {
+        for (int x = 80; x < w / 2 - 140; x += 30) {
+            for (const int at : {x, w - x}) {
+                const QColor under = pixelAt(scrolled, app.window(), app.home(), QPoint(at, y));
+                EXPECT_LE(std::abs(under.lightness() - page.lightness()), 3) << at << "," << y;
+            }
+        }
+    }
+    bar->setValue(0);
+    AssembledApp::pump(50);
 
     // The layout sheet and its toast, opened as the user does.
     ASSERT_TRUE(app.click(QStringLiteral("home.layout")));

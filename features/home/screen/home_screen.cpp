@@ -6,6 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
 #include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/gradient_sliver_app_bar.h"
@@ -53,6 +54,7 @@ private:
 HomeScreen::HomeScreen(Sections sections, QWidget* parent) : QWidget(parent), m_sections(std::move(sections)) {
     g_live = this;
     m_language = AppLanguage::notifier().value();
+    m_dark = AppTheme::of(this).dark;
     setLayoutDirection(AppLanguage::uiDirection());
     m_controller = Registry::instance().tryFind<PrayerTimesController>();
     m_layout = &HomeLayoutController::ensureRegistered();
@@ -296,10 +298,23 @@ void HomeScreen::placeFeed() {
 
 void HomeScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() != QEvent::LocaleChange || m_language == AppLanguage::notifier().value()) return;
-    // Another interface language: the header and every section are built
-    // again in it, in its direction.
+    const bool newLanguage = e->type() == QEvent::LocaleChange && m_language != AppLanguage::notifier().value();
+    const bool newTheme = e->type() == QEvent::PaletteChange && m_dark != AppTheme::of(this).dark;
+    if (!newLanguage && !newTheme) return;
     m_language = AppLanguage::notifier().value();
+    m_dark = AppTheme::of(this).dark;
+    if (m_rebuildInLookPending) return;
+    m_rebuildInLookPending = true;
+    // Once the new palette has reached every child: the cards take their
+    // colours and texts when they are built.
+    QPointer<HomeScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->rebuildInCurrentLook();
+    });
+}
+
+void HomeScreen::rebuildInCurrentLook() {
+    m_rebuildInLookPending = false;
     setLayoutDirection(AppLanguage::uiDirection());
     m_page->setHeader(static_cast<PinnedHeader*>(buildHeader()));
     if (m_dashboard) m_dashboard->releaseEntries(m_feed);

@@ -95,6 +95,8 @@ protected:
 
 private:
     void rebuildAll();
+    // Header and sections built again in the current language and theme.
+    void rebuildInCurrentLook();
     void rebuildFeed();
     void placeFeed();
     QWidget* buildSection(HomeFeedSection section);
@@ -121,6 +123,8 @@ private:
     QPointer<QWidget> m_qibla;
     std::optional<bool> m_lastBrightness;
     QString m_language;  // the interface language the screen was built in
+    bool m_dark = false;  // and the theme
+    bool m_rebuildInLookPending = false;
     bool m_brightnessPending = false;
     bool m_firstShow = true;
     bool m_promptsDone = false;
