@@ -4,49 +4,72 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QSet>
 #include <QVariantMap>
 
 namespace {
 
-TEST(AppPagesTest, TableHoldsTheFortyTwoRoutesInOrder) {
-    const auto routes = appPages();
-    ASSERT_EQ(routes.size(), 42u);
-    QSet<QString> seen;
-    for (const auto& r : routes) {
-        EXPECT_TRUE(r.path.startsWith(QLatin1Char('/'))) << r.path.toStdString();
-        EXPECT_FALSE(seen.contains(r.path)) << "duplicate " << r.path.toStdString();
-        seen.insert(r.path);
-        EXPECT_TRUE(bool(r.builder)) << r.path.toStdString();
-    }
-    EXPECT_EQ(routes[0].path, QStringLiteral("/"));
-    EXPECT_EQ(routes[1].path, QStringLiteral("/onboarding"));
-    EXPECT_EQ(routes[2].path, QStringLiteral("/home"));
-    EXPECT_EQ(routes[11].path, QStringLiteral("/adhkar/detail"));
-    EXPECT_EQ(routes[25].path, QStringLiteral("/settings/notifications/adhkar/frequency"));
-    EXPECT_EQ(routes[41].path, QStringLiteral("/asma-husna"));
-
-    struct Timing {
+TEST(AppPagesTest, TableHoldsTheFortyTwoRoutesInOrderWithTheirTransitions) {
+    struct Row {
         const char* path;
-        RouteTransition transition;
-        int ms;
+        RouteTransition transition = RouteTransition::platformDefault;
+        int ms = 350;
     };
-    const Timing timings[] = {
-        {"/", RouteTransition::fade, 350},
-        {"/onboarding", RouteTransition::fade, 800},
-        {"/home", RouteTransition::fade, 800},
-        {"/quran/index", RouteTransition::slideFromLeft, 240},
-        {"/quran/search", RouteTransition::none, 0},
-        {"/tasbih", RouteTransition::custom, 480},
-        {"/settings", RouteTransition::platformDefault, 350},
+    using T = RouteTransition;
+    const Row table[] = {
+        {"/", T::fade, 350},
+        {"/onboarding", T::fade, 800},
+        {"/home", T::fade, 800},
+        {"/quran"},
+        {"/quran/index", T::slideFromLeft, 240},
+        {"/quran/mushaf"},
+        {"/quran/search", T::none, 0},
+        {"/quran/reciters"},
+        {"/quran/reader-settings"},
+        {"/quran/tafsir-books"},
+        {"/adhkar"},
+        {"/adhkar/detail"},
+        {"/tasbih", T::custom, 480},
+        {"/adhkar/v2/category"},
+        {"/qibla"},
+        {"/settings"},
+        {"/settings/notifications"},
+        {"/settings/notifications/before-athan"},
+        {"/settings/notifications/on-athan"},
+        {"/settings/notifications/after-athan"},
+        {"/settings/notifications/iqama-time"},
+        {"/settings/notifications/other"},
+        {"/settings/notifications/occasions"},
+        {"/settings/notifications/rawatib"},
+        {"/settings/notifications/adhkar"},
+        {"/settings/notifications/adhkar/frequency"},
+        {"/settings/notifications/custom"},
+        {"/settings/prayer-times"},
+        {"/settings/prayer-times/manual"},
+        {"/settings/date"},
+        {"/settings/language"},
+        {"/settings/appearance"},
+        {"/settings/home-layout"},
+        {"/settings/widgets"},
+        {"/settings/alarms"},
+        {"/settings/prayer-silence"},
+        {"/city-picker"},
+        {"/calendar"},
+        {"/zakat"},
+        {"/mosques"},
+        {"/hadith"},
+        {"/asma-husna"},
     };
-    Router router(appPages());
-    for (const auto& t : timings) {
-        const RouteDefinition* route = router.route(QString::fromLatin1(t.path));
-        ASSERT_NE(route, nullptr) << t.path;
-        EXPECT_EQ(route->transition, t.transition) << t.path;
-        EXPECT_EQ(route->durationMs, t.ms) << t.path;
+    const auto routes = appPages();
+    ASSERT_EQ(routes.size(), std::size(table));
+    for (size_t i = 0; i < routes.size(); ++i) {
+        const Row& row = table[i];
+        EXPECT_EQ(routes[i].path, QString::fromLatin1(row.path)) << "row " << i + 1;
+        EXPECT_EQ(routes[i].transition, row.transition) << row.path;
+        EXPECT_EQ(routes[i].durationMs, row.ms) << row.path;
+        EXPECT_TRUE(bool(routes[i].builder)) << row.path;
     }
+    // The tasbih's own transition eases out.
+    EXPECT_EQ(routes[12].curve.type(), QEasingCurve::OutCubic);
 }
 
 TEST(AppPagesTest, CategoryIdArgument) {

@@ -10,6 +10,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "features/shell/rtl_text_arrow_keys.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -50,6 +51,10 @@ DozivApp::DozivApp(QWidget* parent) : QWidget(parent), m_router(new Router(appPa
     if (qGuiApp) {
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &DozivApp::noteLifecycle);
     }
+
+    // Below the root every text field gets the arrow keys of its own
+    // writing direction.
+    new RtlTextArrowKeys(this);
 
     GlobalBinding::dependencies();
     rebuild();
@@ -102,7 +107,12 @@ void DozivApp::rebuild() {
     const bool trueBlack = settings.darkOled.value();
     AppColors::setTrueBlack(trueBlack);
     const AppTheme dark = buildAppDarkTheme(trueBlack);
-    applyAppTheme(m_dark ? dark : lightTheme(), this);
+    const AppTheme& theme = m_dark ? dark : lightTheme();
+    // Sheets, toasts and menus live in the top window or in windows of
+    // their own, outside the root: the whole application takes the theme,
+    // the root then its own copy with the scaled font.
+    applyAppTheme(theme);
+    applyAppTheme(theme, this);
 
     // Text larger than the cap would break the fixed layouts.
     QFont font = this->font();

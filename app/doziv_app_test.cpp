@@ -68,6 +68,8 @@ TEST_F(DozivAppTest, SettingsAndLanguageRebuildTheRootInPlace) {
     app = std::make_unique<DozivApp>();
     auto& settings = Registry::instance().find<SettingsController>();
     ASSERT_TRUE(waitFor([&] { return settings.isReady(); }, 4000));
+    // The splash replaces every route once it is done; push after that.
+    ASSERT_TRUE(waitFor([&] { return app->router().currentPath() == QLatin1String("/onboarding"); }, 4000));
     app->router().push(QStringLiteral("/settings"));
 
     settings.setThemeMode(QStringLiteral("dark"));

@@ -4,6 +4,7 @@
 #include "app/router.h"
 #include "app/start_detached.h"
 #include "platform/assets/asset_bundle.h"
+#include "core/notifications/alarm_service.h"
 #include "core/services/registry.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"
@@ -103,8 +104,7 @@ QCoro::Task<bool> resolveOnboardingDone() {
 SplashServices SplashServices::standard() {
     SplashServices s;
     s.onboardingDone = [] { return resolveOnboardingDone(); };
-    // No alarm service on the desktop.
-    s.alarmSupported = []() -> QCoro::Task<bool> { co_return false; };
+    s.alarmSupported = [] { return AlarmService::isSupported(); };
     s.delay = [](int ms) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::milliseconds(ms)); };
     s.homeReady = []() -> std::optional<QCoro::Task<void>> {
         auto* controller = Registry::instance().tryFind<PrayerTimesController>();

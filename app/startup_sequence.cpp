@@ -9,27 +9,39 @@
 
 namespace {
 
-void run(const StartupSteps::Action& action) {
+// A step this build has no implementation for is named in the log, so a
+// missing piece of start-up never passes unseen.
+void noteMissing(const char* what) {
+    qDebug().noquote() << QStringLiteral("[startup] not in this build: %1").arg(QLatin1String(what));
+}
+
+void run(const StartupSteps::Action& action, const char* what) {
     if (action) action();
+    else noteMissing(what);
 }
 
-QCoro::Task<void> await(const StartupSteps::Async& step) {
+QCoro::Task<void> await(const StartupSteps::Async& step, const char* what) {
     if (step) co_await step();
+    else noteMissing(what);
 }
 
-std::optional<QCoro::Task<void>> begin(const StartupSteps::Async& step) {
-    if (!step) return std::nullopt;
+std::optional<QCoro::Task<void>> begin(const StartupSteps::Async& step, const char* what) {
+    if (!step) {
+        noteMissing(what);
+        return std::nullopt;
+    }
     return step();
 }
 
-void start(const StartupSteps::Async& step) {
+void start(const StartupSteps::Async& step, const char* what) {
     if (step) startDetached(step());
+    else noteMissing(what);
 }
 
 // Steps whose failure start-up lives with.
 QCoro::Task<void> awaitIgnoringFailure(const StartupSteps::Async& step, const char* what) {
     try {
-        co_await await(step);
+        co_await await(step, what);
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("[startup] %1 failed: %2").arg(QLatin1String(what), QString::fromUtf8(e.what()));
     } catch (...) {
@@ -40,42 +52,44 @@ QCoro::Task<void> awaitIgnoringFailure(const StartupSteps::Async& step, const ch
 }  // namespace
 
 QCoro::Task<void> runStartup(StartupSteps steps) {
-    run(steps.installUncaughtHandler);
-    run(steps.installErrorLog);
-    run(steps.installCrashReporter);
-    co_await await(steps.waitUntilFilesReadable);
-    run(steps.installAppPaths);
-    run(steps.initializeSqlite);
-    co_await await(steps.setDatabasesPath);
-    run(steps.initializeAudio);
-    run(steps.installDesktopBridge);
-    std::optional<QCoro::Task<void>> printLabels = begin(steps.loadPrintLabels);
-    std::optional<QCoro::Task<void>> citySupplement = begin(steps.loadCitySupplement);
-    co_await await(steps.loadDateFormatting);
-    co_await await(steps.loadLanguage);
+    run(steps.installUncaughtHandler, "uncaught-error handler");
+    run(steps.installErrorLog, "error log");
+    run(steps.installCrashReporter, "crash reporter");
+    co_await await(steps.waitUntilFilesReadable, "files gate");
+    run(steps.installAppPaths, "desktop paths");
+    run(steps.initializeSqlite, "SQLite");
+    co_await await(steps.setDatabasesPath, "databases folder");
+    run(steps.initializeAudio, "audio back end");
+    run(steps.installDesktopBridge, "desktop channel");
+    std::optional<QCoro::Task<void>> printLabels = begin(steps.loadPrintLabels, "print labels");
+    std::optional<QCoro::Task<void>> citySupplement = begin(steps.loadCitySupplement, "city-name supplement");
+    co_await await(steps.loadDateFormatting, "date-formatting data");
+    co_await await(steps.loadLanguage, "interface language");
     co_await awaitIgnoringFailure(steps.setUpTimeZone, "time zone");
     co_await awaitIgnoringFailure(steps.initNotifications, "notification service");
-    co_await await(steps.loadDailyContent);
+    co_await await(steps.loadDailyContent, "daily content");
     if (citySupplement) co_await std::move(*citySupplement);
     co_await awaitIgnoringFailure(steps.loadVoiceStore, "adhan voice store");
-    co_await await(steps.createSettings);
+    co_await await(steps.createSettings, "settings store");
     if (printLabels) co_await std::move(*printLabels);
-    run(steps.addLifecycleObserver);
-    run(steps.registerRecitationServices);
-    run(steps.runRootApplication);
-    start(steps.sweepExportedFiles);
+    run(steps.addLifecycleObserver, "companion lifecycle observer");
+    run(steps.registerRecitationServices, "recitation services");
+    run(steps.runRootApplication, "root application");
+    start(steps.sweepExportedFiles, "sweep of exported share files");
     if (steps.addPostFrameCallback) {
         steps.addPostFrameCallback([steps] { startDetached(runPostFirstFrame(steps)); });
+    } else {
+        noteMissing("steps after the first frame");
     }
 }
 
 QCoro::Task<void> runPostFirstFrame(StartupSteps steps) {
-    start(steps.worshipLogCleanup);
-    start(steps.startAccountSync);
-    start(steps.supportWarmUp);
-    run(steps.scheduleNoteImagePrefetch);
-    start(steps.routeLaunchTap);
-    start(steps.initializeAlarms);
-    co_await await(steps.pushCompanionSnapshot);
-    run(steps.schedulePushCompanionSnapshot);
+    start(steps.worshipLogCleanup, "worship log cleanup");
+    start(steps.startAccountSync, "account sync");
+    start(steps.supportWarmUp, "support warm-up");
+    run(steps.scheduleNoteImagePrefetch, "note image prefetch");
+    start(steps.routeLaunchTap, "notification launch tap");
+    start(steps.initializeAlarms, "alarm service");
+    co_await await(steps.pushCompanionSnapshot, "companion snapshot");
+    run(steps.schedulePushCompanionSnapshot, "second companion snapshot");
 }

@@ -25,11 +25,13 @@
 #include "features/duviz/windows_desktop_bridge.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/daily_content/daily_content_update.h"
+#include "features/prayer_times/prayer_times_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
 #include "platform/sqlite/sqlite.h"
 
 #include <QCoroFuture>
+#include <qcoro/qcorosignal.h>
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
@@ -51,12 +53,31 @@ QCoro::Task<void> loadDailyContent() {
     startDetached(refreshDailyContentInBackground(DailyContentPool::instance().version()));
 }
 
+// The root the host was handed; the language effect waits for it.
+QPointer<DozivApp>& liveRoot() {
+    static QPointer<DozivApp> root;
+    return root;
+}
+
+QCoro::Task<void> untilRootUses(QString languageCode) {
+    QPointer<DozivApp> root = liveRoot();
+    while (root && AppLanguage::languageCodeOf(root->locale()) != languageCode) {
+        co_await qCoro(root.data(), &DozivApp::rebuilt);
+    }
+}
+
 QCoro::Task<void> loadLanguage() {
     co_await AppLanguage::load();
     LanguageApplySteps steps;
+    steps.untilNavigationUses = untilRootUses;
+    steps.startWidgetRefresh = [] {
+        if (auto* prayer = Registry::instance().tryFind<PrayerTimesController>()) prayer->refreshWidgets();
+    };
+    // Every planned text, of every reminder kind, is built again in the new
+    // language.
     steps.rescheduleNotifications = []() -> QCoro::Task<void> {
-        if (auto* replanner = Registry::instance().tryFind<SettingsReplanner>())
-            co_await replanner->rescheduleNotifications();
+        if (auto* settings = Registry::instance().tryFind<SettingsController>())
+            co_await settings->rescheduleAllCategories();
     };
     AppLanguage::onChanged(languageApplyEffect(std::move(steps)));
 }
@@ -82,6 +103,7 @@ QCoro::Task<void> sweepExportedFiles() {
 void runRootApplication(Engine& engine) {
     AppFonts::install(engine.project().assetsPath);
     auto* root = new DozivApp;
+    liveRoot() = root;
     // The host deletes the root before its engine: the desktop channel must
     // not outlive the messenger it was installed on.
     QObject::connect(root, &QObject::destroyed, [] { WindowsDesktopBridge::uninstall(); });

@@ -6,7 +6,10 @@
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStyle>
+#include <QToolTip>
 #include <QElapsedTimer>
 
 #include <functional>
@@ -31,6 +34,11 @@ public:
         Registry::instance().clear();
         Preferences::setInstance(nullptr);
         AppPaths::reset();
+        // The root sets the theme on the whole application.
+        if (qApp) {
+            QApplication::setPalette(QApplication::style()->standardPalette());
+            QToolTip::setPalette(QApplication::palette());
+        }
     }
     AppScope(const AppScope&) = delete;
     AppScope& operator=(const AppScope&) = delete;

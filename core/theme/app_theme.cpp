@@ -5,6 +5,7 @@
 #include "core/theme/color_contrast.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QWidget>
 
 namespace {
@@ -151,5 +152,7 @@ void applyAppTheme(const AppTheme& theme, QWidget* target) {
     } else {
         QApplication::setPalette(theme.palette());
         QApplication::setFont(font);
+        // Tooltips keep a palette of their own.
+        QToolTip::setPalette(theme.palette());
     }
 }

@@ -91,6 +91,17 @@ void GradientSliverAppBar::place() {
 
 void GradientSliverAppBar::paintEvent(QPaintEvent*) {
     const QColor c = AppTheme::of(this).scaffoldBackground;
+    if (m_options.opaqueToolbar) {
+        QPainter p(this);
+        const int bar = int(kToolbarHeight);
+        p.fillRect(QRect(0, 0, width(), bar), c);
+        QLinearGradient fade(0, bar, 0, height());
+        fade.setColorAt(0.0, c);
+        fade.setColorAt(0.5, withOpacity(c, 0.5));
+        fade.setColorAt(1.0, withOpacity(c, 0));
+        p.fillRect(QRect(0, bar, width(), height() - bar), fade);
+        return;
+    }
     QLinearGradient g(0, 0, 0, height());
     g.setColorAt(0.2, c);
     g.setColorAt(0.5, withOpacity(c, 0.85));

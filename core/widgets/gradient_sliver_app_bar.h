@@ -28,6 +28,9 @@ public:
         std::optional<qreal> leadingWidth{};  // default 56
         QMargins actionsPadding{0, 0, 16, 0};  // start, top, end, bottom
         qreal bottomHeight = 0;
+        // The toolbar itself solid, the fade only over the bottom strip:
+        // for bars whose title must stay readable over scrolled content.
+        bool opaqueToolbar = false;
     };
 
     explicit GradientSliverAppBar(Options options, QWidget* parent = nullptr);

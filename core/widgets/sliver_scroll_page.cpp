@@ -1,5 +1,7 @@
 #include "core/widgets/sliver_scroll_page.h"
 
+#include "core/widgets/thin_scroll_bars.h"
+
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -8,6 +10,7 @@ SliverScrollPage::SliverScrollPage(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThinScrollBars(this);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(m_content);

@@ -114,6 +114,9 @@ public:
     // A home-screen refresh 350 ms after the last call.
     void refreshWidgets() override;
     std::optional<QDateTime> todayPrayerInstant(PrayerName prayer) const override;
+    // Completes once the first load has ended and no planning pass runs; a
+    // pass asked for while waiting is waited for too.
+    QCoro::Task<void> untilPlanningIdle() override;
 
     // ----- the hero and the adhan
     void toggleHeroView();

@@ -71,6 +71,15 @@ QCoro::Task<void> PrayerTimesController::scheduleLoop() {
     m_scheduleInFlight.reset();
 }
 
+QCoro::Task<void> PrayerTimesController::untilPlanningIdle() {
+    QPointer<PrayerTimesController> self(this);
+    co_await ready();
+    while (self && m_scheduleInFlight) {
+        QFuture<void> running = *m_scheduleInFlight;
+        co_await running;
+    }
+}
+
 void PrayerTimesController::refreshWidgets() { m_widgetTimer.start(); }
 
 void PrayerTimesController::updateWidget() {

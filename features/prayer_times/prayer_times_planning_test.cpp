@@ -41,6 +41,35 @@ TEST_F(PrayerTimesPlanningTest, RequestsDuringAPassCostOneMorePass) {
     EXPECT_FALSE(c.isScheduleInFlight());
 }
 
+TEST_F(PrayerTimesPlanningTest, UntilPlanningIdleWaitsForTheRunningPassAndTheOneAskedMeanwhile) {
+    auto& c = start();
+    // Idle already: nothing to wait for.
+    testing_support::Running<void> idle(c.untilPlanningIdle());
+    idle.wait(100);
+    EXPECT_TRUE(idle.done());
+
+    pass->hold = std::make_shared<Gate>();
+    testing_support::Running<void> running(c.runScheduleSerialized());
+    SettingsReplanner& replanner = c;  // as the settings store's upkeep sees it
+    testing_support::Running<void> upkeep(replanner.untilPlanningIdle());
+    testing_support::Running<void> again(c.runScheduleSerialized());
+    settle(50);
+    EXPECT_FALSE(upkeep.done());
+    const int passes = pass->passes;
+    auto first = pass->hold;
+    pass->hold = std::make_shared<Gate>();  // the second pass waits too
+    first->open();
+    settle(50);
+    EXPECT_EQ(pass->passes, passes + 1);
+    EXPECT_FALSE(upkeep.done());
+    pass->hold->open();
+    upkeep.wait();
+    EXPECT_TRUE(upkeep.done());
+    EXPECT_FALSE(c.isScheduleInFlight());
+    running.wait();
+    again.wait();
+}
+
 TEST_F(PrayerTimesPlanningTest, FailingPassIsLoggedAndTheLoopStillEnds) {
     auto& c = start();
     pass->fail = true;

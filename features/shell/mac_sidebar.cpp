@@ -12,6 +12,7 @@
 #include "features/home/dates/home_date_insight_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/daily_adhkar_progress.h"
+#include "core/widgets/thin_scroll_bars.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -760,6 +761,7 @@ DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWi
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThinScrollBars(this);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;

@@ -68,6 +68,7 @@ ShellScreen::ShellScreen(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
     m_pages = new QStackedWidget;
     m_pages->setLayoutDirection(Qt::RightToLeft);
     const bool english = !AppLanguage::isArabic();
+    m_english = english;
     for (int i = 0; i < kPageCount; ++i) {
         QWidget* page = m_hooks.buildPage ? m_hooks.buildPage(i, m_pages) : nullptr;
         if (!page) {
@@ -151,6 +152,18 @@ void ShellScreen::showEvent(QShowEvent* event) {
 
 void ShellScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        const bool english = !AppLanguage::isArabic();
+        if (english == m_english) return;
+        // Another interface language: the sidebar and the pages not built
+        // yet take its names.
+        m_english = english;
+        for (int i = 0; i < kPageCount; ++i) {
+            if (auto* placeholder = qobject_cast<QLabel*>(m_pages->widget(i))) placeholder->setText(pageLabel(i, english));
+        }
+        rebuildSidebar();
+        return;
+    }
     if (event->type() != QEvent::PaletteChange) return;
     // A new theme: the sidebar is built again in its colours.
     const bool dark = AppTheme::of(this).dark;

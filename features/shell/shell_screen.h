@@ -68,5 +68,6 @@ private:
     MacSidebar* m_sidebar = nullptr;
     std::unique_ptr<WindowsCommandKeys> m_commands;
     bool m_dark = false;
+    bool m_english = false;  // the language the sidebar was built in
     bool m_firstFrameDone = false;
 };

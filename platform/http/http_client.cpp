@@ -58,7 +58,7 @@ public:
     Transfer(QObject* parent, QNetworkReply* reply, const HttpRequest& request, const HttpTimeouts& timeouts)
         : QObject(parent), m_reply(reply), m_timeouts(timeouts), m_maxBody(request.maxBodyBytes),
           m_saveTo(request.saveTo), m_followsRedirects(request.redirects != HttpRedirects::none) {
-        for (QTimer* t : {&m_connectTimer, &m_headerTimer, &m_bodyTimer}) {
+        for (QTimer* t : {&m_connectTimer, &m_headerTimer, &m_bodyTimer, &m_bodyTotalTimer}) {
             t->setSingleShot(true);
             t->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
         }
@@ -73,6 +73,10 @@ public:
         QObject::connect(&m_bodyTimer, &QTimer::timeout, this, [this] {
             fail(HttpError::Kind::bodyIdleTimeout,
                  QStringLiteral("no data for %1 ms while reading the response").arg(ms(m_timeouts.bodyIdle)));
+        });
+        QObject::connect(&m_bodyTotalTimer, &QTimer::timeout, this, [this] {
+            fail(HttpError::Kind::bodyTimeout,
+                 QStringLiteral("the response was not read within %1 ms").arg(ms(m_timeouts.bodyTotal)));
         });
 
         QObject::connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
@@ -92,6 +96,7 @@ public:
             m_stage = Stage::connecting;
             m_headerTimer.stop();
             m_bodyTimer.stop();
+            m_bodyTotalTimer.stop();
             m_body.clear();
             m_received = 0;
             arm(m_connectTimer, m_timeouts.connect);
@@ -161,6 +166,7 @@ private:
         m_connectTimer.stop();
         m_headerTimer.stop();
         m_bodyTimer.stop();
+        m_bodyTotalTimer.stop();
     }
 
     int status() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
@@ -193,6 +199,7 @@ private:
             }
         }
         arm(m_bodyTimer, m_timeouts.bodyIdle);
+        arm(m_bodyTotalTimer, m_timeouts.bodyTotal);
     }
 
     void onData() {
@@ -262,6 +269,7 @@ private:
     QTimer m_connectTimer;
     QTimer m_headerTimer;
     QTimer m_bodyTimer;
+    QTimer m_bodyTotalTimer;
     QByteArray m_body;
     qint64 m_received = 0;
     std::unique_ptr<QFile> m_file;

@@ -28,6 +28,8 @@ struct HttpTimeouts {
     std::chrono::milliseconds connect{8000};
     std::chrono::milliseconds header{8000};
     std::chrono::milliseconds bodyIdle{8000};
+    // The whole body from the headers on; 0 means no limit beyond the idle one.
+    std::chrono::milliseconds bodyTotal{0};
 };
 
 enum class HttpRedirects {
@@ -71,6 +73,7 @@ public:
         connectTimeout,
         headerTimeout,
         bodyIdleTimeout,
+        bodyTimeout,
         bodyTooLarge,
         connection,  // refused, closed early, host unknown, ...
         redirect,    // too many, or to a place the policy does not allow

@@ -99,6 +99,11 @@ TEST_F(HttpClientTest, EachTimeoutFiresOnItsOwnStage) {
     slowBody.chunkSize = 1;
     slowBody.pauseBetweenChunksMs = 600;
     server.on(QStringLiteral("/slow"), slowBody);
+    LocalHttpResponse trickle;
+    trickle.body = "0123456789";
+    trickle.chunkSize = 1;
+    trickle.pauseBetweenChunksMs = 100;
+    server.on(QStringLiteral("/trickle"), trickle);
 
     // In each case the failing stage has the longest limit, so a timer of
     // another stage running at the wrong time would fire first.
@@ -115,6 +120,9 @@ TEST_F(HttpClientTest, EachTimeoutFiresOnItsOwnStage) {
          "no response within 200 ms of sending the request"},
         {"body idle", server.url(QStringLiteral("/slow")), {50ms, 50ms, 200ms}, HttpError::Kind::bodyIdleTimeout,
          "no data for 200 ms while reading the response"},
+        // Every byte comes well within the idle limit; the whole body does not.
+        {"whole body", server.url(QStringLiteral("/trickle")), {50ms, 50ms, 200ms, 250ms}, HttpError::Kind::bodyTimeout,
+         "the response was not read within 250 ms"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "core/widgets/native_view_guard.h"
 #include "core/widgets/sheets/cubic_curve.h"
 #include "core/widgets/sheets/sheet_liquid_chrome.h"
+#include "core/widgets/thin_scroll_bars.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -271,6 +272,7 @@ SheetRoute* openAdaptiveSheet(QWidget* context, qreal initialSize, AdaptiveSheet
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            useThinScrollBars(scroll);
             scroll->viewport()->setAutoFillBackground(false);
             if (options.builder) {
                 QWidget* built = options.builder(scroll);

@@ -25,8 +25,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every stage of the fetch has 8 seconds: connecting and writing the
-// request, the response headers, and each wait for more of the body.
-constexpr HttpTimeouts kTimeouts{8000ms, 8000ms, 8000ms};
+// request, the response headers, and the whole body (a server that trickles
+// bytes does not hold the launch's update open).
+constexpr HttpTimeouts kTimeouts{8000ms, 8000ms, 8000ms, 8000ms};
 // A pool is a few hundred short texts; anything far larger is not one.
 constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
 

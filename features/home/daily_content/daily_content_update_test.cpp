@@ -135,17 +135,22 @@ TEST_F(DailyContentUpdateTest, RefusesWhatTheNextStartWouldNotUse) {
 
 TEST_F(DailyContentUpdateTest, EachStageTimesOutOnItsOwn) {
     const QByteArray body = toBytes(fixturePool(8));
+    const int tenth = int(body.size() / 10) + 1;  // about ten chunks
     LocalHttpResponse slowHeaders;
     slowHeaders.body = body;
     slowHeaders.delayBeforeHeadersMs = 3000;
     LocalHttpResponse slowBody;
     slowBody.body = body;
-    slowBody.chunkSize = 64;
+    slowBody.chunkSize = tenth;
     slowBody.pauseBetweenChunksMs = 3000;
+    // Each chunk within the idle limit, the whole body far beyond the limit
+    // for all of it.
+    LocalHttpResponse trickle = slowBody;
+    trickle.pauseBetweenChunksMs = 300;
     LocalHttpResponse fastBody = slowBody;
     fastBody.pauseBetweenChunksMs = 20;
 
-    const HttpTimeouts limits{400ms, 400ms, 400ms};
+    const HttpTimeouts limits{400ms, 400ms, 400ms, 1200ms};
     {
         SCOPED_TRACE("connect");
         LocalHttpServer blackHole(LocalHttpServer::Mode::neverConnect);
@@ -153,7 +158,8 @@ TEST_F(DailyContentUpdateTest, EachStageTimesOutOnItsOwn) {
         EXPECT_EQ(awaitTask(refreshDailyContent(7, blackHole.url(kPath), limits), 10000), std::nullopt);
         EXPECT_EQ(capture.count(QStringLiteral("daily content: no update this launch — ")), 1);
     }
-    for (const auto& [label, response] : {std::pair{"headers", slowHeaders}, std::pair{"body", slowBody}}) {
+    for (const auto& [label, response] :
+         {std::pair{"headers", slowHeaders}, std::pair{"body idle", slowBody}, std::pair{"whole body", trickle}}) {
         SCOPED_TRACE(label);
         server.on(kPath, response);
         DebugCapture capture;
@@ -161,7 +167,7 @@ TEST_F(DailyContentUpdateTest, EachStageTimesOutOnItsOwn) {
         EXPECT_EQ(capture.count(QStringLiteral("daily content: no update this launch — ")), 1);
         EXPECT_FALSE(storedExists());
     }
-    // A body that keeps coming within the idle limit is not cut off.
+    // A body that comes in time is not cut off.
     server.on(kPath, fastBody);
     EXPECT_EQ(refresh(7, limits), 8);
 }

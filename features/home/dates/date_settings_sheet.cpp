@@ -1,6 +1,7 @@
 #include "features/home/dates/date_settings_sheet.h"
 
 #include "core/calendar/hijri_days.h"
+#include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_theme.h"
@@ -12,12 +13,14 @@
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/home_task.h"
 #include "features/home/screen/home_text.h"
+#include "core/widgets/thin_scroll_bars.h"
 
 #include <qcoro/qcorosignal.h>
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -131,8 +134,10 @@ void HijriCorrectionChips::setCurrent(int current) {
 }
 
 QString HijriCorrectionChips::label(int value) {
-    if (value > 0) return formatNumerals(QStringLiteral("+") + QString::number(value));
-    return formatNumerals(QString::number(value));
+    const QString number = formatNumerals((value > 0 ? QStringLiteral("+") : QString()) + QString::number(value));
+    // Isolated left to right, so the sign stays before the digit in a
+    // right-to-left row ("+2", not "2+").
+    return QChar(0x2066) + number + QChar(0x2069);
 }
 
 QSize HijriCorrectionChips::sizeHint() const { return {5 * 56, 38}; }
@@ -175,6 +180,13 @@ void HijriCorrectionChips::mouseReleaseEvent(QMouseEvent* e) {
 
 // ----- the picker
 
+QLocale converterPickerLocale(bool arabicInterface, bool easternDigits) {
+    if (easternDigits) return QLocale(QLocale::Arabic, QLocale::Egypt);
+    // Arabic month and day names with Western digits.
+    if (arabicInterface) return QLocale(QLocale::Arabic, QLocale::Libya);
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 QCoro::Task<std::optional<QDate>> pickConverterDate(QWidget* context, QDate initial, QDate first, QDate last,
                                                     QLocale locale) {
     QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
@@ -189,6 +201,9 @@ QCoro::Task<std::optional<QDate>> pickConverterDate(QWidget* context, QDate init
     calendar->setSelectedDate(initial);
     layout->addWidget(calendar);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    // Qt's own button texts are English only.
+    buttons->button(QDialogButtonBox::Ok)->setText(homeText("حسنًا", "OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(homeText("إلغاء", "Cancel"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
@@ -249,6 +264,7 @@ DateSettingsSheet::DateSettingsSheet(SettingsController& settings, SheetScrollCo
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThinScrollBars(area);
     area->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
@@ -324,7 +340,7 @@ DateSettingsSheet::~DateSettingsSheet() = default;
 
 QCoro::Task<void> DateSettingsSheet::pickDate() {
     QPointer<DateSettingsSheet> self(this);
-    const QLocale locale(m_settings.useEasternNumerals.value() ? QLocale::Arabic : QLocale::English);
+    const QLocale locale = converterPickerLocale(AppLanguage::isArabic(), m_settings.useEasternNumerals.value());
     auto picked = co_await m_picker(this, m_converterDate, QDate(1900, 1, 1), QDate(2100, 1, 1), locale);
     if (!self || !picked || !picked->isValid()) co_return;
     m_converterDate = *picked;

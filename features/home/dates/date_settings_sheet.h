@@ -59,6 +59,9 @@ using ConverterDatePicker =
                                                     QLocale locale)>;
 
 // A modal calendar dialog over the context's window.
+// The picker's locale: month and day names in the interface language, the
+// digits the user chose (Eastern digits always come with Arabic names).
+QLocale converterPickerLocale(bool arabicInterface, bool easternDigits);
 QCoro::Task<std::optional<QDate>> pickConverterDate(QWidget* context, QDate initial, QDate first, QDate last,
                                                     QLocale locale);
 

@@ -14,6 +14,7 @@
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,6 +58,10 @@ void HijriWeekDots::setToday(int today) {
     update();
 }
 
+namespace {
+constexpr qreal kMinWeekNamePx = 9;
+}  // namespace
+
 QSize HijriWeekDots::sizeHint() const {
     const qreal line = QFontMetricsF(AppTextStyles::metaMuted(this).font()).height();
     return {280, int(std::ceil(line + 4 + 9))};
@@ -76,11 +81,17 @@ void HijriWeekDots::paintEvent(QPaintEvent*) {
         const qreal x = rtl ? width() - (i + 1) * cell : i * cell;
         QFont font = meta.font();
         font.setWeight(isToday ? QFont::Bold : QFont::DemiBold);
+        // A narrow column takes the whole name in a smaller size before it
+        // would cut it; the ellipsis stays only as the last resort.
+        const QString full = HomeDateNames::weekStripDay(weekday);
+        for (qreal px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+             px > kMinWeekNamePx && QFontMetricsF(font).horizontalAdvance(full) > cell - 2; --px) {
+            font.setPixelSize(int(px - 1));
+        }
         p.setFont(font);
         p.setPen(isToday ? kGold : muted);
         const QRectF nameBox(x, 0, cell, line);
-        const QString name = QFontMetricsF(font).elidedText(HomeDateNames::weekStripDay(weekday), Qt::ElideRight,
-                                                            cell - 2);
+        const QString name = QFontMetricsF(font).elidedText(full, Qt::ElideRight, cell - 2);
         p.drawText(nameBox, Qt::AlignCenter, name);
         p.setPen(Qt::NoPen);
         p.setBrush(isToday ? kGold : withOpacity(muted, 0.28));
@@ -124,9 +135,12 @@ void HijriCalendarCard::build() {
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
+    // The title keeps its one line; the next event takes what is left.
     auto* title = new StyledLabel(homeText("التقويم الهجري", "Hijri calendar"), homeDateStyle(this, 15, 700, kGold),
-                                  Qt::AlignLeft | Qt::AlignTop, true);
-    top->addWidget(title, 2, Qt::AlignTop);
+                                  Qt::AlignLeft | Qt::AlignTop, false);
+    title->setObjectName(QStringLiteral("hijriTitle"));
+    title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    top->addWidget(title, 0, Qt::AlignTop);
     m_event = new StyledLabel({}, homeDateStyle(this, 13, 400, muted, 1.35), Qt::AlignHCenter | Qt::AlignTop, true);
     m_event->setObjectName(QStringLiteral("nextEvent"));
     m_event->setMaximumHeight(int(std::ceil(2 * 1.35 * QFontMetricsF(m_event->font()).lineSpacing() + 6)));

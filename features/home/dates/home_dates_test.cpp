@@ -261,8 +261,11 @@ TEST_F(DateSettingsSheetTest, FormatExamplesOfAFixedDay) {
     settings->setUseEasternNumerals(true);
     EXPECT_EQ(DateSettingsSheet::buildFormatOptions(QDate(2026, 2, 18), {1447, 9, 1}).at(3),
               QStringLiteral("الأربعاء  ١-٠٩-١٤٤٧"));
-    EXPECT_EQ(HijriCorrectionChips::label(-2), QStringLiteral("-٢"));
-    EXPECT_EQ(HijriCorrectionChips::label(1), QStringLiteral("+١"));
+    // Isolated left to right, so the sign reads first in a right-to-left row.
+    const QChar lri(0x2066), pdi(0x2069);
+    EXPECT_EQ(HijriCorrectionChips::label(-2), lri + QStringLiteral("-٢") + pdi);
+    EXPECT_EQ(HijriCorrectionChips::label(1), lri + QStringLiteral("+١") + pdi);
+    EXPECT_EQ(HijriCorrectionChips::label(0), lri + QStringLiteral("٠") + pdi);
     EXPECT_EQ(DateSettingsSheet::converterText(QDate(2026, 2, 8)), QStringLiteral("٢٠٢٦/٠٢/٠٨"));
 }
 
@@ -304,7 +307,9 @@ TEST_F(DateSettingsSheetTest, ConverterPicksADateAndShiftsOnlyItsHijriPart) {
     EXPECT_EQ(calls[0].initial, kTuesday);
     EXPECT_EQ(calls[0].first, QDate(1900, 1, 1));
     EXPECT_EQ(calls[0].last, QDate(2100, 1, 1));
-    EXPECT_EQ(calls[0].locale.language(), QLocale::English);
+    // The Arabic interface with Western digits: Arabic names, Western digits.
+    EXPECT_EQ(calls[0].locale.language(), QLocale::Arabic);
+    EXPECT_EQ(calls[0].locale.zeroDigit(), QStringLiteral("0"));
     EXPECT_EQ(sheet.converterDate(), QDate(2026, 2, 17));
     // Tuesday 17 February with the correction reads as 1 Ramadan.
     EXPECT_EQ(textOf(&sheet, "agreement"), QStringLiteral("يوافق: الثلاثاء، 1 رمضان، 1447 هـ"));
@@ -315,6 +320,20 @@ TEST_F(DateSettingsSheetTest, ConverterPicksADateAndShiftsOnlyItsHijriPart) {
     awaitTask(sheet.pickDate());
     EXPECT_EQ(calls[1].locale.language(), QLocale::Arabic);
     EXPECT_EQ(sheet.converterDate(), QDate(2026, 2, 17));
+}
+
+TEST(ConverterPickerLocale, NamesFollowTheInterfaceAndDigitsTheChoice) {
+    struct Case {
+        bool arabic, eastern;
+        const char* month;  // January
+        const char* zero;
+    };
+    for (const Case c : {Case{true, false, "يناير", "0"}, Case{true, true, "يناير", "٠"},
+                         Case{false, false, "January", "0"}, Case{false, true, "يناير", "٠"}}) {
+        const QLocale locale = converterPickerLocale(c.arabic, c.eastern);
+        EXPECT_EQ(locale.monthName(1), QString::fromUtf8(c.month)) << c.arabic << c.eastern;
+        EXPECT_EQ(locale.zeroDigit(), QString::fromUtf8(c.zero)) << c.arabic << c.eastern;
+    }
 }
 
 TEST_F(DateSettingsSheetTest, Renders) {

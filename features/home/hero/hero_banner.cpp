@@ -144,7 +144,10 @@ void HeroFrame::paintEvent(QPaintEvent*) {
         QPainterPath shape;
         shape.addRoundedRect(card, kRadius, kRadius);
         {
-            // The shadow: 8 down, blurred 18.
+            // The shadow: a little narrower than the card, 6 down and
+            // blurred 16, so all of its soft edge, round corners included,
+            // lies inside the frame instead of being cut square at its sides
+            // and bottom.
             QImage shadow(image.size(), QImage::Format_ARGB32_Premultiplied);
             shadow.setDevicePixelRatio(dpr);
             shadow.fill(Qt::transparent);
@@ -152,10 +155,12 @@ void HeroFrame::paintEvent(QPaintEvent*) {
             sp.setRenderHint(QPainter::Antialiasing);
             QColor color = dark ? QColor(0, 0, 0) : QColor(0x0D, 0x34, 0x36);
             color.setAlphaF(dark ? 0.30 : 0.18);
-            sp.fillPath(shape.translated(0, 8), color);
+            QPainterPath under;
+            under.addRoundedRect(card.adjusted(kShadowBlur, 0, -kShadowBlur, 0), kRadius, kRadius);
+            sp.fillPath(under.translated(0, kShadowRoom - kShadowBlur), color);
             sp.end();
             QPainter p(&image);
-            p.drawImage(0, 0, gaussianBlurred(shadow, 9));
+            p.drawImage(0, 0, gaussianBlurred(shadow, kShadowBlur / 2));
         }
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);

@@ -3,9 +3,12 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/fa_icon.h"
 #include "features/home/home_task.h"
 #include "features/home/layout/home_feed_section_meta.h"
 #include "features/home/layout/home_layout_controller.h"
+#include "core/widgets/thin_scroll_bars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,11 +44,6 @@ constexpr int kSlideMs = 260;
 constexpr int kSlideEndMs = 360;
 constexpr int kHoldMs = 500;      // press-and-hold before a drag starts
 
-HomeFeedLayoutPanel::ToastPresenter& toastPresenter() {
-    static HomeFeedLayoutPanel::ToastPresenter presenter;
-    return presenter;
-}
-
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(float(alpha));
     return c;
@@ -60,18 +58,8 @@ bool oledChosen() {
     return true;
 }
 
-QFont glyphFont(bool solid, int pixelSize) {
-    QFont font(solid ? QStringLiteral("FontAwesomeSolid") : QStringLiteral("FontAwesomeRegular"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-QString glyphText(char32_t glyph) { return QString::fromUcs4(&glyph, 1); }
-
 void drawGlyph(QPainter& p, const QRectF& r, char32_t glyph, bool solid, int size, const QColor& colour) {
-    p.setFont(glyphFont(solid, size));
-    p.setPen(colour);
-    p.drawText(r, Qt::AlignCenter, glyphText(glyph));
+    FaIcon::paint(p, r, solid ? faSolid(glyph) : faRegular(glyph), size, colour);
 }
 
 QFont textFont(const QWidget* w, int pixelSize, QFont::Weight weight) {
@@ -172,7 +160,7 @@ private:
         co_await controller.resetToDefaults();
         // The panel may have been closed while the layout was stored.
         if (!self) co_return;
-        HomeFeedLayoutPanel::showToast(self, QStringLiteral("تمت إعادة الترتيب والظهور الافتراضي"), kGlyphRotateLeft);
+        AppToast::show(self, QStringLiteral("تمت إعادة الترتيب والظهور الافتراضي"), faSolid(kGlyphRotateLeft));
     }
 
     HomeLayoutController& m_controller;
@@ -225,7 +213,11 @@ public:
         const int total = static_cast<int>(order.size());
         const int hidden = static_cast<int>(
             std::count_if(order.begin(), order.end(), [&](HomeFeedSection s) { return m_controller.isHidden(s); }));
-        m_visible->setContent(formatNumerals(QString::number(total - hidden)) + QStringLiteral(" ظاهرة"), false);
+        // What the home page really shows, where one is up: sections that
+        // are not hidden but have nothing to show today do not count.
+        const auto& onHome = m_controller.shownOnHome.value();
+        const int visible = onHome ? static_cast<int>(onHome->size()) : total - hidden;
+        m_visible->setContent(formatNumerals(QString::number(visible)) + QStringLiteral(" ظاهرة"), false);
         m_hidden->setContent(formatNumerals(QString::number(hidden)) + QStringLiteral(" مخفية"), hidden == 0);
     }
 
@@ -627,12 +619,6 @@ void LayoutPreviewTile::mouseReleaseEvent(QMouseEvent* e) {
 
 using namespace home_layout_panel;
 
-void HomeFeedLayoutPanel::setToastPresenter(ToastPresenter presenter) { toastPresenter() = std::move(presenter); }
-
-void HomeFeedLayoutPanel::showToast(QWidget* anchor, const QString& text, char32_t glyph) {
-    if (toastPresenter()) toastPresenter()(anchor, text, glyph);
-}
-
 HomeFeedLayoutPanel::HomeFeedLayoutPanel(QWidget* parent)
     : QWidget(parent), m_controller(HomeLayoutController::ensureRegistered()) {
     setLayoutDirection(Qt::RightToLeft);
@@ -642,6 +628,7 @@ HomeFeedLayoutPanel::HomeFeedLayoutPanel(QWidget* parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThinScrollBars(m_scroll);
     m_column = new TileColumn(this);
     auto* listBody = new QWidget;
     auto* listLayout = new QVBoxLayout(listBody);
@@ -661,6 +648,7 @@ HomeFeedLayoutPanel::HomeFeedLayoutPanel(QWidget* parent)
 
     m_orderSub = m_controller.order.subscribe([this](const auto&) { rebuild(); });
     m_hiddenSub = m_controller.hidden.subscribe([this](const auto&) { rebuild(); });
+    m_shownSub = m_controller.shownOnHome.subscribe([this](const auto&) { m_header->refresh(); });
     rebuild();
 }
 

@@ -7,7 +7,6 @@
 #include <QPointF>
 #include <QWidget>
 
-#include <functional>
 
 class HomeLayoutController;
 class QLabel;
@@ -23,11 +22,6 @@ class TileColumn;
 // Every change goes straight to the home layout controller.
 class HomeFeedLayoutPanel : public QWidget {
 public:
-    // Shows a short confirmation (text and icon-font glyph) over `anchor`.
-    using ToastPresenter = std::function<void(QWidget* anchor, const QString& text, char32_t glyph)>;
-    static void setToastPresenter(ToastPresenter presenter);
-    static void showToast(QWidget* anchor, const QString& text, char32_t glyph);
-
     explicit HomeFeedLayoutPanel(QWidget* parent = nullptr);
     ~HomeFeedLayoutPanel() override;
 
@@ -54,4 +48,5 @@ private:
     QMap<HomeFeedSection, QPointF> m_slide;
     Subscription m_orderSub;
     Subscription m_hiddenSub;
+    Subscription m_shownSub;
 };

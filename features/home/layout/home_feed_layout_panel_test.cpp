@@ -1,6 +1,8 @@
 #include "features/home/layout/home_feed_layout_panel.h"
 
 #include "core/services/registry.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/overlay_host.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
@@ -30,7 +32,6 @@ protected:
     }
     void TearDown() override {
         panel.reset();
-        HomeFeedLayoutPanel::setToastPresenter({});
         Registry::instance().remove<HomeLayoutController>(true);
         Preferences::setInstance(nullptr);
     }
@@ -100,6 +101,14 @@ TEST_F(HomeFeedLayoutPanelTest, PillsCountVisibleAndHiddenSections) {
 
     QTest::mouseClick(checkbox, Qt::LeftButton);
     EXPECT_FALSE(controller->isHidden(HomeFeedSection::ramadan));
+
+    // With a home page up, "visible" is what it shows, not every section
+    // left unhidden.
+    controller->shownOnHome.set(QList{HomeFeedSection::dateRow, HomeFeedSection::hero, HomeFeedSection::prayerGrid});
+    EXPECT_EQ(pill("visiblePill"), QStringLiteral("3 ظاهرة"));
+    EXPECT_EQ(pill("hiddenPill"), QStringLiteral("0 مخفية"));
+    controller->shownOnHome.set(std::nullopt);
+    EXPECT_EQ(pill("visiblePill"), QStringLiteral("13 ظاهرة"));
 }
 
 TEST_F(HomeFeedLayoutPanelTest, MoveButtonsReorderWithASlide) {
@@ -147,8 +156,7 @@ TEST_F(HomeFeedLayoutPanelTest, PressAndHoldDragsATile) {
 }
 
 TEST_F(HomeFeedLayoutPanelTest, ResetRestoresEverythingAndConfirms) {
-    QStringList toasts;
-    HomeFeedLayoutPanel::setToastPresenter([&](QWidget*, const QString& text, char32_t) { toasts << text; });
+    OverlayHost::attach(panel.get());
     for (auto s : {HomeFeedSection::hero, HomeFeedSection::qibla, HomeFeedSection::moonPhase})
         controller->setHidden(s, true);
     controller->reorder(0, 5);
@@ -164,7 +172,11 @@ TEST_F(HomeFeedLayoutPanelTest, ResetRestoresEverythingAndConfirms) {
 
     EXPECT_EQ(controller->order.value(), HomeLayoutController::defaultOrder());
     EXPECT_EQ(pill("visiblePill"), QStringLiteral("13 ظاهرة"));
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("تمت إعادة الترتيب والظهور الافتراضي")});
+    OverlayEntryRef toast = AppToast::current();
+    ASSERT_TRUE(toast && toast->isMounted());
+    EXPECT_EQ(toast->widget()->accessibleName(), QStringLiteral("تمت إعادة الترتيب والظهور الافتراضي"));
+    EXPECT_EQ(toast->widget()->parentWidget(), panel.get());
+    toast->remove();
     EXPECT_TRUE(prefs->getString(QStringLiteral("home_feed_layout_v6"))->endsWith(QStringLiteral("\"hidden\":{}}")));
 }
 

@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 // The order of the home feed and the sections the user has hidden, kept in
 // the preferences under "home_feed_layout_v6" (older versions are read and
 // migrated once, never written or removed).
@@ -30,6 +32,10 @@ public:
     Observable<QList<HomeFeedSection>> order;
     // Only true entries mean hidden; a section without an entry is visible.
     Observable<QMap<HomeFeedSection, bool>> hidden;
+    // The sections the live home page shows now, in order (a section that
+    // is not hidden may still have nothing to show); none while no home
+    // page is up.
+    Observable<std::optional<QList<HomeFeedSection>>> shownOnHome;
 
     bool isHidden(HomeFeedSection section) const;
     void setHidden(HomeFeedSection section, bool hide);

@@ -13,6 +13,7 @@
 #include "features/home/home_task.h"
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "core/widgets/thin_scroll_bars.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -202,6 +203,7 @@ MonthlyPrayerSheet::MonthlyPrayerSheet(int month, MonthPrayersLoader loader, QWi
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThinScrollBars(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto* cards = new QWidget;
     cards->setAutoFillBackground(false);

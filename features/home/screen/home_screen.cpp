@@ -6,6 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
 #include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/gradient_sliver_app_bar.h"
@@ -52,6 +53,8 @@ private:
 
 HomeScreen::HomeScreen(Sections sections, QWidget* parent) : QWidget(parent), m_sections(std::move(sections)) {
     g_live = this;
+    m_language = AppLanguage::notifier().value();
+    m_dark = AppTheme::of(this).dark;
     setLayoutDirection(AppLanguage::uiDirection());
     m_controller = Registry::instance().tryFind<PrayerTimesController>();
     m_layout = &HomeLayoutController::ensureRegistered();
@@ -93,6 +96,8 @@ HomeScreen::HomeScreen(Sections sections, QWidget* parent) : QWidget(parent), m_
 HomeScreen::~HomeScreen() {
     m_subscriptions.clear();
     if (g_live == this) g_live = nullptr;
+    // The layout controller may have gone first (tests replace it).
+    if (Registry::instance().tryFind<HomeLayoutController>() == m_layout && !g_live) m_layout->shownOnHome.set(std::nullopt);
 }
 
 HomeScreen* HomeScreen::live() { return g_live; }
@@ -151,6 +156,9 @@ QWidget* HomeScreen::buildHeader() {
     options.centerTitle = true;
     options.leadingWidth = 62;
     options.actionsPadding = QMargins(0, 0, 16, 0);
+    // The city stays readable over the cards scrolling under it.
+    options.opaqueToolbar = true;
+    options.bottomHeight = 16;
     return new GradientSliverAppBar(options);
 }
 
@@ -183,6 +191,7 @@ void HomeScreen::rebuildAll() {
         qDeleteAll(m_sectionWidgets);
         m_sectionWidgets.clear();
         m_shownOrder.clear();
+        m_layout->shownOnHome.set(m_shownOrder);
         return;
     }
     rebuildFeed();
@@ -243,6 +252,7 @@ void HomeScreen::rebuildFeed() {
     qDeleteAll(m_sectionWidgets);
     m_sectionWidgets = kept;
     m_shownOrder = shown;
+    m_layout->shownOnHome.set(shown);
 
     delete m_banner;
     m_banner = nullptr;
@@ -270,7 +280,9 @@ void HomeScreen::placeFeed() {
         const qreal inner = std::min(lane, kDashboardMaxLane) - 32;
         m_dashboard = new HomeDashboard(entries, inner, kFeedGap, m_feed);
         m_dashboard->setMaximumWidth(int(kDashboardMaxLane));
-        m_feedColumn->addWidget(m_dashboard, 0, Qt::AlignHCenter);
+        // No alignment: the dashboard stretches across the lane and is
+        // centred only where the lane is wider than its maximum.
+        m_feedColumn->addWidget(m_dashboard);
         m_dashboard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         m_dashboard->show();
     } else {
@@ -282,6 +294,35 @@ void HomeScreen::placeFeed() {
         }
     }
     m_feedColumn->addSpacing(96);
+}
+
+void HomeScreen::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    const bool newLanguage = e->type() == QEvent::LocaleChange && m_language != AppLanguage::notifier().value();
+    const bool newTheme = e->type() == QEvent::PaletteChange && m_dark != AppTheme::of(this).dark;
+    if (!newLanguage && !newTheme) return;
+    m_language = AppLanguage::notifier().value();
+    m_dark = AppTheme::of(this).dark;
+    if (m_rebuildInLookPending) return;
+    m_rebuildInLookPending = true;
+    // Once the new palette has reached every child: the cards take their
+    // colours and texts when they are built.
+    QPointer<HomeScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->rebuildInCurrentLook();
+    });
+}
+
+void HomeScreen::rebuildInCurrentLook() {
+    m_rebuildInLookPending = false;
+    setLayoutDirection(AppLanguage::uiDirection());
+    m_page->setHeader(static_cast<PinnedHeader*>(buildHeader()));
+    if (m_dashboard) m_dashboard->releaseEntries(m_feed);
+    delete m_dashboard;
+    m_dashboard = nullptr;
+    qDeleteAll(m_sectionWidgets);
+    m_sectionWidgets.clear();
+    rebuildAll();
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* e) {

@@ -91,9 +91,12 @@ public:
 protected:
     void showEvent(QShowEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
     void rebuildAll();
+    // Header and sections built again in the current language and theme.
+    void rebuildInCurrentLook();
     void rebuildFeed();
     void placeFeed();
     QWidget* buildSection(HomeFeedSection section);
@@ -119,6 +122,9 @@ private:
     QList<HomeFeedSection> m_shownOrder;
     QPointer<QWidget> m_qibla;
     std::optional<bool> m_lastBrightness;
+    QString m_language;  // the interface language the screen was built in
+    bool m_dark = false;  // and the theme
+    bool m_rebuildInLookPending = false;
     bool m_brightnessPending = false;
     bool m_firstShow = true;
     bool m_promptsDone = false;

@@ -1,0 +1,217 @@
+#include "app/test_support/assembled_app.h"
+
+#include "core/layout/adaptive_lane.h"
+#include "core/notifications/alarm_service.h"
+#include "core/notifications/notification_service.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/sliver_scroll_page.h"
+#include "features/home/layout/home_feed_layout_panel.h"
+#include "features/home/layout/home_layout_controller.h"
+#include "features/home/screen/home_dashboard.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "features/shell/mac_sidebar.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolTip>
+
+namespace {
+
+constexpr const char* kShots = "i23";
+
+// The layout editor has no meta-object of its own, so it is told apart by
+// its C++ type.
+HomeFeedLayoutPanel* layoutPanelIn(QWidget& window) {
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (auto* panel = dynamic_cast<HomeFeedLayoutPanel*>(w)) return panel;
+    return nullptr;
+}
+
+bool isDarkColour(const QColor& c) { return c.lightness() < 90; }
+
+QColor pixelAt(const QImage& shot, const QWidget& window, const QWidget* widget, QPoint local) {
+    return shot.pixelColor(widget->mapTo(&window, local) * shot.devicePixelRatio());
+}
+
+// Start-up runs every step it has, names each one it lacks, and the steps
+// after the first frame run only once the host reports it.
+TEST(AssembledAppTest, StartUpRunsEveryStepOrNamesItAndReachesTheHomePage) {
+    AssembledApp app;
+    ASSERT_NE(app.root(), nullptr);
+    for (const char* step : {"crash reporter", "print labels", "date-formatting data", "recitation services"})
+        EXPECT_TRUE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;
+    EXPECT_FALSE(app.logged(QStringLiteral("[startup] not in this build: account sync")));
+    EXPECT_FALSE(AlarmService::isInitialized());
+
+    app.firstFrame();
+    EXPECT_TRUE(AlarmService::isInitialized());
+    for (const char* step : {"account sync", "support warm-up", "note image prefetch"})
+        EXPECT_TRUE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;
+    // The steps that are there are not named as missing.
+    for (const char* step : {"settings store", "root application", "alarm service", "interface language"})
+        EXPECT_FALSE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;
+    ASSERT_TRUE(app.untilHome()) << app.router().currentPath().toStdString();
+    EXPECT_EQ(app.router().stackPaths(), QStringList{QStringLiteral("/home")});
+
+    // Alt with an arrow in a right-to-left field goes to the line's edge in
+    // the arrow's direction on screen: left is the text's end.
+    auto* field = new QLineEdit(QStringLiteral("بسم الله"), app.home());
+    field->show();
+    field->setFocus();
+    QApplication::setActiveWindow(&app.window());
+    field->setCursorPosition(3);
+    QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(field->cursorPosition(), field->text().size());
+    QTest::keyClick(field, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(field->cursorPosition(), 0);
+}
+
+// The notification upkeep of a first start cancels everything only when
+// the prayer-times controller has loaded and no planning pass is writing.
+TEST(AssembledAppTest, TheUpkeepCancelsOnlyWhileNoPlanningPassRuns) {
+    AssembledApp app;
+    struct Moment {
+        bool ready;
+        bool passRunning;
+    };
+    QList<Moment> cancels;
+    app.whenLogged(QStringLiteral("[NotificationService] cancelAll"), [&] {
+        auto* prayer = Registry::instance().tryFind<PrayerTimesController>();
+        cancels.append({prayer && prayer->isReady(), prayer && prayer->isScheduleInFlight()});
+    });
+    app.firstFrame();
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return app.scope.prefs.getString(QStringLiteral("notification_schedule_build")).has_value(); }, 15000));
+    ASSERT_FALSE(cancels.isEmpty()) << "the upkeep did not cancel";
+    for (const Moment& m : cancels) {
+        EXPECT_TRUE(m.ready);
+        EXPECT_FALSE(m.passRunning);
+    }
+    // The re-planning after the cancel planned the prayer alerts again.
+    EXPECT_TRUE(NotificationService::instance().hasPlanned());
+}
+
+// A wide window shows the dashboard across the lane, a narrow one a single
+// column; in the dark theme sheets, toasts and tooltips are dark too.
+TEST(AssembledAppTest, DashboardFillsTheLaneAndOverlaysFollowTheDarkTheme) {
+    AssembledApp app({.windowSize = {1280, 820}});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    AssembledApp::pump(300);
+
+    for (const int width : {1100, 1280, 1400}) {
+        SCOPED_TRACE(width);
+        app.resize(width, 820);
+        auto* dashboard = app.home()->findChild<HomeDashboard*>();
+        ASSERT_NE(dashboard, nullptr);
+        const int lane = dashboard->parentWidget()->width() - 32;
+        EXPECT_EQ(dashboard->width(), lane);
+        EXPECT_GT(dashboard->width(), width / 2);
+        EXPECT_EQ(dashboard->columns(), homeDashboardColumns(dashboard->width()));
+        // Full-width cards span the dashboard; the cards of a run share it
+        // in equal columns.
+        QWidget* hero = app.home()->sectionWidget(HomeFeedSection::hero);
+        QWidget* grid = app.home()->sectionWidget(HomeFeedSection::prayerGrid);
+        ASSERT_TRUE(hero && grid);
+        EXPECT_GE(hero->width(), lane - 2);
+        const int columns = dashboard->columns();
+        const int column = (lane - 12 * (columns - 1)) / columns;
+        EXPECT_NEAR(grid->width(), column, 2);
+    }
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_wide_light"));
+    app.resize(700, 820);
+    EXPECT_EQ(app.home()->findChild<HomeDashboard*>(), nullptr);
+    EXPECT_FALSE(app.home()->isDashboard());
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_narrow_light"));
+
+    app.resize(1280, 820);
+    app.chooseTheme(QStringLiteral("dark"));
+    EXPECT_TRUE(app.root()->darkInForce());
+    EXPECT_TRUE(isDarkColour(app.window().palette().color(QPalette::Window)));
+    EXPECT_TRUE(isDarkColour(QToolTip::palette().color(QPalette::ToolTipBase)));
+    // Scrolled under the pinned header, the cards do not show through it.
+    auto* bar = app.home()->page()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    AssembledApp::pump(900);  // the cards rebuilt in the dark theme have entered
+    const QImage scrolled = app.shot(QString::fromLatin1(kShots), QStringLiteral("home_scrolled_dark"));
+    const QColor page = AppTheme::of(app.home()).scaffoldBackground;
+    // Across the title row and the toolbar's lower edge, away from the
+    // buttons and the city name.
+    const int w = app.home()->width();
+    for (const int y : {28, 50}) {
+        for (int x = 80; x < w / 2 - 140; x += 30) {
+            for (const int at : {x, w - x}) {
+                const QColor under = pixelAt(scrolled, app.window(), app.home(), QPoint(at, y));
+                EXPECT_LE(std::abs(under.lightness() - page.lightness()), 3) << at << "," << y;
+            }
+        }
+    }
+    bar->setValue(0);
+    AssembledApp::pump(50);
+
+    // The layout sheet and its toast, opened as the user does.
+    ASSERT_TRUE(app.click(QStringLiteral("home.layout")));
+    HomeFeedLayoutPanel* panel = layoutPanelIn(app.window());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return panel->isVisible() && panel->mapTo(&app.window(), QPoint()).y() < 400; }, 3000));
+    AssembledApp::pump(400);
+    QImage shot = app.shot(QString::fromLatin1(kShots), QStringLiteral("layout_sheet_dark"));
+    EXPECT_TRUE(isDarkColour(pixelAt(shot, app.window(), panel, QPoint(4, 4))))
+        << pixelAt(shot, app.window(), panel, QPoint(4, 4)).name().toStdString();
+    // The visible count is what the home page shows.
+    auto* visible = panel->findChild<QWidget*>(QStringLiteral("visiblePill"));
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->accessibleName(),
+              QString::number(app.home()->shownSections().size()) + QStringLiteral(" ظاهرة"));
+
+    QAbstractButton* reset = nullptr;
+    for (auto* b : panel->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == QStringLiteral("إعادة الترتيب الافتراضي")) reset = b;
+    ASSERT_NE(reset, nullptr);
+    QTest::mouseClick(reset, Qt::LeftButton, {}, reset->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([] { return AppToast::current() && AppToast::current()->isMounted(); }, 3000));
+    QWidget* toast = AppToast::current()->widget();
+    EXPECT_EQ(toast->accessibleName(), QStringLiteral("تمت إعادة الترتيب والظهور الافتراضي"));
+    EXPECT_EQ(toast->window(), &app.window());
+    AssembledApp::pump(350);
+    shot = app.shot(QString::fromLatin1(kShots), QStringLiteral("layout_reset_toast_dark"));
+    EXPECT_TRUE(AppTheme::of(toast).dark);
+}
+
+// A language switch reaches the pages on screen, the direction, and every
+// planned notification text.
+TEST(AssembledAppTest, ALanguageSwitchRebuildsThePagesAndThePlannedTexts) {
+    AssembledApp app;
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(AssembledApp::waitFor([] { return !NotificationService::instance().duvizCopies().isEmpty(); }, 15000));
+    const auto arabicTitles = NotificationService::instance().duvizCopies();
+
+    app.chooseLanguage(QLocale(QLocale::English));
+    EXPECT_EQ(app.root()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(app.home()->layoutDirection(), Qt::LeftToRight);
+    ASSERT_NE(app.shell()->sidebar(), nullptr);
+    EXPECT_EQ(app.shell()->sidebar()->destinationRows()[0]->destination().label, QStringLiteral("Home"));
+    auto* layoutButton = app.window().findChild<QWidget*>(QStringLiteral("home.layout"));
+    ASSERT_NE(layoutButton, nullptr);
+    EXPECT_EQ(layoutButton->accessibleName(), QStringLiteral("Home layout"));
+    // The planning pass ran again with the English strings.
+    const auto englishTitles = NotificationService::instance().duvizCopies();
+    ASSERT_FALSE(englishTitles.isEmpty());
+    EXPECT_NE(englishTitles.first().title, arabicTitles.first().title);
+    EXPECT_FALSE(englishTitles.first().title.contains(QChar(0x0627)))  // no Arabic alif
+        << englishTitles.first().title.toStdString();
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_wide_english"));
+
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    EXPECT_EQ(app.home()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(app.shell()->sidebar()->destinationRows()[0]->destination().label, QStringLiteral("الرئيسية"));
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "app/doziv_app.h"
+#include "app/router.h"
+#include "app/startup_sequence.h"
+#include "app/startup_steps.h"
+#include "app/test_support/app_scope.h"
+#include "core/l10n/app_language.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "features/home/screen/home_screen.h"
+#include "features/shell/shell_screen.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/audio/mpv_audio_player.h"
+#include "platform/engine/engine.h"
+#include "testing/await_task.h"
+#include "testing/zone_scope.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The whole program as the host runs it, offscreen: the real start-up
+// steps, the real registry and bindings, the root handed to a window of the
+// test's own as the host hands it to its main window, and the first frame
+// reported as the host reports it. Only the folders are moved into a
+// temporary directory. Tests then drive it through keys, clicks, resizes and
+// the settings store, as a user's actions reach it, and look at what is on
+// screen.
+//
+// One per test; it puts the process back (zone, registry, preferences,
+// palette, language) when it goes.
+class AssembledApp {
+public:
+    struct Options {
+        bool onboardingDone = true;
+        QSize windowSize{1280, 800};
+        // Preferences to write before start-up, as a returning user has them.
+        std::function<void(Preferences&)> preferences = {};
+    };
+
+    AssembledApp() : AssembledApp(Options{}) {}
+    explicit AssembledApp(Options options) : m_zone("UTC") {
+        s_live = this;
+        m_previousHandler = qInstallMessageHandler(&AssembledApp::record);
+        scope.prefs.setBool(QStringLiteral("onboarding_complete"), options.onboardingDone);
+        if (options.preferences) options.preferences(scope.prefs);
+        MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
+        const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
+        AssetBundle::setRootFolder(data);
+        m_engine = std::make_unique<HostEngine>(EngineProject{data + QStringLiteral("/assets"), QString(), {}});
+        m_window = std::make_unique<QWidget>();
+        m_window->setObjectName(QStringLiteral("hostWindow"));
+        auto* layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_engine->onRootWidget([layout](QWidget* root) { layout->addWidget(root); });
+        m_window->resize(options.windowSize);
+        m_window->show();
+
+        StartupSteps steps = desktopStartupSteps(*m_engine);
+        // The one change to the program: its folders stay in the test's
+        // temporary directory instead of the user's own.
+        steps.installAppPaths = [] {};
+        testing_support::Running<void> startUp(runStartup(std::move(steps)));
+        startUp.wait(15000);
+    }
+
+    ~AssembledApp() {
+        // The root first: it takes the desktop channel off the messenger.
+        if (QWidget* root = m_engine->rootWidget()) delete root;
+        if (AppLanguage::notifier().value() != AppLanguage::arabic) AppLanguage::adopt(QLocale(QLocale::Arabic));
+        m_window.reset();
+        m_engine.reset();
+        AssetBundle::setRootFolder(QString());
+        MpvAudioPlayer::setAudioOutput(QString());
+        qInstallMessageHandler(m_previousHandler);
+        s_live = nullptr;
+    }
+    AssembledApp(const AssembledApp&) = delete;
+    AssembledApp& operator=(const AssembledApp&) = delete;
+
+    // The host painted its first frame: the steps after it run now.
+    void firstFrame() {
+        m_engine->frameRendered();
+        pump(50);
+    }
+
+    QWidget& window() const { return *m_window; }
+    HostEngine& engine() const { return *m_engine; }
+    DozivApp* root() const { return m_window->findChild<DozivApp*>(); }
+    Router& router() const { return root()->router(); }
+    ShellScreen* shell() const { return qobject_cast<ShellScreen*>(router().currentPage()); }
+    HomeScreen* home() const {
+        ShellScreen* s = shell();
+        return s ? qobject_cast<HomeScreen*>(s->page(0)) : nullptr;
+    }
+    SettingsController& settings() const { return Registry::instance().find<SettingsController>(); }
+
+    // Waits for the shell with the home page's sections built.
+    bool untilHome(int limitMs = 15000) const {
+        return waitFor([this] { return home() && !home()->isShowingProgress() && !home()->shownSections().isEmpty(); },
+                       limitMs);
+    }
+
+    void resize(int width, int height) {
+        m_window->resize(width, height);
+        pump(80);
+    }
+
+    // What the appearance page does with the user's choice.
+    void chooseTheme(const QString& mode) {
+        settings().setThemeMode(mode);
+        pump(80);
+    }
+
+    // What the language page does: the language changes, then every effect
+    // registered with it runs, as for a change the user asked for.
+    void chooseLanguage(const QLocale& locale) {
+        AppLanguage::adopt(locale);
+        const QString code = AppLanguage::notifier().value();
+        for (const auto& effect : AppLanguage::effects()) awaitTask(effect(code), 10000);
+        pump(80);
+    }
+
+    // Clicks the centre of a widget, found by object name under the window.
+    bool click(const QString& objectName) {
+        auto* target = m_window->findChild<QWidget*>(objectName);
+        if (!target || !target->isVisible()) return false;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        pump(30);
+        return true;
+    }
+
+    // The window as the user sees it, saved under /work/shots/<folder>/.
+    QImage shot(const QString& folder, const QString& name) const {
+        const QImage image = m_window->grab().toImage();
+        const QString dir = QStringLiteral("/work/shots/") + folder;
+        if (QDir().mkpath(dir)) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        return image;
+    }
+
+    // Every line the program logged, in order.
+    QStringList log() const { return m_log; }
+    bool logged(const QString& fragment) const {
+        for (const QString& line : m_log)
+            if (line.contains(fragment)) return true;
+        return false;
+    }
+    // Runs `probe` at the moment a line containing `fragment` is logged, to
+    // see the program's state right then.
+    void whenLogged(QString fragment, std::function<void()> probe) {
+        m_probes.emplace_back(std::move(fragment), std::move(probe));
+    }
+
+    static bool waitFor(const std::function<bool()>& done, int limitMs) { return AppScope::waitFor(done, limitMs); }
+    static void pump(int ms) { AppScope::pump(ms); }
+
+    AppScope scope;
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (!s_live) return;
+        s_live->m_log.append(message);
+        for (const auto& [fragment, probe] : s_live->m_probes)
+            if (message.contains(fragment)) probe();
+    }
+
+    static inline AssembledApp* s_live = nullptr;
+    ZoneScope m_zone;  // start-up sets the process's zone; put back afterwards
+    QtMessageHandler m_previousHandler = nullptr;
+    std::unique_ptr<HostEngine> m_engine;
+    std::unique_ptr<QWidget> m_window;
+    QStringList m_log;
+    std::vector<std::pair<QString, std::function<void()>>> m_probes;
+};
