@@ -5,6 +5,7 @@
 #include "app/splash_screen.h"
 #include "app/start_detached.h"
 #include "features/duviz/duviz_player.h"
+#include "features/onboarding/onboarding_screen.h"
 #include "features/shell/shell_screen.h"
 
 #include <QVariantMap>
@@ -38,6 +39,20 @@ QWidget* buildShell() {
     return shell;
 }
 
+// The first-run flow records completion with the splash's marker file and
+// then replaces every route by the shell.
+QWidget* buildOnboarding(const QVariant& argument) {
+    auto self = std::make_shared<QPointer<QWidget>>();
+    auto services = OnboardingServices::standard([] { return OnboardingMarker::write(); },
+                                                 [self] {
+                                                     if (Router* router = *self ? Router::of(*self) : nullptr)
+                                                         router->replaceAll(QStringLiteral("/home"));
+                                                 });
+    auto* screen = new OnboardingScreen(std::move(services), argument);
+    *self = screen;
+    return screen;
+}
+
 bool isNumber(const QVariant& value) {
     switch (value.metaType().id()) {
     case QMetaType::Int:
@@ -69,7 +84,7 @@ std::vector<RouteDefinition> appPages() {
     std::vector<RouteDefinition> routes;
     routes.push_back(RouteDefinition{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },
                                RouteTransition::fade, 350});
-    routes.push_back(page("/onboarding", "مرحبًا", RouteTransition::fade, 800));
+    routes.push_back(RouteDefinition{QStringLiteral("/onboarding"), buildOnboarding, RouteTransition::fade, 800});
     routes.push_back(RouteDefinition{QStringLiteral("/home"), [](const QVariant&) { return buildShell(); },
                                RouteTransition::fade, 800});
     routes.push_back(page("/quran", "القرآن الكريم"));
