@@ -10,6 +10,7 @@
 #include "features/prayer_times/adjustments/prayer_times_settings_screens.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "features/onboarding/onboarding_screen.h"
 #include "features/shell/shell_screen.h"
 
 #include <QVariantMap>
@@ -57,6 +58,20 @@ RouteDefinition prayerPage(const char* path, const char* title, std::function<QW
     return route;
 }
 
+// The first-run flow records completion with the splash's marker file and
+// then replaces every route by the shell.
+QWidget* buildOnboarding(const QVariant& argument) {
+    auto self = std::make_shared<QPointer<QWidget>>();
+    auto services = OnboardingServices::standard([] { return OnboardingMarker::write(); },
+                                                 [self] {
+                                                     if (Router* router = *self ? Router::of(*self) : nullptr)
+                                                         router->replaceAll(QStringLiteral("/home"));
+                                                 });
+    auto* screen = new OnboardingScreen(std::move(services), argument);
+    *self = screen;
+    return screen;
+}
+
 bool isNumber(const QVariant& value) {
     switch (value.metaType().id()) {
     case QMetaType::Int:
@@ -88,7 +103,7 @@ std::vector<RouteDefinition> appPages() {
     std::vector<RouteDefinition> routes;
     routes.push_back(RouteDefinition{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },
                                RouteTransition::fade, 350});
-    routes.push_back(page("/onboarding", "مرحبًا", RouteTransition::fade, 800));
+    routes.push_back(RouteDefinition{QStringLiteral("/onboarding"), buildOnboarding, RouteTransition::fade, 800});
     routes.push_back(RouteDefinition{QStringLiteral("/home"), [](const QVariant&) { return buildShell(); },
                                RouteTransition::fade, 800});
     routes.push_back(page("/quran", "القرآن الكريم"));

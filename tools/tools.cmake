@@ -59,3 +59,4 @@ if(TARGET data_tests)
 endif()
 
 include(${CMAKE_SOURCE_DIR}/tools/splash_icon/splash_icon.cmake)
+include(${CMAKE_SOURCE_DIR}/tools/onboarding_previews/onboarding_previews.cmake)

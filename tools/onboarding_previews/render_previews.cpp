@@ -1,0 +1,140 @@
+// Draws the first-run flow's preview pictures from the program's own
+// screens: the real bindings over the shipped prayer database, in a
+// temporary profile, at a fixed moment so that every build draws the same
+// picture.
+
+#include "app/global_binding.h"
+#include "app/home_page.h"
+#include "core/l10n/app_language.h"
+#include "core/prayer/city_arabic_supplement.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
+#include "features/home/layout/home_layout_controller.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/base/clock.h"
+#include "platform/paths/app_paths.h"
+#include "platform/prefs/preferences.h"
+#include "platform/sqlite/sqlite.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QLayout>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// A Tuesday afternoon in Tripoli, between dhuhr and asr.
+class FixedClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 3, 10), QTime(13, 0)); }
+};
+
+void settle(int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+bool render(QWidget* widget, const QString& file) {
+    if (widget->layout()) widget->layout()->activate();
+    QImage image(widget->size() * 2, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(widget->palette().color(QPalette::Window));
+    widget->render(&image);
+    return image.save(file);
+}
+
+// The program's own progress lines say nothing about the pictures.
+void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: render_previews <data folder> <output folder>\n");
+        return 2;
+    }
+    qInstallMessageHandler(quietDebug);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "Africa/Tripoli");
+    tzset();
+    QApplication app(argc, argv);
+    const QString data = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[2]);
+
+    QTemporaryDir profile;
+    if (!profile.isValid()) {
+        std::fprintf(stderr, "render_previews: no temporary folder\n");
+        return 1;
+    }
+    AppPaths::setRoot(profile.path());
+    Preferences prefs(profile.filePath(QStringLiteral("prefs.json")));
+    Preferences::setInstance(&prefs);
+    FixedClock clock;
+    Clock::install(&clock);
+    AssetBundle::setRootFolder(data);
+    if (AppFonts::install(QDir(data).filePath(QStringLiteral("assets"))) < 0) {
+        std::fprintf(stderr, "render_previews: fonts not found under %s\n", argv[1]);
+        return 1;
+    }
+    Sqlite::initialize();
+    Sqlite::setDatabasesPath(AppPaths::documents() + QStringLiteral("/databases"));
+    QCoro::waitFor(CityArabicSupplement::load());
+    AppLanguage::adopt(QLocale(QStringLiteral("ar")));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    applyAppTheme(lightTheme());
+
+    GlobalBinding::dependencies();
+    auto& registry = Registry::instance();
+    auto& prayer = registry.find<PrayerTimesController>();
+    if (!waitFor([&] { return registry.find<SettingsController>().isReady() && prayer.isReady(); }, 20000)) {
+        std::fprintf(stderr, "render_previews: the prayer day did not load\n");
+        return 1;
+    }
+    QDir().mkpath(out);
+
+    int status = 0;
+    {
+        // The home screen as a phone shows it.
+        std::unique_ptr<QWidget> home(buildHomePage(nullptr, [](const QString&, const QVariantMap&) {}));
+        home->setLayoutDirection(Qt::RightToLeft);
+        home->resize(390, 694);
+        home->show();
+        // A phone scrolls by touch and shows no scroll bar.
+        for (auto* area : home->findChildren<QAbstractScrollArea*>()) {
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        settle(1200);  // the entrances run their course
+        if (!render(home.get(), QDir(out).filePath(QStringLiteral("onboarding_00_home.png")))) status = 1;
+    }
+    settle(50);
+    prayer.onClose();
+    registry.clear();
+    Clock::install(nullptr);
+    Preferences::setInstance(nullptr);
+    AppPaths::reset();
+    if (status != 0) std::fprintf(stderr, "render_previews: could not write into %s\n", argv[2]);
+    return status;
+}
