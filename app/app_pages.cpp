@@ -11,6 +11,9 @@
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/settings/screens/settings_appearance_screen.h"
+#include "features/settings/screens/settings_screen.h"
+#include "features/settings/screens/settings_widgets_screen.h"
 #include "features/shell/shell_screen.h"
 
 #include <QVariantMap>
@@ -88,6 +91,15 @@ bool isNumber(const QVariant& value) {
     }
 }
 
+// Settings screens open their routes on the navigator that shows them.
+void pushFromSettings(QWidget* from, const QString& route) {
+    if (Router* router = Router::of(from)) router->push(route);
+}
+
+RouteDefinition screen(const char* path, std::function<QWidget*()> build) {
+    return RouteDefinition{QString::fromLatin1(path), [build](const QVariant&) { return build(); }};
+}
+
 }  // namespace
 
 std::optional<int> adhkarCategoryIdArgument(const QVariant& arguments) {
@@ -131,7 +143,7 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(page("/tasbih", "التسبيح", RouteTransition::custom, 480, QEasingCurve::OutCubic));
     routes.push_back(page("/adhkar/v2/category", "الأذكار"));
     routes.push_back(page("/qibla", "القبلة"));
-    routes.push_back(page("/settings", "الإعدادات"));
+    routes.push_back(screen("/settings", [] { return new SettingsScreen(pushFromSettings); }));
     routes.push_back(page("/settings/notifications", "الإشعارات"));
     routes.push_back(page("/settings/notifications/before-athan", "قبل الأذان"));
     routes.push_back(page("/settings/notifications/on-athan", "عند الأذان"));
@@ -151,11 +163,11 @@ std::vector<RouteDefinition> appPages() {
                                      }});
     routes.push_back(prayerPage("/settings/prayer-times/manual", "التعديل اليدوي",
                                 [] { return new SettingsManualCorrectionScreen; }));
-    routes.push_back(page("/settings/date", "التاريخ"));
-    routes.push_back(page("/settings/language", "اللغة"));
-    routes.push_back(page("/settings/appearance", "المظهر"));
-    routes.push_back(page("/settings/home-layout", "ترتيب الرئيسية"));
-    routes.push_back(page("/settings/widgets", "الودجات"));
+    routes.push_back(screen("/settings/date", [] { return new SettingsDateScreen; }));
+    routes.push_back(screen("/settings/language", [] { return new SettingsLanguageScreen; }));
+    routes.push_back(screen("/settings/appearance", [] { return new SettingsAppearanceScreen; }));
+    routes.push_back(screen("/settings/home-layout", [] { return new SettingsHomeLayoutScreen; }));
+    routes.push_back(screen("/settings/widgets", [] { return new SettingsWidgetsScreen; }));
     routes.push_back(page("/settings/alarms", "المنبّه"));
     routes.push_back(page("/settings/prayer-silence", "الصمت عند الصلاة"));
     routes.push_back(prayerPage("/city-picker", "اختيار المدينة", [] { return new CityPickerScreen; }));

@@ -1,5 +1,8 @@
 #include "app/app_pages.h"
 #include "app/placeholder_page.h"
+#include "app/test_support/app_scope.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,9 @@ TEST(AppPagesTest, CategoryIdArgument) {
 }
 
 TEST(AppPagesTest, RouterPassesMapArgumentsAndBuildsFreshPages) {
+    // The settings pages read the store, which the program registers first.
+    AppScope scope;
+    Registry::instance().put(std::make_shared<SettingsController>()).onInit();
     Router router(appPages());
     ASSERT_TRUE(router.push(QStringLiteral("/home")));
     ASSERT_TRUE(router.push(QStringLiteral("/adhkar/detail"),

@@ -14,6 +14,8 @@
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
+#include "features/settings/accent/accent_color_picker.h"
+#include "core/widgets/native_sheet.h"
 
 #include <memory>
 
@@ -66,6 +68,14 @@ void registerPrayerTimesController(Registry& registry) {
 
 void GlobalBinding::dependencies() {
     auto& registry = Registry::instance();
+
+    // A separately hosted sheet asks for the colour picker by key.
+    NativeSheetRegistry::add(QString::fromLatin1(NativeSheetRegistry::kAccentColorPicker),
+                             [](QWidget*, const QVariantMap& args, NativeSheetRegistry::Close close) {
+                                 return buildAccentColorPickerContent(
+                                     static_cast<quint32>(NativeSheetRegistry::accentColorPickerInitialArgb(args)),
+                                     [close](quint32 argb) { close(QVariant::fromValue(static_cast<qint64>(argb))); });
+                             });
 
     if (!registry.isRegistered<DatabaseHelper>()) registry.put(unowned(DatabaseHelper::instance()));
     if (!registry.isRegistered<NotificationService>()) registry.put(unowned(NotificationService::instance()));

@@ -1,0 +1,268 @@
+#include "features/settings/screens/settings_screen.h"
+
+#include "core/constants/islamic_occasion_ids.h"
+#include "core/l10n/app_language.h"
+#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "features/duviz/windows_desktop_bridge.h"
+#include "features/home/home_task.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "features/settings/blocks/new_tag.h"
+#include "features/settings/blocks/settings_group.h"
+#include "features/settings/blocks/settings_observer.h"
+#include "features/settings/blocks/settings_page.h"
+#include "features/settings/blocks/settings_row.h"
+#include "features/settings/screens/settings_appearance_screen.h"
+#include "features/settings/settings_summaries.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor tint(quint32 argb) { return QColor::fromRgba(argb); }
+
+QWidget* gap(int height) {
+    auto* spacer = new QWidget;
+    spacer->setFixedHeight(height);
+    return spacer;
+}
+
+QList<int> sixPrayers(const std::function<int(PrayerName)>& minutes) {
+    QList<int> out;
+    for (PrayerName p : kAllPrayerNames) out.append(minutes(p));
+    return out;
+}
+
+}  // namespace
+
+LaunchAtSignInPort LaunchAtSignInPort::desktopChannel() {
+    return {[] { return WindowsDesktopBridge::launchAtSignIn(); },
+            [](bool enabled) { return WindowsDesktopBridge::setLaunchAtSignIn(enabled); }};
+}
+
+LaunchAtSignInGroup::LaunchAtSignInGroup(LaunchAtSignInPort port, QWidget* parent)
+    : QWidget(parent), m_port(std::move(port)) {
+    setObjectName(QStringLiteral("launchAtSignInGroup"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void LaunchAtSignInGroup::rebuild() {
+    const bool known = m_state.has_value();
+    auto* row = new SettingsSwitchRow(SettingsSwitchRowOptions{
+        .title = QStringLiteral("التشغيل مع بدء Windows"),
+        .subtitle = QStringLiteral("يعمل في الخلفية ليرفع الأذان دون فتحه"),
+        .value = m_state.value_or(false),
+        .onChanged = [this](bool v) { startHomeTask(change(v)); },
+        .icon = faSolid(0xF011),
+        .tint = tint(0xFF5B8DEF),
+        .enabled = known,
+    });
+    auto* group = new SettingsGroup(SettingsGroupOptions{
+        .footer = QStringLiteral("بعد إغلاق النافذة يبقى Sabelune في شريط المهام بجوار الساعة ليرفع الأذان في وقته. للخروج منه تمامًا انقر أيقونته بالزر الأيمن."),
+        .rows = {row},
+    });
+    if (m_group) {
+        layout()->removeWidget(m_group);
+        m_group->hide();
+        m_group->deleteLater();
+    }
+    m_group = group;
+    m_row = row;
+    layout()->addWidget(group);
+    if (isVisible()) group->show();
+}
+
+void LaunchAtSignInGroup::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_asked) return;
+    m_asked = true;
+    startHomeTask(ask());
+}
+
+QCoro::Task<void> LaunchAtSignInGroup::ask() {
+    QPointer<LaunchAtSignInGroup> self(this);
+    std::optional<bool> answer;
+    if (m_port.query) answer = co_await m_port.query();
+    if (!self) co_return;
+    m_state = answer;
+    rebuild();
+}
+
+QCoro::Task<void> LaunchAtSignInGroup::change(bool value) {
+    QPointer<LaunchAtSignInGroup> self(this);
+    m_state = value;
+    // The row that called us is replaced after this turn, not under its handler.
+    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    bool done = false;
+    if (m_port.change) done = co_await m_port.change(value);
+    if (!self || done) co_return;
+    m_state = !value;
+    rebuild();
+}
+
+SettingsScreen::SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch, QWidget* parent)
+    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()), m_push(std::move(push)) {
+    setObjectName(QStringLiteral("settingsScreen"));
+    QList<QWidget*> children;
+    children << buildGeneralGroup() << gap(32) << buildNotificationsGroup();
+    children << gap(32) << new LaunchAtSignInGroup(std::move(launch));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettingsPage(QStringLiteral("الإعدادات"), children, 100, this));
+}
+
+void SettingsScreen::open(const QString& route) {
+    if (m_push) m_push(this, route);
+}
+
+QWidget* SettingsScreen::buildGeneralGroup() {
+    auto* observer = new SettingsObserver([this]() -> QWidget* {
+        auto* prayer = Registry::instance().tryFind<PrayerTimesController>();
+        const QString city = prayer ? SettingsSummaries::cityValue(prayer->selectedCity.value(),
+                                                                   prayer->isLocationAuto.value(),
+                                                                   prayer->calculationMethod.value())
+                                    : SettingsSummaries::cityValue(std::nullopt, false, QString());
+        const QString languageTitle = SettingsLanguageScreen::title(AppLanguage::notifier().value());
+        auto row = [this](QString title, FaGlyph icon, quint32 color, std::optional<QString> value, QString route) {
+            return new SettingsRow(SettingsRowOptions{.title = std::move(title),
+                                                      .icon = icon,
+                                                      .tint = tint(color),
+                                                      .value = std::move(value),
+                                                      .onTap = [this, route] { open(route); }});
+        };
+        return new SettingsGroup(SettingsGroupOptions{
+            .rows = {
+                row(QStringLiteral("الموقع"), faSolid(0xF3C5), 0xFFE0563F, city, QStringLiteral("/city-picker")),
+                row(QStringLiteral("المواقيت"), faSolid(0xF017), 0xFFC5A059, std::nullopt,
+                    QStringLiteral("/settings/prayer-times")),
+                row(languageTitle, faSolid(0xF1AB), 0xFF2D8CF0,
+                    m_settings.useEasternNumerals.value() ? QStringLiteral("١٢٣٤") : QStringLiteral("1234"),
+                    QStringLiteral("/settings/language")),
+                row(QStringLiteral("التاريخ"), faSolid(0xF073), 0xFF12B5A5, std::nullopt,
+                    QStringLiteral("/settings/date")),
+                row(QStringLiteral("المظهر"), faSolid(0xF53F), 0xFF8B5CF6,
+                    SettingsSummaries::themeModeLabel(m_settings.themeMode.value(), m_settings.isDarkThemeActive(),
+                                                      m_settings.darkOled.value()),
+                    QStringLiteral("/settings/appearance")),
+                row(QStringLiteral("الصفحة الرئيسية"), faSolid(0xF015), 0xFF3D9A5B, std::nullopt,
+                    QStringLiteral("/settings/home-layout")),
+            }});
+    });
+    observer->watch(m_settings.useEasternNumerals)
+        ->watch(m_settings.themeMode)
+        ->watch(m_settings.darkOled)
+        ->watch(AppLanguage::notifier());
+    if (auto* prayer = Registry::instance().tryFind<PrayerTimesController>())
+        observer->watch(prayer->selectedCity)->watch(prayer->isLocationAuto)->watch(prayer->calculationMethod);
+    return observer;
+}
+
+QWidget* SettingsScreen::buildNotificationsGroup() {
+    auto* observer = new SettingsObserver([this]() -> QWidget* {
+        SettingsController& s = m_settings;
+        const bool on = s.notificationsEnabled.value();
+        auto row = [this](QString title, FaGlyph icon, quint32 color, QString value, bool enabled, QString route,
+                          QWidget* badge = nullptr) {
+            return new SettingsRow(SettingsRowOptions{.title = std::move(title),
+                                                      .icon = icon,
+                                                      .tint = tint(color),
+                                                      .value = std::move(value),
+                                                      .onTap = [this, route] { open(route); },
+                                                      .enabled = enabled,
+                                                      .badge = badge});
+        };
+        int reminders = 0;
+        for (const auto& option : dozivReminderOptions()) reminders += s.dozivReminderEnabled(option.id) ? 1 : 0;
+        const QList<bool> rawatib = {s.rawatibFajrBeforeEnabled.value(), s.rawatibDhuhrBeforeEnabled.value(),
+                                     s.rawatibDhuhrAfterEnabled.value(), s.rawatibMaghribAfterEnabled.value(),
+                                     s.rawatibIshaAfterEnabled.value()};
+        const auto& occasions = islamicOccasionIds();
+        int occasionsOff = 0;
+        for (const QString& id : occasions) occasionsOff += s.disabledOccasionIds.value().contains(id) ? 1 : 0;
+
+        QList<QWidget*> rows;
+        rows << new SettingsSwitchRow(SettingsSwitchRowOptions{
+            .title = QStringLiteral("تفعيل الإشعارات"),
+            .value = on,
+            .onChanged = [this](bool v) { startHomeTask(m_settings.setNotificationsEnabled(v)); },
+            .icon = faSolid(0xF0F3),
+            .tint = tint(0xFFC5A059),
+        });
+        rows << row(QStringLiteral("قبل الأذان"), faSolid(0xF252), 0xFFE0A030,
+                    SettingsSummaries::alertCountSummary(
+                        sixPrayers([&s](PrayerName p) { return s.preDuvizMinutesForPrayer(p); }),
+                        s.preDuvizMinutesForJumuah()),
+                    on, QStringLiteral("/settings/notifications/before-athan"),
+                    new NewTag(QStringLiteral("prayer.preFajrMinutes")));
+        rows << row(QStringLiteral("وقت الأذان"), faSolid(0xF0A1), 0xFFC5A059,
+                    SettingsSummaries::onAthanSummary(s.activeAtDuvizSlotCount()), on,
+                    QStringLiteral("/settings/notifications/on-athan"), new NewTag(QStringLiteral("prayer.firstFajr")));
+        rows << row(QStringLiteral("بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
+                    SettingsSummaries::alertCountSummary(
+                        sixPrayers([&s](PrayerName p) { return s.iqamahMinutesForPrayer(p); }),
+                        s.iqamahMinutesForJumuah()),
+                    on, QStringLiteral("/settings/notifications/after-athan"));
+        rows << row(QStringLiteral("وقت الإقامة"), faSolid(0xF2F2), 0xFF12B5A5,
+                    SettingsSummaries::iqamaTimeSummary(s.iqamaTimeMinutesForPrayer(PrayerName::dhuhr)), true,
+                    QStringLiteral("/settings/notifications/iqama-time"));
+        rows << row(QStringLiteral("إشعارات أخرى"), faSolid(0xF185), 0xFFF97316,
+                    SettingsSummaries::otherNotificationsSummary(s.morningAdhkarEnabled.value(),
+                                                                 s.eveningAdhkarEnabled.value()),
+                    on, QStringLiteral("/settings/notifications/other"));
+        rows << row(QStringLiteral("تنبيهات الأذكار"), faSolid(0xF684), 0xFF3D9A5B,
+                    SettingsSummaries::dozivRemindersSummary(reminders), on,
+                    QStringLiteral("/settings/notifications/adhkar"));
+        rows << row(QStringLiteral("المناسبات الإسلامية"), faSolid(0xF699), 0xFF8B5CF6,
+                    SettingsSummaries::occasionsSummary(s.occasionRemindersEnabled.value(), occasionsOff,
+                                                        static_cast<int>(occasions.size())),
+                    on, QStringLiteral("/settings/notifications/occasions"));
+        rows << row(QStringLiteral("السنن الرواتب"), faSolid(0xF678), 0xFF6366F1,
+                    SettingsSummaries::rawatibSummary(s.rawatibRemindersEnabled.value(), rawatib), on,
+                    QStringLiteral("/settings/notifications/rawatib"));
+        // The battery-saving row needs a platform that reports the exemption;
+        // the status stays absent on the desktop.
+        if (s.ignoringBatteryOptimizations.value() == std::optional<bool>(false)) {
+            rows << new SettingsRow(SettingsRowOptions{
+                .title = QStringLiteral("التشغيل في الخلفية"),
+                .subtitle = QStringLiteral("اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية."),
+                .icon = faSolid(0xF240),
+                .tint = tint(0xFFE0563F),
+                .value = QStringLiteral("غير مسموح"),
+                .onTap = [this] { startHomeTask(m_settings.requestBatteryOptimizationExemption()); },
+            });
+        }
+        return new SettingsGroup(SettingsGroupOptions{.rows = rows});
+    });
+    SettingsController& s = m_settings;
+    observer->watch(s.notificationsEnabled)
+        ->watch(s.preDuvizMinutesByPrayer)
+        ->watch(s.preDuvizMinutesJumuah)
+        ->watch(s.iqamahMinutesByPrayer)
+        ->watch(s.iqamahMinutesJumuah)
+        ->watch(s.iqamaTimeMinutesByPrayer)
+        ->watch(s.notifFajr)
+        ->watch(s.notifDhuhr)
+        ->watch(s.notifAsr)
+        ->watch(s.notifMaghrib)
+        ->watch(s.notifIsha)
+        ->watch(s.notifShurouq)
+        ->watch(s.notifJumuah)
+        ->watch(s.morningAdhkarEnabled)
+        ->watch(s.eveningAdhkarEnabled)
+        ->watch(s.dozivReminderEnabledById)
+        ->watch(s.rawatibRemindersEnabled)
+        ->watch(s.rawatibFajrBeforeEnabled)
+        ->watch(s.rawatibDhuhrBeforeEnabled)
+        ->watch(s.rawatibDhuhrAfterEnabled)
+        ->watch(s.rawatibMaghribAfterEnabled)
+        ->watch(s.rawatibIshaAfterEnabled)
+        ->watch(s.occasionRemindersEnabled)
+        ->watch(s.disabledOccasionIds)
+        ->watch(s.ignoringBatteryOptimizations)
+        ->watch(s.useEasternNumerals);
+    return observer;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "features/settings/settings_navigation.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class SettingsController;
+class SettingsGroup;
+class SettingsSwitchRow;
+
+// Asks and changes whether the program starts at sign-in. The host's answer
+// is absent when it gave none.
+struct LaunchAtSignInPort {
+    std::function<QCoro::Task<std::optional<bool>>()> query;
+    std::function<QCoro::Task<bool>(bool enabled)> change;
+    // Over the desktop channel.
+    static LaunchAtSignInPort desktopChannel();
+};
+
+// The launch-at-sign-in group: its switch is off and disabled until the
+// host has answered; a change shows at once and goes back unless the host
+// answers true. Answers that arrive after the group is gone change nothing.
+class LaunchAtSignInGroup : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LaunchAtSignInGroup(LaunchAtSignInPort port = LaunchAtSignInPort::desktopChannel(),
+                                 QWidget* parent = nullptr);
+
+    std::optional<bool> state() const { return m_state; }
+    SettingsSwitchRow* switchRow() const { return m_row; }
+
+protected:
+    void showEvent(QShowEvent*) override;
+
+private:
+    void rebuild();
+    QCoro::Task<void> ask();
+    QCoro::Task<void> change(bool value);
+
+    LaunchAtSignInPort m_port;
+    std::optional<bool> m_state;
+    bool m_asked = false;
+    QWidget* m_group = nullptr;
+    SettingsSwitchRow* m_row = nullptr;
+};
+
+// The settings hub ("/settings"): where the user is and how prayer times
+// are computed, language, date, appearance and home layout; the
+// notification settings with a summary each; launch at sign-in.
+class SettingsScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch = LaunchAtSignInPort::desktopChannel(),
+                            QWidget* parent = nullptr);
+
+private:
+    QWidget* buildGeneralGroup();
+    QWidget* buildNotificationsGroup();
+    void open(const QString& route);
+
+    SettingsController& m_settings;
+    SettingsPushNamed m_push;
+};

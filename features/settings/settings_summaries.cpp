@@ -1,0 +1,146 @@
+#include "features/settings/settings_summaries.h"
+
+#include "core/l10n/numerals.h"
+#include "core/prayer/calculation_methods.h"
+#include "core/prayer/city_display_formatter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace SettingsSummaries {
+
+namespace {
+
+QString pick(const QStringList& names, int index) {
+    return index >= 1 && index <= names.size() ? names.at(index - 1) : QString();
+}
+
+QString pad2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+QString weekdayName(int dayOfWeek) {
+    static const QStringList names = {
+        QStringLiteral("الإثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"), QStringLiteral("الخميس"),
+        QStringLiteral("الجمعة"),  QStringLiteral("السبت"),    QStringLiteral("الأحد"),
+    };
+    return pick(names, dayOfWeek);
+}
+
+QString hijriMonthName(int month) {
+    static const QStringList names = {
+        QStringLiteral("محرم"),         QStringLiteral("صفر"),          QStringLiteral("ربيع الأول"),
+        QStringLiteral("ربيع الآخر"),   QStringLiteral("جمادى الأولى"), QStringLiteral("جمادى الآخرة"),
+        QStringLiteral("رجب"),          QStringLiteral("شعبان"),        QStringLiteral("رمضان"),
+        QStringLiteral("شوال"),         QStringLiteral("ذو القعدة"),    QStringLiteral("ذو الحجة"),
+    };
+    return pick(names, month);
+}
+
+QString gregorianMonthName(int month) {
+    static const QStringList names = {
+        QStringLiteral("يناير"),  QStringLiteral("فبراير"), QStringLiteral("مارس"),   QStringLiteral("أبريل"),
+        QStringLiteral("مايو"),   QStringLiteral("يونيو"),  QStringLiteral("يوليو"),  QStringLiteral("أغسطس"),
+        QStringLiteral("سبتمبر"), QStringLiteral("أكتوبر"), QStringLiteral("نوفمبر"), QStringLiteral("ديسمبر"),
+    };
+    return pick(names, month);
+}
+
+QString cityValue(const std::optional<CityModel>& city, bool locationAuto, const QString& methodId) {
+    if (!city) return QStringLiteral("غير محدد");
+    const QString label = CityDisplayFormatter::primaryLabel(*city);
+    if (locationAuto) return formatNumerals(QStringLiteral("تلقائي • ") + label);
+    if (city->countryCode == QLatin1String("LY")) return formatNumerals(label);
+    return formatNumerals(label + QStringLiteral(" • ") + CalculationMethods::labelFor(methodId, city->countryCode));
+}
+
+QString themeModeLabel(const QString& themeMode, bool darkActive, bool darkOled) {
+    QString label = themeMode == QLatin1String("light")  ? QStringLiteral("فاتح")
+                    : themeMode == QLatin1String("dark") ? QStringLiteral("داكن")
+                                                         : QStringLiteral("تلقائي");
+    if (darkActive && darkOled) label += QStringLiteral(" • OLED");
+    return label;
+}
+
+QString alertCountSummary(const QList<int>& sixPrayerMinutes, int fridayMinutes) {
+    const int n = static_cast<int>(std::count_if(sixPrayerMinutes.begin(), sixPrayerMinutes.end(),
+                                                 [](int m) { return m > 0; })) +
+                  (fridayMinutes >= 1 ? 1 : 0);
+    if (n == 0) return QStringLiteral("غير مفعّل");
+    return formatNumerals(QString::number(n) + QStringLiteral(" تنبيهات"));
+}
+
+QString iqamaTimeSummary(int dhuhrMinutes) {
+    if (dhuhrMinutes <= 0) return QStringLiteral("بدون");
+    return formatNumerals(QStringLiteral("الظهر ") + QString::number(dhuhrMinutes) + QStringLiteral(" د"));
+}
+
+QString otherNotificationsSummary(bool morningOn, bool eveningOn) {
+    const int n = (morningOn ? 1 : 0) + (eveningOn ? 1 : 0);
+    if (n == 0) return QStringLiteral("الأذكار متوقفة");
+    return formatNumerals(QString::number(n) + QStringLiteral(" تذكيرات"));
+}
+
+QString dozivRemindersSummary(int enabledCount) {
+    if (enabledCount <= 0) return QStringLiteral("متوقفة");
+    return formatNumerals(QString::number(enabledCount) + QStringLiteral(" أذكار"));
+}
+
+QString rawatibSummary(bool enabled, const QList<bool>& five) {
+    if (!enabled) return QStringLiteral("متوقفة");
+    const int n = static_cast<int>(std::count(five.begin(), five.end(), true));
+    if (n >= 5) return QStringLiteral("مفعّلة");
+    return formatNumerals(QString::number(n) + QStringLiteral(" من 5"));
+}
+
+QString onAthanSummary(int activeSlots) {
+    return formatNumerals(QString::number(activeSlots) + QStringLiteral(" من 7"));
+}
+
+QString occasionsSummary(bool enabled, int disabledCount, int total) {
+    if (!enabled) return QStringLiteral("متوقفة");
+    if (disabledCount <= 0) return QStringLiteral("مفعّلة");
+    return formatNumerals(QString::number(std::max(0, total - disabledCount)) + QStringLiteral(" من ") +
+                          QString::number(total));
+}
+
+QString hijriCorrectionLabel(int k) {
+    const QString sign = k > 0 ? QStringLiteral("+") : QString(QChar(0x2212));
+    const int magnitude = std::abs(k);
+    return formatNumerals(sign + QString::number(magnitude) + QLatin1Char(' ') +
+                          (magnitude == 1 ? QStringLiteral("يوم") : QStringLiteral("يومان")));
+}
+
+QString gregorianDateLabel(const QDate& date) {
+    return formatNumerals(QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year()));
+}
+
+QString hijriDateLabel(const QDate& date, int correction) {
+    const HijriDate h = HijriCalendar::fromGregorian(date.addDays(correction));
+    return formatNumerals(weekdayName(date.dayOfWeek()) + QStringLiteral("، ") + QString::number(h.day) +
+                          QLatin1Char(' ') + hijriMonthName(h.month) + QLatin1Char(' ') + QString::number(h.year) +
+                          QStringLiteral(" هـ"));
+}
+
+QStringList dateFormats(const QDate& today) {
+    const HijriDate h = HijriCalendar::fromGregorian(today);
+    const QString w = weekdayName(today.dayOfWeek()), sp = QStringLiteral(" "), dash = QStringLiteral("-");
+    const QString gD = QString::number(today.day()), gM = gregorianMonthName(today.month()),
+                  gMM = pad2(today.month()), gY = QString::number(today.year());
+    const QString hD = QString::number(h.day), hM = hijriMonthName(h.month), hMM = pad2(h.month),
+                  hY = QString::number(h.year);
+    const QStringList samples = {
+        w + sp + hD + sp + hM + sp + hY,
+        w + sp + hD + sp + hM + QStringLiteral(" • ") + gD + sp + gM,
+        w + sp + gD + sp + gM + sp + gY,
+        w + sp + hD + dash + hMM + dash + hY,
+        w + sp + gD + dash + gMM + dash + gY,
+        w + sp + hD + sp + hM,
+        w + sp + gD + sp + gM,
+    };
+    QStringList out;
+    for (const QString& s : samples) out.append(formatNumerals(s));
+    return out;
+}
+
+}  // namespace SettingsSummaries
