@@ -108,7 +108,9 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndTheLastGoodCopyIsUsed) {
                 good.setString(QStringLiteral("theme_mode"), QStringLiteral("dark"));
                 good.setInt(QStringLiteral("offset_dhuhr"), 2);
             }
-            if (!withBackup) ASSERT_TRUE(QFile::remove(file + QStringLiteral(".bak")));
+            if (!withBackup) {
+                ASSERT_TRUE(QFile::remove(file + QStringLiteral(".bak")));
+            }
             dir.write(QStringLiteral("preferences.json"), content);
 
             DebugCapture capture;
