@@ -12,8 +12,10 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QCoroTimer>
+#include <QDebug>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -91,10 +93,15 @@ QCoro::Task<void> OnboardingMarker::write() {
 
 QCoro::Task<bool> resolveOnboardingDone() {
     Preferences& prefs = Preferences::instance();
-    bool done = prefs.getBool(kOnboardingCompleteKey).value_or(false);
+    bool done = prefs::readBool(prefs, kOnboardingCompleteKey).value_or(false);
     if (!done && co_await OnboardingMarker::exists()) {
-        prefs.setBool(kOnboardingCompleteKey, true);
         done = true;
+        try {
+            prefs.setBool(kOnboardingCompleteKey, true);
+        } catch (const std::exception& e) {
+            // The marker still says so on the next start.
+            qDebug().noquote() << "[Splash] cannot store onboarding_complete:" << e.what();
+        }
     }
     // The what's-new notice is told of the result here once it is part of
     // the program.

@@ -19,6 +19,7 @@
 #include "core/startup/smoke_error_log.h"
 #include "core/startup/windows_app_paths.h"
 #include "core/theme/app_fonts.h"
+#include "core/widgets/app_toast.h"
 #include "core/widgets/overlay_host.h"
 #include "features/duviz/duviz_banner.h"
 #include "features/duviz/duviz_voice_store.h"
@@ -28,10 +29,13 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
+#include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
 
 #include <QCoroFuture>
 #include <qcoro/qcorosignal.h>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
@@ -46,11 +50,18 @@ QCoro::Task<void> refreshDailyContentInBackground(qint64 version) {
     co_await refreshDailyContent(version, dailyContentAddress());
 }
 
-// A broken shipped pool ends start-up: the home screen cannot do without it.
+// A damaged or missing pool costs only the daily content: the rest of the
+// program starts without it.
 QCoro::Task<void> loadDailyContent() {
-    std::optional<QString> stored = co_await DailyContentUpdate::storedPool();
-    co_await DailyContentPool::instance().load(stored);
-    startDetached(refreshDailyContentInBackground(DailyContentPool::instance().version()));
+    bool loaded = false;
+    try {
+        std::optional<QString> stored = co_await DailyContentUpdate::storedPool();
+        co_await DailyContentPool::instance().load(stored);
+        loaded = true;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[startup] daily content unavailable:" << e.what();
+    }
+    if (loaded) startDetached(refreshDailyContentInBackground(DailyContentPool::instance().version()));
 }
 
 // The root the host was handed; the language effect waits for it.
@@ -96,8 +107,60 @@ QCoro::Task<void> createSettings() {
 }
 
 QCoro::Task<void> sweepExportedFiles() {
-    QDir(AppPaths::temporary() + QStringLiteral("/mushaf_share_out")).removeRecursively();
+    try {
+        AppPaths::removeTree(AppPaths::temporary() + QStringLiteral("/mushaf_share_out"));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[startup] exported files not swept:" << e.what();
+    }
     co_return;
+}
+
+// Part files of a write that was cut short (a kill, a power cut) are never
+// finished by anyone; those older than a minute cannot belong to a write of
+// this process, which has only just begun.
+void sweepStalePartFiles() {
+    QStringList folders;
+    for (const auto& folder : {&AppPaths::documents, &AppPaths::applicationSupport, &AppPaths::cache}) {
+        try {
+            folders << folder();
+        } catch (const std::exception&) {
+            // A folder that cannot be made has nothing to sweep.
+        }
+    }
+    const int removed = AppPaths::sweepStalePartFiles(folders, QDateTime::currentDateTimeUtc().addSecs(-60));
+    if (removed > 0) qDebug().noquote() << "[startup] removed" << removed << "left-over part files";
+}
+
+}  // namespace
+
+QString preferencesNotice(Preferences::LoadProblem problem) {
+    const bool ar = AppLanguage::isArabic();
+    switch (problem) {
+    case Preferences::LoadProblem::none:
+        return {};
+    case Preferences::LoadProblem::cannotSave:
+        return ar ? QStringLiteral("تعذّرت قراءة ملف الإعدادات، فلن تُحفظ أي تغييرات. يعمل البرنامج الآن بالإعدادات الافتراضية.")
+                  : QStringLiteral("The settings file cannot be read, so settings cannot be saved. Running on default settings.");
+    case Preferences::LoadProblem::restoredFromBackup:
+        return ar ? QStringLiteral("كان ملف الإعدادات تالفًا، فاستُعيدت آخر نسخة سليمة منه.")
+                  : QStringLiteral("The settings file was damaged; the last good copy was restored.");
+    case Preferences::LoadProblem::resetToDefaults:
+        return ar ? QStringLiteral("كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.")
+                  : QStringLiteral("The settings file was damaged and no good copy was found; settings are back to their defaults.");
+    }
+    return {};
+}
+
+namespace {
+
+void showPreferencesNotice(QWidget* window) {
+    const QString message = preferencesNotice(Preferences::instance().loadProblem());
+    if (message.isEmpty()) return;
+    AppToastOptions options;
+    options.duration = std::chrono::seconds(8);
+    options.dismissOnTouch = true;
+    options.maxLines = std::nullopt;
+    AppToast::show(window, message, faSolid(0xF071), options);
 }
 
 void runRootApplication(Engine& engine) {
@@ -115,6 +178,7 @@ void runRootApplication(Engine& engine) {
         if (!app) return;
         OverlayHost::attach(app->window());
         DuvizForegroundBanner::setRootWindow(app->window());
+        showPreferencesNotice(app->window());
         // Once the bindings are in place and a frame is up, the settings
         // store learns what the notification service can do.
         if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
@@ -136,6 +200,7 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     s.initializeSqlite = [] { Sqlite::initialize(); };
     s.setDatabasesPath = []() -> QCoro::Task<void> {
         Sqlite::setDatabasesPath(AppPaths::documents() + QStringLiteral("/databases"));
+        sweepStalePartFiles();
         co_return;
     };
     // The audio back end reads numbers in the C locale only and refuses to

@@ -6,6 +6,7 @@
 #include "platform/base/errors.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -202,12 +203,56 @@ QCoro::Task<void> NotificationService::scheduleRepeatingNotification(AlertPlan a
 }
 
 // Called inside a catch block: the failure being handled is the one logged.
-void NotificationService::noteScheduleFailure(const AlertPlan& alert, const QDateTime& local) {
+void NotificationService::noteScheduleFailure(const AlertPlan&, const QDateTime&) {
     ++m_failures;
-    qDebug().noquote() << QStringLiteral("[NotificationService] schedule failed id=") + QString::number(alert.id) +
-                              QStringLiteral(" sound=") + alert.soundResource.value_or(QStringLiteral("none")) +
-                              QStringLiteral(" at=") + local.toString(Qt::ISODate) + QStringLiteral(": ") +
-                              currentErrorText();
+    noteRefused(Refused::schedule);
+}
+
+// Called inside a catch block, like noteScheduleFailure.
+void NotificationService::noteRefused(Refused kind) {
+    RefusedTally& tally = m_refused[currentErrorText()];
+    switch (kind) {
+    case Refused::schedule:
+        ++tally.schedule;
+        break;
+    case Refused::cancel:
+        ++tally.cancel;
+        break;
+    case Refused::cancelAll:
+    case Refused::probe:
+        ++tally.other;
+        break;
+    }
+    if (m_inPrayerPass || m_flushPending) return;
+    // Everything refused by the work now running (a reminder pass, a
+    // probe) is reported together once the event loop takes over again.
+    m_flushPending = std::make_shared<bool>(true);
+    std::weak_ptr<int> alive = m_alive;
+    QTimer::singleShot(0, [this, alive] {
+        if (alive.expired()) return;
+        flushRefused();
+    });
+}
+
+QString NotificationService::takeRefusedSummary() {
+    QStringList parts;
+    for (auto it = m_refused.cbegin(); it != m_refused.cend(); ++it) {
+        const int total = it->schedule + it->cancel + it->other;
+        parts << QStringLiteral("%1 requests refused (%2 schedule, %3 cancel, %4 other): %5")
+                     .arg(total)
+                     .arg(it->schedule)
+                     .arg(it->cancel)
+                     .arg(it->other)
+                     .arg(it.key());
+    }
+    m_refused.clear();
+    return parts.join(QStringLiteral("; "));
+}
+
+void NotificationService::flushRefused() {
+    m_flushPending.reset();
+    const QString summary = takeRefusedSummary();
+    if (!summary.isEmpty()) qDebug().noquote() << QStringLiteral("[NotificationService] ") + summary;
 }
 
 QCoro::Task<void> NotificationService::cancel(int id) {
@@ -215,8 +260,7 @@ QCoro::Task<void> NotificationService::cancel(int id) {
         co_await m_scheduler->cancel(id);
     } catch (...) {
         ++m_failures;
-        qDebug().noquote() << QStringLiteral("[NotificationService] cancel failed id=") + QString::number(id) +
-                                  QStringLiteral(": ") + currentErrorText();
+        noteRefused(Refused::cancel);
     }
 }
 
@@ -225,7 +269,7 @@ QCoro::Task<void> NotificationService::cancelAll() {
         co_await m_scheduler->cancelAll();
     } catch (...) {
         ++m_failures;
-        qDebug().noquote() << QStringLiteral("[NotificationService] cancelAll failed: ") + currentErrorText();
+        noteRefused(Refused::cancelAll);
     }
     // The mute watch, the background guide and the foreground playback
     // entries exist only on phones.
@@ -236,12 +280,19 @@ QCoro::Task<std::optional<QSet<int>>> NotificationService::pendingIds() {
         QSet<int> ids = co_await m_scheduler->pendingIds();
         co_return ids;
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("[NotificationService] pending probe failed: ") + currentErrorText();
+        noteRefused(Refused::probe);
     }
     co_return std::nullopt;
 }
 
 QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) {
+    // What was refused before this pass is reported on its own first.
+    flushRefused();
+    m_inPrayerPass = true;
+    struct PassEnd {
+        bool& flag;
+        ~PassEnd() { flag = false; }
+    } passEnd{m_inPrayerPass};
     m_duvizCopies.clear();
     m_canScheduleExact.reset();
     const QDateTime now = Clock::get().now().toLocalTime();
@@ -395,10 +446,13 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
     m_plannedAlerts = ascending;
     m_hasPlanned = true;
 
-    qDebug().noquote() << QStringLiteral("[NotificationService] scheduled %1 of %2 prayer alerts (%3 adhans)")
-                              .arg(chosen.size())
-                              .arg(candidates.size())
-                              .arg(adhans);
+    QString line = QStringLiteral("[NotificationService] scheduled %1 of %2 prayer alerts (%3 adhans)")
+                       .arg(chosen.size())
+                       .arg(candidates.size())
+                       .arg(adhans);
+    const QString refused = takeRefusedSummary();
+    if (!refused.isEmpty()) line += QStringLiteral("; ") + refused;
+    qDebug().noquote() << line;
     co_return static_cast<int>(chosen.size());
 }
 

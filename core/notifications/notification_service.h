@@ -158,11 +158,28 @@ private:
     QCoro::Task<void> scheduleHorizonMaintenanceReminder(QList<PlannedAlert> chosen);
     QCoro::Task<bool> exactScheduleMode();
     void noteScheduleFailure(const AlertPlan& alert, const QDateTime& local);
+    // Refused requests are tallied instead of logged one by one (a platform
+    // without notifications refuses hundreds per pass): a prayer planning
+    // pass reports its tally in its own line, anything else in one line once
+    // the work in hand is done.
+    enum class Refused { schedule, cancel, cancelAll, probe };
+    void noteRefused(Refused kind);
+    QString takeRefusedSummary();
+    void flushRefused();
 
     std::unique_ptr<NotificationScheduler> m_scheduler;
     std::optional<bool> m_canScheduleExact;
     int m_cacheDropped = 0;
     int m_failures = 0;
+    struct RefusedTally {
+        int schedule = 0;
+        int cancel = 0;
+        int other = 0;
+    };
+    QMap<QString, RefusedTally> m_refused;  // by reason
+    bool m_inPrayerPass = false;
+    std::shared_ptr<bool> m_flushPending;  // set while a deferred report waits
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     QList<PlannedAlert> m_plannedAlerts;
     bool m_hasPlanned = false;
     QMap<QDateTime, DuvizCopy> m_duvizCopies;

@@ -322,16 +322,28 @@ TEST_F(NotificationServiceTest, DesktopSchedulerFailsEveryRequestAndThePlanStays
     // Every block id not chosen is cancelled, then the horizon reminder and
     // each chosen alert is scheduled: all of them fail.
     EXPECT_EQ(desktop.failures(), (266 - chosen) + 1 + chosen);
-    EXPECT_EQ(log.count(u"[NotificationService] cancel failed id="_s), 266 - chosen);
+    // The pass says it all in one line instead of one per refused request.
     const QString reason = DesktopNotificationScheduler::unavailableMessage();
-    EXPECT_TRUE(log.contains(u"[NotificationService] schedule failed id=100002 sound=none at=2026-01-03T12:30:00: "_s + reason));
+    EXPECT_EQ(log.count(u"[NotificationService]"_s), 1);
+    EXPECT_TRUE(log.contains(u"[NotificationService] scheduled %1 of "_s.arg(chosen)));
+    EXPECT_TRUE(log.contains(u" adhans); %1 requests refused (%2 schedule, %3 cancel, 0 other): "_s.arg(266 + 1)
+                                 .arg(chosen + 1)
+                                 .arg(266 - chosen) +
+                             reason));
     EXPECT_EQ(desktop.plannedAlerts().size(), chosen);
     EXPECT_TRUE(desktop.hasPlanned());
-    EXPECT_TRUE(awaitTask(desktop.plannedAlertsIntact()));
-    EXPECT_TRUE(log.contains(u"[NotificationService] pending probe failed: "_s + reason));
 
+    // Refusals outside a prayer pass are reported together once the event
+    // loop runs again.
+    EXPECT_TRUE(awaitTask(desktop.plannedAlertsIntact()));
     awaitTask(desktop.cancelAll());
-    EXPECT_TRUE(log.contains(u"[NotificationService] cancelAll failed: "_s + reason));
+    awaitTask(desktop.cancel(7));
+    EXPECT_EQ(log.count(u"[NotificationService]"_s), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.count(u"[NotificationService]"_s), 2);
+    EXPECT_TRUE(log.contains(u"[NotificationService] 3 requests refused (0 schedule, 1 cancel, 2 other): "_s + reason));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.count(u"[NotificationService]"_s), 2);
     EXPECT_EQ(desktop.plannedAlerts().size(), chosen);  // cancelling keeps the record
 }
 

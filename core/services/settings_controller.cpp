@@ -7,6 +7,7 @@
 #include "core/startup/error_hooks.h"
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QCoroSignal>
 #include <QCoreApplication>
@@ -26,30 +27,11 @@ QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-namespace {
-
 // A stored value of another type than the one asked for is treated as
 // missing, so one bad entry cannot hold back every setting after it.
-bool storedAs(Preferences& store, const QString& key, std::initializer_list<Preferences::Type> accepted) {
-    const auto type = store.typeOf(key);
-    if (!type) return false;
-    if (std::find(accepted.begin(), accepted.end(), *type) != accepted.end()) return true;
-    qDebug().noquote() << QStringLiteral("[SettingsController] \"%1\" is stored with another type; using its default")
-                              .arg(key);
-    return false;
-}
+std::optional<bool> readBool(Preferences& store, const QString& key) { return prefs::readBool(store, key); }
 
-}  // namespace
-
-std::optional<bool> readBool(Preferences& store, const QString& key) {
-    if (!storedAs(store, key, {Preferences::Type::boolean})) return std::nullopt;
-    return store.getBool(key);
-}
-
-std::optional<QString> readString(Preferences& store, const QString& key) {
-    if (!storedAs(store, key, {Preferences::Type::string})) return std::nullopt;
-    return store.getString(key);
-}
+std::optional<QString> readString(Preferences& store, const QString& key) { return prefs::readString(store, key); }
 
 namespace {
 
@@ -92,24 +74,36 @@ int toInt(qint64 value) {
                                                std::numeric_limits<int>::max()));
 }
 
-std::optional<qint64> readInt64(Preferences& store, const QString& key) {
-    if (!storedAs(store, key, {Preferences::Type::integer})) return std::nullopt;
-    return store.getInt(key);
-}
+std::optional<qint64> readInt64(Preferences& store, const QString& key) { return prefs::readInt(store, key); }
 
 std::optional<int> readInt(Preferences& store, const QString& key) {
     if (const auto value = readInt64(store, key)) return toInt(*value);
     return std::nullopt;
 }
 
-std::optional<double> readDouble(Preferences& store, const QString& key) {
-    if (!storedAs(store, key, {Preferences::Type::real, Preferences::Type::integer})) return std::nullopt;
-    return store.getDouble(key);
-}
+std::optional<double> readDouble(Preferences& store, const QString& key) { return prefs::readDouble(store, key); }
 
 std::optional<QStringList> readStringList(Preferences& store, const QString& key) {
-    if (!storedAs(store, key, {Preferences::Type::stringList})) return std::nullopt;
-    return store.getStringList(key);
+    return prefs::readStringList(store, key);
+}
+
+// The stored value of `key` as text, whatever its type; nullopt when absent.
+std::optional<QString> wholeValueAsText(Preferences& store, const QString& key) {
+    const auto type = store.typeOf(key);
+    if (!type) return std::nullopt;
+    switch (*type) {
+    case Preferences::Type::boolean:
+        return store.getBool(key).value() ? QStringLiteral("true") : QStringLiteral("false");
+    case Preferences::Type::integer:
+        return QString::number(store.getInt(key).value());
+    case Preferences::Type::real:
+        return QString::number(store.getDouble(key).value(), 'g', 17);
+    case Preferences::Type::string:
+        return store.getString(key);
+    case Preferences::Type::stringList:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 int oneOf(std::optional<int> value, std::initializer_list<int> allowed, int fallback) {
@@ -400,8 +394,15 @@ void SettingsController::loadValues(Preferences& store) {
     disabledOccasionIds.set(disabled);
 
     m_unreadableCustomNotifications.clear();
-    if (const auto texts = readStringList(store, QStringLiteral("custom_notifications")))
+    const QString customKey = QStringLiteral("custom_notifications");
+    if (const auto texts = readStringList(store, customKey)) {
         loadCustomNotifications(*texts);
+    } else if (const auto raw = wholeValueAsText(store, customKey)) {
+        // The whole value has another type (a single text, a number): it is
+        // read as one entry, so the next save writes it back instead of
+        // replacing it with the new list alone.
+        loadCustomNotifications({*raw});
+    }
 
     for (const QString& id : dozivReminderOptionIds()) {
         setEntry(dozivReminderEnabledById, id, readBool(store, dozivReminderEnabledKey(id)).value_or(false));

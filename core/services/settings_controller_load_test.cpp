@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 using SettingsLoad = SettingsFixture;
@@ -214,8 +217,8 @@ TEST_F(SettingsLoad, ValueOfWrongTypeIsSkippedAndLoadingGoesOn) {
     EXPECT_FALSE(s.notifIsha.value());
     EXPECT_EQ(s.duvizVolumePercent.value(), 40);
     EXPECT_EQ(s.dozivReminderFrequencyById.value().value("allahu_akbar"), DozivReminderFrequency::twiceDaily);
-    EXPECT_EQ(debug.count("[SettingsController] \"dark_oled\""), 1);
-    EXPECT_EQ(debug.count("[SettingsController] \"notifications_enabled\""), 1);
+    EXPECT_EQ(debug.count("[Preferences] \"dark_oled\""), 1);
+    EXPECT_EQ(debug.count("[Preferences] \"notifications_enabled\""), 1);
     // The bad value is left for the user's next choice to replace.
     EXPECT_EQ(reread().getString("dark_oled"), QString("yes"));
 }
@@ -282,22 +285,25 @@ TEST_F(SettingsLoad, FailingAdhkarPlanningStillCompletesReady) {
     EXPECT_FALSE(s.readerKeepAwake.value());
 }
 
-TEST_F(SettingsLoad, UnreadableStoreStopsLoadingButCompletesReady) {
-    // A folder where the file should be: the store cannot be read at all.
+TEST_F(SettingsLoad, UnreadableStoreLoadsDefaultsAndLeavesThePathAlone) {
+    // A folder where the file should be: the store cannot be read at all,
+    // so it runs on defaults in memory and never writes there.
     const QString path = dir.file("blocked");
     ASSERT_TRUE(QDir().mkpath(path));
     Preferences blocked(path);
     Preferences::setInstance(&blocked);
-    auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
     DebugCapture debug;
 
     auto& s = loaded();
 
     EXPECT_TRUE(s.isReady());
-    ASSERT_TRUE(s.loadError());
-    EXPECT_TRUE(debug.contains("[uncaught] "));
-    EXPECT_TRUE(planner.plans.isEmpty());
+    EXPECT_FALSE(s.loadError());
+    EXPECT_FALSE(debug.contains("[uncaught] "));
     EXPECT_EQ(s.themeMode.value(), "system");
+    EXPECT_EQ(blocked.loadProblem(), Preferences::LoadProblem::cannotSave);
+    s.setThemeMode("dark");
+    EXPECT_EQ(s.themeMode.value(), "dark");
+    EXPECT_TRUE(QFileInfo(path).isDir());
     Preferences::setInstance(prefs.get());
 }
 

@@ -207,6 +207,39 @@ TEST_F(SettingsReminders, CustomRemindersAreSavedInOrderAndPlanned) {
     EXPECT_EQ(log(), (QStringList{"custom", "custom"}));  // saved even when none matched
 }
 
+TEST_F(SettingsReminders, CustomRemindersOfAnotherTypeAsAWholeAreWrittenBack) {
+    const CustomNotificationModel single{"s", "ضحى", "", "09:00", {}};
+    struct Case {
+        const char* name;
+        std::function<void(Preferences&)> store;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"text", [](Preferences& p) { p.setString("custom_notifications", "{not json"); }, "{not json"},
+        {"integer", [](Preferences& p) { p.setInt("custom_notifications", 42); }, "42"},
+        {"boolean", [](Preferences& p) { p.setBool("custom_notifications", true); }, "true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->clear();
+        c.store(*prefs);
+        settings = std::make_unique<SettingsController>();
+        settings->setPlatformBrightnessSource([] { return false; });
+        settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
+        auto& s = load();
+        EXPECT_TRUE(s.customNotifications.value().isEmpty());
+        awaitTask(s.addCustomNotification(single));
+        EXPECT_EQ(reread().getStringList("custom_notifications"), (QStringList{single.toJson(), c.kept}));
+    }
+    // A single reminder stored as plain text is read as that reminder.
+    prefs->clear();
+    prefs->setString("custom_notifications", single.toJson());
+    settings = std::make_unique<SettingsController>();
+    settings->setPlatformBrightnessSource([] { return false; });
+    settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
+    EXPECT_EQ(load().customNotifications.value(), QList<CustomNotificationModel>{single});
+}
+
 TEST_F(SettingsReminders, UnreadableCustomReminderIsSkippedAndNeverOverwritten) {
     const CustomNotificationModel good{"a", "قيام", "قم الليل", "03:30", {5, 6}};
     const QString broken = "{not json";

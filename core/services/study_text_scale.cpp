@@ -1,6 +1,7 @@
 #include "core/services/study_text_scale.h"
 
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
 
@@ -41,22 +42,8 @@ double StudyTextScale::resolve(std::optional<double> scale, std::optional<qint64
 }
 
 void StudyTextScale::load() {
-    auto& prefs = Preferences::instance();
-    // A value stored with another type counts as not stored.
-    const auto storedAs = [&](const QString& key, std::initializer_list<Preferences::Type> types) {
-        const auto type = prefs.typeOf(key);
-        if (!type) return false;
-        for (auto t : types) {
-            if (*type == t) return true;
-        }
-        qDebug().noquote() << QStringLiteral("[StudyTextScale] \"%1\" is stored with another type; ignored").arg(key);
-        return false;
-    };
-    const QString scaleKey = QStringLiteral("tafsir_reader_font_scale");
-    const QString levelKey = QStringLiteral("ayah_tray_font_level");
-    std::optional<double> scale;
-    std::optional<qint64> level;
-    if (storedAs(scaleKey, {Preferences::Type::real, Preferences::Type::integer})) scale = prefs.getDouble(scaleKey);
-    if (storedAs(levelKey, {Preferences::Type::integer})) level = prefs.getInt(levelKey);
+    auto& store = Preferences::instance();
+    const std::optional<double> scale = prefs::readDouble(store, QStringLiteral("tafsir_reader_font_scale"));
+    const std::optional<qint64> level = prefs::readInt(store, QStringLiteral("ayah_tray_font_level"));
     current().set(resolve(scale, level));
 }

@@ -1,6 +1,7 @@
 #include "core/services/worship_log_cleanup.h"
 
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -20,7 +21,7 @@ bool isDayKey(const QString& key) {
 
 QCoro::Task<void> WorshipLogCleanup::run() {
     auto& store = Preferences::instance();
-    if (store.typeOf(kDoneKey) == Preferences::Type::boolean && store.getBool(kDoneKey) == true) co_return;
+    if (prefs::readBool(store, kDoneKey) == true) co_return;
 
     // Fixed before anything is removed; keys added meanwhile are not looked at.
     QStringList dayKeys = store.keys();

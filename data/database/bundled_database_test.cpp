@@ -3,15 +3,18 @@
 #include "core/startup/app_files_gate.h"
 #include "data/database/bundled_database.h"
 #include "data/database/database_helper.h"
+#include "data/prayer/prayer_times_repository.h"
 #include "platform/compress/compression.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
+#include "testing/debug_capture.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -299,6 +302,83 @@ TEST_F(TawkitDatabase, NoContentEvenInAFreshCopyIsAStateError) {
     // the failed open is forgotten: the next request tries again
     ship(kAsset, "fixed");
     EXPECT_EQ(marker(*awaitTask(helper.database())), "fixed");
+}
+
+TEST_F(TawkitDatabase, AFailedNewCopyKeepsTheIntactOldOne) {
+    ship(kAsset, "old");
+    {
+        DatabaseHelper first(&m_prefs);
+        EXPECT_EQ(marker(*awaitTask(first.database())), "old");
+    }
+    closeBundledDatabasesForTesting();
+    // A version bump meets a damaged asset.
+    m_prefs.setInt(DatabaseHelper::kVersionKey, 6);
+    unship(kAsset);
+    const QByteArray gz = Compression::gzip(databaseBytes("new"));
+    m_assets.write(kAsset + ".gz", gz.left(gz.size() - 40));
+
+    DatabaseHelper helper(&m_prefs);
+    DatabasePtr db = awaitTask(helper.database());
+    EXPECT_EQ(marker(*db), "old");
+    // Not recorded: the next start tries the new copy again.
+    EXPECT_EQ(recordedVersion(), 6);
+}
+
+TEST_F(TawkitDatabase, OpeningNeverWaitsOnTheVersionWrite) {
+    ship(kAsset, "shipped");
+    // A folder where the preferences' part file goes makes every write fail.
+    m_prefs.load();
+    ASSERT_TRUE(QDir().mkpath(m_prefs.filePath() + ".part"));
+    DatabaseHelper helper(&m_prefs);
+    DatabasePtr db = awaitTask(helper.database());
+    EXPECT_EQ(marker(*db), "shipped");
+    EXPECT_FALSE(recordedVersion().has_value());
+}
+
+// Damage in the middle of the file passes the content check and shows only
+// when a query reaches the damaged page.
+TEST_F(TawkitDatabase, ADamagedPageIsReplacedFromTheAssetAndTheQueryRetried) {
+    const QByteArray rows =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 31) "
+        "INSERT INTO prayer_times (city_id, month, day, fajr, shurouq, dhuhr, asr, maghrib, isha) "
+        "SELECT 1, 12, i, '06:10', '07:40', '12:40', '15:20', '17:40', '19:00' FROM n;"
+        // filler for Berlin, so that the table ends on pages of its own
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        "INSERT INTO prayer_times (city_id, month, day, fajr, shurouq, dhuhr, asr, maghrib, isha) "
+        "SELECT 3, 6, 1 + i % 28, '03:00', '04:50', '13:10', '17:30', '21:30', '23:20' FROM n;";
+    const QByteArray bytes = databaseBytes("shipped", rows);
+    m_assets.write(kAsset, bytes);
+    m_prefs.setInt(DatabaseHelper::kVersionKey, DatabaseHelper::kAssetVersion);
+    QByteArray damaged = bytes;
+    const int page = 4096;
+    ASSERT_GT(damaged.size(), 8 * page);
+    damaged.replace(damaged.size() - page, page, QByteArray(page, '\xab'));
+    {
+        QFile f(target("tawkit.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+
+    DatabaseHelper helper(&m_prefs);
+    PrayerTimesRepository repository([&] { return helper.database(); }, &m_prefs,
+                                     [&] { return helper.replaceDamagedCopy(); });
+    DebugCapture debug;
+    const QList<PrayerTimeModel> month = awaitTask(repository.getPrayerTimesForMonth(1, 12, 2026));
+    EXPECT_EQ(month.size(), 31);
+    EXPECT_EQ(debug.count("[PrayerTimesRepository] damaged prayer database"), 1);
+    DatabasePtr db = awaitTask(helper.database());
+    EXPECT_EQ(db->rawQuery("PRAGMA integrity_check").first().first().toString(), "ok");
+
+    // Without a way to replace it, the damage reaches the caller.
+    closeBundledDatabasesForTesting();
+    {
+        QFile f(target("tawkit.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    DatabaseHelper plain(&m_prefs);
+    PrayerTimesRepository unrepaired([&] { return plain.database(); }, &m_prefs);
+    EXPECT_THROW(awaitTask(unrepaired.getPrayerTimesForMonth(1, 12, 2026)), SqliteError);
 }
 
 TEST(TawkitContentCheck, NeedsRowsForALibyanCity) {

@@ -3,6 +3,9 @@
 #include "core/content/shared_task.h"
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
+
+#include <QDebug>
 
 #include <qcoro/qcorofuture.h>
 
@@ -93,19 +96,71 @@ QCoro::Task<DatabasePtr> DatabaseHelper::database() {
 }
 
 QCoro::Task<DatabasePtr> DatabaseHelper::initDatabase() {
-    const bool forceCopy = preferences().getInt(QString::fromLatin1(kVersionKey)).value_or(0) < kAssetVersion;
+    const bool forceCopy = prefs::readInt(preferences(), QString::fromLatin1(kVersionKey)).value_or(0) < kAssetVersion;
 
-    DatabasePtr db = co_await openTawkit(forceCopy);
+    DatabasePtr db;
+    bool copied = false;
+    if (forceCopy) {
+        try {
+            db = co_await openTawkit(true);
+            copied = true;
+        } catch (const std::exception& e) {
+            // A failed copy leaves the file on disk as it was: an older but
+            // intact copy still gives the user prayer times, and the next
+            // start tries the new one again.
+            qDebug().noquote() << "[DatabaseHelper] new copy failed, keeping the old one:" << e.what();
+        }
+    }
+    if (!db) db = co_await openTawkit(false);
     if (!hasTawkitContent(*db)) {
         db->close();
         m_database.reset();
         db = co_await openTawkit(true);
+        copied = true;
         if (!hasTawkitContent(*db)) {
             db->close();
             throw StateError(QString::fromLatin1(kNoContentMessage));
         }
     }
-    if (forceCopy) preferences().setInt(QString::fromLatin1(kVersionKey), kAssetVersion);
+    if (copied) recordAssetVersion();
+    m_database = db;
+    co_return db;
+}
+
+void DatabaseHelper::recordAssetVersion() {
+    try {
+        preferences().setInt(QString::fromLatin1(kVersionKey), kAssetVersion);
+    } catch (const std::exception& e) {
+        // Opening never waits on this write: without it the next start only
+        // copies the database once more.
+        qDebug().noquote() << "[DatabaseHelper] cannot record the database version:" << e.what();
+    }
+}
+
+QCoro::Task<DatabasePtr> DatabaseHelper::replaceDamagedCopy() {
+    if (!m_replacing) {
+        m_replacing = true;
+        m_database.reset();
+        m_pending = shareTask(copyAnew());
+        m_pendingId += 1;
+    }
+    co_return co_await database();
+}
+
+QCoro::Task<DatabasePtr> DatabaseHelper::copyAnew() {
+    DatabasePtr db;
+    try {
+        db = co_await openTawkit(true);
+    } catch (...) {
+        m_replacing = false;
+        throw;
+    }
+    m_replacing = false;
+    if (!hasTawkitContent(*db)) {
+        db->close();
+        throw StateError(QString::fromLatin1(kNoContentMessage));
+    }
+    recordAssetVersion();
     m_database = db;
     co_return db;
 }

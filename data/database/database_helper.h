@@ -14,7 +14,8 @@ class Preferences;
 // repository reads. The shipped copy is opened writable with foreign keys on
 // and the WAL journal, copied anew when the recorded asset version is older
 // than kAssetVersion or when the copy on disk has no prayer rows for Libyan
-// cities.
+// cities. When a new copy cannot be made, an intact older copy on disk is
+// used until the next start.
 class DatabaseHelper {
 public:
     // 8: the city list was re-signed, so copies made from version 7 put
@@ -36,16 +37,24 @@ public:
     // kNoContentMessage when even a fresh copy has no prayer rows.
     QCoro::Task<DatabasePtr> database();
 
+    // Replaces the file with a fresh copy of the shipped asset (after a
+    // query found it damaged) and yields the new database. Callers at the
+    // same time share one copy.
+    QCoro::Task<DatabasePtr> replaceDamagedCopy();
+
     // Whether the database has prayer rows, and at least one Libyan city with
     // rows; any failure counts as no content.
     static bool hasTawkitContent(SqliteDatabase& db);
 
 private:
     QCoro::Task<DatabasePtr> initDatabase();
+    QCoro::Task<DatabasePtr> copyAnew();
+    void recordAssetVersion();
     Preferences& preferences();
 
     Preferences* m_preferences;
     DatabasePtr m_database;
     std::optional<QFuture<DatabasePtr>> m_pending;
     quint64 m_pendingId = 0;
+    bool m_replacing = false;
 };

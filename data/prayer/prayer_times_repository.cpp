@@ -5,7 +5,9 @@
 #include "core/qibla/haversine.h"
 #include "data/database/database_helper.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
+#include <QDebug>
 #include <QHash>
 
 namespace {
@@ -36,12 +38,33 @@ std::optional<CityModel> firstCity(const SqlRows& rows) {
 
 }  // namespace
 
-PrayerTimesRepository::PrayerTimesRepository(PrayerDatabaseProvider database, Preferences* preferences)
-    : m_database(std::move(database)), m_preferences(preferences), m_resolver(preferences) {
-    if (!m_database) m_database = [] { return DatabaseHelper::instance().database(); };
+PrayerTimesRepository::PrayerTimesRepository(PrayerDatabaseProvider database, Preferences* preferences,
+                                             PrayerDatabaseProvider replaceDamaged)
+    : m_database(std::move(database)), m_replaceDamaged(std::move(replaceDamaged)), m_preferences(preferences),
+      m_resolver(preferences) {
+    if (!m_database) {
+        m_database = [] { return DatabaseHelper::instance().database(); };
+        if (!m_replaceDamaged) m_replaceDamaged = [] { return DatabaseHelper::instance().replaceDamagedCopy(); };
+    }
 }
 
 QCoro::Task<DatabasePtr> PrayerTimesRepository::database() { return m_database(); }
+
+QCoro::Task<SqlRows> PrayerTimesRepository::query(QString sql, QVariantList args) {
+    DatabasePtr db = co_await database();
+    QString damage;
+    try {
+        co_return db->rawQuery(sql, args);
+    } catch (const SqliteError& e) {
+        if (!m_replaceDamaged || !isDamagedDatabaseError(e)) throw;
+        damage = e.message();
+    }
+    // The file is a copy of a shipped asset and holds nothing of the
+    // user's: a fresh copy costs nothing, and the query is tried once more.
+    qDebug().noquote() << "[PrayerTimesRepository] damaged prayer database (" + damage + "): copying it anew";
+    db = co_await m_replaceDamaged();
+    co_return db->rawQuery(sql, args);
+}
 
 Preferences& PrayerTimesRepository::preferences() {
     return m_preferences ? *m_preferences : Preferences::instance();
@@ -51,21 +74,21 @@ PrayerOffsets PrayerTimesRepository::loadOffsets() {
     PrayerOffsets offsets;
     for (PrayerName p : kAllPrayerNames) {
         const QString key = offsetKey(p);
-        offsets.insert(key, static_cast<int>(preferences().getInt(key).value_or(0)));
+        offsets.insert(key, static_cast<int>(prefs::readInt(preferences(), key).value_or(0)));
     }
     return offsets;
 }
 
 QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::getCityById(qint64 id) {
-    const DatabasePtr db = co_await database();
-    co_return firstCity(db->rawQuery(QStringLiteral("SELECT %1 FROM cities c WHERE c.id = ? LIMIT 1").arg(kCityColumns),
-                                     {id}));
+    const QVariantList args{id};
+    co_return firstCity(co_await query(QStringLiteral("SELECT %1 FROM cities c WHERE c.id = ? LIMIT 1").arg(kCityColumns),
+                                       args));
 }
 
 QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::getCityByCode(QString code) {
-    const DatabasePtr db = co_await database();
-    co_return firstCity(db->rawQuery(
-        QStringLiteral("SELECT %1 FROM cities c WHERE c.city_code = ? LIMIT 1").arg(kCityColumns), {code}));
+    const QVariantList args{code};
+    co_return firstCity(co_await query(
+        QStringLiteral("SELECT %1 FROM cities c WHERE c.city_code = ? LIMIT 1").arg(kCityColumns), args));
 }
 
 QCoro::Task<std::optional<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForDate(qint64 cityId, int day,
@@ -73,10 +96,9 @@ QCoro::Task<std::optional<PrayerTimeModel>> PrayerTimesRepository::getPrayerTime
     const auto city = co_await getCityById(cityId);
     if (!city) co_return std::nullopt;
     if (city->countryCode == kLibya && co_await hasStoredTables()) {
-        const DatabasePtr db = co_await database();
-        const SqlRows rows = db->rawQuery(
-            QStringLiteral("SELECT * FROM prayer_times WHERE city_id = ? AND month = ? AND day = ? LIMIT 1"),
-            {cityId, month, day});
+        const QVariantList args{cityId, month, day};
+        const SqlRows rows = co_await query(
+            QStringLiteral("SELECT * FROM prayer_times WHERE city_id = ? AND month = ? AND day = ? LIMIT 1"), args);
         const PrayerOffsets offsets = loadOffsets();
         if (rows.isEmpty()) co_return std::nullopt;
         co_return PrayerTimeModel::fromMap(rows.front(), offsets);
@@ -111,9 +133,9 @@ QCoro::Task<QList<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForMont
         computeDays(coordinates, {});
         co_return out;
     }
-    const DatabasePtr db = co_await database();
-    const SqlRows rows = db->rawQuery(
-        QStringLiteral("SELECT * FROM prayer_times WHERE city_id = ? AND month = ? ORDER BY day ASC"), {cityId, month});
+    const QVariantList monthArgs{cityId, month};
+    const SqlRows rows = co_await query(
+        QStringLiteral("SELECT * FROM prayer_times WHERE city_id = ? AND month = ? ORDER BY day ASC"), monthArgs);
     if (rows.isEmpty()) co_return out;
     if (rows.size() >= length) {
         // Stored rows are returned as they are, a 29 February included.
@@ -133,7 +155,7 @@ QCoro::Task<CityModel> PrayerTimesRepository::getDefaultCity() {
 }
 
 QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::getSavedCity() {
-    const auto code = preferences().getString(QStringLiteral("selected_city_code"));
+    const auto code = prefs::readString(preferences(), QStringLiteral("selected_city_code"));
     if (!code) co_return std::nullopt;
     co_return co_await getCityByCode(*code);
 }
@@ -148,7 +170,7 @@ QCoro::Task<void> PrayerTimesRepository::saveSelectedCity(CityModel city) {
 }
 
 QCoro::Task<bool> PrayerTimesRepository::getLocationAuto() {
-    co_return preferences().getBool(QStringLiteral("is_location_auto")).value_or(false);
+    co_return prefs::readBool(preferences(), QStringLiteral("is_location_auto")).value_or(false);
 }
 
 QCoro::Task<void> PrayerTimesRepository::saveLocationAuto(bool value) {
@@ -160,14 +182,19 @@ QCoro::Task<QString> PrayerTimesRepository::getCalculationMethod() {
     Preferences& p = preferences();
     const QString methodKey = QStringLiteral("calculation_method");
     const QString migratedKey = QStringLiteral("calculation_method_auto_migrated");
-    QString method = p.getString(methodKey).value_or(QStringLiteral("auto"));
-    const bool migrated = p.getBool(migratedKey).value_or(false);
-    if (method == QLatin1String("Tehran") || method == QLatin1String("Jafari") ||
-        (method == QLatin1String("MWL") && !migrated)) {
-        method = QStringLiteral("auto");
-        p.setString(methodKey, method);
+    QString method = prefs::readString(p, methodKey).value_or(QStringLiteral("auto"));
+    const bool migrated = prefs::readBool(p, migratedKey).value_or(false);
+    const bool retired = method == QLatin1String("Tehran") || method == QLatin1String("Jafari") ||
+                         (method == QLatin1String("MWL") && !migrated);
+    if (retired) method = QStringLiteral("auto");
+    // The migration is recorded when it can be; the answer never waits on
+    // the write (a read-only or full folder still gets its times).
+    try {
+        if (retired) p.setString(methodKey, method);
+        if (!migrated) p.setBool(migratedKey, true);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[PrayerTimesRepository] cannot record the method migration:" << e.what();
     }
-    if (!migrated) p.setBool(migratedKey, true);
     co_return method;
 }
 
@@ -189,10 +216,10 @@ QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) 
     const QString base = QStringLiteral("SELECT %1 FROM cities c WHERE c.country_code <> 'LY' AND "
                                         "((c.lat IS NOT NULL AND c.lng IS NOT NULL) OR %2)")
                              .arg(kCityColumns, kHasRows);
-    const DatabasePtr db = co_await database();
     if (isTwoLetterIsoCountryCodeQuery(t)) {
-        co_return cities(db->rawQuery(base + QStringLiteral(" AND c.country_code = ? ORDER BY c.name_ar ASC LIMIT ?"),
-                                      {u, kSearchLimit}));
+        const QVariantList countryArgs{u, kSearchLimit};
+        co_return cities(co_await query(base + QStringLiteral(" AND c.country_code = ? ORDER BY c.name_ar ASC LIMIT ?"),
+                                        countryArgs));
     }
     // Every piece of the text is bound, and its wildcard characters are
     // taken literally.
@@ -216,23 +243,21 @@ QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) 
     const QString sql = base + QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) +
                         QStringLiteral(") ORDER BY ") + rank +
                         QStringLiteral(", c.country_code ASC, c.name_ar ASC LIMIT ?");
-    co_return cities(db->rawQuery(sql, args));
+    co_return cities(co_await query(sql, args));
 }
 
 QCoro::Task<QList<CityModel>> PrayerTimesRepository::getLibyanCities() {
     const bool stored = co_await hasStoredTables();
-    const DatabasePtr db = co_await database();
     // Without stored tables Libyan cities are computed like any other, so
     // every one that has coordinates can be chosen.
     const QString condition = stored ? kHasRows : QStringLiteral("c.lat IS NOT NULL AND c.lng IS NOT NULL");
-    co_return cities(db->rawQuery(
+    co_return cities(co_await query(
         QStringLiteral("SELECT %1 FROM cities c WHERE c.country_code = 'LY' AND %2 ORDER BY c.name_ar ASC")
             .arg(kCityColumns, condition)));
 }
 
 QCoro::Task<bool> PrayerTimesRepository::hasStoredTables() {
-    const DatabasePtr db = co_await database();
-    co_return !db->rawQuery(QStringLiteral("SELECT 1 FROM prayer_times LIMIT 1")).isEmpty();
+    co_return !(co_await query(QStringLiteral("SELECT 1 FROM prayer_times LIMIT 1"))).isEmpty();
 }
 
 QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::findNearestCity(std::optional<QString> countryCode,
@@ -250,8 +275,7 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::findNearestCity(std
         args << excludeCountryCode->toUpper();
     }
     if (requirePrayerRows && co_await hasStoredTables()) where += QStringLiteral(" AND ") + kHasRows;
-    const DatabasePtr db = co_await database();
-    const SqlRows rows = db->rawQuery(QStringLiteral("SELECT %1 FROM cities c WHERE %2").arg(kCityColumns, where), args);
+    const SqlRows rows = co_await query(QStringLiteral("SELECT %1 FROM cities c WHERE %2").arg(kCityColumns, where), args);
     std::optional<CityModel> best;
     double bestDistance = 0;
     for (const SqlRow& row : rows) {
@@ -268,8 +292,8 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::findNearestCity(std
 }
 
 QCoro::Task<bool> PrayerTimesRepository::hasPrayerRowsForCity(qint64 cityId) {
-    const DatabasePtr db = co_await database();
-    co_return !db->rawQuery(QStringLiteral("SELECT 1 FROM prayer_times WHERE city_id = ? LIMIT 1"), {cityId}).isEmpty();
+    const QVariantList args{cityId};
+    co_return !(co_await query(QStringLiteral("SELECT 1 FROM prayer_times WHERE city_id = ? LIMIT 1"), args)).isEmpty();
 }
 
 QCoro::Task<CityModel> PrayerTimesRepository::normalizeLibyanSelection(CityModel city) {

@@ -28,8 +28,12 @@ public:
     static constexpr int kSearchLimit = 80;
 
     // `database` defaults to DatabaseHelper's; `preferences` to the
-    // process-wide store.
-    explicit PrayerTimesRepository(PrayerDatabaseProvider database = {}, Preferences* preferences = nullptr);
+    // process-wide store. `replaceDamaged` yields a fresh copy of the
+    // database after a query found the file damaged (DatabaseHelper's own
+    // with the default database); without it such a failure reaches the
+    // caller.
+    explicit PrayerTimesRepository(PrayerDatabaseProvider database = {}, Preferences* preferences = nullptr,
+                                   PrayerDatabaseProvider replaceDamaged = {});
 
     QCoro::Task<std::optional<PrayerTimeModel>> getPrayerTimesForDate(qint64 cityId, int day, int month, int year);
     QCoro::Task<QList<PrayerTimeModel>> getPrayerTimesForMonth(qint64 cityId, int month, int year);
@@ -69,10 +73,13 @@ public:
 
 private:
     QCoro::Task<DatabasePtr> database();
+    // Runs a query; a damaged file is replaced once and the query retried.
+    QCoro::Task<SqlRows> query(QString sql, QVariantList args = {});
     Preferences& preferences();
     PrayerOffsets loadOffsets();
 
     PrayerDatabaseProvider m_database;
+    PrayerDatabaseProvider m_replaceDamaged;
     Preferences* m_preferences;
     CityCoordinatesResolver m_resolver;
 };

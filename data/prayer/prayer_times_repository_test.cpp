@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <functional>
+
 #include <ctime>
 
 namespace {
@@ -164,6 +168,45 @@ TEST_F(PrayerTimesRepositoryTest, CalculationMethodMigration) {
     // Chosen after the migration, MWL stays.
     wait(repo->saveCalculationMethod("MWL"));
     EXPECT_EQ(wait(repo->getCalculationMethod()), "MWL");
+}
+
+// Every key the repository reads, stored with a wrong type: read as absent,
+// and the day is still there.
+TEST_F(PrayerTimesRepositoryTest, WrongTypedKeysReadAsAbsent) {
+    struct Case {
+        const char* key;
+        std::function<void(Preferences&, const QString&)> store;
+    };
+    const auto asText = [](Preferences& p, const QString& k) { p.setString(k, "5"); };
+    const auto asInt = [](Preferences& p, const QString& k) { p.setInt(k, 5); };
+    const Case cases[] = {
+        {"offset_fajr", asText},     {"offset_shurouq", asText}, {"offset_dhuhr", asText},
+        {"offset_asr", asText},      {"offset_maghrib", asText}, {"offset_isha", asText},
+        {"selected_city_code", asInt}, {"is_location_auto", asText}, {"calculation_method", asInt},
+        {"calculation_method_auto_migrated", asText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        prefs->clear();
+        c.store(*prefs, QString::fromLatin1(c.key));
+        const auto day = wait(repo->getPrayerTimesForDate(1, 17, 1, 2024));
+        ASSERT_TRUE(day);
+        EXPECT_EQ(day->fajr, "06:17");  // the stored time, no offset
+        EXPECT_EQ(day->offsetFajr, 0);
+        EXPECT_FALSE(wait(repo->getSavedCity()));
+        EXPECT_FALSE(wait(repo->getLocationAuto()));
+        EXPECT_EQ(wait(repo->getCalculationMethod()), "auto");
+        EXPECT_TRUE(wait(repo->getPrayerTimesForDate(10, 31, 3, 2024)));
+    }
+}
+
+// A store whose writes fail (a read-only or full folder) still answers.
+TEST_F(PrayerTimesRepositoryTest, ReadsNeverWaitOnBookkeepingWrites) {
+    prefs->setString("calculation_method", "Tehran");
+    ASSERT_TRUE(QDir().mkpath(prefs->filePath() + ".part"));
+    EXPECT_EQ(wait(repo->getCalculationMethod()), "auto");
+    EXPECT_TRUE(wait(repo->getPrayerTimesForDate(10, 31, 3, 2024)));
+    EXPECT_EQ(prefs->getString("calculation_method"), "Tehran");  // nothing was written
 }
 
 TEST_F(PrayerTimesRepositoryTest, SearchRanksAndBindsTheText) {

@@ -3,6 +3,7 @@
 #include "core/services/registry.h"
 #include "features/prayer_times/qt_location_provider.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <array>
 #include <utility>
@@ -35,7 +36,7 @@ LocationProvider& LocationAccess::provider() {
 
 QCoro::Task<bool> LocationAccess::grantedQuietly() {
     try {
-        if (Preferences::instance().getBool(kGrantedKey) != true) co_return false;
+        if (prefs::readBool(Preferences::instance(), kGrantedKey) != true) co_return false;
         const LocationPermission permission = co_await provider().checkPermission();
         if (isLocationGranted(permission)) co_return true;
         rememberGrant(false);

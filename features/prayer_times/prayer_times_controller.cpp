@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "features/prayer_times/prayer_times_task.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -175,9 +176,18 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesController::chooseStartCity() {
         if (!self) co_return std::nullopt;
     }
     isLocationAuto.set(detected.has_value());
-    co_await m_source->saveLocationAuto(detected.has_value());
+    // The choice is remembered when it can be; a folder that cannot be
+    // written still gets the day's times for the city chosen now.
+    QString unsaved;
+    try {
+        co_await m_source->saveLocationAuto(detected.has_value());
+        if (!self) co_return std::nullopt;
+        co_await m_source->saveSelectedCity(chosen);
+    } catch (const std::exception& e) {
+        unsaved = errorText(e);
+    }
     if (!self) co_return std::nullopt;
-    co_await m_source->saveSelectedCity(chosen);
+    if (!unsaved.isEmpty()) logFailure(QStringLiteral("cannot store the start city: "), unsaved);
     co_return chosen;
 }
 
@@ -185,11 +195,18 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesController::chooseStartCity() {
 // cities whose listed fajr is the second one, which then counted it twice.
 void PrayerTimesController::clearFajrOffsetDoubledBySecondFajr(const CityModel& city) {
     Preferences& store = m_preferences ? *m_preferences : Preferences::instance();
-    if (store.getBool(kSecondFajrCheckedKey) == true) return;
-    store.setBool(kSecondFajrCheckedKey, true);
-    if (!FirstFajr::isSecondFajrCity(city.cityCode)) return;
-    if (store.getInt(kOffsetFajrKey).value_or(0) < 10) return;
-    store.setInt(kOffsetFajrKey, 0);
+    if (prefs::readBool(store, kSecondFajrCheckedKey) == true) return;
+    try {
+        // Bookkeeping only: a folder that cannot be written must not cost
+        // the user the day's times.
+        store.setBool(kSecondFajrCheckedKey, true);
+        if (!FirstFajr::isSecondFajrCity(city.cityCode)) return;
+        if (prefs::readInt(store, kOffsetFajrKey).value_or(0) < 10) return;
+        store.setInt(kOffsetFajrKey, 0);
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("cannot store the fajr offset check: "), errorText(e));
+        return;
+    }
     if (auto* s = settings()) s->offsetFajr.set(0);
 }
 

@@ -9,6 +9,7 @@
 #include "features/shell/desktop_reader_commands.h"
 #include "features/shell/shell_tab_index_service.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,7 +82,7 @@ ShellScreen::ShellScreen(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
     }
     m_row->addWidget(new ContentLane(m_pages), 1);
 
-    m_sidebarCollapsed = Preferences::instance().getBool(kCollapsedKey).value_or(false);
+    m_sidebarCollapsed = prefs::readBool(Preferences::instance(), kCollapsedKey).value_or(false);
 
     auto& registry = Registry::instance();
     if (!registry.isRegistered<ShellTabIndexService>()) registry.put(std::make_shared<ShellTabIndexService>());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The standard folders of the application. Each folder is created the first
 // time it is asked for, so callers can write into it at once.
@@ -14,7 +16,11 @@
 //   roaming AppData folder (AppDataLocation); elsewhere the user's
 //   configuration folder (GenericConfigLocation/Sabelune, ~/.config/Sabelune),
 //   which is what follows the user between machines on XDG desktops.
-// - temporary: QDir::tempPath()/Sabelune.
+// - temporary: the user's own "tmp" folder inside the cache folder
+//   (GenericCacheLocation/Sabelune/tmp), mode 0700. The system's temporary
+//   folder is shared by every user of the machine, so anyone could plant a
+//   link where we later delete; this one is refused when it is a link or
+//   belongs to someone else.
 // - cache: GenericCacheLocation/Sabelune.
 //
 // Tests redirect every folder under one root with setRoot(), or a single one
@@ -41,4 +47,16 @@ public:
     static void setRoot(const QString& root);
     static void setOverride(Kind kind, const QString& path);  // empty removes it
     static void reset();  // drops the root and every override
+
+    // Deletes `path` and everything below it without following any link (a
+    // link is removed, never what it points to). A missing path is fine.
+    // Returns false when something could not be removed.
+    static bool removeTree(const QString& path);
+
+    // Removes the part files that an interrupted write left behind
+    // ("<name>.part" and "<name>.part<digits>", as the atomic replace and the
+    // database copy name them) in `folders` and their sub-folders, when
+    // they were last modified before `before`; links are not followed.
+    // Returns how many were removed.
+    static int sweepStalePartFiles(const QStringList& folders, const QDateTime& before);
 };

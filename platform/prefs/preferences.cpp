@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 // File layout. Every value carries its type so that a double 3.0 never comes
@@ -33,7 +34,9 @@ const QString kValueKey = QStringLiteral("value");
 
 Preferences* g_override = nullptr;
 
-QString typeName(Preferences::Type type) {
+}  // namespace
+
+QString Preferences::typeName(Preferences::Type type) {
     switch (type) {
     case Preferences::Type::boolean:
         return QStringLiteral("bool");
@@ -47,6 +50,30 @@ QString typeName(Preferences::Type type) {
         return QStringLiteral("stringList");
     }
     return {};
+}
+
+namespace {
+
+QString typeName(Preferences::Type type) { return Preferences::typeName(type); }
+
+// Whether anything (a file, a folder, a dangling or looping link) sits at
+// `path`; QFileInfo::exists follows links and misses a loop.
+bool somethingAt(const QString& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    if (ec) return ec != std::errc::no_such_file_or_directory;
+    return status.type() != std::filesystem::file_type::not_found;
+}
+
+// The bytes of a regular file, or nullopt when it cannot be read.
+std::optional<QByteArray> readRegularFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFile::NoError) return std::nullopt;
+    return bytes;
 }
 
 std::optional<Preferences::Type> typeFromName(const QString& name) {
@@ -171,44 +198,70 @@ void Preferences::setInstance(Preferences* p) { g_override = p; }
 
 void Preferences::load() {
     if (m_loaded) return;
-    QFile file(m_path);
-    if (!file.exists()) {
-        m_values.clear();
-        m_loaded = true;
-        return;
-    }
-    // An unreadable (as opposed to unparsable) file is not replaced: starting
-    // empty would overwrite the user's settings on the next write.
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(QStringLiteral("cannot read preferences"), m_path,
-                              FileSystemError::Kind::permission);
-    const QByteArray bytes = file.readAll();
-    file.close();
-
-    QString error;
-    const auto parsed = parse(bytes, error);
     m_values.clear();
-    if (parsed) {
-        for (auto it = parsed->data.begin(); it != parsed->data.end(); ++it)
-            m_values.insert(it.key(), Value{parsed->types.value(it.key()), it.value()});
-        m_loaded = true;
+    m_problem = LoadProblem::none;
+    m_saveBlocked = false;
+    m_loaded = true;
+    if (!somethingAt(m_path)) return;
+
+    const std::optional<QByteArray> bytes = readRegularFile(m_path);
+    if (!bytes) {
+        // Starting empty and saving would replace whatever sits there (the
+        // user's settings behind a bad permission, a folder, a link).
+        m_saveBlocked = true;
+        m_problem = LoadProblem::cannotSave;
+        qDebug().noquote() << "preferences: cannot read" << m_path << "— running on defaults, changes are not saved";
         return;
     }
+    QString error;
+    if (adopt(*bytes, error)) return;
 
     QString aside = m_path + QStringLiteral(".corrupt-") +
                     QString::number(Clock::get().now().toMSecsSinceEpoch());
     for (int n = 1; QFileInfo::exists(aside); ++n)
         aside = m_path + QStringLiteral(".corrupt-") +
                 QString::number(Clock::get().now().toMSecsSinceEpoch()) + QLatin1Char('-') + QString::number(n);
-    if (!QFile::rename(m_path, aside))
-        throw FileSystemError(QStringLiteral("cannot move aside unreadable preferences"), m_path);
-    qDebug().noquote() << "preferences: unreadable file moved to" << aside << "—" << error;
-    m_loaded = true;
+    if (QFile::rename(m_path, aside)) {
+        qDebug().noquote() << "preferences: damaged file moved to" << aside << "—" << error;
+    } else {
+        // The damaged file stays for whoever wants to look at it; it is not
+        // overwritten.
+        m_saveBlocked = true;
+        qDebug().noquote() << "preferences: damaged file" << m_path << "cannot be moved aside —" << error;
+    }
+    restoreFromBackup(error);
+}
+
+bool Preferences::adopt(const QByteArray& bytes, QString& error) {
+    const auto parsed = parse(bytes, error);
+    if (!parsed) return false;
+    m_values.clear();
+    for (auto it = parsed->data.begin(); it != parsed->data.end(); ++it)
+        m_values.insert(it.key(), Value{parsed->types.value(it.key()), it.value()});
+    return true;
+}
+
+void Preferences::restoreFromBackup(const QString& damageError) {
+    QString backupError = QStringLiteral("no copy");
+    if (const auto backup = readRegularFile(backupPath()); backup && adopt(*backup, backupError)) {
+        m_problem = LoadProblem::restoredFromBackup;
+        qDebug().noquote() << "preferences: started from the last good copy" << backupPath();
+        if (m_saveBlocked) return;
+        try {
+            persist();
+        } catch (const std::exception& e) {
+            // Memory holds the copy; the next change tries the write again.
+            qDebug().noquote() << "preferences: cannot write the restored settings:" << e.what();
+        }
+        return;
+    }
+    m_values.clear();
+    m_problem = LoadProblem::resetToDefaults;
+    qDebug().noquote() << "preferences: no good copy (" + backupError + ") — starting on defaults after" << damageError;
 }
 
 void Preferences::reload() {
     m_loaded = false;
-    m_values.clear();
     load();
 }
 
@@ -305,6 +358,7 @@ void Preferences::clear() {
 }
 
 void Preferences::persist() {
+    if (m_saveBlocked) return;
     QJsonObject values;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
         QJsonObject entry;
@@ -331,5 +385,12 @@ void Preferences::persist() {
     QJsonObject root;
     root.insert(kFormatKey, kFormat);
     root.insert(kValuesKey, values);
-    writeFileAtomically(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    writeFileAtomically(m_path, bytes);
+    try {
+        writeFileAtomically(backupPath(), bytes);
+    } catch (const std::exception& e) {
+        // The settings themselves are saved; only the spare copy is stale.
+        qDebug().noquote() << "preferences: cannot write the last good copy:" << e.what();
+    }
 }

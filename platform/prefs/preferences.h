@@ -12,12 +12,23 @@
 // The file is read once by load(); every write replaces it atomically.
 //
 // Reading a key whose stored value has another type throws StateError
-// (a caller asking for the wrong type is a bug it must see). A missing key
-// reads as std::nullopt. A file that cannot be parsed is renamed aside
-// ("<name>.corrupt-<ms>") and the store starts empty, with one debug line.
+// (a caller asking for the wrong type is a bug it must see; code outside the
+// store reads through platform/prefs/tolerant_read.h). A missing key reads
+// as std::nullopt.
+//
+// Every successful save also writes the same bytes to "<name>.bak", the last
+// good copy. A file that cannot be parsed is renamed aside
+// ("<name>.corrupt-<ms>") and the store starts from the last good copy, else
+// empty. A path that exists but cannot be read (a folder, a link loop, no
+// permission) is never written: the store starts empty and keeps every
+// change in memory only. Either way loadProblem() says what happened, for
+// the window to tell the user.
 class Preferences {
 public:
     enum class Type { boolean, integer, real, string, stringList };
+    enum class LoadProblem { none, cannotSave, restoredFromBackup, resetToDefaults };
+
+    static QString typeName(Type type);
 
     // Opens the store at `filePath` (default: "preferences.json" in the
     // application-support folder of platform/paths).
@@ -29,6 +40,17 @@ public:
     void load();  // idempotent; also called by the first read or write
     bool isLoaded() const { return m_loaded; }
     const QString& filePath() const { return m_path; }
+    QString backupPath() const { return m_path + QStringLiteral(".bak"); }
+    // What the last load had to do about the file on disk.
+    LoadProblem loadProblem() {
+        load();
+        return m_problem;
+    }
+    // False when the file on disk could not be read: changes stay in memory.
+    bool canSave() {
+        load();
+        return !m_saveBlocked;
+    }
 
     std::optional<bool> getBool(const QString& key);
     std::optional<qint64> getInt(const QString& key);
@@ -59,8 +81,12 @@ private:
     std::optional<T> read(const QString& key, Type type);
     void write(const QString& key, Value value);
     void persist();
+    bool adopt(const QByteArray& bytes, QString& error);
+    void restoreFromBackup(const QString& damageError);
 
     QString m_path;
     bool m_loaded = false;
+    bool m_saveBlocked = false;
+    LoadProblem m_problem = LoadProblem::none;
     QHash<QString, Value> m_values;
 };

@@ -439,3 +439,8 @@ QVariantList SqliteBatch::commit() {
         return results;
     });
 }
+
+bool isDamagedDatabaseError(const SqliteError& error) {
+    const int primary = error.code() & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}

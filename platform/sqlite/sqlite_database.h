@@ -34,6 +34,10 @@ private:
     QString m_sql;
 };
 
+// Whether SQLite found the file itself damaged ("database disk image is
+// malformed", "file is not a database"), as opposed to a bad statement.
+bool isDamagedDatabaseError(const SqliteError& error);
+
 // One result row: column name -> value. Integers come back as qint64, reals
 // as double, text as QString, blobs as QByteArray, NULL as an invalid QVariant.
 using SqlRow = QVariantMap;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -497,8 +499,11 @@ TEST(ReminderPlannerDesktop, EveryRequestFailsAndIsCountedWhileTheCallCompletes)
                                               false, u"17:00"_s, true, u"07:00"_s));
     // 26 cancels, the morning reminder and one periodic doziv reminder.
     EXPECT_EQ(service.failures(), 28);
-    EXPECT_TRUE(log.contains(u"[NotificationService] schedule failed id=9001"_s));
-    EXPECT_TRUE(log.contains(u"[NotificationService] schedule failed id=9110"_s));
+    // One line for the whole pass, once the event loop runs again.
+    EXPECT_EQ(log.count(u"[NotificationService]"_s), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.count(u"[NotificationService]"_s), 1);
+    EXPECT_TRUE(log.contains(u"26 cancel, 0 other): "_s + DesktopNotificationScheduler::unavailableMessage()));
 }
 
 }  // namespace

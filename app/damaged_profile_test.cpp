@@ -1,0 +1,428 @@
+#include "app/doziv_app.h"
+#include "app/router.h"
+#include "app/splash_screen.h"
+#include "app/startup_steps.h"
+#include "app/test_support/app_scope.h"
+#include "core/l10n/app_language.h"
+#include "core/widgets/app_toast.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "features/shell/shell_screen.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/audio/mpv_audio_player.h"
+#include "platform/engine/engine.h"
+#include "platform/paths/app_paths.h"
+#include "testing/await_task.h"
+#include "testing/temp_dir.h"
+#include "testing/zone_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <functional>
+
+#include <sys/stat.h>
+
+// The assembled program (real start-up steps, real registry, offscreen)
+// started on profiles damaged as a user's disk or another program might
+// leave them: each start must reach the home screen and keep what the user
+// had.
+namespace {
+
+struct Profile;
+
+class DamagedProfile : public ::testing::TestWithParam<const Profile*> {
+protected:
+    QString prefsPath() const { return scope.prefs.filePath(); }
+    QString support() const { return scope.dir.file(QStringLiteral("support")); }
+    QString databases() const { return scope.dir.file(QStringLiteral("documents/databases")); }
+    QString assets() const { return m_data.file(QStringLiteral("assets")); }
+
+    // The settings a user has after some use, saved the way the program
+    // saves them (so the last good copy is beside the file).
+    void writeUserSettings() {
+        Preferences p(prefsPath());
+        p.setBool(QStringLiteral("onboarding_complete"), true);
+        p.setString(QStringLiteral("theme_mode"), QStringLiteral("dark"));
+        p.setInt(QStringLiteral("offset_dhuhr"), 2);
+        p.setString(QStringLiteral("selected_city_code"), QStringLiteral("LY.TRIPOLI"));
+        p.setInt(QStringLiteral("tawkit_db_asset_version"), 7);
+    }
+    // Onboarding is also known from its marker, which outlives the settings.
+    void writeOnboardingMarker() {
+        QDir().mkpath(support());
+        QFile f(support() + QStringLiteral("/onboarding_complete.marker"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1");
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString toast() const {
+        const auto entry = AppToast::current();
+        return entry && entry->widget() ? entry->widget()->accessibleName() : QString();
+    }
+    bool shows(const QString& text) const {
+        for (const QLabel* label : m_window.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&m_window) && label->text() == text) return true;
+        }
+        return false;
+    }
+    // The stored value of `key` as written in the file, read without the store.
+    QString rawValue(const QString& key) const {
+        const QByteArray bytes = readFile(prefsPath());
+        const int at = bytes.indexOf("\"" + key.toUtf8() + "\"");
+        return at < 0 ? QString() : QString::fromUtf8(bytes.mid(at, 90)).simplified();
+    }
+
+    void copyData() {
+        const QString from = qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/assets");
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString target = assets() + source.mid(from.size());
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+        }
+    }
+
+    // Starts the program as the host does and waits for its first frame and
+    // for the shell.
+    bool start() {
+        AssetBundle::setRootFolder(m_data.path());
+        MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
+        m_engine = std::make_unique<HostEngine>(EngineProject{assets(), QString(), {}});
+        auto* layout = new QVBoxLayout(&m_window);
+        m_engine->onRootWidget([layout](QWidget* root) { layout->addWidget(root); });
+        m_window.resize(1200, 800);
+        m_window.show();
+        StartupSteps steps = desktopStartupSteps(*m_engine);
+        steps.installAppPaths = [] {};  // keep the test's folders
+        m_startUp = std::make_unique<testing_support::Running<void>>(runStartup(steps));
+        m_startUp->wait(20000);
+        m_app = m_window.findChild<DozivApp*>();
+        if (!m_app) return false;
+        m_engine->frameRendered();
+        return AppScope::waitFor([&] { return qobject_cast<ShellScreen*>(m_app->router().currentPage()) != nullptr; },
+                                 15000);
+    }
+    // The window as the user sees it, toast included, for looking at.
+    void render(const QString& name) {
+        AppScope::pump(600);  // the toast's entrance
+        QImage image(m_window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        m_window.render(&image);
+        QDir folder(qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/../test-renders"));
+        folder.mkpath(QStringLiteral("."));
+        image.save(folder.filePath(name + QStringLiteral(".png")));
+    }
+    PrayerTimesController* prayer() const { return Registry::instance().tryFind<PrayerTimesController>(); }
+    bool prayerLoaded() const {
+        return AppScope::waitFor([&] { return prayer() && prayer()->isReady(); }, 15000);
+    }
+
+    void TearDown() override {
+        delete m_app;
+        m_engine.reset();
+        AssetBundle::setRootFolder(QString());
+        MpvAudioPlayer::setAudioOutput(QString());
+    }
+
+    ZoneScope zone{"UTC"};
+    TempDir m_data;
+    AppScope scope;
+    QWidget m_window;
+    std::unique_ptr<HostEngine> m_engine;
+    std::unique_ptr<testing_support::Running<void>> m_startUp;
+    DozivApp* m_app = nullptr;
+};
+
+class DamagedProfileEnglish : public ::testing::Test {};
+
+struct Profile {
+    const char* name;
+    std::function<void(DamagedProfile&)> damage;
+    std::function<void(DamagedProfile&)> check;
+};
+
+class ProfileAccess : public DamagedProfile {
+public:
+    using DamagedProfile::copyData;
+    using DamagedProfile::databases;
+    using DamagedProfile::assets;
+    using DamagedProfile::prayer;
+    using DamagedProfile::prayerLoaded;
+    using DamagedProfile::prefsPath;
+    using DamagedProfile::rawValue;
+    using DamagedProfile::readFile;
+    using DamagedProfile::scope;
+    using DamagedProfile::shows;
+    using DamagedProfile::support;
+    using DamagedProfile::toast;
+    using DamagedProfile::writeFile;
+    using DamagedProfile::writeOnboardingMarker;
+    using DamagedProfile::writeUserSettings;
+    using DamagedProfile::render;
+    QWidget* window() { return &m_window; }
+};
+
+ProfileAccess& as(DamagedProfile& t) { return static_cast<ProfileAccess&>(t); }
+
+QStringList corruptCopies(const QString& prefsPath) {
+    return QDir(QFileInfo(prefsPath).absolutePath())
+        .entryList({QFileInfo(prefsPath).fileName() + QStringLiteral(".corrupt-*")}, QDir::Files);
+}
+
+void expectUserSettings(ProfileAccess& t) {
+    Preferences& p = t.scope.prefs;
+    EXPECT_EQ(p.getString(QStringLiteral("theme_mode")), QStringLiteral("dark"));
+    EXPECT_EQ(p.getInt(QStringLiteral("offset_dhuhr")), 2);
+    EXPECT_EQ(p.getString(QStringLiteral("selected_city_code")), QStringLiteral("LY.TRIPOLI"));
+}
+
+const Profile kProfiles[] = {
+    {"wrong_types",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeOnboardingMarker();
+         Preferences p(t.prefsPath());
+         // Every key read outside the settings store, and a few of its own,
+         // with a type the program never writes.
+         p.setString(QStringLiteral("onboarding_complete"), QStringLiteral("yes"));
+         p.setInt(QStringLiteral("selected_city_code"), 42);
+         for (const char* prayer : {"fajr", "shurouq", "dhuhr", "asr", "maghrib", "isha"})
+             p.setString(QStringLiteral("offset_") + QLatin1String(prayer), QStringLiteral("+2"));
+         p.setString(QStringLiteral("is_location_auto"), QStringLiteral("no"));
+         p.setInt(QStringLiteral("calculation_method"), 3);
+         p.setString(QStringLiteral("tawkit_db_asset_version"), QStringLiteral("7"));
+         p.setString(QStringLiteral("location_access_granted"), QStringLiteral("true"));
+         p.setString(QStringLiteral("mac_sidebar_collapsed"), QStringLiteral("1"));
+         p.setString(QStringLiteral("second_fajr_offset_checked"), QStringLiteral("done"));
+         p.setInt(QStringLiteral("theme_mode"), 2);
+         p.setInt(QStringLiteral("custom_notifications"), 5);
+         p.setBool(QStringLiteral("tafsir_reader_font_scale"), true);
+         p.setString(QStringLiteral("worship_log_removed_v1"), QStringLiteral("x"));
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         EXPECT_TRUE(t.prayerLoaded());
+         EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
+         // The user's odd values are still there for them to fix.
+         EXPECT_TRUE(t.rawValue(QStringLiteral("offset_dhuhr")).contains(QStringLiteral("\"+2\"")));
+         EXPECT_TRUE(t.rawValue(QStringLiteral("custom_notifications")).contains(QStringLiteral("\"5\"")));
+         EXPECT_TRUE(t.rawValue(QStringLiteral("theme_mode")).contains(QStringLiteral("\"2\"")));
+         EXPECT_EQ(t.toast(), QString());
+     }},
+    {"unparsable_with_good_copy",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         const QByteArray whole = t.readFile(t.prefsPath());
+         t.writeFile(t.prefsPath(), whole.left(whole.size() / 2));  // cut short
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         expectUserSettings(t);
+         EXPECT_EQ(corruptCopies(t.prefsPath()).size(), 1);
+         EXPECT_EQ(t.toast(), QStringLiteral("كان ملف الإعدادات تالفًا، فاستُعيدت آخر نسخة سليمة منه."));
+     }},
+    {"unparsable_without_copy",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         t.writeOnboardingMarker();
+         QFile::remove(t.prefsPath() + QStringLiteral(".bak"));
+         t.writeFile(t.prefsPath(), "\x7f" "ELF garbage");
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         const QStringList aside = corruptCopies(t.prefsPath());
+         ASSERT_EQ(aside.size(), 1);
+         EXPECT_EQ(t.readFile(QFileInfo(t.prefsPath()).absolutePath() + QLatin1Char('/') + aside.first()),
+                   QByteArray("\x7f" "ELF garbage"));
+         EXPECT_TRUE(t.toast().startsWith(QStringLiteral("كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه")));
+     }},
+    {"folder_in_place",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeOnboardingMarker();
+         t.writeFile(t.prefsPath() + QStringLiteral("/theirs.txt"), "kept");
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         EXPECT_TRUE(QFileInfo(t.prefsPath()).isDir());
+         EXPECT_EQ(t.readFile(t.prefsPath() + QStringLiteral("/theirs.txt")), QByteArray("kept"));
+         EXPECT_FALSE(t.scope.prefs.canSave());
+         EXPECT_TRUE(t.toast().startsWith(QStringLiteral("تعذّرت قراءة ملف الإعدادات")));
+     }},
+    {"link_loop",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeOnboardingMarker();
+         ASSERT_TRUE(QFile::link(t.prefsPath(), t.prefsPath()));
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         EXPECT_TRUE(QFileInfo(t.prefsPath()).isSymLink());
+         EXPECT_TRUE(t.toast().startsWith(QStringLiteral("تعذّرت قراءة ملف الإعدادات")));
+         // The same notice over the English shell, for looking at.
+         AppLanguage::adopt(QLocale(QLocale::English));
+         AppScope::pump(500);
+         AppToastOptions options;
+         options.duration = std::chrono::seconds(8);
+         options.maxLines = std::nullopt;
+         AppToast::show(t.window(), preferencesNotice(t.scope.prefs.loadProblem()), faSolid(0xF071), options);
+         t.render(QStringLiteral("damaged_profile_link_loop_en"));
+         AppLanguage::adopt(QLocale(QLocale::Arabic));
+     }},
+    {"writes_fail",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         Preferences p(t.prefsPath());
+         p.remove(QStringLiteral("tawkit_db_asset_version"));  // the database is copied, and that recorded
+         p.remove(QStringLiteral("selected_city_code"));  // the start city is chosen, and that saved
+         // A folder where the part file goes: every write fails, as on a
+         // full or read-only disk.
+         ASSERT_TRUE(QDir().mkpath(t.prefsPath() + QStringLiteral(".part")));
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         EXPECT_TRUE(t.prayerLoaded());
+         EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
+         EXPECT_EQ(t.scope.prefs.getInt(QStringLiteral("offset_dhuhr")), 2);
+     }},
+    {"daily_content_missing",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         QFile::remove(t.assets() + QStringLiteral("/data/daily_content.json"));
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         expectUserSettings(t);
+         EXPECT_TRUE(t.prayerLoaded());
+         EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
+     }},
+    {"city_supplement_damaged",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         t.writeFile(t.assets() + QStringLiteral("/data/city_arabic_supplement.json"), "{\"LY.");
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         EXPECT_TRUE(t.prayerLoaded());
+         EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
+     }},
+    {"prayer_database_asset_missing",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         Preferences(t.prefsPath()).remove(QStringLiteral("tawkit_db_asset_version"));
+         QFile::remove(t.assets() + QStringLiteral("/data/tawkit.db"));
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         expectUserSettings(t);
+         EXPECT_TRUE(t.prayerLoaded());
+         EXPECT_FALSE(t.prayer()->todayPrayers.value().has_value());
+         // The part without its content says so.
+         EXPECT_TRUE(AppScope::waitFor([&] { return t.shows(QStringLiteral("تعذّر تحميل مواقيت الصلاة")); }, 5000));
+     }},
+    {"prayer_database_copy_damaged",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         QByteArray copy = t.readFile(t.assets() + QStringLiteral("/data/tawkit.db"));
+         ASSERT_GT(copy.size(), 64 * 1024);
+         copy.replace(copy.size() / 2, 32 * 1024, QByteArray(32 * 1024, '\xab'));
+         t.writeFile(t.databases() + QStringLiteral("/tawkit.db"), copy);
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         EXPECT_TRUE(t.prayerLoaded());
+         EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
+     }},
+    {"left_over_part_files_and_planted_links",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+         for (const QString& part : {t.databases() + QStringLiteral("/tawkit.db.part1734200000000000"),
+                                     t.prefsPath() + QStringLiteral(".part"),
+                                     t.support() + QStringLiteral("/preferences.json.part")}) {
+             t.writeFile(part, QByteArray());
+             QFile file(part);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+         }
+         // Someone else's file reached through a link where the sweep of
+         // exported files deletes.
+         t.writeFile(t.scope.dir.file(QStringLiteral("victim/precious.txt")), "mine");
+         QDir().mkpath(t.scope.dir.file(QStringLiteral("tmp")));
+         ASSERT_TRUE(QFile::link(t.scope.dir.file(QStringLiteral("victim")),
+                                 t.scope.dir.file(QStringLiteral("tmp/mushaf_share_out"))));
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         expectUserSettings(t);
+         EXPECT_TRUE(AppScope::waitFor([&] { return !QFileInfo(t.scope.dir.file("tmp/mushaf_share_out")).isSymLink(); }, 5000));
+         EXPECT_EQ(t.readFile(t.scope.dir.file(QStringLiteral("victim/precious.txt"))), QByteArray("mine"));
+         EXPECT_FALSE(QFileInfo::exists(t.databases() + QStringLiteral("/tawkit.db.part1734200000000000")));
+         EXPECT_FALSE(QFileInfo::exists(t.support() + QStringLiteral("/preferences.json.part")));
+         struct stat st {};
+         ASSERT_EQ(::lstat(QFile::encodeName(t.scope.dir.file(QStringLiteral("tmp"))).constData(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0700u);
+     }},
+};
+
+TEST_P(DamagedProfile, StartsToTheHomeScreenAndKeepsWhatTheUserHad) {
+    const Profile& profile = *GetParam();
+    as(*this).copyData();
+    profile.damage(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(start()) << (m_app ? m_app->router().currentPath().toStdString() : std::string("no application"));
+    profile.check(*this);
+    if (!toast().isEmpty()) render(QStringLiteral("damaged_profile_") + QLatin1String(profile.name));
+}
+
+// The notice in English, over the same shell.
+TEST_F(DamagedProfileEnglish, NoticeIsInTheInterfaceLanguage) {
+    AppLanguage::adopt(QLocale(QLocale::English));
+    EXPECT_EQ(preferencesNotice(Preferences::LoadProblem::cannotSave),
+              QStringLiteral("The settings file cannot be read, so settings cannot be saved. Running on default settings."));
+    EXPECT_EQ(preferencesNotice(Preferences::LoadProblem::restoredFromBackup),
+              QStringLiteral("The settings file was damaged; the last good copy was restored."));
+    EXPECT_EQ(preferencesNotice(Preferences::LoadProblem::none), QString());
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    EXPECT_EQ(preferencesNotice(Preferences::LoadProblem::resetToDefaults),
+              QStringLiteral("كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, DamagedProfile, ::testing::ValuesIn([] {
+                             std::vector<const Profile*> all;
+                             for (const Profile& p : kProfiles) all.push_back(&p);
+                             return all;
+                         }()),
+                         [](const ::testing::TestParamInfo<const Profile*>& info) {
+                             return std::string(info.param->name);
+                         });
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/prefs/preferences.h"
+
+// Reads of stored values for code outside the store. A value stored with
+// another type than the one asked for counts as absent (one debug line says
+// which key), so one bad entry written by an older build or another program
+// never stops a screen or start-up; the store's own typed getters still
+// throw, for callers that must see the mismatch.
+namespace prefs {
+
+std::optional<bool> readBool(Preferences& store, const QString& key);
+std::optional<qint64> readInt(Preferences& store, const QString& key);
+// An integer value reads as a double too.
+std::optional<double> readDouble(Preferences& store, const QString& key);
+std::optional<QString> readString(Preferences& store, const QString& key);
+std::optional<QStringList> readStringList(Preferences& store, const QString& key);
+
+}  // namespace prefs
