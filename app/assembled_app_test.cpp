@@ -80,7 +80,7 @@ TEST(AssembledAppTest, TheUpkeepCancelsOnlyWhileNoPlanningPassRuns) {
         bool passRunning;
     };
     QList<Moment> cancels;
-    app.whenLogged(QStringLiteral("[NotificationService] cancelAll"), [&] {
+    app.whenLogged(QStringLiteral("[SettingsController] notification upkeep for build"), [&] {
         auto* prayer = Registry::instance().tryFind<PrayerTimesController>();
         cancels.append({prayer && prayer->isReady(), prayer && prayer->isScheduleInFlight()});
     });

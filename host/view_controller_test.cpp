@@ -43,7 +43,8 @@ TEST(ViewControllerTest, FirstFrameComesAfterThePaintOfTheRootAlsoWhileHidden) {
     EXPECT_EQ(paintsSeenByFirstFrame, -1) << "a frame was reported without any paint";
 
     controller.forceRedraw();  // the view is in no shown window
-    pump(50);
+    // A loaded machine may take longer than one short pass to paint.
+    for (int i = 0; i < 200 && paintsSeenByFirstFrame == -1; ++i) pump(10);
     EXPECT_GE(paintsSeenByFirstFrame, 1);
     EXPECT_GE(controller.paintedFrames(), 1);
     root = nullptr;

@@ -380,6 +380,8 @@ QCoro::Task<void> SettingsController::rescheduleIfAppUpdated() {
 
     // A pass that is writing alerts must finish before everything is cancelled.
     if (auto* replanner = service<SettingsReplanner>()) co_await replanner->untilPlanningIdle();
+    qDebug().noquote() << QStringLiteral("[SettingsController] notification upkeep for build %1: cancelling every planned alert")
+                              .arg(build);
     co_await upkeep->cancelAll();
     if (storedScheme != kCurrentIdScheme) co_await upkeep->sweepLegacyNotificationIds();
     co_await repairStickyNotificationDenial(store);

@@ -57,11 +57,17 @@ TEST(FloatingGlassRail, SelectionGlidesAndTapsAskForPages) {
     EXPECT_EQ(rail.iconScale(0), 1.0);
     const qreal from = rail.highlightRect().top();
     rail.setSelectedIndex(1);
-    widget_test::pump(120);
-    const qreal mid = rail.highlightRect().top();
+    // Watch the first frames of the glide; a loaded machine may be slow to
+    // deliver them, so wait for movement rather than a fixed time.
+    qreal mid = from;
+    for (int i = 0; i < 400 && mid == from; ++i) {
+        widget_test::pump(5);
+        mid = rail.highlightRect().top();
+    }
     EXPECT_LT(mid, from);
     EXPECT_GT(mid, rail.targetHighlightRect().top()) << "still gliding";
-    widget_test::pump(400);
+    for (int i = 0; i < 200 && rail.highlightRect() != rail.targetHighlightRect(); ++i) widget_test::pump(10);
+    widget_test::pump(50);
     EXPECT_EQ(rail.highlightRect(), rail.targetHighlightRect());
     EXPECT_NEAR(rail.iconScale(1), 1.08, 1e-9);
     EXPECT_NEAR(rail.iconScale(4), 1.0, 1e-9);
