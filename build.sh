@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-positioning-dev qcoro-qt6-dev libgl-dev
   libsqlitecpp-dev libsqlite3-dev libmpv-dev zlib1g-dev libbrotli-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  monajat-data libgweather-4-common fonts-hosny-amiri
+  monajat-data fonts-hosny-amiri
   xvfb xauth fonts-noto-core
   sox libsox-fmt-base libsox-fmt-mp3 espeak-ng
 )
