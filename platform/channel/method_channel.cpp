@@ -1,5 +1,7 @@
 #include "platform/channel/method_channel.h"
 
+#include "platform/base/error_text.h"
+
 #include <coroutine>
 #include <exception>
 
@@ -19,18 +21,6 @@ struct ReplyAwaiter {
     void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
     QByteArray await_resume() { return std::move(state->bytes); }
 };
-
-QString describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QByteArray errorReply(const QString& code, const QString& message) {
     return StandardMethodCodec::encodeErrorEnvelope(code, message, {});
@@ -63,7 +53,7 @@ QCoro::Task<> answerAsync(std::shared_ptr<MethodChannel::AsyncHandler> handler, 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) out = errorReply(QStringLiteral("error"), describe(failure));
+    if (failure) out = errorReply(QStringLiteral("error"), errorText(failure));
     if (reply) reply(out);
 }
 
@@ -107,7 +97,7 @@ void MethodChannel::setMethodCallHandler(Handler handler) {
             try {
                 out = encodeOrReport(handler(call));
             } catch (...) {
-                out = errorReply(QStringLiteral("error"), describe(std::current_exception()));
+                out = errorReply(QStringLiteral("error"), errorText(std::current_exception()));
             }
             if (reply) reply(out);
         });

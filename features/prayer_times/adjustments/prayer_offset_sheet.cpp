@@ -11,6 +11,7 @@
 
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/prayer_times/adjustments/prayer_offset_observable.h"
+#include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_task.h"
 #include "platform/base/clock.h"
@@ -31,21 +32,9 @@ constexpr FaGlyph kMinusGlyph = faSolid(0xF068);
 constexpr FaGlyph kPlusGlyph = faSolid(0xF067);
 
 QLabel* label(int pixelSize, int weight, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setWordWrap(true);
+    QLabel* l = city_picker::makeLabel({}, pixelSize, weight, parent);
     l->setAlignment(Qt::AlignCenter);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
     return l;
-}
-
-void setTextColor(QLabel* l, const QColor& color) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
 }
 
 // A round step button; without an action it is disabled and its icon faded.
@@ -85,7 +74,7 @@ PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
     column->addSpacing(6);
     auto* subtitle = label(14, QFont::Normal, this);
     subtitle->setText(QStringLiteral("يتغيّر الوقت في التطبيق والتنبيهات."));
-    setTextColor(subtitle, AppColors::mutedText(this));
+    city_picker::setLabelColor(subtitle, AppColors::mutedText(this));
     column->addWidget(subtitle);
     column->addSpacing(24);
 
@@ -150,8 +139,8 @@ void PrayerOffsetPanel::refresh() {
     if (day) m_time->setText(formatNumerals(day->displayTime(m_prayer, m_settings.use24HourFormat.value())));
     m_offsetLabel->setText(offsetLabel(value));
     const QColor text = value != 0 ? AppColors::accentInk(this) : AppTheme::of(this).onSurface;
-    setTextColor(m_time, text);
-    setTextColor(m_offsetLabel, value != 0 ? text : AppColors::mutedText(this));
+    city_picker::setLabelColor(m_time, text);
+    city_picker::setLabelColor(m_offsetLabel, value != 0 ? text : AppColors::mutedText(this));
 
     setStep(m_minus, value > kMinOffset ? std::function<void()>([this, value] { setOffset(value - 1); })
                                         : std::function<void()>());

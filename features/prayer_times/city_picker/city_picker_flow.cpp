@@ -6,6 +6,7 @@
 #include "data/prayer/prayer_times_repository.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/errors.h"
+#include "platform/base/error_text.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -18,18 +19,6 @@ namespace {
 const QString kLibya = QStringLiteral("LY");
 
 bool isLibyan(const CityModel& city) { return city.countryCode.toUpper() == kLibya; }
-
-QString describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // The registered repository, looked up when a list is first asked for so
 // that a lazily registered one is built only then.
@@ -133,7 +122,7 @@ QCoro::Task<void> CityPickerFlow::searchInternationalCities(QString text) {
     if (text != m_intlQuery) co_return;
     if (failure) {
         // The next edit starts a new search; until then the pane shows no results.
-        qDebug().noquote() << QStringLiteral("City search failed: ") + describe(failure);
+        qDebug().noquote() << QStringLiteral("City search failed: ") + errorText(failure);
         results.clear();
     }
     m_intlResults = std::move(results);
@@ -163,7 +152,7 @@ QCoro::Task<void> CityPickerFlow::loadLibyanCities() {
         failure = std::current_exception();
     }
     if (failure) {
-        qDebug().noquote() << QStringLiteral("Failed to load Libyan cities: ") + describe(failure);
+        qDebug().noquote() << QStringLiteral("Failed to load Libyan cities: ") + errorText(failure);
         if (!self) co_return;
         m_loadingLibyan = false;
         emit changed();
