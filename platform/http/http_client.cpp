@@ -2,6 +2,7 @@
 
 #include "platform/base/atomic_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
+
+#include <coroutine>
 
 #include <unistd.h>
 
@@ -50,6 +53,20 @@ QString describeNetworkError(QNetworkReply::NetworkError error) {
         return QStringLiteral("network error %1").arg(int(error));
     }
 }
+
+// Resumes the awaiting coroutine from the event loop. A reply finishes
+// inside whatever ended it (an abort from a timer, a read handler, the
+// client's destructor); resuming there would let the caller tear down the
+// client, and with it the reply and the transfer, while that code is still
+// running on them.
+struct NextEventLoopPass {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) const {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
 
 // One request in flight: its stage timers, where its body goes and how it
 // failed. It lives until the coroutine that started it is done with it.
@@ -126,6 +143,10 @@ public:
             discardFile();
             throw *m_failure;
         }
+        if (!m_reply) {
+            discardFile();
+            throw HttpError(HttpError::Kind::cancelled, QStringLiteral("request cancelled"));
+        }
 
         const QNetworkReply::NetworkError error = m_reply->error();
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -177,8 +198,8 @@ private:
         if (m_failure) return;
         m_failure.emplace(kind, message);
         stopTimers();
-        // Aborting finishes the reply at once, and the awaiting coroutine
-        // would resume inside this call; let the current signal return first.
+        // Aborting finishes the reply at once; let the signal being handled
+        // (a read, a timer) return first.
         QPointer<QNetworkReply> reply = m_reply;
         QMetaObject::invokeMethod(
             this, [reply] { if (reply) reply->abort(); }, Qt::QueuedConnection);
@@ -290,8 +311,8 @@ HttpClient::HttpClient(HttpTimeouts defaults)
       m_transfers(std::make_unique<QObject>()) {}
 
 HttpClient::~HttpClient() {
-    // Abort what is still running so its callers get an answer; they resume
-    // here, before the manager and the replies go away.
+    // Abort what is still running so its callers get an answer; they get it
+    // from the event loop, once the client is gone.
     const auto running = m_transfers->findChildren<Transfer*>(QString(), Qt::FindDirectChildrenOnly);
     for (Transfer* t : running) t->cancel();
 }
@@ -339,10 +360,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                                : m_manager->sendCustomRequest(req, request.method, request.body);
     QPointer<Transfer> transfer =
         new Transfer(m_transfers.get(), reply, request, request.timeouts.value_or(m_defaults));
-
-    co_await reply;
-    // From here on only the transfer and the reply are used: the client may
-    // be in its destructor.
+    // Guarded from the start: by the time this coroutine resumes, the client
+    // (and with it the reply and the transfer) may be gone.
     struct Cleanup {
         QPointer<Transfer> transfer;
         QPointer<QNetworkReply> reply;
@@ -351,6 +370,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
             if (reply) reply->deleteLater();
         }
     } cleanup{transfer, reply};
+
+    co_await reply;
+    co_await NextEventLoopPass{};
+    // From here on only the transfer and the reply are used: the client may
+    // be gone.
     if (!transfer) throw HttpError(HttpError::Kind::cancelled, QStringLiteral("request cancelled"));
     co_return transfer->finish();
 }

@@ -297,9 +297,11 @@ TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatIsRunning) {
     Running<HttpResponse> running(doomed->get(server.url(QStringLiteral("/late"))));
     spin(50);
     doomed.reset();
-    ASSERT_TRUE(running.done());
+    // The caller hears from the event loop, not from inside the destructor,
+    // where it could destroy what the destructor is still using.
+    EXPECT_FALSE(running.done());
     try {
-        running.wait();
+        running.wait(500);  // long before the server would answer
         ADD_FAILURE() << "the request did not fail";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.kind(), HttpError::Kind::cancelled);
