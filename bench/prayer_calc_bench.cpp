@@ -1,6 +1,7 @@
 #include "core/prayer/computed_prayer_times.h"
 #include "platform/prayer_calc/prayer_calculator.h"
 #include "platform/prayer_calc/solar_coordinates.h"
+#include "testing/zone_scope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +41,9 @@ void BM_PrayerTimesCityDaySharedEphemeris(benchmark::State& state) {
 }
 BENCHMARK(BM_PrayerTimesCityDaySharedEphemeris)->Unit(benchmark::kMillisecond);
 
-// The same year computed one day at a time, each call working out the sun's
-// position for the four days around it, as the repository asks for a day.
+// The same year computed one day at a time, as the repository asks for a
+// day: each call takes the sun's position for the four days around it from
+// the process's cache of recent days.
 void BM_PrayerTimesCityDaySingleCall(benchmark::State& state) {
     const auto places = benchPlaces();
     const CalculationParameters p = benchParameters();
@@ -58,8 +60,10 @@ BENCHMARK(BM_PrayerTimesCityDaySingleCall)->Unit(benchmark::kMillisecond);
 
 // The repository's whole path for one day of a city outside the stored
 // tables: method and parameters resolved, the day computed, six "HH:mm"
-// texts made on the computer's clock. One iteration is one city-day.
+// texts made on the computer's clock. One iteration is one city-day. The
+// clock is a zone with summer time, where asking the zone costs the most.
 void BM_RepositoryDayPath(benchmark::State& state) {
+    ZoneScope zone("Europe/Berlin");
     const auto places = benchPlaces();
     std::vector<CityModel> cities;
     for (size_t i = 0; i < places.size(); ++i)

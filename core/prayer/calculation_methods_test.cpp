@@ -249,3 +249,37 @@ TEST(ComputedPrayerTimesTest, HighLatitudeRuleAtSixtyDegrees) {
 }
 
 }  // namespace
+
+TEST(ComputedPrayerTimesTest, TextsReadTheComputersClockOnEveryDay) {
+    // The six texts against each instant read through a local date-time,
+    // over days on which clocks change, north and south, and a zone whose
+    // clock jumped a whole day; cities far from the zone included.
+    struct Row {
+        const char* zone;
+        QDate from;
+        CityModel city;
+    };
+    const Row rows[] = {
+        {"Europe/Berlin", {2024, 3, 28}, city("DE", "DE.BERLIN", 52.52, 13.405)},
+        {"Europe/Berlin", {2024, 10, 24}, city("US", "US.HONOLULU", 21.31, -157.86)},
+        {"America/Santiago", {2024, 4, 4}, city("CL", "CL.SANTIAGO", -33.45, -70.66)},
+        {"America/Santiago", {2024, 9, 5}, city("JP", "JP.TOKYO", 35.68, 139.69)},
+        {"Australia/Lord_Howe", {2024, 4, 4}, city("AU", "AU.SYDNEY", -33.87, 151.21)},
+        {"Pacific/Apia", {2011, 12, 27}, city("WS", "WS.APIA", -13.83, -171.76)},
+    };
+    const PrayerOffsets none;
+    for (const Row& r : rows) {
+        ZoneScope zone(r.zone);
+        for (QDate d = r.from; d < r.from.addDays(6); d = d.addDays(1)) {
+            const auto m = computePrayerTimesWithDuviz("MWL", r.city, std::nullopt, d.day(), d.month(), none, d.year());
+            const auto instants = PrayerCalculator::compute({*r.city.lat, *r.city.lng}, d.year(), d.month(), d.day(),
+                                                            parametersForCoordinates("MWL", r.city.countryCode, 0));
+            ASSERT_TRUE(m && instants) << r.zone << " " << d.toString(Qt::ISODate).toStdString();
+            QStringList viaDateTime;
+            for (int slot = 0; slot < PrayerInstants::slotCount; ++slot)
+                viaDateTime << fmtHm(instants->localTime(slot));
+            EXPECT_EQ((QStringList{m->fajr, m->shurouq, m->dhuhr, m->asr, m->maghrib, m->isha}), viaDateTime)
+                << r.zone << " " << d.toString(Qt::ISODate).toStdString();
+        }
+    }
+}

@@ -2,36 +2,96 @@
 
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_coordinates_resolver.h"
+#include "platform/prayer_calc/local_clock.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+
+// "HH:mm" of every minute of the day, made once: the texts of a computed day
+// share these instead of each being formatted and allocated anew.
+const QString& clockText(int minuteOfDay) {
+    static const std::array<QString, kMinutesPerDay> texts = [] {
+        std::array<QString, kMinutesPerDay> t;
+        for (int m = 0; m < kMinutesPerDay; ++m) {
+            const char text[5] = {char('0' + m / 600), char('0' + m / 60 % 10), ':', char('0' + m % 60 / 10),
+                                  char('0' + m % 10)};
+            t[m] = QString::fromLatin1(text, 5);
+        }
+        return t;
+    }();
+    return texts[minuteOfDay];
+}
+
+// The clock minute of a UTC instant seen at `offset` seconds east of UTC;
+// the seconds of an offset are cut, as the clock's minute shows.
+int minuteOfDay(qint64 utcSeconds, int offset) {
+    const qint64 local = utcSeconds + offset;
+    qint64 minutes = local / 60 - (local % 60 < 0);
+    minutes %= kMinutesPerDay;
+    return static_cast<int>(minutes < 0 ? minutes + kMinutesPerDay : minutes);
+}
+
+// The offset keys in the order of the day, made once.
+const std::array<QString, PrayerInstants::slotCount>& offsetKeys() {
+    static const std::array<QString, PrayerInstants::slotCount> keys{
+        offsetKey(PrayerName::fajr), offsetKey(PrayerName::shurouq), offsetKey(PrayerName::dhuhr),
+        offsetKey(PrayerName::asr),  offsetKey(PrayerName::maghrib), offsetKey(PrayerName::isha)};
+    return keys;
+}
+
+}  // namespace
 
 QString fmtHm(const QDateTime& instant) {
     const QTime t = instant.toLocalTime().time();
-    return QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+    return clockText(t.hour() * 60 + t.minute());
 }
 
 std::optional<PrayerTimeModel> computePrayerTimesWithDuviz(const QString& methodId, const CityModel& city,
                                                            std::optional<GeoCoordinates> coordinates, int day,
                                                            int month, const PrayerOffsets& offsets, int year) {
     if (!coordinates) coordinates = coordinatesForCity(city);
-    if (!coordinates || !QDate(year, month, day).isValid()) return std::nullopt;
-    const CalculationParameters parameters =
-        parametersForCoordinates(methodId, city.countryCode, coordinates->latitude);
+    if (!coordinates || !QDate::isValid(year, month, day)) return std::nullopt;
+    // A month or a list of cities asks with the same method and country
+    // call after call; the parameters of the last pair are kept.
+    struct LastParameters {
+        QString methodId, countryCode;
+        CalculationParameters parameters;
+        bool set = false;
+    };
+    thread_local LastParameters last;
+    if (!last.set || last.methodId != methodId || last.countryCode != city.countryCode) {
+        last.parameters = parametersForCoordinates(methodId, city.countryCode, coordinates->latitude);
+        last.methodId = methodId;
+        last.countryCode = city.countryCode;
+        last.set = true;
+    }
+    const CalculationParameters& parameters = last.parameters;
     const auto instants = PrayerCalculator::compute(*coordinates, year, month, day, parameters);
     if (!instants) return std::nullopt;
+
+    std::array<int, PrayerInstants::slotCount> zoneOffsets;
+    LocalClock::offsetsAt(instants->seconds.data(), PrayerInstants::slotCount, zoneOffsets.data());
+    const auto text = [&](int slot) { return clockText(minuteOfDay(instants->seconds[slot], zoneOffsets[slot])); };
+    const auto& keys = offsetKeys();
+    const auto offset = [&](int slot) { return offsets.value(keys[slot], 0); };
 
     PrayerTimeModel m;
     m.month = month;
     m.day = day;
-    m.fajr = fmtHm(instants->localTime(PrayerInstants::fajr));
-    m.shurouq = fmtHm(instants->localTime(PrayerInstants::sunrise));
-    m.dhuhr = fmtHm(instants->localTime(PrayerInstants::dhuhr));
-    m.asr = fmtHm(instants->localTime(PrayerInstants::asr));
-    m.maghrib = fmtHm(instants->localTime(PrayerInstants::maghrib));
-    m.isha = fmtHm(instants->localTime(PrayerInstants::isha));
-    m.offsetFajr = offsets.value(offsetKey(PrayerName::fajr), 0);
-    m.offsetShurouq = offsets.value(offsetKey(PrayerName::shurouq), 0);
-    m.offsetDhuhr = offsets.value(offsetKey(PrayerName::dhuhr), 0);
-    m.offsetAsr = offsets.value(offsetKey(PrayerName::asr), 0);
-    m.offsetMaghrib = offsets.value(offsetKey(PrayerName::maghrib), 0);
-    m.offsetIsha = offsets.value(offsetKey(PrayerName::isha), 0);
+    m.fajr = text(PrayerInstants::fajr);
+    m.shurouq = text(PrayerInstants::sunrise);
+    m.dhuhr = text(PrayerInstants::dhuhr);
+    m.asr = text(PrayerInstants::asr);
+    m.maghrib = text(PrayerInstants::maghrib);
+    m.isha = text(PrayerInstants::isha);
+    m.offsetFajr = offset(PrayerInstants::fajr);
+    m.offsetShurouq = offset(PrayerInstants::sunrise);
+    m.offsetDhuhr = offset(PrayerInstants::dhuhr);
+    m.offsetAsr = offset(PrayerInstants::asr);
+    m.offsetMaghrib = offset(PrayerInstants::maghrib);
+    m.offsetIsha = offset(PrayerInstants::isha);
     return m;
 }

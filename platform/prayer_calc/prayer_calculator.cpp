@@ -10,15 +10,21 @@ namespace {
 constexpr double kDegToRad = M_PI / 180.0;
 constexpr double kRadToDeg = 180.0 / M_PI;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// Sunrise and sunset: the upper limb on the horizon, with standard refraction.
 constexpr double kHorizonAltitude = -50.0 / 60.0;
 // Julian day of the Unix epoch.
 constexpr double kUnixEpochJulianDay = 2440587.5;
 // An hour, in days: the largest step the one-step hour-angle correction may
 // take; at 65 degrees in winter a sound step of asr is still ten minutes.
 constexpr double kLargestCorrection = 60.0 / 1440.0;
+// Division is many times slower than multiplication and the hour angles
+// would take dozens of them a day; constants are divided once, here.
+constexpr double kTurnsPerDegree = 1.0 / 360.0;
 
 double unwind(double degrees) { return degrees - 360.0 * std::floor(degrees / 360.0); }
+
+// The nearest whole number, halves away from zero, for values far inside
+// the range of a 64-bit integer; cheaper than the library call.
+double nearestWhole(double x) { return static_cast<double>(static_cast<qint64>(x + (x < 0 ? -0.5 : 0.5))); }
 
 void sinCos(double radians, double* s, double* c) {
 #if defined(__GLIBC__)
@@ -48,6 +54,22 @@ struct Interpolation {
     double at(double n) const { return y2 + (n / 2) * (sum + n * c); }
 };
 
+// Sine and cosine of an angle of at most kSmallAngle radians by their
+// series, which are exact to double precision there and cost a fraction of
+// the library functions.
+constexpr double kSmallAngle = 0.02;
+
+void smallSinCos(double x, double* s, double* c) {
+    const double x2 = x * x;
+    *s = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0))));
+    *c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0))));
+}
+
+double smallAsin(double y) {
+    const double y2 = y * y;
+    return y * (1.0 + y2 * (1.0 / 6.0 + y2 * (3.0 / 40.0 + y2 * (5.0 / 112.0 + y2 * (35.0 / 1152.0)))));
+}
+
 struct Observer {
     double latitude;
     double longitude;
@@ -57,6 +79,43 @@ struct Observer {
     explicit Observer(const GeoCoordinates& place) : latitude(place.latitude), longitude(place.longitude) {
         sinCos(place.latitude * kDegToRad, &sinLatitude, &cosLatitude);
     }
+};
+
+// An altitude of the sun's centre by its sine and cosine; the degrees are
+// worked out only when a correction step needs them.
+struct Altitude {
+    double sin = 0;
+    double cos = 1;
+    double degrees = kNaN;
+
+    static Altitude ofDegrees(double degrees) {
+        // A thread computes day after day with the same twilight angles.
+        thread_local Altitude last[2];
+        for (const Altitude& a : last)
+            if (a.degrees == degrees) return a;
+        Altitude a;
+        sinCos(degrees * kDegToRad, &a.sin, &a.cos);
+        a.degrees = degrees;
+        last[1] = last[0];
+        last[0] = a;
+        return a;
+    }
+    double inDegrees() const { return std::isnan(degrees) ? std::atan2(sin, cos) * kRadToDeg : degrees; }
+};
+
+// Sunrise and sunset: the upper limb on the horizon, with standard refraction.
+const Altitude& horizon() {
+    static const Altitude a = Altitude::ofDegrees(kHorizonAltitude);
+    return a;
+}
+
+// Half the arc the sun spends above an altitude, as an hour angle at the
+// declination of 0h: its cosine, sine and degrees.
+struct SemiArc {
+    double cos = kNaN;
+    double sin = kNaN;
+    double degrees = kNaN;
+    bool exists() const { return !std::isnan(degrees); }
 };
 
 // The sun's passages over one observer on one day, in hours after 0h UT.
@@ -69,46 +128,74 @@ public:
           m_declination(previous.declination, today.declination, next.declination, false) {
         // Fraction of the day at which the sun crosses the meridian, from the
         // positions at 0h, then corrected once with the interpolated position.
-        double m0 = (today.rightAscension - observer.longitude - today.apparentSiderealTime) / 360.0;
+        double m0 = (today.rightAscension - observer.longitude - today.apparentSiderealTime) * kTurnsPerDegree;
         m0 -= std::floor(m0);
         m_approximateTransit = m0;
         const double theta = unwind(today.apparentSiderealTime + 360.985647 * m0);
         const double alpha = unwind(m_rightAscension.at(m0));
         double hourAngle = theta + observer.longitude - alpha;
-        if (hourAngle < -180 || hourAngle > 180) hourAngle -= 360.0 * std::round(hourAngle / 360.0);
-        m_transit = (m0 - hourAngle / 360.0) * 24.0;
+        if (hourAngle < -180 || hourAngle > 180) hourAngle -= 360.0 * std::round(hourAngle * kTurnsPerDegree);
+        m_transit = (m0 - hourAngle * kTurnsPerDegree) * 24.0;
     }
 
     double transit() const { return m_transit; }
 
-    // When the sun's centre stands at `altitude` degrees (whose sine is
-    // given) before or after the transit; NaN when it never does that day.
-    double hourAngle(double altitude, double sinAltitude, bool afterTransit) const {
-        const double cosH0 = (sinAltitude - m_observer.sinLatitude * m_today.sinDeclination) /
+    // The semi-arc of `altitude`; none when the sun never reaches it, or
+    // never sinks below it, that day.
+    SemiArc semiArc(const Altitude& altitude) const {
+        const double cosH0 = (altitude.sin - m_observer.sinLatitude * m_today.sinDeclination) /
                              (m_observer.cosLatitude * m_today.cosDeclination);
-        if (!(cosH0 >= -1.0 && cosH0 <= 1.0)) return kNaN;
-        const double h0 = std::acos(cosH0) * kRadToDeg;
-        const double m = afterTransit ? m_approximateTransit + h0 / 360.0 : m_approximateTransit - h0 / 360.0;
+        SemiArc arc;
+        if (!(cosH0 >= -1.0 && cosH0 <= 1.0)) return arc;
+        arc.cos = cosH0;
+        arc.sin = std::sqrt((1.0 - cosH0) * (1.0 + cosH0));
+        arc.degrees = std::acos(cosH0) * kRadToDeg;
+        return arc;
+    }
 
-        // Only sines and cosines of the hour angle are taken, so it needs no
-        // reduction to one turn.
+    // When the sun's centre stands at `altitude` (with its semi-arc) before
+    // or after the transit; NaN when it never does that day.
+    double passage(const Altitude& altitude, const SemiArc& arc, bool afterTransit) const {
+        if (!arc.exists()) return kNaN;
+        const double h0 = arc.degrees;
+        const double m = afterTransit ? m_approximateTransit + h0 * kTurnsPerDegree
+                                      : m_approximateTransit - h0 * kTurnsPerDegree;
+
         const double theta = m_today.apparentSiderealTime + 360.985647 * m;
-        const double localHourAngle = (theta + m_observer.longitude - m_rightAscension.at(m)) * kDegToRad;
+        const double localHourAngle = theta + m_observer.longitude - m_rightAscension.at(m);
         // The declination moves less than a degree from its 0h value over
         // the span of m, so its sine and cosine follow from those at 0h by
-        // the addition formulas with series that are exact to double
-        // precision for such a small step.
+        // the addition formulas and the series for a small step.
         const double step = (m_declination.at(m) - m_today.declination) * kDegToRad;
-        const double step2 = step * step;
-        const double sinStep = step * (1.0 - step2 / 6.0 * (1.0 - step2 / 20.0));
-        const double cosStep = 1.0 - step2 / 2.0 * (1.0 - step2 / 12.0 * (1.0 - step2 / 30.0));
+        double sinStep, cosStep;
+        smallSinCos(step, &sinStep, &cosStep);
         const double sinDelta = m_today.sinDeclination * cosStep + m_today.cosDeclination * sinStep;
         const double cosDelta = m_today.cosDeclination * cosStep - m_today.sinDeclination * sinStep;
+        // The hour angle at m lies within a degree of the semi-arc (less a
+        // whole number of turns), so the same holds for it.
+        const double signedArc = afterTransit ? h0 : -h0;
+        double drift = localHourAngle - signedArc;
+        drift = (drift - 360.0 * nearestWhole(drift * kTurnsPerDegree)) * kDegToRad;
         double sinH, cosH;
-        sinCos(localHourAngle, &sinH, &cosH);
-        const double reached =
-            std::asin(m_observer.sinLatitude * sinDelta + m_observer.cosLatitude * cosDelta * cosH) * kRadToDeg;
-        double correction = (reached - altitude) / (360.0 * cosDelta * m_observer.cosLatitude * sinH);
+        if (std::fabs(drift) <= kSmallAngle) {
+            double sinDrift, cosDrift;
+            smallSinCos(drift, &sinDrift, &cosDrift);
+            const double sinArc = afterTransit ? arc.sin : -arc.sin;
+            sinH = sinArc * cosDrift + arc.cos * sinDrift;
+            cosH = arc.cos * cosDrift - sinArc * sinDrift;
+        } else {
+            sinCos(localHourAngle * kDegToRad, &sinH, &cosH);
+        }
+        // How far the altitude reached at m misses the one sought: the sine
+        // of the difference by the subtraction formula, the angle by its
+        // series while it is small.
+        const double sinReached = m_observer.sinLatitude * sinDelta + m_observer.cosLatitude * cosDelta * cosH;
+        const double cosReached = std::sqrt(std::max(0.0, (1.0 - sinReached) * (1.0 + sinReached)));
+        const double sinMiss = sinReached * altitude.cos - cosReached * altitude.sin;
+        const double miss = std::fabs(sinMiss) <= kSmallAngle
+                                ? smallAsin(sinMiss) * kRadToDeg
+                                : std::asin(sinReached) * kRadToDeg - altitude.inDegrees();
+        double correction = miss / (360.0 * cosDelta * m_observer.cosLatitude * sinH);
         // Where the sun barely reaches the altitude the hour angle is near
         // zero or half a turn and the step above divides by almost nothing;
         // it then overshoots by hours, even to the other side of noon. Such
@@ -118,17 +205,26 @@ public:
         return afterTransit ? std::max(hours, m_transit) : std::min(hours, m_transit);
     }
 
-    double hourAngle(double altitude, bool afterTransit) const {
-        return hourAngle(altitude, std::sin(altitude * kDegToRad), afterTransit);
+    double passage(const Altitude& altitude, bool afterTransit) const {
+        return passage(altitude, semiArc(altitude), afterTransit);
     }
 
     // Asr: the sun's altitude at which a shadow is `shadowLength` times the
     // object plus the noon shadow (noon zenith distance from the day's
-    // declination at 0h).
-    double afternoon(double shadowLength) const {
-        const double noonZenith = std::fabs(m_observer.latitude - m_today.declination);
-        const double inverse = shadowLength + std::tan(noonZenith * kDegToRad);
-        return hourAngle(std::atan(1.0 / inverse) * kRadToDeg, true);
+    // declination at 0h). The altitude's cotangent is shadowLength plus the
+    // tangent of the noon zenith distance, which follows from the sines and
+    // cosines at hand.
+    Altitude afternoonAltitude(double shadowLength) const {
+        const double sinZenith = std::fabs(m_observer.sinLatitude * m_today.cosDeclination -
+                                           m_observer.cosLatitude * m_today.sinDeclination);
+        const double cosZenith = m_observer.cosLatitude * m_today.cosDeclination +
+                                 m_observer.sinLatitude * m_today.sinDeclination;
+        const double cotangent = shadowLength + sinZenith / cosZenith;
+        const double r = 1.0 / std::sqrt(1.0 + cotangent * cotangent);
+        Altitude a;
+        a.sin = cotangent >= 0 ? r : -r;
+        a.cos = std::fabs(cotangent) * r;
+        return a;
     }
 
 private:
@@ -150,30 +246,50 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
                                          const CalculationParameters& p) {
     const Observer observer(place);
     const SolarTime day(observer, previous, today, next);
-    const SolarTime following(observer, today, next, afterNext);
 
-    const double sinHorizon = std::sin(kHorizonAltitude * kDegToRad);
-    const double sunrise = day.hourAngle(kHorizonAltitude, sinHorizon, false);
-    const double sunset = day.hourAngle(kHorizonAltitude, sinHorizon, true);
-    const double nextSunrise = following.hourAngle(kHorizonAltitude, sinHorizon, false) + 24.0;
-    const double asr = day.afternoon(p.madhab == Madhab::hanafi ? 2.0 : 1.0);
-    if (std::isnan(sunrise) || std::isnan(sunset) || std::isnan(nextSunrise) || std::isnan(asr))
-        return std::nullopt;
+    // Sunrise and sunset share their semi-arc.
+    const Altitude& h = horizon();
+    const SemiArc daylight = day.semiArc(h);
+    const double sunrise = day.passage(h, daylight, false);
+    const double sunset = day.passage(h, daylight, true);
+    const double asr = day.passage(day.afternoonAltitude(p.madhab == Madhab::hanafi ? 2.0 : 1.0), true);
+    if (std::isnan(sunrise) || std::isnan(sunset) || std::isnan(asr)) return std::nullopt;
+
+    const Altitude dawn = Altitude::ofDegrees(-p.fajrAngle);
+    const SemiArc dawnArc = day.semiArc(dawn);
+    double fajr = day.passage(dawn, dawnArc, false);
+    const bool ishaByAngle = p.ishaInterval <= 0;
+    double isha = sunset + p.ishaInterval / 60.0;
+    if (ishaByAngle) {
+        // Many methods take the same angle for both twilights.
+        isha = p.ishaAngle == p.fajrAngle ? day.passage(dawn, dawnArc, true)
+                                          : day.passage(Altitude::ofDegrees(-p.ishaAngle), true);
+    }
 
     // Middle of the night: twilight that lasts longer than half the night,
-    // or never ends, is cut there.
-    const double night = nextSunrise - sunset;
-    double fajr = day.hourAngle(-p.fajrAngle, false);
-    const double earliestFajr = sunrise - night / 2;
-    if (std::isnan(fajr) || earliestFajr > fajr) fajr = earliestFajr;
-
-    double isha;
-    if (p.ishaInterval > 0) {
-        isha = sunset + p.ishaInterval / 60.0;
-    } else {
-        isha = day.hourAngle(-p.ishaAngle, true);
-        const double latestIsha = sunset + night / 2;
-        if (std::isnan(isha) || latestIsha < isha) isha = latestIsha;
+    // or never ends, is cut there. The night runs to the next sunrise, a
+    // passage of the next day. Up to 60 degrees the sun rises every day and
+    // its rising moves by minutes a day, so the night is within two hours of
+    // 24 hours less today's daylight; twilights an hour short of half that
+    // are never cut and the next day is not needed.
+    const double halfNightAtLeast = (24.0 - (sunset - sunrise)) / 2 - 1.0;
+    const bool neverCut = std::fabs(place.latitude) <= 60.0 && sunrise - fajr < halfNightAtLeast &&
+                          (!ishaByAngle || isha - sunset < halfNightAtLeast);
+    if (!neverCut) {
+        const SolarTime following(observer, today, next, afterNext);
+        // Near the date line a transit lies close to a UTC midnight, and the
+        // next date's transit may fall on the same solar day as this one or
+        // skip one; the night ends at the sunrise of the solar day after this.
+        const double solarDays = nearestWhole((following.transit() + 24.0 - day.transit()) / 24.0);
+        const double nextSunrise = following.passage(h, false) + 24.0 * (2.0 - solarDays);
+        if (std::isnan(nextSunrise)) return std::nullopt;
+        const double night = nextSunrise - sunset;
+        const double earliestFajr = sunrise - night / 2;
+        if (std::isnan(fajr) || earliestFajr > fajr) fajr = earliestFajr;
+        if (ishaByAngle) {
+            const double latestIsha = sunset + night / 2;
+            if (std::isnan(isha) || latestIsha < isha) isha = latestIsha;
+        }
     }
 
     const double base = (julianDay - kUnixEpochJulianDay) * 86400.0;
@@ -205,11 +321,9 @@ QDateTime PrayerInstants::localTime(int slot) const {
 std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& place, int year, int month, int day,
                                                         const CalculationParameters& parameters) {
     const double jd = julianDayOf(year, month, day);
-    const SolarCoordinates previous = SolarCoordinates::at(jd - 1);
-    const SolarCoordinates today = SolarCoordinates::at(jd);
-    const SolarCoordinates next = SolarCoordinates::at(jd + 1);
-    const SolarCoordinates afterNext = SolarCoordinates::at(jd + 2);
-    return computeDay(place, jd, previous, today, next, afterNext, parameters);
+    SolarCoordinates sun[4];
+    SolarDayCache::shared().around(jd, sun);
+    return computeDay(place, jd, sun[0], sun[1], sun[2], sun[3], parameters);
 }
 
 std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& place, const SolarEphemeris& ephemeris,

@@ -1,6 +1,8 @@
 #include "platform/prayer_calc/solar_coordinates.h"
 
 #include <cmath>
+#include <cstdint>
+#include <mutex>
 
 namespace {
 
@@ -12,16 +14,19 @@ double unwind(double degrees) { return degrees - 360.0 * std::floor(degrees / 36
 }  // namespace
 
 double julianDayOf(int year, int month, int day) {
-    // Gregorian calendar to Julian day at 0h UT (valid for any date after 1582).
+    // Gregorian calendar to Julian day at 0h UT (valid for any date after
+    // 1582), in whole numbers: every quotient below is of positive values,
+    // so integer division is the floor the formula asks for.
     int y = year;
     int m = month;
     if (m <= 2) {
         y -= 1;
         m += 12;
     }
-    const int a = static_cast<int>(std::floor(y / 100.0));
-    const int b = 2 - a + static_cast<int>(std::floor(a / 4.0));
-    return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + day + b - 1524.5;
+    const int a = y / 100;
+    const int b = 2 - a + a / 4;
+    const long long days = (1461LL * (y + 4716)) / 4 + (306001LL * (m + 1)) / 10000 + day + b;
+    return static_cast<double>(days) - 1524.5;
 }
 
 SolarCoordinates SolarCoordinates::at(double julianDay) {
@@ -76,4 +81,52 @@ SolarEphemeris::SolarEphemeris(int year, int month, int day, int dayCount)
     : m_firstJulianDay(julianDayOf(year, month, day)), m_dayCount(dayCount) {
     m_days.reserve(dayCount + 3);
     for (int i = -1; i <= dayCount + 1; ++i) m_days.push_back(SolarCoordinates::at(m_firstJulianDay + i));
+}
+
+struct SolarDayCache::Slots {
+    struct Entry {
+        std::int64_t day = INT64_MIN;  // Julian day number of the noon after 0h; never a real key
+        SolarCoordinates coordinates;
+    };
+    std::mutex mutex;
+    Entry entries[kCapacity];
+};
+
+SolarDayCache::SolarDayCache() : m_slots(new Slots) {}
+SolarDayCache::~SolarDayCache() { delete m_slots; }
+
+SolarDayCache& SolarDayCache::shared() {
+    static SolarDayCache cache;
+    return cache;
+}
+
+void SolarDayCache::around(double julianDay, SolarCoordinates (&out)[4]) {
+    // A 0h UT Julian day ends in .5; the whole number after it names the day.
+    const auto first = static_cast<std::int64_t>(std::floor(julianDay + 0.5)) - 1;
+    const auto slotOf = [](std::int64_t day) {
+        return static_cast<std::size_t>(((day % kCapacity) + kCapacity) % kCapacity);
+    };
+    bool missing[4];
+    bool anyMissing = false;
+    {
+        std::lock_guard lock(m_slots->mutex);
+        for (int i = 0; i < 4; ++i) {
+            const Slots::Entry& e = m_slots->entries[slotOf(first + i)];
+            missing[i] = e.day != first + i;
+            if (!missing[i]) out[i] = e.coordinates;
+            anyMissing |= missing[i];
+        }
+    }
+    if (!anyMissing) return;
+    // Worked out without the lock so other threads are not held up; two
+    // threads missing the same day both compute it and store equal values.
+    for (int i = 0; i < 4; ++i)
+        if (missing[i]) out[i] = SolarCoordinates::at(julianDay - 1 + i);
+    std::lock_guard lock(m_slots->mutex);
+    for (int i = 0; i < 4; ++i) {
+        if (!missing[i]) continue;
+        Slots::Entry& e = m_slots->entries[slotOf(first + i)];
+        e.day = first + i;
+        e.coordinates = out[i];
+    }
 }

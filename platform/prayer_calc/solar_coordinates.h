@@ -23,6 +23,31 @@ struct SolarCoordinates {
 // Julian day number at 0h UT of a Gregorian calendar date.
 double julianDayOf(int year, int month, int day);
 
+// The sun's coordinates at 0h UT of the days asked most recently, shared by
+// every caller: they depend only on the date, so a month of days or a list of
+// cities computes each day's position once. Bounded (a fixed number of days,
+// the oldest overwritten) and safe to use from several threads at once.
+class SolarDayCache {
+public:
+    static constexpr int kCapacity = 512;
+
+    // The one cache of the process.
+    static SolarDayCache& shared();
+
+    // Coordinates at 0h UT of the day before `julianDay` (a 0h UT Julian
+    // day), of the day itself and of the two days after it, in that order.
+    void around(double julianDay, SolarCoordinates (&out)[4]);
+
+    SolarDayCache();
+    ~SolarDayCache();
+    SolarDayCache(const SolarDayCache&) = delete;
+    SolarDayCache& operator=(const SolarDayCache&) = delete;
+
+private:
+    struct Slots;
+    Slots* m_slots;
+};
+
 // Solar coordinates at 0h UT of consecutive days, for computing many places
 // over the same span of dates: the position of the sun does not depend on the
 // observer, so a table for a year serves every city.
