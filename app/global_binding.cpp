@@ -7,6 +7,8 @@
 #include "core/services/settings_controller.h"
 #include "data/database/database_helper.h"
 #include "data/prayer/prayer_times_repository.h"
+#include "data/quran/quran_repository.h"
+#include "data/quran/thumun_repository.h"
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/in_app_duviz.h"
 #include "features/home/daily_content/daily_content_reminder_source.h"
@@ -97,6 +99,12 @@ void GlobalBinding::dependencies() {
         return std::make_shared<PrayerTimesRepository>(
             [] { return Registry::instance().find<DatabaseHelper>().database(); });
     });
+
+    // The Quran text and its divisions are built on first look-up.
+    if (!registry.isRegistered<QuranRepository>())
+        registry.lazyPut<QuranRepository>([] { return std::make_shared<QuranRepository>(); });
+    if (!registry.isRegistered<ThumunRepository>())
+        registry.lazyPut<ThumunRepository>([] { return std::make_shared<ThumunRepository>(); });
 
     if (!registry.isRegistered<SettingsController>()) {
         auto& settings = registry.put(std::make_shared<SettingsController>());

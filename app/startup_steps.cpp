@@ -21,6 +21,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/overlay_host.h"
+#include "data/quran/quran_notes_repository.h"
 #include "features/duviz/duviz_banner.h"
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/windows_desktop_bridge.h"
@@ -188,6 +189,14 @@ void runRootApplication(Engine& engine) {
     });
 }
 
+// Sync has no engine in this build; what it starts early is the notes
+// store its adapters would read.
+QCoro::Task<void> startAccountSync() {
+    QuranNotesRepository::instance();
+    qDebug().noquote() << QStringLiteral("[startup] not in this build: account sync engine");
+    co_return;
+}
+
 }  // namespace
 
 StartupSteps desktopStartupSteps(Engine& engine) {
@@ -220,6 +229,7 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     s.addPostFrameCallback = [host](StartupSteps::Action action) { host->addNextFrameCallback(std::move(action)); };
 
     s.worshipLogCleanup = [] { return WorshipLogCleanup::run(); };
+    s.startAccountSync = startAccountSync;
     s.routeLaunchTap = [] { return NotificationService::instance().routeLaunchTap(); };
     s.initializeAlarms = [] { return AlarmService::initialize(); };
     s.pushCompanionSnapshot = [] { return WatchSyncService::pushFullSnapshot(); };

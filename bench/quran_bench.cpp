@@ -1,0 +1,38 @@
+#include "core/content/test_support/await_task.h"
+#include "data/quran/quran_repository.h"
+#include "platform/prefs/preferences.h"
+#include "platform/sqlite/sqlite_database.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+QCoro::Task<DatabasePtr> handOver(DatabasePtr db) { co_return db; }
+
+// The list of all 6,214 verses as the search reads it: the query of three
+// columns over the shipped text and the conversion of every row, by a
+// repository that has read nothing yet.
+void BM_LoadAllVersesForSearch(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "sabelune_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
+    prefs.setInt(QStringLiteral("quran_db_asset_version"), QuranRepository::kShippedVersion);
+    const DatabasePtr db = SqliteDatabase::open(QStringLiteral(SABELUNE_QURAN_DB), SqliteOpenOptions{true, {}});
+    qsizetype verses = 0;
+    for (auto _ : state) {
+        QuranRepository repo([db](bool) { return handOver(db); }, &prefs);
+        verses = awaitTask(repo.getAllVerses())->size();
+        benchmark::DoNotOptimize(verses);
+    }
+    if (verses != 6214) state.SkipWithError("the shipped text does not hold 6,214 verses");
+    state.counters["verses"] = double(verses);
+}
+BENCHMARK(BM_LoadAllVersesForSearch)->Unit(benchmark::kMillisecond);
+
+}  // namespace

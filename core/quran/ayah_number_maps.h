@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+
+// Conversions between the mushaf's Qalun ayah numbers and the Hafs numbers
+// of tafsir books, the English translation, study material and word data.
+// One ayah of one numbering can cover several of the other, so each answer
+// is a list: first the shifted number, then the extra ayahs it also covers.
+// Surahs outside 1..114 and ayahs outside the tables map to themselves.
+
+// Hafs ayahs a mushaf ayah covers (tafsir, translation, study material).
+QList<int> tafsirAyahNumbersForQalun(int surah, int ayah);
+// As tafsirAyahNumbersForQalun, but in surah 1 the basmala (Hafs 1:1) is
+// dropped from a list of two or more: it carries no words of the Qalun text.
+QList<int> wordAyahNumbersForQalun(int surah, int ayah);
+// Mushaf ayahs a Hafs ayah covers.
+QList<int> qalunAyahNumbersForTafsir(int surah, int ayah);

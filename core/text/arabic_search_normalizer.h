@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The loose comparison form of an Arabic (or mixed Arabic and Latin) text
+// for simple "contains" filters: vowel marks, Quranic signs, tatweel and
+// direction marks go, white space collapses to single spaces, digits become
+// ASCII, alif and hamza forms disappear, yeh and teh marbuta forms fold and
+// letters are lower-cased. Callers normalise both the query and the texts
+// they search. ZWNJ and ZWJ are kept.
+QString normalizeArabicForQuranSearch(const QString& text);
+
+// White space as ECMAScript's "\s" knows it.
+bool isEcmaScriptSpace(QChar c);
+// Every run of such white space as one space, none at either end.
+QString collapseWhiteSpace(const QString& text);

@@ -1,0 +1,142 @@
+#include "data/quran/quran_notes_repository.h"
+
+#include "platform/base/clock.h"
+#include "platform/paths/app_paths.h"
+
+#include <QDir>
+#include <QHash>
+
+namespace {
+
+struct Shift {
+    int surah;
+    int first;
+    int last;
+    int shift;
+};
+
+// The first schema's count against the mushaf's, for the 26 surahs where
+// they differ; every other ayah keeps its number.
+constexpr Shift kShifts[] = {
+    {2, 179, 199, -1},  {2, 254, 256, -1},  {11, 82, 82, -1},   {11, 121, 121, +1}, {14, 23, 26, +1},
+    {18, 23, 24, -1},   {18, 33, 35, -1},   {18, 84, 84, -1},   {19, 41, 99, -1},   {20, 87, 87, +1},
+    {26, 211, 226, +1}, {30, 2, 2, +1},     {30, 55, 59, +1},   {35, 44, 46, -1},   {37, 168, 182, -1},
+    {39, 17, 19, -1},   {40, 54, 57, +1},   {40, 72, 72, -1},   {44, 42, 42, +1},   {56, 21, 25, -1},
+    {56, 28, 29, -1},   {58, 21, 21, +1},   {65, 3, 10, -1},    {67, 10, 31, -1},   {71, 25, 25, -1},
+    {73, 2, 16, +1},    {73, 17, 18, +2},   {74, 41, 55, +1},   {80, 25, 42, -1},   {81, 27, 29, -1},
+    {86, 16, 17, -1},   {91, 15, 15, +1},   {99, 7, 9, -1},     {103, 2, 2, +1},
+};
+
+const QString kCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS ayah_notes (surah INTEGER NOT NULL, ayah INTEGER NOT NULL, "
+    "note TEXT NOT NULL DEFAULT '', updated_at INTEGER NOT NULL, PRIMARY KEY (surah, ayah))");
+
+bool hasNotesTable(SqliteDatabase& db) {
+    return !db.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ayah_notes'"))
+                .isEmpty();
+}
+
+}  // namespace
+
+int QuranNotesRepository::remapAkhirToTavel(int surah, int ayah) {
+    for (const Shift& s : kShifts)
+        if (s.surah == surah && s.first <= ayah && ayah <= s.last) return ayah + s.shift;
+    return ayah;
+}
+
+QuranNotesRepository& QuranNotesRepository::instance() {
+    static QuranNotesRepository store(QDir(AppPaths::documents()).filePath(QStringLiteral("quran_notes.db")));
+    return store;
+}
+
+QuranNotesRepository::QuranNotesRepository(QString path) : m_path(std::move(path)) {}
+
+void QuranNotesRepository::upgrade(SqliteDatabase& db) {
+    struct Merged {
+        int surah;
+        int ayah;
+        QString note;
+        qint64 time;
+    };
+    QList<Merged> merged;
+    QHash<QPair<int, int>, qsizetype> at;
+    for (const SqlRow& row : db.rawQuery(QStringLiteral("SELECT surah, ayah, note, updated_at FROM ayah_notes"))) {
+        const int surah = row.value(QStringLiteral("surah")).toInt();
+        const int ayah = remapAkhirToTavel(surah, row.value(QStringLiteral("ayah")).toInt());
+        const QString note = row.value(QStringLiteral("note")).toString();
+        const qint64 time = row.value(QStringLiteral("updated_at")).toLongLong();
+        const auto key = qMakePair(surah, ayah);
+        if (!at.contains(key)) {
+            at.insert(key, merged.size());
+            merged.append({surah, ayah, note, time});
+            continue;
+        }
+        Merged& m = merged[at.value(key)];
+        if (m.note.isEmpty()) m.note = note;
+        else if (!note.isEmpty()) m.note = m.note + QStringLiteral("\n\n") + note;
+        m.time = std::max(m.time, time);
+    }
+    db.remove(QStringLiteral("ayah_notes"));
+    for (const Merged& m : merged)
+        db.insert(QStringLiteral("ayah_notes"), {{QStringLiteral("surah"), m.surah},
+                                                 {QStringLiteral("ayah"), m.ayah},
+                                                 {QStringLiteral("note"), m.note},
+                                                 {QStringLiteral("updated_at"), m.time}});
+}
+
+QCoro::Task<std::shared_ptr<SqliteDatabase>> QuranNotesRepository::database() {
+    if (m_db && m_db->isOpen()) co_return std::shared_ptr<SqliteDatabase>(m_db);
+    auto db = SqliteDatabase::open(m_path);
+    // The version change and the renumbering are one unit.
+    db->transaction([](SqliteDatabase& d) {
+        const int version = d.userVersion();
+        if (version >= kSchemaVersion) return;
+        if (version == 0 && !hasNotesTable(d)) d.execute(kCreate);
+        else upgrade(d);
+        d.setUserVersion(kSchemaVersion);
+    });
+    m_db = db;
+    co_return std::shared_ptr<SqliteDatabase>(m_db);
+}
+
+QCoro::Task<std::optional<QString>> QuranNotesRepository::getNote(int surah, int ayah) {
+    auto db = co_await database();
+    SqlQuery q;
+    q.columns = {QStringLiteral("note")};
+    q.where = QStringLiteral("surah = ? AND ayah = ?");
+    q.whereArgs = {surah, ayah};
+    q.limit = 1;
+    const SqlRows rows = db->query(QStringLiteral("ayah_notes"), q);
+    if (rows.isEmpty()) co_return std::nullopt;
+    const QString note = rows.first().value(QStringLiteral("note")).toString();
+    if (note.isEmpty()) co_return std::nullopt;
+    co_return note;
+}
+
+QCoro::Task<void> QuranNotesRepository::saveNote(int surah, int ayah, QString note) {
+    auto db = co_await database();
+    const QString trimmed = note.trimmed();
+    if (!trimmed.isEmpty()) {
+        const QVariantMap row{{QStringLiteral("surah"), surah},
+                              {QStringLiteral("ayah"), ayah},
+                              {QStringLiteral("note"), trimmed},
+                              {QStringLiteral("updated_at"), Clock::get().nowMs()}};
+        db->insert(QStringLiteral("ayah_notes"), row, ConflictAlgorithm::replace);
+    } else {
+        const QVariantList key{surah, ayah};
+        db->remove(QStringLiteral("ayah_notes"), QStringLiteral("surah = ? AND ayah = ?"), key);
+    }
+    m_revision.set(m_revision.value() + 1);
+}
+
+QCoro::Task<QList<AyahNote>> QuranNotesRepository::getAllNotes() {
+    auto db = co_await database();
+    SqlQuery q;
+    q.columns = {QStringLiteral("surah"), QStringLiteral("ayah"), QStringLiteral("note")};
+    q.orderBy = QStringLiteral("surah ASC, ayah ASC");
+    QList<AyahNote> notes;
+    for (const SqlRow& row : db->query(QStringLiteral("ayah_notes"), q))
+        notes.append({row.value(QStringLiteral("surah")).toInt(), row.value(QStringLiteral("ayah")).toInt(),
+                      row.value(QStringLiteral("note")).toString()});
+    co_return notes;
+}

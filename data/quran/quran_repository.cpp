@@ -1,0 +1,305 @@
+#include "data/quran/quran_repository.h"
+
+#include "core/content/shared_task.h"
+#include "core/text/arabic_search_normalizer.h"
+#include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QDebug>
+
+namespace {
+
+QCoro::Task<DatabasePtr> openShipped(bool forceCopy) {
+    BundledDatabaseOptions options;
+    options.forceCopy = forceCopy;
+    options.readOnly = true;
+    co_return co_await openBundledDatabase(QString::fromLatin1(QuranRepository::kAssetName),
+                                           QString::fromLatin1(QuranRepository::kFileName), std::move(options));
+}
+
+QString cut(const QString& text, qsizetype n) { return text.left(n); }
+
+// The thumn name as a LIKE fragment: white space collapsed and trimmed,
+// vowel marks dropped, at most 24 characters.
+std::optional<QString> thumnSqlLikeFragment(const QString& name) {
+    const QString collapsed = collapseWhiteSpace(name);
+    if (collapsed.size() < 4) return std::nullopt;
+    QString fragment;
+    for (QChar c : collapsed) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x064B && u <= 0x065F) || u == 0x0670) continue;
+        fragment.append(c);
+    }
+    return cut(fragment, 24);
+}
+
+std::optional<int> aliasSurahNumber(const QString& name) {
+    static const QHash<QString, int> aliases = [] {
+        QHash<QString, int> table;
+        const std::pair<const char16_t*, int> names[] = {
+            {u"ءال عمران", 3}, {u"آل عمران", 3}, {u"سبأ", 34}, {u"النبأ", 78}, {u"اليل", 92}, {u"الليل", 92},
+        };
+        for (auto [n, s] : names) table.insert(QuranRepository::normalizeThumnTextForMatch(QString::fromUtf16(n)), s);
+        return table;
+    }();
+    const auto it = aliases.constFind(QuranRepository::normalizeThumnTextForMatch(name));
+    if (it == aliases.cend()) return std::nullopt;
+    return *it;
+}
+
+QList<VerseModel> toVerses(const SqlRows& rows) {
+    QList<VerseModel> verses;
+    verses.reserve(rows.size());
+    for (const SqlRow& row : rows) verses.append(VerseModel::fromMap(row));
+    return verses;
+}
+
+}  // namespace
+
+QuranRepository::QuranRepository(Opener opener, Preferences* preferences)
+    : m_opener(opener ? std::move(opener) : Opener(openShipped)), m_preferences(preferences) {}
+
+Preferences& QuranRepository::preferences() { return m_preferences ? *m_preferences : Preferences::instance(); }
+
+QCoro::Task<DatabasePtr> QuranRepository::database() {
+    // Members are handed out as copies: GCC 12 moves from a member named in
+    // co_return.
+    if (m_db && m_db->isOpen()) co_return std::shared_ptr<SqliteDatabase>(m_db);
+    // Callers that come while an open runs wait for that one; once it has
+    // ended, with a handle or an error, the next caller starts afresh.
+    if (!m_opening) m_opening = Pending<DatabasePtr>{shareTask(open()), ++m_pendingIds};
+    const Pending<DatabasePtr> pending = *m_opening;
+    const auto done = [this, id = pending.id] {
+        if (m_opening && m_opening->id == id) m_opening.reset();
+    };
+    try {
+        DatabasePtr db = co_await QFuture<DatabasePtr>(pending.future);
+        done();
+        co_return db;
+    } catch (...) {
+        done();
+        throw;
+    }
+}
+
+QCoro::Task<DatabasePtr> QuranRepository::open() {
+    // A stored value of another type counts as absent: the copy is forced
+    // and the key written afresh.
+    const qint64 stored = prefs::readInt(preferences(), QString::fromLatin1(kVersionKey)).value_or(0);
+    const bool force = stored < kShippedVersion;
+    DatabasePtr db = co_await m_opener(force);
+    m_db = db;
+    // Only a copy that opened counts as in place; after a failure the next
+    // open forces it again.
+    if (force) preferences().setInt(QString::fromLatin1(kVersionKey), kShippedVersion);
+    co_return db;
+}
+
+QCoro::Task<SqlRows> QuranRepository::query(QString table, SqlQuery q) {
+    DatabasePtr db = co_await database();
+    co_return db->query(table, q);
+}
+
+QCoro::Task<QList<SurahModel>> QuranRepository::getAllSurahs() {
+    try {
+        SqlQuery q;
+        q.orderBy = QStringLiteral("num ASC");
+        const SqlRows rows = co_await query(QStringLiteral("surahs"), q);
+        QList<SurahModel> surahs;
+        for (const SqlRow& row : rows) surahs.append(SurahModel::fromMap(row));
+        co_return surahs;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("[quran] surahs unreadable: %1").arg(QString::fromUtf8(e.what()));
+        co_return QList<SurahModel>{};
+    }
+}
+
+QCoro::Task<std::optional<SurahModel>> QuranRepository::getSurah(int num) {
+    try {
+        SqlQuery q;
+        q.where = QStringLiteral("num = ?");
+        q.whereArgs = {num};
+        q.limit = 1;
+        const SqlRows rows = co_await query(QStringLiteral("surahs"), q);
+        if (rows.isEmpty()) co_return std::nullopt;
+        co_return SurahModel::fromMap(rows.first());
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<VerseList> QuranRepository::getAllVerses() {
+    if (m_allVerses) co_return VerseList(m_allVerses);
+    SqlQuery q;
+    q.columns = {QStringLiteral("surah_num"), QStringLiteral("ayah_num"), QStringLiteral("text_ar")};
+    q.orderBy = QStringLiteral("surah_num ASC, ayah_num ASC");
+    const SqlRows rows = co_await query(QStringLiteral("verses"), q);
+    m_allVerses = std::make_shared<const QList<VerseModel>>(toVerses(rows));
+    co_return VerseList(m_allVerses);
+}
+
+QCoro::Task<std::optional<VerseModel>> QuranRepository::firstVerse(QString where, QVariantList args) {
+    try {
+        SqlQuery q;
+        q.where = where;
+        q.whereArgs = args;
+        q.orderBy = QStringLiteral("ayah_num ASC");
+        q.limit = 1;
+        const SqlRows rows = co_await query(QStringLiteral("verses"), q);
+        if (rows.isEmpty()) co_return std::nullopt;
+        co_return VerseModel::fromMap(rows.first());
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<VerseModel>> QuranRepository::getVerse(int surah, int ayah) {
+    const QVariantList args{surah, ayah};
+    co_return co_await firstVerse(QStringLiteral("surah_num = ? AND ayah_num = ?"), args);
+}
+
+QCoro::Task<VerseList> QuranRepository::queryVersesOfSurah(int surah) {
+    SqlQuery q;
+    q.where = QStringLiteral("surah_num = ?");
+    q.whereArgs = {surah};
+    q.orderBy = QStringLiteral("ayah_num ASC");
+    const SqlRows rows = co_await query(QStringLiteral("verses"), q);
+    auto verses = std::make_shared<const QList<VerseModel>>(toVerses(rows));
+    // A surah without verses is asked again next time.
+    if (!verses->isEmpty()) m_surahCache.insert(surah, verses);
+    co_return verses;
+}
+
+QCoro::Task<VerseList> QuranRepository::getVersesBySurah(int surah) {
+    if (const auto it = m_surahCache.constFind(surah); it != m_surahCache.cend()) co_return *it;
+    if (!m_surahQueries.contains(surah))
+        m_surahQueries.insert(surah, Pending<VerseList>{shareTask(queryVersesOfSurah(surah)), ++m_pendingIds});
+    const Pending<VerseList> pending = m_surahQueries.value(surah);
+    const auto done = [this, surah, id = pending.id] {
+        if (const auto it = m_surahQueries.constFind(surah); it != m_surahQueries.cend() && it->id == id)
+            m_surahQueries.remove(surah);
+    };
+    try {
+        VerseList verses = co_await QFuture<VerseList>(pending.future);
+        done();
+        co_return verses;
+    } catch (const std::exception&) {
+        done();
+        co_return std::make_shared<const QList<VerseModel>>();
+    }
+}
+
+QCoro::Task<QList<JuzStartRow>> QuranRepository::getAllJuzStarts() {
+    try {
+        SqlQuery q;
+        q.orderBy = QStringLiteral("num ASC");
+        const SqlRows rows = co_await query(QStringLiteral("juzs"), q);
+        QList<JuzStartRow> juzs;
+        for (const SqlRow& row : rows)
+            juzs.append({quran_rows::requiredInt(row, QStringLiteral("num")),
+                         quran_rows::requiredInt(row, QStringLiteral("surah_num")),
+                         quran_rows::requiredInt(row, QStringLiteral("ayah_num"))});
+        co_return juzs;
+    } catch (const std::exception&) {
+        co_return QList<JuzStartRow>{};
+    }
+}
+
+QCoro::Task<QMap<int, int>> QuranRepository::getSurahStartJuzMapFromTable() {
+    const QList<JuzStartRow> juzs = co_await getAllJuzStarts();
+    if (juzs.isEmpty()) co_return QMap<int, int>{};
+    const QList<SurahModel> surahs = co_await getAllSurahs();
+    QMap<int, int> map;
+    for (const SurahModel& s : surahs) {
+        int juz = 1;
+        for (const JuzStartRow& j : juzs)
+            if (j.surahNum < s.num || (j.surahNum == s.num && j.ayahNum <= 1)) juz = j.num;
+        map.insert(s.num, juz);
+    }
+    co_return map;
+}
+
+QCoro::Task<std::optional<VerseModel>> QuranRepository::findVerseInSurahByTextFragment(int surah, QString fragment) {
+    // The fragment is bound, never pasted into the SQL; "%" and "_" inside it
+    // act as LIKE wildcards.
+    const QVariantList args{surah, QStringLiteral("%") + fragment + QStringLiteral("%")};
+    co_return co_await firstVerse(QStringLiteral("surah_num = ? AND text_ar LIKE ?"), args);
+}
+
+QCoro::Task<std::optional<VerseModel>> QuranRepository::getFirstVerseOfSurahOnKfgqpcPage(int surah, int page) {
+    const QVariantList args{surah, page};
+    co_return co_await firstVerse(QStringLiteral("surah_num = ? AND kfgqpc_page = ?"), args);
+}
+
+QCoro::Task<int> QuranRepository::pageCount() {
+    try {
+        DatabasePtr db = co_await database();
+        const SqlRows rows = db->rawQuery(QStringLiteral("SELECT MAX(kfgqpc_page) AS pages FROM verses"));
+        co_return rows.isEmpty() ? 0 : quran_rows::optionalInt(rows.first(), QStringLiteral("pages")).value_or(0);
+    } catch (const std::exception&) {
+        co_return 0;
+    }
+}
+
+QCoro::Task<std::optional<VerseModel>> QuranRepository::resolveThumnOpeningVerse(ThumunModel thumn) {
+    if (thumn.openingAyah) {
+        if (auto verse = co_await getVerse(thumn.openingAyah->surah, thumn.openingAyah->ayah)) co_return verse;
+    }
+    const std::optional<int> surah = thumn.surahNumber ? thumn.surahNumber : aliasSurahNumber(thumn.surah);
+    if (!surah) co_return std::nullopt;
+    const VerseList verses = co_await getVersesBySurah(*surah);
+    if (verses->isEmpty()) co_return std::nullopt;
+
+    const auto firstContaining = [&](const QString& needle) -> std::optional<VerseModel> {
+        for (const VerseModel& v : *verses)
+            if (v.kfgqpcPage == thumn.page && normalizeThumnTextForMatch(v.textAr).contains(needle)) return v;
+        for (const VerseModel& v : *verses)
+            if (normalizeThumnTextForMatch(v.textAr).contains(needle)) return v;
+        return std::nullopt;
+    };
+    const QString needle = normalizeThumnTextForMatch(thumn.name);
+    if (needle.size() >= 2) {
+        if (auto v = firstContaining(needle)) co_return v;
+        if (needle.size() >= 14)
+            if (auto v = firstContaining(cut(needle, 14))) co_return v;
+    }
+    if (auto v = co_await getFirstVerseOfSurahOnKfgqpcPage(*surah, thumn.page)) co_return v;
+    const std::optional<QString> fragment = thumnSqlLikeFragment(thumn.name);
+    if (fragment && fragment->size() >= 4)
+        if (auto v = co_await findVerseInSurahByTextFragment(*surah, *fragment)) co_return v;
+    co_return std::nullopt;
+}
+
+QString QuranRepository::normalizeThumnTextForMatch(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar qc : text) {
+        char16_t c = qc.unicode();
+        if (c == 0x00A0) c = 0x0020;
+        if ((c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+            (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x08F0 && c <= 0x08FF) || c == 0x2060 ||
+            (c >= 0x200B && c <= 0x200F) || c == 0x061C || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF ||
+            c == 0x0640 || c == 0x0621)
+            continue;
+        switch (c) {
+        case 0x0671: case 0x0623: case 0x0625: case 0x0622: c = 0x0627; break;
+        case 0x0649: case 0x06D2: case 0x06D3: case 0x06CC: case 0x0626: c = 0x064A; break;
+        case 0x0624: c = 0x0648; break;
+        case 0x0629: c = 0x0647; break;
+        default: break;
+        }
+        if (isEcmaScriptSpace(QChar(c))) continue;
+        out.append(QChar(c));
+    }
+    return out.toLower();
+}
+
+std::optional<int> QuranRepository::getSavedPage() {
+    const std::optional<qint64> page = preferences().getInt(QString::fromLatin1(kLastPageKey));
+    if (!page) return std::nullopt;
+    return static_cast<int>(*page);
+}
+
+void QuranRepository::saveLastPage(int page) { preferences().setInt(QString::fromLatin1(kLastPageKey), page); }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "data/database/bundled_database.h"
+#include "data/quran/quran_models.h"
+#include "data/quran/thumun_repository.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QMap>
+
+#include <functional>
+#include <optional>
+
+class Preferences;
+
+// The single reader of the shipped Quran text, "assets/data/quran.db",
+// copied into the databases folder on first use and copied afresh whenever
+// the shipped version moves past the one in place. The database is
+// read-only, so what is read once is kept for the process: one verse list
+// per surah and one list of all verses.
+//
+// Failures: look-ups answer empty or none (the table of each method says
+// which); getAllVerses and the saved page pass errors on. Nothing partial
+// or empty is cached, and a failed open is tried again by the next query.
+class QuranRepository {
+public:
+    static constexpr const char* kAssetName = "assets/data/quran.db";
+    static constexpr const char* kFileName = "quran.db";
+    static constexpr int kShippedVersion = 3;
+    static constexpr const char* kVersionKey = "quran_db_asset_version";
+    static constexpr const char* kLastPageKey = "quran_last_page";
+
+    // Opens the copy of the shipped database; `forceCopy` replaces it first.
+    using Opener = std::function<QCoro::Task<DatabasePtr>(bool forceCopy)>;
+
+    // Defaults: the shipped asset and the process-wide preferences.
+    explicit QuranRepository(Opener opener = {}, Preferences* preferences = nullptr);
+
+    QCoro::Task<QList<SurahModel>> getAllSurahs();
+    QCoro::Task<std::optional<SurahModel>> getSurah(int num);
+    // Every verse without its page, in order; the same list each time.
+    QCoro::Task<VerseList> getAllVerses();
+    QCoro::Task<std::optional<VerseModel>> getVerse(int surah, int ayah);
+    // The same list for every caller; concurrent first calls share one query.
+    QCoro::Task<VerseList> getVersesBySurah(int surah);
+    QCoro::Task<QList<JuzStartRow>> getAllJuzStarts();
+    QCoro::Task<QMap<int, int>> getSurahStartJuzMapFromTable();
+    QCoro::Task<std::optional<VerseModel>> findVerseInSurahByTextFragment(int surah, QString fragment);
+    QCoro::Task<std::optional<VerseModel>> getFirstVerseOfSurahOnKfgqpcPage(int surah, int page);
+    QCoro::Task<std::optional<VerseModel>> resolveThumnOpeningVerse(ThumunModel thumn);
+    // The number of pages of the installed print, read from the data; 0 when
+    // the database cannot be read.
+    QCoro::Task<int> pageCount();
+
+    // The matching form used to compare Quran words and openings.
+    static QString normalizeThumnTextForMatch(const QString& text);
+
+    std::optional<int> getSavedPage();
+    void saveLastPage(int page);
+
+private:
+    QCoro::Task<DatabasePtr> database();
+    QCoro::Task<DatabasePtr> open();
+    QCoro::Task<SqlRows> query(QString table, SqlQuery q);
+    QCoro::Task<VerseList> queryVersesOfSurah(int surah);
+    QCoro::Task<std::optional<VerseModel>> firstVerse(QString where, QVariantList args);
+    Preferences& preferences();
+
+    // A shared result in flight; the id tells a finished one from the one
+    // that replaced it.
+    template <typename T>
+    struct Pending {
+        QFuture<T> future;
+        quint64 id = 0;
+    };
+
+    Opener m_opener;
+    Preferences* m_preferences;
+    DatabasePtr m_db;
+    std::optional<Pending<DatabasePtr>> m_opening;
+    QHash<int, VerseList> m_surahCache;
+    QHash<int, Pending<VerseList>> m_surahQueries;
+    quint64 m_pendingIds = 0;
+    VerseList m_allVerses;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/sqlite/sqlite_database.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct DayReading {
+    QString date;  // day key, "YYYY-MM-DD"
+    int pagesRead = 0;
+
+    QDate dateTime() const { return QDate::fromString(date, Qt::ISODate); }
+    bool operator==(const DayReading&) const = default;
+};
+
+// Mushaf pages read per local day, in "reading_stats.db" in the documents
+// folder. Days are calendar dates of the computer's zone: streaks, weeks
+// (from Saturday) and day keys are worked out on dates, never by adding 24
+// hours, so they hold across daylight-saving changes.
+class ReadingStatsRepository {
+public:
+    static ReadingStatsRepository& instance();
+    // Tests: a store over its own file.
+    explicit ReadingStatsRepository(QString path);
+
+    // A page counts once per day (remembered in memory). Never fails.
+    QCoro::Task<void> logPageRead(int page);
+    // Consecutive reading days ending today or yesterday; 0 on any failure.
+    QCoro::Task<int> getCurrentStreak();
+    // The day with the most pages, the later one on a tie; none on failure.
+    QCoro::Task<std::optional<DayReading>> getBestDay();
+    QCoro::Task<int> getAllTimeTotalPages();
+    // Saturdays of the weeks with readings, newest first, the current week
+    // added when it has none; empty with no readings at all.
+    QCoro::Task<QList<QDate>> getWeeksWithData();
+    QCoro::Task<QList<DayReading>> getWeekData(QDate start);
+    QCoro::Task<int> getTotalPagesForDateRange(QDate from, QDate to);
+
+    static QString dayKey(QDate date);
+    static QDate saturdayOf(QDate date);
+
+private:
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> database();
+    static QDate today();
+
+    QString m_path;
+    std::shared_ptr<SqliteDatabase> m_db;
+    QString m_todayKey;
+    QSet<int> m_countedToday;
+};

@@ -1,0 +1,120 @@
+#include "data/quran/reading_stats_repository.h"
+
+#include "platform/sqlite/sqlite_database.h"
+#include "testing/await_task.h"
+#include "testing/fake_clock.h"
+#include "testing/temp_dir.h"
+#include "testing/zone_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+namespace {
+
+// Europe/Berlin moves its clocks on 2026-03-29 (a 23-hour day) and on
+// 2026-10-25 (a 25-hour day).
+class ReadingStatsRepositoryTest : public ::testing::Test {
+protected:
+    void at(int month, int day, int hour, int minute = 0) {
+        clock.set(QDateTime(QDate(2026, month, day), QTime(hour, minute)));
+    }
+    void rows(std::initializer_list<std::pair<const char*, int>> days) {
+        auto db = SqliteDatabase::open(dir.file(QStringLiteral("reading_stats.db")));
+        db->execute(QStringLiteral("DELETE FROM reading_log"));
+        for (auto [date, pages] : days)
+            db->execute(QStringLiteral("INSERT INTO reading_log VALUES (?, ?)"), {QString::fromLatin1(date), pages});
+    }
+    int pagesOn(const char* date) {
+        const auto week = awaitTask(store.getWeekData(QDate::fromString(QString::fromLatin1(date), Qt::ISODate)));
+        return week.first().pagesRead;
+    }
+
+    ZoneScope zone{"Europe/Berlin"};
+    FakeClock clock;
+    TempDir dir;
+    ReadingStatsRepository store{dir.file(QStringLiteral("reading_stats.db"))};
+    void SetUp() override {
+        at(3, 10, 12);
+        // Opens (and creates) the file.
+        EXPECT_EQ(awaitTask(store.getAllTimeTotalPages()), 0);
+    }
+};
+
+TEST_F(ReadingStatsRepositoryTest, APageCountsOncePerLocalDay) {
+    at(3, 28, 23, 50);
+    for (int page : {5, 5, 6, 5}) awaitTask(store.logPageRead(page));
+    EXPECT_EQ(pagesOn("2026-03-28"), 2);
+    at(3, 29, 0, 10);
+    awaitTask(store.logPageRead(5));
+    EXPECT_EQ(pagesOn("2026-03-29"), 1);
+    EXPECT_EQ(awaitTask(store.getAllTimeTotalPages()), 3);
+}
+
+TEST_F(ReadingStatsRepositoryTest, StreaksCountCalendarDays) {
+    const struct {
+        std::initializer_list<std::pair<const char*, int>> days;
+        int month, day, hour;
+        int streak;
+    } cases[] = {
+        {{{"2026-03-10", 3}, {"2026-03-09", 1}, {"2026-03-08", 2}}, 3, 10, 12, 3},
+        {{{"2026-03-08", 3}}, 3, 10, 12, 0},
+        {{{"2026-03-09", 3}, {"2026-03-07", 4}}, 3, 10, 12, 1},
+        {{{"2026-03-10", 0}, {"2026-03-09", 2}}, 3, 10, 12, 1},
+        // Across the short day: just after midnight, yesterday is the 29th,
+        // and the 23-hour 29th still follows the 28th.
+        {{{"2026-03-29", 2}, {"2026-03-28", 1}}, 3, 30, 0, 2},
+        {{{"2026-03-30", 1}, {"2026-03-29", 2}, {"2026-03-28", 1}, {"2026-03-27", 1}}, 3, 30, 0, 4},
+        // And the long day in autumn.
+        {{{"2026-10-26", 1}, {"2026-10-25", 2}, {"2026-10-24", 1}}, 10, 26, 23, 3},
+        {{{"2026-10-25", 1}}, 10, 26, 23, 1},
+    };
+    for (const auto& c : cases) {
+        rows(c.days);
+        at(c.month, c.day, c.hour, 30);
+        EXPECT_EQ(awaitTask(store.getCurrentStreak()), c.streak) << c.month << "-" << c.day;
+    }
+    rows({{"2026-03-10", 1}, {"not a day", 1}});
+    at(3, 10, 12);
+    EXPECT_EQ(awaitTask(store.getCurrentStreak()), 0) << "a date that does not parse gives 0";
+}
+
+TEST_F(ReadingStatsRepositoryTest, WeeksStartOnSaturdayAcrossClockChanges) {
+    // Monday just after midnight, on the first day after the short Sunday.
+    rows({{"2026-03-30", 1}, {"2026-03-27", 2}, {"2026-03-21", 1}, {"2026-03-14", 1}, {"2026-03-20", 1}});
+    at(3, 30, 0, 30);
+    EXPECT_EQ(awaitTask(store.getWeeksWithData()),
+              (QList<QDate>{QDate(2026, 3, 28), QDate(2026, 3, 21), QDate(2026, 3, 14)}));
+    // Only earlier weeks: the current week's Saturday comes first.
+    rows({{"2026-03-14", 1}, {"2026-03-20", 1}});
+    EXPECT_EQ(awaitTask(store.getWeeksWithData()), (QList<QDate>{QDate(2026, 3, 28), QDate(2026, 3, 14)}));
+    EXPECT_EQ(ReadingStatsRepository::saturdayOf(QDate(2026, 10, 25)), QDate(2026, 10, 24));
+    EXPECT_EQ(ReadingStatsRepository::saturdayOf(QDate(2026, 10, 30)), QDate(2026, 10, 24));
+    EXPECT_EQ(ReadingStatsRepository::saturdayOf(QDate(2026, 10, 31)), QDate(2026, 10, 31));
+}
+
+TEST_F(ReadingStatsRepositoryTest, WeekDaysBestDayAndTotals) {
+    // The week of 2026-10-24 holds the long Sunday.
+    rows({{"2026-10-25", 4}, {"2026-10-29", 12}, {"2026-10-31", 12}, {"2026-10-23", 3}});
+    const QList<DayReading> week = awaitTask(store.getWeekData(QDate(2026, 10, 24)));
+    EXPECT_EQ(week, (QList<DayReading>{{"2026-10-24", 0},
+                                       {"2026-10-25", 4},
+                                       {"2026-10-26", 0},
+                                       {"2026-10-27", 0},
+                                       {"2026-10-28", 0},
+                                       {"2026-10-29", 12},
+                                       {"2026-10-30", 0}}));
+    EXPECT_EQ(week[1].dateTime(), QDate(2026, 10, 25));
+    EXPECT_EQ(awaitTask(store.getBestDay()), (DayReading{"2026-10-31", 12}));
+    EXPECT_EQ(awaitTask(store.getTotalPagesForDateRange(QDate(2026, 10, 29), QDate(2026, 10, 29))), 12);
+    EXPECT_EQ(awaitTask(store.getTotalPagesForDateRange(QDate(2026, 10, 24), QDate(2026, 10, 31))), 28);
+    EXPECT_EQ(awaitTask(store.getAllTimeTotalPages()), 31);
+}
+
+TEST_F(ReadingStatsRepositoryTest, AnEmptyLogAnswersNothing) {
+    EXPECT_EQ(awaitTask(store.getCurrentStreak()), 0);
+    EXPECT_FALSE(awaitTask(store.getBestDay()).has_value());
+    EXPECT_TRUE(awaitTask(store.getWeeksWithData()).isEmpty());
+}
+
+}  // namespace

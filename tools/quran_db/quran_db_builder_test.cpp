@@ -1,0 +1,92 @@
+#include "tools/quran_db/quran_db_builder.h"
+
+#include "testing/fixtures.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString shipped(const char* name) {
+    return QDir(qEnvironmentVariable("SABELUNE_DATA_DIR")).filePath(QStringLiteral("assets/data/") + QLatin1String(name));
+}
+
+QString source(const char* name) { return fixtures::sourcePath(QStringLiteral("tools/quran_db/source/") + QLatin1String(name)); }
+
+QString arabicDigits(int n) {
+    QString s = QString::number(n);
+    for (QChar& c : s) c = QChar(0x0660 + (c.unicode() - '0'));
+    return s;
+}
+
+// The shipped text: every ayah once, in order, with the print's ayah number
+// after a no-break space and without the source's stray direction marks.
+TEST(QuranDbBuilderTest, TheShippedDatabaseHoldsTheWholeText) {
+    SQLite::Database db(QFile::encodeName(shipped("quran.db")).toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM surahs").getInt(), 114);
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM verses").getInt(), 6214);
+    EXPECT_EQ(db.execAndGet("SELECT SUM(ayah_count) FROM surahs").getInt(), 6214);
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM juzs").getInt(), 30);
+    EXPECT_EQ(db.execAndGet("SELECT MAX(kfgqpc_page) FROM verses").getInt(), 604);
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM surahs WHERE revelation_type = 'M'").getInt(), 86);
+    EXPECT_EQ(db.execAndGet("SELECT surah_num || ':' || ayah_num FROM juzs WHERE num = 30").getString(), "78:1");
+    SQLite::Statement verses(db, "SELECT surah_num, ayah_num, text_ar FROM verses ORDER BY surah_num, ayah_num");
+    int checked = 0;
+    while (verses.executeStep()) {
+        const QString text = QString::fromStdString(verses.getColumn(2).getString());
+        const int ayah = verses.getColumn(1).getInt();
+        ASSERT_TRUE(text.endsWith(QChar(0x00A0) + arabicDigits(ayah))) << verses.getColumn(0).getInt() << ":" << ayah;
+        ASSERT_FALSE(text.contains(QChar(0x200F)));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6214);
+
+    QFile file(shipped("quran_translation_en.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray ayahs = json.value(QStringLiteral("ayahs")).toArray();
+    ASSERT_EQ(ayahs.size(), 6236);
+    const QJsonObject last = ayahs.last().toObject();
+    EXPECT_EQ(last.value(QStringLiteral("s")).toInt(), 114);
+    EXPECT_EQ(last.value(QStringLiteral("a")).toInt(), 6);
+    for (const QJsonValue& v : ayahs) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("s")).toInt() == 2 && o.value(QStringLiteral("a")).toInt() == 255)
+            EXPECT_TRUE(o.value(QStringLiteral("t")).toString().startsWith(QStringLiteral("Allah! There is no")));
+    }
+}
+
+// A source that does not add up stops the build and leaves the earlier
+// output as it was.
+TEST(QuranDbBuilderTest, AFaultySourceWritesNothing) {
+    TempDir dir;
+    QFile full(source("QaloonData_v10.json"));
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    QJsonArray rows = QJsonDocument::fromJson(full.readAll()).array();
+    rows.removeAt(100);
+    const QString gap = dir.write(QStringLiteral("gap.json"), QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    const QString out = dir.write(QStringLiteral("quran.db"), "earlier");
+    const QString translation = dir.write(QStringLiteral("en.json"), "earlier");
+    QuranDbInputs in{gap, source("QalunLists.ts"), source("qalun_to_hafs_ayah_map.csv"), source("en.pickthall.txt"), out,
+                     translation};
+    EXPECT_THROW(buildQuranDatabase(in), QuranDbError);
+
+    QByteArray shortText = fixtures::readSource(QStringLiteral("tools/quran_db/source/en.pickthall.txt"));
+    shortText.truncate(shortText.lastIndexOf('\n', shortText.size() - 2));
+    in.qalunJson = source("QaloonData_v10.json");
+    in.translation = dir.write(QStringLiteral("short.txt"), shortText);
+    EXPECT_THROW(buildQuranDatabase(in), QuranDbError);
+    EXPECT_EQ(dir.read(QStringLiteral("en.json")), "earlier");
+    EXPECT_FALSE(dir.exists(QStringLiteral("quran.db.part")));
+    EXPECT_EQ(dir.read(QStringLiteral("quran.db")), "earlier");
+}
+
+}  // namespace
