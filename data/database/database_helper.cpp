@@ -68,7 +68,8 @@ bool DatabaseHelper::hasTawkitContent(SqliteDatabase& db) {
 }
 
 QCoro::Task<DatabasePtr> DatabaseHelper::database() {
-    if (m_database && m_database->isOpen()) co_return m_database;
+    // A copy: GCC 12 moves a member named in co_return, which would empty it.
+    if (m_database && m_database->isOpen()) co_return DatabasePtr(m_database);
     if (m_pending && m_pending->isFinished()) {
         // The finished open's database was closed since (a forced copy closes
         // every open of the file): open it again rather than hand it out.
