@@ -5,6 +5,9 @@
 #include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "data/adhkar/adhkar_v2_day_counts.h"
+#include "data/adhkar/adhkar_v2_repository.h"
+#include "data/adhkar/adhkar_v2_user_state_repository.h"
 #include "data/database/database_helper.h"
 #include "data/prayer/prayer_times_repository.h"
 #include "features/duviz/duviz_voice_store.h"
@@ -96,6 +99,15 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<PrayerTimesRepository>()) registry.lazyPut<PrayerTimesRepository>([] {
         return std::make_shared<PrayerTimesRepository>(
             [] { return Registry::instance().find<DatabaseHelper>().database(); });
+    });
+
+    // The adhkar collections' stores open their databases on first use.
+    if (!registry.isRegistered<AdhkarV2Repository>())
+        registry.lazyPut<AdhkarV2Repository>([] { return std::make_shared<AdhkarV2Repository>(); });
+    if (!registry.isRegistered<AdhkarV2UserStateRepository>())
+        registry.lazyPut<AdhkarV2UserStateRepository>([] { return std::make_shared<AdhkarV2UserStateRepository>(); });
+    if (!registry.isRegistered<AdhkarV2DayCounts>()) registry.lazyPut<AdhkarV2DayCounts>([] {
+        return std::make_shared<AdhkarV2DayCounts>(Registry::instance().findShared<AdhkarV2UserStateRepository>());
     });
 
     if (!registry.isRegistered<SettingsController>()) {
