@@ -2,9 +2,18 @@
 
 namespace {
 
+// Column names are string literals: each is made a QString once, since
+// every entry of every list looks up about twenty of them.
+const QString& columnName(const char* name) {
+    static QHash<const char*, QString> names;
+    auto it = names.find(name);
+    if (it == names.end()) it = names.insert(name, QString::fromLatin1(name));
+    return *it;
+}
+
 const QVariant& column(const SqlRow& row, const char* name) {
     static const QVariant missing;
-    const auto it = row.constFind(QString::fromLatin1(name));
+    const auto it = row.constFind(columnName(name));
     return it == row.constEnd() ? missing : *it;
 }
 
@@ -70,16 +79,19 @@ AdhkarV2RecitationEntry AdhkarV2RecitationEntry::fromJoinedMap(const SqlRow& row
     e.textAr = requireText(row, "text_ar");
     e.textNorm = requireText(row, "text_norm");
     e.conflictFlags = parseAdhkarV2ConflictFlags(column(row, "conflict_flags_json"));
+    // The preferred source is read from the joined columns in place, with
+    // the same requirements as a row of its own.
     const QVariant& sourceId = column(row, "source_id");
     if (sourceId.isValid() && !sourceId.isNull()) {
-        SqlRow source;
-        source.insert(QStringLiteral("id"), sourceId);
-        source.insert(QStringLiteral("recitation_entry_id"), e.id);
-        source.insert(QStringLiteral("collection_id"), column(row, "source_collection_id"));
-        for (const char* name : {"source_type", "original_text_ar", "reference_raw", "benefit_raw", "grade_raw",
-                                 "source_citation_raw", "review_notes", "is_preferred_for_display", "legacy_row_id"})
-            source.insert(QString::fromLatin1(name), column(row, name));
-        e.preferredSource = AdhkarV2EntrySource::fromMap(source);
+        requireInt(row, "source_id");
+        requireText(row, "source_collection_id");
+        requireText(row, "original_text_ar");
+        AdhkarV2EntrySource source;
+        source.sourceType = requireText(row, "source_type");
+        source.referenceRaw = optionalText(row, "reference_raw");
+        source.benefitRaw = optionalText(row, "benefit_raw");
+        source.sourceCitationRaw = optionalText(row, "source_citation_raw");
+        e.preferredSource = std::move(source);
     }
     return e;
 }
