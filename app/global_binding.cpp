@@ -5,6 +5,9 @@
 #include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "data/adhkar/adhkar_v2_day_counts.h"
+#include "data/adhkar/adhkar_v2_repository.h"
+#include "data/adhkar/adhkar_v2_user_state_repository.h"
 #include "data/database/database_helper.h"
 #include "data/prayer/prayer_times_repository.h"
 #include "data/quran/quran_repository.h"
@@ -105,6 +108,15 @@ void GlobalBinding::dependencies() {
         registry.lazyPut<QuranRepository>([] { return std::make_shared<QuranRepository>(); });
     if (!registry.isRegistered<ThumunRepository>())
         registry.lazyPut<ThumunRepository>([] { return std::make_shared<ThumunRepository>(); });
+
+    // The adhkar collections' stores open their databases on first use.
+    if (!registry.isRegistered<AdhkarV2Repository>())
+        registry.lazyPut<AdhkarV2Repository>([] { return std::make_shared<AdhkarV2Repository>(); });
+    if (!registry.isRegistered<AdhkarV2UserStateRepository>())
+        registry.lazyPut<AdhkarV2UserStateRepository>([] { return std::make_shared<AdhkarV2UserStateRepository>(); });
+    if (!registry.isRegistered<AdhkarV2DayCounts>()) registry.lazyPut<AdhkarV2DayCounts>([] {
+        return std::make_shared<AdhkarV2DayCounts>(Registry::instance().findShared<AdhkarV2UserStateRepository>());
+    });
 
     if (!registry.isRegistered<SettingsController>()) {
         auto& settings = registry.put(std::make_shared<SettingsController>());

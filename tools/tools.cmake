@@ -41,11 +41,12 @@ add_dependencies(Sabelune prayer_db)
 
 include(${CMAKE_SOURCE_DIR}/tools/sounds/sounds.cmake)
 include(${CMAKE_SOURCE_DIR}/tools/quran_db/quran_db.cmake)
+include(${CMAKE_SOURCE_DIR}/tools/adhkar_db/adhkar_db.cmake)
 
 file(GLOB_RECURSE tools_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_test.cpp)
 if(tools_tests)
   add_executable(tools_tests ${tools_tests})
-  target_link_libraries(tools_tests PRIVATE prayer_db_builder sound_builder quran_db_builder sabelune_testing GTest::gtest GTest::gmock)
+  target_link_libraries(tools_tests PRIVATE prayer_db_builder sound_builder quran_db_builder adhkar_db_builder sabelune_testing GTest::gtest GTest::gmock)
   target_precompile_headers(tools_tests REUSE_FROM sabelune_test_pch)
   # The checks of the shipped database read it and the gazetteer it was built from.
   target_compile_definitions(tools_tests PRIVATE SABELUNE_GAZETTEER_JSON="${PRAYER_DB_GAZETTEER}")
