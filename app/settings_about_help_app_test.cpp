@@ -4,6 +4,7 @@
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "core/theme/app_fonts.h"
 #include "core/widgets/overlay_host.h"
 
 #include "core/widgets/gradient_sliver_app_bar.h"
@@ -67,6 +68,8 @@ struct RootApp {
     std::unique_ptr<DozivApp> app;
     explicit RootApp(QSize size) {
         scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
+        // The shipped faces, the icon font among them, as start-up installs them.
+        AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/assets"));
         app = std::make_unique<DozivApp>();
         app->resize(size);
         app->show();
