@@ -11,6 +11,8 @@
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/settings/about/app_about_screen.h"
+#include "features/settings/help/app_help_screen.h"
 #include "features/settings/screens/settings_appearance_screen.h"
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/screens/settings_widgets_screen.h"
@@ -100,6 +102,25 @@ RouteDefinition screen(const char* path, std::function<QWidget*()> build) {
     return RouteDefinition{QString::fromLatin1(path), [build](const QVariant&) { return build(); }};
 }
 
+// A tour starts from the first route (the shell): every page above it goes.
+Router* backToFirstRoute(QWidget* from) {
+    Router* router = Router::of(from);
+    if (!router) return nullptr;
+    while (router->canPop()) router->pop();
+    return router;
+}
+
+// The guided tours themselves are not built yet; the help page's tour cards
+// take the user to where each tour would run.
+QWidget* buildHelp() {
+    AppHelpScreen::Actions actions;
+    actions.homeTour = [](QWidget* from) { backToFirstRoute(from); };
+    actions.mushafTour = [](QWidget* from) {
+        if (Router* router = backToFirstRoute(from)) router->push(QStringLiteral("/quran/mushaf"));
+    };
+    return new AppHelpScreen(std::move(actions));
+}
+
 }  // namespace
 
 std::optional<int> adhkarCategoryIdArgument(const QVariant& arguments) {
@@ -170,6 +191,8 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(screen("/settings/widgets", [] { return new SettingsWidgetsScreen; }));
     routes.push_back(page("/settings/alarms", "المنبّه"));
     routes.push_back(page("/settings/prayer-silence", "الصمت عند الصلاة"));
+    routes.push_back(screen("/settings/about", [] { return new AppAboutScreen; }));
+    routes.push_back(screen("/settings/help", buildHelp));
     routes.push_back(prayerPage("/city-picker", "اختيار المدينة", [] { return new CityPickerScreen; }));
     routes.push_back(page("/calendar", "التقويم"));
     routes.push_back(page("/zakat", "الزكاة"));

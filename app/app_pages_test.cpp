@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(AppPagesTest, TableHoldsTheFortyTwoRoutesInOrderWithTheirTransitions) {
+TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
     struct Row {
         const char* path;
         RouteTransition transition = RouteTransition::platformDefault;
@@ -55,6 +55,8 @@ TEST(AppPagesTest, TableHoldsTheFortyTwoRoutesInOrderWithTheirTransitions) {
         {"/settings/widgets"},
         {"/settings/alarms"},
         {"/settings/prayer-silence"},
+        {"/settings/about"},
+        {"/settings/help"},
         {"/city-picker"},
         {"/calendar"},
         {"/zakat"},

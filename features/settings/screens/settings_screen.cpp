@@ -110,6 +110,7 @@ SettingsScreen::SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch
     QList<QWidget*> children;
     children << buildGeneralGroup() << gap(32) << buildNotificationsGroup();
     children << gap(32) << new LaunchAtSignInGroup(std::move(launch));
+    children << gap(32) << buildAboutGroup();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsPage(QStringLiteral("الإعدادات"), children, 100, this));
@@ -159,6 +160,31 @@ QWidget* SettingsScreen::buildGeneralGroup() {
     if (auto* prayer = Registry::instance().tryFind<PrayerTimesController>())
         observer->watch(prayer->selectedCity)->watch(prayer->isLocationAuto)->watch(prayer->calculationMethod);
     return observer;
+}
+
+QWidget* SettingsScreen::buildAboutGroup() {
+    auto row = [this](QString title, FaGlyph icon, std::optional<QColor> color, QString route,
+                      std::optional<QString> subtitle = std::nullopt) {
+        // The what's-new archive, the share sheet and the support chat are
+        // not part of this build yet: their rows stay dimmed, chevron and all.
+        const bool available = !route.isEmpty();
+        return new SettingsRow(SettingsRowOptions{.title = std::move(title),
+                                                  .subtitle = std::move(subtitle),
+                                                  .icon = icon,
+                                                  .tint = color,
+                                                  .onTap = [this, route] { open(route); },
+                                                  .enabled = available});
+    };
+    return new SettingsGroup(SettingsGroupOptions{
+        .title = QStringLiteral("حول التطبيق"),
+        .rows = {
+            row(QStringLiteral("المساعدة"), faRegular(0xF059), tint(0xFF2D8CF0), QStringLiteral("/settings/help")),
+            row(QStringLiteral("ما الجديد"), faSolid(0xF06B), tint(0xFFE0563F), QString()),
+            row(QStringLiteral("شارك التطبيق"), faSolid(0xF1E0), tint(0xFF3D9A5B), QString()),
+            row(QStringLiteral("حول التطبيق"), faSolid(0xF05A), tint(0xFF8B5CF6), QStringLiteral("/settings/about")),
+            row(QStringLiteral("تواصل معنا"), faRegular(0xF086), std::nullopt, QString(),
+                QStringLiteral("اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق.")),
+        }});
 }
 
 QWidget* SettingsScreen::buildNotificationsGroup() {

@@ -51,7 +51,8 @@ private:
 
 // The settings hub ("/settings"): where the user is and how prayer times
 // are computed, language, date, appearance and home layout; the
-// notification settings with a summary each; launch at sign-in.
+// notification settings with a summary each; launch at sign-in; help and
+// about.
 class SettingsScreen : public QWidget {
     Q_OBJECT
 
@@ -62,6 +63,7 @@ public:
 private:
     QWidget* buildGeneralGroup();
     QWidget* buildNotificationsGroup();
+    QWidget* buildAboutGroup();
     void open(const QString& route);
 
     SettingsController& m_settings;

@@ -1,0 +1,206 @@
+#include "app/doziv_app.h"
+#include "app/router.h"
+#include "app/test_support/app_scope.h"
+#include "core/l10n/app_language.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_fonts.h"
+#include "core/widgets/overlay_host.h"
+
+#include "core/widgets/gradient_sliver_app_bar.h"
+#include "core/widgets/sliver_scroll_page.h"
+#include "features/settings/about/app_about_screen.h"
+#include "features/settings/about/support_page.h"
+#include "features/settings/blocks/settings_row.h"
+#include "features/settings/blocks/settings_text.h"
+#include "features/settings/help/app_help_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+constexpr const char* kShots = "i28";
+
+SettingsRow* rowTitled(QWidget* page, const QString& title) {
+    for (auto* row : page->findChildren<SettingsRow*>())
+        if (row->title() == title && row->isVisible()) return row;
+    return nullptr;
+}
+
+// Scrolls the page until the widget is in view, as a user would.
+void bringIntoView(QWidget* widget) {
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(widget, 0, 120);
+            break;
+        }
+    AppScope::pump(50);
+}
+
+void pressEscape() {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key_Escape);
+    AppScope::pump(300);
+}
+
+// Moves the keyboard focus with Tab until it rests on `target`.
+bool tabTo(QWidget* target, int limit = 80) {
+    for (int i = 0; i < limit; ++i) {
+        if (QApplication::focusWidget() == target) return true;
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : target->window(), Qt::Key_Tab);
+        AppScope::pump(5);
+    }
+    return QApplication::focusWidget() == target;
+}
+
+// The root application with its real bindings and routes, shown in a window
+// of the test's own. (The whole start-up driver crashes when it tears down a
+// settings hub whose launch group has been answered; see the report.)
+struct RootApp {
+    AppScope scope;
+    std::unique_ptr<DozivApp> app;
+    explicit RootApp(QSize size) {
+        scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
+        // The shipped faces, the icon font among them, as start-up installs them.
+        AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/assets"));
+        app = std::make_unique<DozivApp>();
+        app->resize(size);
+        app->show();
+        OverlayHost::attach(app.get());
+    }
+    ~RootApp() {
+        if (AppLanguage::notifier().value() != AppLanguage::arabic) AppLanguage::adopt(QLocale(QLocale::Arabic));
+        app.reset();
+    }
+    SettingsController& settings() const { return Registry::instance().find<SettingsController>(); }
+    Router& router() const { return app->router(); }
+    bool untilHome() const {
+        return AppScope::waitFor([this] { return settings().isReady() && router().currentPath() == QLatin1String("/home"); },
+                                 8000);
+    }
+    QImage shot(const QString& name) const {
+        const QImage image = app->grab().toImage();
+        const QString dir = QStringLiteral("/work/shots/") + QLatin1String(kShots);
+        if (QDir().mkpath(dir)) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        return image;
+    }
+};
+
+}  // namespace
+
+// The hub's last group leads to the about and help pages by mouse and by
+// keyboard, Esc brings the hub back, and the help page's tour cards take the
+// user back to the shell (and on to the mushaf).
+TEST(SettingsAboutHelpApp, HubReachesAboutAndHelpByMouseAndKeysAndEscapeComesBack) {
+    RootApp app({1280, 800});
+    ASSERT_TRUE(app.untilHome());
+    Router& router = app.router();
+    router.push(QStringLiteral("/settings"));
+    AppScope::pump(400);
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings"));
+
+    // Rows whose services this build lacks are there but dimmed.
+    for (const char* title : {"ما الجديد", "شارك التطبيق", "تواصل معنا"}) {
+        SettingsRow* row = rowTitled(router.currentPage(), QString::fromUtf8(title));
+        ASSERT_NE(row, nullptr) << title;
+        EXPECT_FALSE(row->isRowEnabled()) << title;
+    }
+
+    SettingsRow* about = rowTitled(router.currentPage(), QStringLiteral("حول التطبيق"));
+    ASSERT_NE(about, nullptr);
+    bringIntoView(about);
+    QTest::mouseClick(about, Qt::LeftButton, {}, about->rect().center());
+    AppScope::pump(400);
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/about"));
+    auto* aboutScreen = qobject_cast<AppAboutScreen*>(router.currentPage());
+    ASSERT_NE(aboutScreen, nullptr);
+    EXPECT_NE(aboutScreen->findChild<SupportPage*>()->header()->leading(), nullptr);
+    EXPECT_TRUE(AppScope::waitFor(
+        [&] { return aboutScreen->versionText()->text() == QStringLiteral("الإصدار 1.0.0 (1)"); }, 3000));
+    pressEscape();
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings"));
+
+    SettingsRow* help = rowTitled(router.currentPage(), QStringLiteral("المساعدة"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(tabTo(help)) << "focus stopped at "
+                             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                             : std::string("nothing"));
+    QTest::keyClick(help, Qt::Key_Return);
+    AppScope::pump(400);
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/help"));
+    pressEscape();
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings"));
+
+    // The about row by keys as well.
+    about = rowTitled(router.currentPage(), QStringLiteral("حول التطبيق"));
+    ASSERT_TRUE(tabTo(about));
+    QTest::keyClick(about, Qt::Key_Space);
+    AppScope::pump(400);
+    EXPECT_EQ(router.currentPath(), QStringLiteral("/settings/about"));
+    pressEscape();
+
+    // The mushaf tour leaves the settings pages and opens the mushaf over the shell.
+    help = rowTitled(router.currentPage(), QStringLiteral("المساعدة"));
+    bringIntoView(help);
+    QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    AppScope::pump(400);
+    auto* helpScreen = qobject_cast<AppHelpScreen*>(router.currentPage());
+    ASSERT_NE(helpScreen, nullptr);
+    SupportCard* mushafTour = helpScreen->cards().at(1);
+    QTest::mouseClick(mushafTour, Qt::LeftButton, {}, mushafTour->rect().center());
+    AppScope::pump(400);
+    EXPECT_EQ(router.stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/quran/mushaf")}));
+
+    router.push(QStringLiteral("/settings"));
+    router.push(QStringLiteral("/settings/help"));
+    AppScope::pump(300);
+    helpScreen = qobject_cast<AppHelpScreen*>(router.currentPage());
+    ASSERT_NE(helpScreen, nullptr);
+    QTest::mouseClick(helpScreen->cards().at(0), Qt::LeftButton, {}, helpScreen->cards().at(0)->rect().center());
+    AppScope::pump(400);
+    EXPECT_EQ(router.stackPaths(), QStringList{QStringLiteral("/home")});
+}
+
+// Every settings page in both languages and both themes, as the window shows
+// it, for a person to look at; no text on them is cut short.
+TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInBothLanguagesAndThemes) {
+    RootApp app({900, 1500});
+    ASSERT_TRUE(app.untilHome());
+    Router& router = app.router();
+    const char* routes[] = {"/settings",          "/settings/appearance",   "/settings/language",
+                            "/settings/date",     "/settings/home-layout",  "/settings/widgets",
+                            "/settings/prayer-times", "/settings/prayer-times/manual", "/settings/about",
+                            "/settings/help"};
+    for (const bool english : {false, true}) {
+        AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
+        AppScope::pump(80);
+        for (const bool dark : {false, true}) {
+            app.settings().setThemeMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            AppScope::pump(80);
+            for (const char* route : routes) {
+                router.push(QString::fromLatin1(route));
+                AppScope::pump(450);
+                ASSERT_EQ(router.currentPath(), QString::fromLatin1(route));
+                QString name = QString::fromLatin1(route).mid(1).replace(u'/', u'-');
+                name += english ? QStringLiteral("-en") : QStringLiteral("-ar");
+                name += dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+                app.shot(name);
+                for (auto* text : router.currentPage()->findChildren<SettingsText*>())
+                    if (text->isVisible())
+                        EXPECT_FALSE(text->isElided()) << name.toStdString() << ": " << text->text().toStdString();
+                if (QString::fromLatin1(route).startsWith(QLatin1String("/settings/about")) ||
+                    QString::fromLatin1(route).startsWith(QLatin1String("/settings/help")))
+                    EXPECT_EQ(router.currentPage()->findChild<SupportPage*>()->layoutDirection(), Qt::RightToLeft);
+                router.pop();
+                AppScope::pump(100);
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#include "features/settings/help/app_help_screen.h"
+
+#include "core/theme/app_theme.h"
+#include "features/settings/about/support_page.h"
+#include "features/settings/blocks/settings_text.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr FaGlyph kPointingHand = faRegular(0xF25A);
+constexpr FaGlyph kQuranBook = faSolid(0xF687);
+constexpr FaGlyph kComments = faRegular(0xF086);
+
+AppTextStyle style(qreal size, int weight, qreal height) {
+    return lightTheme().text.bodyMedium.withSize(size).withWeight(weight).withHeight(height);
+}
+
+SupportCard* helpCard(SupportCard::Fill fill, FaGlyph icon, const QString& title, const QString& body,
+                      const QString& action, std::function<void()> onTap) {
+    auto* card = new SupportCard(fill, std::move(onTap));
+    card->setObjectName(QStringLiteral("helpCard"));
+    card->setAccessibleName(title);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    row->addWidget(new SupportIconTile(icon), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    auto* heading = new SettingsText(title, style(16, 700, 1.35), supportTitleColor);
+    heading->setObjectName(QStringLiteral("helpCardTitle"));
+    column->addWidget(heading);
+    auto* text = new SettingsText(body, style(14, 400, 1.6), supportMutedColor);
+    text->setObjectName(QStringLiteral("helpCardBody"));
+    column->addWidget(text);
+    if (!action.isEmpty() && card->isPressable()) {
+        auto* label = new SettingsText(action, style(14, 700, 1.35), supportGold);
+        label->setObjectName(QStringLiteral("helpCardAction"));
+        column->addSpacing(2);
+        column->addWidget(label);
+    }
+    row->addLayout(column, 1);
+    card->contentLayout()->addLayout(row);
+    for (QWidget* w : card->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return card;
+}
+
+}  // namespace
+
+AppHelpScreen::AppHelpScreen(Actions actions, HelpPlatform platform, QWidget* parent)
+    : QWidget(parent), m_actions(std::move(actions)) {
+    setObjectName(QStringLiteral("appHelpScreen"));
+    const auto forThis = [this](const std::function<void(QWidget*)>& action) -> std::function<void()> {
+        if (!action) return {};
+        return [this, action] { action(this); };
+    };
+    m_cards << helpCard(SupportCard::Fill::gold, kPointingHand, QStringLiteral("جولة في الرئيسية"),
+                        QStringLiteral("ما يفعله كل جزء من الرئيسية، خطوة خطوة، على الرئيسية نفسها."),
+                        QStringLiteral("ابدأ الجولة"), forThis(m_actions.homeTour));
+    m_cards << helpCard(SupportCard::Fill::gold, kQuranBook, QStringLiteral("جولة في المصحف"),
+                        QStringLiteral("ما يفعله كل جزء من القارئ، خطوة خطوة، على صفحات المصحف نفسها."),
+                        QStringLiteral("ابدأ الجولة"), forThis(m_actions.mushafTour));
+    for (const HelpTopic& topic : helpTopicsFor(platform))
+        m_cards << helpCard(SupportCard::Fill::plain, topic.icon, topic.title, topic.body, QString(), {});
+    m_cards << helpCard(SupportCard::Fill::gold, kComments, QStringLiteral("لم تجد جوابك؟"),
+                        QStringLiteral("اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق."),
+                        QStringLiteral("تواصل معنا"), m_actions.openSupport);
+
+    QList<QWidget*> children;
+    for (SupportCard* card : m_cards) children << card;
+    auto* page = new SupportPage(QStringLiteral("المساعدة"), children, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    setLayoutDirection(Qt::RightToLeft);
+}
