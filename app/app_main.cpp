@@ -1,4 +1,4 @@
-#include "app/start_detached.h"
+#include "core/startup/detached_task.h"
 #include "app/startup_sequence.h"
 #include "app/startup_steps.h"
 #include "platform/assets/asset_bundle.h"

@@ -3,7 +3,7 @@
 #include "app/home_page.h"
 #include "app/placeholder_page.h"
 #include "app/splash_screen.h"
-#include "app/start_detached.h"
+#include "core/startup/detached_task.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "features/duviz/duviz_player.h"

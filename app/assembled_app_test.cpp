@@ -10,12 +10,15 @@
 #include "features/home/layout/home_feed_layout_panel.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/home/screen/home_dashboard.h"
+#include "features/home/screen/staggered_entry.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/mac_sidebar.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolTip>
@@ -33,6 +36,32 @@ HomeFeedLayoutPanel* layoutPanelIn(QWidget& window) {
 }
 
 bool isDarkColour(const QColor& c) { return c.lightness() < 90; }
+
+bool hasArabicLetter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
+
+DesktopSidebarBrowser* sidebarBrowser(const AssembledApp& app) {
+    MacSidebar* sidebar = app.shell() ? app.shell()->sidebar() : nullptr;
+    return sidebar ? qobject_cast<DesktopSidebarBrowser*>(sidebar->browser()) : nullptr;
+}
+
+// What the expanded sidebar shows, but its collapse row: every row label,
+// section header and line of the prayer card.
+QStringList sidebarTexts(const AssembledApp& app) {
+    QStringList out;
+    MacSidebar* sidebar = app.shell()->sidebar();
+    for (MacSidebarRow* row : sidebar->findChildren<MacSidebarRow*>())
+        if (row != sidebar->toggleRow() && row->isVisible()) out << row->destination().label;
+    for (QLabel* label : sidebar->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() && !sidebar->toggleRow()->isAncestorOf(label))
+            out << label->text();
+    if (DesktopSidebarBrowser* browser = sidebarBrowser(app)) {
+        out << browser->prayers()->countdownText() << browser->prayers()->infoLine();
+        for (const QString& row : browser->prayers()->rowTexts()) out << row.section(u' ', 0, 0);
+    }
+    return out;
+}
 
 QColor pixelAt(const QImage& shot, const QWidget& window, const QWidget* widget, QPoint local) {
     return shot.pixelColor(widget->mapTo(&window, local) * shot.devicePixelRatio());
@@ -207,11 +236,51 @@ TEST(AssembledAppTest, ALanguageSwitchRebuildsThePagesAndThePlannedTexts) {
     EXPECT_NE(englishTitles.first().title, arabicTitles.first().title);
     EXPECT_FALSE(englishTitles.first().title.contains(QChar(0x0627)))  // no Arabic alif
         << englishTitles.first().title.toStdString();
+    // Every interface text of the sidebar and the header's city follow; only
+    // the collapse row keeps its Arabic label in every language.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sidebarBrowser(app) != nullptr; }, 3000));
+    const QStringList sidebar = sidebarTexts(app);
+    ASSERT_GE(sidebar.size(), 20) << sidebar.join(u'|').toStdString();
+    for (const QString& text : sidebar) EXPECT_FALSE(hasArabicLetter(text)) << text.toStdString();
+    for (const char* expected : {"Prayer", "Tools", "Qibla", "Fajr", "Sunrise", "Isha"})
+        EXPECT_TRUE(sidebar.contains(QLatin1String(expected))) << expected;
+    EXPECT_TRUE(sidebarBrowser(app)->prayers()->infoLine().startsWith(QStringLiteral("Tripoli")))
+        << sidebarBrowser(app)->prayers()->infoLine().toStdString();
+    EXPECT_TRUE(sidebarBrowser(app)->prayers()->countdownText().startsWith(QStringLiteral("Until ")));
+    EXPECT_EQ(app.home()->cityLabel(), QStringLiteral("Tripoli"));
     app.shot(QString::fromLatin1(kShots), QStringLiteral("home_wide_english"));
 
     app.chooseLanguage(QLocale(QLocale::Arabic));
     EXPECT_EQ(app.home()->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(app.shell()->sidebar()->destinationRows()[0]->destination().label, QStringLiteral("الرئيسية"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sidebarBrowser(app) != nullptr; }, 3000));
+    EXPECT_TRUE(sidebarTexts(app).contains(QStringLiteral("أدوات")));
+    EXPECT_EQ(app.home()->cityLabel(), QStringLiteral("طرابلس"));
+}
+
+// The sections enter once when home appears; a new theme or language
+// restyles them where they stand.
+TEST(AssembledAppTest, TheEntranceDoesNotReplayOnARestyle) {
+    AssembledApp app;
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    const auto entries = [&] { return app.home()->findChildren<StaggeredEntry*>(); };
+    const auto allSettled = [&] {
+        const auto list = entries();
+        return !list.isEmpty() && std::all_of(list.begin(), list.end(), [](auto* e) { return e->isSettled(); });
+    };
+    ASSERT_TRUE(AssembledApp::waitFor(allSettled, 5000));
+
+    for (const auto& restyle : std::initializer_list<std::function<void()>>{
+             [&] { app.settings().setThemeMode(QStringLiteral("dark")); },
+             [&] { app.chooseLanguage(QLocale(QLocale::English)); }}) {
+        QPointer<QWidget> hero = app.home()->sectionWidget(HomeFeedSection::hero);
+        restyle();
+        // The sections are built again in the new look...
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return hero.isNull() && !entries().isEmpty(); }, 3000));
+        // ...and stand still at once.
+        for (StaggeredEntry* e : entries()) EXPECT_TRUE(e->isSettled()) << e->value();
+    }
 }
 
 }  // namespace

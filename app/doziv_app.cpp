@@ -3,7 +3,7 @@
 #include "app/app_pages.h"
 #include "app/global_binding.h"
 #include "app/router.h"
-#include "app/start_detached.h"
+#include "core/startup/detached_task.h"
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"

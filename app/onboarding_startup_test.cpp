@@ -1,49 +1,23 @@
-#include "app/doziv_app.h"
-#include "app/router.h"
+#include "app/test_support/assembled_app.h"
+
 #include "app/splash_screen.h"
-#include "app/startup_steps.h"
-#include "app/test_support/app_scope.h"
 #include "features/onboarding/onboarding_screen.h"
-#include "features/shell/shell_screen.h"
-#include "platform/assets/asset_bundle.h"
-#include "platform/audio/mpv_audio_player.h"
-#include "platform/engine/engine.h"
-#include "testing/await_task.h"
-#include "testing/zone_scope.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 
 // A new user on an empty profile: the real start-up reaches the first-run
 // flow, and keys alone lead through it to the home screen.
 TEST(OnboardingStartupTest, AnEmptyProfileReachesHomeByKeysAlone) {
-    ZoneScope zone("UTC");
-    AppScope scope;
-    MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
-    const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
-    ASSERT_FALSE(data.isEmpty());
-    AssetBundle::setRootFolder(data);
-    HostEngine engine(EngineProject{data + QStringLiteral("/assets"), QString(), {}});
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    engine.onRootWidget([layout](QWidget* root) { layout->addWidget(root); });
-    window.resize(1200, 800);
-    window.show();
-    QApplication::setActiveWindow(&window);
-
-    StartupSteps steps = desktopStartupSteps(engine);
-    steps.installAppPaths = [] {};  // keep the temporary folders
-    testing_support::Running<void> startUp(runStartup(steps));
-    startUp.wait(10000);
-    auto* app = window.findChild<DozivApp*>();
+    AssembledApp program({.onboardingDone = std::nullopt, .windowSize = {1200, 800}, .activate = true});
+    DozivApp* app = program.root();
     ASSERT_NE(app, nullptr);
+    AppScope& scope = program.scope;
 
     ASSERT_TRUE(AppScope::waitFor([&] { return qobject_cast<OnboardingScreen*>(app->router().currentPage()); }, 10000))
         << app->router().currentPath().toStdString();
@@ -107,10 +81,6 @@ TEST(OnboardingStartupTest, AnEmptyProfileReachesHomeByKeysAlone) {
     QFile marker(OnboardingMarker::path());
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), QByteArray("1"));
-
-    delete app;
-    AssetBundle::setRootFolder(QString());
-    MpvAudioPlayer::setAudioOutput(QString());
 }
 
 }  // namespace

@@ -1,65 +1,34 @@
-#include "app/doziv_app.h"
-#include "app/router.h"
-#include "app/startup_steps.h"
-#include "app/test_support/app_scope.h"
+#include "app/test_support/assembled_app.h"
+
 #include "features/home/prayer_grid/prayer_grid_card.h"
-#include "features/home/screen/home_screen.h"
 #include "features/prayer_times/adjustments/prayer_offset_sheet.h"
 #include "features/prayer_times/adjustments/prayer_times_settings_screens.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/settings/blocks/settings_row.h"
-#include "features/shell/shell_screen.h"
-#include "platform/assets/asset_bundle.h"
-#include "platform/audio/mpv_audio_player.h"
-#include "platform/engine/engine.h"
-#include "testing/await_task.h"
-#include "testing/zone_scope.h"
-
-#include <QAbstractScrollArea>
-
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QKeyEvent>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 8000) { return AppScope::waitFor(done, ms); }
+bool waitFor(const std::function<bool()>& done, int ms = 8000) { return AssembledApp::waitFor(done, ms); }
 
 // The program as the host starts it: the header's city opens the picker,
 // a city chosen there changes the home screen's times, a long press on a
 // prayer opens its offset sheet, and the prayer-times pages are reachable.
 TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
-    ZoneScope zone("UTC");
-    AppScope scope;
-    scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
-    MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
-    const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
-    ASSERT_FALSE(data.isEmpty());
-    AssetBundle::setRootFolder(data);
+    AssembledApp program({.windowSize = {1200, 900}});
+    program.firstFrame();
+    ASSERT_TRUE(program.untilHome());
+    QWidget& window = program.window();
+    Router& router = program.router();
+    AppScope& scope = program.scope;
     {
-        HostEngine engine(EngineProject{data + QStringLiteral("/assets"), QString(), {}});
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        engine.onRootWidget([layout](QWidget* root) { layout->addWidget(root); });
-        window.resize(1200, 900);
-        window.show();
-        StartupSteps steps = desktopStartupSteps(engine);
-        steps.installAppPaths = [] {};
-        testing_support::Running<void> startUp(runStartup(steps));
-        startUp.wait(10000);
-        auto* app = window.findChild<DozivApp*>();
-        ASSERT_NE(app, nullptr);
-        Router& router = app->router();
-        ASSERT_TRUE(waitFor([&] { return qobject_cast<ShellScreen*>(router.currentPage()) != nullptr; }));
-        auto* home = router.currentPage()->findChild<HomeScreen*>();
-        ASSERT_NE(home, nullptr);
+        HomeScreen* home = program.home();
         ASSERT_TRUE(waitFor([&] {
             auto* grid = home->findChild<PrayerGridCard*>();
             return grid && grid->cellText(PrayerName::fajr) && home->findChild<QWidget*>(QStringLiteral("cityRow"));
@@ -92,39 +61,38 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
         EXPECT_EQ(scope.prefs.getString(QStringLiteral("selected_city_code")).value_or(QString()),
                   QStringLiteral("ID.JAKARTA"));
 
-        // A long press on a prayer opens its offset sheet.
+        // A press held on a prayer's time opens its offset sheet, and its
+        // release is no tap: the month's sheet stays shut.
         grid = home->findChild<PrayerGridCard*>();
         auto* cell = grid->findChild<QWidget*>(QStringLiteral("cell.asr"));
         ASSERT_NE(cell, nullptr);
-        QWidget* card = cell->parentWidget();
-        while (card && !card->inherits("HomeCard")) card = card->parentWidget();
-        ASSERT_NE(card, nullptr);
-        const QPoint inCard = cell->mapTo(card, cell->rect().center());
-        // What the press-and-hold timer runs once it fires.
-        grid->longPressAt(inCard);
+        auto* time = cell->findChild<QWidget*>(QStringLiteral("time"));
+        ASSERT_NE(time, nullptr);
+        ASSERT_TRUE(time->isVisible());
+        QTest::mousePress(time, Qt::LeftButton, {}, time->rect().center());
+        AssembledApp::pump(PrayerGridCard::kLongPressMs + 250);
+        QTest::mouseRelease(time, Qt::LeftButton, {}, time->rect().center());
         ASSERT_TRUE(waitFor([&] { return window.findChild<PrayerOffsetPanel*>() != nullptr; }, 3000));
+        EXPECT_EQ(window.findChildren<SheetRoute*>().size(), 1) << "the release also opened the month's sheet";
         EXPECT_EQ(window.findChild<PrayerOffsetPanel*>()->prayer(), PrayerName::asr);
         auto* sheet = window.findChild<SheetRoute*>();
         ASSERT_NE(sheet, nullptr);
         sheet->close();
-        AppScope::pump(600);
+        AssembledApp::pump(600);
 
         // The prayer-times page leads to the manual page; Esc goes back.
         router.push(QStringLiteral("/settings/prayer-times"));
-        AppScope::pump(50);
+        AssembledApp::pump(50);
         auto* times = qobject_cast<SettingsPrayerTimesScreen*>(router.currentPage());
         ASSERT_NE(times, nullptr);
         times->findChild<SettingsRow*>(QStringLiteral("manualCorrectionRow"))->activate();
         ASSERT_TRUE(waitFor([&] { return router.currentPath() == QLatin1String("/settings/prayer-times/manual"); }));
         ASSERT_NE(qobject_cast<SettingsManualCorrectionScreen*>(router.currentPage()), nullptr);
-        AppScope::pump(400);
+        AssembledApp::pump(400);
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : router.currentPage();
         QTest::keyClick(target, Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return router.currentPath() == QLatin1String("/settings/prayer-times"); }, 2000));
-        delete app;
     }
-    AssetBundle::setRootFolder(QString());
-    MpvAudioPlayer::setAudioOutput(QString());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "app/latch.h"
 #include "app/router.h"
-#include "app/start_detached.h"
+#include "core/startup/detached_task.h"
 #include "platform/assets/asset_bundle.h"
 #include "core/notifications/alarm_service.h"
 #include "core/services/registry.h"

@@ -1,6 +1,6 @@
 #include "app/startup_sequence.h"
 
-#include "app/start_detached.h"
+#include "core/startup/detached_task.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "app/startup_steps.h"
 
 #include "app/doziv_app.h"
-#include "app/start_detached.h"
+#include "core/startup/detached_task.h"
 #include "app/time_zone_setup.h"
 #include "app/uncaught_printer.h"
 #include "app/watch_sync_lifecycle_observer.h"

@@ -1,7 +1,7 @@
 #include "app/time_zone_setup.h"
 
 #include "app/latch.h"
-#include "app/start_detached.h"
+#include "core/startup/detached_task.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>

@@ -1,6 +1,6 @@
 #include "app/watch_sync_lifecycle_observer.h"
 
-#include "app/start_detached.h"
+#include "core/startup/detached_task.h"
 #include "core/notifications/inert_services.h"
 
 #include <QGuiApplication>

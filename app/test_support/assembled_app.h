@@ -42,8 +42,12 @@
 class AssembledApp {
 public:
     struct Options {
-        bool onboardingDone = true;
+        // None leaves the profile empty, as on a first start.
+        std::optional<bool> onboardingDone = true;
         QSize windowSize{1280, 800};
+        // The window is the active one before start-up, as a window the
+        // user has just opened.
+        bool activate = false;
         // Preferences to write before start-up, as a returning user has them.
         std::function<void(Preferences&)> preferences = {};
     };
@@ -52,7 +56,7 @@ public:
     explicit AssembledApp(Options options) : m_zone("UTC") {
         s_live = this;
         m_previousHandler = qInstallMessageHandler(&AssembledApp::record);
-        scope.prefs.setBool(QStringLiteral("onboarding_complete"), options.onboardingDone);
+        if (options.onboardingDone) scope.prefs.setBool(QStringLiteral("onboarding_complete"), *options.onboardingDone);
         if (options.preferences) options.preferences(scope.prefs);
         MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
         const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
@@ -65,6 +69,7 @@ public:
         m_engine->onRootWidget([layout](QWidget* root) { layout->addWidget(root); });
         m_window->resize(options.windowSize);
         m_window->show();
+        if (options.activate) QApplication::setActiveWindow(m_window.get());
 
         StartupSteps steps = desktopStartupSteps(*m_engine);
         // The one change to the program: its folders stay in the test's
@@ -75,8 +80,9 @@ public:
     }
 
     ~AssembledApp() {
-        // The root first: it takes the desktop channel off the messenger.
-        if (QWidget* root = m_engine->rootWidget()) delete root;
+        // The root first (unless the test closed it): it takes the desktop
+        // channel off the messenger.
+        delete root();
         if (AppLanguage::notifier().value() != AppLanguage::arabic) AppLanguage::adopt(QLocale(QLocale::Arabic));
         m_window.reset();
         m_engine.reset();

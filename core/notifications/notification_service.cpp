@@ -1,5 +1,6 @@
 #include "core/notifications/notification_service.h"
 
+#include "platform/base/error_text.h"
 #include "core/notifications/desktop_notification_scheduler.h"
 #include "core/notifications/notification_copy.h"
 #include "platform/base/clock.h"
@@ -19,21 +20,6 @@ const QString kDuvizPrefix = QStringLiteral("duviz_v3_");
 const QString kPreDuvizPrefix = QStringLiteral("pre_duviz_v3_");
 const QString kIqamahPrefix = QStringLiteral("iqamah_v3_");
 const QString kReminderPrefix = QStringLiteral("doziv_reminder_v3_");
-
-QString errorText(const std::exception& error) {
-    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
-    return QString::fromUtf8(error.what());
-}
-
-QString currentErrorText() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return errorText(e);
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 int slotIndex(PrayerName slot) { return static_cast<int>(slot); }
 
@@ -210,7 +196,7 @@ void NotificationService::noteScheduleFailure(const AlertPlan&, const QDateTime&
 
 // Called inside a catch block, like noteScheduleFailure.
 void NotificationService::noteRefused(Refused kind) {
-    RefusedTally& tally = m_refused[currentErrorText()];
+    RefusedTally& tally = m_refused[errorText(std::current_exception())];
     switch (kind) {
     case Refused::schedule:
         ++tally.schedule;
@@ -596,6 +582,6 @@ QCoro::Task<QString> NotificationService::diagnostics() {
                            .arg(osText, exact ? QStringLiteral("true") : QStringLiteral("false"));
         co_return line;
     } catch (...) {
-        co_return QStringLiteral("diagnostics failed: ") + currentErrorText();
+        co_return QStringLiteral("diagnostics failed: ") + errorText(std::current_exception());
     }
 }

@@ -4,7 +4,6 @@
 #include "core/constants/mushaf_palette_ids.h"
 #include "core/services/settings_controller_support.h"
 #include "core/services/study_text_scale.h"
-#include "core/startup/error_hooks.h"
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -35,21 +34,6 @@ std::optional<QString> readString(Preferences& store, const QString& key) { retu
 
 namespace {
 
-void reportUncaught(const QString& error) {
-    if (!ErrorHooks::reportUncaught(error, {}))
-        qDebug().noquote() << QStringLiteral("[uncaught] ") + error;
-}
-
-QCoro::Task<void> awaitReporting(QCoro::Task<void> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        reportUncaught(errorText(e));
-    } catch (...) {
-        reportUncaught(QStringLiteral("unknown error"));
-    }
-}
-
 QCoro::Task<void> awaitIgnoring(QCoro::Task<void> task) {
     try {
         co_await std::move(task);
@@ -58,8 +42,6 @@ QCoro::Task<void> awaitIgnoring(QCoro::Task<void> task) {
 }
 
 }  // namespace
-
-void startDetached(QCoro::Task<void> task) { awaitReporting(std::move(task)); }
 
 void startIgnoringFailure(QCoro::Task<void> task) { awaitIgnoring(std::move(task)); }
 

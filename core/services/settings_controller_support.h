@@ -4,6 +4,7 @@
 
 #include "core/constants/prayer_name.h"
 #include "core/services/registry.h"
+#include "core/startup/detached_task.h"
 #include "platform/base/observable.h"
 
 #include <QMap>
@@ -25,10 +26,8 @@ QString errorText(const std::exception& error);
 std::optional<bool> readBool(Preferences& store, const QString& key);
 std::optional<QString> readString(Preferences& store, const QString& key);
 
-// Keeps a task running without the caller waiting for it; a failure goes
-// to the uncaught-error handler as handled.
-void startDetached(QCoro::Task<void> task);
-// The same, for work whose failure the store deliberately ignores.
+// Keeps a task running without the caller waiting for it, for work whose
+// failure the store deliberately ignores (startDetached reports failures).
 void startIgnoringFailure(QCoro::Task<void> task);
 
 // The default minutes of each prayer's timings.

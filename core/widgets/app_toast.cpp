@@ -67,7 +67,10 @@ AppToastOverlay::AppToastOverlay(QString message, FaGlyph icon, AppToastOptions 
     : m_message(std::move(message)), m_icon(icon), m_options(std::move(options)), m_done(std::move(done)) {
     setObjectName(QStringLiteral("AppToast"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setLayoutDirection(Qt::RightToLeft);
+    // The row reads in the message's own direction: an English message puts
+    // the icon at the left and the action at the right.
+    m_direction = m_message.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    setLayoutDirection(m_direction);
     if (!m_options.onAction) m_options.actionLabel.reset();
     if (!hasAction()) setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(hasAction());
@@ -132,7 +135,9 @@ QRectF AppToastOverlay::pillRect() const {
 QRectF AppToastOverlay::actionRect() const {
     if (!hasAction()) return {};
     const QRectF pill = pillRect();
-    // Right to left: the action is the row's last item, at the left end.
+    // The action is the row's last item, at its end.
+    if (m_direction == Qt::LeftToRight)
+        return QRectF(pill.right() - kPadH - m_actionWidth, pill.top(), m_actionWidth, pill.height());
     return QRectF(pill.left() + kPadH, pill.top(), m_actionWidth, pill.height());
 }
 
@@ -213,21 +218,23 @@ void AppToastOverlay::paintEvent(QPaintEvent*) {
     p.setPen(QPen(border, 1));
     p.drawPath(shape);
 
-    // Right to left: icon at the right edge, then the message, then the action.
-    const QRectF iconBox(pill.right() - kPadH - kIconSize, pill.center().y() - kIconSize / 2, kIconSize,
-                         kIconSize);
+    // In reading order: the icon at the row's start, then the message, then
+    // the action.
+    const bool rtl = m_direction == Qt::RightToLeft;
+    const qreal iconLeft = rtl ? pill.right() - kPadH - kIconSize : pill.left() + kPadH;
+    const QRectF iconBox(iconLeft, pill.center().y() - kIconSize / 2, kIconSize, kIconSize);
     FaIcon::paint(p, iconBox, m_icon, kIconSize, gold);
 
     const qreal lineH = kMessageSize * kMessageLineHeight;
     const qreal textTop = pill.center().y() - m_lines.lines.size() * lineH / 2;
-    const qreal textRight = iconBox.left() - kIconGap;
+    const qreal textLeft = rtl ? iconBox.left() - kIconGap - m_lines.width : iconBox.right() + kIconGap;
     p.setFont(messageFont());
     p.setPen(text);
-    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    option.setTextDirection(Qt::RightToLeft);
+    QTextOption option((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+    option.setTextDirection(m_direction);
     option.setWrapMode(QTextOption::NoWrap);
     for (int i = 0; i < m_lines.lines.size(); ++i) {
-        const QRectF lineBox(textRight - m_lines.width, textTop + i * lineH, m_lines.width, lineH);
+        const QRectF lineBox(textLeft, textTop + i * lineH, m_lines.width, lineH);
         p.drawText(lineBox, m_lines.lines[i], option);
     }
     if (hasAction()) {

@@ -60,4 +60,5 @@ private:
     TextLines m_lines;
     QSizeF m_pill;
     qreal m_actionWidth = 0;
+    Qt::LayoutDirection m_direction = Qt::RightToLeft;  // the message's own
 };

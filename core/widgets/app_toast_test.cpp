@@ -188,3 +188,43 @@ TEST_F(ToastTest, RendersInBothThemes) {
     }
     widget_test::useTheme(false);
 }
+
+// The row reads in the message's direction: an Arabic message starts at the
+// right with the action at the left end, an English one the other way, and
+// its text starts at the left, after the icon.
+TEST_F(ToastTest, TheRowFollowsTheMessagesDirection) {
+    struct Case {
+        QString message;
+        QString action;
+        bool actionAtRight;
+    };
+    for (const Case& c : {Case{QStringLiteral("تعذّر حفظ الإعدادات."), QStringLiteral("تراجع"), false},
+                          Case{QStringLiteral("Settings could not be saved."), QStringLiteral("Undo"), true}}) {
+        SCOPED_TRACE(c.message.toStdString());
+        AppToast::show(page, c.message, faSolid(0xF071), {.actionLabel = c.action, .onAction = [] {}, .duration = 5s});
+        AppToastOverlay* toast = shown();
+        ASSERT_TRUE(toast);
+        widget_test::pump(320);
+        const QRectF pill = toast->pillRect();
+        const QRectF action = toast->actionRect();
+        EXPECT_EQ(action.center().x() > pill.center().x(), c.actionAtRight);
+        EXPECT_EQ(toast->layoutDirection(), c.actionAtRight ? Qt::LeftToRight : Qt::RightToLeft);
+        const QImage img = widget_test::render(&window);
+        widget_test::saveImage(img, c.actionAtRight ? QStringLiteral("toast_english") : QStringLiteral("toast_arabic"));
+        // Ink of the message near the pill's start side (after the icon),
+        // none at the matching place of the far side before the action.
+        const auto inkIn = [&](qreal fromX, qreal toX) {
+            int dark = 0;
+            for (qreal x = fromX; x < toX; x += 1)
+                for (qreal y = pill.center().y() - 5; y < pill.center().y() + 5; y += 1) {
+                    const QPoint at = toast->mapTo(&window, QPointF(x, y).toPoint()) * 2;
+                    if (img.pixelColor(at).lightness() < 120) ++dark;
+                }
+            return dark;
+        };
+        const qreal start = c.actionAtRight ? pill.left() + 14 + 20 + 8 : pill.right() - 14 - 20 - 8 - 24;
+        EXPECT_GT(inkIn(start, start + 24), 5) << "the message does not begin after the icon";
+        AppToast::current()->remove();
+        widget_test::pump(5);
+    }
+}

@@ -1,6 +1,7 @@
 #include "features/duviz/duviz_player.h"
 
-#include "features/duviz/duviz_task.h"
+#include "core/startup/detached_task.h"
+#include "platform/base/error_text.h"
 #include "features/duviz/duviz_voice_store.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
@@ -54,7 +55,7 @@ DuvizPlayer::DuvizPlayer(std::unique_ptr<AudioPlayer> player, QObject* parent)
     connect(&m_safety, &QTimer::timeout, this, [this] {
         // The player never reported the end: stopping it turns it idle,
         // which ends the wait of the voice under way.
-        startDuvizTaskLogging(stopQuietly(QPointer<AudioPlayer>(m_player.get())),
+        startDetachedLogging(stopQuietly(QPointer<AudioPlayer>(m_player.get())),
                               QStringLiteral("[DuvizPlayer] safety stop failed: "));
     });
 }
@@ -86,13 +87,8 @@ std::optional<milliseconds> DuvizPlayer::clipFor(const DuvizSoundOption& sound) 
 void DuvizPlayer::noteOpenFailure(const AudioSource& source, std::exception_ptr failure) {
     if (m_failedSources.contains(source.location())) return;
     m_failedSources.insert(source.location());
-    QString error;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        error = duvizErrorText(e);
-    }
-    qDebug().noquote() << QStringLiteral("[DuvizPlayer] cannot open ") + source.location() + QStringLiteral(": ") + error +
+    qDebug().noquote() << QStringLiteral("[DuvizPlayer] cannot open ") + source.location() + QStringLiteral(": ") +
+                              errorText(failure) +
                               QStringLiteral("; playing the default voice");
 }
 

@@ -2,7 +2,8 @@
 
 #include "features/duviz/duviz_banner.h"
 #include "features/duviz/duviz_player.h"
-#include "features/duviz/duviz_task.h"
+#include "core/startup/detached_task.h"
+#include "platform/base/error_text.h"
 #include "features/duviz/windows_desktop_bridge.h"
 
 #include <QDebug>
@@ -14,7 +15,7 @@ namespace {
 std::function<void()> stopAction(QPointer<DuvizPlayer> player) {
     return [player] {
         if (!player) return;
-        startDuvizTaskLogging(player->stopDuviz(), QStringLiteral("[DuvizPlayer] stop failed: "));
+        startDetachedLogging(player->stopDuviz(), QStringLiteral("[DuvizPlayer] stop failed: "));
     };
 }
 
@@ -35,7 +36,7 @@ bool InAppDuviz::start(const QString& label, const DuvizSoundOption& sound) {
         return false;
     }
     m_active = true;
-    startDuvizTask(run(label, sound));
+    startDetached(run(label, sound));
     return true;
 }
 
@@ -43,11 +44,12 @@ QCoro::Task<void> InAppDuviz::run(QString label, DuvizSoundOption sound) {
     QPointer<InAppDuviz> self(this);
     QPointer<DuvizPlayer> target(&player());
     DuvizForegroundBanner::show(stopAction(target), label);
-    startDuvizTask(WindowsDesktopBridge::duvizStarted(label));
+    startDetached(WindowsDesktopBridge::duvizStarted(label));
     try {
         co_await target->playDuviz(sound);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[DuvizPlayer] the adhan ended with an error: ") + duvizErrorText(e);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[DuvizPlayer] the adhan ended with an error: ") +
+                                  errorText(std::current_exception());
     }
     DuvizForegroundBanner::dismiss();
     if (self) self->m_active = false;

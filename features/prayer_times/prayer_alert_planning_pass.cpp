@@ -8,7 +8,7 @@
 #include "platform/base/clock.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
-#include "features/prayer_times/prayer_times_task.h"
+#include "core/startup/detached_task.h"
 
 #include <QPointer>
 
@@ -78,7 +78,7 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
         input.preSounds.insert(slot, settings->preAthanSoundForPrayer(slot));
         input.iqamahSounds.insert(slot, settings->iqamahSoundForPrayer(slot));
     }
-    startPrayerTask(settings->ensureChosenDuvizVoices());
+    startDetached(settings->ensureChosenDuvizVoices());
     for (PrayerName p : kFivePrayerNames) input.duvizSounds.insert(p, settings->playableDuvizSoundForPrayer(p));
 
     // Days step by calendar date, keeping the time of day, so that a

@@ -6,7 +6,7 @@
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
-#include "features/prayer_times/prayer_times_task.h"
+#include "core/startup/detached_task.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -57,7 +57,7 @@ PrayerTimesController::PrayerTimesController(std::shared_ptr<PrayerTimesSource> 
     m_rescheduleTimer.setInterval(kRescheduleCoalesceMs);
     connect(&m_rescheduleTimer, &QTimer::timeout, this, [this] {
         auto window = std::exchange(m_rescheduleWindow, nullptr);
-        if (window) startPrayerTask(finishRescheduleWindow(std::move(window)));
+        if (window) startDetached(finishRescheduleWindow(std::move(window)));
     });
     m_widgetTimer.setSingleShot(true);
     m_widgetTimer.setInterval(kWidgetRefreshMs);
@@ -80,7 +80,7 @@ SettingsController* PrayerTimesController::settings() const {
 
 void PrayerTimesController::onInit() {
     bindSettings();
-    startPrayerTask(loadInitialData());
+    startDetached(loadInitialData());
 }
 
 void PrayerTimesController::onClose() {
@@ -227,7 +227,7 @@ QCoro::Task<void> PrayerTimesController::loadTodayData() {
 }
 
 void PrayerTimesController::startPlanningAfterTodayLoad(int generation) {
-    startPrayerTask(planAndStamp(generation));
+    startDetached(planAndStamp(generation));
 }
 
 QCoro::Task<void> PrayerTimesController::planAndStamp(int generation) {
@@ -251,7 +251,7 @@ QCoro::Task<void> PrayerTimesController::loadSelectedDatePrayers() {
     selectedDayPrayers.set(day);
     if (!viewingToday || generation != m_loadGeneration) co_return;
     applyToday(day, viewed);
-    if (day) startPrayerTask(runScheduleSerialized());
+    if (day) startDetached(runScheduleSerialized());
 }
 
 // Sets today's record and everything that follows from it.
@@ -306,7 +306,7 @@ void PrayerTimesController::computeNextPrayer(const PrayerTimeModel& day, const 
         const std::pair<int, QDate> key{m_loadGeneration, date.addDays(-1)};
         if (m_fetchingYesterday != key) {
             m_fetchingYesterday = key;
-            startPrayerTask(loadYesterdayIsha(key.first, cityId, key.second));
+            startDetached(loadYesterdayIsha(key.first, cityId, key.second));
         }
     }
     if (!next) {
@@ -315,7 +315,7 @@ void PrayerTimesController::computeNextPrayer(const PrayerTimeModel& day, const 
         const std::pair<int, QDate> key{m_loadGeneration, date.addDays(1)};
         if (m_fetchingTomorrow != key) {
             m_fetchingTomorrow = key;
-            startPrayerTask(loadTomorrowFajr(key.first, cityId, key.second));
+            startDetached(loadTomorrowFajr(key.first, cityId, key.second));
         }
     } else {
         m_nextPrayerDay = date;
@@ -425,7 +425,7 @@ bool PrayerTimesController::maybeRollOverDay(const QDateTime& now) {
     m_loadedDay = now;
     m_loadedUtcOffset = now.offsetFromUtc();
     m_loadedZoneId = QTimeZone::systemTimeZoneId();
-    startPrayerTask(rollOverDay(now, previousLoadedDay, previousOffset, viewedWasToday));
+    startDetached(rollOverDay(now, previousLoadedDay, previousOffset, viewedWasToday));
     return true;
 }
 
@@ -623,7 +623,7 @@ void PrayerTimesController::noteLifecycle(Qt::ApplicationState state) {
 QCoro::Task<void> PrayerTimesController::refreshForResume() {
     QPointer<PrayerTimesController> self(this);
     const QDateTime now = Clock::get().now();
-    startPrayerTask([](QPointer<PrayerTimesController> controller, QDateTime at) -> QCoro::Task<void> {
+    startDetached([](QPointer<PrayerTimesController> controller, QDateTime at) -> QCoro::Task<void> {
         if (controller) co_await controller->recheckAutoCity(at);
     }(self, now));
     if (!self) co_return;
@@ -654,19 +654,19 @@ bool PrayerTimesController::isToday() const { return selectedDate.value().date()
 
 void PrayerTimesController::goToToday() {
     selectedDate.set(Clock::get().now());
-    startPrayerTask(loadSelectedDatePrayers());
+    startDetached(loadSelectedDatePrayers());
 }
 
 void PrayerTimesController::goToNextDay() {
     const QDateTime viewed = selectedDate.value();
     selectedDate.set(QDateTime(viewed.date().addDays(1), viewed.time(), viewed.timeSpec()));
-    startPrayerTask(loadSelectedDatePrayers());
+    startDetached(loadSelectedDatePrayers());
 }
 
 void PrayerTimesController::goToPreviousDay() {
     const QDateTime viewed = selectedDate.value();
     selectedDate.set(QDateTime(viewed.date().addDays(-1), viewed.time(), viewed.timeSpec()));
-    startPrayerTask(loadSelectedDatePrayers());
+    startDetached(loadSelectedDatePrayers());
 }
 
 QCoro::Task<QList<PrayerTimeModel>> PrayerTimesController::getMonthPrayers(int month, int year) {

@@ -3,7 +3,7 @@
 #include "core/content/shared_task.h"
 #include "core/services/registry.h"
 #include "platform/base/errors.h"
-#include "features/prayer_times/prayer_times_task.h"
+#include "core/startup/detached_task.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -84,7 +84,7 @@ void PrayerTimesController::refreshWidgets() { m_widgetTimer.start(); }
 
 void PrayerTimesController::updateWidget() {
     if (!todayPrayers.value() || !nextPrayer.value() || !selectedCity.value()) return;
-    if (auto* push = Registry::instance().tryFind<PrayerWidgetPush>()) startPrayerTask(push->push(*selectedCity.value()));
+    if (auto* push = Registry::instance().tryFind<PrayerWidgetPush>()) startDetached(push->push(*selectedCity.value()));
 }
 
 QCoro::Task<void> PrayerTimesController::syncWidgetToWatch() {

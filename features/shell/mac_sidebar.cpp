@@ -1,6 +1,9 @@
 #include "features/shell/mac_sidebar.h"
 
 #include "features/home/screen/home_clock_format.h"
+#include "features/home/screen/home_text.h"
+#include "core/l10n/app_language.h"
+#include "core/l10n/city_name.h"
 #include "core/calendar/hijri_days.h"
 #include "core/constants/prayer_name.h"
 #include "core/l10n/numerals.h"
@@ -85,6 +88,12 @@ QWidget* inset(QWidget* row, int vertical, QWidget* parent) {
     l->setContentsMargins(8, vertical, 8, vertical);
     l->addWidget(row);
     return box;
+}
+
+// The prayer's plain name (no Friday name) in the interface language.
+QString sidebarPrayerName(PrayerName prayer) {
+    return AppLanguage::isArabic() ? prayerArabicName(prayer)
+                                   : AppLanguage::strings().notifPrayerName(prayerNameKey(prayer));
 }
 
 constexpr PrayerName kOrder[] = {PrayerName::fajr, PrayerName::shurouq, PrayerName::dhuhr,
@@ -303,7 +312,7 @@ MacSidebarRow::MacSidebarRow(MacSidebarDestination destination, bool selected, b
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(m_destination.label);
-    setLayoutDirection(Qt::RightToLeft);
+    setLayoutDirection(AppLanguage::uiDirection());
 
     setUpMotion(m_collapse, collapsed ? 1.0 : 0.0);
     setUpMotion(m_background, targetBackground());
@@ -513,11 +522,11 @@ MacSidebarPrayers::~MacSidebarPrayers() = default;
 
 MacSidebarPrayers::MacSidebarPrayers(PrayerTimesController* controller, bool dark, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_dark(dark), m_subscriptions(std::make_unique<Subscriptions>()) {
-    setLayoutDirection(Qt::RightToLeft);
+    setLayoutDirection(AppLanguage::uiDirection());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(sectionHeader(QStringLiteral("الصلاة"), dark, this));
+    outer->addWidget(sectionHeader(homeText("الصلاة", "Prayer"), dark, this));
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("prayerCard"));
     auto* cardRow = new QHBoxLayout;
@@ -567,17 +576,18 @@ void MacSidebarPrayers::rebuild() {
     if (!today) return;
     const auto next = m_controller->nextPrayer.value();
     m_next->setVisible(next.has_value());
-    if (next) m_next->setHeadline(QStringLiteral("بقي على ") + prayerArabicName(*next));
+    if (next) m_next->setHeadline(homeText("بقي على ", "Until ") + sidebarPrayerName(*next));
     m_next->setCountdown(m_controller->countdown.value());
 
     QStringList info;
-    if (const auto& city = m_controller->selectedCity.value()) info << city->nameAr;
+    if (const auto& city = m_controller->selectedCity.value())
+        info << (AppLanguage::isArabic() ? city->nameAr : cityNameInInterfaceLanguage(*city));
     if (m_subtitle) info << *m_subtitle;
     m_info->setText(info.join(QStringLiteral(" · ")));
     m_info->setVisible(!info.isEmpty());
 
     for (int i = 0; i < 6; ++i)
-        m_rows[i]->set(prayerArabicName(kOrder[i]), today->displayTime(kOrder[i], homeUses24HourDial()), next == kOrder[i]);
+        m_rows[i]->set(sidebarPrayerName(kOrder[i]), today->displayTime(kOrder[i], homeUses24HourDial()), next == kOrder[i]);
 }
 
 QString MacSidebarPrayers::countdownText() const {
@@ -632,11 +642,11 @@ void AdhkarProgressMark::paintEvent(QPaintEvent*) {
 
 const QList<MacSidebarDailyAdhkar::Entry>& MacSidebarDailyAdhkar::entries() {
     static const QList<Entry> list = {
-        {"cat_sabah", "cat_sabah", "أذكار الصباح"},
-        {"cat_masaa", "cat_masaa", "أذكار المساء"},
-        {"cat_after_salah_daily", "cat_after_salah_prayer", "أذكار بعد الصلاة"},
-        {"cat_sleep", "cat_sleep", "أذكار النوم"},
-        {"cat_wakeup", "cat_wakeup", "أذكار الاستيقاظ"},
+        {"cat_sabah", "cat_sabah", "أذكار الصباح", "Morning adhkar"},
+        {"cat_masaa", "cat_masaa", "أذكار المساء", "Evening adhkar"},
+        {"cat_after_salah_daily", "cat_after_salah_prayer", "أذكار بعد الصلاة", "After-prayer adhkar"},
+        {"cat_sleep", "cat_sleep", "أذكار النوم", "Sleep adhkar"},
+        {"cat_wakeup", "cat_wakeup", "أذكار الاستيقاظ", "Waking-up adhkar"},
     };
     return list;
 }
@@ -655,14 +665,14 @@ MacSidebarDailyAdhkar::MacSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool d
       m_dark(dark),
       m_pushNamed(std::move(pushNamed)),
       m_subscriptions(std::make_unique<Subscriptions>()) {
-    setLayoutDirection(Qt::RightToLeft);
+    setLayoutDirection(AppLanguage::uiDirection());
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_column->addWidget(sectionHeader(QStringLiteral("أذكار اليوم"), dark, this));
+    m_column->addWidget(sectionHeader(homeText("أذكار اليوم", "Today's adhkar"), dark, this));
     for (const Entry& e : entries()) {
         const QString categoryId = QString::fromUtf8(e.categoryId);
-        const QString title = QString::fromUtf8(e.title);
+        const QString title = homeText(e.title, e.titleEn);
         auto* row = new MacSidebarRow(
             {m_adhkar ? m_adhkar->iconForCategory(QString::fromUtf8(e.key)) : faSolid(0xF518), formatNumerals(title), {}},
             false, false, dark,
@@ -733,16 +743,17 @@ namespace {
 
 struct Tool {
     const char* title;
+    const char* titleEn;
     FaGlyph glyph;
     const char* route;
 };
 
 const Tool kTools[] = {
-    {"المسبحة", faSolid(0xF518), "/tasbih"},
-    {"القبلة", faSolid(0xF66B), "/qibla"},
-    {"المساجد القريبة", faSolid(0xF678), "/mosques"},
-    {"حاسبة الزكاة", faSolid(0xF51E), "/zakat"},
-    {"الأسماء الحسنى", faSolid(0xF699), "/asma-husna"},
+    {"المسبحة", "Tasbih", faSolid(0xF518), "/tasbih"},
+    {"القبلة", "Qibla", faSolid(0xF66B), "/qibla"},
+    {"المساجد القريبة", "Nearby mosques", faSolid(0xF678), "/mosques"},
+    {"حاسبة الزكاة", "Zakat calculator", faSolid(0xF51E), "/zakat"},
+    {"الأسماء الحسنى", "Names of Allah", faSolid(0xF699), "/asma-husna"},
 };
 
 }  // namespace
@@ -765,7 +776,7 @@ DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWi
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
-    column->setLayoutDirection(Qt::RightToLeft);
+    column->setLayoutDirection(AppLanguage::uiDirection());
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(0);
@@ -784,10 +795,10 @@ DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWi
     m_adhkar = new MacSidebarDailyAdhkar(registry.tryFind<DailyAdhkarProgress>(), dark, pushNamed, column);
     layout->addWidget(m_adhkar);
 
-    layout->addWidget(sectionHeader(QStringLiteral("أدوات"), dark, column));
+    layout->addWidget(sectionHeader(homeText("أدوات", "Tools"), dark, column));
     for (const Tool& tool : kTools) {
         const QString route = QString::fromLatin1(tool.route);
-        auto* row = new MacSidebarRow({tool.glyph, formatNumerals(QString::fromUtf8(tool.title)), {}}, false, false, dark,
+        auto* row = new MacSidebarRow({tool.glyph, formatNumerals(homeText(tool.title, tool.titleEn)), {}}, false, false, dark,
                                       [pushNamed, route] {
                                           if (pushNamed) pushNamed(route, {});
                                       },
@@ -818,7 +829,7 @@ MacSidebar::MacSidebar(QList<MacSidebarDestination> destinations, int selectedIn
       m_background(std::move(background)),
       m_collapsed(collapsed),
       m_makeBrowser(std::move(makeBrowser)) {
-    setLayoutDirection(Qt::RightToLeft);
+    setLayoutDirection(AppLanguage::uiDirection());
     setUpMotion(m_width, targetWidth());
     setFixedWidth(targetWidth());
     connect(&m_width, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setFixedWidth(v.toInt()); });

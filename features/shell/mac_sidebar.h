@@ -172,6 +172,7 @@ public:
         const char* key;
         const char* categoryId;
         const char* title;
+        const char* titleEn;
     };
     static const QList<Entry>& entries();
     static constexpr int kRefreshMs = 20000;

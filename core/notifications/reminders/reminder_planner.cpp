@@ -1,5 +1,6 @@
 #include "core/notifications/reminders/reminder_planner.h"
 
+#include "platform/base/error_text.h"
 #include "core/calendar/islamic_occasion.h"
 #include "core/calendar/local_date_time.h"
 #include "core/notifications/notification_copy.h"
@@ -60,16 +61,6 @@ NotificationService::AlertPlan reminderAlert(int id, const QDateTime& at, const 
 
 const DuvizSoundOption& firstSpecialSound() { return DuvizSounds::specialReminderSounds().at(0); }
 const DuvizSoundOption& thirdSpecialSound() { return DuvizSounds::specialReminderSounds().at(2); }
-
-QString currentErrorText() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 }  // namespace
 
@@ -279,7 +270,7 @@ QCoro::Task<void> ReminderPlanner::scheduleAdhkarReminders(QList<DozivReminderSc
         eveningTexts = m_content->texts(QStringLiteral("evening_body"));
     } catch (...) {
         // Without the pool the reminders still come, with their plain texts.
-        qDebug().noquote() << QStringLiteral("[NotificationService] adhkar texts unavailable: ") + currentErrorText();
+        qDebug().noquote() << QStringLiteral("[NotificationService] adhkar texts unavailable: ") + errorText(std::current_exception());
     }
     const int day = m_content->dayIndex();
     if (morningEnabled) {

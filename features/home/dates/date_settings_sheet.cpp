@@ -11,7 +11,7 @@
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"
 #include "core/widgets/thin_scroll_bars.h"
 
@@ -284,14 +284,14 @@ DateSettingsSheet::DateSettingsSheet(SettingsController& settings, SheetScrollCo
     };
     sectionLabel("تصحيح التاريخ الهجري", "Hijri date correction");
     m_chips = new HijriCorrectionChips(m_settings.hijriCorrection.value(), [this](int value) {
-        startHomeTask(m_settings.setHijriCorrection(value));
+        startDetached(m_settings.setHijriCorrection(value));
     });
     m_chips->setObjectName(QStringLiteral("correctionChips"));
     list->addWidget(m_chips);
     list->addSpacing(28);
 
     sectionLabel("التحويل من ميلادي إلى هجري", "Convert Gregorian to Hijri");
-    auto* box = new RoundedBox([this] { startHomeTask(pickDate()); }, 10);
+    auto* box = new RoundedBox([this] { startDetached(pickDate()); }, 10);
     box->setColors(theme.dark ? withOpacity(Qt::white, 0.06) : QColor(0xF2, 0xF2, 0xF2), {});
     box->setObjectName(QStringLiteral("converterBox"));
     auto* boxRow = new QHBoxLayout(box);

@@ -6,7 +6,7 @@
 #include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
 #include "features/home/forbidden/forbidden_times_sheet.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
 
@@ -147,5 +147,5 @@ void ForbiddenTimesRow::mousePressEvent(QMouseEvent* e) {
 void ForbiddenTimesRow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return QWidget::mouseReleaseEvent(e);
     e->accept();
-    startHomeTask(showForbiddenTimesSheet(this));
+    startDetached(showForbiddenTimesSheet(this));
 }

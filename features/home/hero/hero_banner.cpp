@@ -11,7 +11,7 @@
 #include "core/widgets/rolling_number.h"
 #include "features/home/hero/hero_art.h"
 #include "features/home/hero/prayer_visual_assets.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/home/screen/home_clock_format.h"
 #include "features/home/screen/home_progress_ring.h"
 #include "features/home/screen/home_text.h"
@@ -210,7 +210,7 @@ HeroBanner::HeroBanner(PrayerTimesController& controller, QWidget* parent)
         retry->setCursor(Qt::PointingHandCursor);
         retry->setStyleSheet(QStringLiteral("QPushButton { color: #C5A059; background: transparent; border: none;"
                                             " font-weight: 600; font-size: 14px; padding: 6px 12px; }"));
-        connect(retry, &QPushButton::clicked, this, [this] { startHomeTask(m_controller.reload()); });
+        connect(retry, &QPushButton::clicked, this, [this] { startDetached(m_controller.reload()); });
         v->addWidget(retry, 0, Qt::AlignCenter);
         v->addStretch();
     }

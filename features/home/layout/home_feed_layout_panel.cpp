@@ -5,7 +5,7 @@
 #include "core/services/settings_controller.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/fa_icon.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/home/layout/home_feed_section_meta.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "core/widgets/thin_scroll_bars.h"
@@ -133,7 +133,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setText(QStringLiteral("إعادة"));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(this, &QAbstractButton::clicked, this, [this] { startHomeTask(reset(QPointer(this), m_controller)); });
+        connect(this, &QAbstractButton::clicked, this, [this] { startDetached(reset(QPointer(this), m_controller)); });
     }
     QSize sizeHint() const override {
         const QFontMetrics fm(textFont(this, 12, QFont::Black));

@@ -2,7 +2,7 @@
 
 #include "core/services/registry.h"
 #include "platform/base/errors.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "platform/prefs/preferences.h"
 
 #include <QJsonArray>
@@ -111,7 +111,7 @@ HomeLayoutController& HomeLayoutController::ensureRegistered() {
     return controller;
 }
 
-void HomeLayoutController::onInit() { startHomeTask(load()); }
+void HomeLayoutController::onInit() { startDetached(load()); }
 
 bool HomeLayoutController::isHidden(HomeFeedSection section) const {
     return hidden.value().value(section, false);
@@ -159,7 +159,7 @@ void HomeLayoutController::applyDefaults() {
     hidden.set({});
 }
 
-void HomeLayoutController::saveInBackground() { startHomeTask(save()); }
+void HomeLayoutController::saveInBackground() { startDetached(save()); }
 
 QCoro::Task<void> HomeLayoutController::save() {
     Preferences& prefs = Preferences::instance();

@@ -10,7 +10,7 @@
 #include "features/home/card/home_card.h"
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/widgets/thin_scroll_bars.h"
@@ -216,7 +216,7 @@ MonthlyPrayerSheet::MonthlyPrayerSheet(int month, MonthPrayersLoader loader, QWi
     column->addWidget(scroll, 1);
 
     showState();
-    startHomeTask(load());
+    startDetached(load());
 }
 
 MonthlyPrayerSheet::~MonthlyPrayerSheet() = default;
@@ -244,7 +244,7 @@ void MonthlyPrayerSheet::nextMonth() {
     } else {
         ++m_month;
     }
-    startHomeTask(load());
+    startDetached(load());
 }
 
 void MonthlyPrayerSheet::prevMonth() {
@@ -254,7 +254,7 @@ void MonthlyPrayerSheet::prevMonth() {
     } else {
         --m_month;
     }
-    startHomeTask(load());
+    startDetached(load());
 }
 
 QCoro::Task<void> MonthlyPrayerSheet::load() {

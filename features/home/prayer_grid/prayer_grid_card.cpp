@@ -107,7 +107,7 @@ PrayerGridCard::PrayerGridCard(PrayerTimesController& controller, Hooks hooks, Q
 
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(kLongPressMs);
-    connect(&m_longPress, &QTimer::timeout, this, [this] { longPressAt(m_pressAt); });
+    connect(&m_longPress, &QTimer::timeout, this, [this] { longPressOn(m_pressedPrayer); });
 
     const auto again = [this](const auto&) { rebuild(); };
     m_subscriptions.push_back(m_controller.selectedDayPrayers.subscribe(again));
@@ -250,18 +250,22 @@ QStringList PrayerGridCard::nightTexts() const {
     return out;
 }
 
-void PrayerGridCard::longPressAt(const QPoint& cardPoint) {
+std::optional<PrayerName> PrayerGridCard::prayerAt(const QPoint& cardPoint) const {
     QWidget* hit = m_card->childAt(cardPoint);
     while (hit && hit != m_card && !hit->objectName().startsWith(QStringLiteral("cell."))) hit = hit->parentWidget();
-    if (!hit || hit == m_card) return;
+    if (!hit || hit == m_card) return std::nullopt;
+    for (PrayerName prayer : kAllPrayerNames)
+        if (hit->objectName() == cellName(prayer)) return prayer;
+    return std::nullopt;
+}
+
+void PrayerGridCard::longPressAt(const QPoint& cardPoint) { longPressOn(prayerAt(cardPoint)); }
+
+void PrayerGridCard::longPressOn(std::optional<PrayerName> prayer) {
+    if (!prayer) return;
     m_longPressed = true;
     m_card->cancelPress();
-    for (PrayerName prayer : kAllPrayerNames) {
-        if (hit->objectName() == cellName(prayer)) {
-            if (m_hooks.openPrayerOffsetSheet) m_hooks.openPrayerOffsetSheet(this, prayer);
-            return;
-        }
-    }
+    if (m_hooks.openPrayerOffsetSheet) m_hooks.openPrayerOffsetSheet(this, *prayer);
 }
 
 bool PrayerGridCard::eventFilter(QObject* watched, QEvent* event) {
@@ -272,6 +276,10 @@ bool PrayerGridCard::eventFilter(QObject* watched, QEvent* event) {
         m_longPressed = false;
         if (e->button() == Qt::LeftButton) {
             m_pressAt = e->position().toPoint();
+            // The prayer under the finger now: the grid is built again
+            // whenever the next prayer or the day changes, also while the
+            // press is held, and its new cells are not laid out at once.
+            m_pressedPrayer = prayerAt(m_pressAt);
             m_longPress.start();
         }
         break;

@@ -67,6 +67,8 @@ public:
     bool isShown() const;
     // A long press at a point of the card (its coordinates), as the pointer does.
     void longPressAt(const QPoint& cardPoint);
+    // The prayer whose cell lies under a point of the card, if any.
+    std::optional<PrayerName> prayerAt(const QPoint& cardPoint) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +78,7 @@ private:
     QWidget* buildCell(const PrayerTimeModel& day, PrayerName prayer, const PrayerGridMarks& marks,
                        const std::optional<QDateTime>& firstFajr);
     QWidget* buildNightRow(const PrayerTimeModel& day, const QDate& date);
+    void longPressOn(std::optional<PrayerName> prayer);
 
     PrayerTimesController& m_controller;
     Hooks m_hooks;
@@ -84,6 +87,7 @@ private:
     FirstFajrThread* m_thread = nullptr;
     QTimer m_longPress;
     QPoint m_pressAt;
+    std::optional<PrayerName> m_pressedPrayer;
     bool m_longPressed = false;
     bool m_rebuildQueued = false;
     std::vector<Subscription> m_subscriptions;

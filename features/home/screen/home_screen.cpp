@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_language.h"
 #include "core/layout/adaptive_lane.h"
-#include "core/prayer/city_display_formatter.h"
+#include "core/l10n/city_name.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_colors.h"
@@ -13,7 +13,7 @@
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/sliver_scroll_page.h"
 #include "features/home/hero/hero_banner.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/home/layout/home_feed_layout_panel.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/home/prayer_grid/prayer_grid_card.h"
@@ -165,7 +165,7 @@ QWidget* HomeScreen::buildHeader() {
 void HomeScreen::updateCityLabel() {
     if (!m_cityLabel) return;
     const auto city = m_controller ? m_controller->selectedCity.value() : std::nullopt;
-    m_cityLabel->setText(city ? CityDisplayFormatter::primaryLabel(*city)
+    m_cityLabel->setText(city ? cityNameInInterfaceLanguage(*city)
                               : homeText("اختر المدينة", "Choose a city"));
 }
 
@@ -244,7 +244,8 @@ void HomeScreen::rebuildFeed() {
         if (!wrapped) {
             QWidget* content = buildSection(section);
             if (!content) continue;
-            wrapped = new StaggeredEntry(content, int(shown.size()), m_feed);
+            wrapped = new StaggeredEntry(content, int(shown.size()), m_feed,
+                                         m_restyling ? StaggeredEntry::Start::settled : StaggeredEntry::Start::entering);
         }
         kept.insert(section, wrapped);
         shown.append(section);
@@ -320,9 +321,13 @@ void HomeScreen::rebuildInCurrentLook() {
     if (m_dashboard) m_dashboard->releaseEntries(m_feed);
     delete m_dashboard;
     m_dashboard = nullptr;
+    // Only sections that had entered are restyled; a feed still loading
+    // enters once it is built.
+    m_restyling = !m_sectionWidgets.isEmpty();
     qDeleteAll(m_sectionWidgets);
     m_sectionWidgets.clear();
     rebuildAll();
+    m_restyling = false;
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* e) {
@@ -350,7 +355,7 @@ void HomeScreen::showEvent(QShowEvent*) {
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         self->checkNavBrightness(5);
-        startHomeTask(self->runPrompts());
+        startDetached(self->runPrompts());
     });
 }
 

@@ -125,6 +125,9 @@ private:
     QString m_language;  // the interface language the screen was built in
     bool m_dark = false;  // and the theme
     bool m_rebuildInLookPending = false;
+    // Sections built while this is set keep still: the feed already entered
+    // and only its look changes.
+    bool m_restyling = false;
     bool m_brightnessPending = false;
     bool m_firstShow = true;
     bool m_promptsDone = false;

@@ -66,7 +66,7 @@ TEST_F(HomeScreenTest, RendersHeroAndGridInBothLanguagesThemesAndWidths) {
         // Only the hero and the grid are built here; the rest wait for builders.
         EXPECT_EQ(screen->shownSections(), (QList<HomeFeedSection>{HomeFeedSection::hero, HomeFeedSection::prayerGrid}));
         EXPECT_FALSE(screen->isDashboard()) << "two sections stay in one column";
-        EXPECT_EQ(screen->cityLabel(), QStringLiteral("طرابلس"));
+        EXPECT_EQ(screen->cityLabel(), c.english ? QStringLiteral("Tripoli") : QStringLiteral("طرابلس")) << c.name;
         ASSERT_TRUE(hero());
         EXPECT_EQ(hero()->mode(), HeroBanner::Mode::showing);
         EXPECT_EQ(hero()->headline(), QString::fromUtf8(c.headline)) << c.name;

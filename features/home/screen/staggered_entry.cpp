@@ -6,11 +6,15 @@
 #include <QPointer>
 #include <QTimer>
 
-StaggeredEntry::StaggeredEntry(QWidget* child, int index, QWidget* parent)
+StaggeredEntry::StaggeredEntry(QWidget* child, int index, QWidget* parent, Start start)
     : QWidget(parent), m_child(child), m_delayMs(index * kStepMs) {
     m_child->setParent(this);
     setSizePolicy(m_child->sizePolicy());
     m_child->installEventFilter(this);
+    if (start == Start::settled) {
+        apply(1.0);
+        return;
+    }
     m_fade = new QGraphicsOpacityEffect(this);
     m_child->setGraphicsEffect(m_fade);
     m_motion.setStartValue(0.0);

@@ -8,7 +8,8 @@ class QGraphicsOpacityEffect;
 // The entrance of a feed section: after index × 65 ms its content fades in
 // (ease-out) while sliding up from 12 % of its height (ease-out cubic) over
 // 480 ms. The fade's effect is removed once the entrance is over, so the
-// section paints plainly afterwards.
+// section paints plainly afterwards. A section built again for a new look
+// (theme or language) of a feed that has already entered starts settled.
 class StaggeredEntry : public QWidget {
     Q_OBJECT
 
@@ -16,7 +17,9 @@ public:
     static constexpr int kDurationMs = 480;
     static constexpr int kStepMs = 65;
 
-    StaggeredEntry(QWidget* child, int index, QWidget* parent = nullptr);
+    enum class Start { entering, settled };
+
+    StaggeredEntry(QWidget* child, int index, QWidget* parent = nullptr, Start start = Start::entering);
 
     QWidget* child() const { return m_child; }
     int delayMs() const { return m_delayMs; }

@@ -13,7 +13,7 @@
 #include "features/prayer_times/adjustments/prayer_offset_observable.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "features/prayer_times/prayer_times_task.h"
+#include "core/startup/detached_task.h"
 #include "platform/base/clock.h"
 
 #include <QHBoxLayout>
@@ -120,7 +120,7 @@ PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
 int PrayerOffsetPanel::offset() const { return offsetObservable(m_settings, m_prayer).value(); }
 
 void PrayerOffsetPanel::setOffset(int minutes) {
-    startPrayerTask(m_settings.setPrayerOffset(m_prayer, std::clamp(minutes, kMinOffset, kMaxOffset)));
+    startDetached(m_settings.setPrayerOffset(m_prayer, std::clamp(minutes, kMinOffset, kMaxOffset)));
 }
 
 QString PrayerOffsetPanel::offsetLabel(int minutes) {

@@ -7,7 +7,7 @@
 #include "core/services/settings_controller.h"
 #include "features/prayer_times/adjustments/prayer_offset_observable.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "features/prayer_times/prayer_times_task.h"
+#include "core/startup/detached_task.h"
 #include "features/settings/blocks/settings_group.h"
 #include "features/settings/blocks/settings_inline_stepper.h"
 #include "features/settings/blocks/settings_observer.h"
@@ -65,7 +65,7 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
             stepper.maximum = 30;
             stepper.unit = QStringLiteral("د");
             stepper.onChanged = [this, prayer](int minutes) {
-                startPrayerTask(m_settings.setPrayerOffset(prayer, minutes));
+                startDetached(m_settings.setPrayerOffset(prayer, minutes));
             };
             SettingsRowOptions row;
             row.title = rowTitle(prayerArabicName(prayer),

@@ -11,7 +11,7 @@
 #include "core/widgets/route_navigator.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "features/prayer_times/prayer_times_task.h"
+#include "core/startup/detached_task.h"
 #include "features/settings/blocks/settings_page.h"
 
 #include <QApplication>
@@ -277,7 +277,7 @@ void CityPickerScreen::build() {
         buttonRow->addStretch(1);
         QPointer<CityPickerScreen> self(this);
         connect(m_detectButton, &QPushButton::clicked, this, [self] {
-            if (self) startPrayerTask(self->m_flow->applyAutoDetect());
+            if (self) startDetached(self->m_flow->applyAutoDetect());
         });
         c->addWidget(m_detectButton);
         m_panes[indexOf(CitySelectionMode::automatic)] =
@@ -386,7 +386,7 @@ void CityPickerScreen::refreshMethods() {
         QPointer<CityPickerScreen> self(this);
         const QString id = option.id;
         auto* tile = new PressableCard([self, id] {
-            if (self) startPrayerTask(self->m_controller.setCalculationMethod(id));
+            if (self) startDetached(self->m_controller.setCalculationMethod(id));
         });
         tile->setObjectName(QStringLiteral("method:") + option.id);
         tile->setRadius(14);
@@ -427,7 +427,7 @@ QWidget* CityPickerScreen::buildCityList(const QList<CityModel>& cities) {
         const bool isSelected = selected && selected->id == city.id;
         QPointer<CityPickerScreen> self(this);
         auto* tile = new PressableCard([self, city] {
-            if (self) startPrayerTask(self->m_flow->applyManualCity(city));
+            if (self) startDetached(self->m_flow->applyManualCity(city));
         });
         tile->setObjectName(QStringLiteral("city:") + city.cityCode);
         tile->setRadius(14);

@@ -1,6 +1,6 @@
 #include "features/settings/accent/accent_color_picker.h"
 
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_button.h"
@@ -224,7 +224,7 @@ AccentColorPicker::AccentColorPicker(quint32 current, std::function<void(quint32
                                        custom, [this] { pickCustomDetached(); }, this));
 }
 
-void AccentColorPicker::pickCustomDetached() { startHomeTask(pickCustom()); }
+void AccentColorPicker::pickCustomDetached() { startDetached(pickCustom()); }
 
 QCoro::Task<void> AccentColorPicker::pickCustom() {
     QPointer<AccentColorPicker> self(this);

@@ -5,7 +5,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "features/home/dates/date_settings_sheet.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/settings/blocks/settings_group.h"
 #include "features/settings/blocks/settings_observer.h"
 #include "features/settings/blocks/settings_page.h"
@@ -185,7 +185,7 @@ SettingsDateScreen::SettingsDateScreen(SettingsDatePicker picker, QWidget* paren
         auto* chips = new SettingsTimeChips(SettingsTimeChips::Options{
             .selected = s.hijriCorrection.value(),
             .options = {-2, -1, 0, 1, 2},
-            .onSelect = [&s](int k) { startHomeTask(s.setHijriCorrection(k)); },
+            .onSelect = [&s](int k) { startDetached(s.setHijriCorrection(k)); },
             .zeroLabel = QStringLiteral("0"),
             .labelBuilder = [](int k) -> std::optional<QString> { return SettingsSummaries::hijriCorrectionLabel(k); },
         });
@@ -203,7 +203,7 @@ SettingsDateScreen::SettingsDateScreen(SettingsDatePicker picker, QWidget* paren
             .topSpacing = 32,
             .rows = {new SettingsRow(SettingsRowOptions{.title = SettingsSummaries::gregorianDateLabel(m_picked),
                                                         .value = QStringLiteral("تغيير"),
-                                                        .onTap = [this] { startHomeTask(pickDate()); }}),
+                                                        .onTap = [this] { startDetached(pickDate()); }}),
                      new SettingsRow(SettingsRowOptions{
                          .title = QStringLiteral("يوافق: ") +
                                   SettingsSummaries::hijriDateLabel(m_picked, s.hijriCorrection.value())})},

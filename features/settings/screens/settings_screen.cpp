@@ -6,7 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "features/duviz/windows_desktop_bridge.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/settings/blocks/new_tag.h"
 #include "features/settings/blocks/settings_group.h"
@@ -56,7 +56,7 @@ void LaunchAtSignInGroup::rebuild() {
         .title = QStringLiteral("التشغيل مع بدء Windows"),
         .subtitle = QStringLiteral("يعمل في الخلفية ليرفع الأذان دون فتحه"),
         .value = m_state.value_or(false),
-        .onChanged = [this](bool v) { startHomeTask(change(v)); },
+        .onChanged = [this](bool v) { startDetached(change(v)); },
         .icon = faSolid(0xF011),
         .tint = tint(0xFF5B8DEF),
         .enabled = known,
@@ -80,7 +80,7 @@ void LaunchAtSignInGroup::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (m_asked) return;
     m_asked = true;
-    startHomeTask(ask());
+    startDetached(ask());
 }
 
 QCoro::Task<void> LaunchAtSignInGroup::ask() {
@@ -214,7 +214,7 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         rows << new SettingsSwitchRow(SettingsSwitchRowOptions{
             .title = QStringLiteral("تفعيل الإشعارات"),
             .value = on,
-            .onChanged = [this](bool v) { startHomeTask(m_settings.setNotificationsEnabled(v)); },
+            .onChanged = [this](bool v) { startDetached(m_settings.setNotificationsEnabled(v)); },
             .icon = faSolid(0xF0F3),
             .tint = tint(0xFFC5A059),
         });
@@ -258,7 +258,7 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
                 .icon = faSolid(0xF240),
                 .tint = tint(0xFFE0563F),
                 .value = QStringLiteral("غير مسموح"),
-                .onTap = [this] { startHomeTask(m_settings.requestBatteryOptimizationExemption()); },
+                .onTap = [this] { startDetached(m_settings.requestBatteryOptimizationExemption()); },
             });
         }
         return new SettingsGroup(SettingsGroupOptions{.rows = rows});

@@ -9,7 +9,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/home/layout/home_feed_layout_panel.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/settings/accent/accent_color_picker.h"
@@ -181,7 +181,7 @@ BackgroundStylePicker::BackgroundStylePicker(Options options, QWidget* parent)
     for (const BgStyleOption& option : bgStyleOptions()) {
         const QString id = option.id;
         m_chips.append(new BgStyleChip(option, option.id == m_options.style, m_options.accent, m_options.custom,
-                                       [this, id] { startHomeTask(handleTap(id)); }, this));
+                                       [this, id] { startDetached(handleTap(id)); }, this));
     }
 }
 
@@ -313,7 +313,7 @@ SettingsHomeLayoutScreen::SettingsHomeLayoutScreen(Confirm confirm, QWidget* par
                                   .onTap = [this] { openLayoutSheet(); }}),
                  new SettingsRow({.title = QStringLiteral("إعادة التخطيط الافتراضي"),
                                   .icon = faSolid(0xF2EA),
-                                  .onTap = [this] { startHomeTask(confirmReset()); }})},
+                                  .onTap = [this] { startDetached(confirmReset()); }})},
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,138 @@
+#include "app/test_support/assembled_app.h"
+
+#include "core/constants/duviz_sounds.h"
+#include "features/duviz/duviz_player.h"
+#include "features/duviz/duviz_voice_store.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "testing/fake_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <chrono>
+
+using std::chrono::milliseconds;
+
+namespace {
+
+// What the user hears of one adhan, as the program's own player reports it.
+struct Heard {
+    bool started = false;
+    std::optional<milliseconds> length;
+    bool completed = false;
+    milliseconds lastPosition{0};
+    qint64 wallMs = 0;  // from the start of playback to its end
+};
+
+// Runs the program on a fresh profile (with `choose` applied to its settings
+// store after start-up), moves the clock to the instant of `prayer` and
+// listens. A voice longer than `seekAfter` is sought to 2 s before its end
+// through the player's own interface once it plays, so that its end is
+// reached without waiting minutes.
+Heard listenAtPrayer(PrayerName prayer, const std::function<void(AssembledApp&)>& choose,
+                     milliseconds seekAfter = milliseconds(15000)) {
+    Heard heard;
+    // Just after midnight, long before any prayer of the day.
+    FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(0, 30), Qt::UTC));
+    AssembledApp app;
+    app.firstFrame();
+    EXPECT_TRUE(app.untilHome());
+    auto& prayers = Registry::instance().find<PrayerTimesController>();
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return prayers.isReady() && !prayers.isScheduleInFlight(); }, 15000));
+    if (choose) choose(app);
+    testing_support::Running<void> planned(prayers.untilPlanningIdle());
+    planned.wait(15000);
+
+    const std::optional<QDateTime> instant = prayers.todayPrayerInstant(prayer);
+    EXPECT_TRUE(instant.has_value());
+    if (!instant) return heard;
+
+    DuvizPlayer& duviz = DuvizPlayer::instance();
+    AudioPlayer& player = duviz.player();
+    const Subscription lengths = player.duration().subscribe([&](const std::optional<milliseconds>& d) {
+        if (d && duviz.isPlaying()) heard.length = d;
+    });
+    const Subscription states = player.playerState().subscribe([&](const AudioPlayerState& s) {
+        if (s.processingState == AudioProcessingState::completed) heard.completed = true;
+    });
+    const Subscription positions =
+        player.position().subscribe([&](const milliseconds& p) { heard.lastPosition = std::max(heard.lastPosition, p); });
+
+    // A few ticks just before the instant, then the instant itself.
+    clock.set(instant->addSecs(-3));
+    AssembledApp::pump(1200);
+    EXPECT_FALSE(duviz.isPlaying()) << "played before its time";
+    clock.set(instant->addSecs(1));
+    heard.started = AssembledApp::waitFor([&] { return duviz.isPlaying(); }, 5000);
+    if (!heard.started) return heard;
+    QElapsedTimer wall;
+    wall.start();
+    AssembledApp::waitFor([&] { return heard.length.has_value() || !duviz.isPlaying(); }, 5000);
+    if (heard.length && *heard.length > seekAfter) {
+        testing_support::Running<void> sought(player.seek(*heard.length - milliseconds(2000)));
+        sought.wait(5000);
+    }
+    AssembledApp::waitFor([&] { return !duviz.isPlaying(); }, 30000);
+    heard.wallMs = wall.elapsed();
+    EXPECT_FALSE(duviz.isPlaying()) << "still playing at " << player.position().value().count() << " ms";
+    EXPECT_FALSE(app.logged(QStringLiteral("[DuvizPlayer] cannot open")));
+    EXPECT_FALSE(app.logged(QStringLiteral("[DuvizPlayer] the adhan ended with an error")));
+    return heard;
+}
+
+void expectPlayedWhole(const Heard& heard, double listedSeconds) {
+    ASSERT_TRUE(heard.started) << "no adhan started at the prayer's instant";
+    ASSERT_TRUE(heard.length.has_value()) << "the player reported no length";
+    EXPECT_NEAR(heard.length->count() / 1000.0, listedSeconds, listedSeconds * 0.05);
+    EXPECT_TRUE(heard.completed) << "the player never reached the end";
+    EXPECT_NEAR(heard.lastPosition.count() / 1000.0, heard.length->count() / 1000.0, 0.6);
+}
+
+// A fresh profile: at dhuhr the default sound, the spoken announcement,
+// plays from the shipped assets to its end.
+TEST(AdhanInTheProgram, FreshProfilePlaysTheDefaultSoundAtDhuhr) {
+    const DuvizSoundOption announcement = DuvizSounds::announceDuvizSoundFor(PrayerName::dhuhr);
+    ASSERT_TRUE(announcement.assetPath && announcement.durationSeconds);
+    const QString file = qEnvironmentVariable("SABELUNE_DATA_DIR") + QLatin1Char('/') + *announcement.assetPath;
+    ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+
+    const Heard heard = listenAtPrayer(PrayerName::dhuhr, nullptr);
+    expectPlayedWhole(heard, *announcement.durationSeconds);
+}
+
+// Each voice that ships with the program, chosen for a prayer it is offered
+// for (the fajr voice for fajr), is what plays at that prayer: its own file,
+// to its end.
+TEST(AdhanInTheProgram, EachShippedVoicePlaysItsFileToTheEnd) {
+    QList<DuvizVoiceEntry> shipped;
+    {
+        AssembledApp probe;
+        shipped = DuvizVoiceStore::instance().shippedVoices();
+    }
+    ASSERT_EQ(shipped.size(), 4);
+    for (const DuvizVoiceEntry& voice : shipped) {
+        const QString id = voice.info.id;
+        SCOPED_TRACE(id.toStdString());
+        const PrayerName prayer = voice.info.isFajr ? PrayerName::fajr : PrayerName::dhuhr;
+        QString chosenFile;
+        const Heard heard = listenAtPrayer(prayer, [&](AssembledApp& app) {
+            SettingsController& settings = app.settings();
+            std::optional<DuvizSoundOption> option;
+            for (const DuvizSoundOption& o : settings.duvizSoundOptionsForPrayer(prayer))
+                if (o.id == id) option = o;
+            ASSERT_TRUE(option) << "not offered for this prayer";
+            awaitTask(settings.setDuvizSoundForPrayer(prayer, *option), 5000);
+            const DuvizSoundOption playable = settings.playableDuvizSoundForPrayer(prayer);
+            chosenFile = playable.filePath.value_or(QString());
+            const auto local = DuvizVoiceStore::instance().localFor(id);
+            ASSERT_TRUE(local);
+            EXPECT_EQ(chosenFile, local->audioPath);
+        });
+        EXPECT_TRUE(QFileInfo(chosenFile).isFile()) << chosenFile.toStdString();
+        expectPlayedWhole(heard, voice.info.seconds);
+    }
+}
+
+}  // namespace

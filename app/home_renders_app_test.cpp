@@ -1,0 +1,161 @@
+#include "app/test_support/assembled_app.h"
+
+#include "features/calendar/moon/moon_phase_photo_disk.h"
+#include "features/home/card/home_card.h"
+#include "features/home/dates/hijri_calendar_card.h"
+#include "features/shell/mac_sidebar.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QPainter>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace {
+
+const QString kShots = QStringLiteral("i23");
+
+void save(const QImage& image, const QString& name) {
+    const QString dir = QStringLiteral("/work/shots/") + kShots;
+    if (QDir().mkpath(dir)) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+bool hasArabicLetter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
+
+QDialog* openDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->findChild<QCalendarWidget*>()) return d;
+    return nullptr;
+}
+
+QWidget* shownTooltip() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+// The Hijri card keeps its moon inside its own edge, at the end of its top
+// row, in both languages and themes, in a dashboard column and alone.
+TEST(HomeRendersInTheProgram, TheHijriCardsMoonSitsInsideTheCard) {
+    AssembledApp app({.windowSize = {1280, 900}});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    struct Look {
+        bool arabic;
+        bool dark;
+        int width;
+        const char* name;
+    };
+    for (const Look& look : {Look{true, false, 1280, "hijri_card_ar_light"}, Look{true, true, 1100, "hijri_card_ar_dark"},
+                             Look{false, true, 700, "hijri_card_en_dark_narrow"},
+                             Look{false, false, 1280, "hijri_card_en_light"}}) {
+        SCOPED_TRACE(look.name);
+        app.chooseLanguage(look.arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
+        app.chooseTheme(look.dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        app.resize(look.width, 900);
+        AssembledApp::pump(700);
+        QWidget* section = app.home()->sectionWidget(HomeFeedSection::hijriCalendar);
+        ASSERT_NE(section, nullptr);
+        auto* card = section->findChild<HomeCard*>();
+        auto* moon = section->findChild<MoonPhasePhotoDisk*>();
+        auto* title = section->findChild<QWidget*>(QStringLiteral("hijriTitle"));
+        ASSERT_TRUE(card && moon && title);
+        // The card's 18 inset lies between its edge and the moon.
+        const QRect inCard(moon->mapTo(card, QPoint()), moon->size());
+        EXPECT_TRUE(card->rect().adjusted(17, 17, -17, -17).contains(inCard))
+            << inCard.x() << "," << inCard.y() << " " << inCard.width() << " in " << card->width() << "x"
+            << card->height();
+        // The moon is at the row's end: the side opposite the title.
+        const int titleX = title->mapTo(card, title->rect().center()).x();
+        if (look.arabic)
+            EXPECT_LT(inCard.center().x(), titleX);
+        else
+            EXPECT_GT(inCard.center().x(), titleX);
+        save(section->grab().toImage(), QString::fromLatin1(look.name));
+    }
+}
+
+// The date sheet's picker speaks the interface language: Arabic month and
+// weekday names in Arabic, English ones in English.
+TEST(HomeRendersInTheProgram, TheDatePickerSpeaksTheInterfaceLanguage) {
+    AssembledApp app({.windowSize = {1280, 900}});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        if (!arabic) app.chooseLanguage(QLocale(QLocale::English));
+        AssembledApp::pump(600);
+        ASSERT_TRUE(app.click(QStringLiteral("reminderBlock")));
+        QWidget* box = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                box = app.window().findChild<QWidget*>(QStringLiteral("converterBox"));
+                return box && box->isVisible();
+            },
+            3000));
+        AssembledApp::pump(500);  // the sheet has risen
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog()) != nullptr; }, 3000));
+        auto* calendar = dialog->findChild<QCalendarWidget*>();
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(hasArabicLetter(month->text()), arabic) << month->text().toStdString();
+        EXPECT_EQ(dialog->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        AssembledApp::pump(100);
+        save(dialog->grab().toImage(), arabic ? QStringLiteral("date_picker_ar") : QStringLiteral("date_picker_en"));
+        dialog->reject();
+        AssembledApp::pump(100);
+        if (auto* sheet = app.window().findChild<SheetRoute*>()) sheet->close();
+        AssembledApp::pump(600);
+    }
+}
+
+// Collapsed, the sidebar names a destination in a tooltip of the theme's
+// colours after the pointer rests on it.
+TEST(HomeRendersInTheProgram, TheCollapsedSidebarsTooltipFollowsTheTheme) {
+    // The size of the test screen, so the tooltip stands where it would.
+    AssembledApp app({.windowSize = {800, 600}});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    MacSidebar* sidebar = app.shell()->sidebar();
+    ASSERT_NE(sidebar, nullptr);
+    if (!sidebar->isCollapsed())
+        QTest::mouseClick(sidebar->toggleRow(), Qt::LeftButton, {}, sidebar->toggleRow()->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->sidebar() && app.shell()->sidebar()->isCollapsed(); },
+                                      3000));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        AssembledApp::pump(400);
+        sidebar = app.shell()->sidebar();
+        ASSERT_TRUE(sidebar && sidebar->isCollapsed());
+        MacSidebarRow* row = sidebar->destinationRows().at(1);
+        QTest::mouseMove(&app.window(), QPoint(5, 5));
+        AssembledApp::pump(50);
+        QTest::mouseMove(row, row->rect().center());
+        QWidget* tip = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return (tip = shownTooltip()) != nullptr; }, 2000));
+        const QColor base = tip->palette().color(QPalette::ToolTipBase);
+        const QColor ink = tip->palette().color(QPalette::ToolTipText);
+        EXPECT_EQ(base.lightness() < 90, dark) << base.name().toStdString();
+        EXPECT_GT(std::abs(base.lightness() - ink.lightness()), 100);
+        // The window with the tooltip where it stands.
+        QImage shot = app.window().grab().toImage();
+        {
+            QPainter p(&shot);
+            p.drawImage(app.window().mapFromGlobal(tip->pos()), tip->grab().toImage());
+        }
+        save(shot, dark ? QStringLiteral("sidebar_tooltip_dark") : QStringLiteral("sidebar_tooltip_light"));
+        QToolTip::hideText();
+        QTest::mouseMove(&app.window(), QPoint(600, 400));
+        AssembledApp::pump(100);
+    }
+}

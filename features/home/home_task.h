@@ -1,8 +1,0 @@
-#pragma once
-
-#include <QCoroTask>
-
-// Keeps a task running without the caller waiting for it. A failure must not
-// escape an unawaited task (it would end the process): it goes to the
-// uncaught-error handler, which reports it as handled.
-void startHomeTask(QCoro::Task<void> task);
