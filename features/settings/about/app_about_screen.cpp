@@ -3,7 +3,7 @@
 #include "core/startup/app_version_info.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
-#include "features/home/home_task.h"
+#include "core/startup/detached_task.h"
 #include "features/settings/about/support_page.h"
 #include "features/settings/blocks/settings_text.h"
 #include "platform/assets/asset_bundle.h"
@@ -328,7 +328,7 @@ AppAboutScreen::AppAboutScreen(std::function<void()> openSupport, VersionLoader 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
     setLayoutDirection(Qt::RightToLeft);
-    startHomeTask(readVersion(std::move(loadVersion)));
+    startDetached(readVersion(std::move(loadVersion)));
 }
 
 QCoro::Task<void> AppAboutScreen::readVersion(VersionLoader loadVersion) {
