@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(AppPagesTest, TableHoldsTheFortyTwoRoutesInOrderWithTheirTransitions) {
+TEST(AppPagesTest, TableHoldsTheFortyThreeRoutesInOrderWithTheirTransitions) {
     struct Row {
         const char* path;
         RouteTransition transition = RouteTransition::platformDefault;

@@ -27,7 +27,7 @@ void clickRow(SettingsRow* row) {
 }  // namespace
 
 // The notification screens in the program as it starts: reached from the
-// settings hub, a switch there reaching the store and the planner, the
+// notification page, a switch there reaching the store and the planner, the
 // sound picker listing the voices that ship, Esc going back.
 TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     AssembledApp app;
@@ -35,8 +35,9 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(AssembledApp::waitFor([] { return !NotificationService::instance().duvizCopies().isEmpty(); }, 15000));
     Router& router = app.router();
-    router.push(QStringLiteral("/settings"));
+    router.push(QStringLiteral("/settings/notifications"));
     AssembledApp::pump(450);
+    app.shot(QStringLiteral("i30"), QStringLiteral("assembled-notifications-hub"));
 
     clickRow(visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")));
     ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications/on-athan"));
@@ -73,32 +74,22 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     // Esc goes back to the hub, whose summary already counts six of seven.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : onAthan, Qt::Key_Escape);
     AssembledApp::pump(450);
-    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings"));
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications"));
     auto* row = visibleRow(router.currentPage(), QStringLiteral("وقت الأذان"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->valueText()->text(), QStringLiteral("6 من 7"));
 
-    // The other rows open their screens, and the notification page itself
-    // opens by its route.
+    // The other cards open their screens.
     for (const auto& [title, route] : std::initializer_list<std::pair<QString, QString>>{
              {QStringLiteral("قبل الأذان"), QStringLiteral("/settings/notifications/before-athan")},
              {QStringLiteral("بعد الأذان"), QStringLiteral("/settings/notifications/after-athan")},
-             {QStringLiteral("وقت الإقامة"), QStringLiteral("/settings/notifications/iqama-time")},
              {QStringLiteral("إشعارات أخرى"), QStringLiteral("/settings/notifications/other")},
              {QStringLiteral("تنبيهات الأذكار"), QStringLiteral("/settings/notifications/adhkar")},
-             {QStringLiteral("المناسبات الإسلامية"), QStringLiteral("/settings/notifications/occasions")},
-             {QStringLiteral("السنن الرواتب"), QStringLiteral("/settings/notifications/rawatib")}}) {
+             {QStringLiteral("المناسبات الإسلامية"), QStringLiteral("/settings/notifications/occasions")}}) {
         clickRow(visibleRow(router.currentPage(), title));
         EXPECT_EQ(router.currentPath(), route) << title.toStdString();
         EXPECT_NE(router.currentPage()->findChild<SettingsPage*>(), nullptr) << route.toStdString();
         router.pop();
         AssembledApp::pump(450);
     }
-    router.push(QStringLiteral("/settings/notifications"));
-    AssembledApp::pump(450);
-    QWidget* hub = router.currentPage();
-    EXPECT_EQ(hub->objectName(), QStringLiteral("settingsNotificationsScreen"));
-    app.shot(QStringLiteral("i30"), QStringLiteral("assembled-notifications-hub"));
-    clickRow(visibleRow(hub, QStringLiteral("بعد الأذان")));
-    EXPECT_EQ(router.currentPath(), QStringLiteral("/settings/notifications/after-athan"));
 }

@@ -1,5 +1,6 @@
 #include "features/settings/notifications/custom_notifications_screen.h"
 #include "features/settings/notifications/notification_panel.h"
+#include "features/settings/notifications/notification_statuses.h"
 #include "features/settings/notifications/on_athan_screen.h"
 #include "features/settings/notifications/prayer_silence_screen.h"
 #include "features/settings/notifications/prayer_sound_picker.h"
@@ -16,6 +17,7 @@
 #include "features/duviz/duviz_voice_store.h"
 #include "features/prayer_times/adjustments/pre_fajr_minutes_sheet.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
+#include "features/settings/blocks/settings_group.h"
 #include "features/settings/blocks/settings_observer.h"
 #include "features/settings/blocks/settings_page.h"
 #include "features/settings/blocks/settings_row.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
@@ -61,7 +64,11 @@ Row* rowTitled(QWidget* root, const QString& title) {
     return nullptr;
 }
 
+// Widgets a rebuild replaced go now, so that lookups see only what shows.
+void dropReplaced() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 QStringList values(QWidget* root, const QString& objectName) {
+    dropReplaced();
     QStringList out;
     for (auto* row : root->findChildren<SettingsRow*>(objectName))
         out << (row->valueText() ? row->valueText()->text() : QString());
@@ -331,7 +338,7 @@ TEST_F(NotificationScreens, SoundPickerPreviewsSaysWhenAFileIsMissingAndChoosesA
         settings_render::Look look(false, dark);
         settle(20);
         const QString name = QStringLiteral("sound-picker-ar-%1").arg(dark ? "dark" : "light");
-        settings_render::save(sheet, name, 560, 900);
+        settings_render::save(sheet, name, 560);
         keepShot(name);
     }
 
@@ -417,7 +424,8 @@ TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNoth
     settle(30);
     EXPECT_EQ(settings->customNotifications.value().last().id, added.id);
     EXPECT_EQ(settings->customNotifications.value().last().daysOfWeek, (QList<int>{1, 5}));
-    for (const auto& m : settings->customNotifications.value()) QCoro::waitFor(settings->removeCustomNotification(m.id));
+    const QList<CustomNotificationModel> all = settings->customNotifications.value();
+    for (const auto& m : all) QCoro::waitFor(settings->removeCustomNotification(m.id));
     settle(60);
     EXPECT_NE(screen->findChild<NotificationPanel*>(QStringLiteral("customEmpty")), nullptr);
     EXPECT_EQ(reread().getStringList("custom_notifications"), QStringList{"{broken"});
@@ -504,6 +512,7 @@ TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
 
     settings->disabledOccasionIds.set({QStringLiteral("ashura")});
     auto* occasions = show(new SettingsIslamicOccasionsScreen);
+    dropReplaced();
     int on = 0, off = 0;
     for (auto* row : occasions->findChildren<SettingsSwitchRow*>()) {
         if (row->title() == QStringLiteral("تنبيهات المناسبات")) continue;

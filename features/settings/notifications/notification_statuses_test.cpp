@@ -42,6 +42,8 @@ TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
         EXPECT_EQ(NotificationStatus::beforeAthanSummary(s), c.status);
         EXPECT_EQ(NotificationStatus::afterAthanSummary(s), c.status);
     }
+    setSix(s.preDuvizMinutesByPrayer, {5, 5, 5, 5, 10, 10});
+    s.preDuvizMinutesJumuah.set(120);
     s.useEasternNumerals.set(true);
     EXPECT_EQ(NotificationStatus::beforeAthanSummary(s), QStringLiteral("٧ تنبيهات"));
 }
