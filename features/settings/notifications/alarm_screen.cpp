@@ -46,7 +46,7 @@ void SettingsAlarmScreen::showBody(bool supported) {
         .rows = {new SettingsRow(SettingsRowOptions{
             .title = QStringLiteral("غير مدعوم على هذا الجهاز"),
             .subtitle = QStringLiteral("يتطلب iOS 26 أو أحدث."),
-            .icon = faSolid(0xF34E),
+            .icon = faSolid(0xF1F6),
             .tint = QColor(0xFF8E8E93),
         })},
     });

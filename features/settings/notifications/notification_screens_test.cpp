@@ -333,7 +333,7 @@ TEST_F(NotificationScreens, SoundPickerPreviewsSaysWhenAFileIsMissingAndChoosesA
     settle(60);
     ASSERT_EQ(fakes.size(), 1u);
     const int n = static_cast<int>(request.options.size());
-    EXPECT_TRUE(sheet->countText().endsWith(NotificationStatus::voicesAvailable(n) + " اسحب القائمة لرؤية المزيد."));
+    EXPECT_EQ(sheet->countText(), NotificationStatus::voicesAvailable(n) + " اسحب القائمة لرؤية المزيد.");
     for (const bool dark : {false, true}) {
         settings_render::Look look(false, dark);
         settle(20);

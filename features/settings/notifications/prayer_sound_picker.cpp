@@ -136,7 +136,9 @@ PrayerSoundPickerSheet::PrayerSoundPickerSheet(PrayerSoundPickerRequest request,
 
     auto* title = new SettingsText(m_request.title, textStyle(20, 800), [](const QWidget* w) { return settingsTextColor(w); });
     m_count = new SettingsText(countText(), textStyle(13, 400), [](const QWidget* w) { return AppColors::mutedText(w); });
-    auto* heading = notification_kit::column({title, notification_kit::gap(4), m_count});
+    auto* subtitle = new SettingsText(m_request.subtitle, textStyle(13, 400),
+                                      [](const QWidget* w) { return AppColors::mutedText(w); });
+    auto* heading = notification_kit::column({title, notification_kit::gap(4), subtitle, m_count});
     heading->layout()->setContentsMargins(24, 0, 24, 0);
 
     m_rows = new SettingsObserver([this] { return buildRows(); });
@@ -154,8 +156,8 @@ PrayerSoundPickerSheet::PrayerSoundPickerSheet(PrayerSoundPickerRequest request,
 PrayerSoundPickerSheet::~PrayerSoundPickerSheet() = default;
 
 QString PrayerSoundPickerSheet::countText() const {
-    return m_request.subtitle + QLatin1Char('\n') +
-           NotificationStatus::voicesAvailable(static_cast<int>(m_shown.size())) +
+    // Under the subtitle, on a line of its own.
+    return NotificationStatus::voicesAvailable(static_cast<int>(m_shown.size())) +
            QStringLiteral(" اسحب القائمة لرؤية المزيد.");
 }
 

@@ -81,6 +81,7 @@ public:
     const std::optional<QString>& previewingId() const { return m_previewing; }
     const QSet<QString>& failedIds() const { return m_failed; }
     SettingsRow* rowFor(const QString& id) const;
+    // The count of sounds and the hint to drag the list.
     QString countText() const;
     // Whether an option has a preview control.
     bool canPreview(const DuvizSoundOption& option) const;
