@@ -13,6 +13,13 @@
 #include "features/onboarding/onboarding_screen.h"
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/help/app_help_screen.h"
+#include "features/settings/notifications/alarm_screen.h"
+#include "features/settings/notifications/custom_notifications_screen.h"
+#include "features/settings/notifications/on_athan_screen.h"
+#include "features/settings/notifications/prayer_silence_screen.h"
+#include "features/settings/notifications/reminder_screens.h"
+#include "features/settings/notifications/settings_notifications_screen.h"
+#include "features/settings/notifications/timing_screens.h"
 #include "features/settings/screens/settings_appearance_screen.h"
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/screens/settings_widgets_screen.h"
@@ -98,6 +105,10 @@ void pushFromSettings(QWidget* from, const QString& route) {
     if (Router* router = Router::of(from)) router->push(route);
 }
 
+void pushWithArguments(QWidget* from, const QString& route, const QVariant& arguments) {
+    if (Router* router = Router::of(from)) router->push(route, arguments);
+}
+
 RouteDefinition screen(const char* path, std::function<QWidget*()> build) {
     return RouteDefinition{QString::fromLatin1(path), [build](const QVariant&) { return build(); }};
 }
@@ -165,17 +176,28 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(page("/adhkar/v2/category", "الأذكار"));
     routes.push_back(page("/qibla", "القبلة"));
     routes.push_back(screen("/settings", [] { return new SettingsScreen(pushFromSettings); }));
-    routes.push_back(page("/settings/notifications", "الإشعارات"));
-    routes.push_back(page("/settings/notifications/before-athan", "قبل الأذان"));
-    routes.push_back(page("/settings/notifications/on-athan", "عند الأذان"));
-    routes.push_back(page("/settings/notifications/after-athan", "بعد الأذان"));
-    routes.push_back(page("/settings/notifications/iqama-time", "وقت الإقامة"));
-    routes.push_back(page("/settings/notifications/other", "إشعارات أخرى"));
-    routes.push_back(page("/settings/notifications/occasions", "المناسبات الإسلامية"));
-    routes.push_back(page("/settings/notifications/rawatib", "السنن الرواتب"));
-    routes.push_back(page("/settings/notifications/adhkar", "تذكير الأذكار"));
-    routes.push_back(page("/settings/notifications/adhkar/frequency", "تكرار التذكير"));
-    routes.push_back(page("/settings/notifications/custom", "إشعارات مخصصة"));
+    routes.push_back(screen("/settings/notifications", [] { return new SettingsNotificationsScreen(pushFromSettings); }));
+    routes.push_back(screen("/settings/notifications/before-athan",
+                            [] { return new SettingsBeforeAthanScreen(pushWithArguments); }));
+    routes.push_back(screen("/settings/notifications/on-athan", [] { return new SettingsOnAthanScreen; }));
+    routes.push_back(screen("/settings/notifications/after-athan",
+                            [] { return new SettingsAfterAthanScreen(pushWithArguments); }));
+    routes.push_back(screen("/settings/notifications/iqama-time",
+                            [] { return new SettingsIqamaTimeScreen(pushWithArguments); }));
+    routes.push_back(RouteDefinition{kTimingWheelRoute, [](const QVariant& arguments) -> QWidget* {
+                                         return TimingWheelPickerPage::fromArguments(arguments);
+                                     }});
+    routes.push_back(screen("/settings/notifications/other",
+                            [] { return new SettingsOtherNotificationsScreen(pushWithArguments); }));
+    routes.push_back(screen("/settings/notifications/occasions", [] { return new SettingsIslamicOccasionsScreen; }));
+    routes.push_back(screen("/settings/notifications/rawatib", [] { return new SettingsRawatibScreen; }));
+    routes.push_back(screen("/settings/notifications/adhkar",
+                            [] { return new SettingsAdhkarNotificationsScreen(pushWithArguments); }));
+    routes.push_back(RouteDefinition{QStringLiteral("/settings/notifications/adhkar/frequency"),
+                                     [](const QVariant& argument) -> QWidget* {
+                                         return new SettingsDozivReminderFrequencyScreen(argument);
+                                     }});
+    routes.push_back(screen("/settings/notifications/custom", [] { return new SettingsCustomNotificationsScreen; }));
     routes.push_back(RouteDefinition{QStringLiteral("/settings/prayer-times"), [](const QVariant&) -> QWidget* {
                                          return new SettingsPrayerTimesScreen([](QWidget* context) {
                                              if (Router* router = Router::of(context))
@@ -189,8 +211,8 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(screen("/settings/appearance", [] { return new SettingsAppearanceScreen; }));
     routes.push_back(screen("/settings/home-layout", [] { return new SettingsHomeLayoutScreen; }));
     routes.push_back(screen("/settings/widgets", [] { return new SettingsWidgetsScreen; }));
-    routes.push_back(page("/settings/alarms", "المنبّه"));
-    routes.push_back(page("/settings/prayer-silence", "الصمت عند الصلاة"));
+    routes.push_back(screen("/settings/alarms", [] { return new SettingsAlarmScreen; }));
+    routes.push_back(screen("/settings/prayer-silence", [] { return new SettingsPrayerSilenceScreen; }));
     routes.push_back(screen("/settings/about", [] { return new AppAboutScreen; }));
     routes.push_back(screen("/settings/help", buildHelp));
     routes.push_back(prayerPage("/city-picker", "اختيار المدينة", [] { return new CityPickerScreen; }));

@@ -40,6 +40,7 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/settings/notifications/on-athan"},
         {"/settings/notifications/after-athan"},
         {"/settings/notifications/iqama-time"},
+        {"/settings/notifications/timing-wheel"},
         {"/settings/notifications/other"},
         {"/settings/notifications/occasions"},
         {"/settings/notifications/rawatib"},

@@ -10,7 +10,8 @@ namespace {
 
 QString textField(const QJsonObject& object, const QString& name, const QString& fallback) {
     const QJsonValue value = object.value(name);
-    if (value.isUndefined()) return fallback;
+    // A missing key and a null value both take the default.
+    if (value.isUndefined() || value.isNull()) return fallback;
     if (!value.isString())
         throw StateError(QStringLiteral("custom reminder: \"%1\" is not a text").arg(name));
     return value.toString();
@@ -19,14 +20,18 @@ QString textField(const QJsonObject& object, const QString& name, const QString&
 }  // namespace
 
 QString CustomNotificationModel::toJson() const {
+    // Qt's JSON objects sort their keys; the stored form keeps the record's
+    // own order, so the object is written by hand with Qt escaping each value.
+    const auto value = [](const QJsonValue& v) {
+        const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(array.mid(1, array.size() - 2));
+    };
     QJsonArray days;
     for (int day : daysOfWeek) days.append(day);
-    const QJsonObject object{{QStringLiteral("id"), id},
-                             {QStringLiteral("title"), title},
-                             {QStringLiteral("body"), body},
-                             {QStringLiteral("time"), time},
-                             {QStringLiteral("daysOfWeek"), days}};
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return QStringLiteral("{\"id\":") + value(id) + QStringLiteral(",\"title\":") + value(title) +
+           QStringLiteral(",\"body\":") + value(body) + QStringLiteral(",\"time\":") + value(time) +
+           QStringLiteral(",\"daysOfWeek\":") + QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact)) +
+           QLatin1Char('}');
 }
 
 CustomNotificationModel CustomNotificationModel::fromJson(const QString& text) {
@@ -42,7 +47,7 @@ CustomNotificationModel CustomNotificationModel::fromJson(const QString& text) {
     model.body = textField(object, QStringLiteral("body"), {});
     model.time = textField(object, QStringLiteral("time"), QStringLiteral("08:00"));
     const QJsonValue days = object.value(QStringLiteral("daysOfWeek"));
-    if (!days.isUndefined()) {
+    if (!days.isUndefined() && !days.isNull()) {
         if (!days.isArray())
             throw StateError(QStringLiteral("custom reminder: \"daysOfWeek\" is not a list"));
         for (const QJsonValue& day : days.toArray()) {

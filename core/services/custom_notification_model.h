@@ -13,7 +13,7 @@ struct CustomNotificationModel {
     QList<int> daysOfWeek;
 
     QString toJson() const;
-    // Missing fields take their defaults; a text that is not a JSON object,
+    // Missing or null fields take their defaults; a text that is not a JSON object,
     // or a field of another type, throws StateError.
     static CustomNotificationModel fromJson(const QString& text);
 

@@ -14,6 +14,7 @@
 #include "features/settings/blocks/settings_page.h"
 #include "features/settings/blocks/settings_row.h"
 #include "features/settings/screens/settings_appearance_screen.h"
+#include "features/settings/notifications/settings_notifications_screen.h"
 #include "features/settings/settings_summaries.h"
 
 #include <QPointer>
@@ -214,7 +215,7 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         rows << new SettingsSwitchRow(SettingsSwitchRowOptions{
             .title = QStringLiteral("تفعيل الإشعارات"),
             .value = on,
-            .onChanged = [this](bool v) { startDetached(m_settings.setNotificationsEnabled(v)); },
+            .onChanged = [this](bool v) { startDetached(handleNotificationsMasterToggle(this, m_settings, v)); },
             .icon = faSolid(0xF0F3),
             .tint = tint(0xFFC5A059),
         });

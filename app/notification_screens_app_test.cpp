@@ -1,0 +1,95 @@
+#include "app/test_support/assembled_app.h"
+#include "core/notifications/notification_service.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/settings/blocks/settings_page.h"
+#include "features/settings/blocks/settings_row.h"
+#include "features/settings/blocks/settings_text.h"
+#include "features/settings/notifications/prayer_sound_picker.h"
+#include "features/settings/notifications/timing_screens.h"
+#include "features/duviz/duviz_voice_store.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SettingsRow* visibleRow(QWidget* page, const QString& title) {
+    for (auto* row : page->findChildren<SettingsRow*>())
+        if (row->title() == title && row->isVisibleTo(page)) return row;
+    return nullptr;
+}
+
+void clickRow(SettingsRow* row) {
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    AssembledApp::pump(450);
+}
+
+}  // namespace
+
+// The notification screens in the program as it starts: reached from the
+// notification page, a switch there reaching the store and the planner, the
+// sound picker listing the voices that ship, Esc going back.
+TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
+    AssembledApp app;
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(AssembledApp::waitFor([] { return !NotificationService::instance().duvizCopies().isEmpty(); }, 15000));
+    Router& router = app.router();
+    router.push(QStringLiteral("/settings/notifications"));
+    AssembledApp::pump(450);
+    app.shot(QStringLiteral("i30"), QStringLiteral("assembled-notifications-hub"));
+
+    clickRow(visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")));
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications/on-athan"));
+    QWidget* onAthan = router.currentPage();
+    auto* asr = onAthan->findChild<PrayerTimingPanel*>(QStringLiteral("atDuvizPanel-asr"));
+    ASSERT_NE(asr, nullptr);
+    const qsizetype planned = NotificationService::instance().duvizCopies().size();
+    clickRow(asr->switchRow());
+    EXPECT_FALSE(app.settings().notifAsr.value());
+    // The coalesced re-planning drops the asr adhans.
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return NotificationService::instance().duvizCopies().size() < planned; }, 6000));
+
+    // The fajr voice picker lists the voices that ship installed.
+    auto* fajr = onAthan->findChild<PrayerTimingPanel*>(QStringLiteral("atDuvizPanel-fajr"));
+    ASSERT_NE(fajr, nullptr);
+    clickRow(fajr->soundRow());
+    AssembledApp::pump(600);
+    auto* picker = app.window().findChild<PrayerSoundPickerSheet*>();
+    ASSERT_NE(picker, nullptr);
+    int shipped = 0;
+    for (const auto& voice : DuvizVoiceStore::instance().shippedVoices()) {
+        SettingsRow* row = picker->rowFor(voice.info.id);
+        if (!row) continue;
+        ++shipped;
+        EXPECT_TRUE(picker->canPreview(*std::find_if(picker->shownOptions().begin(), picker->shownOptions().end(),
+                                                     [&](const DuvizSoundOption& o) { return o.id == voice.info.id; })));
+    }
+    EXPECT_GE(shipped, 1);
+    app.shot(QStringLiteral("i30"), QStringLiteral("assembled-fajr-voice-picker"));
+    SheetRoute::of(picker)->close();
+    AssembledApp::pump(700);
+
+    // Esc goes back to the hub, whose summary already counts six of seven.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : onAthan, Qt::Key_Escape);
+    AssembledApp::pump(450);
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications"));
+    auto* row = visibleRow(router.currentPage(), QStringLiteral("وقت الأذان"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->valueText()->text(), QStringLiteral("6 من 7"));
+
+    // The other cards open their screens.
+    for (const auto& [title, route] : std::initializer_list<std::pair<QString, QString>>{
+             {QStringLiteral("قبل الأذان"), QStringLiteral("/settings/notifications/before-athan")},
+             {QStringLiteral("بعد الأذان"), QStringLiteral("/settings/notifications/after-athan")},
+             {QStringLiteral("إشعارات أخرى"), QStringLiteral("/settings/notifications/other")},
+             {QStringLiteral("تنبيهات الأذكار"), QStringLiteral("/settings/notifications/adhkar")},
+             {QStringLiteral("المناسبات الإسلامية"), QStringLiteral("/settings/notifications/occasions")}}) {
+        clickRow(visibleRow(router.currentPage(), title));
+        EXPECT_EQ(router.currentPath(), route) << title.toStdString();
+        EXPECT_NE(router.currentPage()->findChild<SettingsPage*>(), nullptr) << route.toStdString();
+        router.pop();
+        AssembledApp::pump(450);
+    }
+}

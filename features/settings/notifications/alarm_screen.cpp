@@ -1,0 +1,55 @@
+#include "features/settings/notifications/alarm_screen.h"
+
+#include "core/notifications/alarm_service.h"
+#include "core/startup/detached_task.h"
+#include "features/settings/blocks/settings_group.h"
+#include "features/settings/blocks/settings_page.h"
+#include "features/settings/blocks/settings_row.h"
+#include "features/settings/notifications/notification_panel.h"
+
+#include <QLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+SettingsAlarmScreen::SettingsAlarmScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("settingsAlarmScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettingsPage(QStringLiteral("منبّه الصلاة"), {}, 100));
+    startDetached(ask());
+}
+
+QCoro::Task<void> SettingsAlarmScreen::ask() {
+    QPointer<SettingsAlarmScreen> alive(this);
+    bool supported = false;
+    try {
+        supported = co_await AlarmService::isSupported();
+    } catch (...) {
+        supported = false;  // a failed question counts as no
+    }
+    if (alive) showBody(supported);
+}
+
+void SettingsAlarmScreen::showBody(bool supported) {
+    m_answered = true;
+    QLayoutItem* old = layout()->takeAt(0);
+    if (old) {
+        if (old->widget()) old->widget()->deleteLater();
+        delete old;
+    }
+    // Only the unsupported page exists on the desktop: its alarms channel
+    // has no full-screen alarm to set.
+    Q_UNUSED(supported);
+    auto* group = new SettingsGroup(SettingsGroupOptions{
+        .footer = QStringLiteral("المنبّه بكامل الشاشة على شاشة القفل متاح على iPhone بنظام iOS 26 أو أحدث. على إصدارك "
+                                 "الحالي يُستخدم التنبيه الصوتي العادي للإشعارات بدلاً من ذلك."),
+        .rows = {new SettingsRow(SettingsRowOptions{
+            .title = QStringLiteral("غير مدعوم على هذا الجهاز"),
+            .subtitle = QStringLiteral("يتطلب iOS 26 أو أحدث."),
+            .icon = faSolid(0xF1F6),
+            .tint = QColor(0xFF8E8E93),
+        })},
+    });
+    group->setObjectName(QStringLiteral("alarmUnsupported"));
+    layout()->addWidget(new SettingsPage(QStringLiteral("منبّه الصلاة"), {group}, 100));
+}

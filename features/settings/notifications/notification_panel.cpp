@@ -1,0 +1,158 @@
+#include "features/settings/notifications/notification_panel.h"
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/settings/blocks/settings_group.h"
+#include "features/settings/blocks/settings_page.h"
+#include "features/settings/blocks/settings_row.h"
+#include "features/settings/blocks/settings_text.h"
+
+#include <QAbstractScrollArea>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal kRadius = 20;
+// The light theme's shadow falls 8 below the panel; the panel keeps room
+// for it inside its own bounds.
+constexpr int kShadowRoom = 6;
+
+// A hairline between two rows of a panel.
+class PanelDivider : public QWidget {
+public:
+    explicit PanelDivider(QWidget* parent = nullptr) : QWidget(parent) {
+        setFixedHeight(1);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect().adjusted(16, 0, -16, 0), settingsAlpha(settingsTextColor(this), 0.07));
+    }
+};
+
+}  // namespace
+
+NotificationPanel::NotificationPanel(QList<QWidget*> rows, bool accented, QMargins padding, QWidget* parent)
+    : QWidget(parent), m_rows(std::move(rows)), m_accented(accented) {
+    setObjectName(QStringLiteral("notificationPanel"));
+    auto* layout = new QVBoxLayout(this);
+    padding.setBottom(padding.bottom() + kShadowRoom);
+    layout->setContentsMargins(padding);
+    layout->setSpacing(0);
+    bool first = true;
+    for (QWidget* row : m_rows) {
+        if (!row) continue;
+        if (!first) layout->addWidget(new PanelDivider(this));
+        layout->addWidget(row);
+        first = false;
+    }
+}
+
+void NotificationPanel::setContentOpacity(qreal opacity) {
+    m_opacity = opacity;
+    if (opacity >= 0.999) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(opacity);
+    setGraphicsEffect(effect);
+}
+
+QColor NotificationPanel::fillFor(bool dark, bool trueBlack) {
+    if (!dark) return Qt::white;
+    return QColor::fromRgba(trueBlack ? 0xFF121212 : 0xFF25221E);
+}
+
+QColor NotificationPanel::borderFor(const QWidget* context, bool accented) {
+    const bool dark = AppColors::isDark(context);
+    if (accented) return settingsAlpha(QColor::fromRgba(AppColors::kAccentGold), dark ? 0.20 : 0.16);
+    return settingsAlpha(settingsTextColor(context), dark ? 0.08 : 0.055);
+}
+
+void NotificationPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = AppColors::isDark(this);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadowRoom);
+    if (!dark) {
+        // A soft shadow: a few widening, fading copies below the panel.
+        for (int i = 0; i < 4; ++i) {
+            QPainterPath shadow;
+            const qreal grow = i * 1.5;
+            shadow.addRoundedRect(box.translated(0, 2 + i).adjusted(-grow / 2, 0, grow / 2, grow / 2), kRadius,
+                                  kRadius);
+            p.fillPath(shadow, QColor(0, 0, 0, 3));
+        }
+    }
+    QPainterPath path;
+    path.addRoundedRect(box, kRadius, kRadius);
+    p.fillPath(path, fillFor(dark, AppColors::trueBlack()));
+    p.setPen(QPen(borderFor(this, m_accented), 1));
+    p.drawPath(path);
+}
+
+namespace notification_kit {
+
+AppTextStyle textStyle(qreal size, int weight) { return lightTheme().text.bodyMedium.withSize(size).withWeight(weight); }
+
+QWidget* gap(int height) {
+    auto* w = new QWidget;
+    w->setFixedHeight(height);
+    return w;
+}
+
+SettingsPage* fillScreen(QWidget* screen, const QString& title, const QList<QWidget*>& children, int bottomSpace) {
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new SettingsPage(title, children, bottomSpace, screen);
+    layout->addWidget(page);
+    return page;
+}
+
+QWidget* column(const QList<QWidget*>& children) {
+    auto* w = new QWidget;
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget* child : children)
+        if (child) layout->addWidget(child);
+    return w;
+}
+
+QCoro::Task<std::optional<int>> pickMinutesSheet(QWidget* context, qreal size, QString title, QList<int> values,
+                                                 int current, std::function<QString(int)> label) {
+    AdaptiveSheetOptions options;
+    options.builder = [title, values, current, label](QWidget*) -> QWidget* {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("minutesSheet"));
+        QPointer<QWidget> self(box);
+        QList<QWidget*> rows;
+        for (int m : values)
+            rows << new SettingsCheckRow<int>(SettingsCheckRow<int>::Options{
+                .title = label(m),
+                .option = m,
+                .current = current,
+                .onSelect = [self](const int& v) {
+                    if (self) SmoothDraggableSheet::close(self, QVariant(v));
+                },
+            });
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(16, 8, 16, 24);
+        layout->addWidget(new SettingsGroup(SettingsGroupOptions{.title = title, .rows = rows}));
+        layout->addStretch(1);
+        return box;
+    };
+    const QVariant value = co_await showAdaptiveSheet(context, size, std::move(options));
+    if (value.metaType().id() != QMetaType::Int) co_return std::nullopt;
+    co_return value.toInt();
+}
+
+}  // namespace notification_kit

@@ -1,0 +1,556 @@
+#include "features/settings/notifications/custom_notifications_screen.h"
+#include "features/settings/notifications/notification_panel.h"
+#include "features/settings/notifications/notification_statuses.h"
+#include "features/settings/notifications/on_athan_screen.h"
+#include "features/settings/notifications/prayer_silence_screen.h"
+#include "features/settings/notifications/prayer_sound_picker.h"
+#include "features/settings/notifications/reminder_screens.h"
+#include "features/settings/notifications/settings_notifications_screen.h"
+#include "features/settings/notifications/timing_screens.h"
+#include "features/settings/notifications/alarm_screen.h"
+
+#include "core/l10n/numerals.h"
+#include "core/widgets/app_toast.h"
+#include "core/startup/detached_task.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/duviz/duviz_voice_store.h"
+#include "features/prayer_times/adjustments/pre_fajr_minutes_sheet.h"
+#include "features/prayer_times/test_support/prayer_times_fixture.h"
+#include "features/settings/blocks/settings_group.h"
+#include "features/settings/blocks/settings_observer.h"
+#include "features/settings/blocks/settings_page.h"
+#include "features/settings/blocks/settings_row.h"
+#include "features/settings/blocks/settings_text.h"
+#include "features/settings/blocks/settings_time_chips.h"
+#include "features/settings/test_support/settings_render.h"
+#include "platform/audio/session_safe_audio_player.h"
+#include "platform/audio/test_support/fake_audio_player.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using settings_render::settle;
+
+namespace {
+
+// Where the renders of these screens are kept for a person to look at.
+void keepShot(const QString& name) {
+    const QString from = QDir(qEnvironmentVariable("SABELUNE_DATA_DIR")).filePath(QStringLiteral("../test-renders/settings/") + name + QStringLiteral(".png"));
+    QDir().mkpath(QStringLiteral("/work/shots/i30"));
+    QFile::remove(QStringLiteral("/work/shots/i30/") + name + QStringLiteral(".png"));
+    QFile::copy(from, QStringLiteral("/work/shots/i30/") + name + QStringLiteral(".png"));
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 2000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done()) return true;
+        settle(20);
+    }
+    return done();
+}
+
+template <typename Row = SettingsRow>
+Row* rowTitled(QWidget* root, const QString& title) {
+    for (auto* row : root->findChildren<Row*>())
+        if (row->title() == title) return row;
+    return nullptr;
+}
+
+// Widgets a rebuild replaced go now, so that lookups see only what shows.
+void dropReplaced() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QStringList values(QWidget* root, const QString& objectName) {
+    dropReplaced();
+    QStringList out;
+    for (auto* row : root->findChildren<SettingsRow*>(objectName))
+        out << (row->valueText() ? row->valueText()->text() : QString());
+    return out;
+}
+
+class NotificationScreens : public PrayerTimesFixture {
+protected:
+    void SetUp() override {
+        PrayerTimesFixture::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(700, 1200);
+        OverlayHost::attach(window.get());
+    }
+    void TearDown() override {
+        window.reset();
+        PrayerTimesFixture::TearDown();
+    }
+
+    // Shows a screen in the window and lets its observers build.
+    template <typename Screen>
+    Screen* show(Screen* screen) {
+        screen->setParent(window.get());
+        screen->resize(window->size());
+        window->show();
+        screen->show();
+        settle(60);
+        return screen;
+    }
+
+    // What is on disk now.
+    Preferences reread() {
+        Preferences fresh(dir.file(QStringLiteral("preferences.json")));
+        fresh.load();
+        return fresh;
+    }
+
+    // A store that reads `prefs` afresh, as the next start does.
+    void reloadSettings() {
+        settings = std::make_shared<SettingsController>();
+        settings->setPlatformBrightnessSource([] { return false; });
+        Registry::instance().put<SettingsController>(settings);
+        settings->onInit();
+        QCoro::waitFor(settings->ready());
+    }
+
+    void render(QWidget* screen, const QString& name, int height = 1400) {
+        for (const bool english : {false, true})
+            for (const bool dark : {false, true}) {
+                settings_render::Look look(english, dark);
+                settle(30);
+                const QString file = QStringLiteral("%1-%2-%3").arg(name, english ? "en" : "ar", dark ? "dark" : "light");
+                EXPECT_FALSE(settings_render::save(screen, file, 560, height).isNull());
+                keepShot(file);
+            }
+    }
+
+    std::unique_ptr<QWidget> window;
+    QStringList pushed;
+    NotificationPushNamed push = [this](QWidget*, const QString& route, const QVariant& argument) {
+        pushed << route + (argument.isValid() && argument.canConvert<QString>() && !argument.toString().isEmpty()
+                               ? QStringLiteral("?") + argument.toString()
+                               : QString());
+    };
+};
+
+}  // namespace
+
+TEST_F(NotificationScreens, HubCardsShowStatusesOpenTheirPagesAndDimWithTheMasterSwitch) {
+    QStringList routes;
+    auto* hub = show(new SettingsNotificationsScreen([&routes](QWidget*, const QString& r) { routes << r; }));
+    const auto cards = hub->findChildren<SettingsRow*>(QStringLiteral("notificationRouteCard"));
+    ASSERT_EQ(cards.size(), 6);
+    QStringList titles;
+    for (auto* c : cards) titles << c->title();
+    EXPECT_EQ(titles, (QStringList{"قبل الأذان", "وقت الأذان", "بعد الأذان", "إشعارات أخرى", "تنبيهات الأذكار",
+                                   "المناسبات الإسلامية"}));
+    EXPECT_EQ(values(hub, QStringLiteral("notificationRouteCard")),
+              (QStringList{"7 تنبيهات", "7 من 7", "7 تنبيهات", "مفعّلة", "متوقفة", "مفعّلة"}));
+    render(hub, QStringLiteral("hub"), 1150);
+
+    const auto shown = hub->findChildren<SettingsRow*>(QStringLiteral("notificationRouteCard"));
+    shown[1]->activate();
+    shown[4]->activate();
+    EXPECT_EQ(routes, (QStringList{"/settings/notifications/on-athan", "/settings/notifications/adhkar"}));
+
+    QTest::mouseClick(rowTitled(hub, QStringLiteral("تفعيل الإشعارات")), Qt::LeftButton);
+    settle(120);
+    EXPECT_FALSE(settings->notificationsEnabled.value());
+    for (auto* c : hub->findChildren<SettingsRow*>(QStringLiteral("notificationRouteCard"))) {
+        EXPECT_FALSE(c->isRowEnabled()) << c->title().toStdString();
+        c->activate();
+    }
+    EXPECT_EQ(routes.size(), 2);
+    auto* master = rowTitled(hub, QStringLiteral("تفعيل الإشعارات"));
+    ASSERT_NE(master->subtitleText(), nullptr);
+    EXPECT_EQ(master->subtitleText()->text(), QStringLiteral("التنبيهات متوقفة حالياً"));
+
+    // Switching on asks the system; this build's answer is no, so the user
+    // is told and the switch stays on.
+    QTest::mouseClick(master, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return AppToast::current() != nullptr; }));
+    EXPECT_TRUE(settings->notificationsEnabled.value());
+}
+
+TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPicker) {
+    settings->notifAsr.set(false);
+    settings->notifShurouq.set(false);
+    auto* before = show(new SettingsBeforeAthanScreen(push));
+    auto panel = [&](const char* slot) {
+        return before->findChild<PrayerTimingPanel*>(QStringLiteral("timingPanel-") + QLatin1String(slot));
+    };
+    ASSERT_NE(panel("maghrib"), nullptr);
+    render(before, QStringLiteral("before-athan"), 2300);
+
+    // Off writes 0 and hides the rows; on writes the slot's default.
+    panel("maghrib")->switchRow()->activate();
+    settle(60);
+    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::maghrib), 0);
+    EXPECT_EQ(panel("maghrib")->minutesRow(), nullptr);
+    panel("maghrib")->switchRow()->activate();
+    settle(60);
+    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::maghrib), 10);
+    ASSERT_NE(panel("maghrib")->minutesRow(), nullptr);
+    EXPECT_EQ(panel("maghrib")->minutesRow()->valueText()->text(), QStringLiteral("10 د"));
+
+    struct Hint {
+        const char* slot;
+        std::optional<QString> text;
+    };
+    const Hint hints[] = {
+        {"asr", QStringLiteral("فعّل تنبيه الأذان لهذه الصلاة من «وقت الأذان» ليصلك هذا التنبيه.")},
+        {"isha", std::nullopt},
+        {"shurouq", QStringLiteral("فعّل «الشروق» من «وقت الأذان» ليصلك هذا التنبيه.")},
+        {"dhuhr", QStringLiteral("يوم الجمعة تُستخدم دقائق «الجمعة» ويُشترط تفعيل أذان الجمعة من «وقت الأذان».")},
+    };
+    for (const Hint& h : hints) {
+        SettingsText* hint = panel(h.slot)->hintText();
+        EXPECT_EQ(hint ? std::optional<QString>(hint->text()) : std::nullopt, h.text) << h.slot;
+    }
+    // The Friday panel shows the Friday sound while dhuhr keeps its default.
+    EXPECT_EQ(panel("jumuah")->soundRow()->valueText()->text(), DuvizSounds::defaultJumuahPreAthanSound().label);
+
+    // Fajr's minutes open the pre-fajr sheet, never the wheel; others push it.
+    panel("fajr")->minutesRow()->activate();
+    settle(700);
+    auto* sheet = window->findChild<PreFajrMinutesChoices*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->choosePreset(90);
+    settle(700);
+    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::fajr), 90);
+    panel("jumuah")->minutesRow()->activate();
+    EXPECT_EQ(pushed, QStringList{kTimingWheelRoute});
+
+    EXPECT_EQ(timing_screens::wheelOptions("pre", "jumuah").last(), 180);
+    EXPECT_EQ(timing_screens::wheelOptions("iqamah", "jumuah").last(), 60);
+    EXPECT_EQ(timing_screens::wheelOptions("iqama", "dhuhr").first(), 0);
+
+    // Clear-all and the defaults act at once on all seven.
+    before->findChild<QAbstractButton*>(QStringLiteral("timingClearAll"))->click();
+    settle(60);
+    EXPECT_EQ(NotificationStatus::activePreDuvizSlotCount(*settings), 0);
+    before->findChild<QAbstractButton*>(QStringLiteral("timingApplyDefaults"))->click();
+    settle(60);
+    EXPECT_EQ(settings->preDuvizMinutesJumuah.value(), 120);
+    EXPECT_EQ(NotificationStatus::activePreDuvizSlotCount(*settings), 7);
+}
+
+TEST_F(NotificationScreens, WheelStoresEveryValueThatPassesTheCentre) {
+    std::unique_ptr<QWidget> page(TimingWheelPickerPage::fromArguments(
+        timing_screens::wheelArguments("iqama", "jumuah", QStringLiteral("وقت إقامة الجمعة"), 20)));
+    auto* wheelPage = static_cast<TimingWheelPickerPage*>(page.get());
+    EXPECT_EQ(wheelPage->wheel()->selected(), 20);
+    EXPECT_EQ(wheelPage->headingText(), QStringLiteral("الإقامة بعد الأذان بـ 20 د"));
+    QList<int> stored;
+    auto sub = settings->iqamaTimeMinutesJumuah.subscribe([&stored](const int& v) { stored << v; });
+    wheelPage->wheel()->moveBy(-3);
+    EXPECT_EQ(stored, (QList<int>{19, 18, 17}));
+    wheelPage->wheel()->moveTo(0);
+    EXPECT_EQ(settings->iqamaTimeMinutesJumuah.value(), 0);
+    EXPECT_EQ(wheelPage->headingText(), QStringLiteral("بدون إقامة"));
+
+    // A stored value outside the options opens at the first one and changes
+    // nothing until turned.
+    settings->preDuvizMinutesByPrayer.update([](auto& m) { m[PrayerName::asr] = 200; });
+    std::unique_ptr<QWidget> other(TimingWheelPickerPage::fromArguments(
+        timing_screens::wheelArguments("pre", "asr", QStringLiteral("العصر"), 200)));
+    EXPECT_EQ(static_cast<TimingWheelPickerPage*>(other.get())->wheel()->selected(), 1);
+    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::asr), 200);
+}
+
+TEST_F(NotificationScreens, IqamaScreenShowsNoneAndClearsFiveAndFriday) {
+    auto* iqama = show(new SettingsIqamaTimeScreen(push));
+    EXPECT_EQ(values(iqama, QStringLiteral("iqamaRow-dhuhr")), QStringList{"بعد الأذان بـ 20 د"});
+    int iqamaRows = 0;
+    for (auto* r : iqama->findChildren<SettingsRow*>()) iqamaRows += r->objectName().startsWith(QStringLiteral("iqamaRow-"));
+    EXPECT_EQ(iqamaRows, 6);
+    render(iqama, QStringLiteral("iqama-time"), 1100);
+    iqama->findChild<QAbstractButton*>(QStringLiteral("timingClearAll"))->click();
+    settle(60);
+    for (PrayerName p : kFivePrayerNames) EXPECT_EQ(settings->iqamaTimeMinutesForPrayer(p), 0);
+    EXPECT_EQ(settings->iqamaTimeMinutesJumuah.value(), 0);
+    EXPECT_EQ(values(iqama, QStringLiteral("iqamaRow-jumuah")), QStringList{"بدون"});
+}
+
+TEST_F(NotificationScreens, AtAdhanSwitchesHintsAndFirstFajr) {
+    auto* screen = show(new SettingsOnAthanScreen);
+    render(screen, QStringLiteral("on-athan"), 2300);
+    auto panel = [&](const char* slot) {
+        return screen->findChild<PrayerTimingPanel*>(QStringLiteral("atDuvizPanel-") + QLatin1String(slot));
+    };
+    EXPECT_EQ(panel("dhuhr")->hintText()->text(), QStringLiteral("يوم الجمعة يُستخدم إعداد «الجمعة» أدناه."));
+    EXPECT_TRUE(panel("jumuah")->hintText()->text().startsWith(QStringLiteral("يُطبَّق يوم الجمعة عند أذان الظهر فقط.")));
+    EXPECT_EQ(panel("shurouq")->minutesRow(), nullptr);
+
+    screen->findChild<QAbstractButton*>(QStringLiteral("timingClearAll"))->click();
+    settle(60);
+    EXPECT_EQ(settings->activeAtDuvizSlotCount(), 0);
+    EXPECT_EQ(panel("shurouq")->soundRow(), nullptr);
+    screen->findChild<QAbstractButton*>(QStringLiteral("timingApplyDefaults"))->click();
+    settle(60);
+    EXPECT_EQ(settings->activeAtDuvizSlotCount(), 7);
+
+    // Outside a second-fajr city the first adhan is off and, once on, shows
+    // its minutes (20 by default).
+    EXPECT_EQ(screen->findChild<SettingsRow*>(QStringLiteral("firstFajrMinutesRow")), nullptr);
+    rowTitled(screen, QStringLiteral("الأذان الأول للفجر"))->activate();
+    settle(80);
+    auto* minutes = screen->findChild<SettingsRow*>(QStringLiteral("firstFajrMinutesRow"));
+    ASSERT_NE(minutes, nullptr);
+    EXPECT_EQ(minutes->valueText()->text(), formatArabicMinutes(20));
+
+    // A voice that is not installed is said to be missing on its panel.
+    DuvizVoiceStore store;
+    DuvizSoundOption voice;
+    voice.id = QStringLiteral("not_here");
+    voice.isDownloadableVoice = true;
+    EXPECT_TRUE(voiceNotHereHint(voice, store).has_value());
+    EXPECT_FALSE(voiceNotHereHint(DuvizSounds::silent(), store).has_value());
+}
+
+TEST_F(NotificationScreens, SoundPickerPreviewsSaysWhenAFileIsMissingAndChoosesAtOnce) {
+    std::vector<FakeAudioPlayer*> fakes;
+    const auto players = [&fakes] {
+        auto fake = std::make_unique<FakeAudioPlayer>();
+        fakes.push_back(fake.get());
+        return std::unique_ptr<AudioPlayer>(std::make_unique<SessionSafeAudioPlayer>(std::move(fake)));
+    };
+    DuvizVoiceStore store;
+    QList<DuvizSoundOption> chosen;
+    PrayerSoundPickerRequest request;
+    request.title = QStringLiteral("صوت قبل الظهر");
+    request.subtitle = QStringLiteral("اختر الصوت الذي يسبق التنبيه.");
+    request.options = DuvizSounds::reminderSoundsForPrayer(PrayerName::dhuhr);
+    request.current = request.options.at(1);
+    request.onSelected = [&chosen](const DuvizSoundOption& o) { chosen << o; };
+    auto* sheet = new PrayerSoundPickerSheet(request, store, players);
+    sheet->setParent(window.get());
+    sheet->resize(560, 900);
+    window->show();
+    sheet->show();
+    settle(60);
+    ASSERT_EQ(fakes.size(), 1u);
+    const int n = static_cast<int>(request.options.size());
+    EXPECT_EQ(sheet->countText(), NotificationStatus::voicesAvailable(n) + " اسحب القائمة لرؤية المزيد.");
+    for (const bool dark : {false, true}) {
+        settings_render::Look look(false, dark);
+        settle(20);
+        const QString name = QStringLiteral("sound-picker-ar-%1").arg(dark ? "dark" : "light");
+        settings_render::save(sheet, name, 560);
+        keepShot(name);
+    }
+
+    // The system sound and silence have no play control.
+    for (const DuvizSoundOption& option : request.options) {
+        const bool silentOrSystem = option.isSilent() || option.usesSystemNotificationSound();
+        EXPECT_EQ(sheet->canPreview(option), !silentOrSystem && option.assetPath && option.soundResource)
+            << option.id.toStdString();
+    }
+
+    QList<DuvizSoundOption> playable;
+    for (const auto& option : request.options)
+        if (sheet->canPreview(option)) playable << option;
+    ASSERT_GE(playable.size(), 2);
+    const DuvizSoundOption a = playable.at(0);
+    const DuvizSoundOption b = playable.at(1);
+    auto preview = [&](const DuvizSoundOption& o) { startDetached(sheet->togglePreview(o)); settle(80); };
+    preview(a);
+    EXPECT_EQ(sheet->previewingId(), a.id);
+    ASSERT_EQ(fakes[0]->loadedSources.size(), 1u);
+    EXPECT_EQ(fakes[0]->loadedSources[0], AudioSource::asset(*a.assetPath));
+    // Another option stops the first; only it shows as playing.
+    preview(b);
+    EXPECT_EQ(sheet->previewingId(), b.id);
+    EXPECT_GE(fakes[0]->stopCalls, 2);
+    fakes[0]->publish(false, AudioProcessingState::completed);
+    settle(150);
+    EXPECT_EQ(sheet->previewingId(), std::nullopt);
+
+    // A file that cannot be opened is said, not left silent.
+    fakes[0]->nextLoadFailure = std::make_exception_ptr(AudioPlayerException(0, QStringLiteral("Cannot open file")));
+    preview(a);
+    EXPECT_EQ(sheet->previewingId(), std::nullopt);
+    ASSERT_NE(AppToast::current(), nullptr);
+
+    startDetached(sheet->select(b));
+    settle(50);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0].id, b.id);
+}
+
+TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNothingStoredIsLost) {
+    // What an older or damaged profile may hold: one entry that cannot be
+    // read among good ones.
+    const CustomNotificationModel kept{"1", "قيام", "قم الليل", "03:30", {5}};
+    prefs->setStringList("custom_notifications", {kept.toJson(), "{broken"});
+    reloadSettings();
+    ASSERT_EQ(settings->customNotifications.value(), QList<CustomNotificationModel>{kept});
+
+    auto* screen = show(new SettingsCustomNotificationsScreen);
+    EXPECT_EQ(screen->findChildren<NotificationPanel*>(QStringLiteral("customCard")).size(), 1);
+
+    clock.set(QDateTime(kTuesday, QTime(19, 5)));
+    CustomNotificationEditor editor(*settings, std::nullopt);
+    EXPECT_EQ(editor.time(), QTime(19, 5));
+    editor.titleField()->setText(QStringLiteral("   "));
+    editor.bodyField()->setPlainText(QStringLiteral("صم غدًا"));
+    EXPECT_FALSE(editor.save());  // a title of spaces cannot be saved
+    editor.titleField()->setText(QStringLiteral(" تذكير الصيام "));
+    editor.toggleDay(5);
+    editor.toggleDay(1);
+    editor.toggleDay(5);
+    editor.toggleDay(5);
+    EXPECT_EQ(editor.days(), (QList<int>{1, 5}));
+    ASSERT_TRUE(editor.save());
+    settle(60);
+
+    const CustomNotificationModel added{QString::number(clock.now().toMSecsSinceEpoch()), "تذكير الصيام", "صم غدًا",
+                                        "19:05", {1, 5}};
+    EXPECT_EQ(settings->customNotifications.value(), (QList<CustomNotificationModel>{kept, added}));
+    // The unreadable entry is written back beside the others.
+    EXPECT_EQ(reread().getStringList("custom_notifications"), (QStringList{kept.toJson(), added.toJson(), "{broken"}));
+    const auto cards = screen->findChildren<NotificationPanel*>(QStringLiteral("customCard"));
+    ASSERT_EQ(cards.size(), 2);
+    render(screen, QStringLiteral("custom"), 700);
+
+    // Editing keeps the id, time and days; deleting both brings back the
+    // empty panel.
+    CustomNotificationEditor edit(*settings, added);
+    EXPECT_EQ(edit.time(), QTime(19, 5));
+    edit.titleField()->setText(QStringLiteral("صيام الإثنين"));
+    ASSERT_TRUE(edit.save());
+    settle(30);
+    EXPECT_EQ(settings->customNotifications.value().last().id, added.id);
+    EXPECT_EQ(settings->customNotifications.value().last().daysOfWeek, (QList<int>{1, 5}));
+    const QList<CustomNotificationModel> all = settings->customNotifications.value();
+    for (const auto& m : all) QCoro::waitFor(settings->removeCustomNotification(m.id));
+    settle(60);
+    EXPECT_NE(screen->findChild<NotificationPanel*>(QStringLiteral("customEmpty")), nullptr);
+    EXPECT_EQ(reread().getStringList("custom_notifications"), QStringList{"{broken"});
+
+    struct Time {
+        const char* stored;
+        QTime time;
+    };
+    for (const Time& t : {Time{"07:05", QTime(7, 5)}, Time{"x:30", QTime(8, 30)}, Time{"21", QTime(21, 0)},
+                          Time{"", QTime(8, 0)}})
+        EXPECT_EQ(CustomNotificationEditor::timeOf(QString::fromLatin1(t.stored)), t.time) << t.stored;
+}
+
+TEST_F(NotificationScreens, CustomNotificationsOfAnotherTypeAsAWholeSurviveASave) {
+    prefs->setInt("custom_notifications", 5);
+    reloadSettings();
+    CustomNotificationEditor editor(*settings, std::nullopt);
+    editor.titleField()->setText(QStringLiteral("ورد"));
+    editor.bodyField()->setPlainText(QStringLiteral("اقرأ وردك"));
+    ASSERT_TRUE(editor.save());
+    settle(60);
+    const QStringList stored = reread().getStringList("custom_notifications").value_or(QStringList{});
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.last(), QStringLiteral("5"));
+}
+
+TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
+    auto* adhkar = show(new SettingsAdhkarNotificationsScreen(push));
+    const auto cards = adhkar->findChildren<SettingsGroup*>();
+    int dozivCards = 0;
+    for (auto* g : cards) dozivCards += g->objectName().startsWith(QStringLiteral("dozivCard-")) ? 1 : 0;
+    EXPECT_EQ(dozivCards, 8);
+    EXPECT_EQ(rowTitled(adhkar, QStringLiteral("التكرار")), nullptr);
+    rowTitled(adhkar, QStringLiteral("أستغفر الله"))->activate();
+    settle(60);
+    auto* frequency = rowTitled(adhkar, QStringLiteral("التكرار"));
+    ASSERT_NE(frequency, nullptr);
+    EXPECT_EQ(frequency->valueText()->text(), QStringLiteral("كل ساعة"));
+    frequency->activate();
+    EXPECT_EQ(pushed, QStringList{"/settings/notifications/adhkar/frequency?astaghfirullah"});
+    render(adhkar, QStringLiteral("adhkar"), 1500);
+
+    EXPECT_EQ(SettingsDozivReminderFrequencyScreen::optionIdFromArgument(QVariant(3)), QStringLiteral("subhan_allah"));
+    EXPECT_EQ(SettingsDozivReminderFrequencyScreen::optionIdFromArgument(QStringLiteral("nope")), QStringLiteral("subhan_allah"));
+    auto* freq = show(new SettingsDozivReminderFrequencyScreen(QStringLiteral("astaghfirullah")));
+    auto ticked = [&] {
+        for (auto* row : freq->findChildren<SettingsRow*>())
+            if (auto* check = dynamic_cast<SettingsCheckRow<DozivReminderFrequency>*>(row); check && check->isTicked())
+                return check->title();
+        return QString();
+    };
+    EXPECT_EQ(ticked(), QStringLiteral("كل ساعة"));
+    rowTitled(freq, QStringLiteral("مرتين في اليوم"))->activate();
+    settle(60);
+    EXPECT_EQ(prefs->getString("doziv_reminder_frequency_astaghfirullah"), QStringLiteral("twice_daily"));
+    EXPECT_EQ(ticked(), QStringLiteral("مرتين في اليوم"));
+    render(freq, QStringLiteral("adhkar-frequency"), 900);
+
+    auto* other = show(new SettingsOtherNotificationsScreen(push));
+    render(other, QStringLiteral("other"), 2000);
+    EXPECT_EQ(other->findChild<SettingsRow*>(QStringLiteral("fastingTimeRow")), nullptr);
+    rowTitled(other, QStringLiteral("صيام الأيام البيض"))->activate();
+    settle(60);
+    auto* fastingTime = other->findChild<SettingsRow*>(QStringLiteral("fastingTimeRow"));
+    ASSERT_NE(fastingTime, nullptr);
+    EXPECT_EQ(fastingTime->valueText()->text(), QStringLiteral("20:00"));
+    ASSERT_NE(other->findChild<SettingsRow*>(QStringLiteral("fridayMinutesRow")), nullptr);
+    EXPECT_EQ(values(other, QStringLiteral("fridayMinutesRow")), QStringList{"60 د"});
+    // Anchored to the prayers, both adhkar rows show fixed labels and open
+    // no picker.
+    rowTitled(other, QStringLiteral("ربطها بأوقات الصلاة"))->activate();
+    settle(60);
+    EXPECT_EQ(values(other, QStringLiteral("adhkarTimeRow")), (QStringList{"بعد الفجر بـ30 د", "بعد العصر بـ30 د"}));
+    for (auto* row : other->findChildren<SettingsRow*>(QStringLiteral("adhkarTimeRow"))) EXPECT_FALSE(row->isPressable());
+    rowTitled(other, QStringLiteral("إدارة الإشعارات المخصصة"))->activate();
+    EXPECT_EQ(pushed.last(), QStringLiteral("/settings/notifications/custom"));
+
+    auto* rawatib = show(new SettingsRawatibScreen);
+    EXPECT_EQ(rowTitled(rawatib, QStringLiteral("سنة الفجر (قبل)")), nullptr);
+    rowTitled(rawatib, QStringLiteral("تنبيهات الرواتب"))->activate();
+    settle(60);
+    EXPECT_NE(rowTitled(rawatib, QStringLiteral("سنة الفجر (قبل)")), nullptr);
+    render(rawatib, QStringLiteral("rawatib"), 1000);
+
+    settings->disabledOccasionIds.set({QStringLiteral("ashura")});
+    auto* occasions = show(new SettingsIslamicOccasionsScreen);
+    dropReplaced();
+    int on = 0, off = 0;
+    for (auto* row : occasions->findChildren<SettingsSwitchRow*>()) {
+        if (row->title() == QStringLiteral("تنبيهات المناسبات")) continue;
+        (row->value() ? on : off)++;
+        if (row->title() == QStringLiteral("عاشوراء")) EXPECT_FALSE(row->value());
+    }
+    EXPECT_EQ(on, 12);
+    EXPECT_EQ(off, 1);
+    render(occasions, QStringLiteral("occasions"), 1500);
+}
+
+TEST_F(NotificationScreens, SilenceExplainsThePermissionAndNeverTurnsOnHere) {
+    auto* silence = show(new SettingsPrayerSilenceScreen);
+    settle(60);
+    EXPECT_EQ(silence->accessGranted(), std::optional<bool>(false));
+    rowTitled(silence, QStringLiteral("إسكات الهاتف عند الصلاة"))->activate();
+    settle(700);
+    auto* explainer = window->findChild<QWidget*>(QStringLiteral("silenceExplainer"));
+    ASSERT_NE(explainer, nullptr);
+    explainer->findChild<QAbstractButton*>(QStringLiteral("silenceOpenSettings"))->click();
+    settle(700);
+    EXPECT_FALSE(settings->prayerSilenceEnabled.value());
+    EXPECT_TRUE(silence->pendingEnable());
+
+    // A stored "on" still shows the details, with the missing permission.
+    settings->prayerSilenceEnabled.set(true);
+    settle(60);
+    EXPECT_NE(rowTitled(silence, QStringLiteral("الإذن غير مفعّل")), nullptr);
+    EXPECT_EQ(values(silence, QStringLiteral("silenceMinutesRow")),
+              (QStringList{"20 دقيقة", "20 دقيقة", "20 دقيقة", "20 دقيقة", "20 دقيقة", "60 دقيقة"}));
+    rowTitled(silence, QStringLiteral("اهتزاز"))->activate();
+    settle(60);
+    EXPECT_TRUE(settings->prayerSilenceVibrate.value());
+    render(silence, QStringLiteral("prayer-silence"), 1300);
+
+    auto* alarm = show(new SettingsAlarmScreen);
+    ASSERT_TRUE(waitFor([&] { return alarm->answered(); }));
+    settle(40);
+    EXPECT_NE(rowTitled(alarm, QStringLiteral("غير مدعوم على هذا الجهاز")), nullptr);
+    render(alarm, QStringLiteral("alarms"), 700);
+}

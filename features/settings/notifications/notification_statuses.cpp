@@ -1,0 +1,176 @@
+#include "features/settings/notifications/notification_statuses.h"
+
+#include "core/constants/islamic_occasion_ids.h"
+#include "core/l10n/numerals.h"
+#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/services/settings_controller.h"
+#include "features/settings/settings_summaries.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace NotificationStatus {
+
+namespace {
+
+QString digits(const QString& text) { return formatNumerals(text); }
+
+}  // namespace
+
+int activePreDuvizSlotCount(const SettingsController& s) {
+    int n = 0;
+    for (PrayerName p : kAllPrayerNames) n += s.preDuvizMinutesForPrayer(p) > 0 ? 1 : 0;
+    return n + (s.preDuvizMinutesJumuah.value() >= 1 ? 1 : 0);
+}
+
+int activeIqamahSlotCount(const SettingsController& s) {
+    int n = 0;
+    for (PrayerName p : kAllPrayerNames) n += s.iqamahMinutesForPrayer(p) > 0 ? 1 : 0;
+    return n + (s.iqamahMinutesJumuah.value() >= 1 ? 1 : 0);
+}
+
+int activeDozivReminderCount(const SettingsController& s) {
+    int n = 0;
+    for (const auto& option : dozivReminderOptions()) n += s.dozivReminderEnabled(option.id) ? 1 : 0;
+    return n;
+}
+
+bool anyOtherNotificationOn(const SettingsController& s) {
+    return s.morningAdhkarEnabled.value() || s.eveningAdhkarEnabled.value() ||
+           s.fastingMondayThursdayEnabled.value() || s.fastingWhiteDaysEnabled.value() ||
+           s.lastThirdOfNightReminderEnabled.value() || s.duhaReminderEnabled.value() ||
+           s.sleepAdhkarReminderEnabled.value() || s.midnightReminderEnabled.value() ||
+           s.fridayPreMaghribReminderEnabled.value() || s.khatmaReminderEnabled.value() ||
+           s.hijamaRemindersEnabled.value() || !s.customNotifications.value().isEmpty();
+}
+
+QString onAthanSummary(const SettingsController& s) {
+    return SettingsSummaries::onAthanSummary(s.activeAtDuvizSlotCount());
+}
+
+QString beforeAthanSummary(const SettingsController& s) {
+    QList<int> six;
+    for (PrayerName p : kAllPrayerNames) six.append(s.preDuvizMinutesForPrayer(p));
+    return SettingsSummaries::alertCountSummary(six, s.preDuvizMinutesJumuah.value());
+}
+
+QString afterAthanSummary(const SettingsController& s) {
+    QList<int> six;
+    for (PrayerName p : kAllPrayerNames) six.append(s.iqamahMinutesForPrayer(p));
+    return SettingsSummaries::alertCountSummary(six, s.iqamahMinutesJumuah.value());
+}
+
+QString otherStatus(bool anyOn) { return anyOn ? QStringLiteral("مفعّلة") : QStringLiteral("متوقفة"); }
+
+QString otherSummary(const SettingsController& s) { return otherStatus(anyOtherNotificationOn(s)); }
+
+QString dozivRemindersSummary(const SettingsController& s) {
+    return SettingsSummaries::dozivRemindersSummary(activeDozivReminderCount(s));
+}
+
+QString occasionsSummary(const SettingsController& s) {
+    // Only the ids of the thirteen occasions count; a stray id in the set
+    // does not lower the number.
+    int off = 0;
+    for (const QString& id : islamicOccasionIds()) off += s.disabledOccasionIds.value().contains(id) ? 1 : 0;
+    return SettingsSummaries::occasionsSummary(s.occasionRemindersEnabled.value(), off,
+                                               static_cast<int>(islamicOccasionIds().size()));
+}
+
+QString masterSummary(const SettingsController& s) {
+    if (!s.notificationsEnabled.value()) return QStringLiteral("التنبيهات متوقفة حالياً");
+    return onAthanSummary(s) + QStringLiteral(" عند الأذان");
+}
+
+QString timingMinuteLabel(int minutes) { return digits(QString::number(minutes) + QStringLiteral(" د")); }
+
+QString iqamaTimeValue(int minutes) {
+    if (minutes < 1) return QStringLiteral("بدون");
+    return digits(QStringLiteral("بعد الأذان بـ ") + QString::number(minutes) + QStringLiteral(" د"));
+}
+
+QString iqamaWheelHeading(int minutes) {
+    if (minutes == 0) return QStringLiteral("بدون إقامة");
+    return digits(QStringLiteral("الإقامة بعد الأذان بـ ") + QString::number(minutes) + QStringLiteral(" د"));
+}
+
+QString wheelHeading(int minutes) {
+    return digits(QStringLiteral("التنبيه مضبوط على ") + QString::number(minutes) + QStringLiteral(" د"));
+}
+
+QString silenceMinutesLabel(int minutes) {
+    if (minutes == 0) return QStringLiteral("لا يُسكت");
+    return digits(QString::number(minutes) + (minutes > 10 ? QStringLiteral(" دقيقة") : QStringLiteral(" دقائق")));
+}
+
+QString voicesAvailable(int count) {
+    if (count == 1) return QStringLiteral("صوت واحد متاح.");
+    if (count == 2) return QStringLiteral("صوتان متاحان.");
+    if (count >= 3 && count <= 10) return digits(QString::number(count) + QStringLiteral(" أصوات متاحة."));
+    return digits(QString::number(count) + QStringLiteral(" صوتًا متاحًا."));
+}
+
+std::optional<QString> voiceDownloadNote(bool installed, std::optional<double> progress, bool failed,
+                                         std::optional<qint64> sizeBytes) {
+    if (installed) return std::nullopt;
+    if (progress) {
+        const int percent = static_cast<int>(std::lround(std::clamp(*progress, 0.0, 1.0) * 100));
+        return digits(QStringLiteral("جارٍ التنزيل… ") + QString::number(percent) + QStringLiteral("٪"));
+    }
+    if (failed) return QStringLiteral("تعذّر التنزيل. اضغط لإعادة المحاولة.");
+    QString note = QStringLiteral("يُنزَّل مرة واحدة");
+    if (sizeBytes)
+        note += QStringLiteral(" · ") + QString::number(static_cast<double>(*sizeBytes) / 1048576.0, 'f', 1) +
+                QStringLiteral(" م.ب");
+    return digits(note);
+}
+
+DuvizSoundOption preAthanSoundForJumuahDisplay(const DuvizSoundOption& option) {
+    if (!option.isSilent() && option.soundResource == QStringLiteral("before_prayer_dhuhr"))
+        return DuvizSounds::defaultJumuahPreAthanSound();
+    return option;
+}
+
+DuvizSoundOption iqamahSoundForJumuahDisplay(const DuvizSoundOption& option) {
+    if (!option.isSilent() && option.soundResource == QStringLiteral("after_prayer_dhuhr"))
+        return DuvizSounds::defaultJumuahIqamahSound();
+    return option;
+}
+
+QString weekdayName(int isoDay) {
+    static const QStringList names{QStringLiteral("الإثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"),
+                                   QStringLiteral("الخميس"),  QStringLiteral("الجمعة"),   QStringLiteral("السبت"),
+                                   QStringLiteral("الأحد")};
+    return isoDay >= 1 && isoDay <= 7 ? names[isoDay - 1] : QString();
+}
+
+QString customDaysText(const QList<int>& days) {
+    if (days.isEmpty()) return QStringLiteral("يومياً");
+    QStringList names;
+    for (int day : days) names.append(weekdayName(day));
+    return names.join(QStringLiteral("، "));
+}
+
+HourMinute parseHourMinute(const QString& text, int fallbackHour, bool clamp) {
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const QString hourPart = colon < 0 ? text : text.left(colon);
+    const QString minutePart = colon < 0 ? QString() : text.mid(colon + 1);
+    bool hourOk = false;
+    bool minuteOk = false;
+    const int hour = hourPart.trimmed().toInt(&hourOk);
+    const int minute = minutePart.trimmed().toInt(&minuteOk);
+    HourMinute hm{hourOk ? hour : fallbackHour, minuteOk ? minute : 0};
+    if (clamp) {
+        hm.hour = std::clamp(hm.hour, 0, 23);
+        hm.minute = std::clamp(hm.minute, 0, 59);
+    }
+    return hm;
+}
+
+QString hourMinuteText(int hour, int minute) {
+    return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace NotificationStatus

@@ -1,0 +1,222 @@
+#include "features/settings/notifications/on_athan_screen.h"
+
+#include "core/l10n/numerals.h"
+#include "core/prayer/first_fajr.h"
+#include "core/prayer/prayer_time_model.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/duviz/duviz_voice_store.h"
+#include "core/startup/detached_task.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "features/settings/blocks/new_tag.h"
+#include "features/settings/blocks/settings_group.h"
+#include "features/settings/blocks/settings_observer.h"
+#include "features/settings/blocks/settings_row.h"
+#include "features/settings/notifications/notification_panel.h"
+#include "features/settings/notifications/prayer_sound_picker.h"
+
+#include <QAbstractScrollArea>
+#include <QLayout>
+#include <QPointer>
+
+using namespace notification_kit;
+
+namespace {
+
+PrayerTimesController* prayerController() {
+    auto& registry = Registry::instance();
+    return registry.isRegistered<PrayerTimesController>() ? &registry.find<PrayerTimesController>() : nullptr;
+}
+
+std::optional<QString> cityCode() {
+    if (PrayerTimesController* c = prayerController())
+        if (const auto& city = c->selectedCity.value()) return city->cityCode;
+    return std::nullopt;
+}
+
+QString joinHint(const std::optional<QString>& a, const std::optional<QString>& b) {
+    if (a && b) return *a + QLatin1Char('\n') + *b;
+    return a ? *a : b.value_or(QString());
+}
+
+QWidget* atDuvizPanelForPrayer(QWidget* page, PrayerName prayer, SettingsController& s, DuvizVoiceStore& voices) {
+    const bool shurouq = prayer == PrayerName::shurouq;
+    const QString name = prayerArabicName(prayer);
+    PrayerTimingPanel::Options o;
+    o.title = name;
+    o.subtitle = shurouq ? QStringLiteral("تنبيه عند دخول وقت الشروق (بدون أذان).") : QStringLiteral("التنبيه عند دخول وقت الصلاة.");
+    o.enabled = s.prayerNotifEnabled(prayer);
+    o.sound = shurouq ? s.preAthanSoundForPrayer(PrayerName::shurouq) : s.duvizSoundForPrayer(prayer);
+    std::optional<QString> hint;
+    if (prayer == PrayerName::dhuhr) hint = QStringLiteral("يوم الجمعة يُستخدم إعداد «الجمعة» أدناه.");
+    if (!shurouq) {
+        const QString joined = joinHint(hint, voiceNotHereHint(*o.sound, voices));
+        if (!joined.isEmpty()) hint = joined;
+    }
+    o.hint = hint;
+    o.onToggle = [&s, prayer](bool on) { startDetached(s.setPrayerNotifEnabled(prayer, on)); };
+    o.onPickSound = [page, &s, prayer, shurouq, name, current = *o.sound] {
+        PrayerSoundPickerRequest request;
+        request.title = shurouq ? QStringLiteral("صوت الشروق") : QStringLiteral("صوت ") + name;
+        request.subtitle = shurouq ? QStringLiteral("اختر صوت تنبيه وقت الشروق.")
+                           : prayer == PrayerName::fajr ? QStringLiteral("اختر أذان الفجر المستخدم عند تفعيل التثويب.")
+                                                        : QStringLiteral("اختر المؤذن المستخدم لهذا التنبيه.");
+        request.current = current;
+        if (shurouq) {
+            request.options = DuvizSounds::reminderSoundsForPrayer(PrayerName::shurouq);
+            request.onSelected = [&s](const DuvizSoundOption& option) {
+                startDetached(s.setPreAthanSoundForPrayer(PrayerName::shurouq, option));
+            };
+        } else {
+            request.options = s.duvizSoundOptionsForPrayer(prayer);
+            request.liveOptions = [&s, prayer] { return s.duvizSoundOptionsForPrayer(prayer); };
+            request.onSelected = [&s, prayer](const DuvizSoundOption& option) {
+                startDetached(s.setDuvizSoundForPrayer(prayer, option));
+            };
+        }
+        startDetached(showPrayerSoundPicker(page, std::move(request)));
+    };
+    auto* panel = new PrayerTimingPanel(o);
+    panel->setObjectName(QStringLiteral("atDuvizPanel-") + prayerNameKey(prayer));
+    return panel;
+}
+
+QWidget* atDuvizPanelForJumuah(QWidget* page, SettingsController& s, DuvizVoiceStore& voices) {
+    PrayerTimingPanel::Options o;
+    o.title = QStringLiteral("الجمعة");
+    o.subtitle = QStringLiteral("التنبيه عند دخول وقت صلاة الجمعة.");
+    const DuvizSoundOption dhuhr = s.duvizSoundForPrayer(PrayerName::dhuhr);
+    o.hint = joinHint(QStringLiteral("يُطبَّق يوم الجمعة عند أذان الظهر فقط."), voiceNotHereHint(dhuhr, voices));
+    o.enabled = s.notifJumuah.value();
+    o.sound = DuvizSounds::jumuahDuvizSound(dhuhr);
+    o.onToggle = [&s](bool on) { startDetached(s.setJumuahNotifEnabled(on)); };
+    o.onPickSound = [page, &s, current = *o.sound] {
+        const auto fridayOptions = [&s] {
+            QList<DuvizSoundOption> list;
+            for (const auto& option : s.duvizSoundOptionsForPrayer(PrayerName::dhuhr))
+                list.append(DuvizSounds::jumuahDuvizSound(option));
+            return list;
+        };
+        PrayerSoundPickerRequest request;
+        request.title = QStringLiteral("صوت الجمعة");
+        request.subtitle = QStringLiteral("يُستخدم يوم الجمعة عند دخول وقت الظهر.");
+        request.options = fridayOptions();
+        request.current = current;
+        request.liveOptions = fridayOptions;
+        // Friday and dhuhr share one adhan sound.
+        request.onSelected = [&s](const DuvizSoundOption& option) {
+            startDetached(s.setDuvizSoundForPrayer(PrayerName::dhuhr, option));
+        };
+        startDetached(showPrayerSoundPicker(page, std::move(request)));
+    };
+    auto* panel = new PrayerTimingPanel(o);
+    panel->setObjectName(QStringLiteral("atDuvizPanel-jumuah"));
+    return panel;
+}
+
+QWidget* firstFajrGroup(QWidget* page, SettingsController& s) {
+    const std::optional<QString> code = cityCode();
+    const bool second = FirstFajr::isSecondFajrCity(code);
+    const bool on = s.firstFajrEnabledFor(second);
+    const int minutes = s.firstFajrMinutes.value();
+    QList<QWidget*> rows;
+    rows << new SettingsSwitchRow(SettingsSwitchRowOptions{
+        .title = QStringLiteral("الأذان الأول للفجر"),
+        .subtitle = second ? QStringLiteral("بصوت أذان الفجر، قبل الفجر الثاني الذي تعتمده الأوقاف في الشرق والجنوب.")
+                           : QStringLiteral("بصوت أذان الفجر، قبل الفجر بالمدة التي تختارها."),
+        .value = on,
+        .onChanged = [&s](bool v) { startDetached(s.setFirstFajrEnabled(v)); },
+        .badge = new NewTag(QStringLiteral("prayer.firstFajr")),
+    });
+    if (on && !second) {
+        auto* row = new SettingsRow(SettingsRowOptions{
+            .title = QStringLiteral("قبل الفجر بـ"),
+            .value = formatArabicMinutes(minutes),
+            .onTap =
+                [page, &s, minutes] {
+                    startDetached([](QPointer<QWidget> page, SettingsController& s, int minutes) -> QCoro::Task<void> {
+                        const auto chosen = co_await pickFirstFajrMinutes(page, minutes);
+                        if (chosen) co_await s.setFirstFajrMinutes(*chosen);
+                    }(page, s, minutes));
+                },
+        });
+        row->setObjectName(QStringLiteral("firstFajrMinutesRow"));
+        rows << row;
+    }
+    auto* group = new SettingsGroup(SettingsGroupOptions{.rows = rows});
+    group->setObjectName(QStringLiteral("firstFajrGroup"));
+    return group;
+}
+
+}  // namespace
+
+std::optional<QString> voiceNotHereHint(const DuvizSoundOption& option, const DuvizVoiceStore& store) {
+    if (!option.isDownloadableVoice || store.isInstalled(option.id) || store.localFor(option.id)) return std::nullopt;
+    return QStringLiteral("لم يُنزَّل صوت هذا المؤذن بعد، ويُسمَع «حان الآن موعد الأذان» حتى يكتمل تنزيله.");
+}
+
+QCoro::Task<std::optional<int>> pickFirstFajrMinutes(QWidget* context, int minutes) {
+    // Built before the wait: literals inside a coroutine's call break GCC 12.
+    QString title = QStringLiteral("الأذان الأول قبل الفجر بـ");
+    QList<int> values{10, 15, 20, 30, 45, 60};
+    std::function<QString(int)> label = [](int m) { return formatArabicMinutes(m); };
+    co_return co_await pickMinutesSheet(context, 0.58, std::move(title), std::move(values), minutes, std::move(label));
+}
+
+SettingsOnAthanScreen::SettingsOnAthanScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("settingsOnAthanScreen"));
+    SettingsController& s = Registry::instance().find<SettingsController>();
+    DuvizVoiceStore& voices = DuvizVoiceStore::instance();
+
+    auto* list = new SettingsObserver([this, &s, &voices]() -> QWidget* {
+        QList<QWidget*> items;
+        items << atDuvizPanelForPrayer(this, PrayerName::fajr, s, voices) << gap(24) << firstFajrGroup(this, s)
+              << gap(24) << atDuvizPanelForPrayer(this, PrayerName::shurouq, s, voices) << gap(24)
+              << atDuvizPanelForPrayer(this, PrayerName::dhuhr, s, voices) << gap(24)
+              << atDuvizPanelForJumuah(this, s, voices);
+        for (PrayerName p : {PrayerName::asr, PrayerName::maghrib, PrayerName::isha})
+            items << gap(24) << atDuvizPanelForPrayer(this, p, s, voices);
+        return column(items);
+    });
+    list->watch(voices.revision)
+        ->watch(s.notifFajr)
+        ->watch(s.notifShurouq)
+        ->watch(s.notifDhuhr)
+        ->watch(s.notifAsr)
+        ->watch(s.notifMaghrib)
+        ->watch(s.notifIsha)
+        ->watch(s.notifJumuah)
+        ->watch(s.duvizSoundByPrayer)
+        ->watch(s.preAthanSoundByPrayer)
+        ->watch(s.fajrDuvizWithSubh)
+        ->watch(s.firstFajrEnabled)
+        ->watch(s.firstFajrMinutes)
+        ->watch(s.useEasternNumerals);
+    if (PrayerTimesController* c = prayerController()) list->watch(c->selectedCity);
+
+    auto* general = new SettingsObserver([&s]() -> QWidget* {
+        auto row = [](const QString& title, const QString& subtitle, bool value, std::function<void(bool)> set) {
+            return new SettingsSwitchRow(
+                SettingsSwitchRowOptions{.title = title, .subtitle = subtitle, .value = value, .onChanged = std::move(set)});
+        };
+        return new SettingsGroup(SettingsGroupOptions{
+            .topSpacing = 32,
+            .rows = {row(QStringLiteral("الاهتزاز"), QStringLiteral("اهتزاز عند وصول التنبيه."), s.vibrationEnabled.value(),
+                         [&s](bool v) { startDetached(s.setVibrationEnabled(v)); }),
+                     row(QStringLiteral("تثويب الفجر"), QStringLiteral("الصلاة خير من النوم."), s.fajrDuvizWithSubh.value(),
+                         [&s](bool v) { startDetached(s.setFajrDuvizWithSubh(v)); }),
+                     row(QStringLiteral("الأذان مختصرًا (التكبير فقط)"),
+                         QStringLiteral("يُسمَع التكبير في أول الأذان ثم يتوقف."), s.duvizShort.value(),
+                         [&s](bool v) { startDetached(s.setDuvizShort(v)); })},
+        });
+    });
+    general->watch(s.vibrationEnabled)->watch(s.fajrDuvizWithSubh)->watch(s.duvizShort);
+
+    timing_screens::fillTimingPage(
+        this, QStringLiteral("وقت الأذان"),
+        QStringLiteral("المفتاح يفعّل التنبيه عند دخول الوقت أو يوقفه. «الصوت» يظهر فقط عندما يكون التنبيه مفعّلاً. يوم "
+                       "الجمعة يُستخدم صف «الجمعة» لأذان الظهر."),
+        QStringLiteral("إيقاف الكل"), [&s] { startDetached(s.applyCanonicalAtDuvizDefaults()); },
+        [&s] { startDetached(s.clearAllAtDuvizNotifications()); }, {list, general});
+}

@@ -1,0 +1,248 @@
+#include "features/settings/notifications/settings_notifications_screen.h"
+
+#include "core/notifications/notification_service.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/widgets/app_toast.h"
+#include "core/startup/detached_task.h"
+#include "features/settings/blocks/settings_group.h"
+#include "features/settings/blocks/settings_observer.h"
+#include "features/settings/blocks/settings_page.h"
+#include "features/settings/blocks/settings_row.h"
+#include "features/settings/blocks/settings_text.h"
+#include "features/settings/notifications/notification_panel.h"
+#include "features/settings/notifications/notification_statuses.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace notification_kit;
+
+namespace {
+
+constexpr quint32 kGold = 0xFFC5A059;
+constexpr quint32 kRed = 0xFFE0563F;
+
+NotificationService* notificationService() {
+    auto& registry = Registry::instance();
+    return registry.isRegistered<NotificationService>() ? &registry.find<NotificationService>() : nullptr;
+}
+
+struct RouteCard {
+    QString title;
+    QString description;
+    QString status;
+    QString route;
+    FaGlyph icon;
+    bool neutral = false;
+};
+
+}  // namespace
+
+QCoro::Task<void> handleNotificationsMasterToggle(QWidget* context, SettingsController& controller, bool value) {
+    QPointer<QWidget> alive(context);
+    QPointer<SettingsController> store(&controller);
+    if (!value) {
+        co_await controller.setNotificationsEnabled(false);
+        co_return;
+    }
+    co_await controller.setNotificationsEnabled(true);
+    bool granted = false;
+    if (NotificationService* service = notificationService()) {
+        try {
+            granted = co_await service->requestPermissionsAndReport();
+        } catch (...) {
+            granted = false;
+        }
+    }
+    if (store) co_await store->refreshOsNotificationStatus();
+    if (alive && !granted)
+        AppToast::show(alive, QStringLiteral("الإشعارات محجوبة من إعدادات النظام. اسمح بها من هناك ثم عد للتطبيق."),
+                       faRegular(0xF0F3));
+}
+
+NotificationsBlockedBanner::NotificationsBlockedBanner(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("notificationsBlockedBanner"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettingsRow(SettingsRowOptions{
+        .title = QStringLiteral("الإشعارات محجوبة من النظام"),
+        .subtitle = QStringLiteral(
+            "لن يصلك الأذان ولا التذكيرات حتى تسمح بالإشعارات. اضغط هنا للسماح بها ثم عد للتطبيق."),
+        .icon = faSolid(0xF071),
+        .tint = QColor::fromRgba(kRed),
+        // The desktop has no system page for this; the row still leads to
+        // it where the platform opens one.
+        .onTap = [] {},
+    }));
+}
+
+void NotificationsBlockedBanner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    const QColor red = QColor::fromRgba(kRed);
+    p.fillPath(path, settingsAlpha(red, 0.10));
+    p.setPen(QPen(settingsAlpha(red, 0.35), 1));
+    p.drawPath(path);
+}
+
+NotificationDiagnosticsStrip::NotificationDiagnosticsStrip(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("notificationDiagnosticsStrip"));
+    setFixedHeight(32);
+}
+
+void NotificationDiagnosticsStrip::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_pressed.start();
+}
+
+void NotificationDiagnosticsStrip::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressed.isValid()) return;
+    const bool longPress = m_pressed.elapsed() >= 500;
+    m_pressed.invalidate();
+    if (longPress) startDetached(showDiagnostics());
+}
+
+QCoro::Task<void> NotificationDiagnosticsStrip::showDiagnostics() {
+    QPointer<QWidget> alive(this);
+    QString text = QStringLiteral("diagnostics failed: no notification service");
+    if (NotificationService* service = notificationService()) text = co_await service->diagnostics();
+    qDebug().noquote() << QStringLiteral("[notif] ") + text;
+    if (alive) {
+        AppToastOptions options;
+        options.duration = std::chrono::seconds(8);
+        options.maxLines = std::nullopt;
+        AppToast::show(alive, text, faSolid(0xF05A), options);
+    }
+}
+
+SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push, QWidget* parent)
+    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()), m_push(std::move(push)) {
+    setObjectName(QStringLiteral("settingsNotificationsScreen"));
+    SettingsController& s = m_settings;
+
+    auto* master = new SettingsObserver([this, &s]() -> QWidget* {
+        const bool on = s.notificationsEnabled.value();
+        auto* row = new SettingsSwitchRow(SettingsSwitchRowOptions{
+            .title = QStringLiteral("تفعيل الإشعارات"),
+            .subtitle = NotificationStatus::masterSummary(s),
+            .value = on,
+            .onChanged = [this, &s](bool v) { startDetached(handleNotificationsMasterToggle(this, s, v)); },
+            .icon = faRegular(0xF0F3),
+        });
+        row->setObjectName(QStringLiteral("notificationsMasterRow"));
+        return new NotificationPanel({row}, on, QMargins(2, 6, 2, 6));
+    });
+    master->watch(s.notificationsEnabled)
+        ->watch(s.notifFajr)
+        ->watch(s.notifDhuhr)
+        ->watch(s.notifAsr)
+        ->watch(s.notifMaghrib)
+        ->watch(s.notifIsha)
+        ->watch(s.notifShurouq)
+        ->watch(s.notifJumuah)
+        ->watch(s.useEasternNumerals);
+
+    auto* banner = new SettingsObserver([&s]() -> QWidget* {
+        if (s.osNotificationsDenied.value() != std::optional<bool>(true)) return new QWidget;
+        return column({gap(16), new NotificationsBlockedBanner});
+    });
+    banner->watch(s.osNotificationsDenied);
+
+    auto* cards = new SettingsObserver([this, &s]() -> QWidget* {
+        const bool on = s.notificationsEnabled.value();
+        const QList<RouteCard> table{
+            {QStringLiteral("قبل الأذان"), QStringLiteral("تنبيه اختياري قبل دخول وقت الصلاة."),
+             NotificationStatus::beforeAthanSummary(s), QStringLiteral("/settings/notifications/before-athan"),
+             faSolid(0xF056)},
+            {QStringLiteral("وقت الأذان"), QStringLiteral("التحكم في تنبيه كل صلاة عند دخول وقتها."),
+             NotificationStatus::onAthanSummary(s), QStringLiteral("/settings/notifications/on-athan"),
+             faRegular(0xF017)},
+            {QStringLiteral("بعد الأذان"), QStringLiteral("تذكير الإقامة بعد الأذان بعدد دقائق تختاره."),
+             NotificationStatus::afterAthanSummary(s), QStringLiteral("/settings/notifications/after-athan"),
+             faSolid(0xF055)},
+            {QStringLiteral("إشعارات أخرى"), QStringLiteral("الأذكار، الصيام، وإشعارات مخصصة."),
+             NotificationStatus::otherSummary(s), QStringLiteral("/settings/notifications/other"), faSolid(0xF141),
+             true},
+            {QStringLiteral("تنبيهات الأذكار"), QStringLiteral("تنبيهات متكررة لأذكار قصيرة تختارها."),
+             NotificationStatus::dozivRemindersSummary(s), QStringLiteral("/settings/notifications/adhkar"),
+             faSolid(0xF5BB)},
+            {QStringLiteral("المناسبات الإسلامية"),
+             QStringLiteral("تذكير بالصيام والعيدين وعشر ذي الحجة وعرفة وعاشوراء."),
+             NotificationStatus::occasionsSummary(s), QStringLiteral("/settings/notifications/occasions"),
+             faSolid(0xF699)},
+        };
+        QList<QWidget*> items;
+        for (const RouteCard& card : table) {
+            if (!items.isEmpty()) items << gap(8);
+            auto* row = new SettingsRow(SettingsRowOptions{
+                .title = card.title,
+                .subtitle = card.description,
+                .icon = card.icon,
+                .tint = card.neutral ? std::optional<QColor>(settingsAlpha(settingsTextColor(nullptr), 0.55))
+                                     : std::optional<QColor>(QColor::fromRgba(kGold)),
+                .value = card.status,
+                .onTap = [this, route = card.route] { m_push(this, route); },
+                .enabled = on,
+            });
+            row->setObjectName(QStringLiteral("notificationRouteCard"));
+            items << new NotificationPanel({row}, false, QMargins(2, 4, 2, 4));
+        }
+        if (s.ignoringBatteryOptimizations.value() == std::optional<bool>(false)) {
+            items << gap(8)
+                  << new NotificationPanel(
+                         {new SettingsRow(SettingsRowOptions{
+                             .title = QStringLiteral("التشغيل في الخلفية"),
+                             .subtitle = QStringLiteral(
+                                 "اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية."),
+                             .icon = faSolid(0xF242),
+                             .value = QStringLiteral("غير مسموح"),
+                             .onTap = [&s] { startDetached(s.requestBatteryOptimizationExemption()); },
+                         })},
+                         false, QMargins(2, 4, 2, 4));
+        }
+        return column(items);
+    });
+    {
+        cards->watch(s.notificationsEnabled)
+            ->watch(s.preDuvizMinutesByPrayer)
+            ->watch(s.preDuvizMinutesJumuah)
+            ->watch(s.iqamahMinutesByPrayer)
+            ->watch(s.iqamahMinutesJumuah)
+            ->watch(s.notifFajr)
+            ->watch(s.notifDhuhr)
+            ->watch(s.notifAsr)
+            ->watch(s.notifMaghrib)
+            ->watch(s.notifIsha)
+            ->watch(s.notifShurouq)
+            ->watch(s.notifJumuah)
+            ->watch(s.morningAdhkarEnabled)
+            ->watch(s.eveningAdhkarEnabled)
+            ->watch(s.fastingMondayThursdayEnabled)
+            ->watch(s.fastingWhiteDaysEnabled)
+            ->watch(s.lastThirdOfNightReminderEnabled)
+            ->watch(s.duhaReminderEnabled)
+            ->watch(s.sleepAdhkarReminderEnabled)
+            ->watch(s.midnightReminderEnabled)
+            ->watch(s.fridayPreMaghribReminderEnabled)
+            ->watch(s.khatmaReminderEnabled)
+            ->watch(s.hijamaRemindersEnabled)
+            ->watch(s.customNotifications)
+            ->watch(s.dozivReminderEnabledById)
+            ->watch(s.occasionRemindersEnabled)
+            ->watch(s.disabledOccasionIds)
+            ->watch(s.ignoringBatteryOptimizations)
+            ->watch(s.useEasternNumerals);
+    }
+
+    fillScreen(this, QStringLiteral("الإشعارات"),
+               {master, banner, gap(24), cards,
+                new SettingsFooterText(QStringLiteral("يتم استخدام هذه الإعدادات عند جدولة تنبيهات اليوم، وتستخدم "
+                                                      "تنبيهات الأذكار صوت النظام.")),
+                new NotificationDiagnosticsStrip});
+}
