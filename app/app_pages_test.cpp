@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(AppPagesTest, TableHoldsTheFortyTwoRoutesInOrderWithTheirTransitions) {
+TEST(AppPagesTest, TableHoldsTheFortyFourRoutesInOrderWithTheirTransitions) {
     struct Row {
         const char* path;
         RouteTransition transition = RouteTransition::platformDefault;
@@ -34,6 +34,8 @@ TEST(AppPagesTest, TableHoldsTheFortyTwoRoutesInOrderWithTheirTransitions) {
         {"/tasbih", T::custom, 480},
         {"/adhkar/v2/category"},
         {"/qibla"},
+        {"/home/dua"},
+        {"/home/verse"},
         {"/settings"},
         {"/settings/notifications"},
         {"/settings/notifications/before-athan"},
