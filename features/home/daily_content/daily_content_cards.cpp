@@ -52,7 +52,7 @@ DuaOfDayCard::DuaOfDayCard(std::function<void(int index)> openDetail, QWidget* p
         }
     });
     m_card->setObjectName(QStringLiteral("home.duaOfDay"));
-    m_card->setFocusPolicy(Qt::StrongFocus);
+    m_card->setFocusPolicy(Qt::TabFocus);
     m_card->setAccessibleName(homeText("دعاء اليوم", "Dua of the day"));
     outer->addWidget(m_card);
 }
@@ -81,7 +81,7 @@ VerseOfDayCard::VerseOfDayCard(std::function<void()> openDetail, QWidget* parent
     }
     m_card = new HomeCard(content, false, 18, std::move(openDetail));
     m_card->setObjectName(QStringLiteral("home.verseOfDay"));
-    m_card->setFocusPolicy(Qt::StrongFocus);
+    m_card->setFocusPolicy(Qt::TabFocus);
     m_card->setAccessibleName(homeText("آية اليوم", "Verse of the day"));
     outer->addWidget(m_card);
 }

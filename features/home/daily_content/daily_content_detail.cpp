@@ -99,7 +99,7 @@ DailyActionButton::DailyActionButton(const QString& label, char32_t glyph, QWidg
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize DailyActionButton::sizeHint() const { return {56, 40 + 4 + 18}; }
@@ -180,7 +180,7 @@ DailyContentInterior::DailyContentInterior(const QString& shareText, QWidget* bo
 
 DuaDetailScreen::DuaDetailScreen(QList<DailyContentItem> duas, int initialIndex, QWidget* parent)
     : QWidget(parent), m_duas(std::move(duas)) {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     const AppTheme& theme = AppTheme::of(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 24);
@@ -277,7 +277,7 @@ QString verseSourceLine(const VerseData& verse) {
 }
 
 VerseDetailScreen::VerseDetailScreen(VerseData verse, QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     const bool dark = AppColors::isDark(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

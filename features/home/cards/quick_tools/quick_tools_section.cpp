@@ -148,7 +148,7 @@ QuickToolSurface::QuickToolSurface(QString route, QWidget* content, bool accent,
     }
     row->addWidget(content, 1, fill ? Qt::Alignment() : Qt::AlignVCenter);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setObjectName(QStringLiteral("quickTool") + m_route);
 }
 

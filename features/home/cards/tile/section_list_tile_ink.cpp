@@ -57,7 +57,7 @@ SectionListTileInk::SectionListTileInk(std::function<void()> onTap, QWidget* chi
     if (child) layout->addWidget(child);
     if (m_onTap) {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
 }
 
