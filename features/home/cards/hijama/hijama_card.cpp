@@ -3,7 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/services/settings_controller_support.h"
+#include "core/startup/detached_task.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_switch.h"
@@ -138,7 +138,7 @@ void HijamaCard::rebuild() {
     auto* settings = Registry::instance().tryFind<SettingsController>();
     const bool on = settings && settings->hijamaRemindersEnabled.value();
     std::function<void(bool)> onChanged;
-    if (settings) onChanged = [settings](bool value) { settings_support::startDetached(settings->setHijamaRemindersEnabled(value)); };
+    if (settings) onChanged = [settings](bool value) { startDetached(settings->setHijamaRemindersEnabled(value)); };
     const bool expanded = m_view && m_view->section() && m_view->section()->isExpanded();
     delete m_view;
     m_view = new HijamaCardView(today, upcomingHijamaDays(today, correction), on, onChanged);
