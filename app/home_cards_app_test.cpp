@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 // The home cards in the program a user starts: built into the feed by the
@@ -17,6 +18,11 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     AssembledApp app({.windowSize = {1280, 860}});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
+    // Cards fill themselves before the feed takes them; none may open as a
+    // window of its own and take the keyboard from the program's window.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(top == &app.window() || !top->isVisible()) << top->metaObject()->className();
+    EXPECT_EQ(QApplication::activeWindow(), &app.window());
     HomeScreen* home = app.home();
     const QList<HomeFeedSection> shown = home->shownSections();
     for (HomeFeedSection section : {HomeFeedSection::dayNightDeeds, HomeFeedSection::hijama,

@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "features/home/card/feed_visibility.h"
 #include "features/home/card/home_card.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_section_header.h"
@@ -27,7 +28,7 @@ DuaOfDayCard::DuaOfDayCard(std::function<void(int index)> openDetail, QWidget* p
     auto* outer = plainColumn(this);
     m_dua = dailyItem(kDuaItems());
     if (!m_dua) {
-        setVisible(false);
+        setShownInFeed(this, false);
         return;
     }
     const AppTheme& theme = AppTheme::of(this);
@@ -61,7 +62,7 @@ VerseOfDayCard::VerseOfDayCard(std::function<void()> openDetail, QWidget* parent
     auto* outer = plainColumn(this);
     m_verse = dailyItem(kVerses());
     if (!m_verse) {
-        setVisible(false);
+        setShownInFeed(this, false);
         return;
     }
     const bool dark = AppColors::isDark(this);

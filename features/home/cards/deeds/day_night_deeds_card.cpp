@@ -7,6 +7,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
+#include "features/home/card/feed_visibility.h"
 #include "features/home/card/home_card.h"
 #include "features/home/cards/tile/section_list_tile_ink.h"
 #include "features/home/dates/home_date_widgets.h"
@@ -126,7 +127,7 @@ void DayNightDeedsCard::refresh() {
     delete m_section;
     m_section = nullptr;
     if (!today) {
-        setVisible(false);
+        setShownInFeed(this, false);
         return;
     }
     QList<QWidget*> rows;
@@ -153,5 +154,5 @@ void DayNightDeedsCard::refresh() {
     m_section = new ExpandableHomeSection(faRegular(0xF017), kGold, homeText("من أعمال اليوم والليلة", "Deeds of the day and night"),
                                           m_content.subtitle, rows, expanded, 20);
     m_layout->addWidget(m_section);
-    setVisible(true);
+    setShownInFeed(this, true);
 }

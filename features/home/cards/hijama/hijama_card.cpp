@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_switch.h"
 #include "core/widgets/fa_icon.h"
+#include "features/home/card/feed_visibility.h"
 #include "features/home/card/home_card.h"
 #include "features/home/cards/hijama/hijama_days.h"
 #include "features/home/cards/tile/section_list_tile_ink.h"
@@ -76,7 +77,7 @@ HijamaCardView::HijamaCardView(QDate today, QList<HijriDayMatch> days, bool remi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (days.isEmpty()) {
-        setVisible(false);
+        setShownInFeed(this, false);
         return;
     }
     const AppTheme& theme = AppTheme::of(this);
@@ -144,5 +145,5 @@ void HijamaCard::rebuild() {
     m_view = new HijamaCardView(today, upcomingHijamaDays(today, correction), on, onChanged);
     if (expanded && m_view->section()) m_view->section()->toggle();
     m_layout->addWidget(m_view);
-    setVisible(m_view->section() != nullptr);
+    setShownInFeed(this, m_view->section() != nullptr);
 }

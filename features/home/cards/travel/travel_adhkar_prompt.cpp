@@ -5,6 +5,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
+#include "features/home/card/feed_visibility.h"
 #include "features/home/card/home_card.h"
 #include "features/home/cards/travel/travel_adhkar_home.h"
 #include "features/home/dates/home_date_widgets.h"
@@ -147,5 +148,5 @@ void TravelAdhkarPrompt::rebuild() {
             [this] { TravelAdhkarHome::setHome(m_controller.selectedCity.value()); });
         m_layout->addWidget(m_view);
     }
-    setVisible(due);
+    setShownInFeed(this, due);
 }
