@@ -7,6 +7,9 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "features/duviz/duviz_player.h"
+#include "features/home/daily_content/daily_content_detail.h"
+#include "features/home/daily_content/daily_content_pool.h"
+#include "platform/base/clock.h"
 #include "features/prayer_times/adjustments/prayer_times_settings_screens.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -175,6 +178,24 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(page("/tasbih", "التسبيح", RouteTransition::custom, 480, QEasingCurve::OutCubic));
     routes.push_back(page("/adhkar/v2/category", "الأذكار"));
     routes.push_back(page("/qibla", "القبلة"));
+    // The duas open at {"index"} (the dua of the day without one); the verse
+    // of the day takes no arguments.
+    routes.push_back(RouteDefinition{QStringLiteral("/home/dua"), [](const QVariant& arguments) -> QWidget* {
+        const QList<DailyContentItem> duas = kDuaItems();
+        int index = 0;
+        const QVariant given = arguments.toMap().value(QStringLiteral("index"));
+        if (isNumber(given) && std::isfinite(given.toDouble())) {
+            index = static_cast<int>(std::trunc(given.toDouble()));
+        } else if (!duas.isEmpty()) {
+            index = dailyDuaIndexFor(Clock::get().today());
+        }
+        return new DuaDetailScreen(duas, index);
+    }});
+    routes.push_back(RouteDefinition{QStringLiteral("/home/verse"), [](const QVariant&) -> QWidget* {
+        const auto verse = dailyItem(kVerses());
+        if (!verse) return new PlaceholderPage(QStringLiteral("آية اليوم"));
+        return new VerseDetailScreen(*verse);
+    }});
     routes.push_back(screen("/settings", [] { return new SettingsScreen(pushFromSettings); }));
     routes.push_back(screen("/settings/notifications", [] { return new SettingsNotificationsScreen(pushFromSettings); }));
     routes.push_back(screen("/settings/notifications/before-athan",

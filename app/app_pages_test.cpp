@@ -34,6 +34,8 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/tasbih", T::custom, 480},
         {"/adhkar/v2/category"},
         {"/qibla"},
+        {"/home/dua"},
+        {"/home/verse"},
         {"/settings"},
         {"/settings/notifications"},
         {"/settings/notifications/before-athan"},

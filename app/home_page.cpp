@@ -3,6 +3,10 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "features/calendar/moon/moon_phase_card.h"
+#include "features/home/cards/deeds/day_night_deeds_section.h"
+#include "features/home/cards/hijama/hijama_card.h"
+#include "features/home/cards/quick_tools/quick_tools_section.h"
+#include "features/home/daily_content/daily_content_cards.h"
 #include "features/home/dates/date_settings_sheet.h"
 #include "features/home/dates/hijri_calendar_card.h"
 #include "features/home/dates/home_date_insight_card.h"
@@ -49,6 +53,28 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
     });
     sections.builders.insert(HomeFeedSection::hijriCalendar, [&settings, open](QWidget* host) -> QWidget* {
         return new HijriCalendarCard(settings.hijriCorrection, open(QStringLiteral("/calendar")), host);
+    });
+    sections.builders.insert(HomeFeedSection::dayNightDeeds, [&controller, pushNamed](QWidget* host) -> QWidget* {
+        return new DayNightDeedsSection(controller, pushNamed, host);
+    });
+    sections.builders.insert(HomeFeedSection::hijama,
+                             [&controller](QWidget* host) -> QWidget* { return new HijamaCard(&controller, host); });
+    sections.builders.insert(HomeFeedSection::duaOfDay, [pushNamed](QWidget* host) -> QWidget* {
+        return new DuaOfDayCard(
+            [pushNamed](int index) {
+                if (pushNamed) pushNamed(QStringLiteral("/home/dua"), {{QStringLiteral("index"), index}});
+            },
+            host);
+    });
+    sections.builders.insert(HomeFeedSection::verseOfDay, [open](QWidget* host) -> QWidget* {
+        return new VerseOfDayCard(open(QStringLiteral("/home/verse")), host);
+    });
+    sections.builders.insert(HomeFeedSection::quickTools, [pushNamed](QWidget* host) -> QWidget* {
+        return new QuickToolsSection(
+            [pushNamed](const QString& route) {
+                if (pushNamed) pushNamed(route, {});
+            },
+            host);
     });
     // The moon's detail page is not built yet, so the card only shows.
     sections.builders.insert(HomeFeedSection::moonPhase,

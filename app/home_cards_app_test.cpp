@@ -1,0 +1,80 @@
+#include "app/test_support/assembled_app.h"
+#include "features/home/card/home_card.h"
+#include "features/home/cards/deeds/day_night_deeds_card.h"
+#include "features/home/cards/deeds/day_night_deeds_section.h"
+#include "features/home/cards/hijama/hijama_card.h"
+#include "features/home/cards/quick_tools/quick_tools_section.h"
+#include "features/home/daily_content/daily_content_detail.h"
+#include "platform/base/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+// The home cards in the program a user starts: built into the feed by the
+// real bindings, and their detail screens reached by mouse and by keyboard.
+TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
+    AssembledApp app({.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    // Cards fill themselves before the feed takes them; none may open as a
+    // window of its own and take the keyboard from the program's window.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(top == &app.window() || !top->isVisible()) << top->metaObject()->className();
+    EXPECT_EQ(QApplication::activeWindow(), &app.window());
+    HomeScreen* home = app.home();
+    const QList<HomeFeedSection> shown = home->shownSections();
+    for (HomeFeedSection section : {HomeFeedSection::dayNightDeeds, HomeFeedSection::hijama,
+                                    HomeFeedSection::duaOfDay, HomeFeedSection::verseOfDay}) {
+        QStringList names;
+        for (HomeFeedSection s : shown) names << homeFeedSectionName(s);
+        EXPECT_TRUE(shown.contains(section)) << qPrintable(homeFeedSectionName(section)) << " in "
+                                             << qPrintable(names.join(','));
+    }
+    auto* deeds = qobject_cast<DayNightDeedsSection*>(home->sectionWidget(HomeFeedSection::dayNightDeeds));
+    ASSERT_NE(deeds, nullptr);
+    // With today's times of the shipped city there is always an act now or next.
+    EXPECT_FALSE(deeds->deedsCard()->content().subtitle.isEmpty());
+    EXPECT_FALSE(deeds->deedsCard()->content().rows.isEmpty());
+    auto* hijama = qobject_cast<HijamaCard*>(home->sectionWidget(HomeFeedSection::hijama));
+    ASSERT_TRUE(hijama && hijama->view() && hijama->view()->section());
+    app.shot(QStringLiteral("i29"), QStringLiteral("app_home_ar_light"));
+
+    // The verse card by the mouse, and back with Escape.
+    ASSERT_TRUE(app.click(QStringLiteral("home.verseOfDay")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/verse"); }, 3000));
+    AssembledApp::pump(400);
+    auto* verse = qobject_cast<VerseDetailScreen*>(app.router().currentPage());
+    ASSERT_NE(verse, nullptr);
+    app.shot(QStringLiteral("i29"), QStringLiteral("app_verse_ar_light"));
+    verse->setFocus();
+    QTest::keyClick(verse, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
+    AssembledApp::pump(400);
+
+    // The dua card by the keyboard opens the duas at the dua of the day.
+    auto* dua = app.window().findChild<HomeCard*>(QStringLiteral("home.duaOfDay"));
+    ASSERT_NE(dua, nullptr);
+    dua->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dua, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/dua"); }, 3000));
+    AssembledApp::pump(400);
+    auto* duas = qobject_cast<DuaDetailScreen*>(app.router().currentPage());
+    ASSERT_NE(duas, nullptr);
+    EXPECT_EQ(duas->currentIndex(), dailyDuaIndexFor(Clock::get().today()));
+    app.shot(QStringLiteral("i29"), QStringLiteral("app_duas_ar_light"));
+    auto* back = duas->findChild<QWidget*>(QStringLiteral("detailBack"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
+    AssembledApp::pump(400);
+
+    // The same feed in the dark English look.
+    app.chooseLanguage(QLocale(QLocale::English));
+    app.chooseTheme(QStringLiteral("dark"));
+    ASSERT_TRUE(app.untilHome());
+    AssembledApp::pump(300);
+    EXPECT_TRUE(app.home()->shownSections().contains(HomeFeedSection::dayNightDeeds));
+    app.shot(QStringLiteral("i29"), QStringLiteral("app_home_en_dark"));
+}

@@ -1,0 +1,265 @@
+#include "core/l10n/app_language.h"
+#include "core/widgets/adaptive_switch.h"
+#include "features/home/card/home_card.h"
+#include "features/home/cards/deeds/day_night_deeds_card.h"
+#include "features/home/cards/hijama/hijama_card.h"
+#include "features/home/cards/quick_tools/quick_tools_section.h"
+#include "features/home/cards/tile/section_list_tile_ink.h"
+#include "features/home/cards/travel/travel_adhkar_home.h"
+#include "features/home/cards/travel/travel_adhkar_prompt.h"
+#include "features/home/daily_content/daily_content_detail.h"
+#include "features/home/daily_content/daily_content_pool.h"
+#include "features/home/daily_content/daily_share_texts.h"
+#include "features/home/test_support/home_render.h"
+#include "features/prayer_times/test_support/prayer_times_fixture.h"
+
+#include <QClipboard>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class HomeCardsScreenTest : public PrayerTimesFixture {
+protected:
+    void SetUp() override {
+        PrayerTimesFixture::SetUp();
+        home_render::useTheme(false);
+        TravelAdhkarHome::resetForTest();
+    }
+    void TearDown() override {
+        AppLanguage::adopt(QLocale(QStringLiteral("ar")));
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        home_render::useTheme(false);
+        TravelAdhkarHome::resetForTest();
+        PrayerTimesFixture::TearDown();
+    }
+
+    struct Look {
+        const char* suffix;
+        bool english, dark;
+    };
+    static constexpr Look kLooks[] = {{"ar_light", false, false}, {"ar_dark", false, true}, {"en_light", true, false},
+                                      {"en_dark", true, true}};
+    static void apply(const Look& look) {
+        AppLanguage::adopt(QLocale(look.english ? QStringLiteral("en") : QStringLiteral("ar")));
+        QGuiApplication::setLayoutDirection(AppLanguage::uiDirection());
+        home_render::useTheme(look.dark);
+    }
+    template <typename W>
+    static void render(W* widget, const QString& name, int width = 420) {
+        widget->resize(width, widget->heightForWidth(width) > 0 ? widget->heightForWidth(width) : 600);
+        widget->show();
+        home_render::settle(400);
+        widget->resize(width, widget->sizeHint().height());
+        home_render::settle(50);
+        home_render::save(widget, name);
+    }
+
+    QStringList pushed;
+    DayNightDeedsCard::PushNamed recorder() {
+        return [this](const QString& route, const QVariantMap& args) {
+            pushed << route + QLatin1Char(' ') + args.value("categoryId").toString() + QLatin1Char(' ') +
+                          args.value("title").toString();
+        };
+    }
+};
+
+TEST_F(HomeCardsScreenTest, DeedsAfterFajrOpenTheirAdhkarByClickAndKey) {
+    clock.set(at(kTuesday, 5, 20));  // fajr 05:10, shurouq 06:35
+    start();
+    DayNightDeedsCard card(*controller, recorder());
+    card.resize(420, 900);
+    card.show();
+    home_render::settle(100);
+    EXPECT_EQ(card.content().subtitle, QStringLiteral("ركعتا الفجر، أذكار الاستيقاظ، أذكار الصباح"));
+    auto* fajr = card.findChild<SectionListTileInk*>("deed.fajr_sunnah");
+    auto* wakeup = card.findChild<SectionListTileInk*>("deed.wakeup_adhkar");
+    auto* morning = card.findChild<SectionListTileInk*>("deed.morning_adhkar");
+    ASSERT_TRUE(fajr && wakeup && morning);
+    EXPECT_EQ(fajr->position(), TilePosition::first);
+    EXPECT_EQ(morning->position(), TilePosition::last);
+    EXPECT_FALSE(fajr->isTappable());
+    EXPECT_EQ(fajr->focusPolicy(), Qt::NoFocus);
+
+    QTest::mouseClick(fajr, Qt::LeftButton);
+    EXPECT_TRUE(pushed.isEmpty());
+    QTest::mouseClick(morning, Qt::LeftButton);
+    wakeup->setFocus();
+    QTest::keyClick(wakeup, Qt::Key_Return);
+    EXPECT_EQ(pushed, (QStringList{"/adhkar/v2/category cat_sabah أذكار الصباح",
+                                   "/adhkar/v2/category cat_wakeup أذكار الاستيقاظ"}));
+
+    // A minute later the same acts: the section keeps its widgets.
+    auto* section = card.section();
+    clock.set(at(kTuesday, 5, 21));
+    card.refresh();
+    EXPECT_EQ(card.section(), section);
+    // Between maghrib + 40 and isha the next act is shown alone.
+    clock.set(at(kTuesday, 19, 10));
+    card.refresh();
+    ASSERT_EQ(card.content().rows.size(), 1);
+    EXPECT_EQ(card.content().subtitle, QStringLiteral("التالي: ركعتان بعد العشاء 19:40"));
+    settings->setUseEasternNumerals(true);
+    EXPECT_EQ(card.content().rows[0].trailing, QStringLiteral("يبدأ ١٩:٤٠"));
+}
+
+TEST_F(HomeCardsScreenTest, DeedsRenders) {
+    start();
+    const struct {
+        const char* name;
+        QDateTime now;
+    } moments[] = {{"after_fajr", at(kTuesday, 5, 20)}, {"friday_hour", at(kFriday, 17, 55)}};
+    for (const auto& m : moments) {
+        for (const Look& look : kLooks) {
+            apply(look);
+            clock.set(m.now);
+            DayNightDeedsCard card(*controller, {});
+            render(&card, QStringLiteral("deeds_%1_%2").arg(m.name, look.suffix));
+            EXPECT_GT(card.height(), 200);
+        }
+    }
+}
+
+TEST_F(HomeCardsScreenTest, HijamaSwitchStoresTheChoice) {
+    start();
+    HijamaCard card(controller.get());
+    ASSERT_NE(card.view(), nullptr);
+    ASSERT_NE(card.view()->section(), nullptr);
+    card.view()->section()->toggle();
+    render(&card, QStringLiteral("hijama_ar_light"));
+    auto* tile = card.findChild<SectionListTileInk*>("hijama.reminder");
+    ASSERT_TRUE(tile && tile->isTappable());
+    tile->tap();
+    settle(50);
+    EXPECT_TRUE(settings->hijamaRemindersEnabled.value());
+    EXPECT_TRUE(card.view()->reminderSwitch()->value());
+    EXPECT_EQ(prefs->getBool(QStringLiteral("hijama_reminders_enabled")), true);
+    for (const Look& look : kLooks) {
+        apply(look);
+        HijamaCard again(controller.get());
+        again.view()->section()->toggle();
+        render(&again, QStringLiteral("hijama_%1").arg(look.suffix));
+    }
+}
+
+TEST_F(HomeCardsScreenTest, TravelPromptLearnsHomeShowsFarAwayAndTakesNewHome) {
+    start();
+    TravelAdhkarPrompt prompt(*controller, recorder());
+    prompt.show();
+    settle(30);
+    ASSERT_TRUE(TravelAdhkarHome::home().value());
+    EXPECT_EQ(TravelAdhkarHome::home().value()->name, QStringLiteral("طرابلس"));
+    EXPECT_TRUE(prefs->getString(TravelAdhkarHome::kPreferenceKey).has_value());
+    EXPECT_EQ(prompt.view(), nullptr);
+
+    const CityModel benghazi = makeCity(9, QStringLiteral("LY"), QStringLiteral("LY.BENGHAZI"),
+                                        QStringLiteral("بنغازي"), 32.12, 20.07);
+    controller->selectedCity.set(benghazi);
+    ASSERT_NE(prompt.view(), nullptr);
+    EXPECT_TRUE(prompt.isVisible());
+    QTest::mouseClick(prompt.view()->card(), Qt::LeftButton, {}, QPoint(40, 20));
+    EXPECT_EQ(pushed, QStringList{"/adhkar/v2/category cat_travel أذكار السفر"});
+    render(&prompt, QStringLiteral("travel_ar_light"));
+
+    auto* button = prompt.view()->findChild<QPushButton*>("travelSetHome");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    settle(30);
+    EXPECT_EQ(TravelAdhkarHome::home().value()->id, 9);
+    EXPECT_EQ(prompt.view(), nullptr);
+    EXPECT_FALSE(prompt.isVisible());
+    EXPECT_TRUE(prefs->getString(TravelAdhkarHome::kPreferenceKey)->contains(QStringLiteral("بنغازي")));
+
+    // Off at night and when switched off.
+    controller->selectedCity.set(tripoli);
+    clock.set(at(kTuesday, 22, 0));
+    prompt.rebuild();
+    EXPECT_EQ(prompt.view(), nullptr);
+    clock.set(at(kTuesday, 21, 59));
+    prompt.rebuild();
+    EXPECT_NE(prompt.view(), nullptr);
+    awaitTask(settings->setTravelAdhkarPromptEnabled(false));
+    EXPECT_EQ(prompt.view(), nullptr);
+    awaitTask(settings->setTravelAdhkarPromptEnabled(true));
+    for (const Look& look : kLooks) {
+        apply(look);
+        TravelAdhkarPromptView view(QStringLiteral("طرابلس"), 1234.5, {}, {});
+        render(&view, QStringLiteral("travel_%1").arg(look.suffix));
+    }
+}
+
+QList<DailyContentItem> shippedDuas() {
+    auto future = DailyContentPool::instance().load();
+    future.waitForFinished();
+    return kDuaItems();
+}
+
+TEST_F(HomeCardsScreenTest, DuaPagesTurnByKeysAndCopy) {
+    const QList<DailyContentItem> duas = shippedDuas();
+    ASSERT_GE(duas.size(), 3);
+    DuaDetailScreen screen(duas, 1);
+    screen.setLayoutDirection(Qt::RightToLeft);
+    screen.resize(480, 800);
+    screen.show();
+    EXPECT_EQ(screen.currentIndex(), 1);
+    EXPECT_EQ(screen.counterText(), QStringLiteral("2 / %1").arg(duas.size()));
+    QTest::keyClick(&screen, Qt::Key_Left);  // towards the reading end in Arabic
+    EXPECT_EQ(screen.currentIndex(), 2);
+    QTest::keyClick(&screen, Qt::Key_Right);
+    QTest::keyClick(&screen, Qt::Key_Right);
+    EXPECT_EQ(screen.currentIndex(), 0);
+    QTest::keyClick(&screen, Qt::Key_Right);  // stays on the first
+    EXPECT_EQ(screen.currentIndex(), 0);
+    screen.showPage(int(duas.size()) + 5);
+    EXPECT_EQ(screen.currentIndex(), int(duas.size()) - 1);
+
+    screen.showPage(0);
+    QGuiApplication::clipboard()->clear();
+    screen.currentInterior()->actionBar()->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), buildDuaShareText(duas[0].text, duas[0].source));
+    QGuiApplication::clipboard()->clear();
+    screen.currentInterior()->actionBar()->shareButton()->setFocus();
+    QTest::keyClick(screen.currentInterior()->actionBar()->shareButton(), Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), buildDuaShareText(duas[0].text, duas[0].source));
+
+    for (const Look& look : kLooks) {
+        apply(look);
+        DuaDetailScreen shown(duas, 0);
+        shown.resize(480, 800);
+        shown.show();
+        home_render::settle(100);
+        home_render::save(&shown, QStringLiteral("dua_detail_%1").arg(look.suffix));
+        const auto verses = kVerses();
+        ASSERT_FALSE(verses.isEmpty());
+        VerseDetailScreen verse(verses.first());
+        verse.resize(480, 800);
+        verse.show();
+        home_render::settle(100);
+        home_render::save(&verse, QStringLiteral("verse_detail_%1").arg(look.suffix));
+    }
+}
+
+TEST_F(HomeCardsScreenTest, QuickToolsOpenTheirRoutesAndShareTheLowerRow) {
+    QStringList opened;
+    for (const Look& look : kLooks) {
+        apply(look);
+        QuickToolsSection tools([&opened](const QString& route) { opened << route; });
+        render(&tools, QStringLiteral("quick_tools_%1").arg(look.suffix), 380);
+        const auto tiles = tools.tiles();
+        ASSERT_EQ(tiles.size(), 3);
+        EXPECT_EQ(tiles[1]->height(), tiles[2]->height());
+        EXPECT_GE(tiles[1]->height(), QuickToolsSection::kLowerRowMinHeight);
+        EXPECT_GT(tiles[1]->width(), tiles[2]->width());
+        if (look.english || look.dark) continue;
+        // A tap near a corner counts; Enter opens the focused tile.
+        QTest::mouseClick(tiles[0], Qt::LeftButton, {}, QPoint(4, tiles[0]->height() - 4));
+        QTest::mouseClick(tiles[1], Qt::LeftButton);
+        tiles[2]->setFocus();
+        QTest::keyClick(tiles[2], Qt::Key_Return);
+        EXPECT_EQ(opened, (QStringList{"/zakat", "/asma-husna", "/mosques"}));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "features/home/cards/travel/travel_adhkar_prompt.h"
+
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/fa_icon.h"
+#include "features/home/card/feed_visibility.h"
+#include "features/home/card/home_card.h"
+#include "features/home/cards/travel/travel_adhkar_home.h"
+#include "features/home/dates/home_date_widgets.h"
+#include "features/home/screen/home_text.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "platform/base/clock.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The gold disc behind the plane.
+class IconDisc : public QWidget {
+public:
+    explicit IconDisc(const QColor& ink) : m_ink(ink) { setFixedSize(44, 44); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(QColor::fromRgba(AppColors::kAccentGold), 0.16));
+        p.drawEllipse(rect());
+        FaIcon::paint(p, QRectF(rect()), faSolid(0xF5B0), 18, m_ink);  // departing plane
+    }
+
+private:
+    QColor m_ink;
+};
+
+}  // namespace
+
+QString TravelAdhkarPromptView::distanceLine(const QString& homeName, double distanceKm) {
+    return homeText("أنت على بعد ", "You are ") + travelDistanceLabel(distanceKm) + homeText(" كم من ", " km from ") +
+           homeName;
+}
+
+TravelAdhkarPromptView::TravelAdhkarPromptView(const QString& homeName, double distanceKm,
+                                               std::function<void()> onOpen, std::function<void()> onSetHome,
+                                               QWidget* parent)
+    : QWidget(parent) {
+    const AppTheme& theme = AppTheme::of(this);
+    const QColor ink = AppColors::accentInk(this);
+    const QString title = homeText("أذكار السفر", "Travel adhkar");
+    const QString line = distanceLine(homeName, distanceKm);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(new IconDisc(ink));
+    row->addSpacing(16);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new StyledLabel(title, homeDateStyle(this, 17, 800, theme.onSurface), Qt::AlignLeft));
+    auto* distance = new StyledLabel(line, homeDateStyle(this, 13, 400, theme.mutedText), Qt::AlignLeft, true);
+    distance->setObjectName(QStringLiteral("travelDistance"));
+    texts->addWidget(distance);
+    row->addLayout(texts, 1);
+    // A chevron towards the reading end.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    row->addWidget(new FaIcon(faSolid(rtl ? 0xF053 : 0xF054), 14, theme.mutedText));
+    column->addLayout(row);
+    column->addSpacing(8);
+    auto* setHome = new QPushButton(homeText("هنا مدينتي الآن", "This is my city now"));
+    setHome->setObjectName(QStringLiteral("travelSetHome"));
+    setHome->setFlat(true);
+    setHome->setCursor(Qt::PointingHandCursor);
+    setHome->setMinimumSize(48, 48);
+    QFont font = homeDateStyle(this, 13, 800, ink).font();
+    setHome->setFont(font);
+    setHome->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:0 8px;}"
+                                          "QPushButton:focus{text-decoration:underline;}")
+                               .arg(ink.name()));
+    QObject::connect(setHome, &QPushButton::clicked, setHome, [onSetHome] {
+        if (onSetHome) onSetHome();
+    });
+    column->addWidget(setHome, 0, Qt::AlignRight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_card = new HomeCard(content, false, 18, std::move(onOpen));
+    m_card->setAccessibleName(title + QStringLiteral(". ") + line);
+    m_card->setAccessibleDescription(homeText("افتح أذكار السفر", "Open the travel adhkar"));
+    layout->addWidget(m_card);
+}
+
+TravelAdhkarPrompt::TravelAdhkarPrompt(PrayerTimesController& controller, PushNamed pushNamed, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_pushNamed(std::move(pushNamed)) {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 12);
+    TravelAdhkarHome::load();
+    auto again = [this](const auto&) { rebuild(); };
+    m_subscriptions.push_back(controller.selectedCity.subscribe(again));
+    m_subscriptions.push_back(TravelAdhkarHome::home().subscribe(again));
+    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+        m_subscriptions.push_back(settings->travelAdhkarPromptEnabled.subscribe(again));
+        m_subscriptions.push_back(settings->useEasternNumerals.subscribe(again));
+    }
+    rebuild();
+}
+
+void TravelAdhkarPrompt::rebuild() {
+    const auto& city = m_controller.selectedCity.value();
+    const auto& home = TravelAdhkarHome::home().value();
+    if (!home && city && city->hasCoordinates() && !m_learnPending) {
+        // Learned after this pass, so listeners are not told inside one.
+        m_learnPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_learnPending = false;
+            TravelAdhkarHome::learnFrom(m_controller.selectedCity.value());
+        });
+    }
+    auto* settings = Registry::instance().tryFind<SettingsController>();
+    const bool enabled = !settings || settings->travelAdhkarPromptEnabled.value();
+    // The old view may be the one whose button led here: let it finish first.
+    if (m_view) {
+        m_view->hide();
+        m_view->deleteLater();
+    }
+    m_view = nullptr;
+    const bool due = travelPromptDue(city, enabled, home, Clock::get().now());
+    if (due) {
+        const double km = travelDistanceKm(home, city).value_or(0);
+        m_view = new TravelAdhkarPromptView(
+            home->name, km,
+            [this] {
+                if (m_pushNamed)
+                    m_pushNamed(QStringLiteral("/adhkar/v2/category"),
+                                {{QStringLiteral("categoryId"), QStringLiteral("cat_travel")},
+                                 {QStringLiteral("title"), QStringLiteral("أذكار السفر")}});
+            },
+            [this] { TravelAdhkarHome::setHome(m_controller.selectedCity.value()); });
+        m_layout->addWidget(m_view);
+    }
+    setShownInFeed(this, due);
+}

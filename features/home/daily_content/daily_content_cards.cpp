@@ -1,0 +1,88 @@
+#include "features/home/daily_content/daily_content_cards.h"
+
+#include "core/l10n/numerals.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "features/home/card/feed_visibility.h"
+#include "features/home/card/home_card.h"
+#include "features/home/dates/home_date_widgets.h"
+#include "features/home/screen/home_section_header.h"
+#include "features/home/screen/home_text.h"
+#include "platform/base/clock.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+QVBoxLayout* plainColumn(QWidget* owner) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+}  // namespace
+
+DuaOfDayCard::DuaOfDayCard(std::function<void(int index)> openDetail, QWidget* parent) : QWidget(parent) {
+    auto* outer = plainColumn(this);
+    m_dua = dailyItem(kDuaItems());
+    if (!m_dua) {
+        setShownInFeed(this, false);
+        return;
+    }
+    const AppTheme& theme = AppTheme::of(this);
+    auto* content = new QWidget;
+    auto* column = plainColumn(content);
+    column->addWidget(new HomeSectionHeader(homeText("دُعَاء", "Dua"), faSolid(0xF4BE)));
+    column->addSpacing(14);
+    auto* text = new StyledLabel(m_dua->text, homeDateStyle(this, 18, 500, theme.onSurface, 1.7), Qt::AlignHCenter, true);
+    text->setObjectName(QStringLiteral("duaOfDayText"));
+    column->addWidget(text);
+    const QString source = m_dua->source.trimmed();
+    if (!source.isEmpty()) {
+        column->addSpacing(12);
+        column->addWidget(new StyledLabel(source, AppTextStyles::captionMuted(this), Qt::AlignHCenter, true));
+    }
+    m_card = new HomeCard(content, true, 18, [openDetail] {
+        if (!openDetail) return;
+        try {
+            openDetail(dailyDuaIndexFor(Clock::get().today()));
+        } catch (const std::exception&) {
+            openDetail(0);
+        }
+    });
+    m_card->setObjectName(QStringLiteral("home.duaOfDay"));
+    m_card->setFocusPolicy(Qt::TabFocus);
+    m_card->setAccessibleName(homeText("دعاء اليوم", "Dua of the day"));
+    outer->addWidget(m_card);
+}
+
+VerseOfDayCard::VerseOfDayCard(std::function<void()> openDetail, QWidget* parent) : QWidget(parent) {
+    auto* outer = plainColumn(this);
+    m_verse = dailyItem(kVerses());
+    if (!m_verse) {
+        setShownInFeed(this, false);
+        return;
+    }
+    const bool dark = AppColors::isDark(this);
+    auto* content = new QWidget;
+    auto* column = plainColumn(content);
+    column->addWidget(new HomeSectionHeader(homeText("آية اليوم", "Verse of the day"), faSolid(0xF518)));
+    column->addSpacing(14);
+    const QColor ink = dark ? QColor(Qt::white) : QColor::fromRgba(0xFF2A1F14);
+    auto* text = new StyledLabel(QStringLiteral("﴿") + m_verse->text + QStringLiteral("﴾"),
+                                 AppTextStyles::quranText(20, 600, 1.8).withColor(ink), Qt::AlignHCenter, true);
+    text->setObjectName(QStringLiteral("verseOfDayText"));
+    column->addWidget(text);
+    if (!m_verse->surah.isEmpty()) {
+        column->addSpacing(10);
+        column->addWidget(new StyledLabel(formatNumerals(homeText("سورة ", "Surah ") + m_verse->surah),
+                                          homeDateStyle(this, 12, 400, AppColors::mutedText(this)), Qt::AlignHCenter));
+    }
+    m_card = new HomeCard(content, false, 18, std::move(openDetail));
+    m_card->setObjectName(QStringLiteral("home.verseOfDay"));
+    m_card->setFocusPolicy(Qt::TabFocus);
+    m_card->setAccessibleName(homeText("آية اليوم", "Verse of the day"));
+    outer->addWidget(m_card);
+}
