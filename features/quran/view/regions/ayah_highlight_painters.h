@@ -100,6 +100,8 @@ public:
     // The glow's reach over the union of the stretched lines.
     static double gradientRadius(const QRectF& bounds);
 
+    const QColor& color() const { return m_color; }
+
 private:
     Observable<std::optional<AyahHoverTarget>>* m_target;
     Observable<double>* m_fade;
