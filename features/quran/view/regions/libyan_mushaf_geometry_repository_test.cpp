@@ -110,29 +110,35 @@ TEST(LibyanMushafGeometryRepositoryFailures, AFileThatCannotBeUsedAnswersEmpty) 
         {"a fractional page number", fractional, {}, "mushaf ayah regions: none this run — ayah regions:"},
         {"not gzip", std::nullopt, regions_fixture::json(), "mushaf ayah regions: none this run — "},
     };
-    for (const Case& c : cases) {
-        TempDir folder;
-        if (c.installed) regions_fixture::install(folder, *c.installed);
-        if (!c.rawBytes.isEmpty())
-            folder.write(QString::fromLatin1(LibyanMushafGeometryRepository::kAssetName), c.rawBytes);
-        AssetBundle bundle(folder.path());
-        LibyanMushafGeometryRepository repository(&bundle);
-        DebugCapture debug;
+    for (const bool onWorker : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(onWorker ? "parsed on the worker" : "parsed inline");
+            std::optional<WorkersOn> workers;
+            if (onWorker) workers.emplace();
+            TempDir folder;
+            if (c.installed) regions_fixture::install(folder, *c.installed);
+            if (!c.rawBytes.isEmpty())
+                folder.write(QString::fromLatin1(LibyanMushafGeometryRepository::kAssetName), c.rawBytes);
+            AssetBundle bundle(folder.path());
+            LibyanMushafGeometryRepository repository(&bundle);
+            DebugCapture debug;
 
-        EXPECT_TRUE(awaitTask(repository.listAyahsOnPage(3)).isEmpty()) << c.what;
-        EXPECT_FALSE(awaitTask(repository.getAyah(2, 1))) << c.what;
-        EXPECT_TRUE(awaitTask(repository.listAyahsInOrder()).isEmpty()) << c.what;
-        EXPECT_EQ(awaitTask(repository.pageRangeForSurah(2)), std::nullopt) << c.what;
-        EXPECT_EQ(awaitTask(repository.getDisplaySurahForPage(3)), std::nullopt) << c.what;
-        EXPECT_FALSE(awaitTask(repository.hitTest({0.3, 0.12}, 3))) << c.what;
-        EXPECT_EQ(awaitTask(repository.getPageMetrics(3)), std::nullopt) << c.what;
-        EXPECT_EQ(awaitTask(repository.surahInkExtentOnPage(2, 3)), std::nullopt) << c.what;
+            EXPECT_TRUE(awaitTask(repository.listAyahsOnPage(3)).isEmpty()) << c.what;
+            EXPECT_FALSE(awaitTask(repository.getAyah(2, 1))) << c.what;
+            EXPECT_TRUE(awaitTask(repository.listAyahsInOrder()).isEmpty()) << c.what;
+            EXPECT_EQ(awaitTask(repository.pageRangeForSurah(2)), std::nullopt) << c.what;
+            EXPECT_EQ(awaitTask(repository.getDisplaySurahForPage(3)), std::nullopt) << c.what;
+            EXPECT_FALSE(awaitTask(repository.hitTest({0.3, 0.12}, 3))) << c.what;
+            EXPECT_EQ(awaitTask(repository.getPageMetrics(3)), std::nullopt) << c.what;
+            EXPECT_EQ(awaitTask(repository.surahInkExtentOnPage(2, 3)), std::nullopt) << c.what;
 
-        // Installing a good file now changes nothing for this run.
-        regions_fixture::install(folder);
-        EXPECT_TRUE(awaitTask(repository.listAyahsOnPage(3)).isEmpty()) << c.what;
-        EXPECT_EQ(debug.count(QStringLiteral("mushaf ayah regions")), 1) << c.what << "\n" << debug.lines().join('\n').toStdString();
-        EXPECT_TRUE(debug.contains(QString::fromUtf8(c.debugLine))) << c.what << "\n" << debug.lines().join('\n').toStdString();
+            // Installing a good file now changes nothing for this run.
+            regions_fixture::install(folder);
+            EXPECT_TRUE(awaitTask(repository.listAyahsOnPage(3)).isEmpty()) << c.what;
+            const std::string logged = debug.lines().join('\n').toStdString();
+            EXPECT_EQ(debug.count(QStringLiteral("mushaf ayah regions")), 1) << c.what << "\n" << logged;
+            EXPECT_TRUE(debug.contains(QString::fromUtf8(c.debugLine))) << c.what << "\n" << logged;
+        }
     }
 }
 
