@@ -19,6 +19,7 @@
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
+#include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
 #include "features/settings/accent/accent_color_picker.h"
 #include "core/widgets/native_sheet.h"
 
@@ -108,6 +109,11 @@ void GlobalBinding::dependencies() {
         registry.lazyPut<QuranRepository>([] { return std::make_shared<QuranRepository>(); });
     if (!registry.isRegistered<ThumunRepository>())
         registry.lazyPut<ThumunRepository>([] { return std::make_shared<ThumunRepository>(); });
+    // Where the ayahs lie on the printed pages; the region file is read at
+    // the first question asked of it.
+    if (!registry.isRegistered<LibyanMushafGeometryRepository>())
+        registry.lazyPut<LibyanMushafGeometryRepository>(
+            [] { return std::make_shared<LibyanMushafGeometryRepository>(); });
 
     // The adhkar collections' stores open their databases on first use.
     if (!registry.isRegistered<AdhkarV2Repository>())

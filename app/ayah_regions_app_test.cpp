@@ -1,0 +1,42 @@
+#include "app/test_support/assembled_app.h"
+
+#include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
+#include "features/quran/view/regions/test_support/regions_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The running program has no region file installed: the repository the
+// registry hands out says so once and answers nothing, and the program goes
+// on.
+TEST(AyahRegionsAppTest, WithoutARegionFileThePagesHaveNoAyahs) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    auto& regions = Registry::instance().find<LibyanMushafGeometryRepository>();
+    EXPECT_TRUE(awaitTask(regions.listAyahsOnPage(3)).isEmpty());
+    EXPECT_FALSE(awaitTask(regions.hitTest({0.3, 0.12}, 3)));
+    EXPECT_FALSE(awaitTask(regions.getAyah(2, 255)));
+    EXPECT_TRUE(app.logged(QStringLiteral("mushaf ayah regions: none this run — asset not found")))
+        << app.log().join('\n').toStdString();
+    EXPECT_TRUE(app.home() && app.home()->isVisible());
+}
+
+// With a region file installed in the program's assets, the registry's
+// repository reads it on the first question.
+TEST(AyahRegionsAppTest, TheRegistryReadsAnInstalledRegionFile) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    TempDir assets;
+    regions_fixture::install(assets);
+    AssetBundle::setRootFolder(assets.path());
+    auto& regions = Registry::instance().find<LibyanMushafGeometryRepository>();
+    const QList<LibyanAyahRegionRef> onPage = awaitTask(regions.listAyahsOnPage(4));
+    ASSERT_EQ(onPage.size(), 2);
+    EXPECT_EQ(onPage[0]->key(), QStringLiteral("2:2"));
+    EXPECT_EQ(awaitTask(regions.hitTest({0.05, 0.17}, 4)), onPage[1]);
+    EXPECT_EQ(awaitTask(regions.pageRangeForSurah(2)), (LibyanPageRange{3, 4}));
+    EXPECT_FALSE(app.logged(QStringLiteral("mushaf ayah regions")));
+}
+
+}  // namespace
