@@ -61,8 +61,7 @@ bool tabTo(QWidget* target, int limit = 80) {
 }
 
 // The root application with its real bindings and routes, shown in a window
-// of the test's own. (The whole start-up driver crashes when it tears down a
-// settings hub whose launch group has been answered; see the report.)
+// of the test's own.
 struct RootApp {
     AppScope scope;
     std::unique_ptr<DozivApp> app;
@@ -178,6 +177,7 @@ TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInBothLanguagesAndThemes) {
                             "/settings/date",     "/settings/home-layout",  "/settings/widgets",
                             "/settings/prayer-times", "/settings/prayer-times/manual", "/settings/about",
                             "/settings/help"};
+    int rowsPlaced = 0;
     for (const bool english : {false, true}) {
         AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
         AppScope::pump(80);
@@ -196,11 +196,30 @@ TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInBothLanguagesAndThemes) {
                     if (text->isVisible())
                         EXPECT_FALSE(text->isElided()) << name.toStdString() << ": " << text->text().toStdString();
                 if (QString::fromLatin1(route).startsWith(QLatin1String("/settings/about")) ||
-                    QString::fromLatin1(route).startsWith(QLatin1String("/settings/help")))
+                    QString::fromLatin1(route).startsWith(QLatin1String("/settings/help"))) {
                     EXPECT_EQ(router.currentPage()->findChild<SupportPage*>()->layoutDirection(), Qt::RightToLeft);
+                } else {
+                    // Arabic texts read right to left in English too: a
+                    // row's icon sits at its right edge, its chevron at the left.
+                    for (auto* row : router.currentPage()->findChildren<SettingsRow*>()) {
+                        if (!row->isVisible()) continue;
+                        const int middle = row->width() / 2;
+                        if (row->chevron()) {
+                            ++rowsPlaced;
+                            EXPECT_LT(row->chevron()->mapTo(row, QPoint(0, 0)).x(), middle)
+                                << name.toStdString() << ": " << row->title().toStdString();
+                        }
+                        if (row->iconBadge()) {
+                            ++rowsPlaced;
+                            EXPECT_GT(row->iconBadge()->mapTo(row, QPoint(0, 0)).x(), middle)
+                                << name.toStdString() << ": " << row->title().toStdString();
+                        }
+                    }
+                }
                 router.pop();
                 AppScope::pump(100);
             }
         }
     }
+    EXPECT_GT(rowsPlaced, 100);
 }

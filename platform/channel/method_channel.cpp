@@ -75,7 +75,12 @@ QCoro::Task<MethodResult> MethodChannel::invokeMethod(const QString& method, con
         state->bytes = bytes;
         if (auto waiter = std::exchange(state->waiter, nullptr)) waiter.resume();
     });
-    const QByteArray reply = co_await ReplyAwaiter{state};
+    // A named awaiter, not a braced temporary: GCC 12 destroys a temporary
+    // awaiter of co_await twice, which released the shared state while the
+    // messenger's reply callback still held it, and the callback's last
+    // release then wrote into memory already handed to someone else.
+    ReplyAwaiter awaiter{state};
+    const QByteArray reply = co_await awaiter;
     co_return StandardMethodCodec::decodeEnvelope(reply);
 }
 

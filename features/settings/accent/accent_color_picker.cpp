@@ -266,6 +266,8 @@ AccentColorPickerSheet::AccentColorPickerSheet(quint32 initialArgb, std::functio
     : QWidget(parent), m_hsv(AccentColor::hsvFromArgb(AccentColor::opaque(initialArgb))),
       m_onResult(std::move(onResult)) {
     setObjectName(QStringLiteral("accentColorPickerSheet"));
+    // Its texts are Arabic in either interface language, like the pages.
+    setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(16);

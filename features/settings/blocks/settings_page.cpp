@@ -35,6 +35,10 @@ bool EscapeGoesBack::eventFilter(QObject* watched, QEvent* event) {
 SettingsPage::SettingsPage(const QString& title, QList<QWidget*> children, int bottomSpace, QWidget* parent)
     : QWidget(parent), m_bottomSpace(bottomSpace) {
     setObjectName(QStringLiteral("settingsPage"));
+    // The settings texts are Arabic whatever the interface language, so the
+    // page reads right to left in English too: titles and full stops on the
+    // right, chevrons at the left edge.
+    setLayoutDirection(Qt::RightToLeft);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new SliverScrollPage(this);

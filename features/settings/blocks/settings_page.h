@@ -30,7 +30,7 @@ private:
 // carries the glass back button when the navigator can go back, then the
 // title (34, extra-bold), a gap of 24 and the children. On a content lane
 // wider than 752 the column is 720 wide and centred; otherwise it is inset
-// 16 at each side.
+// 16 at each side. It reads right to left in either interface language.
 class SettingsPage : public QWidget {
     Q_OBJECT
 
