@@ -134,9 +134,11 @@ TEST_F(AboutHelpScreens, ShippedSourcesHaveALicenceAndListEveryCreditedVoice) {
 TEST_F(AboutHelpScreens, AboutShowsVersionWhenReadAndEverySourceWithItsLicence) {
     settings_render::Look look(false, false);
     AppVersionInfo::resetForTesting();
-    // The manifest read, held back until the test has looked.
-    AppAboutScreen screen({}, []() -> QCoro::Task<AppVersionInfo> {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+    // The manifest read, held back until the test has looked (a gate, not a
+    // delay, so a slow machine cannot read it before the first look).
+    auto released = std::make_shared<bool>(false);
+    AppAboutScreen screen({}, [released]() -> QCoro::Task<AppVersionInfo> {
+        while (!*released) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
         co_return co_await AppVersionInfo::load();
     });
     // Before the manifest is read the line says so.
@@ -144,6 +146,7 @@ TEST_F(AboutHelpScreens, AboutShowsVersionWhenReadAndEverySourceWithItsLicence) 
     screen.show();
     settle(50);
     EXPECT_EQ(screen.versionText()->text(), QStringLiteral("الإصدار …"));
+    *released = true;
     ASSERT_TRUE(waitFor([&] { return screen.versionText()->text() != QStringLiteral("الإصدار …"); }, 3000));
     EXPECT_EQ(screen.versionText()->text(), QStringLiteral("الإصدار 1.0.0 (1)"));
     EXPECT_EQ(screen.layoutDirection(), Qt::RightToLeft);
