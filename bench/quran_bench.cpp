@@ -35,4 +35,29 @@ void BM_LoadAllVersesForSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAllVersesForSearch)->Unit(benchmark::kMillisecond);
 
+// The index tab captions found in the whole shipped text, as the first call
+// of getFahrasTabLabels does on the interface thread: five walks over every
+// verse.
+void BM_ResolveIndexCaptions(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "sabelune_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
+    prefs.setInt(QStringLiteral("quran_db_asset_version"), QuranRepository::kShippedVersion);
+    const DatabasePtr db = SqliteDatabase::open(QStringLiteral(SABELUNE_QURAN_DB), SqliteOpenOptions{true, {}});
+    QuranRepository repo([db](bool) { return handOver(db); }, &prefs);
+    QStringList texts;
+    for (const VerseModel& v : *awaitTask(repo.getAllVerses())) texts.append(v.textAr);
+    FahrasTabLabels labels;
+    for (auto _ : state) {
+        labels = FahrasText::resolveTabLabels(texts);
+        benchmark::DoNotOptimize(labels);
+    }
+    if (texts.size() != 6214 || labels.hizb == QStringLiteral("\u062D\u0632\u0628"))
+        state.SkipWithError("the shipped text does not give the captions");
+}
+BENCHMARK(BM_ResolveIndexCaptions)->Unit(benchmark::kMillisecond);
+
 }  // namespace
