@@ -44,7 +44,10 @@ TEST_F(ShippedAlignmentTest, TheEnglishIsThatOfTheAyahShown) {
     const QJsonObject pickthall = fixtures::loadJson(QStringLiteral("data/quran/pickthall_lines_fixture.json")).object();
     const auto lines = [&](int surah, QList<int> hafs) {
         QStringList texts;
-        for (int h : hafs) texts.append(pickthall.value(QStringLiteral("%1:%2").arg(surah).arg(h)).toString());
+        for (int h : hafs) {
+            texts.append(pickthall.value(QStringLiteral("%1:%2").arg(surah).arg(h)).toString());
+            EXPECT_FALSE(texts.last().isEmpty()) << "the fixture lacks Hafs " << surah << ":" << h;
+        }
         return texts.join(QStringLiteral("\n\n"));
     };
     struct Case {
@@ -62,9 +65,7 @@ TEST_F(ShippedAlignmentTest, TheEnglishIsThatOfTheAyahShown) {
     };
     QuranTranslationRepository repo(std::make_shared<NoPacks>(), &prefs, &bundle);
     for (const Case& c : cases) {
-        const QString expected = lines(c.surah, c.hafs);
-        ASSERT_FALSE(expected.contains(QStringLiteral("\n\n\n"))) << "the fixture lacks a line";
-        EXPECT_EQ(awaitTask(repo.getTranslation(c.surah, c.qalun)), expected) << c.surah << ":" << c.qalun;
+        EXPECT_EQ(awaitTask(repo.getTranslation(c.surah, c.qalun)), lines(c.surah, c.hafs)) << c.surah << ":" << c.qalun;
     }
 }
 
