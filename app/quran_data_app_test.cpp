@@ -1,5 +1,6 @@
 #include "app/test_support/assembled_app.h"
 
+#include "core/quran/quran_text_font.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/quran_translation_repository.h"
 #include "data/quran/thumun_repository.h"
@@ -10,6 +11,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
 
 namespace {
 
@@ -31,6 +37,16 @@ TEST(QuranDataAppTest, TheRegistryReadsTheShippedText) {
     EXPECT_FALSE(surahs[1].isMakki());
     EXPECT_EQ(awaitTask(quran.getAllJuzStarts()).size(), 30);
     EXPECT_EQ(awaitTask(quran.pageCount()), 604);
+    // The index captions as the text writes them; no ayah says "naqza".
+    const FahrasTabLabels labels = awaitTask(quran.getFahrasTabLabels());
+    for (const auto& [caption, plain] : {std::pair{labels.surah, u"سورة"}, std::pair{labels.juz, u"جزء"},
+                                         std::pair{labels.hizb, u"حزب"}}) {
+        EXPECT_TRUE(FahrasText::hasTashkeel(caption)) << caption.toStdString();
+        EXPECT_EQ(QuranRepository::normalizeThumnTextForMatch(caption),
+                  QuranRepository::normalizeThumnTextForMatch(QString::fromUtf16(plain)))
+            << caption.toStdString();
+    }
+    EXPECT_EQ(labels.naqza, QString::fromUtf16(u"نقزة"));
     EXPECT_TRUE(QFileInfo::exists(QDir(Sqlite::databasesPath()).filePath(QStringLiteral("quran.db"))));
     EXPECT_EQ(Preferences::instance().getInt(QStringLiteral("quran_db_asset_version")), 3);
 
@@ -42,6 +58,55 @@ TEST(QuranDataAppTest, TheRegistryReadsTheShippedText) {
     EXPECT_EQ(awaitTask(QuranTranslationRepository::instance().getTranslation(112, 1)),
               QStringLiteral("Say: He is Allah, the One!"));
     EXPECT_EQ(QuranTranslationRepository::instance().meta()->name, QStringLiteral("Pickthall"));
+}
+
+// The start-up loads the text's own face, the face has a glyph for every
+// character of the shipped text, and the opening surah is laid out in it
+// alone, ayah-end marks and numbers included.
+TEST(QuranDataAppTest, TheShippedTextDrawsWithItsOwnFace) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(QuranTextFont::isLoaded()) << "the fonts start-up step has not loaded the Quran text's face";
+    const QRawFont raw = QRawFont::fromFont(QuranTextFont::font(40));
+    EXPECT_EQ(raw.familyName(), QuranTextFont::family);
+
+    QuranRepository& quran = Registry::instance().find<QuranRepository>();
+    const auto verses = awaitTask(quran.getAllVerses());
+    QSet<uint> characters;
+    for (const VerseModel& v : *verses)
+        for (uint c : v.textAr.toUcs4()) characters.insert(c);
+    QStringList missing;
+    for (uint c : characters)
+        if (!raw.supportsCharacter(c)) missing.append(QString::number(c, 16));
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+
+    const QList<VerseModel> fatiha = *awaitTask(quran.getVersesBySurah(1));
+    ASSERT_EQ(fatiha.size(), 7);
+    for (const auto& [name, paper, ink] : {std::tuple{"fatiha_light", QColor(0xFBF8F1), QColor(0x1E1B16)},
+                                           std::tuple{"fatiha_dark", QColor(0x121212), QColor(0xEDE6D8)}}) {
+        QImage image(900, 7 * 80 + 40, QImage::Format_ARGB32);
+        image.fill(paper);
+        QPainter painter(&image);
+        painter.setPen(ink);
+        int y = 20;
+        for (const VerseModel& v : fatiha) {
+            QTextLayout layout(v.textAr, QuranTextFont::font(40));
+            QTextOption option(Qt::AlignRight);
+            option.setTextDirection(Qt::RightToLeft);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(800);
+            layout.endLayout();
+            for (const QGlyphRun& run : layout.glyphRuns())
+                EXPECT_EQ(run.rawFont().familyName(), QuranTextFont::family) << "1:" << v.ayahNum << " fell back to another face";
+            layout.draw(&painter, QPointF(50, y));
+            y += 80;
+        }
+        painter.end();
+        const QString dir = QStringLiteral("/work/shots/i33");
+        if (QDir().mkpath(dir)) image.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
 }
 
 }  // namespace

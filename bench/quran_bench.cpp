@@ -12,21 +12,33 @@ namespace {
 
 QCoro::Task<DatabasePtr> handOver(DatabasePtr db) { co_return db; }
 
+// The shipped text opened as the program opens its copy, for repositories
+// that have read nothing yet.
+struct ShippedText {
+    ShippedText() {
+        static int argc = 1;
+        static char name[] = "sabelune_bench";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        prefs.setInt(QStringLiteral("quran_db_asset_version"), QuranRepository::kShippedVersion);
+    }
+    QuranRepository repository() {
+        return QuranRepository([db = db](bool) { return handOver(db); }, &prefs);
+    }
+
+    QTemporaryDir dir;
+    Preferences prefs{dir.filePath(QStringLiteral("prefs.json"))};
+    DatabasePtr db = SqliteDatabase::open(QStringLiteral(SABELUNE_QURAN_DB), SqliteOpenOptions{true, {}});
+};
+
 // The list of all 6,214 verses as the search reads it: the query of three
 // columns over the shipped text and the conversion of every row, by a
 // repository that has read nothing yet.
 void BM_LoadAllVersesForSearch(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "sabelune_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    QTemporaryDir dir;
-    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
-    prefs.setInt(QStringLiteral("quran_db_asset_version"), QuranRepository::kShippedVersion);
-    const DatabasePtr db = SqliteDatabase::open(QStringLiteral(SABELUNE_QURAN_DB), SqliteOpenOptions{true, {}});
+    ShippedText shipped;
     qsizetype verses = 0;
     for (auto _ : state) {
-        QuranRepository repo([db](bool) { return handOver(db); }, &prefs);
+        QuranRepository repo = shipped.repository();
         verses = awaitTask(repo.getAllVerses())->size();
         benchmark::DoNotOptimize(verses);
     }
@@ -34,5 +46,23 @@ void BM_LoadAllVersesForSearch(benchmark::State& state) {
     state.counters["verses"] = double(verses);
 }
 BENCHMARK(BM_LoadAllVersesForSearch)->Unit(benchmark::kMillisecond);
+
+// The index tab captions found in the whole shipped text, as the first call
+// of getFahrasTabLabels does on the interface thread: five walks over every
+// verse.
+void BM_ResolveIndexCaptions(benchmark::State& state) {
+    ShippedText shipped;
+    QuranRepository repo = shipped.repository();
+    QStringList texts;
+    for (const VerseModel& v : *awaitTask(repo.getAllVerses())) texts.append(v.textAr);
+    FahrasTabLabels labels;
+    for (auto _ : state) {
+        labels = FahrasText::resolveTabLabels(texts);
+        benchmark::DoNotOptimize(labels);
+    }
+    if (texts.size() != 6214 || labels.hizb == QStringLiteral("\u062D\u0632\u0628"))
+        state.SkipWithError("the shipped text does not give the captions");
+}
+BENCHMARK(BM_ResolveIndexCaptions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

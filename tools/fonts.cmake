@@ -1,5 +1,5 @@
-# Fonts of the program, put into the assets at build time (font binaries are
-# never kept in the tree).
+# Fonts of the program, put into the assets at build time. Font binaries are
+# not kept in the tree, with one exception: the face of the shipped Quran text.
 #
 # - The icon font: the free solid, regular and brands faces of Font Awesome 6
 #   (SIL Open Font License 1.1), taken from the package registry's
@@ -9,6 +9,9 @@
 #   when they are installed (Noto Sans, Noto Sans Arabic, Noto Naskh Arabic,
 #   and Amiri Quran from fonts-hosny-amiri). A face that is missing is simply
 #   not shipped; the program then falls back to the system's fonts.
+# - The Qalun Quran text's face, kept unmodified with its terms beside the
+#   text's sources in tools/quran_db/source: the text uses the face's own
+#   marks and draws correctly with nothing else. Its terms travel with it.
 #
 # This file also runs as a script (cmake -P) for the fetch-and-unpack step.
 
@@ -88,10 +91,20 @@ foreach(entry ${sabelune_font_candidates})
   endif()
 endforeach()
 
-add_custom_target(fonts ALL DEPENDS ${SABELUNE_ICON_FONTS} ${sabelune_system_fonts})
+set(SABELUNE_QALUN_FONT_SOURCE ${CMAKE_SOURCE_DIR}/tools/quran_db/source)
+set(SABELUNE_QALUN_FONT ${SABELUNE_FONTS_OUT}/qaloon.10.ttf ${SABELUNE_FONTS_OUT}/KFGQPC_TERMS.txt)
+add_custom_command(
+  OUTPUT ${SABELUNE_QALUN_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SABELUNE_FONTS_OUT}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SABELUNE_QALUN_FONT_SOURCE}/qaloon.10.ttf
+          ${SABELUNE_QALUN_FONT_SOURCE}/KFGQPC_TERMS.txt ${SABELUNE_FONTS_OUT}
+  DEPENDS ${SABELUNE_QALUN_FONT_SOURCE}/qaloon.10.ttf ${SABELUNE_QALUN_FONT_SOURCE}/KFGQPC_TERMS.txt
+  VERBATIM)
+
+add_custom_target(fonts ALL DEPENDS ${SABELUNE_ICON_FONTS} ${sabelune_system_fonts} ${SABELUNE_QALUN_FONT})
 add_dependencies(fonts assets)
 add_dependencies(Sabelune fonts)
-foreach(t core_tests features_tests packages_tests app_tests)
+foreach(t core_tests data_tests features_tests packages_tests app_tests)
   if(TARGET ${t})
     add_dependencies(${t} fonts)
   endif()

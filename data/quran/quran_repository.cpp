@@ -140,6 +140,16 @@ QCoro::Task<VerseList> QuranRepository::getAllVerses() {
     co_return VerseList(m_allVerses);
 }
 
+QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
+    if (m_tabLabels) co_return *m_tabLabels;
+    const VerseList verses = co_await getAllVerses();
+    QStringList texts;
+    texts.reserve(verses->size());
+    for (const VerseModel& v : *verses) texts.append(v.textAr);
+    m_tabLabels = FahrasText::resolveTabLabels(texts);
+    co_return *m_tabLabels;
+}
+
 QCoro::Task<std::optional<VerseModel>> QuranRepository::firstVerse(QString where, QVariantList args) {
     try {
         SqlQuery q;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/bundled_database.h"
+#include "data/quran/fahras_tab_labels.h"
 #include "data/quran/quran_models.h"
 #include "data/quran/thumun_repository.h"
 
@@ -54,6 +55,9 @@ public:
     // The number of pages of the installed print, read from the data; 0 when
     // the database cannot be read.
     QCoro::Task<int> pageCount();
+    // The index tab captions, found once in the whole text and then kept;
+    // a failed read of the verses reaches the caller and keeps nothing.
+    QCoro::Task<FahrasTabLabels> getFahrasTabLabels();
 
     // The matching form used to compare Quran words and openings.
     static QString normalizeThumnTextForMatch(const QString& text);
@@ -85,4 +89,5 @@ private:
     QHash<int, Pending<VerseList>> m_surahQueries;
     quint64 m_pendingIds = 0;
     VerseList m_allVerses;
+    std::optional<FahrasTabLabels> m_tabLabels;
 };

@@ -85,6 +85,17 @@ TEST_F(QuranRepositoryTest, AFailedOpenIsForcedAgainAndCachesNothing) {
     EXPECT_EQ(prefs->getInt(QStringLiteral("quran_db_asset_version")), 3);
 }
 
+// The captions come from the verse texts; a failed read reaches the caller
+// and leaves nothing behind, so the next call reads again.
+TEST_F(QuranRepositoryTest, TabCaptionsAreReadFromTheText) {
+    failOpens = 1;
+    EXPECT_ANY_THROW(awaitTask(repo->getFahrasTabLabels()));
+    const FahrasTabLabels labels = awaitTask(repo->getFahrasTabLabels());
+    // The fixture spells none of the five words on its own.
+    EXPECT_EQ(labels, (FahrasTabLabels{QString::fromUtf16(u"سورة"), QString::fromUtf16(u"نقزة"), QString::fromUtf16(u"جزء"),
+                                       QString::fromUtf16(u"حزب"), QString::fromUtf16(u"ثمن")}));
+}
+
 TEST_F(QuranRepositoryTest, ConcurrentCallersShareOneOpenAndOneSurahQuery) {
     testing_support::Running<VerseList> a(repo->getVersesBySurah(2));
     testing_support::Running<VerseList> b(repo->getVersesBySurah(2));

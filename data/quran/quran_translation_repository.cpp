@@ -3,7 +3,6 @@
 #include "core/content/content_loader.h"
 #include "core/content/json_asset.h"
 #include "core/content/shared_task.h"
-#include "core/quran/ayah_number_maps.h"
 #include "platform/prefs/preferences.h"
 
 #include <qcoro/qcorofuture.h>
@@ -28,8 +27,12 @@ QuranTranslationRepository& QuranTranslationRepository::instance() {
 }
 
 QuranTranslationRepository::QuranTranslationRepository(std::shared_ptr<LibraryPacks> packs, Preferences* preferences,
-                                                       AssetBundle* bundle, QString assetName)
-    : m_packs(std::move(packs)), m_preferences(preferences), m_bundle(bundle), m_assetName(std::move(assetName)) {}
+                                                       AssetBundle* bundle, QString assetName, QString alignmentName)
+    : m_packs(std::move(packs)),
+      m_preferences(preferences),
+      m_bundle(bundle),
+      m_assetName(std::move(assetName)),
+      m_alignmentName(std::move(alignmentName)) {}
 
 Observable<int>& QuranTranslationRepository::selection() {
     static Observable<int> value{0};
@@ -78,7 +81,12 @@ QMap<int, QString> QuranTranslationRepository::parsePackSurah(const QJsonValue& 
 }
 
 QCoro::Task<void> QuranTranslationRepository::load() {
-    m_shipped = co_await JsonAsset::load<Shipped>(m_assetName, &QuranTranslationRepository::parseBundled, m_bundle);
+    // Both files or neither: a text without its alignment would be looked up
+    // under the wrong numbers.
+    AyahAlignment alignment = co_await JsonAsset::load<AyahAlignment>(m_alignmentName, &AyahAlignment::parse, m_bundle);
+    Shipped shipped = co_await JsonAsset::load<Shipped>(m_assetName, &QuranTranslationRepository::parseBundled, m_bundle);
+    m_alignment = std::move(alignment);
+    m_shipped = std::move(shipped);
 }
 
 QCoro::Task<void> QuranTranslationRepository::ensureLoaded() {
@@ -143,7 +151,7 @@ QCoro::Task<QMap<int, QString>> QuranTranslationRepository::packSurah(int surah)
 
 QCoro::Task<std::optional<QString>> QuranTranslationRepository::getTranslation(int surah, int ayah) {
     co_await ensureLoaded();
-    co_return co_await getTranslationForHafsAyahs(surah, tafsirAyahNumbersForQalun(surah, ayah));
+    co_return co_await getTranslationForHafsAyahs(surah, m_alignment.hafsAyahsForQalun(surah, ayah));
 }
 
 QCoro::Task<std::optional<QString>> QuranTranslationRepository::getTranslationForHafsAyahs(int surah, QList<int> ayahs) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/quran/ayah_alignment.h"
 #include "data/quran/library_packs.h"
 #include "platform/base/observable.h"
 
@@ -25,8 +26,9 @@ struct TranslationMeta {
 // The translation of an ayah from the active source: the shipped English
 // (asset "assets/data/quran_translation_en.json") or an installed
 // translation pack the user chose. Translations are numbered in the Hafs
-// reading, so a mushaf ayah is converted first and the texts of the Hafs
-// ayahs it covers are joined. Up to 7 decoded pack surahs are kept.
+// reading, so a mushaf ayah is converted first, through the alignment the
+// build writes for the shipped text, and the texts of the Hafs ayahs it
+// covers are joined. Up to 7 decoded pack surahs are kept.
 class QuranTranslationRepository {
 public:
     static constexpr const char* kAssetName = "assets/data/quran_translation_en.json";
@@ -35,7 +37,8 @@ public:
 
     static QuranTranslationRepository& instance();
     explicit QuranTranslationRepository(std::shared_ptr<LibraryPacks> packs, Preferences* preferences = nullptr,
-                                        AssetBundle* bundle = nullptr, QString assetName = QString::fromLatin1(kAssetName));
+                                        AssetBundle* bundle = nullptr, QString assetName = QString::fromLatin1(kAssetName),
+                                        QString alignmentName = QString::fromLatin1(AyahAlignment::kAssetName));
 
     // The translation of a mushaf ayah, none when it has no text.
     QCoro::Task<std::optional<QString>> getTranslation(int surah, int ayah);
@@ -72,7 +75,9 @@ private:
     Preferences* m_preferences;
     AssetBundle* m_bundle;
     QString m_assetName;
+    QString m_alignmentName;
     std::optional<Shipped> m_shipped;
+    AyahAlignment m_alignment;
     std::optional<QFuture<void>> m_loading;
     quint64 m_loadId = 0;
     quint64 m_runningLoad = 0;

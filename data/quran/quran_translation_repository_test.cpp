@@ -41,6 +41,8 @@ protected:
     void SetUp() override {
         dir.write(QStringLiteral("assets/data/quran_translation_en.json"),
                   fixtures::readSource(QStringLiteral("data/quran/translation_fixture.json")));
+        dir.write(QStringLiteral("assets/data/quran_hafs_alignment.json"),
+                  fixtures::readSource(QStringLiteral("data/quran/alignment_fixture.json")));
         packs->packs = {{QStringLiteral("fa1"), QStringLiteral("Persian"), QStringLiteral("fa")},
                         {QStringLiteral("de1"), QStringLiteral("German"), QStringLiteral("de")},
                         {QStringLiteral("x"), QStringLiteral("x"), std::nullopt}};
@@ -64,8 +66,13 @@ TEST_F(QuranTranslationRepositoryTest, JoinsTheShippedTextsOfHafsAyahs) {
     EXPECT_EQ(hafs(2, {1, 2}), QStringLiteral("one\n\ntwo, replaced"));
     EXPECT_EQ(hafs(2, {3, 1}), QStringLiteral("one")) << "a blank text is left out";
     EXPECT_FALSE(hafs(2, {3, 9}).has_value());
-    // Mushaf 1:1 covers Hafs 1:1 and 1:2.
+    // Mushaf ayahs reach their Hafs ayahs through the alignment file: 1:1
+    // covers Hafs 1:1 and 1:2, 2:1 only Hafs 2:1 (the fixed tables would
+    // add 2:2), and an ayah it does not know has no text.
     EXPECT_EQ(awaitTask(repo->getTranslation(1, 1)), QStringLiteral("basmala line\n\nfirst line"));
+    EXPECT_EQ(awaitTask(repo->getTranslation(2, 1)), QStringLiteral("one"));
+    EXPECT_EQ(awaitTask(repo->getTranslation(2, 2)), QStringLiteral("two, replaced"));
+    EXPECT_FALSE(awaitTask(repo->getTranslation(3, 1)).has_value());
     EXPECT_EQ(repo->meta()->name, QStringLiteral("Test English"));
     EXPECT_FALSE(repo->isRtl());
 }
@@ -78,6 +85,17 @@ TEST_F(QuranTranslationRepositoryTest, AFailedLoadReachesTheCallerAndIsTriedAgai
     dir.write(QStringLiteral("assets/data/quran_translation_en.json"),
               fixtures::readSource(QStringLiteral("data/quran/translation_fixture.json")));
     EXPECT_EQ(hafs(2, {1}), QStringLiteral("one"));
+}
+
+// Without its alignment the shipped text is not used at all.
+TEST_F(QuranTranslationRepositoryTest, AMissingAlignmentFailsTheLoad) {
+    const QString alignment = dir.file(QStringLiteral("assets/data/quran_hafs_alignment.json"));
+    QFile::remove(alignment);
+    EXPECT_ANY_THROW(awaitTask(repo->getTranslation(1, 1)));
+    EXPECT_FALSE(repo->meta().has_value());
+    dir.write(QStringLiteral("assets/data/quran_hafs_alignment.json"),
+              fixtures::readSource(QStringLiteral("data/quran/alignment_fixture.json")));
+    EXPECT_EQ(awaitTask(repo->getTranslation(1, 1)), QStringLiteral("basmala line\n\nfirst line"));
 }
 
 TEST_F(QuranTranslationRepositoryTest, ShippedShapesThatDoNotDecode) {

@@ -9,6 +9,7 @@ set(QURAN_DB_NOTICES ${QURAN_DB_SOURCE}/KFGQPC_TERMS.txt ${QURAN_DB_SOURCE}/READ
                      ${QURAN_DB_SOURCE}/LICENSE_quran-meta_MIT.txt)
 set(QURAN_DB_OUT ${SABELUNE_DATA_DIR}/assets/data/quran.db)
 set(QURAN_TRANSLATION_OUT ${SABELUNE_DATA_DIR}/assets/data/quran_translation_en.json)
+set(QURAN_ALIGNMENT_OUT ${SABELUNE_DATA_DIR}/assets/data/quran_hafs_alignment.json)
 
 add_library(quran_db_builder STATIC ${CMAKE_SOURCE_DIR}/tools/quran_db/quran_db_builder.cpp
                                     ${CMAKE_SOURCE_DIR}/tools/quran_db/quran_db_builder.h
@@ -20,16 +21,16 @@ add_executable(make_quran_db ${CMAKE_SOURCE_DIR}/tools/quran_db/main.cpp)
 target_link_libraries(make_quran_db PRIVATE quran_db_builder)
 
 add_custom_command(
-  OUTPUT ${QURAN_DB_OUT} ${QURAN_TRANSLATION_OUT}
+  OUTPUT ${QURAN_DB_OUT} ${QURAN_TRANSLATION_OUT} ${QURAN_ALIGNMENT_OUT}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SABELUNE_DATA_DIR}/assets/data
-  COMMAND make_quran_db ${QURAN_DB_INPUTS} ${QURAN_DB_OUT} ${QURAN_TRANSLATION_OUT}
+  COMMAND make_quran_db ${QURAN_DB_INPUTS} ${QURAN_DB_OUT} ${QURAN_TRANSLATION_OUT} ${QURAN_ALIGNMENT_OUT}
   # The terms and origin of each source travel with what was made from it.
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SABELUNE_DATA_DIR}/assets/data/quran_sources
   COMMAND ${CMAKE_COMMAND} -E copy ${QURAN_DB_NOTICES} ${SABELUNE_DATA_DIR}/assets/data/quran_sources
   DEPENDS make_quran_db ${QURAN_DB_INPUTS} ${QURAN_DB_NOTICES}
   COMMENT "Writing the Quran text database"
   VERBATIM)
-add_custom_target(quran_db ALL DEPENDS ${QURAN_DB_OUT} ${QURAN_TRANSLATION_OUT})
+add_custom_target(quran_db ALL DEPENDS ${QURAN_DB_OUT} ${QURAN_TRANSLATION_OUT} ${QURAN_ALIGNMENT_OUT})
 add_dependencies(quran_db assets)
 add_dependencies(Sabelune quran_db)
 # The data and app tests open the shipped text the way the program does.

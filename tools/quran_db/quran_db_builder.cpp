@@ -132,6 +132,54 @@ QMap<int, int> readHafsCounts(const QString& path) {
     return last;
 }
 
+// The Hafs ayahs each Qalun ayah of the text covers, in text order, from the
+// alignment table's "hafs_first".."hafs_last" columns. The table must list
+// the text's ayahs exactly, and together they must reach every Hafs ayah:
+// a gap would leave a translated or annotated ayah unreachable.
+QJsonArray readAlignment(const QString& path, const QList<Ayah>& ayahs, const QMap<int, int>& hafsCounts,
+                         QuranDbResult& result) {
+    QList<QByteArray> lines = readFile(path).split('\n');
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    if (lines.size() - 1 != ayahs.size())
+        fail(QStringLiteral("%1: %2 rows for %3 ayahs of the text").arg(path).arg(lines.size() - 1).arg(ayahs.size()));
+    QJsonArray surahs;
+    QJsonArray current;
+    QHash<int, QList<bool>> reached;
+    for (auto it = hafsCounts.cbegin(); it != hafsCounts.cend(); ++it) reached[it.key()] = QList<bool>(it.value(), false);
+    for (qsizetype i = 0; i < ayahs.size(); ++i) {
+        const Ayah& a = ayahs.at(i);
+        const QList<QByteArray> f = lines.at(i + 1).trimmed().split(',');
+        const auto where = [&] { return QStringLiteral("%1 line %2").arg(path).arg(i + 2); };
+        if (f.size() < 4 || f[0].toInt() != a.surah || f[1].toInt() != a.ayah)
+            fail(QStringLiteral("%1: expected Qalun ayah %2:%3").arg(where()).arg(a.surah).arg(a.ayah));
+        const QList<QByteArray> first = f[2].split(':');
+        const QList<QByteArray> last = f[3].split(':');
+        const int count = hafsCounts.value(a.surah);
+        if (first.size() != 2 || last.size() != 2 || first[0].toInt() != a.surah || last[0].toInt() != a.surah ||
+            first[1].toInt() < 1 || first[1].toInt() > last[1].toInt() || last[1].toInt() > count)
+            fail(QStringLiteral("%1: bad Hafs range %2..%3").arg(where(), QString::fromLatin1(f[2]), QString::fromLatin1(f[3])));
+        if (a.ayah == 1 && i > 0) {
+            surahs.append(current);
+            current = QJsonArray();
+        }
+        QJsonArray hafs;
+        // The Qalun count leaves the opening basmala unnumbered; its Hafs
+        // ayah goes with the surah's first ayah, whose tafsir and
+        // translation carry it.
+        if (a.surah == 1 && a.ayah == 1 && first[1].toInt() != 1) hafs.append(1);
+        for (int h = first[1].toInt(); h <= last[1].toInt(); ++h) hafs.append(h);
+        for (const QJsonValue& h : hafs) reached[a.surah][h.toInt() - 1] = true;
+        current.append(hafs);
+    }
+    surahs.append(current);
+    for (auto it = reached.cbegin(); it != reached.cend(); ++it)
+        for (qsizetype h = 0; h < it.value().size(); ++h) {
+            if (!it.value().at(h)) fail(QStringLiteral("%1: no Qalun ayah covers Hafs %2:%3").arg(path).arg(it.key()).arg(h + 1));
+            ++result.alignedHafs;
+        }
+    return surahs;
+}
+
 void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<SurahFacts>& facts, QuranDbResult& result) {
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
@@ -231,7 +279,10 @@ QuranDbResult buildQuranDatabase(const QuranDbInputs& in) {
     const QMap<int, int> hafsCounts = readHafsCounts(in.hafsMap);
     // Every source is checked before anything is written.
     const QByteArray translation = buildTranslation(in.translation, hafsCounts, result);
+    const QJsonArray alignment = readAlignment(in.hafsMap, ayahs, hafsCounts, result);
     writeDatabase(in.outputDb, ayahs, facts, result);
     writeFileAtomically(in.outputTranslation, translation);
+    writeFileAtomically(in.outputAlignment,
+                        QJsonDocument(QJsonObject{{QStringLiteral("qalunToHafs"), alignment}}).toJson(QJsonDocument::Compact));
     return result;
 }

@@ -16,6 +16,7 @@ struct QuranDbInputs {
     QString translation;   // one line per Hafs ayah, in Hafs order
     QString outputDb;      // quran.db
     QString outputTranslation;  // quran_translation_en.json
+    QString outputAlignment;    // quran_hafs_alignment.json
 };
 
 struct QuranDbResult {
@@ -24,6 +25,7 @@ struct QuranDbResult {
     int juzs = 0;
     int pages = 0;
     int translated = 0;
+    int alignedHafs = 0;  // Hafs ayahs reached from the Qalun text
 };
 
 class QuranDbError : public std::runtime_error {

@@ -75,9 +75,25 @@ TEST(QuranDbBuilderTest, AFaultySourceWritesNothing) {
     const QString gap = dir.write(QStringLiteral("gap.json"), QJsonDocument(rows).toJson(QJsonDocument::Compact));
     const QString out = dir.write(QStringLiteral("quran.db"), "earlier");
     const QString translation = dir.write(QStringLiteral("en.json"), "earlier");
+    const QString alignment = dir.write(QStringLiteral("alignment.json"), "earlier");
     QuranDbInputs in{gap, source("QalunLists.ts"), source("qalun_to_hafs_ayah_map.csv"), source("en.pickthall.txt"), out,
-                     translation};
+                     translation, alignment};
     EXPECT_THROW(buildQuranDatabase(in), QuranDbError);
+
+    // An alignment that leaves a Hafs ayah unreached, or names an ayah past
+    // its surah's end, or skips a row of the text.
+    const QByteArray table = fixtures::readSource(QStringLiteral("tools/quran_db/source/qalun_to_hafs_ayah_map.csv"));
+    in.qalunJson = source("QaloonData_v10.json");
+    for (const auto& [from, to] : {std::pair{"\n2,1,2:1,2:2,", "\n2,1,2:1,2:1,"},
+                                   std::pair{"\n2,2,2:3,2:3,", "\n2,2,2:3,2:300,"},
+                                   std::pair{"\n2,2,2:3,2:3,same", ""}}) {
+        QByteArray broken = table;
+        ASSERT_TRUE(broken.contains(from));
+        broken.replace(from, to);
+        in.hafsMap = dir.write(QStringLiteral("map.csv"), broken);
+        EXPECT_THROW(buildQuranDatabase(in), QuranDbError) << from;
+    }
+    in.hafsMap = source("qalun_to_hafs_ayah_map.csv");
 
     QByteArray shortText = fixtures::readSource(QStringLiteral("tools/quran_db/source/en.pickthall.txt"));
     shortText.truncate(shortText.lastIndexOf('\n', shortText.size() - 2));
@@ -85,6 +101,7 @@ TEST(QuranDbBuilderTest, AFaultySourceWritesNothing) {
     in.translation = dir.write(QStringLiteral("short.txt"), shortText);
     EXPECT_THROW(buildQuranDatabase(in), QuranDbError);
     EXPECT_EQ(dir.read(QStringLiteral("en.json")), "earlier");
+    EXPECT_EQ(dir.read(QStringLiteral("alignment.json")), "earlier");
     EXPECT_FALSE(dir.exists(QStringLiteral("quran.db.part")));
     EXPECT_EQ(dir.read(QStringLiteral("quran.db")), "earlier");
 }

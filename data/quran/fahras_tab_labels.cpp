@@ -1,0 +1,132 @@
+#include "data/quran/fahras_tab_labels.h"
+
+#include "data/quran/quran_repository.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QRegularExpression& marks() {
+    static const QRegularExpression re(
+        QStringLiteral("[\\x{064B}-\\x{065F}\\x{0670}\\x{0610}-\\x{061A}\\x{06D6}-\\x{06ED}\\x{08F0}-\\x{08FF}]"));
+    return re;
+}
+
+const QRegularExpression& spaces() {
+    static const QRegularExpression re(QStringLiteral("\\s+"));
+    return re;
+}
+
+QString matching(const QString& text) { return QuranRepository::normalizeThumnTextForMatch(text); }
+
+// A verse split into words, with each word's matching form. The matching
+// form maps or drops characters one by one and drops all white space, so a
+// phrase's form is the concatenation of its words' forms: phrases are grown
+// without normalising them again.
+struct Words {
+    QStringList written;
+    QStringList forms;
+
+    explicit Words(const QString& text, Qt::SplitBehavior behavior = Qt::KeepEmptyParts)
+        : written(text.split(spaces(), behavior)) {
+        forms.reserve(written.size());
+        for (const QString& w : written) forms.append(matching(w));
+    }
+};
+
+// Grows phrases from every start word; `accept` judges a phrase's matching
+// form, and a phrase stops growing once it is `slack` units past the target.
+template <typename Accept>
+std::optional<QString> findPhrase(const Words& words, qsizetype targetLength, qsizetype slack, Accept accept) {
+    for (qsizetype i = 0; i < words.written.size(); ++i) {
+        qsizetype first = -1;
+        qsizetype last = -1;
+        QString form;
+        for (qsizetype j = i; j < words.written.size(); ++j) {
+            if (words.written[j].isEmpty()) continue;
+            if (first < 0) first = j;
+            last = j;
+            form += words.forms[j];
+            if (accept(form)) {
+                QStringList phrase;
+                for (qsizetype k = first; k <= last; ++k)
+                    if (!words.written[k].isEmpty()) phrase.append(words.written[k]);
+                return phrase.join(QLatin1Char(' '));
+            }
+            if (form.size() > targetLength + slack) break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> extractPhrase(const QString& target, const QString& verseText, const Words& words) {
+    if (verseText.trimmed().isEmpty()) return std::nullopt;
+    QString n = matching(target);
+    if (n.size() < 2) return std::nullopt;
+    if (auto exact = findPhrase(words, n.size(), 6, [&](const QString& form) { return form == n; })) return exact;
+    if (n.size() >= 12) n.truncate(12);
+    if (n.size() < 4) return std::nullopt;
+    return findPhrase(words, n.size(), 8, [&](const QString& form) { return form.startsWith(n); });
+}
+
+struct Verse {
+    QString text;
+    Words words;
+};
+
+QString findLexeme(const QList<Verse>& verses, const QString& word) {
+    const QString n = matching(word);
+    if (n.isEmpty()) return word;
+    for (const Verse& verse : verses) {
+        for (qsizetype i = 0; i < verse.words.written.size(); ++i) {
+            // Only a token that spells the word itself: one that merely
+            // begins with it ("جَزَآءُ" for "جزء") or is a piece of it ("ثُمَّ"
+            // for "ثمن", a lone pause sign for anything) would caption the
+            // tab with another word.
+            const QString& token = verse.words.written[i];
+            if (!token.isEmpty() && verse.words.forms[i] == n && FahrasText::hasTashkeel(token)) return token;
+        }
+        if (const auto phrase = extractPhrase(word, verse.text, verse.words); phrase && FahrasText::hasTashkeel(*phrase))
+            return *phrase;
+    }
+    return word;
+}
+
+QList<Verse> prepare(const QStringList& texts) {
+    QList<Verse> verses;
+    verses.reserve(texts.size());
+    for (const QString& t : texts) verses.append({t, Words(t)});
+    return verses;
+}
+
+}  // namespace
+
+bool FahrasText::hasTashkeel(const QString& text) { return text.contains(marks()); }
+
+QString FahrasText::tabCaption(const QString& found, const QString& fallback) {
+    const QString trimmed = found.trimmed();
+    return trimmed.isEmpty() ? fallback : trimmed;
+}
+
+std::optional<QString> FahrasText::extractVocalizedPhrase(const QString& target, const QString& verseText) {
+    return extractPhrase(target, verseText, Words(verseText));
+}
+
+QString FahrasText::findVocalizedLexeme(const QStringList& verseTexts, const QString& word) {
+    return findLexeme(prepare(verseTexts), word);
+}
+
+FahrasTabLabels FahrasText::resolveTabLabels(const QStringList& verseTexts) {
+    const QList<Verse> verses = prepare(verseTexts);
+    const auto caption = [&](const char16_t* plain) {
+        const QString word = QString::fromUtf16(plain);
+        return tabCaption(findLexeme(verses, word), word);
+    };
+    FahrasTabLabels labels;
+    labels.surah = caption(u"سورة");
+    labels.juz = caption(u"جزء");
+    labels.hizb = caption(u"حزب");
+    labels.thumn = caption(u"ثمن");
+    labels.naqza = caption(u"نقزة");
+    return labels;
+}

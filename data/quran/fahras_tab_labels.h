@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The captions of the Quran index's five tabs, written as the mushaf's own
+// text writes the words, with their vowel marks: found once in the verse
+// texts, with the plain word wherever the text has no vocalised form.
+struct FahrasTabLabels {
+    QString surah;
+    QString naqza;
+    QString juz;
+    QString hizb;
+    QString thumn;
+
+    bool operator==(const FahrasTabLabels&) const = default;
+};
+
+namespace FahrasText {
+
+// Whether the text holds a vowel mark or Quranic annotation sign.
+bool hasTashkeel(const QString& text);
+
+// The found form trimmed, or the fallback when nothing is left.
+QString tabCaption(const QString& found, const QString& fallback);
+
+// The words of one verse that spell the target in matching form, as the
+// verse writes them; none when no run of its words does.
+std::optional<QString> extractVocalizedPhrase(const QString& target, const QString& verseText);
+
+// The first vocalised form of `word` in the verse texts (in their order), or
+// the word itself when there is none.
+QString findVocalizedLexeme(const QStringList& verseTexts, const QString& word);
+
+// The five captions from the verse texts in Quran order.
+FahrasTabLabels resolveTabLabels(const QStringList& verseTexts);
+
+}  // namespace FahrasText
