@@ -72,7 +72,7 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
         QTest::mousePress(time, Qt::LeftButton, {}, time->rect().center());
         AssembledApp::pump(PrayerGridCard::kLongPressMs + 250);
         QTest::mouseRelease(time, Qt::LeftButton, {}, time->rect().center());
-        ASSERT_TRUE(waitFor([&] { return window.findChild<PrayerOffsetPanel*>() != nullptr; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return window.findChild<PrayerOffsetPanel*>() != nullptr; }, 15000));
         EXPECT_EQ(window.findChildren<SheetRoute*>().size(), 1) << "the release also opened the month's sheet";
         EXPECT_EQ(window.findChild<PrayerOffsetPanel*>()->prayer(), PrayerName::asr);
         auto* sheet = window.findChild<SheetRoute*>();

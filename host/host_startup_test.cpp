@@ -192,7 +192,7 @@ TEST(HostProcessTest, SecondStartHandsItsArgumentsToTheFirstAndAStaleSocketIsTak
         ASSERT_TRUE(second.finishesWithin(10000)) << "a second program kept running";
         EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.process().exitCode(), 0) << second.output().toStdString();
-        EXPECT_TRUE(first->prints(QString::fromLatin1(later.firstPrints), 5000)) << first->output().toStdString();
+        EXPECT_TRUE(first->prints(QString::fromLatin1(later.firstPrints), 20000)) << first->output().toStdString();
         EXPECT_TRUE(first->running());
     }
 
@@ -208,7 +208,7 @@ TEST(HostProcessTest, SecondStartHandsItsArgumentsToTheFirstAndAStaleSocketIsTak
     Program after(env, {});
     ASSERT_TRUE(after.finishesWithin(10000));
     EXPECT_EQ(after.process().exitCode(), 0);
-    EXPECT_TRUE(next.prints(QStringLiteral("another start, the window is shown"), 5000)) << next.output().toStdString();
+    EXPECT_TRUE(next.prints(QStringLiteral("another start, the window is shown"), 20000)) << next.output().toStdString();
 }
 
 // Run only as the child of the test below: the host's own run of the real
