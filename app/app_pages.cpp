@@ -6,6 +6,7 @@
 #include "core/startup/detached_task.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "features/calendar/calendar_screen.h"
 #include "features/duviz/duviz_player.h"
 #include "features/home/daily_content/daily_content_detail.h"
 #include "features/home/daily_content/daily_content_pool.h"
@@ -27,7 +28,10 @@
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/screens/settings_widgets_screen.h"
 #include "features/shell/shell_screen.h"
+#include "features/zakat/zakat_controller.h"
+#include "features/zakat/zakat_screen.h"
 
+#include <QVBoxLayout>
 #include <QVariantMap>
 
 #include <cmath>
@@ -42,6 +46,31 @@ RouteDefinition page(const char* path, const char* title, RouteTransition transi
                      durationMs, curve};
 }
 
+// A shell page made the first time it is shown, so that its controller
+// starts with the user's first visit rather than with the program. Without
+// the prayer-times controller (a start-up that did not register it) it
+// stays empty.
+class LazyPage : public QWidget {
+public:
+    LazyPage(std::function<QWidget*()> build, QWidget* parent) : QWidget(parent), m_build(std::move(build)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    QWidget* content() const { return m_content; }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        if (m_content || !m_build || !Registry::instance().isRegistered<PrayerTimesController>()) return;
+        m_content = m_build();
+        layout()->addWidget(m_content);
+    }
+
+private:
+    std::function<QWidget*()> m_build;
+    QWidget* m_content = nullptr;
+};
+
 // The shell opens routes on the navigator that shows it and stops the adhan
 // through the shared player.
 QWidget* buildShell() {
@@ -52,7 +81,9 @@ QWidget* buildShell() {
     };
     hooks.stopDuviz = [] { startDetached(DuvizPlayer::instance().stopDuviz()); };
     hooks.buildPage = [push = hooks.pushNamed](int index, QWidget* parent) -> QWidget* {
-        return index == 0 ? buildHomePage(parent, push) : nullptr;
+        if (index == 0) return buildHomePage(parent, push);
+        if (index == 3) return new LazyPage([] { return new CalendarScreen(false); }, parent);
+        return nullptr;
     };
     auto* shell = new ShellScreen(std::move(hooks));
     *self = shell;
@@ -237,8 +268,13 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(screen("/settings/about", [] { return new AppAboutScreen; }));
     routes.push_back(screen("/settings/help", buildHelp));
     routes.push_back(prayerPage("/city-picker", "اختيار المدينة", [] { return new CityPickerScreen; }));
-    routes.push_back(page("/calendar", "التقويم"));
-    routes.push_back(page("/zakat", "الزكاة"));
+    routes.push_back(prayerPage("/calendar", "التقويم", [] { return new CalendarScreen(true); }));
+    RouteDefinition zakat = page("/zakat", "الزكاة");
+    zakat.builder = [fallback = zakat.builder](const QVariant& arguments) -> QWidget* {
+        if (!Registry::instance().isRegistered<ZakatController>()) return fallback(arguments);
+        return new ZakatScreen;
+    };
+    routes.push_back(zakat);
     routes.push_back(page("/mosques", "المساجد"));
     routes.push_back(page("/hadith", "الحديث"));
     routes.push_back(page("/asma-husna", "أسماء الله الحسنى"));

@@ -12,6 +12,7 @@
 #include "data/prayer/prayer_times_repository.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/thumun_repository.h"
+#include "features/calendar/calendar_controller.h"
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/in_app_duviz.h"
 #include "features/home/daily_content/daily_content_reminder_source.h"
@@ -21,6 +22,7 @@
 #include "features/prayer_times/prayer_times_source.h"
 #include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
 #include "features/settings/accent/accent_color_picker.h"
+#include "features/zakat/zakat_controller.h"
 #include "core/widgets/native_sheet.h"
 
 #include <memory>
@@ -141,6 +143,20 @@ void GlobalBinding::dependencies() {
         registry.put<InAppDuvizStarter>(std::make_shared<InAppDuviz>());
 
     if (!registry.isRegistered<PrayerTimesController>()) registerPrayerTimesController(registry);
+
+    // The calendar and zakat controllers are made by their screens' first
+    // look-up, which also starts them.
+    if (!registry.isRegistered<CalendarController>()) registry.lazyPut<CalendarController>([] {
+        auto calendar = std::make_shared<CalendarController>(
+            CalendarController::sourceOf(Registry::instance().find<PrayerTimesController>()));
+        calendar->onInit();
+        return calendar;
+    });
+    if (!registry.isRegistered<ZakatController>()) registry.lazyPut<ZakatController>([] {
+        auto zakat = std::make_shared<ZakatController>();
+        zakat->onInit();
+        return zakat;
+    });
 
     HomeLayoutController::ensureRegistered();
 }

@@ -47,12 +47,17 @@ BENCHMARK(BM_PrayerTimesCityDaySharedEphemeris)->Unit(benchmark::kMillisecond);
 void BM_PrayerTimesCityDaySingleCall(benchmark::State& state) {
     const auto places = benchPlaces();
     const CalculationParameters p = benchParameters();
-    std::vector<QDate> days;
-    for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1)) days.push_back(d);
+    // The caller hands over the date as numbers; splitting a QDate is not
+    // part of the call.
+    struct Ymd {
+        int year, month, day;
+    };
+    std::vector<Ymd> days;
+    for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1)) days.push_back({d.year(), d.month(), d.day()});
     for (auto _ : state) {
         for (const GeoCoordinates& place : places)
-            for (const QDate& d : days)
-                benchmark::DoNotOptimize(PrayerCalculator::compute(place, d.year(), d.month(), d.day(), p));
+            for (const Ymd& d : days)
+                benchmark::DoNotOptimize(PrayerCalculator::compute(place, d.year, d.month, d.day, p));
     }
     state.SetItemsProcessed(state.iterations() * qint64(places.size()) * 365);
 }

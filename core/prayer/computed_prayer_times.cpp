@@ -54,19 +54,34 @@ std::optional<PrayerTimeModel> computePrayerTimesWithDuviz(const QString& method
                                                            int month, const PrayerOffsets& offsets, int year) {
     if (!coordinates) coordinates = coordinatesForCity(city);
     if (!coordinates || !QDate::isValid(year, month, day)) return std::nullopt;
-    // A month or a list of cities asks with the same method and country
-    // call after call; the parameters of the last pair are kept.
+    // A month or a list of cities asks with the same method, country and
+    // offsets call after call; what they give is kept from the last call.
+    // The texts are usually the very same shared strings, which compare by
+    // their data without reading a character.
     struct LastParameters {
         QString methodId, countryCode;
         CalculationParameters parameters;
         bool set = false;
+        PrayerOffsets offsets;
+        std::array<int, PrayerInstants::slotCount> minutes{};
+        bool offsetsSet = false;
     };
     thread_local LastParameters last;
-    if (!last.set || last.methodId != methodId || last.countryCode != city.countryCode) {
+    const auto same = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    };
+    if (!last.set || !same(last.methodId, methodId) || !same(last.countryCode, city.countryCode)) {
         last.parameters = parametersForCoordinates(methodId, city.countryCode, coordinates->latitude);
         last.methodId = methodId;
         last.countryCode = city.countryCode;
         last.set = true;
+    }
+    // A map shared with the kept one holds the same entries.
+    if (!last.offsetsSet || !last.offsets.isSharedWith(offsets)) {
+        const auto& keys = offsetKeys();
+        for (int slot = 0; slot < PrayerInstants::slotCount; ++slot) last.minutes[slot] = offsets.value(keys[slot], 0);
+        last.offsets = offsets;
+        last.offsetsSet = true;
     }
     const CalculationParameters& parameters = last.parameters;
     const auto instants = PrayerCalculator::compute(*coordinates, year, month, day, parameters);
@@ -75,8 +90,7 @@ std::optional<PrayerTimeModel> computePrayerTimesWithDuviz(const QString& method
     std::array<int, PrayerInstants::slotCount> zoneOffsets;
     LocalClock::offsetsAt(instants->seconds.data(), PrayerInstants::slotCount, zoneOffsets.data());
     const auto text = [&](int slot) { return clockText(minuteOfDay(instants->seconds[slot], zoneOffsets[slot])); };
-    const auto& keys = offsetKeys();
-    const auto offset = [&](int slot) { return offsets.value(keys[slot], 0); };
+    const auto offset = [&](int slot) { return last.minutes[slot]; };
 
     PrayerTimeModel m;
     m.month = month;

@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <string>
 
 namespace {
 
 constexpr qint64 kDay = 86400;
-constexpr int kSlots = 128;  // UTC midnights kept: four months of days
+constexpr int kSlots = 512;  // UTC midnights kept: more than a year of days
 
 qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -21,7 +20,6 @@ int askedOffset(qint64 utcSeconds) {
 }
 
 struct Midnights {
-    std::mutex mutex;
     // The TZ value the kept offsets belong to; a new value forgets them all.
     std::string zone;
     qint64 day[kSlots];
@@ -43,8 +41,9 @@ struct Midnights {
     }
 };
 
+// One per thread, so a look-up takes no lock.
 Midnights& midnights() {
-    static Midnights m;
+    static thread_local Midnights m;
     return m;
 }
 
@@ -59,7 +58,6 @@ void LocalClock::offsetsAt(const qint64* utcSeconds, int count, int* offsets) {
         return;
     }
     Midnights& m = midnights();
-    std::lock_guard lock(m.mutex);
     if (m.zone != zone) {
         m.zone = zone;
         m.clear();

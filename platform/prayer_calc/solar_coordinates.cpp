@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 
 namespace {
 
@@ -88,7 +87,6 @@ struct SolarDayCache::Slots {
         std::int64_t day = INT64_MIN;  // Julian day number of the noon after 0h; never a real key
         SolarCoordinates coordinates;
     };
-    std::mutex mutex;
     Entry entries[kCapacity];
 };
 
@@ -96,7 +94,9 @@ SolarDayCache::SolarDayCache() : m_slots(new Slots) {}
 SolarDayCache::~SolarDayCache() { delete m_slots; }
 
 SolarDayCache& SolarDayCache::shared() {
-    static SolarDayCache cache;
+    // One per thread: the values depend only on the date, so threads gain
+    // nothing from sharing them and every look-up stays free of locks.
+    static thread_local SolarDayCache cache;
     return cache;
 }
 
@@ -106,27 +106,12 @@ void SolarDayCache::around(double julianDay, SolarCoordinates (&out)[4]) {
     const auto slotOf = [](std::int64_t day) {
         return static_cast<std::size_t>(((day % kCapacity) + kCapacity) % kCapacity);
     };
-    bool missing[4];
-    bool anyMissing = false;
-    {
-        std::lock_guard lock(m_slots->mutex);
-        for (int i = 0; i < 4; ++i) {
-            const Slots::Entry& e = m_slots->entries[slotOf(first + i)];
-            missing[i] = e.day != first + i;
-            if (!missing[i]) out[i] = e.coordinates;
-            anyMissing |= missing[i];
-        }
-    }
-    if (!anyMissing) return;
-    // Worked out without the lock so other threads are not held up; two
-    // threads missing the same day both compute it and store equal values.
-    for (int i = 0; i < 4; ++i)
-        if (missing[i]) out[i] = SolarCoordinates::at(julianDay - 1 + i);
-    std::lock_guard lock(m_slots->mutex);
     for (int i = 0; i < 4; ++i) {
-        if (!missing[i]) continue;
         Slots::Entry& e = m_slots->entries[slotOf(first + i)];
-        e.day = first + i;
-        e.coordinates = out[i];
+        if (e.day != first + i) {
+            e.coordinates = SolarCoordinates::at(julianDay - 1 + i);
+            e.day = first + i;
+        }
+        out[i] = e.coordinates;
     }
 }

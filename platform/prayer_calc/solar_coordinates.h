@@ -23,15 +23,16 @@ struct SolarCoordinates {
 // Julian day number at 0h UT of a Gregorian calendar date.
 double julianDayOf(int year, int month, int day);
 
-// The sun's coordinates at 0h UT of the days asked most recently, shared by
-// every caller: they depend only on the date, so a month of days or a list of
-// cities computes each day's position once. Bounded (a fixed number of days,
-// the oldest overwritten) and safe to use from several threads at once.
+// The sun's coordinates at 0h UT of the days asked most recently: they
+// depend only on the date, so a month of days or a list of cities computes
+// each day's position once. Bounded (a fixed number of days, the oldest
+// overwritten). One instance serves one thread at a time; `shared` gives
+// each thread its own.
 class SolarDayCache {
 public:
     static constexpr int kCapacity = 512;
 
-    // The one cache of the process.
+    // The calling thread's cache.
     static SolarDayCache& shared();
 
     // Coordinates at 0h UT of the day before `julianDay` (a 0h UT Julian

@@ -82,9 +82,9 @@ TEST(SolarDayCacheTest, KeepsItsBoundAndAnswersRightAfterOverwriting) {
 }
 
 TEST(SolarDayCacheTest, TwoThreadsComputingAtOnceGetTheSameDays) {
-    // Two threads walk overlapping years in opposite directions through the
-    // shared cache, which holds fewer days than they ask for, so they fill,
-    // read and overwrite the same slots at once.
+    // Two threads walk overlapping years in opposite directions at once,
+    // each through its own cache, which holds fewer days than they ask for,
+    // so both fill, read and overwrite their slots side by side.
     const CalculationParameters p = mwl();
     const GeoCoordinates places[] = {{52.52, 13.405}, {-33.87, 151.21}};
     std::vector<QDate> dates;

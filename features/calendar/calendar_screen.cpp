@@ -1,0 +1,585 @@
+#include "features/calendar/calendar_screen.h"
+
+#include "core/l10n/numerals.h"
+#include "core/layout/adaptive_lane.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/adaptive_icon_group.h"
+#include "core/widgets/adaptive_segmented_control.h"
+#include "core/widgets/glass_surface.h"
+#include "core/widgets/round_glyph_button.h"
+#include "core/widgets/route_navigator.h"
+#include "core/widgets/screen_headers.h"
+#include "core/widgets/thin_scroll_bars.h"
+#include "features/settings/blocks/settings_page.h"
+#include "platform/base/clock.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextOption>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
+const QColor kTodayTeal = QColor::fromRgba(0xFF0D4F5C);
+const QColor kTodayGreen = QColor::fromRgba(0xFF3D9970);
+constexpr int kFriday = 5;
+
+QColor withAlpha(QColor c, qreal a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+QColor todayFill(const AppTheme& theme) {
+    if (!theme.dark) return kTodayTeal;
+    // The gold at 20 % over the dark surface, as one opaque colour.
+    const QColor s = theme.surface;
+    const auto mix = [](int a, int b) { return qRound(a * 0.8 + b * 0.2); };
+    return QColor(mix(s.red(), kGold.red()), mix(s.green(), kGold.green()), mix(s.blue(), kGold.blue()));
+}
+
+QLabel* label(const QString& content, qreal size, int weight, const QColor& colour, QWidget* parent = nullptr) {
+    auto* l = new QLabel(content, parent);
+    QFont f = l->font();
+    f.setPixelSize(qRound(size));
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+bool use24Hour() {
+    auto* settings = Registry::instance().tryFind<SettingsController>();
+    return !settings || settings->use24HourFormat.value();
+}
+
+// A rounded panel whose fill and border follow the theme at paint time.
+class Panel : public QWidget {
+public:
+    std::function<void(QPainter&, const AppTheme&)> paint;
+    explicit Panel(QWidget* parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (paint) paint(p, AppTheme::of(this));
+    }
+};
+
+void roundedCard(QPainter& p, const QRectF& r, qreal radius, const QColor& fill, const QColor& border, qreal width = 1) {
+    QPainterPath path;
+    path.addRoundedRect(r.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius, radius);
+    p.fillPath(path, fill);
+    p.setPen(QPen(border, width));
+    p.drawPath(path);
+}
+
+// The circular wait indicator in the accent colour.
+class Spinner : public QWidget {
+public:
+    Spinner() {
+        setFixedSize(32, 32);
+        m_timer.setInterval(16);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_turn = std::fmod(m_turn + 0.02, 1.0);
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { m_timer.start(); }
+    void hideEvent(QHideEvent*) override { m_timer.stop(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), int(-m_turn * 360 * 16), 100 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    double m_turn = 0;
+};
+
+QWidget* centred(QWidget* child) {
+    auto* host = new QWidget;
+    auto* l = new QVBoxLayout(host);
+    l->addStretch();
+    l->addWidget(child, 0, Qt::AlignHCenter);
+    l->addStretch();
+    return host;
+}
+
+void clearLayout(QLayout* host) {
+    while (QLayoutItem* item = host->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // Out of the page at once; deleted later, since it may be the
+            // very control whose signal led here.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+bool isToday(const QDateTime& date) { return date.date() == Clock::get().today(); }
+
+// One day of the month table.
+class DayRow : public QWidget {
+public:
+    DayRow(const CalendarDayData& day, bool gregorian, bool odd) : m_day(day), m_gregorian(gregorian), m_odd(odd) {
+        setFixedHeight(CalendarScreen::kRowHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppTheme& theme = AppTheme::of(this);
+        const bool today = isToday(m_day.date);
+        const bool friday = m_day.date.date().dayOfWeek() == kFriday;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (today)
+            p.fillRect(rect(), todayFill(theme));
+        else if (m_odd)
+            p.fillRect(rect(), withAlpha(theme.onSurface, 0.025));
+        const QColor text = today ? QColor(Qt::white) : theme.onSurface;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        // Cells from the reading start: 96, 44, 8 + 132, then six equal.
+        qreal x = 0;
+        const auto cell = [&](qreal width) {
+            const QRectF r = rtl ? QRectF(width_() - x - width, 0, width, height()) : QRectF(x, 0, width, height());
+            x += width;
+            return r;
+        };
+        QFont f = font();
+        f.setPixelSize(13);
+        const QRectF weekday = cell(96);
+        if (today) {
+            f.setWeight(QFont::ExtraBold);
+            p.setFont(f);
+            const QString t = QStringLiteral("اليوم");
+            const qreal w = QFontMetricsF(f).horizontalAdvance(t) + 20;
+            const QRectF pill(weekday.center().x() - w / 2, weekday.center().y() - 13, w, 26);
+            QPainterPath path;
+            path.addRoundedRect(pill, 13, 13);
+            p.fillPath(path, withAlpha(Qt::white, 0.12));
+            p.setPen(withAlpha(Qt::white, 0.9));
+            p.drawText(pill, Qt::AlignCenter, t);
+        } else {
+            f.setWeight(QFont::Bold);
+            p.setFont(f);
+            p.setPen(friday ? kGold : text);
+            p.drawText(weekday, Qt::AlignCenter, weekdayNames.value(m_day.date.date().dayOfWeek()));
+        }
+        f.setWeight(QFont::ExtraBold);
+        f.setPixelSize(15);
+        p.setFont(f);
+        p.setPen(text);
+        const int own = m_gregorian ? m_day.date.date().day() : m_day.hijri.day;
+        p.drawText(cell(44), Qt::AlignCenter, formatNumerals(QString::number(own)));
+        cell(8);
+        f.setWeight(QFont::Normal);
+        f.setPixelSize(12);
+        p.setFont(f);
+        p.setPen(today ? withAlpha(Qt::white, 0.78) : withAlpha(theme.onSurface, 0.6));
+        const QString other =
+            m_gregorian ? QString::number(m_day.hijri.day) + QLatin1Char(' ') + hijriMonthNames.value(m_day.hijri.month)
+                        : QString::number(m_day.date.date().day()) + QLatin1Char(' ') +
+                              gregMonthNames.value(m_day.date.date().month());
+        const QRectF otherCell = cell(132);
+        // Day before month name in the screen's right-to-left order, in
+        // either interface language.
+        QTextOption rtlText(Qt::AlignVCenter | Qt::AlignRight);
+        rtlText.setTextDirection(Qt::RightToLeft);
+        rtlText.setWrapMode(QTextOption::NoWrap);
+        p.drawText(otherCell, QFontMetricsF(f).elidedText(formatNumerals(other), Qt::ElideRight, otherCell.width()),
+                   rtlText);
+        const qreal each = (width_() - x) / 6;
+        const PrayerName order[] = {PrayerName::fajr, PrayerName::shurouq, PrayerName::dhuhr,
+                                    PrayerName::asr,  PrayerName::maghrib, PrayerName::isha};
+        f.setPixelSize(14);
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        const bool h24 = use24Hour();
+        for (PrayerName prayer : order) {
+            p.setPen(prayer == PrayerName::dhuhr && friday && !today ? kGold : text);
+            p.drawText(cell(each), Qt::AlignCenter, formatNumerals(m_day.prayer.displayTime(prayer, h24)));
+        }
+    }
+
+private:
+    qreal width_() const { return width(); }
+    CalendarDayData m_day;
+    bool m_gregorian, m_odd;
+};
+
+// One occasion of the year.
+class OccasionCard : public QWidget {
+public:
+    explicit OccasionCard(const OccasionData& o) : m_o(o) { setMinimumHeight(84); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppTheme& theme = AppTheme::of(this);
+        const bool past = m_o.daysLeft < 0, today = m_o.daysLeft == 0;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (past) p.setOpacity(0.7);
+        roundedCard(p, rect(), 16, theme.cardFill, today ? withAlpha(kGold, 0.36) : withAlpha(theme.onSurface, 0.055));
+        const QRectF inner = QRectF(rect()).adjusted(16, 14, -16, -14);
+        const Qt::Alignment start = Qt::AlignLeading | Qt::AlignTop, end = Qt::AlignTrailing | Qt::AlignTop;
+        QFont f = font();
+        f.setPixelSize(17);
+        f.setWeight(QFont::ExtraBold);
+        p.setFont(f);
+        p.setPen(past ? withAlpha(theme.onSurface, 0.4) : theme.onSurface);
+        p.drawText(inner, start, m_o.title);
+        const QColor lines = withAlpha(theme.onSurface, past ? 0.24 : 0.6);
+        f.setPixelSize(12);
+        f.setWeight(QFont::Medium);
+        p.setFont(f);
+        p.setPen(lines);
+        const QString hijri = weekdayNames.value(m_o.date.dayOfWeek()) + QLatin1Char(' ') +
+                              QString::number(m_o.hijriDay) + QLatin1Char(' ') + hijriMonthNames.value(m_o.hijriMonth) +
+                              QStringLiteral(" (") + twoDigits(m_o.hijriMonth) + QStringLiteral(") ") +
+                              QString::number(m_o.hijriYear);
+        const QString greg = QString::number(m_o.date.day()) + QLatin1Char(' ') +
+                             gregMonthNames.value(m_o.date.month()) + QStringLiteral(" (") +
+                             twoDigits(m_o.date.month()) + QStringLiteral(") ") + QString::number(m_o.date.year());
+        p.drawText(inner, Qt::AlignLeading | Qt::AlignBottom, formatNumerals(hijri));
+        p.drawText(inner, Qt::AlignTrailing | Qt::AlignBottom, formatNumerals(greg));
+        // The badge.
+        f.setPixelSize(12);
+        f.setWeight(QFont::Bold);
+        p.setFont(f);
+        const QString badge = CalendarScreen::badgeText(m_o.daysLeft);
+        const qreal w = QFontMetricsF(f).horizontalAdvance(badge) + 20;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF pill(rtl ? inner.left() : inner.right() - w, inner.top(), w, 24);
+        const QColor ink = today ? kTodayGreen : past ? withAlpha(theme.onSurface, 0.48) : kGold;
+        const QColor back = today ? withAlpha(kTodayGreen, 0.11) : past ? withAlpha(theme.onSurface, 0.045)
+                                                                        : withAlpha(kGold, 0.11);
+        QPainterPath path;
+        path.addRoundedRect(pill, 12, 12);
+        p.fillPath(path, back);
+        p.setPen(ink);
+        p.drawText(pill, Qt::AlignCenter, badge);
+        Q_UNUSED(end);
+    }
+
+private:
+    OccasionData m_o;
+};
+
+}  // namespace
+
+int CalendarScreen::todayOffset(const QList<CalendarDayData>& days, const QDate& today, int viewport) {
+    int index = -1;
+    for (int i = 0; i < days.size(); ++i)
+        if (days[i].date.date() == today) index = i;
+    if (index < 3) return 0;
+    const int limit = std::max<int>(0, int(days.size()) * kRowHeight - viewport);
+    return std::clamp((index - 2) * kRowHeight, 0, limit);
+}
+
+QString CalendarScreen::badgeText(int n) {
+    if (n == 0) return QStringLiteral("اليوم");
+    if (n >= 1) return formatNumerals(QStringLiteral("متبقي %1 يوم").arg(n));
+    const int a = -n;
+    if (a <= 60) return formatNumerals(QStringLiteral("مضى %1 يوم").arg(a));
+    return formatNumerals(QStringLiteral("مضى %1 أشهر").arg(int(std::lround(a / 30.0))));
+}
+
+CalendarScreen::CalendarScreen(bool showBack, QWidget* parent)
+    : QWidget(parent), m_controller(Registry::instance().find<CalendarController>()) {
+    setObjectName(QStringLiteral("calendarScreen"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 0);
+    column->setSpacing(12);
+    buildHeader(showBack);
+
+    DozivAdaptiveSegmentedControl::Options o;
+    o.labels = {QStringLiteral("المناسبات"), QStringLiteral("الهجري"), QStringLiteral("الميلادي")};
+    o.selectedIndex = m_tab;
+    o.selectedFill = kGold;
+    o.height = 44;
+    o.onChanged = [this](int i) { setTab(i); };
+    m_tabs = new DozivAdaptiveSegmentedControl(o);
+    m_tabs->setObjectName(QStringLiteral("calendarTabs"));
+    m_tabs->setMaximumWidth(420);
+    column->addWidget(m_tabs, 0, Qt::AlignHCenter);
+    m_tabs->setMinimumWidth(320);
+
+    m_pages = new QStackedWidget;
+    for (int i = 0; i < 3; ++i) {
+        m_pageHosts[i] = new QWidget;
+        auto* l = new QVBoxLayout(m_pageHosts[i]);
+        l->setContentsMargins(0, 0, 0, 0);
+        m_pages->addWidget(m_pageHosts[i]);
+    }
+    column->addWidget(new TopEdgeFade(m_pages), 1);
+
+    const auto header = [this](const auto&) { refreshHeader(); };
+    for (Observable<int>* v : {&m_controller.gregMonth, &m_controller.hijriMonth, &m_controller.occasionYear})
+        m_subscriptions.push_back(v->subscribe(header));
+    const auto greg = [this](const auto&) { rebuildPrayerTab(gregorianTab); };
+    const auto hijri = [this](const auto&) { rebuildPrayerTab(hijriTab); };
+    m_subscriptions.push_back(m_controller.gregDays.subscribe(greg));
+    m_subscriptions.push_back(m_controller.gregLoading.subscribe(greg));
+    m_subscriptions.push_back(m_controller.hijriDays.subscribe(hijri));
+    m_subscriptions.push_back(m_controller.hijriLoading.subscribe(hijri));
+    m_subscriptions.push_back(m_controller.occasions.subscribe([this](const auto&) { rebuildOccasions(); }));
+    rebuildPrayerTab(gregorianTab);
+    rebuildPrayerTab(hijriTab);
+    rebuildOccasions();
+    setTab(gregorianTab);
+    if (showBack) EscapeGoesBack::install(this);
+}
+
+CalendarScreen::~CalendarScreen() = default;
+
+void CalendarScreen::buildHeader(bool showBack) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    if (showBack && RouteNavigator::canPop(parentWidget() ? parentWidget() : this)) {
+        auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); });
+        back->setObjectName(QStringLiteral("calendarBack"));
+        h->addWidget(back);
+    } else if (showBack) {
+        // Placed once the screen is on the navigator: only when it can go back.
+        QTimer::singleShot(0, row, [this, h] {
+            if (!RouteNavigator::canPop(this)) return;
+            auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); });
+            back->setObjectName(QStringLiteral("calendarBack"));
+            h->insertWidget(0, back);
+        });
+    }
+    auto* titles = new QWidget;
+    auto* v = new QVBoxLayout(titles);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_title = label(QString(), 26, 800, AppTheme::of(this).onSurface);
+    m_title->setObjectName(QStringLiteral("calendarTitle"));
+    m_subtitle = label(QString(), 14, 600, kGold);
+    m_subtitle->setObjectName(QStringLiteral("calendarSubtitle"));
+    v->addWidget(m_title);
+    v->addWidget(m_subtitle);
+    h->addWidget(titles, 1);
+    QList<DozivAdaptiveIconButtonGroupItem> items;
+    items.push_back({.glyph = faSolid(0xF053), .systemSymbol = QStringLiteral("chevron.left"),
+                     .onPressed = [this] { previous(); }, .label = QStringLiteral("الشهر السابق")});
+    items.push_back({.glyph = faSolid(0xF054), .systemSymbol = QStringLiteral("chevron.right"),
+                     .onPressed = [this] { next(); }, .label = QStringLiteral("الشهر التالي")});
+    auto* pair = new DozivAdaptiveSegmentedIconActionGroup(items, 96, 42, 16);
+    pair->setObjectName(QStringLiteral("calendarPrevNext"));
+    h->addWidget(pair);
+    static_cast<QVBoxLayout*>(layout())->addWidget(row);
+}
+
+void CalendarScreen::setTab(int index) {
+    if (index < 0 || index > 2) return;
+    m_tab = index;
+    m_tabs->setSelectedIndex(index);
+    m_pages->setCurrentIndex(index);
+    refreshHeader();
+}
+
+QString CalendarScreen::title() const {
+    return m_tab == occasionsTab ? QStringLiteral("المناسبات") : QStringLiteral("مواقيت الصلاة");
+}
+
+QString CalendarScreen::subtitle() const {
+    if (m_tab == occasionsTab) return formatNumerals(QString::number(m_controller.occasionYear.value())) + QStringLiteral(" هـ");
+    return m_tab == hijriTab ? m_controller.hijriLabel() : m_controller.gregLabel();
+}
+
+void CalendarScreen::refreshHeader() {
+    m_title->setText(title());
+    m_subtitle->setText(subtitle());
+}
+
+void CalendarScreen::previous() {
+    if (m_tab == occasionsTab) m_controller.prevOccasionYear();
+    else if (m_tab == hijriTab) m_controller.prevHijriMonth();
+    else m_controller.prevGregorianMonth();
+}
+
+void CalendarScreen::next() {
+    if (m_tab == occasionsTab) m_controller.nextOccasionYear();
+    else if (m_tab == hijriTab) m_controller.nextHijriMonth();
+    else m_controller.nextGregorianMonth();
+}
+
+QScrollArea* CalendarScreen::monthTable(Tab tab) const {
+    return m_pageHosts[tab]->findChild<QScrollArea*>(QStringLiteral("calendarMonthTable"));
+}
+
+void CalendarScreen::rebuildPrayerTab(Tab tab) {
+    const bool gregorian = tab == gregorianTab;
+    const QList<CalendarDayData> days = gregorian ? m_controller.gregDays.value() : m_controller.hijriDays.value();
+    const bool loading = gregorian ? m_controller.gregLoading.value() : m_controller.hijriLoading.value();
+    QLayout* host = m_pageHosts[tab]->layout();
+    // Keep the scroll position when the same month comes again.
+    int keptOffset = -1;
+    if (QScrollArea* old = monthTable(tab); old && !days.isEmpty() && days.first().date.date() == m_tableFirstDay[tab])
+        keptOffset = old->verticalScrollBar()->value();
+    clearLayout(host);
+    if (loading) {
+        host->addWidget(centred(new Spinner));
+        return;
+    }
+    if (days.isEmpty()) {
+        m_tableFirstDay[tab] = QDate();
+        auto* none = label(QStringLiteral("لا توجد بيانات"), 15, 600, AppColors::mutedText(this));
+        none->setObjectName(QStringLiteral("calendarNoData"));
+        host->addWidget(centred(none));
+        return;
+    }
+    auto* panel = new Panel;
+    panel->paint = [](QPainter& p, const AppTheme& theme) {
+        const QRectF r = p.window();
+        roundedCard(p, r, 20, theme.cardFill, theme.cardBorder);
+    };
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(1, 1, 1, 1);
+    v->setSpacing(0);
+    auto* head = new Panel;
+    head->setFixedHeight(40);
+    head->paint = [head](QPainter& p, const AppTheme& theme) {
+        QPainterPath path;
+        const QRectF r = head->rect();
+        path.addRoundedRect(r.adjusted(0, 0, 0, 20), 19, 19);
+        p.setClipRect(r);
+        p.fillPath(path, withAlpha(kGold, theme.dark ? 0.10 : 0.07));
+        QFont f = head->font();
+        f.setPixelSize(13);
+        f.setWeight(QFont::Bold);
+        p.setFont(f);
+        p.setPen(theme.onSurface);
+        const bool rtl = head->layoutDirection() == Qt::RightToLeft;
+        const qreal dateWidth = 272;
+        const QRectF date = rtl ? QRectF(r.width() - dateWidth, 0, dateWidth, r.height()) : QRectF(0, 0, dateWidth, r.height());
+        p.drawText(date, Qt::AlignCenter, QStringLiteral("التاريخ"));
+        const QStringList names{"الفجر", "الشروق", "الظهر", "العصر", "المغرب", "العشاء"};
+        const qreal each = (r.width() - dateWidth) / 6;
+        for (int i = 0; i < 6; ++i) {
+            const qreal x = rtl ? r.width() - dateWidth - (i + 1) * each : dateWidth + i * each;
+            p.drawText(QRectF(x, 0, each, r.height()), Qt::AlignCenter, names[i]);
+        }
+    };
+    v->addWidget(head);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    v->addWidget(divider);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("calendarMonthTable"));
+    useThinScrollBars(scroll);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (int i = 0; i < days.size(); ++i) rows->addWidget(new DayRow(days[i], gregorian, i % 2 == 1));
+    rows->addStretch();
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    v->addWidget(scroll, 1);
+    auto* lane = new QWidget;
+    auto* laneLayout = new QHBoxLayout(lane);
+    const int side = qRound(std::max<qreal>(0, desktopLanePad(this, 1000) - 16));
+    laneLayout->setContentsMargins(side, 0, side, 16);
+    laneLayout->addWidget(panel);
+    host->addWidget(lane);
+    m_tableFirstDay[tab] = days.first().date.date();
+    // The first layout decides the viewport; today then shows as the third row.
+    QTimer::singleShot(0, scroll, [scroll, days, keptOffset] {
+        scroll->widget()->adjustSize();
+        const int offset = keptOffset >= 0 ? keptOffset
+                                           : todayOffset(days, Clock::get().today(), scroll->viewport()->height());
+        scroll->verticalScrollBar()->setValue(offset);
+    });
+}
+
+void CalendarScreen::rebuildOccasions() {
+    QLayout* host = m_pageHosts[occasionsTab]->layout();
+    clearLayout(host);
+    const QList<OccasionData> list = m_controller.occasions.value();
+    if (list.isEmpty()) {
+        host->addWidget(centred(new Spinner));
+        return;
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("calendarOccasions"));
+    useThinScrollBars(scroll);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    const qreal laneWidth = std::max(width() - 32, 320);
+    qreal m = desktopLanePad(laneWidth, 1000);
+    const int lanes = laneCount(laneWidth - 2 * m, 420, 2);
+    if (lanes == 1) m = desktopLanePad(laneWidth, 560);
+    column->setContentsMargins(qRound(m), 8, qRound(m), 16);
+    column->setSpacing(8);
+    for (int i = 0; i < list.size(); i += lanes) {
+        QList<QWidget*> cards;
+        for (int k = i; k < std::min<int>(i + lanes, list.size()); ++k) {
+            auto* card = new OccasionCard(list[k]);
+            card->setObjectName(QStringLiteral("calendarOccasion"));
+            cards.push_back(card);
+        }
+        while (cards.size() < lanes) cards.push_back(new QWidget);
+        column->addWidget(new LaneGridRow(lanes, cards, 8));
+    }
+    auto* foot = label(QStringLiteral("التوقيت الدقيق يعتمد على تحري الهلال"), 12, 500, AppColors::mutedText(this));
+    foot->setAlignment(Qt::AlignCenter);
+    column->addWidget(foot);
+    column->addStretch();
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    host->addWidget(scroll);
+    m_occasionLanes = lanes;
+}
+
+void CalendarScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const qreal laneWidth = std::max(width() - 32, 320);
+    qreal m = desktopLanePad(laneWidth, 1000);
+    if (laneCount(laneWidth - 2 * m, 420, 2) != m_occasionLanes) rebuildOccasions();
+}
+
+void CalendarScreen::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && m_title) {
+        QPalette p = m_title->palette();
+        p.setColor(QPalette::WindowText, AppTheme::of(this).onSurface);
+        m_title->setPalette(p);
+    }
+}

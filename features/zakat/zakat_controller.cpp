@@ -1,0 +1,82 @@
+#include "features/zakat/zakat_controller.h"
+
+#include "core/l10n/numerals.h"
+#include "core/startup/detached_task.h"
+#include "platform/prefs/preferences.h"
+
+#include <algorithm>
+
+void ZakatController::onInit() { startDetached(loadSavedPrices()); }
+
+QCoro::Task<void> ZakatController::loadSavedPrices() {
+    Preferences& prefs = Preferences::instance();
+    if (!m_goldPriceSet) goldPrice.set(prefs.getDouble(kGoldPriceKey).value_or(0));
+    if (!m_silverPriceSet) silverPrice.set(prefs.getDouble(kSilverPriceKey).value_or(0));
+    if (!m_currencySet) currency.set(prefs.getString(kCurrencyKey).value_or(kDefaultCurrency));
+    calculate();
+    co_return;
+}
+
+void ZakatController::setField(const QString& key, double value) {
+    Observable<double>* field = key == QLatin1String("cash")          ? &cash
+                                : key == QLatin1String("gold")        ? &goldGrams
+                                : key == QLatin1String("silver")      ? &silverGrams
+                                : key == QLatin1String("stocks")      ? &stocks
+                                : key == QLatin1String("inventory")   ? &inventory
+                                : key == QLatin1String("receivables") ? &receivables
+                                : key == QLatin1String("liabilities") ? &liabilities
+                                                                      : nullptr;
+    if (field) field->set(value);
+    calculate();
+}
+
+QCoro::Task<void> ZakatController::setPrice(Observable<double>& price, bool& typed, const QString& key,
+                                            double value) {
+    typed = true;
+    price.set(value);
+    Preferences::instance().setDouble(key, value);
+    calculate();
+    co_return;
+}
+
+QCoro::Task<void> ZakatController::setGoldPrice(double value) {
+    return setPrice(goldPrice, m_goldPriceSet, kGoldPriceKey, value);
+}
+
+QCoro::Task<void> ZakatController::setSilverPrice(double value) {
+    return setPrice(silverPrice, m_silverPriceSet, kSilverPriceKey, value);
+}
+
+QCoro::Task<void> ZakatController::setCurrency(QString code) {
+    m_currencySet = true;
+    currency.set(code);
+    Preferences::instance().setString(kCurrencyKey, code);
+    co_return;
+}
+
+void ZakatController::reset() {
+    for (Observable<double>* field : {&cash, &goldGrams, &silverGrams, &stocks, &inventory, &receivables, &liabilities})
+        field->set(0);
+    calculate();
+    resetCount.set(resetCount.value() + 1);
+}
+
+void ZakatController::calculate() {
+    const double gold = goldPrice.value() * kGoldNisabGrams;
+    const double silver = silverPrice.value() * kSilverNisabGrams;
+    goldNisab.set(gold);
+    silverNisab.set(silver);
+    // The smaller nisab that a known price gives: reaching either suffices.
+    const double nisab = silver > 0 && gold > 0 ? std::min(gold, silver) : silver > 0 ? silver : gold;
+    double total = cash.value() + goldGrams.value() * goldPrice.value() + silverGrams.value() * silverPrice.value() +
+                   stocks.value() + inventory.value() + receivables.value() - liabilities.value();
+    if (total < 0) total = 0;
+    totalWealth.set(total);
+    const bool meets = nisab > 0 && total >= nisab;
+    meetsNisab.set(meets);
+    zakatDue.set(meets ? total * kZakatRate : 0);
+}
+
+QString ZakatController::format(double amount) {
+    return formatNumerals(amount == 0 ? QStringLiteral("0.00") : QString::number(amount, 'f', 2));
+}

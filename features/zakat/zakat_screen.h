@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+#include "platform/base/observable.h"
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class SliverScrollPage;
+class ZakatController;
+
+// The page of "/zakat": prices, nisab, assets and the result of the
+// registered ZakatController. Every input takes effect as it is typed.
+class ZakatScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ZakatScreen(QWidget* parent = nullptr);
+    ~ZakatScreen() override;
+
+    // The symbol shown next to amounts; an unknown code is shown as it is.
+    static QString currencySymbol(const QString& code);
+    // The number a typed text stands for: Eastern digits are read as
+    // Western ones, and a text that is not a plain decimal number counts 0.
+    static double parseAmount(const QString& text);
+
+    ZakatController& controller() const { return m_controller; }
+    // The seven asset inputs, in screen order (re-created after a reset or a
+    // change of currency).
+    QList<QLineEdit*> assetInputs() const;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
+
+private:
+    void buildAssets();
+    void refreshCurrency();
+    void refreshNisab();
+    void refreshResult();
+    void applyInsets();
+
+    ZakatController& m_controller;
+    SliverScrollPage* m_scroll = nullptr;
+    QLabel* m_title = nullptr;
+    QWidget* m_column = nullptr;
+    QWidget* m_currencyHost = nullptr;
+    QList<QLineEdit*> m_priceInputs;
+    QWidget* m_nisab = nullptr;
+    QWidget* m_assets = nullptr;
+    QList<QLineEdit*> m_assetInputs;
+    QWidget* m_result = nullptr;
+    std::vector<Subscription> m_subscriptions;
+};
