@@ -353,6 +353,12 @@ TEST_F(QiblaScreenTest, WorksFromTheCityWithoutAFixAndTheFixWinsWhenItComes) {
     EXPECT_EQ(again->readout()->text(), qiblaReadoutText(qiblaBearing(21.4225, 30.0)));
 }
 
+TEST_F(QiblaScreenTest, TheReadoutFollowsTheDigitsChoice) {
+    settings->setUseEasternNumerals(true);
+    settle();
+    EXPECT_EQ(qiblaReadoutText(359.96), QStringLiteral("٣٦٠.٠° من الشمال"));
+}
+
 TEST_F(QiblaScreenTest, NoCityCardWhenNothingGivesAPosition) {
     source->saved = makeCity(9, "LY", "LY.X", "بلا إحداثيات");
     start();
