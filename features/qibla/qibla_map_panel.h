@@ -10,8 +10,8 @@ class QLabel;
 class QPainter;
 class TileMapView;
 
-// The preference that names the satellite tile host (an http or https
-// address). Empty by default: the map is then offline and says so.
+// The preference that names the satellite tile host (an https address, or
+// http to this machine). Empty by default: the map is then offline and says so.
 inline constexpr char kQiblaTileHostKey[] = "qibla_tile_host";
 // The User-Agent every tile request carries.
 inline constexpr char kQiblaTileUserAgent[] = "SabeluneTileMap/1.0 (com.velmarch.doziv)";

@@ -72,6 +72,7 @@ TEST(TileMath, TileHostSettingAndAddress) {
         {"   ", std::nullopt},
         {"tiles.example.org", std::nullopt},
         {"ftp://tiles.example.org", std::nullopt},
+        {"http://tiles.example.org", std::nullopt},
         {"file:///tmp/tiles", std::nullopt},
         {"https://tiles.example.org?x=1", std::nullopt},
         {"https://tiles.example.org/", QStringLiteral("https://tiles.example.org")},

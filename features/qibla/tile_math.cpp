@@ -36,7 +36,12 @@ std::optional<QString> tileHostBase(const QString& setting) {
     if (base.isEmpty()) return std::nullopt;
     const QUrl url(base, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
-    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) return std::nullopt;
+    // Tile requests tell the host where the user is, so they go out in the
+    // clear only to this machine (a local tile server).
+    const bool loopback = url.host() == QLatin1String("127.0.0.1") || url.host() == QLatin1String("localhost") ||
+                          url.host() == QLatin1String("::1");
+    if (url.scheme() != QLatin1String("https") && !(url.scheme() == QLatin1String("http") && loopback))
+        return std::nullopt;
     if (url.hasQuery() || url.hasFragment()) return std::nullopt;
     return base;
 }

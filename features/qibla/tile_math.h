@@ -38,7 +38,8 @@ struct TileKey {
 size_t qHash(const TileKey& key, size_t seed = 0);
 
 // The tile host as the user set it, without a trailing "/", when it is an
-// http or https address with a host; none otherwise (the map is offline).
+// https address with a host (or http to this machine); none otherwise (the
+// map is offline).
 std::optional<QString> tileHostBase(const QString& setting);
 // "<host>/ArcGIS/rest/services/World_Imagery/MapServer/tile/<z>/<y>/<x>".
 QUrl tileUrl(const QString& hostBase, const TileKey& key);
