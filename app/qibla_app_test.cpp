@@ -5,10 +5,15 @@
 #include "features/qibla/compass_dial.h"
 #include "features/qibla/qibla_map_panel.h"
 #include "features/qibla/qibla_screen.h"
+#include "features/qibla/tile_map_view.h"
+#include "features/qibla/tile_math.h"
+#include "testing/local_http_server.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 
@@ -129,4 +134,57 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     app.router().push(QStringLiteral("/qibla"));
     qibla = qiblaOn(app);
     app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_offline_en_light"));
+}
+
+// With a tile host set, the program's qibla map fetches its tiles from it
+// (each with the map's User-Agent) and credits the imagery.
+TEST(QiblaApp, WithATileHostTheMapShowsItsTilesAndTheCredit) {
+    LocalHttpServer server;
+    // Tripoli at zoom 15 in a 1280 × 860 window: enough tiles around it.
+    const QPointF centre = TileMath::toWorld(32.9, 13.18) * double(1 << 15);
+    for (int x = int(centre.x()) - 4; x <= int(centre.x()) + 4; ++x)
+        for (int y = int(centre.y()) - 3; y <= int(centre.y()) + 3; ++y) {
+            QImage tile(256, 256, QImage::Format_RGB32);
+            tile.fill(QColor::fromHsv((x * 47 + y * 83) % 360, 90, 120));
+            QPainter painter(&tile);
+            painter.setPen(QColor(255, 255, 255, 90));
+            painter.drawRect(0, 0, 255, 255);
+            painter.end();
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            tile.save(&buffer, "PNG");
+            server.on(QStringLiteral("/ArcGIS/rest/services/World_Imagery/MapServer/tile/15/%1/%2").arg(y).arg(x), 200,
+                      png, {{"Content-Type", "image/png"}});
+        }
+    const QString host = server.url(QString()).toString();
+    AssembledApp app({.windowSize = {1280, 860}, .preferences = [host](Preferences& prefs) {
+                          prefs.setString(QString::fromLatin1(kQiblaTileHostKey), host);
+                      }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    app.router().push(QStringLiteral("/qibla"));
+    ASSERT_TRUE(onRoute(app, "/qibla"));
+    QiblaScreen* qibla = qiblaOn(app);
+    ASSERT_TRUE(qibla && qibla->mapPanel() && qibla->mapPanel()->map());
+    TileMapView* map = qibla->mapPanel()->map();
+    const int needed = int(map->visibleTiles(map->size()).size());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return map->cachedTileCount() >= needed; }, 8000))
+        << map->cachedTileCount() << " of " << needed;
+    EXPECT_FALSE(qibla->mapPanel()->isOffline());
+    EXPECT_TRUE(qibla->mapPanel()->findChild<QLabel*>(QStringLiteral("qiblaMapCredit"))->isVisible());
+    bool allCarryTheAgent = !server.requests().isEmpty();
+    for (const auto& request : server.requests())
+        allCarryTheAgent &= request.header("User-Agent") == QByteArray(kQiblaTileUserAgent);
+    EXPECT_TRUE(allCarryTheAgent);
+    AssembledApp::pump(200);
+    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_tiles_ar_light"));
+
+    // A drag pans the map; the arrow stays on the position's screen centre.
+    const MapCamera before = map->camera();
+    QTest::mousePress(map, Qt::LeftButton, {}, QPoint(600, 400));
+    QTest::mouseMove(map, QPoint(500, 380));
+    QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(500, 380));
+    EXPECT_GT(map->camera().longitude, before.longitude) << "dragged west, the map shows more of the east";
 }
