@@ -14,7 +14,9 @@
 #include "features/prayer_times/adjustments/prayer_times_settings_screens.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "features/mosques/mosques_screen.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/qibla/qibla_screen.h"
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/help/app_help_screen.h"
 #include "features/settings/notifications/alarm_screen.h"
@@ -208,7 +210,7 @@ std::vector<RouteDefinition> appPages() {
     }
     routes.push_back(page("/tasbih", "التسبيح", RouteTransition::custom, 480, QEasingCurve::OutCubic));
     routes.push_back(page("/adhkar/v2/category", "الأذكار"));
-    routes.push_back(page("/qibla", "القبلة"));
+    routes.push_back(screen("/qibla", [] { return new QiblaScreen; }));
     // The duas open at {"index"} (the dua of the day without one); the verse
     // of the day takes no arguments.
     routes.push_back(RouteDefinition{QStringLiteral("/home/dua"), [](const QVariant& arguments) -> QWidget* {
@@ -275,7 +277,7 @@ std::vector<RouteDefinition> appPages() {
         return new ZakatScreen;
     };
     routes.push_back(zakat);
-    routes.push_back(page("/mosques", "المساجد"));
+    routes.push_back(screen("/mosques", [] { return new MosquesScreen(pushFromSettings); }));
     routes.push_back(page("/hadith", "الحديث"));
     routes.push_back(page("/asma-husna", "أسماء الله الحسنى"));
     return routes;

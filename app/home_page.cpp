@@ -5,6 +5,7 @@
 #include "features/calendar/moon/moon_phase_card.h"
 #include "features/home/cards/deeds/day_night_deeds_section.h"
 #include "features/home/cards/hijama/hijama_card.h"
+#include "features/home/cards/qibla/qibla_card.h"
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 #include "features/home/daily_content/daily_content_cards.h"
 #include "features/home/dates/date_settings_sheet.h"
@@ -75,6 +76,9 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
                 if (pushNamed) pushNamed(route, {});
             },
             host);
+    });
+    sections.builders.insert(HomeFeedSection::qibla, [&controller, open](QWidget* host) -> QWidget* {
+        return new QiblaCard(&controller, open(QStringLiteral("/qibla")), {}, host);
     });
     // The moon's detail page is not built yet, so the card only shows.
     sections.builders.insert(HomeFeedSection::moonPhase,

@@ -32,3 +32,8 @@ double qiblaBearing(double latitude, double longitude) {
     const double r = std::fmod(theta + 360.0, 360.0);
     return r < 0 ? r + 360.0 : r;
 }
+
+bool isUsablePosition(double latitude, double longitude) {
+    return std::isfinite(latitude) && std::isfinite(longitude) && latitude >= -90 && latitude <= 90 &&
+           longitude >= -180 && longitude <= 180;
+}

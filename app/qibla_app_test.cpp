@@ -1,0 +1,190 @@
+#include "app/test_support/assembled_app.h"
+#include "core/widgets/adaptive_segmented_control.h"
+#include "features/home/cards/qibla/qibla_card.h"
+#include "features/mosques/mosques_screen.h"
+#include "features/qibla/compass_dial.h"
+#include "features/qibla/qibla_map_panel.h"
+#include "features/qibla/qibla_screen.h"
+#include "features/qibla/tile_map_view.h"
+#include "features/qibla/tile_math.h"
+#include "testing/local_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+bool onRoute(AssembledApp& app, const char* path) {
+    return AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String(path); }, 4000);
+}
+
+QiblaScreen* qiblaOn(AssembledApp& app) {
+    auto* screen = qobject_cast<QiblaScreen*>(app.router().currentPage());
+    if (screen)
+        AssembledApp::waitFor([screen] { return screen->state() != QiblaScreen::State::loading; }, 10000);
+    AssembledApp::pump(400);
+    return screen;
+}
+
+}  // namespace
+
+// The qibla screen and the mosques hub in the program a user starts: the
+// home feed's qibla card and quick tool lead there by mouse and keyboard,
+// Escape goes back, and with no tile host the map says it is offline while
+// the dial works from the city.
+TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
+    AssembledApp app({.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    auto* card = app.window().findChild<QiblaCard*>();
+    ASSERT_NE(card, nullptr) << "the feed carries the qibla card";
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return card->map() && card->map()->panel(); }, 4000));
+    EXPECT_TRUE(card->map()->panel()->isOffline());
+
+    // The card's box by the mouse, and back with Escape.
+    QWidget* box = card->map()->tapLayer();
+    for (QWidget* up = card->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(card, 0, 200);
+            break;
+        }
+    AssembledApp::pump(1500);  // the feed's entrance fade is over
+    card->grab().save(QStringLiteral("/work/shots/i42/home_qibla_card_ar_light.png"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    ASSERT_TRUE(onRoute(app, "/qibla"));
+    QiblaScreen* qibla = qiblaOn(app);
+    ASSERT_NE(qibla, nullptr);
+    // No position source on this machine: the city's coordinates serve.
+    EXPECT_EQ(qibla->overlay(), nullptr);
+    ASSERT_TRUE(qibla->readout()->isVisible());
+    EXPECT_TRUE(qibla->readout()->text().contains(QStringLiteral("° من الشمال")));
+    ASSERT_NE(qibla->mapPanel(), nullptr);
+    EXPECT_TRUE(qibla->mapPanel()->isOffline());
+    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_offline_ar_light"));
+    QTest::mouseClick(qibla->modeToggle()->control(), Qt::LeftButton, {},
+                      qibla->modeToggle()->control()->segmentRect(0).center().toPoint());
+    AssembledApp::pump(500);
+    ASSERT_FALSE(qibla->mapMode());
+    EXPECT_TRUE(qibla->compass()->isVisible());
+    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_dial_ar_light"));
+    QTest::keyClick(qibla, Qt::Key_Escape);
+    ASSERT_TRUE(onRoute(app, "/home"));
+
+    // The guide quick tool by the keyboard, then the hub's qibla tile.
+    auto* tool = app.window().findChild<QWidget*>(QStringLiteral("quickTool/mosques"));
+    ASSERT_NE(tool, nullptr);
+    tool->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tool, Qt::Key_Return);
+    ASSERT_TRUE(onRoute(app, "/mosques"));
+    AssembledApp::pump(400);
+    auto* hub = qobject_cast<MosquesScreen*>(app.router().currentPage());
+    ASSERT_NE(hub, nullptr);
+    app.shot(QStringLiteral("i42"), QStringLiteral("mosques_ar_light"));
+    hub->qiblaTile()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(hub->qiblaTile(), Qt::Key_Space);
+    ASSERT_TRUE(onRoute(app, "/qibla"));
+    qibla = qiblaOn(app);
+    ASSERT_NE(qibla, nullptr);
+    EXPECT_TRUE(qibla->mapMode()) << "every visit starts on the map";
+    qibla->modeToggle()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(qibla->modeToggle(), Qt::Key_Left);
+    EXPECT_FALSE(qibla->mapMode());
+    QTest::keyClick(qibla, Qt::Key_Escape);
+    ASSERT_TRUE(onRoute(app, "/mosques"));
+    // The hub's own back button.
+    AssembledApp::pump(400);
+    QTest::keyClick(app.router().currentPage(), Qt::Key_Escape);
+    ASSERT_TRUE(onRoute(app, "/home"));
+
+    // Dark and English.
+    app.chooseTheme(QStringLiteral("dark"));
+    app.router().push(QStringLiteral("/qibla"));
+    ASSERT_TRUE(onRoute(app, "/qibla"));
+    qibla = qiblaOn(app);
+    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_offline_ar_dark"));
+    qibla->setMapMode(false);
+    AssembledApp::pump(400);
+    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_dial_ar_dark"));
+    app.router().pop();
+    app.chooseLanguage(QLocale(QLocale::English));
+    app.router().push(QStringLiteral("/qibla"));
+    ASSERT_TRUE(onRoute(app, "/qibla"));
+    qibla = qiblaOn(app);
+    ASSERT_NE(qibla, nullptr);
+    EXPECT_TRUE(qibla->readout()->text().contains(QStringLiteral("from north")));
+    qibla->setMapMode(false);
+    AssembledApp::pump(400);
+    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_dial_en_dark"));
+    app.router().pop();
+    app.router().push(QStringLiteral("/mosques"));
+    AssembledApp::pump(600);
+    app.shot(QStringLiteral("i42"), QStringLiteral("mosques_en_dark"));
+    app.router().pop();
+    ASSERT_TRUE(onRoute(app, "/home"));
+    AssembledApp::pump(300);
+    if (auto* again = app.window().findChild<QiblaCard*>())
+        again->grab().save(QStringLiteral("/work/shots/i42/home_qibla_card_en_dark.png"));
+    app.chooseTheme(QStringLiteral("light"));
+    app.router().push(QStringLiteral("/qibla"));
+    qibla = qiblaOn(app);
+    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_offline_en_light"));
+}
+
+// With a tile host set, the program's qibla map fetches its tiles from it
+// (each with the map's User-Agent) and credits the imagery.
+TEST(QiblaApp, WithATileHostTheMapShowsItsTilesAndTheCredit) {
+    LocalHttpServer server;
+    // Tripoli at zoom 15 in a 1280 × 860 window: enough tiles around it.
+    const QPointF centre = TileMath::toWorld(32.9, 13.18) * double(1 << 15);
+    for (int x = int(centre.x()) - 4; x <= int(centre.x()) + 4; ++x)
+        for (int y = int(centre.y()) - 3; y <= int(centre.y()) + 3; ++y) {
+            QImage tile(256, 256, QImage::Format_RGB32);
+            tile.fill(QColor::fromHsv((x * 47 + y * 83) % 360, 90, 120));
+            QPainter painter(&tile);
+            painter.setPen(QColor(255, 255, 255, 90));
+            painter.drawRect(0, 0, 255, 255);
+            painter.end();
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            tile.save(&buffer, "PNG");
+            server.on(QStringLiteral("/ArcGIS/rest/services/World_Imagery/MapServer/tile/15/%1/%2").arg(y).arg(x), 200,
+                      png, {{"Content-Type", "image/png"}});
+        }
+    const QString host = server.url(QString()).toString();
+    AssembledApp app({.windowSize = {1280, 860}, .preferences = [host](Preferences& prefs) {
+                          prefs.setString(QString::fromLatin1(kQiblaTileHostKey), host);
+                      }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    app.router().push(QStringLiteral("/qibla"));
+    ASSERT_TRUE(onRoute(app, "/qibla"));
+    QiblaScreen* qibla = qiblaOn(app);
+    ASSERT_TRUE(qibla && qibla->mapPanel() && qibla->mapPanel()->map());
+    TileMapView* map = qibla->mapPanel()->map();
+    const int needed = int(map->visibleTiles(map->size()).size());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return map->cachedTileCount() >= needed; }, 8000))
+        << map->cachedTileCount() << " of " << needed;
+    EXPECT_FALSE(qibla->mapPanel()->isOffline());
+    EXPECT_TRUE(qibla->mapPanel()->findChild<QLabel*>(QStringLiteral("qiblaMapCredit"))->isVisible());
+    bool allCarryTheAgent = !server.requests().isEmpty();
+    for (const auto& request : server.requests())
+        allCarryTheAgent &= request.header("User-Agent") == QByteArray(kQiblaTileUserAgent);
+    EXPECT_TRUE(allCarryTheAgent);
+    AssembledApp::pump(200);
+    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_tiles_ar_light"));
+
+    // A drag pans the map; the arrow stays on the position's screen centre.
+    const MapCamera before = map->camera();
+    QTest::mousePress(map, Qt::LeftButton, {}, QPoint(600, 400));
+    QTest::mouseMove(map, QPoint(500, 380));
+    QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(500, 380));
+    EXPECT_GT(map->camera().longitude, before.longitude) << "dragged west, the map shows more of the east";
+}

@@ -1,0 +1,134 @@
+#include "core/widgets/app_toast.h"
+#include "core/widgets/overlay_host.h"
+#include "features/mosques/mosques_link.h"
+#include "features/mosques/mosques_screen.h"
+#include "features/prayer_times/test_support/prayer_times_fixture.h"
+
+#include <QDesktopServices>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+// Addresses the desktop's opener was asked to show.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void show(const QUrl& url) { opened.append(url); }
+};
+
+bool waitUntil(const std::function<bool()>& done, int limitMs = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+const QString kHost = QStringLiteral("https://maps.example.org");
+
+}  // namespace
+
+TEST(MosquesLink, ShortestDecimalsUtf8WordsAndHttpsOnly) {
+    const auto url = mosquesSearchUrl(kHost, 30.1, 31.2);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(QString::fromLatin1(url->toEncoded()),
+              QStringLiteral("https://maps.example.org/maps/search/"
+                             "%D9%85%D8%B3%D8%A7%D8%AC%D8%AF+%D9%82%D8%B1%D9%8A%D8%A8%D8%A9/@30.1,31.2,15z"));
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case c : {Case{32.9029, "32.9029"}, Case{13.1803, "13.1803"}, Case{-0.0, "0"}, Case{0.00001, "0.00001"},
+                         Case{-122.4194155, "-122.4194155"}, Case{45, "45"}})
+        EXPECT_EQ(shortestDecimal(c.value), QString::fromLatin1(c.text)) << c.value;
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const char* host : {"", "http://maps.example.org", "javascript:alert(1)", "file:///etc", "maps.example.org",
+                             "https://user@maps.example.org", "https://maps.example.org/?q=1"})
+        EXPECT_FALSE(mosquesSearchUrl(QString::fromUtf8(host), 30.1, 31.2)) << host;
+    EXPECT_FALSE(mosquesSearchUrl(kHost, nan, 31.2));
+    EXPECT_TRUE(mosquesSearchUrl(kHost + QStringLiteral("/"), 1, 2));
+}
+
+class MosquesScreenTest : public PrayerTimesFixture {
+protected:
+    void SetUp() override {
+        PrayerTimesFixture::SetUp();
+        prefs->setString(QString::fromLatin1(kMosquesMapHostKey), kHost);
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "show");
+    }
+    void TearDown() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        PrayerTimesFixture::TearDown();
+    }
+    QString openedTail() const {
+        if (recorder.opened.isEmpty()) return {};
+        const QString text = recorder.opened.last().toString();
+        return text.mid(text.indexOf(QLatin1Char('@')));
+    }
+    UrlRecorder recorder;
+};
+
+TEST_F(MosquesScreenTest, ResolvesTheCityThenTheFixThenTheFallback) {
+    struct Case {
+        const char* name;
+        bool cityHasCoordinates;
+        LocationPermission answer;
+        std::optional<GeoPosition> fix;
+        const char* tail;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the city without asking", true, LocationPermission::denied, GeoPosition{1, 2}, "@32.9,13.18,15z", false},
+        {"refused: the fallback", false, LocationPermission::denied, GeoPosition{1, 2}, "@32.9029,13.1803,15z", true},
+        {"granted: the fix", false, LocationPermission::whileInUse, GeoPosition{30.1, 31.2}, "@30.1,31.2,15z", true},
+        {"no fix: the fallback", false, LocationPermission::whileInUse, std::nullopt, "@32.9029,13.1803,15z", true},
+    };
+    for (const Case& c : cases) {
+        source->saved = c.cityHasCoordinates ? tripoli : makeCity(9, "LY", "LY.X", "س");
+        if (!controller) start();
+        else awaitTask(controller->reload());
+        location->permission = LocationPermission::denied;
+        location->answerToRequest = c.answer;
+        location->position = c.fix;
+        location->prompts = 0;
+        MosquesScreen screen({});
+        awaitTask(screen.openMosquesInMaps());
+        EXPECT_EQ(openedTail(), QString::fromLatin1(c.tail)) << c.name;
+        EXPECT_EQ(location->prompts > 0, c.asks) << c.name;
+    }
+}
+
+TEST_F(MosquesScreenTest, TilesOpenTheQiblaRouteAndTheSearchByMouseAndKeyboard) {
+    start();
+    QStringList routes;
+    QWidget window;
+    window.resize(800, 600);
+    OverlayHost::attach(&window);
+    auto* screen = new MosquesScreen([&](QWidget*, const QString& route) { routes << route; }, &window);
+    screen->resize(800, 600);
+    window.show();
+    settle();
+    QTest::mouseClick(screen->qiblaTile(), Qt::LeftButton);
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/qibla")});
+    screen->mosquesTile()->setFocus();
+    QTest::keyClick(screen->mosquesTile(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !recorder.opened.isEmpty(); }));
+    EXPECT_EQ(openedTail(), QStringLiteral("@32.9,13.18,15z"));
+
+    // A host that is not https is never handed over: the toast says so.
+    prefs->setString(QString::fromLatin1(kMosquesMapHostKey), QStringLiteral("http://maps.example.org"));
+    recorder.opened.clear();
+    QTest::mouseClick(screen->mosquesTile(), Qt::LeftButton);
+    settle(50);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(waitUntil([] { return AppToast::current() != nullptr; }));
+}
+
+#include "mosques_test.moc"
