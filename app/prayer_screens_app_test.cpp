@@ -69,10 +69,13 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
         auto* time = cell->findChild<QWidget*>(QStringLiteral("time"));
         ASSERT_NE(time, nullptr);
         ASSERT_TRUE(time->isVisible());
+        // Held until the sheet opens (a loaded machine can run the press
+        // timer late), then released.
         QTest::mousePress(time, Qt::LeftButton, {}, time->rect().center());
-        AssembledApp::pump(PrayerGridCard::kLongPressMs + 250);
-        QTest::mouseRelease(time, Qt::LeftButton, {}, time->rect().center());
+        AssembledApp::pump(PrayerGridCard::kLongPressMs);
         ASSERT_TRUE(waitFor([&] { return window.findChild<PrayerOffsetPanel*>() != nullptr; }, 15000));
+        QTest::mouseRelease(time, Qt::LeftButton, {}, time->rect().center());
+        AssembledApp::pump(100);
         EXPECT_EQ(window.findChildren<SheetRoute*>().size(), 1) << "the release also opened the month's sheet";
         EXPECT_EQ(window.findChild<PrayerOffsetPanel*>()->prayer(), PrayerName::asr);
         auto* sheet = window.findChild<SheetRoute*>();

@@ -123,8 +123,17 @@ public:
     }
 
     // What the appearance page does with the user's choice.
+    // Waits for the window to take the theme on, not for a fixed time, so a
+    // loaded machine gives the same result as a quiet one.
     void chooseTheme(const QString& mode) {
         settings().setThemeMode(mode);
+        if (mode == QLatin1String("dark") || mode == QLatin1String("light")) {
+            const bool dark = mode == QLatin1String("dark");
+            waitFor([&] {
+                return root() && root()->darkInForce() == dark &&
+                       (m_window->palette().color(QPalette::Window).lightness() < 128) == dark;
+            }, 10000);
+        }
         pump(80);
     }
 
