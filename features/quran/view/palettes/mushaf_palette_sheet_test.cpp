@@ -15,7 +15,7 @@ QImage sheet(bool dark) {
     std::vector<const MushafPalette*> palettes;
     for (const MushafPalette* p : MushafPalettes::everyPalette())
         if (p->isDark == dark) palettes.push_back(p);
-    const int tileW = 220, tileH = 110, columns = 5;
+    const int tileW = 270, tileH = 110, columns = 5;
     const int rows = int(palettes.size() + columns - 1) / columns;
     QImage image(columns * tileW, rows * tileH, QImage::Format_ARGB32);
     image.fill(dark ? QColor(0x20, 0x20, 0x20) : QColor(0xEE, 0xEE, 0xEE));
@@ -34,7 +34,7 @@ QImage sheet(bool dark) {
         p.drawText(tile.adjusted(10, 8, -10, -40), Qt::AlignRight | Qt::AlignVCenter, pal.label);
         font.setPixelSize(11);
         p.setFont(font);
-        p.drawText(tile.adjusted(10, 8, -10, -40), Qt::AlignLeft | Qt::AlignVCenter, pal.id);
+        p.drawText(tile.adjusted(10, 40, -10, -8), Qt::AlignRight | Qt::AlignBottom, pal.id);
         const QColor beads[] = {pal.gold, pal.green, pal.ink, pal.frameInk()};
         for (int b = 0; b < 4; ++b) {
             p.setPen(QPen(pal.text, 1));
@@ -61,7 +61,7 @@ TEST(MushafPaletteSheet, EveryPaletteKeepsItsTextAndAccentReadable) {
         for (const MushafPalette* p : MushafPalettes::everyPalette()) {
             if (p->isDark != dark) continue;
             const int i = tiles++ - (dark ? 9 : 0);
-            EXPECT_EQ(image.pixelColor((i % 5) * 220 + 20, (i / 5) * 110 + 20), p->background) << p->id.toStdString();
+            EXPECT_EQ(image.pixelColor((i % 5) * 270 + 20, (i / 5) * 110 + 20), p->background) << p->id.toStdString();
         }
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
