@@ -72,9 +72,10 @@ QColor pixelAt(const QImage& shot, const QWidget& window, const QWidget* widget,
 TEST(AssembledAppTest, StartUpRunsEveryStepOrNamesItAndReachesTheHomePage) {
     AssembledApp app;
     ASSERT_NE(app.root(), nullptr);
-    for (const char* step : {"crash reporter", "print labels", "date-formatting data", "recitation services"})
+    for (const char* step : {"crash reporter", "date-formatting data", "recitation services"})
         EXPECT_TRUE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;
-    EXPECT_FALSE(app.logged(QStringLiteral("[startup] not in this build: account sync")));
+    for (const char* step : {"account sync", "print labels"})
+        EXPECT_FALSE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;
     EXPECT_FALSE(AlarmService::isInitialized());
 
     app.firstFrame();

@@ -18,6 +18,9 @@
 #include "features/home/daily_content/daily_content_reminder_source.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
+#include "features/quran/view/geometry/tavel_full_page_art.h"
+#include "features/quran/view/labels/mushaf_print_labels.h"
+#include "features/quran/view/palettes/mushaf_theme.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
 #include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
@@ -157,6 +160,14 @@ void GlobalBinding::dependencies() {
         zakat->onInit();
         return zakat;
     });
+
+    // The page palette follows the settings store from now on.
+    if (!registry.isRegistered<MushafTheme>())
+        registry.put(std::make_shared<MushafTheme>(&registry.find<SettingsController>()));
+    // The print's lettering (loaded during start-up when that step ran) and
+    // the printed-page placements, read on first demand.
+    if (!registry.isRegistered<MushafPrintLabels>()) registry.put(std::make_shared<MushafPrintLabels>());
+    if (!registry.isRegistered<TavelFullPageArt>()) registry.put(std::make_shared<TavelFullPageArt>());
 
     HomeLayoutController::ensureRegistered();
 }

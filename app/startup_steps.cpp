@@ -25,6 +25,7 @@
 #include "features/duviz/duviz_banner.h"
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/windows_desktop_bridge.h"
+#include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/daily_content/daily_content_update.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -53,6 +54,15 @@ QCoro::Task<void> refreshDailyContentInBackground(qint64 version) {
 
 // A damaged or missing pool costs only the daily content: the rest of the
 // program starts without it.
+// The print's lettering is one store for the run, registered here because it
+// starts loading before the registry's other bindings. Its load never fails:
+// a missing asset leaves the labels empty and their text fallbacks draw.
+QCoro::Task<void> loadPrintLabels() {
+    auto& registry = Registry::instance();
+    if (!registry.isRegistered<MushafPrintLabels>()) registry.put(std::make_shared<MushafPrintLabels>());
+    co_await registry.find<MushafPrintLabels>().ensureLoaded();
+}
+
 QCoro::Task<void> loadDailyContent() {
     bool loaded = false;
     try {
@@ -216,6 +226,7 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     // start under any other.
     s.initializeAudio = [] { std::setlocale(LC_NUMERIC, "C"); };
     s.installDesktopBridge = [host] { WindowsDesktopBridge::install(host->messenger()); };
+    s.loadPrintLabels = loadPrintLabels;
     s.loadCitySupplement = [] { return CityArabicSupplement::load(); };
     s.loadLanguage = loadLanguage;
     s.setUpTimeZone = setUpTimeZone;

@@ -1,0 +1,17 @@
+#include "features/quran/view/palettes/mushaf_theme.h"
+
+#include "core/services/settings_controller.h"
+
+MushafTheme::MushafTheme(SettingsController* settings) : m_settings(settings) {
+    if (!m_settings) return;
+    auto again = [this](const auto&) { refresh(); };
+    m_subscriptions.push_back(m_settings->themeMode.subscribe(again));
+    m_subscriptions.push_back(m_settings->mushafThemeMode.subscribe(again));
+    m_subscriptions.push_back(m_settings->mushafPaletteId.subscribe(again));
+    m_subscriptions.push_back(m_settings->darkOled.subscribe(again));
+    refresh();
+}
+
+void MushafTheme::refresh() {
+    active.set(&resolveMushafPalette(m_settings->mushafPaletteId.value(), m_settings->isDarkThemeActive()));
+}
