@@ -29,6 +29,39 @@ std::optional<QRgb> paintOf(const std::optional<QString>& fill) {
     return named.isValid() ? named.rgba() : black;
 }
 
+// Every role spelling replaced by its sentinel in one pass: at each
+// "var(--mushaf-" the spellings are tried in table order, so a nested
+// spelling wins over the plain text one it contains, as replacing them one
+// after the other would give.
+QString withSentinels(const QString& svg) {
+    static const QLatin1String lead("var(--mushaf-");
+    QString out;
+    out.reserve(svg.size());
+    qsizetype from = 0;
+    while (true) {
+        qsizetype at = svg.indexOf(lead, from);
+        if (at < 0) break;
+        const QStringView rest = QStringView(svg).mid(at);
+        bool replaced = false;
+        for (const auto& s : MushafInkSentinels::spellings) {
+            const QLatin1String spelling(s.fill);
+            if (rest.startsWith(spelling)) {
+                out += QStringView(svg).mid(from, at - from);
+                out += MushafInkSentinels::hex(s.sentinel);
+                from = at + spelling.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            out += QStringView(svg).mid(from, at + 1 - from);
+            from = at + 1;
+        }
+    }
+    out += QStringView(svg).mid(from);
+    return out;
+}
+
 }  // namespace
 
 QString MushafInkSentinels::hex(QRgb value) {
@@ -60,8 +93,5 @@ QByteArray encodeMushafSvgPicture(const QString& svg) {
 }
 
 QByteArray compileMushafPage(const QByteArray& bytes) {
-    QString svg = pageTextOf(inflatePageBytes(bytes));
-    for (const auto& s : MushafInkSentinels::spellings)
-        svg.replace(QLatin1String(s.fill), MushafInkSentinels::hex(s.sentinel));
-    return encodeMushafSvgPicture(svg);
+    return encodeMushafSvgPicture(withSentinels(pageTextOf(inflatePageBytes(bytes))));
 }

@@ -135,6 +135,37 @@ double MushafPathCursor::number() {
     }
     if (p == begin) return 0;
     pos = p;
+    // Plain decimals of up to 15 digits, as the pages write them, are exact
+    // as one integer divided by a power of ten; anything else goes through
+    // the full parser.
+    {
+        static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                             1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        quint64 mantissa = 0;
+        int digitCount = 0, fraction = -1;
+        bool simple = true;
+        for (qsizetype i = digits; i < p; ++i) {
+            const char16_t c = m_text[i].unicode();
+            if (c == '.') {
+                if (fraction >= 0) {
+                    simple = false;
+                    break;
+                }
+                fraction = 0;
+            } else if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digitCount;
+                if (fraction >= 0) ++fraction;
+            } else {
+                simple = false;
+                break;
+            }
+        }
+        if (simple && digitCount > 0 && digitCount <= 15) {
+            const double value = double(mantissa) / kPowers[fraction < 0 ? 0 : fraction];
+            return negative ? -value : value;
+        }
+    }
     char buffer[64];
     const qsizetype len = p - digits;
     bool valid = len > 0 && len < qsizetype(sizeof buffer) && m_text[digits] != u'+' && m_text[digits] != u'-';
@@ -557,16 +588,14 @@ std::optional<QString> bakeAffine(QStringView data, const MushafAffine& a) {
     return out;
 }
 
-void writeSubpath(QStringView text, qsizetype start, qsizetype end, bool relative, QPainterPath& path, double startX,
-                  double startY, double dx, double dy, double sx, double sy) {
+namespace {
+
+// Appends the commands of [start, end) to `path`. Without an open contour,
+// drawing commands are skipped until a moveto opens one (as splitting
+// gives them to no contour); each moveto closes the contour before it.
+void replay(Walker& w, char16_t cmd, bool open, QPainterPath& path, double dx, double dy, double sx, double sy) {
     auto place = [&](double x, double y) { return QPointF(sx * x + dx, sy * y + dy); };
-    Walker w(text, start, end);
     MushafPathCursor& cur = w.cur;
-    w.x = w.sxp = startX;
-    w.y = w.syp = startY;
-    w.prev = 'M';
-    path.moveTo(place(startX, startY));
-    char16_t cmd = relative ? u'l' : u'L';
     while (true) {
         cur.skipSeparators();
         if (cur.atEnd()) break;
@@ -585,8 +614,15 @@ void writeSubpath(QStringView text, qsizetype start, qsizetype end, bool relativ
             continue;
         }
         const Segment s = readSegment(w, cmd);
+        if (s.kind != 'M' && !open) {
+            advance(w, s);
+            if (cur.pos == here) ++cur.pos;
+            continue;
+        }
         switch (s.kind) {
         case 'M':
+            if (open) path.closeSubpath();
+            open = true;
             path.moveTo(place(s.x, s.y));
             cmd = afterMove(cmd);
             break;
@@ -609,10 +645,22 @@ void writeSubpath(QStringView text, qsizetype start, qsizetype end, bool relativ
         advance(w, s);
         if (cur.pos == here) ++cur.pos;
     }
-    path.closeSubpath();
+    if (open) path.closeSubpath();
+}
+
+}  // namespace
+
+void writeSubpath(QStringView text, qsizetype start, qsizetype end, bool relative, QPainterPath& path, double startX,
+                  double startY, double dx, double dy, double sx, double sy) {
+    Walker w(text, start, end);
+    w.x = w.sxp = startX;
+    w.y = w.syp = startY;
+    w.prev = 'M';
+    path.moveTo(QPointF(sx * startX + dx, sy * startY + dy));
+    replay(w, relative ? u'l' : u'L', true, path, dx, dy, sx, sy);
 }
 
 void appendPathData(QStringView data, QPainterPath& path) {
-    for (const MushafSubpath& sub : splitContours(data))
-        writeSubpath(data, sub.start, sub.end, sub.relative, path, sub.startX, sub.startY, 0, 0, 1, 1);
+    Walker w(data, 0, data.size());
+    replay(w, 0, false, path, 0, 0, 1, 1);
 }

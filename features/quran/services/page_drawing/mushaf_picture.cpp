@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -80,7 +81,9 @@ void MushafPictureWriter::addFill(const QPainterPath& path, QRgb colour, bool ev
     put<quint32>(m_records, slotOf(colour));
     put<quint32>(m_records, quint32(n));
     const qsizetype kinds = m_records.size();
-    m_records.resize(kinds + n + qsizetype(n) * 8);
+    const qsizetype needed = kinds + n + qsizetype(n) * 8;
+    if (needed > m_records.capacity()) m_records.reserve(std::max(needed, m_records.capacity() * 2));
+    m_records.resize(needed);
     char* k = m_records.data() + kinds;
     char* p = k + n;
     for (int i = 0; i < n; ++i) {
