@@ -42,6 +42,13 @@ struct PacedStep {
     }
 };
 
+// Lets every paced step run when a test ends early, so that the worker it
+// belongs to can be stopped.
+struct ReleaseAll {
+    PacedStep& paced;
+    ~ReleaseAll() { paced.permits.release(1000); }
+};
+
 bool settle(const std::function<bool()>& done, int limitMs = 5000) {
     QElapsedTimer t;
     t.start();
@@ -86,6 +93,7 @@ TEST(MushafSvgWorker, PageNumbersAndQueueRanks) {
 TEST(MushafSvgWorker, FullQueueDropsTheFarthestPageAndCompilesNearestFirst) {
     PacedStep paced;
     MushafSvgWorker worker(paced.step());
+    ReleaseAll unblock{paced};
     worker.focusOn(100);
     auto first = worker.compile(request(50), 50);  // goes in flight at once
     std::vector<QFuture<QByteArray>> queued;
@@ -112,6 +120,7 @@ TEST(MushafSvgWorker, FullQueueDropsTheFarthestPageAndCompilesNearestFirst) {
 TEST(MushafSvgWorker, WithoutFocusTheOldestWaitingRequestIsDropped) {
     PacedStep paced;
     MushafSvgWorker worker(paced.step());
+    ReleaseAll unblock{paced};
     auto inFlight = worker.compile(request(1), 1);
     std::vector<QFuture<QByteArray>> waiting;
     for (int page = 10; page < 18; ++page) waiting.push_back(worker.compile(request(page), page));
@@ -131,6 +140,7 @@ TEST(MushafSvgWorker, FailuresAndExitsFailOnlyWhatTheyHit) {
         return r.asset.toUtf8();
     };
     MushafSvgWorker worker(paced.step());
+    ReleaseAll unblock{paced};
     auto failing = worker.compile(request(13), 13);
     auto after = worker.compile(request(14), 14);
     paced.permits.release(2);
@@ -167,6 +177,7 @@ struct ServiceWorld {
 TEST(LibyanMushafSvg, ConcurrentRequestsShareOneCompileAndHitsComeFromTheCache) {
     ServiceWorld world;
     LibyanMushafSvg service(world.assetReader(), world.paced.step());
+    ReleaseAll unblock{world.paced};
     const QString asset = LibyanMushafSvg::pageAsset(40);
     auto a = service.compiledPage(asset);
     auto b = service.compiledPage(asset);
@@ -186,6 +197,7 @@ TEST(LibyanMushafSvg, FailedCompilesAreNotKept) {
         return r.asset.toUtf8();
     };
     LibyanMushafSvg service(world.assetReader(), world.paced.step());
+    ReleaseAll unblock{world.paced};
     const QString asset = LibyanMushafSvg::pageAsset(41);
     world.paced.permits.release(2);
     EXPECT_EQ(errorOf(service.compiledPage(asset)), QStringLiteral("mushaf page compile failed: first try fails"));
@@ -211,6 +223,7 @@ TEST(LibyanMushafSvg, OpeningPagesComePrecompiledOrFallBackAndAreNeverEvicted) {
         return r.prebuilt || r.asset.contains(QLatin1String("002")) ? QByteArray(big, 'p') : QByteArray(1024, 's');
     };
     LibyanMushafSvg service(world.assetReader(), world.paced.step());
+    ReleaseAll unblock{world.paced};
     world.paced.permits.release(10);
     const QString p1 = LibyanMushafSvg::pageAsset(1), p2 = LibyanMushafSvg::pageAsset(2), p3 = LibyanMushafSvg::pageAsset(3);
     EXPECT_EQ(resultOf(service.compiledPage(p1)).size(), big);
@@ -232,6 +245,7 @@ TEST(LibyanMushafSvg, LeastRecentlyUsedPagesLeaveFirst) {
     const qsizetype tenMiB = 10 * 1024 * 1024;
     world.paced.answer = [tenMiB](const MushafCompileRequest&) { return QByteArray(tenMiB, 'x'); };
     LibyanMushafSvg service(world.assetReader(), world.paced.step());
+    ReleaseAll unblock{world.paced};
     world.paced.permits.release(10);
     const QString a = LibyanMushafSvg::pageAsset(10), b = LibyanMushafSvg::pageAsset(11), c = LibyanMushafSvg::pageAsset(12);
     resultOf(service.compiledPage(a));

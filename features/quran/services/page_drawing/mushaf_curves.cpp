@@ -34,23 +34,16 @@ void conicToQuads(QPainterPath& path, QPointF p0, QPointF p1, QPointF p2, double
 
 }  // namespace
 
-void appendArcToPoint(QPainterPath& path, QPointF to, double rx, double ry, double rotationDegrees, bool largeArc,
-                      bool sweep) {
-    const QPointF from = path.currentPosition();
-    if (from == to) return;
+std::optional<MushafArcCentre> mushafArcCentre(double x0, double y0, double rx, double ry, double rotationDegrees,
+                                               bool largeArc, bool sweep, double x, double y) {
+    if (rx == 0 || ry == 0 || (x0 == x && y0 == y)) return std::nullopt;
     rx = std::fabs(rx);
     ry = std::fabs(ry);
-    if (rx == 0 || ry == 0) {
-        path.lineTo(to);
-        return;
-    }
     const double phi = rotationDegrees * kPi / 180;
     const double cosPhi = std::cos(phi);
     const double sinPhi = std::sin(phi);
-    const double hx = (from.x() - to.x()) / 2;
-    const double hy = (from.y() - to.y()) / 2;
-    const double x1 = cosPhi * hx + sinPhi * hy;
-    const double y1 = -sinPhi * hx + cosPhi * hy;
+    const double x1 = cosPhi * (x0 - x) / 2 + sinPhi * (y0 - y) / 2;
+    const double y1 = -sinPhi * (x0 - x) / 2 + cosPhi * (y0 - y) / 2;
     const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
     if (lambda > 1) {
         rx *= std::sqrt(lambda);
@@ -62,13 +55,33 @@ void appendArcToPoint(QPainterPath& path, QPointF to, double rx, double ry, doub
     if (largeArc == sweep) coef = -coef;
     const double cxp = coef * rx * y1 / ry;
     const double cyp = -coef * ry * x1 / rx;
-    const double cx = cosPhi * cxp - sinPhi * cyp + (from.x() + to.x()) / 2;
-    const double cy = sinPhi * cxp + cosPhi * cyp + (from.y() + to.y()) / 2;
-    const double theta1 = vectorAngle(1, 0, (x1 - cxp) / rx, (y1 - cyp) / ry);
-    double delta = vectorAngle((x1 - cxp) / rx, (y1 - cyp) / ry, (-x1 - cxp) / rx, (-y1 - cyp) / ry);
-    if (!sweep && delta > 0) delta -= 2 * kPi;
-    if (sweep && delta < 0) delta += 2 * kPi;
+    MushafArcCentre a;
+    a.cx = cosPhi * cxp - sinPhi * cyp + (x0 + x) / 2;
+    a.cy = sinPhi * cxp + cosPhi * cyp + (y0 + y) / 2;
+    a.rx = rx;
+    a.ry = ry;
+    a.cosPhi = cosPhi;
+    a.sinPhi = sinPhi;
+    a.theta1 = vectorAngle(1, 0, (x1 - cxp) / rx, (y1 - cyp) / ry);
+    a.delta = vectorAngle((x1 - cxp) / rx, (y1 - cyp) / ry, (-x1 - cxp) / rx, (-y1 - cyp) / ry);
+    if (!sweep && a.delta > 0) a.delta -= 2 * kPi;
+    if (sweep && a.delta < 0) a.delta += 2 * kPi;
+    return a;
+}
 
+void appendArcToPoint(QPainterPath& path, QPointF to, double rx, double ry, double rotationDegrees, bool largeArc,
+                      bool sweep) {
+    const QPointF from = path.currentPosition();
+    if (from == to) return;
+    const auto arc = mushafArcCentre(from.x(), from.y(), rx, ry, rotationDegrees, largeArc, sweep, to.x(), to.y());
+    if (!arc) {
+        path.lineTo(to);
+        return;
+    }
+    const double cx = arc->cx, cy = arc->cy, cosPhi = arc->cosPhi, sinPhi = arc->sinPhi, theta1 = arc->theta1,
+                 delta = arc->delta;
+    rx = arc->rx;
+    ry = arc->ry;
     const int segments = std::max(1, int(std::ceil(std::fabs(delta) / (kPi / 2) - 1e-9)));
     const double step = delta / segments;
     const double k = 4.0 / 3.0 * std::tan(step / 4);

@@ -2,7 +2,19 @@
 
 #include <QPointF>
 
+#include <optional>
+
 class QPainterPath;
+
+// An SVG arc in centre form: centre, radii (already grown when too small to
+// reach the end point), start angle, signed sweep and the rotation's cosine
+// and sine.
+struct MushafArcCentre {
+    double cx, cy, rx, ry, theta1, delta, cosPhi, sinPhi;
+};
+// None for zero radii or an arc that ends where it starts.
+std::optional<MushafArcCentre> mushafArcCentre(double x0, double y0, double rx, double ry, double rotationDegrees,
+                                               bool largeArc, bool sweep, double x, double y);
 
 // Curves the painter path lacks, appended as the cubics and quadratics it has.
 

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 
 bool isSeparator(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 bool isAsciiLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -225,35 +224,12 @@ QRectF arcBounds(bool largeArc, bool sweep, double x0, double y0, double rx, dou
                  double y) {
     Box box{std::min(x0, x), std::min(y0, y), std::max(x0, x), std::max(y0, y)};
     auto result = [&box] { return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)); };
-    if (rx == 0 || ry == 0 || (x0 == x && y0 == y)) return result();
-    rx = std::fabs(rx);
-    ry = std::fabs(ry);
-    const double phi = rotation * kPi / 180;
-    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
-    const double x1 = cosPhi * (x0 - x) / 2 + sinPhi * (y0 - y) / 2;
-    const double y1 = -sinPhi * (x0 - x) / 2 + cosPhi * (y0 - y) / 2;
-    const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
-    if (lambda > 1) {
-        rx *= std::sqrt(lambda);
-        ry *= std::sqrt(lambda);
-    }
-    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
-    double coef = den == 0 ? 0 : std::sqrt(std::max(0.0, (rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1) / den));
-    if (largeArc == sweep) coef = -coef;
-    const double cxp = coef * rx * y1 / ry;
-    const double cyp = -coef * ry * x1 / rx;
-    const double cx = cosPhi * cxp - sinPhi * cyp + (x0 + x) / 2;
-    const double cy = sinPhi * cxp + cosPhi * cyp + (y0 + y) / 2;
-    auto angle = [](double ux, double uy, double vx, double vy) {
-        const double len = std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy);
-        if (len == 0) return 0.0;
-        const double a = std::acos(std::clamp((ux * vx + uy * vy) / len, -1.0, 1.0));
-        return ux * vy - uy * vx < 0 ? -a : a;
-    };
-    const double theta1 = angle(1, 0, (x1 - cxp) / rx, (y1 - cyp) / ry);
-    double delta = angle((x1 - cxp) / rx, (y1 - cyp) / ry, (-x1 - cxp) / rx, (-y1 - cyp) / ry);
-    if (!sweep && delta > 0) delta -= kTwoPi;
-    if (sweep && delta < 0) delta += kTwoPi;
+    const auto arc = mushafArcCentre(x0, y0, rx, ry, rotation, largeArc, sweep, x, y);
+    if (!arc) return result();
+    const double cx = arc->cx, cy = arc->cy, cosPhi = arc->cosPhi, sinPhi = arc->sinPhi, theta1 = arc->theta1,
+                 delta = arc->delta;
+    rx = arc->rx;
+    ry = arc->ry;
     if (delta != 0) {
         const double bases[2] = {std::atan2(-ry * sinPhi, rx * cosPhi), std::atan2(ry * cosPhi, rx * sinPhi)};
         for (double base : bases) {
