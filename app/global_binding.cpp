@@ -18,6 +18,8 @@
 #include "features/home/daily_content/daily_content_reminder_source.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
+#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/view/geometry/tavel_full_page_art.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
@@ -119,6 +121,12 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<LibyanMushafGeometryRepository>())
         registry.lazyPut<LibyanMushafGeometryRepository>(
             [] { return std::make_shared<LibyanMushafGeometryRepository>(); });
+
+    // The printed pages: their installed drawings and the one compile
+    // service, whose worker starts with the first page asked for.
+    if (!registry.isRegistered<MushafPageSource>()) registry.put(std::make_shared<MushafPageSource>());
+    if (!registry.isRegistered<LibyanMushafSvg>())
+        registry.lazyPut<LibyanMushafSvg>([] { return std::make_shared<LibyanMushafSvg>(); });
 
     // The adhkar collections' stores open their databases on first use.
     if (!registry.isRegistered<AdhkarV2Repository>())
