@@ -126,7 +126,7 @@ private:
     std::function<void()> m_onDone;
     bool m_doneCalled = false;
     int m_index = 0;
-    bool m_busy = false;
+    bool m_busy = true;  // opening until the first step is in place
     bool m_closing = false;
     std::optional<QRectF> m_from;
     std::optional<QRectF> m_shown;

@@ -293,6 +293,12 @@ TEST(GuideOverlayTest, EscapeClosesOnceAfterTheStepsAfterAction) {
     press(overlay, Qt::Key_Left);
     ASSERT_TRUE(waitFor([&] { return shown == 2; }));
     ASSERT_TRUE(overlay->shownSpotlight().has_value());
+    pump(600);
+    // The window is dimmed around the spotlight and clear inside it.
+    f.window.setStyleSheet(QStringLiteral("background:white"));
+    const QImage image = f.window.grab().toImage();
+    EXPECT_LT(qGray(image.pixel(400, 400)), 128);
+    EXPECT_GT(qGray(image.pixel(100, 70)), 200);
     // The key reaches the overlay whatever widget of the window has it.
     auto* other = new QWidget(&f.window);
     press(other, Qt::Key_Escape);

@@ -172,6 +172,9 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     big.letterSpacing = 2;
     m_countdown = new StyledLabel(QString(), big);
     m_countdown->setObjectName(QStringLiteral("ramadanCountdown"));
+    // The digits read left to right, but the line starts where the card's do.
+    m_countdown->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                              (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     column->addWidget(m_countdown);
     m_caption = new StyledLabel(homeText("متبقي على الإفطار", "left until iftar"), homeDateStyle(this, 13, 400, muted));
     column->addWidget(m_caption);
