@@ -4,7 +4,9 @@
 #include "features/home/cards/deeds/day_night_deeds_section.h"
 #include "features/home/cards/hijama/hijama_card.h"
 #include "features/home/cards/quick_tools/quick_tools_section.h"
+#include "core/quran/quran_text_font.h"
 #include "data/quran/quran_repository.h"
+#include "features/home/dates/home_date_widgets.h"
 #include "features/calendar/moon/moon_detail_screen.h"
 #include "features/home/daily_content/daily_content_cards.h"
 #include "features/home/daily_content/daily_content_detail.h"
@@ -65,6 +67,10 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     ASSERT_TRUE(poolVerse);
     EXPECT_EQ(poolVerse->key, verseCard->verse()->key);
     EXPECT_NE(poolVerse->text, verseCard->verse()->text);
+    // Drawn in the shipped text's own face.
+    auto* verseText = verseCard->findChild<StyledLabel*>(QStringLiteral("verseOfDayText"));
+    ASSERT_NE(verseText, nullptr);
+    EXPECT_EQ(QFontInfo(verseText->font()).family(), QuranTextFont::family);
 
     // The moon card opens the moon page, and Escape comes back.
     ASSERT_TRUE(app.click(QStringLiteral("home.moonPhase")));

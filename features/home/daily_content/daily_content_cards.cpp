@@ -91,7 +91,7 @@ void VerseOfDayCard::fill(const VerseData& verse) {
     column->addSpacing(14);
     const QColor ink = dark ? QColor(Qt::white) : QColor::fromRgba(0xFF2A1F14);
     auto* text = new StyledLabel(QStringLiteral("﴿") + verse.text + QStringLiteral("﴾"),
-                                 AppTextStyles::quranText(20, 600, 1.8).withColor(ink), Qt::AlignHCenter, true);
+                                 quranVerseStyle(20, 600, 1.8).withColor(ink), Qt::AlignHCenter, true);
     text->setObjectName(QStringLiteral("verseOfDayText"));
     column->addWidget(text);
     if (!verse.surah.isEmpty()) {

@@ -289,7 +289,7 @@ VerseDetailScreen::VerseDetailScreen(VerseData verse, QWidget* parent) : QWidget
     column->addWidget(homeDetailAppBar(this, homeText("آية اليوم", "Verse of the day")));
     const QColor ink = dark ? QColor(Qt::white) : QColor::fromRgba(0xFF2A1F14);
     auto* body = selectableText(QStringLiteral("﴿") + verse.text + QStringLiteral("﴾"),
-                                AppTextStyles::quranText(24, 600, 2.0).withColor(ink), Qt::AlignHCenter);
+                                quranVerseStyle(24, 600, 2.0).withColor(ink), Qt::AlignHCenter);
     body->setObjectName(QStringLiteral("verseText"));
     QWidget* source = nullptr;
     if (!verse.surah.isEmpty()) {

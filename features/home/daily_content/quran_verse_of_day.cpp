@@ -1,6 +1,8 @@
 #include "features/home/daily_content/quran_verse_of_day.h"
 
 #include "core/quran/ayah_number_maps.h"
+#include "core/quran/quran_text_font.h"
+#include "core/theme/app_text_styles.h"
 #include "data/quran/quran_repository.h"
 
 #include <QDebug>
@@ -74,3 +76,10 @@ QCoro::Task<std::optional<VerseData>> quranVerseOfDay(QuranRepository& repositor
     cache() = Cached{date, out};
     co_return out;
 }
+
+AppTextStyle quranVerseStyle(qreal size, int weight, qreal height) {
+    AppTextStyle style = AppTextStyles::quranText(size, weight, height);
+    style.families = {QuranTextFont::family};
+    return style;
+}
+

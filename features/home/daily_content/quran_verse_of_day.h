@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_text_style.h"
 #include "features/home/daily_content/daily_content_pool.h"
 
 #include <qcoro/qcorotask.h>
@@ -29,3 +30,8 @@ QCoro::Task<std::optional<VerseData>> quranVerseOfDay(QuranRepository& repositor
 
 // The verse of `date` if it was read already.
 std::optional<VerseData> cachedQuranVerseOfDay(QDate date);
+
+// The Quran text style in the shipped text's own face, which alone draws
+// its marks.
+AppTextStyle quranVerseStyle(qreal size, int weight, qreal height);
+
