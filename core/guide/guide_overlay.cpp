@@ -189,6 +189,27 @@ void paintFinger(QPainter& p, QPointF c, qreal press, qreal ripple, qreal ripple
     }
 }
 
+// Draws the hint of a live step above its hole; pointers pass through it
+// to the screen below.
+class GuideHintLayer : public QWidget {
+public:
+    GuideHintLayer(const GuideOverlay* overlay, QWidget* parent) : QWidget(parent), m_overlay(overlay) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!m_overlay || !m_overlay->holeOpen()) return;
+        QPainter p(this);
+        m_overlay->paintHint(p);
+    }
+
+private:
+    QPointer<const GuideOverlay> m_overlay;
+};
+
 }  // namespace
 
 std::optional<GuidePose> GuidePose::of(GuideGesture gesture, const QRectF& spot, QPointF alignment, qreal x) {
@@ -321,6 +342,10 @@ GuideOverlay::GuideOverlay(GuideTour tour, std::function<void()> onDone, QWidget
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         self->m_window = self->window();
+        auto* layer = new GuideHintLayer(self.data(), self->window());
+        layer->setGeometry(self->geometry());
+        layer->show();
+        self->m_hintLayer = layer;
         GuideTargets::instance().setRootView(self->window());
         self->setFocus(Qt::OtherFocusReason);
         self->m_frame.start();
@@ -328,7 +353,10 @@ GuideOverlay::GuideOverlay(GuideTour tour, std::function<void()> onDone, QWidget
     });
 }
 
-GuideOverlay::~GuideOverlay() { qApp->removeEventFilter(this); }
+GuideOverlay::~GuideOverlay() {
+    qApp->removeEventFilter(this);
+    delete m_hintLayer.data();
+}
 
 std::optional<QRectF> GuideOverlay::stepSpotlight() const {
     if (m_tour.steps.isEmpty() || !step().targetId) return std::nullopt;
@@ -477,6 +505,7 @@ QCoro::Task<void> GuideOverlay::close() {
     m_closing = true;
     disarm();
     updateHole();
+    if (m_hintLayer) m_hintLayer->hide();
     m_cardAnim->reverse();
     co_await runTo(m_appear, false);
     if (!self) co_return;
@@ -536,6 +565,11 @@ void GuideOverlay::onFrame() {
     else m_shown = scaledAbout(*to, t);
     placeCard();
     updateHole();
+    if (m_hintLayer) {
+        if (m_hintLayer->geometry() != geometry()) m_hintLayer->setGeometry(geometry());
+        m_hintLayer->setVisible(m_holeOpen);
+        if (m_holeOpen && m_window && m_window->children().constLast() != m_hintLayer) m_hintLayer->raise();
+    }
     update();
 }
 
@@ -639,8 +673,12 @@ void GuideOverlay::updateHole(bool force) {
         clearMask();
         return;
     }
-    // Pointers inside the hole reach the screen below.
-    setMask(QRegion(rect()) - QRegion(hole));
+    // Pointers inside the hole reach the screen below; its corners follow
+    // the spotlight's rounding, so the dimming stays around it.
+    QPainterPath rounded;
+    const qreal radius = cornerRadius(step().shape, *m_shown);
+    rounded.addRoundedRect(*m_shown, radius, radius);
+    setMask(QRegion(rect()) - QRegion(rounded.toFillPolygon().toPolygon()));
 }
 
 void GuideOverlay::disarm() {
@@ -837,17 +875,27 @@ void GuideOverlay::paintEvent(QPaintEvent*) {
         p.drawPath(*outline);
         p.restore();
     }
-    if (pose) {
-        const bool mouse = s.gesture == GuideGesture::click || s.gesture == GuideGesture::rightClick ||
-                           s.gesture == GuideGesture::holdDrag;
-        p.save();
-        p.setOpacity(p.opacity() * std::clamp(pose->opacity, 0.0, 1.0));
-        if (pose->second) {
-            paintFinger(p, pose->point, pose->press, -1, -1, -1, false);
-            paintFinger(p, *pose->second, pose->press, -1, -1, -1, false);
-        } else {
-            paintFinger(p, pose->point, pose->press, pose->ripple, pose->secondRipple, pose->ring, mouse);
-        }
-        p.restore();
+    m_pose = pose;
+    // The mask of an open hole would clip a hint drawn here: the layer
+    // above the hole draws it then.
+    if (pose && !m_holeOpen) paintHint(p);
+    if (m_hintLayer) m_hintLayer->update();
+}
+
+void GuideOverlay::paintHint(QPainter& p) const {
+    if (!m_pose || m_tour.steps.isEmpty()) return;
+    const GuideStep& s = step();
+    const GuidePose& pose = *m_pose;
+    const bool mouse = s.gesture == GuideGesture::click || s.gesture == GuideGesture::rightClick ||
+                       s.gesture == GuideGesture::holdDrag;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(easeOut(m_appear->value()) * std::clamp(pose.opacity, 0.0, 1.0));
+    if (pose.second) {
+        paintFinger(p, pose.point, pose.press, -1, -1, -1, false);
+        paintFinger(p, *pose.second, pose.press, -1, -1, -1, false);
+    } else {
+        paintFinger(p, pose.point, pose.press, pose.ripple, pose.secondRipple, pose.ring, mouse);
     }
+    p.restore();
 }

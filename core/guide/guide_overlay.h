@@ -21,6 +21,7 @@
 class AnimationController;
 class QLabel;
 class QFrame;
+class QPainter;
 
 // One frame of the gesture hint. Progress values run from 0 to 1; -1 means
 // the part is not drawn.
@@ -69,6 +70,8 @@ public:
     // Whether the spotlight lets the pointer through to the screen below.
     bool holeOpen() const { return m_holeOpen; }
     QFrame* card() const { return m_card; }
+    // Draws the gesture hint of the latest frame.
+    void paintHint(QPainter& painter) const;
 
     void goNext();
     void goBack();
@@ -156,4 +159,6 @@ private:
     int m_stableTicks = 0;
     int m_idleTicks = 0;
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_hintLayer;
+    std::optional<GuidePose> m_pose;
 };
