@@ -3,6 +3,7 @@
 #include "app/home_page.h"
 #include "app/placeholder_page.h"
 #include "app/splash_screen.h"
+#include "core/guide/guide_service.h"
 #include "core/startup/detached_task.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
@@ -10,6 +11,9 @@
 #include "features/duviz/duviz_player.h"
 #include "features/home/daily_content/daily_content_detail.h"
 #include "features/home/daily_content/daily_content_pool.h"
+#include "features/calendar/moon/moon_detail_screen.h"
+#include "features/home/ramadan/ramadan_card.h"
+#include "data/quran/quran_repository.h"
 #include "platform/base/clock.h"
 #include "features/prayer_times/adjustments/prayer_times_settings_screens.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
@@ -89,6 +93,14 @@ QWidget* buildShell() {
     };
     auto* shell = new ShellScreen(std::move(hooks));
     *self = shell;
+    // A request for the home tour brings the home page forward; the home
+    // screen takes the request itself.
+    auto requests = std::make_shared<Subscription>(GuideService::requested().subscribe(
+        [self](const std::optional<QString>& id) {
+            if (id == QStringLiteral("home"))
+                if (auto* s = qobject_cast<ShellScreen*>(self->data())) s->applyPageIndex(0);
+        }));
+    QObject::connect(shell, &QObject::destroyed, [requests]() mutable { requests.reset(); });
     return shell;
 }
 
@@ -157,13 +169,17 @@ Router* backToFirstRoute(QWidget* from) {
     return router;
 }
 
-// The guided tours themselves are not built yet; the help page's tour cards
-// take the user to where each tour would run.
+// The help page's tour cards go to where each tour runs and ask its owner
+// to play it.
 QWidget* buildHelp() {
     AppHelpScreen::Actions actions;
-    actions.homeTour = [](QWidget* from) { backToFirstRoute(from); };
+    actions.homeTour = [](QWidget* from) {
+        backToFirstRoute(from);
+        GuideService::request(QStringLiteral("home"));
+    };
     actions.mushafTour = [](QWidget* from) {
         if (Router* router = backToFirstRoute(from)) router->push(QStringLiteral("/quran/mushaf"));
+        GuideService::request(QStringLiteral("reader"));
     };
     return new AppHelpScreen(std::move(actions));
 }
@@ -225,10 +241,14 @@ std::vector<RouteDefinition> appPages() {
         return new DuaDetailScreen(duas, index);
     }});
     routes.push_back(RouteDefinition{QStringLiteral("/home/verse"), [](const QVariant&) -> QWidget* {
-        const auto verse = dailyItem(kVerses());
-        if (!verse) return new PlaceholderPage(QStringLiteral("آية اليوم"));
-        return new VerseDetailScreen(*verse);
+        auto* quran = Registry::instance().tryFind<QuranRepository>();
+        if (!quran) return new PlaceholderPage(QStringLiteral("آية اليوم"));
+        return verseOfDayPage(*quran);
     }});
+    routes.push_back(prayerPage("/home/ramadan", "رمضان", [] {
+        return new RamadanDetailScreen(Registry::instance().find<PrayerTimesController>());
+    }));
+    routes.push_back(screen("/home/moon", [] { return new MoonDetailScreen; }));
     routes.push_back(screen("/settings", [] { return new SettingsScreen(pushFromSettings); }));
     routes.push_back(screen("/settings/notifications", [] { return new SettingsNotificationsScreen(pushFromSettings); }));
     routes.push_back(screen("/settings/notifications/before-athan",

@@ -36,6 +36,8 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/qibla"},
         {"/home/dua"},
         {"/home/verse"},
+        {"/home/ramadan"},
+        {"/home/moon"},
         {"/settings"},
         {"/settings/notifications"},
         {"/settings/notifications/before-athan"},

@@ -4,7 +4,14 @@
 #include "features/home/cards/deeds/day_night_deeds_section.h"
 #include "features/home/cards/hijama/hijama_card.h"
 #include "features/home/cards/quick_tools/quick_tools_section.h"
+#include "core/quran/quran_text_font.h"
+#include "data/quran/quran_repository.h"
+#include "features/home/dates/home_date_widgets.h"
+#include "features/calendar/moon/moon_detail_screen.h"
+#include "features/home/daily_content/daily_content_cards.h"
 #include "features/home/daily_content/daily_content_detail.h"
+#include "features/home/daily_content/quran_verse_of_day.h"
+#include "testing/await_task.h"
 #include "platform/base/clock.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +33,8 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     HomeScreen* home = app.home();
     const QList<HomeFeedSection> shown = home->shownSections();
     for (HomeFeedSection section : {HomeFeedSection::dayNightDeeds, HomeFeedSection::hijama,
-                                    HomeFeedSection::duaOfDay, HomeFeedSection::verseOfDay}) {
+                                    HomeFeedSection::duaOfDay, HomeFeedSection::verseOfDay,
+                                    HomeFeedSection::moonPhase, HomeFeedSection::quickTools}) {
         QStringList names;
         for (HomeFeedSection s : shown) names << homeFeedSectionName(s);
         EXPECT_TRUE(shown.contains(section)) << qPrintable(homeFeedSectionName(section)) << " in "
@@ -39,7 +47,43 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     EXPECT_FALSE(deeds->deedsCard()->content().rows.isEmpty());
     auto* hijama = qobject_cast<HijamaCard*>(home->sectionWidget(HomeFeedSection::hijama));
     ASSERT_TRUE(hijama && hijama->view() && hijama->view()->section());
+    EXPECT_NE(qobject_cast<QuickToolsSection*>(home->sectionWidget(HomeFeedSection::quickTools)), nullptr);
     app.shot(QStringLiteral("i29"), QStringLiteral("app_home_ar_light"));
+
+    // The verse quotes the shipped Quran text at the ayah the pool's key
+    // names, not the pool's own wording.
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return app.window().findChild<HomeCard*>(QStringLiteral("home.verseOfDay")) != nullptr; }, 5000));
+    auto* verseCard = qobject_cast<VerseOfDayCard*>(home->sectionWidget(HomeFeedSection::verseOfDay));
+    ASSERT_TRUE(verseCard && verseCard->verse());
+    const auto key = verseKeyAyah(verseCard->verse()->key);
+    ASSERT_TRUE(key);
+    testing_support::Running<std::optional<VerseModel>> read(
+        Registry::instance().find<QuranRepository>().getVerse(key->first, verseCard->verse()->ayah));
+    const auto ayah = read.wait();
+    ASSERT_TRUE(ayah);
+    EXPECT_EQ(verseCard->verse()->text, quranAyahWords(ayah->textAr));
+    const auto poolVerse = dailyItem(kVerses());
+    ASSERT_TRUE(poolVerse);
+    EXPECT_EQ(poolVerse->key, verseCard->verse()->key);
+    EXPECT_NE(poolVerse->text, verseCard->verse()->text);
+    // Drawn in the shipped text's own face.
+    auto* verseText = verseCard->findChild<StyledLabel*>(QStringLiteral("verseOfDayText"));
+    ASSERT_NE(verseText, nullptr);
+    EXPECT_EQ(QFontInfo(verseText->font()).family(), QuranTextFont::family);
+
+    // The moon card opens the moon page, and Escape comes back.
+    ASSERT_TRUE(app.click(QStringLiteral("home.moonPhase")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/moon"); }, 3000));
+    AssembledApp::pump(400);
+    auto* moon = qobject_cast<MoonDetailScreen*>(app.router().currentPage());
+    ASSERT_NE(moon, nullptr);
+    EXPECT_EQ(moon->findChildren<QWidget*>(QStringLiteral("upcomingPhase")).size(), 4);
+    app.shot(QStringLiteral("i29"), QStringLiteral("app_moon_ar_light"));
+    moon->setFocus();
+    QTest::keyClick(moon, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
+    AssembledApp::pump(400);
 
     // The verse card by the mouse, and back with Escape.
     ASSERT_TRUE(app.click(QStringLiteral("home.verseOfDay")));
@@ -77,4 +121,8 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     AssembledApp::pump(300);
     EXPECT_TRUE(app.home()->shownSections().contains(HomeFeedSection::dayNightDeeds));
     app.shot(QStringLiteral("i29"), QStringLiteral("app_home_en_dark"));
+    ASSERT_TRUE(app.click(QStringLiteral("home.moonPhase")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/moon"); }, 3000));
+    AssembledApp::pump(400);
+    app.shot(QStringLiteral("i29"), QStringLiteral("app_moon_en_dark"));
 }

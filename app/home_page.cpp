@@ -1,8 +1,11 @@
 #include "app/home_page.h"
 
+#include "core/guide/guide_service.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "data/quran/quran_repository.h"
 #include "features/calendar/moon/moon_phase_card.h"
+#include "features/home/ramadan/ramadan_card.h"
 #include "features/home/cards/deeds/day_night_deeds_section.h"
 #include "features/home/cards/hijama/hijama_card.h"
 #include "features/home/cards/qibla/qibla_card.h"
@@ -11,6 +14,7 @@
 #include "features/home/dates/date_settings_sheet.h"
 #include "features/home/dates/hijri_calendar_card.h"
 #include "features/home/dates/home_date_insight_card.h"
+#include "features/home/guide/home_guide.h"
 #include "features/home/monthly/monthly_prayer_sheet.h"
 #include "features/home/screen/home_screen.h"
 #include "features/prayer_times/adjustments/prayer_offset_sheet.h"
@@ -67,8 +71,12 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
             },
             host);
     });
+    // The verse is quoted from the shipped Quran text; without its
+    // repository the section stays out of the feed.
     sections.builders.insert(HomeFeedSection::verseOfDay, [open](QWidget* host) -> QWidget* {
-        return new VerseOfDayCard(open(QStringLiteral("/home/verse")), host);
+        auto* quran = Registry::instance().tryFind<QuranRepository>();
+        if (!quran) return nullptr;
+        return new VerseOfDayCard(open(QStringLiteral("/home/verse")), *quran, host);
     });
     sections.builders.insert(HomeFeedSection::quickTools, [pushNamed](QWidget* host) -> QWidget* {
         return new QuickToolsSection(
@@ -80,8 +88,16 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
     sections.builders.insert(HomeFeedSection::qibla, [&controller, open](QWidget* host) -> QWidget* {
         return new QiblaCard(&controller, open(QStringLiteral("/qibla")), {}, host);
     });
-    // The moon's detail page is not built yet, so the card only shows.
-    sections.builders.insert(HomeFeedSection::moonPhase,
-                             [](QWidget* host) -> QWidget* { return new MoonPhaseCard({}, host); });
-    return new HomeScreen(std::move(sections), parent);
+    sections.builders.insert(HomeFeedSection::moonPhase, [open](QWidget* host) -> QWidget* {
+        return new MoonPhaseCard(open(QStringLiteral("/home/moon")), host);
+    });
+    sections.builders.insert(HomeFeedSection::ramadan, [&controller, open](QWidget* host) -> QWidget* {
+        return new RamadanCard(controller, open(QStringLiteral("/home/ramadan")), host);
+    });
+    // The home tour plays once, after the other first-frame prompts.
+    sections.promptChain.append(
+        [](QWidget* context) -> QCoro::Task<void> { return GuideService::showOnce(context, homeGuideTour(true)); });
+    auto* screen = new HomeScreen(std::move(sections), parent);
+    new HomeGuide(screen, &controller);
+    return screen;
 }

@@ -67,6 +67,8 @@ struct RootApp {
     std::unique_ptr<DozivApp> app;
     explicit RootApp(QSize size) {
         scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
+        // A returning user: the home tour was seen.
+        scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
         // The shipped faces, the icon font among them, as start-up installs them.
         AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/assets"));
         app = std::make_unique<DozivApp>();

@@ -40,6 +40,8 @@ void clickRow(SettingsRow* row) {
 TEST(SettingsScreensApp, ChoicesMadeOnTheScreensReachEveryVisiblePage) {
     AppScope scope;
     scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
+    // A returning user: the home tour was seen.
+    scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
     auto app = std::make_unique<DozivApp>();
     app->resize(900, 800);
     app->show();

@@ -50,6 +50,9 @@ public:
         bool activate = false;
         // Preferences to write before start-up, as a returning user has them.
         std::function<void(Preferences&)> preferences = {};
+        // A returning user has seen the home tour; off, it plays after the
+        // first frame as on a first start.
+        bool homeTourSeen = true;
     };
 
     AssembledApp() : AssembledApp(Options{}) {}
@@ -57,6 +60,7 @@ public:
         s_live = this;
         m_previousHandler = qInstallMessageHandler(&AssembledApp::record);
         if (options.onboardingDone) scope.prefs.setBool(QStringLiteral("onboarding_complete"), *options.onboardingDone);
+        if (options.homeTourSeen) scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
         if (options.preferences) options.preferences(scope.prefs);
         MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
         const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");

@@ -45,6 +45,11 @@ MoonPhaseCard::MoonPhaseCard(std::function<void()> openDetail, QWidget* parent)
     placeInHomeCard(this, content, false, [this] {
         if (m_openDetail) m_openDetail();
     });
+    if (auto* card = findChild<HomeCard*>(QString(), Qt::FindDirectChildrenOnly)) {
+        card->setObjectName(QStringLiteral("home.moonPhase"));
+        card->setFocusPolicy(Qt::TabFocus);
+        card->setAccessibleName(homeText("حالة القمر", "Moon phase"));
+    }
     refresh();
 }
 

@@ -9,7 +9,11 @@
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_section_header.h"
 #include "features/home/screen/home_text.h"
+#include "features/home/daily_content/quran_verse_of_day.h"
+#include "core/startup/detached_task.h"
 #include "platform/base/clock.h"
+
+#include <QPointer>
 
 #include <QVBoxLayout>
 
@@ -58,31 +62,46 @@ DuaOfDayCard::DuaOfDayCard(std::function<void(int index)> openDetail, QWidget* p
     outer->addWidget(m_card);
 }
 
-VerseOfDayCard::VerseOfDayCard(std::function<void()> openDetail, QWidget* parent) : QWidget(parent) {
-    auto* outer = plainColumn(this);
-    m_verse = dailyItem(kVerses());
-    if (!m_verse) {
-        setShownInFeed(this, false);
+VerseOfDayCard::VerseOfDayCard(std::function<void()> openDetail, QuranRepository& repository, QWidget* parent)
+    : QWidget(parent), m_openDetail(std::move(openDetail)) {
+    plainColumn(this);
+    if (auto verse = cachedQuranVerseOfDay(Clock::get().today())) {
+        fill(*verse);
         return;
     }
+    setShownInFeed(this, false);
+    startDetached(load(repository));
+}
+
+QCoro::Task<void> VerseOfDayCard::load(QuranRepository& repository) {
+    QPointer<VerseOfDayCard> self(this);
+    const auto verse = co_await quranVerseOfDay(repository, Clock::get().today());
+    if (!self || !verse) co_return;
+    self->fill(*verse);
+    setShownInFeed(self, true);
+    emit self->verseShown();
+}
+
+void VerseOfDayCard::fill(const VerseData& verse) {
+    m_verse = verse;
     const bool dark = AppColors::isDark(this);
     auto* content = new QWidget;
     auto* column = plainColumn(content);
     column->addWidget(new HomeSectionHeader(homeText("آية اليوم", "Verse of the day"), faSolid(0xF518)));
     column->addSpacing(14);
     const QColor ink = dark ? QColor(Qt::white) : QColor::fromRgba(0xFF2A1F14);
-    auto* text = new StyledLabel(QStringLiteral("﴿") + m_verse->text + QStringLiteral("﴾"),
-                                 AppTextStyles::quranText(20, 600, 1.8).withColor(ink), Qt::AlignHCenter, true);
+    auto* text = new StyledLabel(QStringLiteral("﴿") + verse.text + QStringLiteral("﴾"),
+                                 quranVerseStyle(20, 600, 1.8).withColor(ink), Qt::AlignHCenter, true);
     text->setObjectName(QStringLiteral("verseOfDayText"));
     column->addWidget(text);
-    if (!m_verse->surah.isEmpty()) {
+    if (!verse.surah.isEmpty()) {
         column->addSpacing(10);
-        column->addWidget(new StyledLabel(formatNumerals(homeText("سورة ", "Surah ") + m_verse->surah),
+        column->addWidget(new StyledLabel(formatNumerals(homeText("سورة ", "Surah ") + verse.surah),
                                           homeDateStyle(this, 12, 400, AppColors::mutedText(this)), Qt::AlignHCenter));
     }
-    m_card = new HomeCard(content, false, 18, std::move(openDetail));
+    m_card = new HomeCard(content, false, 18, m_openDetail);
     m_card->setObjectName(QStringLiteral("home.verseOfDay"));
     m_card->setFocusPolicy(Qt::TabFocus);
     m_card->setAccessibleName(homeText("آية اليوم", "Verse of the day"));
-    outer->addWidget(m_card);
+    layout()->addWidget(m_card);
 }

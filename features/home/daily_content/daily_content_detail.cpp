@@ -11,6 +11,9 @@
 #include "core/widgets/share_sheet.h"
 #include "core/widgets/thin_scroll_bars.h"
 #include "features/home/daily_content/daily_share_texts.h"
+#include "features/home/daily_content/quran_verse_of_day.h"
+#include "core/startup/detached_task.h"
+#include "platform/base/clock.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
 
@@ -43,6 +46,10 @@ QLabel* selectableText(const QString& text, const AppTextStyle& style, Qt::Align
     return label;
 }
 
+}  // namespace
+
+bool isBackKey(QKeyEvent* e) { return e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back; }
+
 // A scroll view with no frame over the page background.
 QScrollArea* plainScroll(QWidget* content) {
     auto* scroll = new QScrollArea;
@@ -56,9 +63,6 @@ QScrollArea* plainScroll(QWidget* content) {
     return scroll;
 }
 
-bool isBackKey(QKeyEvent* e) { return e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back; }
-
-}  // namespace
 
 QWidget* homeDetailAppBar(QWidget* screen, const QString& title) {
     auto* label = new StyledLabel(title, homeDateStyle(screen, 17, 600, AppTheme::of(screen).onSurface),
@@ -285,7 +289,7 @@ VerseDetailScreen::VerseDetailScreen(VerseData verse, QWidget* parent) : QWidget
     column->addWidget(homeDetailAppBar(this, homeText("آية اليوم", "Verse of the day")));
     const QColor ink = dark ? QColor(Qt::white) : QColor::fromRgba(0xFF2A1F14);
     auto* body = selectableText(QStringLiteral("﴿") + verse.text + QStringLiteral("﴾"),
-                                AppTextStyles::quranText(24, 600, 2.0).withColor(ink), Qt::AlignHCenter);
+                                quranVerseStyle(24, 600, 2.0).withColor(ink), Qt::AlignHCenter);
     body->setObjectName(QStringLiteral("verseText"));
     QWidget* source = nullptr;
     if (!verse.surah.isEmpty()) {
@@ -309,3 +313,32 @@ void VerseDetailScreen::keyPressEvent(QKeyEvent* e) {
     }
     QWidget::keyPressEvent(e);
 }
+
+QWidget* verseOfDayPage(QuranRepository& repository) {
+    if (auto verse = cachedQuranVerseOfDay(Clock::get().today())) return new VerseDetailScreen(*verse);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("verseOfDayPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<QWidget> guard = page;
+    startDetached([](QPointer<QWidget> guard, QuranRepository& repository) -> QCoro::Task<void> {
+        const auto verse = co_await quranVerseOfDay(repository, Clock::get().today());
+        if (!guard) co_return;
+        QWidget* shown = nullptr;
+        if (verse) {
+            shown = new VerseDetailScreen(*verse);
+        } else {
+            shown = new QWidget;
+            auto* v = new QVBoxLayout(shown);
+            v->setContentsMargins(0, 0, 0, 0);
+            v->addWidget(homeDetailAppBar(shown, homeText("آية اليوم", "Verse of the day")));
+            v->addWidget(new StyledLabel(homeText("تعذّر قراءة الآية", "The verse could not be read"),
+                                         homeDateStyle(shown, 15, 400, AppColors::mutedText(shown)), Qt::AlignCenter),
+                         1);
+        }
+        guard->layout()->addWidget(shown);
+        shown->setFocus();
+    }(guard, repository));
+    return page;
+}
+

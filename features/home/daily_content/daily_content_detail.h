@@ -7,11 +7,17 @@
 #include <QList>
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 
 // The header of the home detail screens: the back button and the title.
 QWidget* homeDetailAppBar(QWidget* screen, const QString& title);
+// A scroll view with no frame over the page background, for their bodies.
+QScrollArea* plainScroll(QWidget* content);
+// Escape and Back leave a detail screen.
+bool isBackKey(QKeyEvent* e);
 
 // A rounded frosted panel (white over the page, a thin border and a soft
 // shadow below) holding its content.
@@ -118,3 +124,11 @@ private:
 
 // "سورة <surah> · الآية <ayah>" in the chosen digits.
 QString verseSourceLine(const VerseData& verse);
+
+class QuranRepository;
+
+// The verse of the day's page: at once when the verse was read already,
+// else once the shipped Quran text gives it ("تعذّر قراءة الآية" when it
+// cannot).
+QWidget* verseOfDayPage(QuranRepository& repository);
+

@@ -36,6 +36,7 @@ std::optional<DailyContentItem> DailyContentItem::fromJson(const QJsonObject& ma
     if (!text.isString() || !hasNonBlank(text.toString())) return std::nullopt;
 
     DailyContentItem item;
+    item.id = id.toString();
     item.text = text.toString();
     const QJsonValue source = map.value(QStringLiteral("source"));
     item.source = source.isString() ? source.toString() : QString();

@@ -14,6 +14,7 @@ struct DailyContentItem {
     QString source;  // attribution, "" when none
     std::optional<QString> surah;
     std::optional<int> ayah;
+    QString id;  // never empty
 
     // Nothing when the map breaks an item rule: "id" must be a non-empty
     // text and "text" a text with a non-blank character.

@@ -83,7 +83,7 @@ QStringList DailyContentPool::texts(const QString& name) const {
 QList<VerseData> DailyContentPool::verses() const {
     QList<VerseData> out;
     for (const auto& item : m_active.collections.value(QStringLiteral("verse")))
-        out.append(VerseData{item.surah.value_or(QString()), item.ayah.value_or(0), item.text});
+        out.append(VerseData{item.surah.value_or(QString()), item.ayah.value_or(0), item.text, item.id});
     return out;
 }
 

@@ -21,6 +21,7 @@ struct VerseData {
     QString surah;  // "" when the item has none
     int ayah = 0;   // 0 when the item has none
     QString text;
+    QString key;  // the pool's id: "quran-094-005" names surah 94, ayah 5
 };
 
 // The daily content pool: the shipped asset, or the stored copy of a newer,

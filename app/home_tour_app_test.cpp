@@ -1,0 +1,117 @@
+#include "app/test_support/assembled_app.h"
+#include "core/guide/guide_overlay.h"
+#include "core/guide/guide_service.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "features/settings/help/app_help_screen.h"
+#include "features/settings/about/support_page.h"
+#include "platform/base/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+GuideOverlay* overlayOf(const AssembledApp& app) { return app.window().findChild<GuideOverlay*>(); }
+
+// Waits until the tour shows a step and is ready for the next input.
+bool settledAt(const AssembledApp& app, int index) {
+    return AssembledApp::waitFor(
+        [&] {
+            GuideOverlay* o = overlayOf(app);
+            if (!o || o->isBusy() || o->currentIndex() != index) return false;
+            // A card-only step has no spotlight, or one that shrank away.
+            const auto spot = o->shownSpotlight();
+            const bool lit = spot && !spot->isEmpty();
+            return lit == (index != 0 && index != 7);
+        },
+        6000);
+}
+
+void key(GuideOverlay* overlay, int k) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : overlay, Qt::Key(k));
+}
+
+// The home tour in the program a user starts: it plays once after the first
+// frame, walks the home screen's own controls, passes over the sections bar
+// the desktop has not got (both ways), resets the day it let the user
+// change, is remembered, and plays again from the help page.
+TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
+    AssembledApp app({.windowSize = {1280, 860}, .activate = true, .homeTourSeen = false});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_TRUE(settledAt(app, 0));
+    GuideOverlay* overlay = overlayOf(app);
+    EXPECT_EQ(GuideService::running().value(), QStringLiteral("home"));
+    EXPECT_EQ(overlay->findChild<QLabel*>(QStringLiteral("guideTitle"))->text(), QStringLiteral("أهلًا بك في Sabelune"));
+    app.shot(QStringLiteral("i29"), QStringLiteral("tour_welcome_ar_light"));
+
+    // Each pointing step lights the control it names.
+    const char* targets[] = {nullptr, "home.layout", "home.city", "home.settings"};
+    for (int step = 1; step <= 3; ++step) {
+        key(overlay, Qt::Key_Left);
+        ASSERT_TRUE(settledAt(app, step)) << step;
+        auto* target = app.home()->findChild<QWidget*>(QString::fromLatin1(targets[step]));
+        ASSERT_NE(target, nullptr);
+        const QRect onWindow(target->mapTo(&app.window(), QPoint(0, 0)), target->size());
+        AssembledApp::waitFor([&] { return overlay->shownSpotlight()->contains(QRectF(onWindow)); }, 1500);
+        EXPECT_TRUE(overlay->shownSpotlight()->contains(QRectF(onWindow))) << targets[step];
+        EXPECT_FALSE(overlay->holeOpen()) << targets[step];
+    }
+    const QImage settingsShot = app.shot(QStringLiteral("i29"), QStringLiteral("tour_settings_ar_light"));
+    // The window is dimmed around the spotlight.
+    EXPECT_LT(qGray(settingsShot.pixel(600, 760)), 140);
+
+    // The date card is live: the user's drag through the hole changes the
+    // day, and the tour moves on by itself once the new day held.
+    key(overlay, Qt::Key_Left);
+    ASSERT_TRUE(settledAt(app, 4));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return overlay->holeOpen(); }, 2000));
+    app.shot(QStringLiteral("i29"), QStringLiteral("tour_today_ar_light"));
+    auto& controller = Registry::instance().find<PrayerTimesController>();
+    QWidget* card = app.home()->sectionWidget(HomeFeedSection::dateRow);
+    const QPoint inCard = card->rect().center();
+    QWidget* under = card->childAt(inCard) ? card->childAt(inCard) : card;
+    QTest::mousePress(under, Qt::LeftButton, {}, under->mapFrom(card, inCard));
+    controller.goToNextDay();
+    QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(card, inCard));
+    ASSERT_TRUE(settledAt(app, 5));
+    // Leaving the step brought the prayer times back to today.
+    EXPECT_EQ(controller.selectedDate.value().date(), Clock::get().now().date());
+
+    // No sections bar on the desktop: passed over forward and back.
+    key(overlay, Qt::Key_Left);
+    ASSERT_TRUE(settledAt(app, 7));
+    EXPECT_EQ(overlay->findChild<QPushButton*>(QStringLiteral("guidePrimary"))->text(), QStringLiteral("تم"));
+    app.shot(QStringLiteral("i29"), QStringLiteral("tour_done_ar_light"));
+    key(overlay, Qt::Key_Right);
+    ASSERT_TRUE(settledAt(app, 5));
+
+    // Escape ends it; it is remembered.
+    key(overlay, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app) && !GuideService::running().value(); }, 3000));
+    EXPECT_EQ(app.scope.prefs.getInt(QStringLiteral("guide_seen.home")), 1);
+
+    // The help page's home tour card plays it again from its first step.
+    app.chooseLanguage(QLocale(QLocale::English));
+    app.chooseTheme(QStringLiteral("dark"));
+    ASSERT_TRUE(app.untilHome());
+    app.router().push(QStringLiteral("/settings/help"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AppHelpScreen*>(app.router().currentPage()); }, 3000));
+    AssembledApp::pump(400);
+    SupportCard* homeTour = qobject_cast<AppHelpScreen*>(app.router().currentPage())->cards().at(0);
+    QTest::mouseClick(homeTour, Qt::LeftButton, {}, homeTour->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
+    ASSERT_TRUE(settledAt(app, 0));
+    overlay = overlayOf(app);
+    key(overlay, Qt::Key_Left);
+    ASSERT_TRUE(settledAt(app, 1));
+    app.shot(QStringLiteral("i29"), QStringLiteral("tour_layout_en_dark"));
+    key(overlay, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app); }, 3000));
+}
+
+}  // namespace

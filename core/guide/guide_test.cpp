@@ -1,0 +1,404 @@
+#include "core/guide/guide_overlay.h"
+#include "core/guide/guide_service.h"
+#include "core/guide/guide_targets.h"
+#include "core/widgets/overlay_host.h"
+#include "platform/prefs/preferences.h"
+#include "testing/await_task.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+using testing_support::Running;
+
+void pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool waitFor(const std::function<bool()>& done, int limitMs = 4000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limitMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+std::optional<QRectF> fixed(qreal x, qreal y, qreal w, qreal h) { return QRectF(x, y, w, h); }
+
+TEST(GuideTargetsTest, TheLargestVisibleSourceWinsAndRemoversDropTheId) {
+    auto& targets = GuideTargets::instance();
+    QWidget root;
+    root.resize(400, 300);
+    targets.setRootView(&root);
+    struct Row {
+        const char* what;
+        QList<std::optional<QRectF>> sources;  // oldest first
+        std::optional<QRectF> expected;
+        int expectedSource;  // index of the winning source, -1 for none
+    };
+    const Row rows[] = {
+        {"older larger wins", {fixed(0, 0, 100, 40), fixed(200, 200, 10, 10)}, QRectF(0, 0, 100, 40), 0},
+        {"equal areas: newer wins", {fixed(0, 0, 20, 20), fixed(50, 50, 20, 20)}, QRectF(50, 50, 20, 20), 1},
+        {"7 px after clipping is absent", {fixed(393, 10, 40, 40)}, std::nullopt, -1},
+        {"half off screen is clipped", {fixed(-50, 100, 100, 40)}, QRectF(0, 100, 50, 40), 0},
+        {"empty and infinite are skipped",
+         {fixed(10, 10, 0, 10), QRectF(0, 0, qInf(), 10), std::nullopt},
+         std::nullopt,
+         -1},
+    };
+    for (const Row& row : rows) {
+        GuideRegistrations registrations;
+        QList<GuideTargets::SourcePtr> identities;
+        for (const auto& r : row.sources) {
+            registrations.add(targets.provide(QStringLiteral("t"), [r] { return r; }));
+        }
+        EXPECT_EQ(targets.rectOf(QStringLiteral("t")), row.expected) << row.what;
+        if (row.expectedSource >= 0) {
+            // The identity is stable across lookups.
+            EXPECT_EQ(targets.identityOf(QStringLiteral("t")), targets.identityOf(QStringLiteral("t"))) << row.what;
+            EXPECT_NE(targets.identityOf(QStringLiteral("t")), nullptr) << row.what;
+        } else {
+            EXPECT_EQ(targets.identityOf(QStringLiteral("t")), nullptr) << row.what;
+        }
+        registrations.clear();
+        EXPECT_FALSE(targets.hasSources(QStringLiteral("t"))) << row.what;
+        EXPECT_EQ(targets.rectOf(QStringLiteral("t")), std::nullopt) << row.what;
+    }
+    targets.setRootView(nullptr);
+}
+
+TEST(GuideTargetsTest, StatesAnswerTheLatestProbeAndWidgetsUnderTransparentParentsAreAbsent) {
+    auto& targets = GuideTargets::instance();
+    GuideRegistrations registrations;
+    registrations.add(targets.provideState(QStringLiteral("s"), [] { return QVariant(1); }));
+    auto second = targets.provideState(QStringLiteral("s"), [] { return QVariant(2); });
+    EXPECT_EQ(targets.stateOf(QStringLiteral("s")), QVariant(2));
+    second();
+    EXPECT_EQ(targets.stateOf(QStringLiteral("s")), QVariant(1));
+    registrations.clear();
+    EXPECT_FALSE(targets.stateOf(QStringLiteral("s")).isValid());
+
+    QWidget window;
+    window.resize(300, 200);
+    auto* holder = new QWidget(&window);
+    holder->setGeometry(10, 20, 200, 100);
+    auto* child = new QWidget(holder);
+    child->setGeometry(5, 5, 50, 30);
+    window.show();
+    auto remove = provideGuideTarget(QStringLiteral("w"), child);
+    EXPECT_EQ(targets.rectOf(QStringLiteral("w")), QRectF(15, 25, 50, 30));
+    auto* effect = new QGraphicsOpacityEffect(holder);
+    holder->setGraphicsEffect(effect);
+    effect->setOpacity(0.01);
+    EXPECT_TRUE(targets.rectOf(QStringLiteral("w")).has_value());
+    effect->setOpacity(0);
+    EXPECT_FALSE(targets.rectOf(QStringLiteral("w")).has_value());
+    effect->setOpacity(1);
+    holder->hide();
+    EXPECT_FALSE(targets.rectOf(QStringLiteral("w")).has_value());
+    // The registration goes with the widget.
+    delete child;
+    EXPECT_FALSE(targets.hasSources(QStringLiteral("w")));
+    remove();
+}
+
+TEST(GuideActionsTest, ActionsRunInOrderAndAFailureStopsTheRun) {
+    auto& actions = GuideActions::instance();
+    QStringList ran;
+    GuideRegistrations registrations;
+    registrations.add(actions.provide(QStringLiteral("a"), [&]() -> QCoro::Task<void> {
+        ran << QStringLiteral("first");
+        co_return;
+    }));
+    registrations.add(actions.provide(QStringLiteral("a"), [&]() -> QCoro::Task<void> {
+        ran << QStringLiteral("fails");
+        throw std::runtime_error("no");
+        co_return;
+    }));
+    registrations.add(actions.provide(QStringLiteral("a"), [&]() -> QCoro::Task<void> {
+        ran << QStringLiteral("never");
+        co_return;
+    }));
+    Running<void> run(actions.run(QStringLiteral("a")));
+    EXPECT_THROW(run.wait(), std::runtime_error);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("fails")}));
+    Running<void> none(actions.run(QStringLiteral("missing")));
+    EXPECT_NO_THROW(none.wait());
+}
+
+TEST(GuideOverlayGeometryTest, SpotlightCardWidthAndPlacement) {
+    GuideStep circle;
+    circle.targetId = QStringLiteral("x");
+    circle.shape = GuideShape::circle;
+    const auto round = GuideOverlay::spotlightFor(circle, QRectF(100, 100, 40, 20), QSizeF(800, 600));
+    ASSERT_TRUE(round);
+    EXPECT_EQ(round->size(), QSizeF(56, 56));
+    EXPECT_EQ(round->center(), QPointF(120, 110));
+    EXPECT_EQ(GuideOverlay::cornerRadius(GuideShape::circle, *round), 28);
+    GuideStep rect = circle;
+    rect.shape = GuideShape::rect;
+    const auto edge = GuideOverlay::spotlightFor(rect, QRectF(0, 0, 200, 100), QSizeF(800, 600));
+    EXPECT_EQ(edge, QRectF(QPointF(4, 4), QPointF(208, 108)));
+    EXPECT_EQ(GuideOverlay::cornerRadius(GuideShape::rect, *edge), 26);
+    EXPECT_EQ(GuideOverlay::spotlightFor(GuideStep{}, QRectF(0, 0, 10, 10), QSizeF(800, 600)), std::nullopt);
+
+    EXPECT_EQ(GuideOverlay::cardWidth(400), 368);
+    EXPECT_EQ(GuideOverlay::cardWidth(1280), 420);
+    EXPECT_EQ(GuideOverlay::cardWidth(20), 0);
+
+    const QSizeF screen(800, 600), card(420, 200);
+    struct Row {
+        const char* what;
+        std::optional<QRectF> anchor;
+        QPointF expected;
+    };
+    const Row rows[] = {
+        {"centred without anchor", std::nullopt, {190, 200}},
+        {"below a target near the top", QRectF(100, 40, 100, 40), {16, 98}},
+        {"above a target near the bottom", QRectF(600, 480, 100, 60), {364, 262}},
+        {"pinned when neither fits", QRectF(300, 150, 100, 300), {140, 384}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(GuideOverlay::cardPosition(screen, card, row.anchor), row.expected) << row.what;
+}
+
+TEST(GuidePoseTest, HintsFollowTheirPhases) {
+    const QRectF spot(100, 100, 200, 100);
+    EXPECT_FALSE(GuidePose::of(GuideGesture::none, spot, {0, 0}, 0.5));
+    const auto tapPressed = GuidePose::of(GuideGesture::click, spot, {0, 0}, 0.30);
+    ASSERT_TRUE(tapPressed);
+    EXPECT_DOUBLE_EQ(tapPressed->press, 1);
+    EXPECT_EQ(tapPressed->ripple, -1);
+    EXPECT_EQ(tapPressed->point, QPointF(200, 150));
+    EXPECT_GT(GuidePose::of(GuideGesture::click, spot, {0, 0}, 0.5)->ripple, 0);
+    // Sideways: left by the travel (36% of 200 = 72), then back.
+    EXPECT_NEAR(GuidePose::of(GuideGesture::swipeSideways, spot, {0, 0}, 0.5)->point.x(), 200 - 72, 1e-9);
+    EXPECT_NEAR(GuidePose::of(GuideGesture::swipeSideways, spot, {0, 0}, 0.9)->point.x(), 200, 1e-9);
+    const auto pinch = GuidePose::of(GuideGesture::pinch, spot, {0, 0}, 0.3);
+    ASSERT_TRUE(pinch && pinch->second);
+    const auto hold = GuidePose::of(GuideGesture::holdDrag, spot, {0, 0}, 0.95);
+    EXPECT_NEAR(hold->drag, 1, 1e-9);
+    EXPECT_NEAR(hold->point.x(), 100 + 0.1 * 200, 1e-9);  // towards (-0.8, 0.8)
+}
+
+// A window with an overlay host, targets on it, and a tour over them.
+struct TourFixture {
+    QWidget window;
+    GuideRegistrations registrations;
+    QStringList log;
+
+    TourFixture() {
+        window.resize(800, 600);
+        OverlayHost::attach(&window);
+        window.show();
+    }
+    void target(const QString& id, QRectF r) {
+        registrations.add(GuideTargets::instance().provide(id, [r] { return std::optional<QRectF>(r); }));
+    }
+    void after(const QString& id) {
+        registrations.add(GuideActions::instance().provide(id, [this, id]() -> QCoro::Task<void> {
+            log << id;
+            co_return;
+        }));
+    }
+    static GuideStep step(const char* target) {
+        GuideStep s;
+        if (target) s.targetId = QString::fromLatin1(target);
+        s.title = QStringLiteral("t");
+        s.gesture = GuideGesture::click;
+        if (target) s.afterAction = QStringLiteral("after.") + QString::fromLatin1(target);
+        return s;
+    }
+};
+
+void press(QWidget* w, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+}
+
+TEST(GuideOverlayTest, AbsentTargetsArePassedOverBothWays) {
+    struct Row {
+        const char* what;
+        QStringList present;
+        // Keys pressed, each after the step it leaves was shown.
+        QList<int> keys;
+        QList<int> shown;  // the steps shown, in order
+        bool closes;
+    };
+    // Steps: 0 card, 1 "a", 2 "b", 3 "c", 4 card.
+    const Row rows[] = {
+        {"all present, forward", {"a", "b", "c"}, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, {0, 1, 2, 3}, false},
+        {"second missing, forward and back",
+         {"a", "c"},
+         {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right},
+         {0, 1, 3, 1},
+         false},
+        {"missing before the last card", {"a", "b"}, {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Right},
+         {0, 1, 2, 4, 2}, false},
+        {"back from the first does nothing", {"a"}, {Qt::Key_Right, Qt::Key_Space}, {0, 1}, false},
+        {"nothing present: welcome, then the end card", {}, {Qt::Key_Left, Qt::Key_Right}, {0, 4, 0}, false},
+        {"Enter on the last closes", {}, {Qt::Key_Left, Qt::Key_Enter}, {0, 4}, true},
+    };
+    for (const Row& row : rows) {
+        TourFixture f;
+        for (const QString& id : row.present) f.target(id, QRectF(100, 100, 120, 40));
+        for (const char* id : {"a", "b", "c"}) f.after(QStringLiteral("after.") + QString::fromLatin1(id));
+        GuideTour tour{QStringLiteral("t"), 1,
+                       {TourFixture::step(nullptr), TourFixture::step("a"), TourFixture::step("b"),
+                        TourFixture::step("c"), TourFixture::step(nullptr)}};
+        int done = 0;
+        auto* overlay = new GuideOverlay(tour, [&] { ++done; });
+        QList<int> shown;
+        QObject::connect(overlay, &GuideOverlay::stepShown, [&](int i) { shown << i; });
+        OverlayHost::of(&f.window)->insert(overlay);
+        ASSERT_TRUE(waitFor([&] { return shown.size() == 1; })) << row.what;
+        for (int key : row.keys) {
+            press(overlay, key);
+            waitFor([&] { return !overlay->isBusy() && (!overlay->isClosing() || done > 0); }, 5000);
+        }
+        EXPECT_EQ(shown, row.shown) << row.what;
+        EXPECT_EQ(done, row.closes ? 1 : 0) << row.what;
+        // A step passed over still runs its after action, so nothing it
+        // might have changed stays changed.
+        if (QByteArray(row.what) == "second missing, forward and back")
+            EXPECT_EQ(f.log, (QStringList{"after.a", "after.b", "after.c", "after.b"})) << row.what;
+        delete overlay;
+    }
+}
+
+TEST(GuideOverlayTest, EscapeClosesOnceAfterTheStepsAfterAction) {
+    TourFixture f;
+    f.target(QStringLiteral("a"), QRectF(50, 50, 100, 40));
+    f.after(QStringLiteral("after.a"));
+    GuideTour tour{QStringLiteral("t"), 1, {TourFixture::step(nullptr), TourFixture::step("a")}};
+    QStringList order;
+    auto* overlay = new GuideOverlay(tour, [&] { order << QStringLiteral("done"); });
+    int shown = 0;
+    QObject::connect(overlay, &GuideOverlay::stepShown, [&] { ++shown; });
+    OverlayHost::of(&f.window)->insert(overlay);
+    ASSERT_TRUE(waitFor([&] { return shown == 1; }));
+    press(overlay, Qt::Key_Left);
+    ASSERT_TRUE(waitFor([&] { return shown == 2; }));
+    ASSERT_TRUE(overlay->shownSpotlight().has_value());
+    pump(600);
+    // The window is dimmed around the spotlight and clear inside it.
+    f.window.setStyleSheet(QStringLiteral("background:white"));
+    const QImage image = f.window.grab().toImage();
+    EXPECT_LT(qGray(image.pixel(400, 400)), 128);
+    EXPECT_GT(qGray(image.pixel(100, 70)), 200);
+    // The key reaches the overlay whatever widget of the window has it.
+    auto* other = new QWidget(&f.window);
+    press(other, Qt::Key_Escape);
+    press(other, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !order.isEmpty(); }));
+    pump(100);
+    EXPECT_EQ(f.log, QStringList{"after.a"});
+    EXPECT_EQ(order, QStringList{"done"});
+    delete overlay;
+}
+
+TEST(GuideOverlayTest, ALiveStepMovesOnOnceTheStateHeldAndReArmsWhenNothingChanged) {
+    TourFixture f;
+    auto* card = new QWidget(&f.window);
+    card->setGeometry(100, 100, 300, 120);
+    card->show();
+    f.registrations.add(provideGuideTarget(QStringLiteral("card"), card));
+    int day = 1;
+    f.registrations.add(GuideTargets::instance().provideState(QStringLiteral("day"), [&] { return QVariant(day); }));
+    GuideStep live = TourFixture::step("card");
+    live.gesture = GuideGesture::swipeSideways;
+    live.stateId = QStringLiteral("day");
+    GuideTour tour{QStringLiteral("t"), 1, {live, TourFixture::step(nullptr)}};
+    auto* overlay = new GuideOverlay(tour, [] {});
+    QList<int> shown;
+    QObject::connect(overlay, &GuideOverlay::stepShown, [&](int i) { shown << i; });
+    OverlayHost::of(&f.window)->insert(overlay);
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 1 && overlay->holeOpen(); }));
+    EXPECT_TRUE(overlay->mask().contains(QPoint(10, 10)));
+    EXPECT_FALSE(overlay->mask().contains(QPoint(250, 160)));  // the pointer reaches the card
+
+    // A gesture that changes nothing: the step stays.
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(150, 60));
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(150, 60));
+    pump(1300);
+    EXPECT_EQ(shown, QList<int>{0});
+    // One that changes the day moves on after it held still.
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(150, 60));
+    day = 2;
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(150, 60));
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 2; }, 3000));
+    EXPECT_EQ(shown, (QList<int>{0, 1}));
+    delete overlay;
+}
+
+struct ServiceFixture {
+    TempDir dir;
+    Preferences prefs{dir.path() + QStringLiteral("/prefs.json")};
+    ServiceFixture() { GuideService::setPreferences(&prefs); }
+    ~ServiceFixture() { GuideService::setPreferences(nullptr); }
+};
+
+TEST(GuideServiceTest, ShowOnceRemembersAndOneTourRunsAtATime) {
+    ServiceFixture s;
+    TourFixture f;
+    GuideTour tour{QStringLiteral("home"), 1, {TourFixture::step(nullptr)}};
+    const QString key = GuideService::seenKey(QStringLiteral("home"));
+    EXPECT_EQ(key, QStringLiteral("guide_seen.home"));
+
+    Running<void> first(GuideService::showOnce(&f.window, tour));
+    ASSERT_TRUE(waitFor([&] { return f.window.findChild<GuideOverlay*>() != nullptr; }));
+    EXPECT_EQ(GuideService::running().value(), QStringLiteral("home"));
+    // Another tour while one runs does nothing and completes at once.
+    GuideTour other{QStringLiteral("reader"), 1, {TourFixture::step(nullptr)}};
+    Running<void> second(GuideService::show(&f.window, other));
+    EXPECT_TRUE(second.done());
+    EXPECT_EQ(GuideService::running().value(), QStringLiteral("home"));
+    // Skipping at the first card marks it seen.
+    pump(700);
+    press(f.window.findChild<GuideOverlay*>(), Qt::Key_Escape);
+    first.wait(3000);
+    EXPECT_EQ(GuideService::running().value(), std::nullopt);
+    EXPECT_EQ(s.prefs.getInt(key), 1);
+    EXPECT_FALSE(s.prefs.getInt(GuideService::seenKey(QStringLiteral("reader"))).has_value());
+
+    Running<void> again(GuideService::showOnce(&f.window, tour));
+    EXPECT_TRUE(again.done());
+    EXPECT_EQ(GuideService::running().value(), std::nullopt);
+
+    GuideTour empty{QStringLiteral("empty"), 1, {}};
+    Running<void> none(GuideService::show(&f.window, empty));
+    EXPECT_TRUE(none.done());
+    EXPECT_FALSE(s.prefs.getInt(GuideService::seenKey(QStringLiteral("empty"))).has_value());
+
+    QWidget bare;  // a window without an overlay: nothing shown, nothing stored
+    Running<void> noOverlay(GuideService::show(&bare, other));
+    EXPECT_TRUE(noOverlay.done());
+    EXPECT_FALSE(s.prefs.getInt(GuideService::seenKey(QStringLiteral("reader"))).has_value());
+}
+
+TEST(GuideServiceTest, EveryRequestIsHeardARepeatedOneToo) {
+    QStringList heard;
+    auto sub = GuideService::requested().subscribe([&](const std::optional<QString>& id) {
+        if (id) heard << *id;
+    });
+    GuideService::request(QStringLiteral("home"));
+    GuideService::request(QStringLiteral("home"));
+    EXPECT_EQ(heard, (QStringList{"home", "home"}));
+    EXPECT_EQ(GuideService::requested().value(), QStringLiteral("home"));
+    GuideService::requested().set(std::nullopt);
+}
+
+}  // namespace

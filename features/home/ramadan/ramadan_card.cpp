@@ -1,0 +1,272 @@
+#include "features/home/ramadan/ramadan_card.h"
+
+#include "core/calendar/hijri_days.h"
+#include "core/l10n/numerals.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/route_navigator.h"
+#include "features/home/card/feed_visibility.h"
+#include "features/home/card/home_card.h"
+#include "features/home/daily_content/daily_content_detail.h"
+#include "features/home/dates/home_date_widgets.h"
+#include "features/home/screen/home_text.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "platform/base/clock.h"
+
+#include <QHBoxLayout>
+
+#include <algorithm>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor fastingGreen(bool dark) { return QColor::fromRgba(dark ? 0xFF3D9970 : 0xFF2D7A4F); }
+const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
+
+QVBoxLayout* plainColumn(QWidget* owner) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+QString fastHoursText(qint64 minutes) {
+    return formatNumerals(homeText("ساعات الصيام ", "Fasting hours ") + QString::number(minutes / 60) +
+                          homeText("س ", "h ") + QString::number(minutes % 60) + homeText("د", "m"));
+}
+
+// A time of the day in the Ramadan screen, iftar gold.
+class TimeTile : public QWidget {
+public:
+    TimeTile(const QString& label, const QString& time, FaGlyph glyph, bool highlighted, QWidget* parent = nullptr)
+        : QWidget(parent), m_highlighted(highlighted) {
+        const QColor onSurface = AppTheme::of(this).onSurface;
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 14, 16, 14);
+        row->setSpacing(0);
+        row->addWidget(new FaIcon(glyph, 18, highlighted ? kGold : withOpacity(onSurface, 0.3)));
+        row->addSpacing(8);
+        row->addWidget(new StyledLabel(label, homeDateStyle(this, 14, 400, highlighted ? kGold : withOpacity(onSurface, 0.6))));
+        row->addStretch(1);
+        auto* value = new StyledLabel(time, homeDateStyle(this, 15, 600, highlighted ? kGold : onSurface));
+        value->setObjectName(QStringLiteral("ramadanTileTime"));
+        row->addWidget(value);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool dark = AppColors::isDark(this);
+        if (m_highlighted) {
+            p.setBrush(withOpacity(kGold, 0.08));
+            p.setPen(QPen(withOpacity(kGold, 0.25), 1));
+        } else {
+            p.setBrush(dark ? QColor::fromRgba(AppColors::trueBlack() ? 0xFF121212 : 0xFF25221E)
+                            : QColor::fromRgba(0xFFF8F6F2));
+            p.setPen(Qt::NoPen);
+        }
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+
+private:
+    bool m_highlighted;
+};
+
+// The gold box with the fast's length.
+class FastBox : public QWidget {
+public:
+    explicit FastBox(qint64 minutes, QWidget* parent = nullptr) : QWidget(parent) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->addStretch(1);
+        row->addWidget(new FaIcon(faSolid(0xF2F2), 18, kGold));
+        row->addSpacing(8);
+        auto* text = new StyledLabel(
+            formatNumerals(homeText("مدة الصيام: ", "Fast length: ") + QString::number(minutes / 60) +
+                           homeText(" ساعة و ", " h ") + QString::number(minutes % 60) + homeText(" دقيقة", " min")),
+            homeDateStyle(this, 14, 600, kGold));
+        text->setObjectName(QStringLiteral("ramadanFastLength"));
+        row->addWidget(text);
+        row->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(kGold, 0.08));
+        p.drawRoundedRect(rect(), 12, 12);
+    }
+};
+
+}  // namespace
+
+RamadanDay RamadanDay::of(const PrayerTimeModel& day, const QDateTime& now) {
+    RamadanDay out;
+    const QDate today = now.toLocalTime().date();
+    out.fajr = day.timeForPrayer(PrayerName::fajr, today);
+    out.maghrib = day.timeForPrayer(PrayerName::maghrib, today);
+    out.fasting = now > out.fajr && now < out.maghrib;
+    out.secondsLeft = std::max<qint64>(0, now.secsTo(out.maghrib));
+    out.fastMinutes = std::max<qint64>(0, out.fajr.secsTo(out.maghrib) / 60);
+    return out;
+}
+
+QString ramadanDurationText(qint64 seconds) {
+    seconds = std::max<qint64>(0, seconds);
+    return formatNumerals(twoDigits(seconds / 3600) + QLatin1Char(':') + twoDigits(seconds / 60 % 60) +
+                          QLatin1Char(':') + twoDigits(seconds % 60));
+}
+
+QString ramadanTimeText(const QTime& time, bool use24Hour) {
+    if (use24Hour) return formatNumerals(twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute()));
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    const QString half = time.hour() < 12 ? homeText("ص", "AM") : homeText("م", "PM");
+    return formatNumerals(twoDigits(hour) + QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(' ') + half);
+}
+
+bool ramadanUses24Hour() {
+    auto* settings = Registry::instance().tryFind<SettingsController>();
+    return settings ? settings->use24HourFormat.value() : true;
+}
+
+RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()> openDetail, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+    auto* outer = plainColumn(this);
+    const QDateTime now = Clock::get().now();
+    const auto today = controller.todayPrayers.value();
+    if (hijriOf(now.toLocalTime().date(), controller.hijriCorrection.value()).month != 9 || !today) {
+        setShownInFeed(this, false);
+        return;
+    }
+    const bool dark = AppColors::isDark(this);
+    const QColor green = fastingGreen(dark);
+    const QColor muted = AppColors::mutedText(this);
+    const RamadanDay day = RamadanDay::of(*today, now);
+    m_content = new QWidget;
+    auto* column = plainColumn(m_content);
+    auto* title = new QHBoxLayout;
+    title->setSpacing(8);
+    title->addWidget(new FaIcon(faRegular(0xF186), 15, green));
+    title->addWidget(new StyledLabel(homeText("رمضان", "Ramadan"), homeDateStyle(this, 17, 900, green)));
+    title->addStretch(1);
+    column->addLayout(title);
+    column->addSpacing(4);
+    auto* fajr = new StyledLabel(homeText("الفجر ", "Fajr ") + ramadanTimeText(day.fajr.toLocalTime().time(), ramadanUses24Hour()),
+                                 homeDateStyle(this, 13, 400, muted));
+    fajr->setObjectName(QStringLiteral("ramadanFajr"));
+    column->addWidget(fajr);
+    column->addSpacing(12);
+    AppTextStyle big = homeDateStyle(this, 42, 300, AppTheme::of(this).onSurface);
+    big.letterSpacing = 2;
+    m_countdown = new StyledLabel(QString(), big);
+    m_countdown->setObjectName(QStringLiteral("ramadanCountdown"));
+    // The digits read left to right, but the line starts where the card's do.
+    m_countdown->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                              (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    column->addWidget(m_countdown);
+    m_caption = new StyledLabel(homeText("متبقي على الإفطار", "left until iftar"), homeDateStyle(this, 13, 400, muted));
+    column->addWidget(m_caption);
+    m_broken = new StyledLabel(homeText("أفطرت", "Fast broken"), homeDateStyle(this, 24, 600, green));
+    m_broken->setObjectName(QStringLiteral("ramadanBroken"));
+    column->addWidget(m_broken);
+    column->addSpacing(12);
+    auto* length = new StyledLabel(fastHoursText(day.fastMinutes), homeDateStyle(this, 12, 400, muted));
+    length->setObjectName(QStringLiteral("ramadanFastHours"));
+    column->addWidget(length);
+    auto* card = new HomeCard(m_content, true, 18, std::move(openDetail));
+    card->setObjectName(QStringLiteral("home.ramadan"));
+    card->setFocusPolicy(Qt::TabFocus);
+    card->setAccessibleName(homeText("رمضان", "Ramadan"));
+    outer->addWidget(card);
+    refresh();
+    // The time left moves on by itself, and the card turns to "broken" at maghrib.
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &RamadanCard::refresh);
+    m_tick.start();
+}
+
+void RamadanCard::refresh() {
+    const auto today = m_controller.todayPrayers.value();
+    if (!today || !m_countdown) return;
+    const RamadanDay day = RamadanDay::of(*today, Clock::get().now());
+    m_countdown->setStyledText(ramadanDurationText(day.secondsLeft));
+    m_countdown->setVisible(day.fasting);
+    m_caption->setVisible(day.fasting);
+    m_broken->setVisible(!day.fasting);
+}
+
+QString RamadanCard::countdownText() const {
+    if (!m_countdown || m_countdown->isHidden()) return {};
+    return m_countdown->plainText();
+}
+
+RamadanDetailScreen::RamadanDetailScreen(PrayerTimesController& controller, QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::TabFocus);
+    auto* column = plainColumn(this);
+    column->addWidget(homeDetailAppBar(this, homeText("رمضان", "Ramadan")));
+    const auto today = controller.todayPrayers.value();
+    if (!today) {
+        auto* none = new StyledLabel(homeText("لا توجد بيانات", "No data"),
+                                     homeDateStyle(this, 15, 400, AppColors::mutedText(this)), Qt::AlignCenter);
+        none->setObjectName(QStringLiteral("ramadanNoData"));
+        column->addWidget(none, 1);
+        return;
+    }
+    const QDateTime now = Clock::get().now();
+    auto* holder = new QWidget;
+    auto* body = new QVBoxLayout(holder);
+    body->setContentsMargins(24, 24, 24, 24);
+    body->setSpacing(0);
+    const int hijriDay = hijriOf(now.toLocalTime().date(), controller.hijriCorrection.value()).day;
+    auto* dayLine = new StyledLabel(
+        formatNumerals(homeText("اليوم ", "Day ") + QString::number(hijriDay) + homeText(" من رمضان", " of Ramadan")),
+        homeDateStyle(this, 22, 700, kGold));
+    dayLine->setObjectName(QStringLiteral("ramadanDay"));
+    body->addWidget(dayLine);
+    body->addSpacing(28);
+    struct Row {
+        const char* ar;
+        const char* en;
+        PrayerName prayer;
+        FaGlyph glyph;
+        bool highlighted;
+    };
+    const Row rows[] = {
+        {"الإمساك (الفجر)", "Imsak (Fajr)", PrayerName::fajr, faSolid(0xF6C4), false},
+        {"الشروق", "Sunrise", PrayerName::shurouq, faRegular(0xF185), false},
+        {"الظهر", "Dhuhr", PrayerName::dhuhr, faRegular(0xF185), false},
+        {"العصر", "Asr", PrayerName::asr, faRegular(0xF185), false},
+        {"الإفطار (المغرب)", "Iftar (Maghrib)", PrayerName::maghrib, faRegular(0xF186), true},
+        {"العشاء", "Isha", PrayerName::isha, faRegular(0xF186), false},
+    };
+    const bool use24 = ramadanUses24Hour();
+    for (const Row& row : rows) {
+        body->addWidget(new TimeTile(homeText(row.ar, row.en), formatNumerals(today->displayTime(row.prayer, use24)),
+                                     row.glyph, row.highlighted));
+        body->addSpacing(8);
+    }
+    body->addSpacing(24);
+    body->addWidget(new FastBox(RamadanDay::of(*today, now).fastMinutes));
+    body->addStretch(1);
+    column->addWidget(plainScroll(holder), 1);
+}
+
+void RamadanDetailScreen::keyPressEvent(QKeyEvent* e) {
+    if (isBackKey(e)) {
+        RouteNavigator::maybePop(this);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
