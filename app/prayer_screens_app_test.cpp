@@ -63,6 +63,10 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
 
         // A press held on a prayer's time opens its offset sheet, and its
         // release is no tap: the month's sheet stays shut.
+        // The new city's times rebuild the grid more than once; press the
+        // grid that stays, once its cells are laid out.
+        AssembledApp::pump(500);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         grid = home->findChild<PrayerGridCard*>();
         auto* cell = grid->findChild<QWidget*>(QStringLiteral("cell.asr"));
         ASSERT_NE(cell, nullptr);
