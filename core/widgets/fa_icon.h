@@ -37,6 +37,7 @@ public:
                     QColor color = {}, QWidget* parent = nullptr);
 
     void setIcon(std::optional<FaGlyph> icon);
+    std::optional<FaGlyph> icon() const { return m_icon; }
     void setIconSize(std::optional<qreal> size);
     void setColor(const QColor& color);
     void setShadows(QList<FaShadow> shadows);

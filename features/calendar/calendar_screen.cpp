@@ -8,7 +8,9 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_icon_group.h"
 #include "core/widgets/adaptive_segmented_control.h"
+#include "core/widgets/clear_layout.h"
 #include "core/widgets/glass_surface.h"
+#include "core/widgets/gold_spinner.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/screen_headers.h"
@@ -91,33 +93,6 @@ void roundedCard(QPainter& p, const QRectF& r, qreal radius, const QColor& fill,
     p.drawPath(path);
 }
 
-// The circular wait indicator in the accent colour.
-class Spinner : public QWidget {
-public:
-    Spinner() {
-        setFixedSize(32, 32);
-        m_timer.setInterval(16);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_turn = std::fmod(m_turn + 0.02, 1.0);
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer.start(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), int(-m_turn * 360 * 16), 100 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    double m_turn = 0;
-};
-
 QWidget* centred(QWidget* child) {
     auto* host = new QWidget;
     auto* l = new QVBoxLayout(host);
@@ -125,19 +100,6 @@ QWidget* centred(QWidget* child) {
     l->addWidget(child, 0, Qt::AlignHCenter);
     l->addStretch();
     return host;
-}
-
-void clearLayout(QLayout* host) {
-    while (QLayoutItem* item = host->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the page at once; deleted later, since it may be the
-            // very control whose signal led here.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 bool isToday(const QDateTime& date) { return date.date() == Clock::get().today(); }
@@ -446,7 +408,7 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
         keptOffset = old->verticalScrollBar()->value();
     clearLayout(host);
     if (loading) {
-        host->addWidget(centred(new Spinner));
+        host->addWidget(centred(new GoldSpinner));
         return;
     }
     if (days.isEmpty()) {
@@ -530,7 +492,7 @@ void CalendarScreen::rebuildOccasions() {
     clearLayout(host);
     const QList<OccasionData> list = m_controller.occasions.value();
     if (list.isEmpty()) {
-        host->addWidget(centred(new Spinner));
+        host->addWidget(centred(new GoldSpinner));
         return;
     }
     auto* scroll = new QScrollArea;

@@ -3,6 +3,7 @@
 #include "features/mosques/mosques_link.h"
 #include "features/mosques/mosques_screen.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
+#include "testing/url_recorder.h"
 
 #include <QDesktopServices>
 #include <QTest>
@@ -11,17 +12,6 @@
 #include <limits>
 
 namespace {
-
-// Addresses the desktop's opener was asked to show.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void show(const QUrl& url) { opened.append(url); }
-};
 
 bool waitUntil(const std::function<bool()>& done, int limitMs = 3000) {
     QElapsedTimer t;
@@ -130,5 +120,3 @@ TEST_F(MosquesScreenTest, TilesOpenTheQiblaRouteAndTheSearchByMouseAndKeyboard) 
     EXPECT_TRUE(recorder.opened.isEmpty());
     EXPECT_TRUE(waitUntil([] { return AppToast::current() != nullptr; }));
 }
-
-#include "mosques_test.moc"

@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_segmented_control.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/gold_spinner.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/round_glyph_button.h"
 #include "features/prayer_times/location_access.h"
@@ -130,36 +131,6 @@ void QiblaModeToggle::focusOutEvent(QFocusEvent* e) {
 // ----- painted layers
 
 // A spinner in the accent colour while the set-up runs.
-class QiblaScreen::Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("qiblaSpinner"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(40, 40);
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 8) % 360;
-            update();
-        });
-    }
-    void setSpinning(bool on) {
-        setVisible(on);
-        on ? m_timer.start() : m_timer.stop();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kGold, 4, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(4, 4, 32, 32), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
-
 // A radial gradient over the screen that takes no input: the soft glow
 // behind the dial, or the vignette over the map.
 class QiblaScreen::Layer : public QWidget {
@@ -220,7 +191,9 @@ QiblaScreen::QiblaScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_note);
 
     m_toggle = new QiblaModeToggle(m_mapMode, [this](bool map) { setMapMode(map); }, this);
-    m_spinner = new Spinner(this);
+    m_spinner = new GoldSpinner(40, this);
+    m_spinner->setObjectName(QStringLiteral("qiblaSpinner"));
+    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_refix.setInterval(kRefixIntervalMs);
     connect(&m_refix, &QTimer::timeout, this, [this] { startDetached(refix()); });
@@ -429,7 +402,7 @@ void QiblaScreen::rebuild() {
     // Its circle follows the theme in force for it: the dark one over the map.
     m_back->setPalette(lightOnDark ? buildAppDarkTheme(theme.trueBlack).palette() : lightTheme().palette());
     m_back->setGlyphColor(lightOnDark ? QColor(Qt::white) : QColor(0x1A, 0x1A, 0x1A));
-    m_spinner->setSpinning(loading && !hasOverlay);
+    m_spinner->setVisible(loading && !hasOverlay);
     layoutChildren();
     update();
 }

@@ -13,6 +13,7 @@
 
 class CompassVisual;
 class DozivAdaptiveSegmentedControl;
+class GoldSpinner;
 class GlassBackButton;
 class QLabel;
 class QiblaMapPanel;
@@ -95,7 +96,6 @@ protected:
     void showEvent(QShowEvent*) override;
 
 private:
-    class Spinner;
     class Layer;
     QCoro::Task<void> startGpsUpdates();
     QCoro::Task<void> refix();
@@ -121,5 +121,5 @@ private:
     QLabel* m_readout = nullptr;
     QLabel* m_note = nullptr;
     QiblaModeToggle* m_toggle = nullptr;
-    Spinner* m_spinner = nullptr;
+    GoldSpinner* m_spinner = nullptr;
 };

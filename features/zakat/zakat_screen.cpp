@@ -7,6 +7,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_segmented_control.h"
+#include "core/widgets/clear_layout.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/gradient_sliver_app_bar.h"
 #include "core/widgets/sliver_scroll_page.h"
@@ -166,19 +167,6 @@ QString withSymbol(const QString& amount, const QString& symbol, bool symbolFirs
     return QChar(0x2066) + inner + QChar(0x2069);
 }
 
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the page at once; deleted later, since it may be the
-            // very control whose signal led here.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 }  // namespace
 
 QString ZakatScreen::currencySymbol(const QString& code) {
@@ -321,7 +309,7 @@ ZakatScreen::~ZakatScreen() = default;
 QList<QLineEdit*> ZakatScreen::assetInputs() const { return m_assetInputs; }
 
 void ZakatScreen::refreshCurrency() {
-    clear(m_currencyHost->layout());
+    clearLayout(m_currencyHost->layout());
     static const QStringList codes{QStringLiteral("LD"), QStringLiteral("USD"), QStringLiteral("SAR")};
     const int index = std::max<qsizetype>(0, codes.indexOf(m_controller.currency.value()));
     DozivAdaptiveSegmentedControl::Options o;
@@ -342,7 +330,7 @@ void ZakatScreen::refreshCurrency() {
 }
 
 void ZakatScreen::buildAssets() {
-    clear(m_assets->layout());
+    clearLayout(m_assets->layout());
     m_assetInputs.clear();
     const QString symbol = currencySymbol(m_controller.currency.value());
     const QString reset = QString::number(m_controller.resetCount.value());
@@ -367,7 +355,7 @@ void ZakatScreen::buildAssets() {
 
 void ZakatScreen::refreshNisab() {
     auto* layout = static_cast<QVBoxLayout*>(m_nisab->layout());
-    clear(layout);
+    clearLayout(layout);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
     layout->addWidget(text(QStringLiteral("النصاب"), 15, 700, kAccent));
@@ -393,7 +381,7 @@ void ZakatScreen::refreshNisab() {
 
 void ZakatScreen::refreshResult() {
     auto* layout = static_cast<QVBoxLayout*>(m_result->layout());
-    clear(layout);
+    clearLayout(layout);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(10);
     const bool due = m_controller.meetsNisab.value();

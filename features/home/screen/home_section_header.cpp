@@ -27,16 +27,28 @@ public:
         p.setColor(QPalette::WindowText, gold);
         text->setPalette(p);
         row->addWidget(text);
-        row->addWidget(new FaIcon(faSolid(0xF053), 10, gold));  // chevron pointing left
+        m_chevron = new FaIcon(std::nullopt, 10, gold);
+        m_chevron->setObjectName(QStringLiteral("moreChevron"));
+        row->addWidget(m_chevron);
+        pointChevron();
     }
 
 protected:
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::LayoutDirectionChange) pointChevron();
+        QWidget::changeEvent(e);
+    }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (rect().contains(e->position().toPoint())) m_onTap();
     }
 
 private:
+    // The chevron points on along the reading direction: left in Arabic,
+    // right in English. Glyphs are never mirrored, so the glyph is chosen.
+    void pointChevron() { m_chevron->setIcon(faSolid(isRightToLeft() ? 0xF053 : 0xF054)); }
+
+    FaIcon* m_chevron = nullptr;
     std::function<void()> m_onTap;
 };
 

@@ -9,6 +9,7 @@
 #include "features/settings/test_support/settings_render.h"
 #include "platform/assets/asset_bundle.h"
 #include "testing/debug_capture.h"
+#include "testing/url_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,6 @@
 namespace {
 
 using settings_render::settle;
-
-// Addresses the desktop's opener was asked to show.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void show(const QUrl& url) { opened.append(url); }
-};
 
 class AboutHelpScreens : public ::testing::Test {
 protected:
@@ -267,5 +257,3 @@ TEST(HelpScreen, OnlyTheTourAndSupportCardsActAndEachPassesThePage) {
     EXPECT_FALSE(bare.cards().last()->isPressable());
     EXPECT_EQ(bare.cards().last()->findChild<SettingsText*>(QStringLiteral("helpCardAction")), nullptr);
 }
-
-#include "about_help_screens_test.moc"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+// A gold arc turning while something loads. It turns only while shown, so
+// a spinner left in a hidden page costs nothing.
+class GoldSpinner : public QWidget {
+public:
+    explicit GoldSpinner(int diameter = 36, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
