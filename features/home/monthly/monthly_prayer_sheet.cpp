@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/gold_spinner.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/card/home_card.h"
 #include "features/home/dates/home_date_names.h"
@@ -41,33 +42,6 @@ QString dashed(int day, int month, int year) {
     return QString::number(day) + QLatin1Char('-') + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) +
            QLatin1Char('-') + QString::number(year);
 }
-
-// A gold arc turning while the month loads.
-class GoldSpinner : public QWidget {
-public:
-    GoldSpinner() {
-        setFixedSize(36, 36);
-        m_timer.setInterval(16);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 6) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer.start(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kGold, 3.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
 
 // One day: the date line above six columns of times.
 class DayCard : public QWidget {
