@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kShots = "i23";
+constexpr const char* kShots = "assembled";
 
 // The layout editor has no meta-object of its own, so it is told apart by
 // its C++ type.

@@ -5,6 +5,7 @@
 #include "features/home/dates/hijri_calendar_card.h"
 #include "features/shell/mac_sidebar.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,10 @@
 
 namespace {
 
-const QString kShots = QStringLiteral("i23");
+const QString kShots = QStringLiteral("home");
 
 void save(const QImage& image, const QString& name) {
-    const QString dir = QStringLiteral("/work/shots/") + kShots;
-    if (QDir().mkpath(dir)) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    kept_renders::keep(image, kShots, name);
 }
 
 bool hasArabicLetter(const QString& text) {

@@ -7,6 +7,7 @@
 #include "platform/compress/compression.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "testing/kept_renders.h"
 
 #include <QImage>
 #include <QPainter>
@@ -50,8 +51,7 @@ QImage render(const QByteArray& compiled, QRgb (*colours)(QRgb), const QString& 
     painter.setRenderHint(QPainter::Antialiasing);
     picture.paint(painter, QRectF(0, 0, 480, 702));
     painter.end();
-    const QString dir = QStringLiteral("/work/shots/i31");
-    if (QDir().mkpath(dir)) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    kept_renders::keep(image, QStringLiteral("mushaf_pages"), name);
     return image;
 }
 

@@ -37,7 +37,7 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     Router& router = app.router();
     router.push(QStringLiteral("/settings/notifications"));
     AssembledApp::pump(450);
-    app.shot(QStringLiteral("i30"), QStringLiteral("assembled-notifications-hub"));
+    app.shot(QStringLiteral("notification_settings"), QStringLiteral("assembled-notifications-hub"));
 
     clickRow(visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")));
     ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications/on-athan"));
@@ -67,7 +67,7 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
                                                      [&](const DuvizSoundOption& o) { return o.id == voice.info.id; })));
     }
     EXPECT_GE(shipped, 1);
-    app.shot(QStringLiteral("i30"), QStringLiteral("assembled-fajr-voice-picker"));
+    app.shot(QStringLiteral("notification_settings"), QStringLiteral("assembled-fajr-voice-picker"));
     SheetRoute::of(picker)->close();
     AssembledApp::pump(700);
 

@@ -8,6 +8,7 @@
 #include "features/qibla/tile_map_view.h"
 #include "features/qibla/tile_math.h"
 #include "testing/local_http_server.h"
+#include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
             break;
         }
     AssembledApp::pump(1500);  // the feed's entrance fade is over
-    card->grab().save(QStringLiteral("/work/shots/i42/home_qibla_card_ar_light.png"));
+    kept_renders::keep(card->grab().toImage(), QStringLiteral("qibla"), QStringLiteral("home_qibla_card_ar_light"));
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     ASSERT_TRUE(onRoute(app, "/qibla"));
     QiblaScreen* qibla = qiblaOn(app);
@@ -66,13 +67,13 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     EXPECT_TRUE(qibla->readout()->text().contains(QStringLiteral("° من الشمال")));
     ASSERT_NE(qibla->mapPanel(), nullptr);
     EXPECT_TRUE(qibla->mapPanel()->isOffline());
-    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_offline_ar_light"));
+    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_ar_light"));
     QTest::mouseClick(qibla->modeToggle()->control(), Qt::LeftButton, {},
                       qibla->modeToggle()->control()->segmentRect(0).center().toPoint());
     AssembledApp::pump(500);
     ASSERT_FALSE(qibla->mapMode());
     EXPECT_TRUE(qibla->compass()->isVisible());
-    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_dial_ar_light"));
+    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_dial_ar_light"));
     QTest::keyClick(qibla, Qt::Key_Escape);
     ASSERT_TRUE(onRoute(app, "/home"));
 
@@ -85,7 +86,7 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     AssembledApp::pump(400);
     auto* hub = qobject_cast<MosquesScreen*>(app.router().currentPage());
     ASSERT_NE(hub, nullptr);
-    app.shot(QStringLiteral("i42"), QStringLiteral("mosques_ar_light"));
+    app.shot(QStringLiteral("qibla"), QStringLiteral("mosques_ar_light"));
     hub->qiblaTile()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(hub->qiblaTile(), Qt::Key_Space);
     ASSERT_TRUE(onRoute(app, "/qibla"));
@@ -107,10 +108,10 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     app.router().push(QStringLiteral("/qibla"));
     ASSERT_TRUE(onRoute(app, "/qibla"));
     qibla = qiblaOn(app);
-    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_offline_ar_dark"));
+    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_ar_dark"));
     qibla->setMapMode(false);
     AssembledApp::pump(400);
-    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_dial_ar_dark"));
+    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_dial_ar_dark"));
     app.router().pop();
     app.chooseLanguage(QLocale(QLocale::English));
     app.router().push(QStringLiteral("/qibla"));
@@ -120,20 +121,20 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     EXPECT_TRUE(qibla->readout()->text().contains(QStringLiteral("from north")));
     qibla->setMapMode(false);
     AssembledApp::pump(400);
-    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_dial_en_dark"));
+    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_dial_en_dark"));
     app.router().pop();
     app.router().push(QStringLiteral("/mosques"));
     AssembledApp::pump(600);
-    app.shot(QStringLiteral("i42"), QStringLiteral("mosques_en_dark"));
+    app.shot(QStringLiteral("qibla"), QStringLiteral("mosques_en_dark"));
     app.router().pop();
     ASSERT_TRUE(onRoute(app, "/home"));
     AssembledApp::pump(300);
     if (auto* again = app.window().findChild<QiblaCard*>())
-        again->grab().save(QStringLiteral("/work/shots/i42/home_qibla_card_en_dark.png"));
+        kept_renders::keep(again->grab().toImage(), QStringLiteral("qibla"), QStringLiteral("home_qibla_card_en_dark"));
     app.chooseTheme(QStringLiteral("light"));
     app.router().push(QStringLiteral("/qibla"));
     qibla = qiblaOn(app);
-    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_offline_en_light"));
+    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_en_light"));
 }
 
 // With a tile host set, the program's qibla map fetches its tiles from it
@@ -179,7 +180,7 @@ TEST(QiblaApp, WithATileHostTheMapShowsItsTilesAndTheCredit) {
         allCarryTheAgent &= request.header("User-Agent") == QByteArray(kQiblaTileUserAgent);
     EXPECT_TRUE(allCarryTheAgent);
     AssembledApp::pump(200);
-    app.shot(QStringLiteral("i42"), QStringLiteral("qibla_map_tiles_ar_light"));
+    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_map_tiles_ar_light"));
 
     // A drag pans the map; the arrow stays on the position's screen centre.
     const MapCamera before = map->camera();

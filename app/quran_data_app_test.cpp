@@ -6,6 +6,7 @@
 #include "data/quran/thumun_repository.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
+#include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,7 @@ TEST(QuranDataAppTest, TheShippedTextDrawsWithItsOwnFace) {
             y += 80;
         }
         painter.end();
-        const QString dir = QStringLiteral("/work/shots/i33");
-        if (QDir().mkpath(dir)) image.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        kept_renders::keep(image, QStringLiteral("quran_text"), QLatin1String(name));
     }
 }
 

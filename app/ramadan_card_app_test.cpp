@@ -29,7 +29,7 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     EXPECT_EQ(card->countdownText(), ramadanDurationText(day.secondsLeft - 65));
     app.home()->page()->ensureWidgetVisible(card);
     AssembledApp::pump(200);
-    app.shot(QStringLiteral("i29"), QStringLiteral("ramadan_card_ar_light"));
+    app.shot(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_ar_light"));
 
     ASSERT_TRUE(app.click(QStringLiteral("home.ramadan")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/ramadan"); }, 3000));
@@ -37,7 +37,7 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     auto* screen = qobject_cast<RamadanDetailScreen*>(app.router().currentPage());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->findChildren<QWidget*>(QStringLiteral("ramadanTileTime")).size(), 6);
-    app.shot(QStringLiteral("i29"), QStringLiteral("ramadan_screen_ar_light"));
+    app.shot(QStringLiteral("ramadan"), QStringLiteral("ramadan_screen_ar_light"));
     screen->setFocus();
     QTest::keyClick(screen, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
@@ -50,9 +50,9 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     ASSERT_TRUE(english && english->hasContent());
     app.home()->page()->ensureWidgetVisible(english);
     AssembledApp::pump(200);
-    app.shot(QStringLiteral("i29"), QStringLiteral("ramadan_card_en_dark"));
+    app.shot(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_en_dark"));
     ASSERT_TRUE(app.click(QStringLiteral("home.ramadan")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/ramadan"); }, 3000));
     AssembledApp::pump(400);
-    app.shot(QStringLiteral("i29"), QStringLiteral("ramadan_screen_en_dark"));
+    app.shot(QStringLiteral("ramadan"), QStringLiteral("ramadan_screen_en_dark"));
 }

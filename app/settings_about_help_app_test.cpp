@@ -14,6 +14,7 @@
 #include "features/settings/blocks/settings_row.h"
 #include "features/settings/blocks/settings_text.h"
 #include "features/settings/help/app_help_screen.h"
+#include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kShots = "i28";
+constexpr const char* kShots = "settings";
 
 SettingsRow* rowTitled(QWidget* page, const QString& title) {
     for (auto* row : page->findChildren<SettingsRow*>())
@@ -88,8 +89,7 @@ struct RootApp {
     }
     QImage shot(const QString& name) const {
         const QImage image = app->grab().toImage();
-        const QString dir = QStringLiteral("/work/shots/") + QLatin1String(kShots);
-        if (QDir().mkpath(dir)) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        kept_renders::keep(image, QLatin1String(kShots), name);
         return image;
     }
 };

@@ -15,6 +15,7 @@
 #include "platform/engine/engine.h"
 #include "testing/await_task.h"
 #include "testing/zone_scope.h"
+#include "testing/kept_renders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -159,11 +160,11 @@ public:
         return true;
     }
 
-    // The window as the user sees it, saved under /work/shots/<folder>/.
+    // The window as the user sees it, kept under the renders folder when
+    // one is set (testing/kept_renders.h).
     QImage shot(const QString& folder, const QString& name) const {
         const QImage image = m_window->grab().toImage();
-        const QString dir = QStringLiteral("/work/shots/") + folder;
-        if (QDir().mkpath(dir)) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        kept_renders::keep(image, folder, name);
         return image;
     }
 

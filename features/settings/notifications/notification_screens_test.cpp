@@ -26,6 +26,7 @@
 #include "features/settings/test_support/settings_render.h"
 #include "platform/audio/session_safe_audio_player.h"
 #include "platform/audio/test_support/fake_audio_player.h"
+#include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,10 @@ namespace {
 // Where the renders of these screens are kept for a person to look at.
 void keepShot(const QString& name) {
     const QString from = QDir(qEnvironmentVariable("SABELUNE_DATA_DIR")).filePath(QStringLiteral("../test-renders/settings/") + name + QStringLiteral(".png"));
-    QDir().mkpath(QStringLiteral("/work/shots/i30"));
-    QFile::remove(QStringLiteral("/work/shots/i30/") + name + QStringLiteral(".png"));
-    QFile::copy(from, QStringLiteral("/work/shots/i30/") + name + QStringLiteral(".png"));
+    const QString dir = kept_renders::folder(QStringLiteral("notification_settings"));
+    if (dir.isEmpty()) return;
+    QFile::remove(QDir(dir).filePath(name + QStringLiteral(".png")));
+    QFile::copy(from, QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 bool waitFor(const std::function<bool()>& done, int ms = 2000) {

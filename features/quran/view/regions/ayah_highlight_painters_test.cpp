@@ -2,6 +2,7 @@
 
 #include "features/quran/view/regions/highlight_accent.h"
 #include "features/quran/view/regions/test_support/regions_fixture.h"
+#include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>
 
@@ -239,10 +240,9 @@ TEST_F(AyahHighlightPaintersTest, ThreeLayersOverAFixturePage) {
             {"hover", render(AyahHoverGlowPainter(target, fade, kPage, kImage, HighlightAccent::current().value()),
                              pageImage)},
         };
-        const QDir shots(QStringLiteral("/work/shots/i35"));
         for (const auto& [layer, image] : layers) {
-            if (QDir().mkpath(shots.path()))
-                image.save(shots.filePath(QStringLiteral("%1_%2.png").arg(QLatin1String(layer), QLatin1String(theme.name))));
+            kept_renders::keep(image, QStringLiteral("ayah_highlights"),
+                               QStringLiteral("%1_%2").arg(QLatin1String(layer), QLatin1String(theme.name)));
             // Beside the ink of the washed ayah's last line, and far off it.
             const QPointF washed = QLatin1String(layer) == QLatin1String("highlight") ? at(0.75, 0.178) : at(0.5, 0.23);
             EXPECT_NE(image.pixel(washed.toPoint()), pageImage.pixel(washed.toPoint())) << layer << " " << theme.name;
