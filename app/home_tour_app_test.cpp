@@ -1,6 +1,7 @@
 #include "app/test_support/assembled_app.h"
 #include "core/guide/guide_overlay.h"
 #include "core/guide/guide_service.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/settings/help/app_help_screen.h"
 #include "features/settings/about/support_page.h"
@@ -110,6 +111,42 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     key(overlay, Qt::Key_Left);
     ASSERT_TRUE(settledAt(app, 1));
     app.shot(QStringLiteral("i29"), QStringLiteral("tour_layout_en_dark"));
+    app.shot(QStringLiteral("tourfix"), QStringLiteral("tour_layout_en_dark"));
+    key(overlay, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app); }, 3000));
+}
+
+// A tour asked for while a sheet is open closes the sheet first and only
+// then shows its card, so its spotlights fall on the home screen itself.
+TEST(HomeTourApp, ClosesAnOpenSheetBeforeItsFirstStep) {
+    AssembledApp app({.windowSize = {1280, 860}, .activate = true});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_TRUE(app.click(QStringLiteral("reminderBlock")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<SheetRoute*>() != nullptr; }, 3000));
+    AssembledApp::pump(600);  // the date sheet has risen
+
+    GuideService::request(QStringLiteral("home"));
+    bool overSheet = false;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            if (!overlayOf(app)) return false;
+            overSheet = overSheet || app.window().findChild<SheetRoute*>() != nullptr;
+            return true;
+        },
+        6000));
+    EXPECT_FALSE(overSheet) << "the tour's card came up over the sheet";
+    ASSERT_TRUE(settledAt(app, 0));
+    EXPECT_EQ(app.window().findChild<SheetRoute*>(), nullptr);
+
+    GuideOverlay* overlay = overlayOf(app);
+    key(overlay, Qt::Key_Left);
+    ASSERT_TRUE(settledAt(app, 1));
+    auto* target = app.home()->findChild<QWidget*>(QStringLiteral("home.layout"));
+    ASSERT_NE(target, nullptr);
+    const QRectF onWindow(QRect(target->mapTo(&app.window(), QPoint(0, 0)), target->size()));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return overlay->shownSpotlight()->contains(onWindow); }, 1500));
+    app.shot(QStringLiteral("tourfix"), QStringLiteral("tour_layout_ar_light"));
     key(overlay, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app); }, 3000));
 }

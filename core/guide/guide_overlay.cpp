@@ -122,6 +122,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // The counter is Arabic text in every interface language; laid out
+        // in the application's direction an English window shows its parts
+        // in the wrong order.
+        p.setLayoutDirection(layoutDirection());
         QFont f = font();
         f.setPixelSize(12);
         f.setWeight(QFont::DemiBold);

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
 #include <QTest>
 
 #include <stdexcept>
@@ -307,6 +309,48 @@ TEST(GuideOverlayTest, EscapeClosesOnceAfterTheStepsAfterAction) {
     pump(100);
     EXPECT_EQ(f.log, QStringList{"after.a"});
     EXPECT_EQ(order, QStringList{"done"});
+    delete overlay;
+}
+
+// The tour speaks Arabic in every interface language, so its card reads from
+// the right in a left-to-right application too: the counter paints as it
+// does in a right-to-left one, and each row starts at the right.
+TEST(GuideOverlayTest, TheCardReadsFromTheRightInALeftToRightApplication) {
+    TourFixture f;
+    GuideTour tour{QStringLiteral("t"), 1, {TourFixture::step(nullptr), TourFixture::step(nullptr), TourFixture::step(nullptr)}};
+    auto* overlay = new GuideOverlay(tour, [] {});
+    int shown = 0;
+    QObject::connect(overlay, &GuideOverlay::stepShown, [&] { ++shown; });
+    OverlayHost::of(&f.window)->insert(overlay);
+    ASSERT_TRUE(waitFor([&] { return shown == 1; }));
+    press(overlay, Qt::Key_Left);
+    ASSERT_TRUE(waitFor([&] { return shown == 2; }));
+    pump(400);
+
+    const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+    auto* counter = overlay->findChild<QWidget*>(QStringLiteral("guideProgress"));
+    ASSERT_NE(counter, nullptr);
+    const auto counterUnder = [&](Qt::LayoutDirection application) {
+        QGuiApplication::setLayoutDirection(application);
+        return counter->grab().toImage();
+    };
+    const QImage underRtl = counterUnder(Qt::RightToLeft);
+    const QImage underLtr = counterUnder(Qt::LeftToRight);
+    EXPECT_TRUE(underLtr == underRtl) << "the counter's parts are laid out in the application's order";
+
+    const auto middleX = [&](const char* name) {
+        auto* w = overlay->findChild<QWidget*>(QString::fromLatin1(name));
+        return w ? w->mapTo(overlay, w->rect().center()).x() : -1;
+    };
+    EXPECT_GT(middleX("guideProgress"), middleX("guideSkip"));
+    EXPECT_GT(middleX("guidePrimary"), middleX("guideBack"));
+    EXPECT_GT(middleX("guideBack"), 0);
+    for (const char* name : {"guideTitle", "guideBody"}) {
+        auto* label = overlay->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(QStyle::visualAlignment(label->layoutDirection(), label->alignment()) & Qt::AlignRight) << name;
+    }
+    QGuiApplication::setLayoutDirection(before);
     delete overlay;
 }
 
