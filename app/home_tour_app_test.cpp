@@ -48,7 +48,7 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     GuideOverlay* overlay = overlayOf(app);
     EXPECT_EQ(GuideService::running().value(), QStringLiteral("home"));
     EXPECT_EQ(overlay->findChild<QLabel*>(QStringLiteral("guideTitle"))->text(), QStringLiteral("أهلًا بك في Sabelune"));
-    app.shot(QStringLiteral("i29"), QStringLiteral("tour_welcome_ar_light"));
+    app.shot(QStringLiteral("home_tour"), QStringLiteral("tour_welcome_ar_light"));
 
     // Each pointing step lights the control it names.
     const char* targets[] = {nullptr, "home.layout", "home.city", "home.settings"};
@@ -62,7 +62,7 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
         EXPECT_TRUE(overlay->shownSpotlight()->contains(QRectF(onWindow))) << targets[step];
         EXPECT_FALSE(overlay->holeOpen()) << targets[step];
     }
-    const QImage settingsShot = app.shot(QStringLiteral("i29"), QStringLiteral("tour_settings_ar_light"));
+    const QImage settingsShot = app.shot(QStringLiteral("home_tour"), QStringLiteral("tour_settings_ar_light"));
     // The window is dimmed around the spotlight.
     EXPECT_LT(qGray(settingsShot.pixel(600, 760)), 140);
 
@@ -71,7 +71,7 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     key(overlay, Qt::Key_Left);
     ASSERT_TRUE(settledAt(app, 4));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return overlay->holeOpen(); }, 2000));
-    app.shot(QStringLiteral("i29"), QStringLiteral("tour_today_ar_light"));
+    app.shot(QStringLiteral("home_tour"), QStringLiteral("tour_today_ar_light"));
     auto& controller = Registry::instance().find<PrayerTimesController>();
     QWidget* card = app.home()->sectionWidget(HomeFeedSection::dateRow);
     const QPoint inCard = card->rect().center();
@@ -87,7 +87,7 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     key(overlay, Qt::Key_Left);
     ASSERT_TRUE(settledAt(app, 7));
     EXPECT_EQ(overlay->findChild<QPushButton*>(QStringLiteral("guidePrimary"))->text(), QStringLiteral("تم"));
-    app.shot(QStringLiteral("i29"), QStringLiteral("tour_done_ar_light"));
+    app.shot(QStringLiteral("home_tour"), QStringLiteral("tour_done_ar_light"));
     key(overlay, Qt::Key_Right);
     ASSERT_TRUE(settledAt(app, 5));
 
@@ -110,7 +110,7 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     overlay = overlayOf(app);
     key(overlay, Qt::Key_Left);
     ASSERT_TRUE(settledAt(app, 1));
-    app.shot(QStringLiteral("i29"), QStringLiteral("tour_layout_en_dark"));
+    app.shot(QStringLiteral("home_tour"), QStringLiteral("tour_layout_en_dark"));
     app.shot(QStringLiteral("tourfix"), QStringLiteral("tour_layout_en_dark"));
     key(overlay, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app); }, 3000));

@@ -2,6 +2,7 @@
 
 #include "core/widgets/sheets/spring_sheet_physics.h"
 
+#include <QAbstractScrollArea>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class FrameTicker;
-class QAbstractScrollArea;
 class SpringDraggableScrollableSheet;
 
 // The scroll controller a sheet hands to its content. The content attaches
