@@ -359,6 +359,32 @@ void advance(Walker& w, const Segment& s) {
 // The command after a moveto: bare pairs are linetos.
 char16_t afterMove(char16_t cmd) { return isLower(cmd) ? u'l' : u'L'; }
 
+enum class CommandStep { end, skipped, segment };
+
+// Moves to the next segment of the data: a command letter sets `cmd`, bare
+// numbers repeat it. An unknown letter (and the character after it) or
+// numbers with nothing to repeat are stepped over, as readers of page
+// drawings do. `here` is where the segment or its letter starts.
+CommandStep nextCommand(MushafPathCursor& cur, char16_t& cmd, qsizetype& here) {
+    cur.skipSeparators();
+    if (cur.atEnd()) return CommandStep::end;
+    here = cur.pos;
+    const char16_t c = cur.current().unicode();
+    if (isAsciiLetter(c)) {
+        ++cur.pos;
+        if (!isCommand(c)) {
+            if (!cur.atEnd()) ++cur.pos;
+            cmd = 0;
+            return CommandStep::skipped;
+        }
+        cmd = c;
+    } else if (cmd == 0 || (cmd | 0x20) == 'z') {
+        ++cur.pos;
+        return CommandStep::skipped;
+    }
+    return CommandStep::segment;
+}
+
 }  // namespace
 
 std::vector<MushafSubpath> splitContours(QStringView data) {
@@ -380,26 +406,13 @@ std::vector<MushafSubpath> splitContours(QStringView data) {
     };
     MushafPathCursor& cur = w.cur;
     while (true) {
-        cur.skipSeparators();
-        if (cur.atEnd()) break;
-        const qsizetype here = cur.pos;
-        const char16_t c = cur.current().unicode();
-        if (isAsciiLetter(c)) {
-            ++cur.pos;
-            if (!isCommand(c)) {
-                if (!cur.atEnd()) ++cur.pos;
-                cmd = 0;
-                continue;
-            }
-            cmd = c;
-        } else if (cmd == 0 || (cmd | 0x20) == 'z') {
-            ++cur.pos;
-            continue;
-        }
+        qsizetype here = 0;
+        const CommandStep step = nextCommand(cur, cmd, here);
+        if (step == CommandStep::end) break;
+        if (step == CommandStep::skipped) continue;
         const Segment s = readSegment(w, cmd);
         if (s.kind == 'M') {
-            const qsizetype letterAt = isAsciiLetter(c) ? here : -1;
-            closeOpen(letterAt >= 0 ? letterAt : here);
+            closeOpen(here);
             open = true;
             sub = MushafSubpath{};
             sub.start = cur.pos;
@@ -573,22 +586,10 @@ void replay(Walker& w, char16_t cmd, bool open, QPainterPath& path, double dx, d
     auto place = [&](double x, double y) { return QPointF(sx * x + dx, sy * y + dy); };
     MushafPathCursor& cur = w.cur;
     while (true) {
-        cur.skipSeparators();
-        if (cur.atEnd()) break;
-        const qsizetype here = cur.pos;
-        const char16_t c = cur.current().unicode();
-        if (isAsciiLetter(c)) {
-            ++cur.pos;
-            if (!isCommand(c)) {
-                if (!cur.atEnd()) ++cur.pos;
-                cmd = 0;
-                continue;
-            }
-            cmd = c;
-        } else if (cmd == 0 || (cmd | 0x20) == 'z') {
-            ++cur.pos;
-            continue;
-        }
+        qsizetype here = 0;
+        const CommandStep step = nextCommand(cur, cmd, here);
+        if (step == CommandStep::end) break;
+        if (step == CommandStep::skipped) continue;
         const Segment s = readSegment(w, cmd);
         if (s.kind != 'M' && !open) {
             advance(w, s);
