@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,14 @@ void writeFileAtomically(const QString& path, const QByteArray& data, const QStr
 
     const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) fail(QStringLiteral("cannot create file"), part, errno);
+    // Only a regular file of our own beside the target is removed after a
+    // failure: with no suffix the part is the target itself, and a device
+    // such as /dev/full must never be unlinked (the program may run as root).
+    struct stat st {};
+    const bool ownPart = part != path && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const auto discardPart = [&] {
+        if (ownPart) ::unlink(partName.constData());
+    };
 
     const char* p = data.constData();
     qsizetype left = data.size();
@@ -61,7 +70,7 @@ void writeFileAtomically(const QString& path, const QByteArray& data, const QStr
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            ::unlink(partName.constData());
+            discardPart();
             fail(QStringLiteral("cannot write file"), part, err);
         }
         p += n;
@@ -70,12 +79,12 @@ void writeFileAtomically(const QString& path, const QByteArray& data, const QStr
     if (::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
-        ::unlink(partName.constData());
+        discardPart();
         fail(QStringLiteral("cannot sync file"), part, err);
     }
     if (::close(fd) != 0) {
         const int err = errno;
-        ::unlink(partName.constData());
+        discardPart();
         fail(QStringLiteral("cannot close file"), part, err);
     }
     replaceFile(part, path);

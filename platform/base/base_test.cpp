@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -95,15 +97,18 @@ TEST(AtomicFileTest, FailedWriteKeepsOldFileAndRemovesPart) {
 }
 
 TEST(AtomicFileTest, DiskFullIsReportedAsSuch) {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
-    // /dev/full cannot be renamed over, but writing the part beside it is what
-    // fails with ENOSPC when the part path itself is /dev/full.
+    struct stat st {};
+    if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/full device";
+    // With no suffix the part path is /dev/full itself, whose writes fail
+    // with ENOSPC. The failed write must not unlink it: tests run as root here.
     try {
         writeFileAtomically(QStringLiteral("/dev/full"), QByteArray(4096, 'x'), QString());
-        FAIL() << "expected a failure";
+        ADD_FAILURE() << "expected a failure";
     } catch (const FileSystemError& e) {
         EXPECT_EQ(e.kind(), FileSystemError::Kind::diskFull);
     }
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 }  // namespace
