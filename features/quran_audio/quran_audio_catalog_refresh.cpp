@@ -59,7 +59,6 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
         }
     }
 
-    loading.set(true);
     std::optional<QuranAudioCatalog> publicCatalog, makerCatalog;
     std::exception_ptr publicFailure, makerFailure;
     // Both servers are asked at once.
@@ -89,7 +88,6 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
             makerFailure = std::current_exception();
         }
     }
-    loading.set(false);
 
     const auto textOf = [](const std::exception_ptr& failure) {
         try {

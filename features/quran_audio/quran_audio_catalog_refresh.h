@@ -39,7 +39,6 @@ public:
     // Empty while the last refresh went well; otherwise what went wrong, for
     // the listener.
     Observable<QString> message;
-    Observable<bool> loading{false};
 
     QCoro::Task<void> loadSaved();
     // Fails with QuranAudioException (also when no server is set); the

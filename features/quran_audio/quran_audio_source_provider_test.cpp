@@ -96,6 +96,21 @@ TEST(QuranAudioSourceProviderTest, TheRankingOrdersButThePinnedTwoStayInFront) {
     EXPECT_EQ(idsOf(provider->recitationList()).indexOf(QStringLiteral("maker_1")), 2);
 }
 
+TEST(QuranAudioSourceProviderTest, OnlyAHiddenUntimedRecitationHasATimedTwin) {
+    auto provider = builtInsWithServers();
+    const QString name = *provider->getRecitation(entry(1)).arabicName;
+    Recitation untimed = recitation(QStringLiteral("old_murattal"), QStringLiteral("  ") + name);
+    Recitation timedButHidden = recitation(QStringLiteral("old_timed"), name);
+    timedButHidden.audioType = QuranAudioType::surahWithAyahTimestamps;
+    timedButHidden.timingReadId = 1;
+    provider->mergeRecitations({untimed, timedButHidden});
+    EXPECT_FALSE(provider->timedTwinOf(QStringLiteral("old_murattal")));  // not hidden
+    provider->ranking.hidden = {QStringLiteral("old_murattal"), QStringLiteral("old_timed")};
+    EXPECT_EQ(provider->timedTwinOf(QStringLiteral("old_murattal")), entry(1));
+    EXPECT_FALSE(provider->timedTwinOf(QStringLiteral("old_timed")));  // already timed
+    EXPECT_FALSE(provider->timedTwinOf(QStringLiteral("nobody")));
+}
+
 TEST(QuranAudioSourceProviderTest, NamesCompareWithoutMarksAndLetterVariants) {
     EXPECT_EQ(normalizeReciterName(QStringLiteral("  أَحْمَد  إبراهيمـة ٱلى ")), QStringLiteral("احمد ابراهيمه الي"));
     EXPECT_EQ(normalizeReciterName(QStringLiteral("آ\u0670\u06D6ب")), QStringLiteral("اب"));

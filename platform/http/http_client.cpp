@@ -14,6 +14,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <cerrno>
 #include <coroutine>
 
 #include <unistd.h>
@@ -261,12 +262,19 @@ private:
         }
         try {
             if (!m_file) openFile();
-            if (m_file->write(chunk) != chunk.size())
-                throw FileSystemError(QStringLiteral("cannot write file"), m_file->fileName());
+            errno = 0;
+            if (m_file->write(chunk) != chunk.size()) throw writeError(m_file->fileName(), errno);
         } catch (...) {
             m_fileError = std::current_exception();
             fail(HttpError::Kind::connection, QStringLiteral("download stopped"));
         }
+    }
+
+    // A full disk is told apart: the caller reports it in its own words.
+    static FileSystemError writeError(const QString& path, int err) {
+        if (err == ENOSPC)
+            return FileSystemError(QStringLiteral("disk full"), path, FileSystemError::Kind::diskFull, err);
+        return FileSystemError(QStringLiteral("cannot write file"), path, FileSystemError::Kind::other, err);
     }
 
     void failTooLarge() {
@@ -285,12 +293,14 @@ private:
 
     void commitFile() {
         const QString part = m_file->fileName();
+        errno = 0;
         const bool flushed = m_file->flush() && ::fsync(m_file->handle()) == 0;
+        const int err = errno;
         m_file->close();
         m_file.reset();
         if (!flushed) {
             QFile::remove(part);
-            throw FileSystemError(QStringLiteral("cannot write file"), part);
+            throw writeError(part, err);
         }
         replaceFile(part, m_saveTo);
     }
