@@ -29,6 +29,9 @@
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/daily_content/daily_content_update.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "features/quran_audio/local_quran_audio_cache_store.h"
+#include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
@@ -201,6 +204,31 @@ void runRootApplication(Engine& engine) {
 
 // Sync has no engine in this build; what it starts early is the notes
 // store its adapters would read.
+QCoro::Task<void> refreshQuranAudioCatalog(std::shared_ptr<QuranAudioCatalogRefresh> refresh) {
+    co_await refresh->loadSaved();
+    try {
+        co_await refresh->refresh();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("[QuranAudio] catalogue: no update this launch — ") + QString::fromUtf8(e.what());
+    }
+}
+
+// The recitation stack this build has: the disk cache, the source provider
+// over it with the built-in recitations, and the catalogue refresh, which
+// starts at once without holding up the window.
+void registerQuranAudioServices() {
+    auto& registry = Registry::instance();
+    if (registry.isRegistered<QuranAudioSourceProvider>()) return;
+    auto store = std::make_shared<LocalQuranAudioCacheStore>();
+    registry.put(store);
+    registry.put<QuranAudioCacheStore>(store);
+    std::shared_ptr<QuranAudioSourceProvider> provider = QuranAudioSourceProvider::qaloonDefaults(store);
+    registry.put(provider);
+    auto refresh = std::make_shared<QuranAudioCatalogRefresh>(provider, store);
+    registry.put(refresh);
+    startDetachedLogging(refreshQuranAudioCatalog(refresh), QStringLiteral("[QuranAudio] catalogue: "));
+}
+
 QCoro::Task<void> startAccountSync() {
     QuranNotesRepository::instance();
     qDebug().noquote() << QStringLiteral("[startup] not in this build: account sync engine");
@@ -235,6 +263,7 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     s.loadVoiceStore = [] { return DuvizVoiceStore::instance().load(); };
     s.createSettings = createSettings;
     s.addLifecycleObserver = [] { WatchSyncLifecycleObserver::install(); };
+    s.registerRecitationServices = registerQuranAudioServices;
     s.runRootApplication = [host] { runRootApplication(*host); };
     s.sweepExportedFiles = sweepExportedFiles;
     s.addPostFrameCallback = [host](StartupSteps::Action action) { host->addNextFrameCallback(std::move(action)); };

@@ -15,6 +15,7 @@ QByteArray reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
     case 206: return "Partial Content";
+    case 416: return "Range Not Satisfiable";
     case 301: return "Moved Permanently";
     case 302: return "Found";
     case 304: return "Not Modified";
@@ -68,7 +69,15 @@ QUrl LocalHttpServer::url(const QString& pathAndQuery) const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
 }
 
-void LocalHttpServer::on(const QString& path, LocalHttpResponse response) { m_routes.insert(path, std::move(response)); }
+void LocalHttpServer::on(const QString& path, LocalHttpResponse response) {
+    m_handlers.remove(path);
+    m_routes.insert(path, std::move(response));
+}
+
+void LocalHttpServer::on(const QString& path, Handler handler) {
+    m_routes.remove(path);
+    m_handlers.insert(path, std::move(handler));
+}
 
 void LocalHttpServer::on(const QString& path, int status, const QByteArray& body,
                          QList<QPair<QByteArray, QByteArray>> headers) {
@@ -132,25 +141,36 @@ void LocalHttpServer::onReadable(QTcpSocket* socket) {
 
     LocalHttpResponse response;
     const auto route = m_routes.constFind(request.path);
-    if (route != m_routes.constEnd()) {
+    const auto handler = m_handlers.constFind(request.path);
+    if (handler != m_handlers.constEnd()) {
+        response = (*handler)(request);
+    } else if (route != m_routes.constEnd()) {
         response = *route;
     } else {
         response.status = 404;
         response.body = "not found";
     }
+    // A HEAD answer carries the headers of the GET answer, never its body.
+    const bool withBody = request.method != "HEAD";
     if (response.delayBeforeHeadersMs > 0)
-        QTimer::singleShot(response.delayBeforeHeadersMs, socket, [this, socket, response] { respond(socket, response); });
+        QTimer::singleShot(response.delayBeforeHeadersMs, socket,
+                           [this, socket, response, withBody] { respond(socket, response, withBody); });
     else
-        respond(socket, response);
+        respond(socket, response, withBody);
 }
 
-void LocalHttpServer::respond(QTcpSocket* socket, const LocalHttpResponse& response) {
+void LocalHttpServer::respond(QTcpSocket* socket, const LocalHttpResponse& response, bool withBody) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
     if (response.sendContentLength && !hasHeader(response.headers, "Content-Length"))
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
+    if (!withBody) {
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
     sendBody(socket, response, 0);
 }
 

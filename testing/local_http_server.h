@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QTcpServer;
@@ -68,6 +69,10 @@ public:
     void on(const QString& path, LocalHttpResponse response);
     void on(const QString& path, int status, const QByteArray& body,
             QList<QPair<QByteArray, QByteArray>> headers = {});
+    // Answers from what the request asked (a range, a validator, the n-th
+    // attempt); replaces a fixed answer on the same path.
+    using Handler = std::function<LocalHttpResponse(const LocalHttpRequest&)>;
+    void on(const QString& path, Handler handler);
 
     QList<LocalHttpRequest> requests() const { return m_requests; }
     // Connections accepted so far (also those that never sent a full request).
@@ -76,12 +81,13 @@ public:
 private:
     void accept();
     void onReadable(QTcpSocket* socket);
-    void respond(QTcpSocket* socket, const LocalHttpResponse& response);
+    void respond(QTcpSocket* socket, const LocalHttpResponse& response, bool withBody);
     void sendBody(QTcpSocket* socket, const LocalHttpResponse& response, qsizetype offset);
 
     std::unique_ptr<QTcpServer> m_server;
     std::unique_ptr<QTcpSocket> m_filler;
     QHash<QString, LocalHttpResponse> m_routes;
+    QHash<QString, Handler> m_handlers;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<LocalHttpRequest> m_requests;
     int m_connections = 0;

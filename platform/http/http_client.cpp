@@ -14,6 +14,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <cerrno>
 #include <coroutine>
 
 #include <unistd.h>
@@ -74,7 +75,8 @@ class Transfer : public QObject {
 public:
     Transfer(QObject* parent, QNetworkReply* reply, const HttpRequest& request, const HttpTimeouts& timeouts)
         : QObject(parent), m_reply(reply), m_timeouts(timeouts), m_maxBody(request.maxBodyBytes),
-          m_saveTo(request.saveTo), m_followsRedirects(request.redirects != HttpRedirects::none) {
+          m_saveTo(request.saveTo), m_followsRedirects(request.redirects != HttpRedirects::none),
+          m_onHeaders(request.onHeaders), m_onBody(request.onBody) {
         for (QTimer* t : {&m_connectTimer, &m_headerTimer, &m_bodyTimer, &m_bodyTotalTimer}) {
             t->setSingleShot(true);
             t->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
@@ -221,6 +223,18 @@ private:
         }
         arm(m_bodyTimer, m_timeouts.bodyIdle);
         arm(m_bodyTotalTimer, m_timeouts.bodyTotal);
+        if (m_onHeaders && !(m_followsRedirects && isRedirectStatus(code))) {
+            HttpResponse head;
+            head.status = code;
+            head.headers = m_reply->rawHeaderPairs();
+            head.url = m_reply->url();
+            try {
+                m_onHeaders(head);
+            } catch (...) {
+                m_fileError = std::current_exception();
+                fail(HttpError::Kind::connection, QStringLiteral("download stopped"));
+            }
+        }
     }
 
     void onData() {
@@ -233,18 +247,34 @@ private:
             return;
         }
         m_received += chunk.size();
+        if (m_onBody) {
+            try {
+                m_onBody(chunk);
+            } catch (...) {
+                m_fileError = std::current_exception();
+                fail(HttpError::Kind::connection, QStringLiteral("download stopped"));
+            }
+            return;
+        }
         if (!writesToFile(status())) {
             m_body.append(chunk);
             return;
         }
         try {
             if (!m_file) openFile();
-            if (m_file->write(chunk) != chunk.size())
-                throw FileSystemError(QStringLiteral("cannot write file"), m_file->fileName());
+            errno = 0;
+            if (m_file->write(chunk) != chunk.size()) throw writeError(m_file->fileName(), errno);
         } catch (...) {
             m_fileError = std::current_exception();
             fail(HttpError::Kind::connection, QStringLiteral("download stopped"));
         }
+    }
+
+    // A full disk is told apart: the caller reports it in its own words.
+    static FileSystemError writeError(const QString& path, int err) {
+        if (err == ENOSPC)
+            return FileSystemError(QStringLiteral("disk full"), path, FileSystemError::Kind::diskFull, err);
+        return FileSystemError(QStringLiteral("cannot write file"), path, FileSystemError::Kind::other, err);
     }
 
     void failTooLarge() {
@@ -263,12 +293,14 @@ private:
 
     void commitFile() {
         const QString part = m_file->fileName();
+        errno = 0;
         const bool flushed = m_file->flush() && ::fsync(m_file->handle()) == 0;
+        const int err = errno;
         m_file->close();
         m_file.reset();
         if (!flushed) {
             QFile::remove(part);
-            throw FileSystemError(QStringLiteral("cannot write file"), part);
+            throw writeError(part, err);
         }
         replaceFile(part, m_saveTo);
     }
@@ -286,6 +318,8 @@ private:
     qint64 m_maxBody;
     QString m_saveTo;
     bool m_followsRedirects;
+    std::function<void(const HttpResponse&)> m_onHeaders;
+    std::function<void(const QByteArray&)> m_onBody;
     Stage m_stage = Stage::connecting;
     QTimer m_connectTimer;
     QTimer m_headerTimer;
@@ -355,9 +389,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     }
     req.setMaximumRedirectsAllowed(10);
 
-    QNetworkReply* reply = request.method == "GET" && request.body.isEmpty()
-                               ? m_manager->get(req)
-                               : m_manager->sendCustomRequest(req, request.method, request.body);
+    QNetworkReply* reply = nullptr;
+    if (request.method == "GET" && request.body.isEmpty()) reply = m_manager->get(req);
+    else if (request.method == "HEAD") reply = m_manager->head(req);
+    else reply = m_manager->sendCustomRequest(req, request.method, request.body);
     QPointer<Transfer> transfer =
         new Transfer(m_transfers.get(), reply, request, request.timeouts.value_or(m_defaults));
     // Guarded from the start: by the time this coroutine resumes, the client

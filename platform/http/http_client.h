@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,8 @@ enum class HttpRedirects {
     follow,      // follow anywhere except from https to http
 };
 
+struct HttpResponse;
+
 struct HttpRequest {
     QUrl url;
     QByteArray method = "GET";
@@ -51,6 +54,13 @@ struct HttpRequest {
     // other statuses, whose body is returned in memory instead.
     QString saveTo;
     HttpRedirects redirects = HttpRedirects::sameOrigin;
+    // When `onBody` is set, the body of the final response (any status) is
+    // handed over piece by piece as it arrives instead of being kept, so a
+    // large file never sits in memory; `onHeaders` is told the status and
+    // headers first. An exception thrown by either ends the request, and
+    // send() rethrows it.
+    std::function<void(const HttpResponse& head)> onHeaders;
+    std::function<void(const QByteArray& piece)> onBody;
 };
 
 struct HttpResponse {

@@ -309,3 +309,66 @@ TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatIsRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, StreamedBodyGoesToTheSinkPieceByPieceAfterTheHeaders) {
+    LocalHttpResponse slow;
+    slow.status = 206;
+    slow.headers = {{"Content-Range", "bytes 4-11/12"}};
+    slow.body = "abcdefgh";
+    slow.chunkSize = 3;
+    slow.pauseBetweenChunksMs = 20;
+    server.on(QStringLiteral("/file"), slow);
+
+    std::vector<QByteArray> events;
+    HttpRequest r = getRequest(server.url(QStringLiteral("/file")), {1000ms, 1000ms, 1000ms});
+    r.headers = {{"Range", "bytes=4-"}, {"If-Range", "\"v1\""}};
+    r.onHeaders = [&](const HttpResponse& head) {
+        events.push_back("head " + QByteArray::number(head.status) + ' ' + head.header("content-range"));
+    };
+    r.onBody = [&](const QByteArray& piece) { events.push_back(piece); };
+    const HttpResponse done = awaitTask(client.send(std::move(r)));
+
+    EXPECT_EQ(done.status, 206);
+    EXPECT_TRUE(done.body.isEmpty());
+    EXPECT_EQ(done.bodyBytes, 8);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front(), QByteArray("head 206 bytes 4-11/12"));
+    QByteArray joined;
+    for (size_t i = 1; i < events.size(); ++i) joined += events[i];
+    EXPECT_EQ(joined, QByteArray("abcdefgh"));
+    const LocalHttpRequest seen = server.requests().first();
+    EXPECT_EQ(seen.header("range"), QByteArray("bytes=4-"));
+    EXPECT_EQ(seen.header("if-range"), QByteArray("\"v1\""));
+}
+
+TEST_F(HttpClientTest, AFailingSinkEndsTheRequestWithItsOwnError) {
+    server.on(QStringLiteral("/file"), 200, QByteArray(64, 'x'));
+    HttpRequest r = getRequest(server.url(QStringLiteral("/file")), {1000ms, 1000ms, 1000ms});
+    r.onBody = [](const QByteArray&) {
+        throw FileSystemError(QStringLiteral("disk full"), QStringLiteral("/x"), FileSystemError::Kind::diskFull, 28);
+    };
+    try {
+        awaitTask(client.send(std::move(r)));
+        ADD_FAILURE() << "the request did not fail";
+    } catch (const FileSystemError& e) {
+        EXPECT_EQ(e.kind(), FileSystemError::Kind::diskFull);
+    }
+}
+
+TEST_F(HttpClientTest, HeadWithoutRedirectsAnswersTheRedirectItself) {
+    server.on(QStringLiteral("/a.mp3"), 302, "moved", {{"Location", "/b/a.mp3"}});
+    server.on(QStringLiteral("/b/a.mp3"), 200, "audio");
+    HttpRequest r = getRequest(server.url(QStringLiteral("/a.mp3")), {1000ms, 1000ms, 1000ms});
+    r.method = "HEAD";
+    r.redirects = HttpRedirects::none;
+    const HttpResponse head = awaitTask(client.send(std::move(r)));
+    EXPECT_EQ(head.status, 302);
+    EXPECT_EQ(head.header("location"), QByteArray("/b/a.mp3"));
+    EXPECT_TRUE(head.body.isEmpty());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().method, QByteArray("HEAD"));
+}
+
+}  // namespace

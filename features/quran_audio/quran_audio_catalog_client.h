@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/quran_audio/quran_audio_catalog.h"
+
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+// The public service's reciters list and, beside it, its timed reads.
+class Mp3QuranCatalogClient {
+public:
+    Mp3QuranCatalogClient(QUrl recitersUrl, std::optional<QUrl> readsUrl,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Fails with QuranAudioException; a conversion error passes unchanged.
+    QCoro::Task<QuranAudioCatalog> loadCatalog(std::optional<int> rewaya = std::nullopt) const;
+
+private:
+    QUrl m_recitersUrl;
+    std::optional<QUrl> m_readsUrl;
+    std::chrono::milliseconds m_timeout;
+};
+
+// The maker's audio server: the same format with its extensions, no reads.
+class SelfHostedQuranCatalogClient {
+public:
+    explicit SelfHostedQuranCatalogClient(QUrl recitersUrl, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    QCoro::Task<QuranAudioCatalog> loadCatalog() const;
+
+private:
+    QUrl m_recitersUrl;
+    std::chrono::milliseconds m_timeout;
+};

@@ -1,0 +1,150 @@
+#include "features/quran_audio/quran_audio_catalog_client.h"
+#include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_exception.h"
+
+#include "testing/await_task.h"
+#include "testing/debug_capture.h"
+#include "testing/fixtures.h"
+#include "testing/local_http_server.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QByteArray fixture(const char* name) {
+    return fixtures::readSource(QStringLiteral("features/quran_audio/test_fixtures/") + QLatin1String(name));
+}
+
+QString failureOf(QCoro::Task<QuranAudioCatalog> task) {
+    try {
+        awaitTask(std::move(task), 10000);
+    } catch (const QuranAudioException& e) {
+        return e.message();
+    }
+    return QStringLiteral("no failure");
+}
+
+TEST(QuranAudioCatalogClientTest, ThePublicLoadReplacesTheQueryAndAsksForTheReadsAtOnce) {
+    LocalHttpServer server;
+    server.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
+    server.on(QStringLiteral("/api/v3/ayat_timing/reads"), 200, fixture("timing_reads.json"));
+    const Mp3QuranCatalogClient client(server.url(QStringLiteral("/api/v3/reciters?language=en&page=2")),
+                                       server.url(QStringLiteral("/api/v3/ayat_timing/reads")), 2000ms);
+    const QuranAudioCatalog catalog = awaitTask(client.loadCatalog(5));
+    EXPECT_EQ(catalog.reciters.size(), 4);
+    EXPECT_EQ(catalog.reads.size(), 3);
+    QStringList targets;
+    for (const LocalHttpRequest& r : server.requests()) targets << QString::fromLatin1(r.target);
+    targets.sort();
+    EXPECT_EQ(targets, (QStringList{"/api/v3/ayat_timing/reads", "/api/v3/reciters?language=ar&rewaya=5"}));
+
+    const SelfHostedQuranCatalogClient maker(server.url(QStringLiteral("/api/v3/reciters")), 2000ms);
+    EXPECT_TRUE(awaitTask(maker.loadCatalog()).reads.isEmpty());
+    EXPECT_EQ(server.requests().last().target, QByteArray("/api/v3/reciters?language=ar"));
+}
+
+TEST(QuranAudioCatalogClientTest, FailuresCarryOneOfTheTwoMessages) {
+    LocalHttpServer server;
+    server.on(QStringLiteral("/ok"), 200, fixture("reciters_envelope.json"));
+    server.on(QStringLiteral("/missing"), 404, "no");
+    server.on(QStringLiteral("/text"), 200, "<html>");
+    server.on(QStringLiteral("/latin1"), 200, "{\"reads\": \"\xE9\"}");
+    const auto load = [&](const char* reciters, const char* reads) {
+        std::optional<QUrl> readsUrl;
+        if (reads) readsUrl = server.url(QString::fromLatin1(reads));
+        return Mp3QuranCatalogClient(server.url(QString::fromLatin1(reciters)), readsUrl, 2000ms).loadCatalog();
+    };
+    EXPECT_EQ(failureOf(load("/missing", nullptr)), QStringLiteral("MP3Quran request failed: HTTP 404"));
+    const QString prefix = QStringLiteral("تعذر الاتصال بواجهة MP3Quran: ");
+    EXPECT_TRUE(failureOf(load("/text", nullptr)).startsWith(prefix));
+    EXPECT_TRUE(failureOf(load("/ok", "/latin1")).startsWith(prefix));
+    // The reads failing fails the whole load, although the reciters came.
+    EXPECT_EQ(failureOf(load("/ok", "/missing")), QStringLiteral("MP3Quran request failed: HTTP 404"));
+
+    LocalHttpServer closed(LocalHttpServer::Mode::neverConnect);
+    const QString timedOut = failureOf(Mp3QuranCatalogClient(closed.url(QStringLiteral("/x")), std::nullopt, 200ms).loadCatalog());
+    EXPECT_TRUE(timedOut.startsWith(prefix)) << timedOut.toStdString();
+}
+
+class QuranAudioCatalogRefreshTest : public ::testing::Test {
+protected:
+    LocalHttpServer publicServer;
+    LocalHttpServer makerServer;
+    TempDir documents;
+    std::shared_ptr<QuranAudioSourceProvider> provider{QuranAudioSourceProvider::qaloonDefaults(nullptr)};
+    std::shared_ptr<LocalQuranAudioCacheStore> store = std::make_shared<LocalQuranAudioCacheStore>(documents.path());
+    QHash<QString, QString> hosts;
+
+    QuranAudioCatalogRefresh refresh{provider, store, [this](const char* key) { return hosts.value(QLatin1String(key)); }};
+};
+
+TEST_F(QuranAudioCatalogRefreshTest, BothServersFillTheTableAndTheStoredCatalogue) {
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
+    publicServer.on(QStringLiteral("/api/v3/ayat_timing/reads"), 200, fixture("timing_reads.json"));
+    makerServer.on(QStringLiteral("/api/v3/reciters"), 200, R"({
+        "reciters": [{"id": 9, "name": "قارئ الخادم", "moshaf": [
+            {"id": 1, "name": "قالون عن نافع", "server": "https://own.example/m/", "slug": "own_m"},
+            {"id": 2, "name": "قالون عن نافع", "server": "https://own.example/n/", "slug": "has space"},
+            {"id": 3, "name": "قالون عن نافع", "server": "file:///etc/", "slug": "local_files"}]}],
+        "ranking": {"popular": ["own_m"]}})");
+    hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
+    hosts.insert(QLatin1String(kQuranAudioServerHostKey), makerServer.url(QString()).toString());
+
+    DebugCapture debug;
+    awaitTask(refresh.refresh(), 10000);
+    EXPECT_TRUE(refresh.message.value().isEmpty());
+    EXPECT_EQ(provider->getRecitation(QStringLiteral("mesquell_qaloon")).server, QStringLiteral("https://audio.example/q/a/"));
+    EXPECT_EQ(provider->getRecitation(QStringLiteral("own_m")).source, kSelfHostedRecitationSource);
+    EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("has space")));
+    EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("local_files")));
+    EXPECT_EQ(debug.count(QStringLiteral("[QuranAudio] recitation dropped")), 2);
+    EXPECT_EQ(provider->ranking.popular, QStringList{QStringLiteral("own_m")});
+    EXPECT_EQ(provider->recitationList().value(2).id, QStringLiteral("own_m"));
+
+    // What came is stored, and read back into a fresh table.
+    auto later = std::shared_ptr<QuranAudioSourceProvider>(QuranAudioSourceProvider::qaloonDefaults(nullptr));
+    QuranAudioCatalogRefresh nextRun(later, std::make_shared<LocalQuranAudioCacheStore>(documents.path()),
+                                     [](const char*) { return QString(); });
+    awaitTask(nextRun.loadSaved());
+    EXPECT_EQ(later->getRecitation(QStringLiteral("own_m")).server, QStringLiteral("https://own.example/m/"));
+    EXPECT_EQ(later->getRecitation(QStringLiteral("talvorin_qaloon")).timingReadId, 270);
+}
+
+TEST_F(QuranAudioCatalogRefreshTest, WithoutAServerTheRefreshSaysItIsOffAndTheTableStays) {
+    const QList<Recitation> before = provider->allRecitations();
+    try {
+        awaitTask(refresh.refresh());
+        ADD_FAILURE() << "the refresh did not fail";
+    } catch (const QuranAudioException& e) {
+        EXPECT_EQ(e.message(), quranAudioCatalogOffMessage());
+    }
+    EXPECT_EQ(refresh.message.value(), quranAudioCatalogOffMessage());
+    EXPECT_EQ(provider->allRecitations(), before);
+
+    hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), QStringLiteral("ftp://example/"));
+    EXPECT_THROW(awaitTask(refresh.refresh()), QuranAudioException);
+    EXPECT_TRUE(refresh.message.value().contains(QStringLiteral("ftp://example/")));
+
+    // A public server that fails is reported; the table stays.
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 500, "down");
+    hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
+    EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
+    EXPECT_EQ(refresh.message.value(), QStringLiteral("MP3Quran request failed: HTTP 500"));
+    EXPECT_EQ(provider->allRecitations(), before);
+}
+
+TEST(RecitationServerBaseTest, HostsBecomeWebBaseAddresses) {
+    EXPECT_EQ(recitationServerBase(QStringLiteral(" audio.example ")), QUrl(QStringLiteral("https://audio.example")));
+    EXPECT_EQ(recitationServerBase(QStringLiteral("http://127.0.0.1:8080/base")), QUrl(QStringLiteral("http://127.0.0.1:8080/base")));
+    EXPECT_FALSE(recitationServerBase(QString()));
+    EXPECT_FALSE(recitationServerBase(QStringLiteral("file:///etc")));
+}
+
+}  // namespace

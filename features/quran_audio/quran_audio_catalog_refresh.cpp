@@ -1,0 +1,118 @@
+#include "features/quran_audio/quran_audio_catalog_refresh.h"
+
+#include "features/quran_audio/quran_audio_catalog_client.h"
+#include "features/quran_audio/quran_audio_exception.h"
+#include "platform/http/url_join.h"
+#include "platform/prefs/preferences.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace {
+
+// The reading filter of the public catalogue that keeps Qalun recordings.
+constexpr int kQaloonRewaya = 5;
+
+QString preferenceHost(const char* key) {
+    return Preferences::instance().getString(QString::fromLatin1(key)).value_or(QString()).trimmed();
+}
+
+}  // namespace
+
+QString quranAudioCatalogOffMessage() {
+    return QStringLiteral("قائمة القراء من الشبكة غير مفعّلة: لم يُحدَّد عنوان خادم التلاوات.");
+}
+
+std::optional<QUrl> recitationServerBase(const QString& host) {
+    QString text = host.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    if (!text.contains(QStringLiteral("://"))) text.prepend(QStringLiteral("https://"));
+    if (!isWebAddress(text)) return std::nullopt;
+    return QUrl(text);
+}
+
+QuranAudioCatalogRefresh::QuranAudioCatalogRefresh(std::shared_ptr<QuranAudioSourceProvider> provider,
+                                                   std::shared_ptr<LocalQuranAudioCacheStore> store, HostLookup hosts)
+    : m_provider(std::move(provider)), m_store(std::move(store)),
+      m_hosts(hosts ? std::move(hosts) : HostLookup(&preferenceHost)) {}
+
+QCoro::Task<void> QuranAudioCatalogRefresh::loadSaved() {
+    const QList<Recitation> saved = co_await m_store->readCatalog();
+    if (!saved.isEmpty()) m_provider->mergeSavedRecitations(saved);
+}
+
+QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
+    const QString publicHost = m_hosts(kQuranAudioCatalogHostKey);
+    const QString makerHost = m_hosts(kQuranAudioServerHostKey);
+    if (publicHost.isEmpty() && makerHost.isEmpty()) {
+        message.set(quranAudioCatalogOffMessage());
+        throw QuranAudioException(quranAudioCatalogOffMessage());
+    }
+    const std::optional<QUrl> publicBase = recitationServerBase(publicHost);
+    const std::optional<QUrl> makerBase = recitationServerBase(makerHost);
+    for (const auto& [host, base] : {std::pair{publicHost, publicBase}, std::pair{makerHost, makerBase}}) {
+        if (!host.isEmpty() && !base) {
+            const QString bad = QStringLiteral("عنوان خادم التلاوات غير صالح: ") + host;
+            message.set(bad);
+            throw QuranAudioException(bad);
+        }
+    }
+
+    std::optional<QuranAudioCatalog> publicCatalog, makerCatalog;
+    std::exception_ptr publicFailure, makerFailure;
+    // Both servers are asked at once.
+    std::optional<QCoro::Task<QuranAudioCatalog>> publicLoad, makerLoad;
+    std::optional<Mp3QuranCatalogClient> publicClient;
+    std::optional<SelfHostedQuranCatalogClient> makerClient;
+    if (publicBase) {
+        publicClient.emplace(joinUrl(*publicBase, QStringLiteral("/api/v3/reciters")),
+                             joinUrl(*publicBase, QStringLiteral("/api/v3/ayat_timing/reads")));
+        publicLoad.emplace(publicClient->loadCatalog(kQaloonRewaya));
+    }
+    if (makerBase) {
+        makerClient.emplace(joinUrl(*makerBase, QStringLiteral("/api/v3/reciters")));
+        makerLoad.emplace(makerClient->loadCatalog());
+    }
+    if (publicLoad) {
+        try {
+            publicCatalog = co_await std::move(*publicLoad);
+        } catch (...) {
+            publicFailure = std::current_exception();
+        }
+    }
+    if (makerLoad) {
+        try {
+            makerCatalog = co_await std::move(*makerLoad);
+        } catch (...) {
+            makerFailure = std::current_exception();
+        }
+    }
+
+    const auto textOf = [](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    if (!publicCatalog && !makerCatalog) {
+        const std::exception_ptr failure = publicFailure ? publicFailure : makerFailure;
+        message.set(textOf(failure));
+        std::rethrow_exception(failure);
+    }
+    if (publicFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] public catalogue: ") + textOf(publicFailure);
+    if (makerFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] maker's catalogue: ") + textOf(makerFailure);
+
+    if (publicCatalog) m_provider->mergeRecitations(publicCatalog->toRecitations({}, QStringLiteral("MP3Quran")));
+    if (makerCatalog) {
+        m_provider->mergeRecitations(makerCatalog->toRecitations({}, kSelfHostedRecitationSource));
+        if (makerCatalog->ranking) m_provider->ranking = *makerCatalog->ranking;
+    }
+    message.set(QString());
+    try {
+        co_await m_store->writeCatalog(m_provider->allRecitations());
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("[QuranAudio] cannot store the catalogue: ") + QString::fromUtf8(e.what());
+    }
+}

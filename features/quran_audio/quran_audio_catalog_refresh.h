@@ -1,0 +1,52 @@
+#pragma once
+
+#include "features/quran_audio/local_quran_audio_cache_store.h"
+#include "features/quran_audio/quran_audio_source_provider.h"
+#include "platform/base/observable.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Preferences naming the two recitation servers: the public catalogue's
+// interface host and the maker's audio server. Empty (the default) keeps
+// the catalogue to what is built in and stored.
+inline constexpr char kQuranAudioCatalogHostKey[] = "quran_audio_catalog_host";
+inline constexpr char kQuranAudioServerHostKey[] = "quran_audio_server_host";
+
+// Said when neither server is set.
+QString quranAudioCatalogOffMessage();
+
+// The base address a host preference names: "https://" is assumed when no
+// scheme is given; none when the text is empty or not an http(s) address.
+std::optional<QUrl> recitationServerBase(const QString& host);
+
+// Brings the recitation table up to date: the stored catalogue first, then
+// the catalogues of the servers the preferences name, merged into the
+// provider and stored again.
+class QuranAudioCatalogRefresh {
+public:
+    using HostLookup = std::function<QString(const char* key)>;
+
+    QuranAudioCatalogRefresh(std::shared_ptr<QuranAudioSourceProvider> provider,
+                             std::shared_ptr<LocalQuranAudioCacheStore> store, HostLookup hosts = {});
+
+    // Empty while the last refresh went well; otherwise what went wrong, for
+    // the listener.
+    Observable<QString> message;
+
+    QCoro::Task<void> loadSaved();
+    // Fails with QuranAudioException (also when no server is set); the
+    // table keeps what it had.
+    QCoro::Task<void> refresh();
+
+private:
+    std::shared_ptr<QuranAudioSourceProvider> m_provider;
+    std::shared_ptr<LocalQuranAudioCacheStore> m_store;
+    HostLookup m_hosts;
+};
