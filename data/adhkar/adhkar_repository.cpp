@@ -238,25 +238,29 @@ QCoro::Task<DatabasePtr> AdhkarRepository::openDatabase() {
 
     std::optional<UserSnapshot> snapshot;
     bool snapshotFailed = false;
-    if (force) {
-        // The old file goes aside before anything replaces it; a failure to
-        // move it fails the opening rather than deleting the user's rows.
-        // A file already aside holds rows an interrupted opening has not yet
-        // carried over, and stays the one to read.
+    bool setAside = false;
+    // Before any forced copy: the old file goes aside and its user rows are
+    // read from there. A failure to move it fails the opening rather than
+    // deleting the user's rows. A file already aside holds rows an
+    // interrupted opening has not yet carried over, and stays the one to read.
+    const auto putAside = [&] {
+        setAside = true;
         if (!QFileInfo::exists(previous) && QFileInfo::exists(target)) {
             SqliteDatabase::closeAllAt(target);
             moveDatabase(target, previous);
         }
         QString source = previous;
         if (!QFileInfo::exists(source)) source = QDir(AppPaths::documents()).filePath(QString::fromLatin1(kFileName));
-        if (QFileInfo::exists(source)) {
-            try {
-                snapshot = snapshotFrom(source);
-            } catch (const std::exception& e) {
-                snapshotFailed = source == previous;
-                qDebug().noquote() << QStringLiteral("adhkar migration snapshot skipped: ") + errorText(e);
-            }
+        if (!QFileInfo::exists(source)) return;
+        try {
+            snapshot = snapshotFrom(source);
+        } catch (const std::exception& e) {
+            snapshotFailed = source == previous;
+            qDebug().noquote() << QStringLiteral("adhkar migration snapshot skipped: ") + errorText(e);
         }
+    };
+    if (force) {
+        putAside();
     } else if (QFileInfo::exists(previous)) {
         // The version is recorded only after a restore committed.
         removeDatabaseFiles(previous);
@@ -267,6 +271,8 @@ QCoro::Task<DatabasePtr> AdhkarRepository::openDatabase() {
     if (scalar(*db, QStringLiteral("SELECT COUNT(*) FROM adhkar")) <= 0) {
         qDebug().noquote() << QStringLiteral("adhkar bundled content missing — recopying database asset");
         db->close();
+        // A copy that was not forced may hold the user's rows.
+        if (!setAside) putAside();
         db = co_await openCopy(true);
         prepare(*db);
     }
@@ -280,7 +286,7 @@ QCoro::Task<DatabasePtr> AdhkarRepository::openDatabase() {
             qDebug().noquote() << QStringLiteral("adhkar migration restore skipped: ") + errorText(e);
         }
     }
-    if (force && restored) {
+    if (setAside && restored) {
         if (QFileInfo::exists(previous)) {
             // An unreadable old file is kept under its own name, never
             // deleted unread.

@@ -166,12 +166,25 @@ TEST_F(AdhkarRepositoryTest, AnUnreadableOldFileIsKeptAsideAndTheOpeningGoesOn) 
     EXPECT_EQ(recordedVersion(), 15);
 }
 
-TEST_F(AdhkarRepositoryTest, AnEmptyAssetIsRecopiedOnceAndTheOpeningSucceeds) {
+TEST_F(AdhkarRepositoryTest, AnEmptyCopyIsRecopiedOnceAndKeepsTheUsersRows) {
     ship("DELETE FROM adhkar;");
-    DebugCapture debug;
+    {
+        DebugCapture debug;
+        auto repo = repository();
+        EXPECT_TRUE(awaitTask(repo->getAllCategories()).isEmpty());
+        EXPECT_EQ(debug.count(QStringLiteral("adhkar bundled content missing — recopying database asset")), 1);
+        awaitTask(repo->setStateValue("tasbih_count", "9"));
+    }
+    EXPECT_EQ(recordedVersion(), 15);
+
+    // The empty copy on disk is replaced by a good asset even at the current
+    // version, and the tasbih state it held goes with it.
+    closeBundledDatabasesForTesting();
+    ship();
     auto repo = repository();
-    EXPECT_TRUE(awaitTask(repo->getAllCategories()).isEmpty());
-    EXPECT_EQ(debug.count(QStringLiteral("adhkar bundled content missing — recopying database asset")), 1);
+    EXPECT_EQ(awaitTask(repo->getAllCategories()).size(), 4);
+    EXPECT_EQ(awaitTask(repo->getStateValue("tasbih_count")), QStringLiteral("9"));
+    EXPECT_FALSE(QFileInfo::exists(previous()));
 }
 
 TEST_F(AdhkarRepositoryTest, CategoriesItemsAndBookmarks) {

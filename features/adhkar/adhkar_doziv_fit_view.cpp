@@ -451,6 +451,16 @@ void AdhkarDozivFitView::relayout() {
     m_content->setBlocks(adhkarDozivBlocks(m_pieces, compact, m_textScale, m_drawnSize, m_textWidth, prose,
                                            theme.onSurface, QColor::fromRgba(AppColors::kAccentGold)),
                          m_textWidth);
+    // Assistive technology reads the doziv's own wording, not the drawn
+    // ayahs with their number marks.
+    QStringList spoken;
+    for (const AdhkarDozivPiece& piece : m_pieces) {
+        if (const auto* p = std::get_if<AdhkarProsePiece>(&piece))
+            spoken << p->text();
+        else
+            spoken << std::get<AdhkarQuranPiece>(piece).sourceText;
+    }
+    m_content->setAccessibleName(spoken.join(QLatin1Char('\n')));
     // At zoom 1 the fitted height is the drawn one.
     const double drawn = m_zoom == 1.0 ? m_layout.height : m_content->contentHeight();
     m_scrollMode = m_layout.overflow || drawn > 0.94 * h + 0.5;
@@ -468,6 +478,8 @@ void AdhkarDozivFitView::relayout() {
     m_scroll->setVerticalScrollBarPolicy(m_scrollMode ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     updateChrome();
 }
+
+QWidget* AdhkarDozivFitView::textWidget() const { return m_content; }
 
 bool AdhkarDozivFitView::fadesTop() const { return m_scroll->verticalScrollBar()->value() > 4; }
 

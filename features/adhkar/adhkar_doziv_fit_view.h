@@ -100,6 +100,8 @@ public:
     int bottomReserve() const { return m_reserve; }
     const AdhkarDozivLayout& layoutResult() const { return m_layout; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The drawn text, whose accessible name is the doziv's wording.
+    QWidget* textWidget() const;
     AdhkarMoreCue* cue() const { return m_cue; }
     // Whether the edges fade: the top once the text moved, the bottom while
     // text remains below.

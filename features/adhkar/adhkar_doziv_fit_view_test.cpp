@@ -201,6 +201,12 @@ TEST_F(AdhkarFitViewTest, AyahNumbersAreGoldAndShareRunsTakeTheQuranFace) {
             if (it.fragment().charFormat().foreground().color() == gold) goldTexts << it.fragment().text();
     EXPECT_EQ(goldTexts, (QStringList{"١", "٢", "٣", "٤"}));
 
+    // Read aloud as the doziv's own words, not the ayah marks.
+    auto view = shown(withPassage());
+    const QString spoken = view->textWidget()->accessibleName();
+    EXPECT_TRUE(spoken.startsWith(QStringLiteral("اقرأ\nقُلْ هُوَ"))) << spoken.toStdString();
+    EXPECT_FALSE(spoken.contains(QStringLiteral("١")));
+
     const auto runs = adhkarCardRuns(withPassage());
     ASSERT_EQ(runs.size(), 4);
     EXPECT_EQ(runs[0], (AdhkarCardRun{"اقرأ\n", std::nullopt, 1.0}));
