@@ -2,6 +2,7 @@
 
 #include "data/adhkar/adhkar_repository.h"
 #include "data/adhkar/adhkar_v2_day_counts.h"
+#include "core/notifications/inert_services.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/sqlite/sqlite.h"
@@ -72,6 +73,11 @@ TEST(AdhkarStoresAppTest, TheClassicStoreAndControllerRunFromTheRegistry) {
     awaitTask(controller.incrementDoneForItem(item));
     auto& store = registry.find<AdhkarRepository>();
     EXPECT_EQ(awaitTask(store.getCompletionForDay(controller.dayKey.value(), first)).value(item.id), 1);
+
+    // A home-screen panel's tasbih tap reaches the same counter.
+    const int before = controller.tasbihCount.value();
+    awaitTask(handleHomeWidgetUri(QUrl(QStringLiteral("app://widget/tasbih_increment"))));
+    EXPECT_EQ(controller.tasbihCount.value(), before + 1);
 }
 
 }  // namespace

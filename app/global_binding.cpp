@@ -67,6 +67,12 @@ private:
     NotificationService& m_service;
 };
 
+// A home-screen panel's tasbih button counts on the classic controller.
+class ControllerTasbihTarget : public WidgetTasbihTarget {
+public:
+    void incrementTasbih() override { Registry::instance().find<AdhkarController>().incrementTasbih(); }
+};
+
 void registerPrayerTimesController(Registry& registry) {
     auto source = std::make_shared<RepositoryPrayerTimesSource>(registry.findShared<PrayerTimesRepository>());
     auto controller = std::make_shared<PrayerTimesController>(source);
@@ -167,6 +173,8 @@ void GlobalBinding::dependencies() {
         controller->onInit();
         return controller;
     });
+    if (!registry.isRegistered<WidgetTasbihTarget>())
+        registry.put<WidgetTasbihTarget>(std::make_shared<ControllerTasbihTarget>());
 
     // The calendar and zakat controllers are made by their screens' first
     // look-up, which also starts them.
