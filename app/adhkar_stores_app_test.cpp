@@ -1,7 +1,13 @@
 #include "app/test_support/assembled_app.h"
 
+#include "data/adhkar/adhkar_repository.h"
 #include "data/adhkar/adhkar_v2_day_counts.h"
+#include "core/notifications/inert_services.h"
+#include "features/adhkar/adhkar_controller.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "platform/sqlite/sqlite.h"
 #include "data/adhkar/adhkar_v2_repository.h"
+#include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +42,42 @@ TEST(AdhkarStoresAppTest, TheShippedCollectionsOpenAndACountIsKept) {
     EXPECT_EQ(awaitTask(counts.store().loadCompletionForDay(day))
                   .value(QStringLiteral("cat_sabah::") + morning.first().entryKey),
               1);
+}
+
+// The classic store is copied from the shipped asset at the controller's
+// first look-up; the controller's day follows the registered prayer times,
+// and a count lands in the user tables of the copied file.
+TEST(AdhkarStoresAppTest, TheClassicStoreAndControllerRunFromTheRegistry) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    auto& registry = Registry::instance();
+    ASSERT_TRUE(registry.isRegistered<AdhkarController>());
+    auto& controller = registry.find<AdhkarController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !controller.isLoading.value(); }, 15000));
+    EXPECT_EQ(controller.categories.value().size(), 137);
+    EXPECT_FALSE(app.logged(QStringLiteral("adhkar categories failed to load")));
+    EXPECT_EQ(app.scope.prefs.getInt(QString::fromLatin1(AdhkarRepository::kAssetVersionKey)), 15);
+    EXPECT_TRUE(QFileInfo::exists(Sqlite::resolvePath(QString::fromLatin1(AdhkarRepository::kFileName))));
+
+    // The day key is the one the prayer times give for now.
+    auto& prayers = registry.find<PrayerTimesController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return prayers.todayPrayers.value().has_value(); }, 15000));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return controller.dayKey.value() == controller.dayKeyAt(Clock::get().now()); }, 5000));
+    EXPECT_TRUE(controller.dayBoundaryTimer().isActive());
+
+    const qint64 first = controller.categories.value().first().id;
+    ASSERT_TRUE(awaitTask(controller.loadAdhkar(first), 15000));
+    ASSERT_FALSE(controller.adhkar.value().isEmpty());
+    const DozivItem item = controller.adhkar.value().first();
+    awaitTask(controller.incrementDoneForItem(item));
+    auto& store = registry.find<AdhkarRepository>();
+    EXPECT_EQ(awaitTask(store.getCompletionForDay(controller.dayKey.value(), first)).value(item.id), 1);
+
+    // A home-screen panel's tasbih tap reaches the same counter.
+    const int before = controller.tasbihCount.value();
+    awaitTask(handleHomeWidgetUri(QUrl(QStringLiteral("app://widget/tasbih_increment"))));
+    EXPECT_EQ(controller.tasbihCount.value(), before + 1);
 }
 
 }  // namespace

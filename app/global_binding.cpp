@@ -5,6 +5,7 @@
 #include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "data/adhkar/adhkar_repository.h"
 #include "data/adhkar/adhkar_v2_day_counts.h"
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "data/adhkar/adhkar_v2_user_state_repository.h"
@@ -12,6 +13,7 @@
 #include "data/prayer/prayer_times_repository.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/thumun_repository.h"
+#include "features/adhkar/adhkar_controller.h"
 #include "features/calendar/calendar_controller.h"
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/in_app_duviz.h"
@@ -63,6 +65,12 @@ public:
 
 private:
     NotificationService& m_service;
+};
+
+// A home-screen panel's tasbih button counts on the classic controller.
+class ControllerTasbihTarget : public WidgetTasbihTarget {
+public:
+    void incrementTasbih() override { Registry::instance().find<AdhkarController>().incrementTasbih(); }
 };
 
 void registerPrayerTimesController(Registry& registry) {
@@ -154,6 +162,19 @@ void GlobalBinding::dependencies() {
         registry.put<InAppDuvizStarter>(std::make_shared<InAppDuviz>());
 
     if (!registry.isRegistered<PrayerTimesController>()) registerPrayerTimesController(registry);
+
+    // The classic adhkar: the store opens its file on first use; the
+    // controller, made at its first look-up, starts loading at once and
+    // finds the prayer times registered above for its fajr day.
+    if (!registry.isRegistered<AdhkarRepository>())
+        registry.lazyPut<AdhkarRepository>([] { return std::make_shared<AdhkarRepository>(); });
+    if (!registry.isRegistered<AdhkarController>()) registry.lazyPut<AdhkarController>([] {
+        auto controller = std::make_shared<AdhkarController>(Registry::instance().findShared<AdhkarRepository>());
+        controller->onInit();
+        return controller;
+    });
+    if (!registry.isRegistered<WidgetTasbihTarget>())
+        registry.put<WidgetTasbihTarget>(std::make_shared<ControllerTasbihTarget>());
 
     // The calendar and zakat controllers are made by their screens' first
     // look-up, which also starts them.

@@ -20,7 +20,16 @@ add_custom_command(
   DEPENDS make_adhkar_db ${ADHKAR_DB_HISN} ${ADHKAR_DB_MORNING_EVENING}
   COMMENT "Writing the adhkar collections database"
   VERBATIM)
-add_custom_target(adhkar_db ALL DEPENDS ${ADHKAR_DB_OUT})
+# The classic adhkar database, from the same two books.
+set(ADHKAR_CLASSIC_DB_OUT ${SABELUNE_DATA_DIR}/assets/data/adhkar.db)
+add_custom_command(
+  OUTPUT ${ADHKAR_CLASSIC_DB_OUT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SABELUNE_DATA_DIR}/assets/data
+  COMMAND make_adhkar_db --classic ${ADHKAR_DB_HISN} ${ADHKAR_DB_MORNING_EVENING} ${ADHKAR_CLASSIC_DB_OUT}
+  DEPENDS make_adhkar_db ${ADHKAR_DB_HISN} ${ADHKAR_DB_MORNING_EVENING}
+  COMMENT "Writing the classic adhkar database"
+  VERBATIM)
+add_custom_target(adhkar_db ALL DEPENDS ${ADHKAR_DB_OUT} ${ADHKAR_CLASSIC_DB_OUT})
 add_dependencies(adhkar_db assets)
 add_dependencies(Sabelune adhkar_db)
 if(TARGET data_tests)

@@ -144,6 +144,37 @@ QString fingerprint(const QString& norm) {
            QString::fromLatin1(QCryptographicHash::hash(norm.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
 }
 
+// Both books as read from their files, with the Hisn table's column
+// positions; throws on a file that is missing, malformed or empty.
+struct SourceBooks {
+    QJsonArray hisnRows;
+    int cCategory = 0, cZekr = 0, cDescription = 0, cCount = 0, cReference = 0;
+    QJsonArray morningEvening;
+};
+
+SourceBooks readSourceBooks(const AdhkarDbInputs& in) {
+    const QJsonObject hisn = readJson(in.hisnJson).object();
+    SourceBooks books;
+    books.hisnRows = hisn.value(QStringLiteral("rows")).toArray();
+    QStringList hisnColumns;
+    for (const QJsonValue& c : hisn.value(QStringLiteral("columns")).toArray())
+        hisnColumns << c.toObject().value(QStringLiteral("name")).toString();
+    const auto column = [&](const char* name) {
+        const int i = hisnColumns.indexOf(QString::fromLatin1(name));
+        if (i < 0) fail(QStringLiteral("%1 has no column \"%2\"").arg(in.hisnJson, QString::fromLatin1(name)));
+        return i;
+    };
+    books.cCategory = column("category");
+    books.cZekr = column("zekr");
+    books.cDescription = column("description");
+    books.cCount = column("count");
+    books.cReference = column("reference");
+    if (books.hisnRows.isEmpty()) fail(QStringLiteral("%1 holds no rows").arg(in.hisnJson));
+    books.morningEvening = readJson(in.morningEveningJson).array();
+    if (books.morningEvening.isEmpty()) fail(QStringLiteral("%1 holds no adhkar").arg(in.morningEveningJson));
+    return books;
+}
+
 void renameOver(const QString& from, const QString& to) {
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
@@ -171,21 +202,11 @@ QString normalizeArabicForSearch(const QString& text) {
 }
 
 AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
-    const QJsonObject hisn = readJson(in.hisnJson).object();
-    const QJsonArray hisnRows = hisn.value(QStringLiteral("rows")).toArray();
-    QStringList hisnColumns;
-    for (const QJsonValue& c : hisn.value(QStringLiteral("columns")).toArray())
-        hisnColumns << c.toObject().value(QStringLiteral("name")).toString();
-    const auto column = [&](const char* name) {
-        const int i = hisnColumns.indexOf(QString::fromLatin1(name));
-        if (i < 0) fail(QStringLiteral("%1 has no column \"%2\"").arg(in.hisnJson, QString::fromLatin1(name)));
-        return i;
-    };
-    const int cCategory = column("category"), cZekr = column("zekr"), cDescription = column("description"),
-              cCount = column("count"), cReference = column("reference");
-    if (hisnRows.isEmpty()) fail(QStringLiteral("%1 holds no rows").arg(in.hisnJson));
-    const QJsonArray morningEvening = readJson(in.morningEveningJson).array();
-    if (morningEvening.isEmpty()) fail(QStringLiteral("%1 holds no adhkar").arg(in.morningEveningJson));
+    const SourceBooks books = readSourceBooks(in);
+    const QJsonArray& hisnRows = books.hisnRows;
+    const QJsonArray& morningEvening = books.morningEvening;
+    const int cCategory = books.cCategory, cZekr = books.cZekr, cDescription = books.cDescription,
+              cCount = books.cCount, cReference = books.cReference;
 
     const QString part = in.outputDb + QStringLiteral(".part");
     QFile::remove(part);
@@ -296,6 +317,107 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
         result.chapters = static_cast<int>(nextChapter - 1);
         db.exec("COMMIT");
         db.exec("PRAGMA user_version = 13; VACUUM;");
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    renameOver(part, in.outputDb);
+    return result;
+}
+
+namespace {
+
+constexpr const char* kClassicSchema = R"sql(
+CREATE TABLE categories (id INTEGER PRIMARY KEY, name_ar TEXT NOT NULL, slug TEXT NOT NULL UNIQUE, icon TEXT,
+  section TEXT NOT NULL DEFAULT 'main', order_index INTEGER NOT NULL);
+CREATE TABLE adhkar (id INTEGER PRIMARY KEY, category_id INTEGER NOT NULL REFERENCES categories (id),
+  text_ar TEXT NOT NULL, count INTEGER, source TEXT, grade TEXT, reference TEXT, occasion_tags TEXT, benefit TEXT,
+  source_type TEXT, text_norm TEXT, order_index INTEGER NOT NULL);
+CREATE INDEX idx_adhkar_category ON adhkar (category_id, order_index);
+)sql";
+
+QString classicSection(const QString& title) {
+    if (title.startsWith(QStringLiteral("أذكار"))) return QStringLiteral("main");
+    if (title.startsWith(QStringLiteral("دعاء")) || title.startsWith(QStringLiteral("الدعاء")))
+        return QStringLiteral("dua");
+    return QStringLiteral("hisn");
+}
+
+}  // namespace
+
+ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
+    const SourceBooks books = readSourceBooks(in);
+    const QJsonArray& hisnRows = books.hisnRows;
+    const QJsonArray& morningEvening = books.morningEvening;
+    const int cCategory = books.cCategory, cZekr = books.cZekr, cDescription = books.cDescription,
+              cCount = books.cCount, cReference = books.cReference;
+
+    const QString part = in.outputDb + QStringLiteral(".part");
+    QFile::remove(part);
+    ClassicAdhkarDbResult result;
+    try {
+        Db db(part);
+        db.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
+        db.exec(kClassicSchema);
+        db.exec("BEGIN");
+        Insert category(db, "INSERT INTO categories VALUES (?, ?, ?, ?, ?, ?)");
+        Insert item(db, "INSERT INTO adhkar VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QString hisnBook = QStringLiteral("حصن المسلم");
+        const QString meBook = QStringLiteral("أذكار الصباح والمساء");
+
+        qint64 nextItem = 1;
+        const auto addItem = [&](qint64 categoryId, const QString& text, const QVariant& count, const QString& book,
+                                 const QVariant& reference, const QVariant& benefit, int order) {
+            item.run({nextItem++, categoryId, text, count, book, {}, reference, {}, benefit, QStringLiteral("book"),
+                      normalizeArabicForSearch(text), order});
+            ++result.items;
+        };
+
+        std::map<QString, qint64> categoryIds;
+        std::map<qint64, int> placed;
+        int rowNumber = 0;
+        for (const QJsonValue& value : hisnRows) {
+            const QJsonArray row = value.toArray();
+            ++rowNumber;
+            const QString title = row.at(cCategory).toString().trimmed();
+            const QString text = row.at(cZekr).toString().trimmed();
+            if (title.isEmpty() || text.isEmpty())
+                fail(QStringLiteral("%1: row %2 has no chapter or no text").arg(in.hisnJson).arg(rowNumber));
+            if (!categoryIds.count(title)) {
+                const qint64 id = static_cast<qint64>(categoryIds.size()) + 1;
+                categoryIds[title] = id;
+                category.run({id, title, QStringLiteral("hisn_%1").arg(id, 3, 10, QLatin1Char('0')), {},
+                              classicSection(title), id});
+                ++result.categories;
+            }
+            const qint64 categoryId = categoryIds[title];
+            addItem(categoryId, text, countOrNull(row.at(cCount)), hisnBook, textOrNull(row.at(cReference)),
+                    textOrNull(row.at(cDescription)), ++placed[categoryId]);
+        }
+
+        const qint64 morning = static_cast<qint64>(categoryIds.size()) + 1, evening = morning + 1;
+        category.run({morning, QStringLiteral("أذكار الصباح"), QStringLiteral("me_morning"), {},
+                      QStringLiteral("morning_evening"), 1});
+        category.run({evening, QStringLiteral("أذكار المساء"), QStringLiteral("me_evening"), {},
+                      QStringLiteral("morning_evening"), 2});
+        result.categories += 2;
+        int order = 0;
+        for (const QJsonValue& value : morningEvening) {
+            const QJsonObject row = value.toObject();
+            ++order;
+            const QString text = row.value(QStringLiteral("content")).toString().trimmed();
+            const int type = row.value(QStringLiteral("type")).toInt(-1);
+            if (text.isEmpty() || type < 0 || type > 2)
+                fail(QStringLiteral("%1: item %2 has no text or an unknown type").arg(in.morningEveningJson).arg(order));
+            for (const qint64 categoryId : {morning, evening}) {
+                if ((categoryId == morning && type == 2) || (categoryId == evening && type == 1)) continue;
+                addItem(categoryId, text, countOrNull(row.value(QStringLiteral("count"))), meBook,
+                        textOrNull(row.value(QStringLiteral("source"))), textOrNull(row.value(QStringLiteral("fadl"))),
+                        ++placed[categoryId]);
+            }
+        }
+        db.exec("COMMIT");
+        db.exec("VACUUM;");
     } catch (...) {
         QFile::remove(part);
         throw;

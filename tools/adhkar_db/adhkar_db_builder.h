@@ -36,6 +36,18 @@ inline constexpr const char* kAdhkarV2ContentVersion = "13";
 // run leaves the previous database intact.
 AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& inputs);
 
+// Writes the shipped classic adhkar database ("adhkar.db") from the same two
+// source files: one category per Hisn al-Muslim chapter (slug "hisn_NNN" by
+// book order; chapters titled as adhkar are the "main" section, those titled
+// as a dua the "dua" section, the rest "hisn"), then the morning and the
+// evening category of the second list (section "morning_evening"). Each
+// source row is one item, its text exactly as the source writes it.
+struct ClassicAdhkarDbResult {
+    int items = 0;
+    int categories = 0;
+};
+ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& inputs);
+
 // The searchable form of an Arabic text: diacritics, Quranic marks and
 // tatweel removed, alef forms made plain alef, alef maqsura made ya, runs of
 // white space made one space.

@@ -99,6 +99,30 @@ TEST_F(AdhkarDbBuilderTest, ARerunGivesTheSameKeysAndBadInputKeepsTheOldFile) {
     EXPECT_FALSE(QFile::exists(out + ".part"));
 }
 
+TEST_F(AdhkarDbBuilderTest, TheClassicDatabaseHoldsEveryRowOfBothBooksUnderStableSlugs) {
+    const QString classic = dir.file("adhkar.db");
+    const auto result =
+        buildClassicAdhkarDatabase({fixtures::sourcePath(kHisn), fixtures::sourcePath(kMorningEvening), classic});
+    // The morning and evening list: 16 at both times, 10 mornings, 8 evenings.
+    EXPECT_EQ(result.items, 345 + 16 * 2 + 18);
+    EXPECT_EQ(result.categories, 135 + 2);
+    Written db(classic);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM adhkar a LEFT JOIN categories c ON c.id = a.category_id "
+                        "WHERE c.id IS NULL OR a.text_norm IS NULL OR a.text_norm = ''"),
+              0);
+    EXPECT_EQ(db.text("SELECT slug || '/' || section FROM categories WHERE id = 1"), "hisn_001/main");
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM adhkar a JOIN categories c ON c.id = a.category_id "
+                        "WHERE c.slug = 'me_morning'"),
+              26);
+    EXPECT_GT(db.number("SELECT COUNT(*) FROM categories WHERE section = 'dua'"), 0);
+    // Texts as the source writes them; order within a category from 1.
+    const QJsonArray hisnRows = fixtures::loadJson(kHisn).object().value("rows").toArray();
+    EXPECT_EQ(db.text("SELECT text_ar FROM adhkar WHERE category_id = 1 AND order_index = 1"),
+              hisnRows.first().toArray().at(1).toString().trimmed());
+    EXPECT_EQ(db.text("SELECT text_norm FROM adhkar WHERE id = 1"),
+              normalizeArabicForSearch(hisnRows.first().toArray().at(1).toString().trimmed()));
+}
+
 TEST(AdhkarDbNormalize, SearchForm) {
     const struct {
         const char* in;

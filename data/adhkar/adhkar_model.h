@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/sqlite/sqlite_database.h"
+
+#include <QString>
+
+// The records of the classic adhkar store, each built from one row. A row
+// whose required value is missing, or whose value has the wrong kind, is
+// refused with AdhkarRowError: no row is read half-right.
+class AdhkarRowError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+struct DozivItem {
+    qint64 id = 0;
+    qint64 categoryId = 0;
+    QString textAr;
+    int count = 1;
+    QString source;
+    QString grade;
+    QString reference;
+
+    static DozivItem fromMap(const SqlRow& row);
+    bool operator==(const DozivItem&) const = default;
+};
+
+struct DozivCategory {
+    qint64 id = 0;
+    QString nameAr;
+    QString slug;
+    QString icon;
+    QString section = QStringLiteral("main");
+    int itemCount = 0;
+
+    bool isMain() const { return section == QLatin1String("main"); }
+    bool isFeaturedDua() const { return section == QLatin1String("dua"); }
+
+    static DozivCategory fromMap(const SqlRow& row);
+    bool operator==(const DozivCategory&) const = default;
+};
