@@ -10,6 +10,7 @@
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "data/adhkar/adhkar_v2_user_state_repository.h"
 #include "data/database/database_helper.h"
+#include "data/khatma/khatma_repository.h"
 #include "data/prayer/prayer_times_repository.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/thumun_repository.h"
@@ -124,6 +125,10 @@ void GlobalBinding::dependencies() {
         registry.lazyPut<QuranRepository>([] { return std::make_shared<QuranRepository>(); });
     if (!registry.isRegistered<ThumunRepository>())
         registry.lazyPut<ThumunRepository>([] { return std::make_shared<ThumunRepository>(); });
+    // The reading plans: one store for every caller, its file opened at the
+    // first question asked of it.
+    if (!registry.isRegistered<KhatmaRepository>())
+        registry.lazyPut<KhatmaRepository>([] { return std::make_shared<KhatmaRepository>(); });
     // Where the ayahs lie on the printed pages; the region file is read at
     // the first question asked of it.
     if (!registry.isRegistered<LibyanMushafGeometryRepository>())
