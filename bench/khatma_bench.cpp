@@ -7,15 +7,16 @@
 namespace {
 
 // A made-up mushaf of the real mushaf's size: 6,214 ayahs in 114 surahs that
-// shorten from the front to the back, uneven ayah weights, and 480 thumns
-// spread evenly over it.
+// shorten from the front to the back (the second one long enough to be cut
+// at its thumns), heavier ayahs in the first surahs, and 480 thumns spread
+// evenly over it.
 KhatmaAyahIndex syntheticMushaf() {
     constexpr int kAyahs = 6214;
     constexpr int kThumns = 480;
     QList<int> counts;
     int total = 0;
     for (int s = 1; s <= 114; ++s) {
-        const int n = std::max(3, int(std::lround(260.0 * std::pow(0.962, s - 1))));
+        const int n = std::max(3, int(std::lround(200.0 * std::pow(0.965, s - 1))));
         counts.append(n);
         total += n;
     }
@@ -26,7 +27,7 @@ KhatmaAyahIndex syntheticMushaf() {
         for (int a = 1; a <= counts.at(s - 1); ++a) {
             const int i = int(ayahs.size());
             ayahs.append({s, a});
-            weights.append(12 + (i * 37) % 90);
+            weights.append(12 + (i * 37) % 90 + (s < 10 ? 40 : 0));
             pages.append(1 + i * 602 / kAyahs);
         }
     QList<KhatmaAyah> thumns;

@@ -261,56 +261,59 @@ TEST(KhatmaPlanner, WholeSurahDivisionFallsBackToTheEvenCut) {
 
 TEST(KhatmaPlanner, WholeSurahDivisionFindsTheLeastCost) {
     // Every way of choosing the cuts is tried; the division must cost no more
-    // than the best of them.
-    Mushaf m{{3, 9, 2, 14, 5, 4, 7, 2}};
-    m.weight = [](int i) { return 2 + (i * 11) % 7; };
-    m.thumnEvery = 4;
-    const KhatmaAyahIndex index = m.build();
-    const int from = 0, to = index.size() - 1;
-    qint64 total = 0;
-    for (int k = from; k <= to; ++k) total += index.weights().at(k);
-    for (int count = 2; count <= 6; ++count) {
-        const double t = double(total) / count;
-        QList<int> candidates;
-        QList<bool> inner;
-        for (int s = 1; s <= 8; ++s) {
-            const KhatmaIndexRange r = *index.surahRange(s);
-            if (r.first > from) {
-                candidates.append(r.first);
-                inner.append(false);
-            }
-            qint64 w = 0;
-            for (int k = r.first; k <= r.last; ++k) w += index.weights().at(k);
-            if (w >= 1.5 * t)
-                for (int th : index.thumnStarts())
-                    if (th > r.first && th <= r.last) {
-                        candidates.append(th);
-                        inner.append(true);
-                    }
-        }
-        auto costOf = [&](const QList<int>& starts) {
-            double cost = 0;
-            for (int i = 0; i < starts.size(); ++i) {
-                const int end = i + 1 < starts.size() ? starts.at(i + 1) : to + 1;
+    // than the best of them. Uneven surahs, two of them long enough to be cut at their thumns, under
+    // a few weightings; each weighting makes other cuts the best ones.
+    for (int seed : {3, 7, 11, 13}) {
+        Mushaf m{{3, 9, 2, 24, 5, 4, 16, 2}};
+        m.weight = [seed](int i) { return 2 + (i * seed) % 9; };
+        m.thumnEvery = 3;
+        const KhatmaAyahIndex index = m.build();
+        const int from = 0, to = index.size() - 1;
+        qint64 total = 0;
+        for (int k = from; k <= to; ++k) total += index.weights().at(k);
+        for (int count = 2; count <= 7; ++count) {
+            const double t = double(total) / count;
+            QList<int> candidates;
+            QList<bool> inner;
+            for (int s = 1; s <= 8; ++s) {
+                const KhatmaIndexRange r = *index.surahRange(s);
+                if (r.first > from) {
+                    candidates.append(r.first);
+                    inner.append(false);
+                }
                 qint64 w = 0;
-                for (int k = starts.at(i); k < end; ++k) w += index.weights().at(k);
-                cost += (w - t) * (w - t);
-                if (i + 1 < starts.size() && inner.at(candidates.indexOf(starts.at(i + 1)))) cost += 0.25 * t * t;
+                for (int k = r.first; k <= r.last; ++k) w += index.weights().at(k);
+                if (w >= 1.5 * t)
+                    for (int th : index.thumnStarts())
+                        if (th > r.first && th <= r.last) {
+                            candidates.append(th);
+                            inner.append(true);
+                        }
             }
-            return cost;
-        };
-        double best = std::numeric_limits<double>::infinity();
-        const int n = candidates.size();
-        for (int mask = 0; mask < (1 << n); ++mask) {
-            if (std::popcount(unsigned(mask)) != count - 1) continue;
-            QList<int> starts{from};
-            for (int b = 0; b < n; ++b)
-                if (mask & (1 << b)) starts.append(candidates.at(b));
-            best = std::min(best, costOf(starts));
+            auto costOf = [&](const QList<int>& starts) {
+                double cost = 0;
+                for (int i = 0; i < starts.size(); ++i) {
+                    const int end = i + 1 < starts.size() ? starts.at(i + 1) : to + 1;
+                    qint64 w = 0;
+                    for (int k = starts.at(i); k < end; ++k) w += index.weights().at(k);
+                    cost += (w - t) * (w - t);
+                    if (i + 1 < starts.size() && inner.at(candidates.indexOf(starts.at(i + 1)))) cost += 0.25 * t * t;
+                }
+                return cost;
+            };
+            double best = std::numeric_limits<double>::infinity();
+            const int n = candidates.size();
+            for (int mask = 0; mask < (1 << n); ++mask) {
+                if (std::popcount(unsigned(mask)) != count - 1) continue;
+                QList<int> starts{from};
+                for (int b = 0; b < n; ++b)
+                    if (mask & (1 << b)) starts.append(candidates.at(b));
+                best = std::min(best, costOf(starts));
+            }
+            const auto got = khatmaWholeSurahDivision(index, from, to, count, true);
+            ASSERT_TRUE(got) << count;
+            ASSERT_EQ(got->size(), count);
+            EXPECT_NEAR(costOf(*got), best, 1e-9) << count << " wards, weighting " << seed;
         }
-        const auto got = khatmaWholeSurahDivision(index, from, to, count, true);
-        ASSERT_TRUE(got) << count;
-        ASSERT_EQ(got->size(), count);
-        EXPECT_NEAR(costOf(*got), best, 1e-9) << count << " wards";
     }
 }
