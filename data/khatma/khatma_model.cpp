@@ -144,15 +144,13 @@ KhatmaModel KhatmaModel::fromMap(const QVariantMap& row) {
 KhatmaModel KhatmaModel::copyWith(bool active) const {
     KhatmaModel copy = *this;
     copy.isActive = active;
-    copy.m_wards.reset();
     return copy;
 }
 
 const std::optional<KhatmaWards>& KhatmaModel::wards() const {
-    if (!m_wards)
-        m_wards = std::make_shared<const std::optional<KhatmaWards>>(
-            schema < 2 ? std::nullopt : KhatmaWards::decode(wardStarts, scopeTo));
-    return *m_wards;
+    if (!m_cache.wards)
+        m_cache.wards.emplace(schema < 2 ? std::nullopt : KhatmaWards::decode(wardStarts, scopeTo));
+    return *m_cache.wards;
 }
 
 int KhatmaModel::wardCount() const { return wards() ? wards()->count() : durationDays; }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <memory>
 #include <optional>
 
 enum class KhatmaReminderMode { none, prayer, fixed };
@@ -103,6 +102,18 @@ public:
     QDate startDateTime() const;
 
 private:
+    // The decoded wards, kept by this value only: a copy decodes its own, so
+    // a copy whose texts are changed never answers with the old wards.
+    struct WardsCache {
+        std::optional<std::optional<KhatmaWards>> wards;
+        WardsCache() = default;
+        WardsCache(const WardsCache&) {}
+        WardsCache& operator=(const WardsCache&) {
+            wards.reset();
+            return *this;
+        }
+    };
+
     int todayNumber() const;
-    mutable std::shared_ptr<const std::optional<KhatmaWards>> m_wards;
+    mutable WardsCache m_cache;
 };

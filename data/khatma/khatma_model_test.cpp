@@ -154,6 +154,11 @@ TEST_F(KhatmaModelTest, CopyWithChangesOnlyTheActiveFlag) {
     EXPECT_EQ(stopped.title, plan.title);
     EXPECT_EQ(stopped.wardsDone(), 4);
     EXPECT_EQ(stopped.copyWith(true).wardCount(), 30);
+    // A copy with other ward texts answers with its own wards.
+    KhatmaModel fewer = plan;
+    fewer.wardStarts = QStringLiteral("2:1,2:5");
+    EXPECT_EQ(fewer.wardCount(), 2);
+    EXPECT_EQ(plan.wardCount(), 30);
 }
 
 TEST(KhatmaPace, AheadAndBehind) {
