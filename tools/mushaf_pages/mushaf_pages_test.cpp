@@ -163,17 +163,25 @@ TEST(MushafPages, OpeningAndSurahStartsHaveTheirHeadersAndLinesFillTheWidthRight
     for (int n : kPages) {
         const SetPage& p = f.page(n);
         EXPECT_EQ(checkLineFit(p), QStringList()) << n;
+        int centred = 0;
         for (const SetLine& l : p.lines) {
             if (l.kind == SetLineKind::surahHeader || l.kind == SetLineKind::basmala) {
                 ASSERT_EQ(l.items.size(), 1u);
                 EXPECT_NEAR((l.items[0].left + l.items[0].right) / 2, p.textFrame.center().x(), 0.5) << "centred";
                 continue;
             }
-            EXPECT_TRUE(l.justified) << n << ":" << l.number;
-            EXPECT_NEAR(l.items.front().right, p.textFrame.right(), 1e-6);
-            EXPECT_NEAR(l.items.back().left, p.textFrame.left(), 1e-6);
+            if (l.justified) {
+                EXPECT_NEAR(l.items.front().right, p.textFrame.right(), 1e-6);
+                EXPECT_NEAR(l.items.back().left, p.textFrame.left(), 1e-6);
+            } else {
+                // Too short to fill the width: centred at the widest spaces.
+                EXPECT_NEAR((l.items.front().right + l.items.back().left) / 2, p.textFrame.center().x(), 1e-6);
+                EXPECT_DOUBLE_EQ(l.space, MushafSetter::maxSpaceFactor * p.normalSpace);
+                ++centred;
+            }
             for (size_t i = 1; i < l.items.size(); ++i) EXPECT_LT(l.items[i].right, l.items[i - 1].left) << "reads right to left";
         }
+        EXPECT_LE(centred, n == 604 ? 4 : n <= 2 ? 1 : 0) << n;
     }
 }
 
@@ -262,13 +270,13 @@ TEST(MushafPages, TheWordTableBytesNameEveryContoursWord) {
             const auto a = std::find_if(f.setter->ayahs().begin(), f.setter->ayahs().end(),
                                         [&](const SourceAyah& x) { return x.surah == word.surah && x.ayah == word.ayah; });
             ASSERT_NE(a, f.setter->ayahs().end());
-            drawn[{word.surah, word.ayah}] << a->words.value(word.position - 1);
+            drawn[std::make_pair(word.surah, word.ayah)] << a->words.value(word.position - 1);
         }
         int whole = 0;
         for (const SourceAyah& a : f.setter->ayahs())
             if (a.firstPage == n && a.lastPage == n) {
                 ++whole;
-                EXPECT_EQ(drawn[{a.surah, a.ayah}].join(' '), a.words.join(' ')) << a.surah << ":" << a.ayah;
+                EXPECT_EQ(drawn[std::make_pair(a.surah, a.ayah)].join(' '), a.words.join(' ')) << a.surah << ":" << a.ayah;
             }
         EXPECT_GT(whole, 0);
         EXPECT_GT(marks, 0);
