@@ -7,12 +7,13 @@
 
 namespace {
 
-// The running program has no region file installed: the repository the
-// registry hands out says so once and answers nothing, and the program goes
-// on.
+// A bundle without the region file: the repository the registry hands out
+// says so once and answers nothing, and the program goes on.
 TEST(AyahRegionsAppTest, WithoutARegionFileThePagesHaveNoAyahs) {
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());
+    TempDir empty;
+    AssetBundle::setRootFolder(empty.path());
     auto& regions = Registry::instance().find<LibyanMushafGeometryRepository>();
     EXPECT_TRUE(awaitTask(regions.listAyahsOnPage(3)).isEmpty());
     EXPECT_FALSE(awaitTask(regions.hitTest({0.3, 0.12}, 3)));
@@ -20,6 +21,7 @@ TEST(AyahRegionsAppTest, WithoutARegionFileThePagesHaveNoAyahs) {
     EXPECT_TRUE(app.logged(QStringLiteral("mushaf ayah regions: none this run — asset not found")))
         << app.log().join('\n').toStdString();
     EXPECT_TRUE(app.home() && app.home()->isVisible());
+    AssetBundle::setRootFolder(qEnvironmentVariable("SABELUNE_DATA_DIR"));
 }
 
 // With a region file installed in the program's assets, the registry's

@@ -55,6 +55,8 @@ if(tools_tests)
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
 
+include(${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_pages.cmake)
+
 # The data tests open the generated database the way the program does.
 if(TARGET data_tests)
   add_dependencies(data_tests prayer_db)

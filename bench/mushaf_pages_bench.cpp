@@ -1,0 +1,60 @@
+#include "platform/compress/compression.h"
+#include "tools/mushaf_pages/mushaf_page_set.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+// Shaping needs the font database of a GUI application; a process where a
+// plain core application came first cannot set pages.
+bool guiReady(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "sabelune_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("needs a GUI application: run with --benchmark_filter=MushafPages");
+        return false;
+    }
+    return true;
+}
+
+const MushafSetter& setter() {
+    static const auto s = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT));
+    return *s;
+}
+
+// Reading the text and breaking all of it into the print's lines: the part
+// of the tool's run that does not grow per page written.
+void BM_MushafPagesBreakTheWholeText(benchmark::State& state) {
+    if (!guiReady(state)) return;
+    const auto ayahs = readQalunAyahs(SABELUNE_QALUN_TEXT);
+    for (auto _ : state) {
+        MushafSetter s(SABELUNE_QALUN_FONT, ayahs);
+        benchmark::DoNotOptimize(s.pageCount());
+    }
+}
+BENCHMARK(BM_MushafPagesBreakTheWholeText)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ten pages set, drawn, checked and compressed as the tool writes them;
+// the per-page time times 604 plus the line breaking above is the tool's run.
+void BM_MushafPagesSetTenPages(benchmark::State& state) {
+    if (!guiReady(state)) return;
+    const MushafSetter& s = setter();
+    const QList<int> pages{3, 50, 100, 150, 200, 282, 350, 420, 500, 604};
+    for (auto _ : state) {
+        const MushafPageSetFiles files = makeMushafPageSet(s, pages);
+        qsizetype bytes = 0;
+        for (const QByteArray& svg : files.svg) bytes += Compression::gzip(svg).size();
+        bytes += Compression::gzip(files.regionsJson).size() + Compression::brotliEncode(files.wordTable).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_MushafPagesSetTenPages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

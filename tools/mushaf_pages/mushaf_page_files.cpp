@@ -1,0 +1,325 @@
+#include "tools/mushaf_pages/mushaf_page_files.h"
+
+#include <QJsonDocument>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kCanvasWidth = 5220;
+constexpr double kCanvasHeight = 7291;
+
+// Whole page units: a unit is a fifth of a pixel on a page shown a
+// thousand pixels tall.
+QPointF rounded(QPointF p) { return QPointF(std::round(p.x()), std::round(p.y())); }
+
+// Integers, a minus sign standing for the separator it replaces.
+void appendNumber(QByteArray& out, double v) {
+    const long long n = std::llround(v);
+    if (n >= 0 && !out.isEmpty()) {
+        const char last = out.back();
+        if ((last >= '0' && last <= '9')) out += ' ';
+    }
+    out += QByteArray::number(n);
+}
+
+void appendCommand(QByteArray& out, char command, std::initializer_list<QPointF> points) {
+    out += command;
+    for (QPointF p : points) {
+        appendNumber(out, p.x());
+        appendNumber(out, p.y());
+    }
+}
+
+// Appends a glyph's outline moved to `origin`, one closed contour per
+// subpath written with relative steps, and the exact bounds of each contour
+// as written. The font's outlines are quadratic; Qt hands them over as
+// cubics, which are written back as the quadratics they are.
+void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, std::vector<QRectF>* bounds) {
+    const int n = glyph.elementCount();
+    auto at = [&](int i) { return QPointF(glyph.elementAt(i).x, glyph.elementAt(i).y) + origin; };
+    int i = 0;
+    while (i < n) {
+        const QPointF s = rounded(at(i));
+        QPainterPath contour(s);
+        appendCommand(out, 'M', {s});
+        QPointF pen = s;
+        QPointF exact = at(i);
+        ++i;
+        while (i < n && glyph.elementAt(i).type != QPainterPath::MoveToElement) {
+            if (glyph.elementAt(i).type == QPainterPath::CurveToElement && i + 2 < n) {
+                const QPointF c1 = at(i), c2 = at(i + 1), end = at(i + 2);
+                const QPointF q1 = (3 * c1 - exact) / 2, q2 = (3 * c2 - end) / 2;
+                const QPointF e = rounded(end);
+                if (std::abs(q1.x() - q2.x()) < 0.05 && std::abs(q1.y() - q2.y()) < 0.05) {
+                    const QPointF q = rounded((q1 + q2) / 2);
+                    appendCommand(out, 'q', {q - pen, e - pen});
+                    contour.quadTo(q, e);
+                } else {
+                    const QPointF r1 = rounded(c1), r2 = rounded(c2);
+                    appendCommand(out, 'c', {r1 - pen, r2 - pen, e - pen});
+                    contour.cubicTo(r1, r2, e);
+                }
+                pen = e;
+                exact = end;
+                i += 3;
+            } else {
+                const QPointF p = rounded(at(i));
+                // The closing line back to the start is what z draws.
+                const bool closing = (i + 1 == n || glyph.elementAt(i + 1).type == QPainterPath::MoveToElement) && p == s;
+                if (!closing && p != pen) {
+                    appendCommand(out, 'l', {p - pen});
+                    contour.lineTo(p);
+                    pen = p;
+                }
+                exact = at(i);
+                ++i;
+            }
+        }
+        out += 'z';
+        if (bounds) bounds->push_back(contour.boundingRect());
+    }
+}
+
+QByteArray group(const char* id, const char* fill, const QByteArray& paths) {
+    if (paths.isEmpty()) return {};
+    return QByteArray("<g id=\"") + id + "\" fill=\"" + fill + "\" fill-rule=\"nonzero\">\n" + paths + "</g>\n";
+}
+
+void appendPath(QByteArray& out, const QByteArray& d) {
+    if (d.isEmpty()) return;
+    out += "<path d=\"";
+    out += d;
+    out += "\"/>\n";
+}
+
+// A framed band across the text width for a surah header.
+QByteArray headerFrame(const SetPage& page, const SetLine& line) {
+    const double inset = (line.bottom - line.top) * 0.1;
+    const QRectF outer(page.textFrame.left(), line.top + inset, page.textFrame.width(), line.bottom - line.top - 2 * inset);
+    const QRectF inner = outer.adjusted(22, 22, -22, -22);
+    const QRectF core = inner.adjusted(14, 14, -14, -14);
+    QByteArray d;
+    auto rect = [&](const QRectF& r, bool reverse) {
+        appendCommand(d, 'M', {r.topLeft()});
+        if (!reverse) {
+            appendCommand(d, 'L', {r.topRight()});
+            appendCommand(d, 'L', {r.bottomRight()});
+            appendCommand(d, 'L', {r.bottomLeft()});
+        } else {
+            appendCommand(d, 'L', {r.bottomLeft()});
+            appendCommand(d, 'L', {r.bottomRight()});
+            appendCommand(d, 'L', {r.topRight()});
+        }
+        d += 'Z';
+    };
+    rect(outer, false);
+    rect(inner, true);
+    rect(core.adjusted(0, 0, 0, 0), false);
+    rect(core.adjusted(8, 8, -8, -8), true);
+    return "<path d=\"" + d + "\"/>\n";
+}
+
+QJsonArray rectPolygon(const QRectF& r, const QSizeF& size) {
+    auto point = [&](double x, double y) {
+        return QJsonArray{std::round(x / size.width() * 1e5) / 1e5, std::round(y / size.height() * 1e5) / 1e5};
+    };
+    return QJsonArray{point(r.left(), r.top()), point(r.right(), r.top()), point(r.right(), r.bottom()),
+                      point(r.left(), r.bottom())};
+}
+
+void putU16(QByteArray& out, quint32 v) {
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
+void putU32(QByteArray& out, quint32 v) {
+    for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
+}
+
+struct Fnv {
+    quint32 h = 0x811C9DC5u;
+    void feed(quint32 v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 16777619u;
+        }
+    }
+};
+
+// Half away from zero, as the ink maps round.
+qint32 roundAway(double v) { return qint32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+}  // namespace
+
+QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink) {
+    QByteArray frames, names, text, marks;
+    std::vector<QRectF> textBounds, markBounds;
+    std::vector<quint16> textOwners;
+    std::vector<WordRef> words;
+    for (const SetLine& line : page.lines) {
+        if (line.kind == SetLineKind::surahHeader) frames += headerFrame(page, line);
+        QByteArray lineText, lineNames, lineMarks;
+        for (const SetItem& item : line.items) {
+            QByteArray* into = item.kind == SetItemKind::mark        ? &lineMarks
+                               : item.kind == SetItemKind::surahName ? &lineNames
+                                                                     : &lineText;
+            std::vector<QRectF>* bounds = item.kind == SetItemKind::mark        ? &markBounds
+                                          : item.kind == SetItemKind::surahName ? nullptr
+                                                                                : &textBounds;
+            const size_t before = bounds ? bounds->size() : 0;
+            for (const PlacedGlyph& g : item.glyphs) appendOutline(*into, setter.glyphPath(page.page, g.glyph), g.origin, bounds);
+            if (item.kind == SetItemKind::word) {
+                words.push_back({item.surah, item.ayah, item.word});
+                textOwners.insert(textOwners.end(), textBounds.size() - before, quint16(words.size()));
+            } else if (item.kind == SetItemKind::basmala) {
+                textOwners.insert(textOwners.end(), textBounds.size() - before, kNoWord);
+            }
+        }
+        appendPath(text, lineText);
+        appendPath(names, lineNames);
+        appendPath(marks, lineMarks);
+    }
+    const QByteArray w = QByteArray::number(page.size.width());
+    const QByteArray h = QByteArray::number(page.size.height());
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w + ' ' + h + "\" width=\"" + w +
+                     "\" height=\"" + h + "\">\n";
+    svg += "<g id=\"paper\"><path fill=\"var(--mushaf-bg,#FBF6E9)\" d=\"M0 0H" + w + "V" + h + "H0Z\"/></g>\n";
+    if (!frames.isEmpty())
+        svg += "<g id=\"headers\" fill=\"var(--mushaf-gold,#B8912F)\" fill-rule=\"evenodd\">\n" + frames + "</g>\n";
+    svg += group("names", "var(--mushaf-ink,var(--mushaf-text,#101010))", names);
+    svg += group("text", "var(--mushaf-text,#101010)", text);
+    svg += group("marks", "var(--mushaf-mark,var(--mushaf-text,#101010))", marks);
+    svg += "</svg>\n";
+    if (ink) {
+        ink->page = page.page;
+        ink->contourBounds = textBounds;
+        ink->contourBounds.insert(ink->contourBounds.end(), markBounds.begin(), markBounds.end());
+        ink->owners = textOwners;
+        ink->owners.insert(ink->owners.end(), markBounds.size(), kBuilderDecides);
+        ink->words = std::move(words);
+    }
+    return svg;
+}
+
+quint32 inkFingerprint(const std::vector<QRectF>& contourBounds) {
+    Fnv f;
+    f.feed(quint32(contourBounds.size()));
+    for (const QRectF& b : contourBounds) {
+        f.feed(quint32(roundAway(b.center().x())));
+        f.feed(quint32(roundAway(b.center().y())));
+    }
+    return f.h;
+}
+
+void AyahRegionsWriter::add(const SetPage& page) {
+    m_metrics.append(QJsonObject{{"page", page.page}, {"width", int(page.size.width())}, {"height", int(page.size.height())}});
+    QHash<QString, QJsonArray> segments;
+    std::vector<QString> onPage;
+    for (const SetLine& line : page.lines) {
+        if (line.kind != SetLineKind::text) continue;
+        const auto& items = line.items;
+        const int n = int(items.size());
+        // Each item owns the line from the middle of the space before it to
+        // the middle of the space after it, so neighbours never overlap.
+        auto sliceRight = [&](int i) { return i == 0 ? page.textFrame.right() : (items[i - 1].left + items[i].right) / 2; };
+        auto sliceLeft = [&](int i) { return i == n - 1 ? page.textFrame.left() : (items[i].left + items[i + 1].right) / 2; };
+        int i = 0;
+        while (i < n) {
+            const SetItem& item = items[i];
+            const QString key = QStringLiteral("%1:%2").arg(item.surah).arg(item.ayah);
+            if (!segments.contains(key)) onPage.push_back(key);
+            if (item.kind == SetItemKind::mark) {
+                const QRectF box(QPointF(sliceLeft(i), line.top), QPointF(sliceRight(i), line.bottom));
+                segments[key].append(QJsonObject{{"polygon", rectPolygon(box, page.size)}, {"kind", "marker"}});
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j + 1 < n && items[j + 1].kind == SetItemKind::word && items[j + 1].surah == item.surah &&
+                   items[j + 1].ayah == item.ayah)
+                ++j;
+            const QRectF box(QPointF(sliceLeft(j), line.top), QPointF(sliceRight(i), line.bottom));
+            segments[key].append(QJsonObject{{"polygon", rectPolygon(box, page.size)}});
+            i = j + 1;
+        }
+    }
+    for (const QString& key : onPage) {
+        if (!m_ayahs.contains(key)) {
+            m_order.push_back(key);
+            const int colon = key.indexOf(':');
+            m_ayahs.insert(key, QJsonObject{{"surah", key.left(colon).toInt()}, {"ayah", key.mid(colon + 1).toInt()}, {"page", page.page}});
+        }
+        m_regions[key].append(QJsonObject{{"page", page.page}, {"segments", segments.value(key)}});
+    }
+}
+
+QByteArray AyahRegionsWriter::json() const {
+    QJsonArray ayahs;
+    for (const QString& key : m_order) {
+        QJsonObject a = m_ayahs.value(key);
+        a.insert("regions", m_regions.value(key));
+        ayahs.append(a);
+    }
+    const QJsonObject meta{{"verified", true}, {"ayah_count", int(m_order.size())}, {"page_metrics", m_metrics}};
+    return QJsonDocument(QJsonObject{{"meta", meta}, {"ayahs", ayahs}}).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject pagePlacement(const SetPage& page) {
+    if (page.page <= 2) return {};
+    // The body is centred on the printed canvas.
+    const double tx = (kCanvasWidth - page.size.width()) / 2;
+    const double ty = (kCanvasHeight - page.size.height()) / 2;
+    const double r = tx + page.size.width();
+    const double b = ty + page.size.height();
+    return QJsonObject{{"m", QJsonArray{1, 0, tx, 0, 1, ty, 0, 0, 1}},
+                       {"c", QJsonArray{tx, ty, r, ty, r, b, tx, b}},
+                       {"s", page.page % 2 == 0 ? "e" : "o"},
+                       {"md", QJsonArray{}}};
+}
+
+QByteArray placementJson(const QJsonObject& pages) {
+    return QJsonDocument(QJsonObject{{"canvas", QJsonArray{kCanvasWidth, kCanvasHeight}}, {"pages", pages}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray wordTable(const std::vector<PageInk>& pages, quint32 version) {
+    QByteArray blocks;
+    QByteArray table;
+    Fnv artwork;
+    for (const PageInk& p : pages) {
+        if (p.contourBounds.size() > 0xFFFE || p.words.size() > 0xFFFE)
+            throw MushafSettingError(QStringLiteral("page %1 has too many contours for the word table").arg(p.page));
+        const quint32 fingerprint = inkFingerprint(p.contourBounds);
+        artwork.feed(quint32(p.page));
+        artwork.feed(quint32(p.contourBounds.size()));
+        artwork.feed(fingerprint);
+        QByteArray block;
+        putU16(block, p.page);
+        putU16(block, quint32(p.contourBounds.size()));
+        putU32(block, fingerprint);
+        putU16(block, quint32(p.words.size()));
+        for (const WordRef& w : p.words) {
+            if (w.surah > 255 || w.word > 255 || w.ayah > 0xFFFF)
+                throw MushafSettingError(QStringLiteral("word %1:%2:%3 does not fit the word table").arg(w.surah).arg(w.ayah).arg(w.word));
+            block += char(w.surah);
+            putU16(block, quint32(w.ayah));
+            block += char(w.word);
+            block += QByteArray(3, '\0');
+        }
+        for (quint16 owner : p.owners) putU16(block, owner);
+        block += char(0);  // each word is drawn on its own: no stroke joins two
+        putU16(table, p.page);
+        putU32(table, quint32(blocks.size()));
+        putU32(table, quint32(block.size()));
+        blocks += block;
+    }
+    QByteArray out("MWRD");
+    putU16(out, 2);
+    putU32(out, version);
+    putU32(out, 0);
+    putU32(out, artwork.h);
+    putU16(out, quint32(pages.size()));
+    return out + table + blocks;
+}

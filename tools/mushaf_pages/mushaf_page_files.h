@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tools/mushaf_pages/mushaf_setter.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRectF>
+
+#include <vector>
+
+// Owner values of the word table for contours that are not a word's.
+constexpr quint16 kNoWord = 0;
+constexpr quint16 kBuilderDecides = 0xFFFF;
+
+struct WordRef {
+    int surah = 0;
+    int ayah = 0;
+    int word = 0;
+};
+
+// What the word table needs of one page: the contours of its text layers
+// in document order, with the word (from 1) each belongs to.
+struct PageInk {
+    int page = 0;
+    std::vector<QRectF> contourBounds;  // page units
+    std::vector<quint16> owners;
+    std::vector<WordRef> words;          // reading order
+};
+
+// The page drawing: paper, header frames, surah names, then the text and
+// the ayah marks as their own layers. Fills as the page reader names them.
+QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink);
+
+// 32-bit FNV-1a of the contour count and each contour's rounded centre,
+// the identity the ink maps are matched by.
+quint32 inkFingerprint(const std::vector<QRectF>& contourBounds);
+
+// The ayah regions file, collected page by page in reading order.
+class AyahRegionsWriter {
+public:
+    void add(const SetPage& page);
+    QByteArray json() const;
+
+private:
+    QJsonArray m_metrics;
+    std::vector<QString> m_order;
+    QHash<QString, QJsonObject> m_ayahs;  // key → ayah object without "regions"
+    QHash<QString, QJsonArray> m_regions;
+};
+
+// The placement of one page's body on the printed canvas; none for the
+// opening pages, which have no printed frame.
+QJsonObject pagePlacement(const SetPage& page);
+QByteArray placementJson(const QJsonObject& pages);
+
+// The word table, format 2, little-endian.
+QByteArray wordTable(const std::vector<PageInk>& pages, quint32 version);

@@ -1,0 +1,78 @@
+#include "tools/mushaf_pages/mushaf_page_set.h"
+
+#include "platform/base/atomic_file.h"
+#include "platform/compress/compression.h"
+#include "tools/mushaf_pages/mushaf_setting_checks.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <algorithm>
+
+QString MushafPageSetPaths::page(int page) {
+    return QStringLiteral("assets/images/mushaf_libya/pages_svgz/%1.svgz").arg(page, 3, 10, QChar('0'));
+}
+
+MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int>& wanted) {
+    MushafPageSetFiles files;
+    QList<int> numbers = wanted;
+    if (numbers.isEmpty())
+        for (int p = 1; p <= setter.pageCount(); ++p) numbers << p;
+    AyahRegionsWriter regions;
+    QJsonObject placements;
+    for (int n : numbers) {
+        SetPage page = setter.page(n);
+        PageInk ink;
+        files.svg.push_back(pageSvg(setter, page, &ink));
+        regions.add(page);
+        const QJsonObject placement = pagePlacement(page);
+        if (!placement.isEmpty()) placements.insert(QString::number(n), placement);
+        files.faults << checkLineFit(page);
+        for (const SetLine& l : page.lines) {
+            files.report.centredLines += l.kind == SetLineKind::text && !l.justified;
+            if (l.kind == SetLineKind::text && l.items.size() > 1)
+                files.report.widestSpace = std::max(files.report.widestSpace, l.space / page.normalSpace);
+            for (const SetItem& i : l.items) {
+                files.report.kashidas += i.kashidas;
+                files.report.words += i.kind == SetItemKind::word;
+            }
+        }
+        files.inks.push_back(std::move(ink));
+        files.pages.push_back(std::move(page));
+    }
+    files.regionsJson = regions.json();
+    files.placement = placementJson(placements);
+    files.wordTable = wordTable(files.inks, 1);
+    files.faults << checkRegions(files.regionsJson, files.pages);
+    if (wanted.isEmpty()) {
+        files.faults << checkAyahPlaces(setter.ayahs(), files.pages);
+        files.faults << checkWordTable(setter.ayahs(), files.inks);
+    }
+    files.report.pages = int(files.pages.size());
+    files.report.ayahs = int(setter.ayahs().size());
+    return files;
+}
+
+MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& dataFolder,
+                                       const QString& stampPath) {
+    const MushafSetter setter(fontPath, readQalunAyahs(jsonPath));
+    const MushafPageSetFiles files = makeMushafPageSet(setter);
+    if (!files.faults.isEmpty()) {
+        const QStringList shown = files.faults.mid(0, 20);
+        throw MushafSettingError(QStringLiteral("%1 faults in the setting:\n").arg(files.faults.size()) + shown.join('\n'));
+    }
+    const QDir root(dataFolder);
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = root.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeFileAtomically(path, bytes);
+    };
+    for (size_t i = 0; i < files.pages.size(); ++i)
+        write(MushafPageSetPaths::page(files.pages[i].page), Compression::gzip(files.svg[i]));
+    write(MushafPageSetPaths::regions, Compression::gzip(files.regionsJson));
+    write(MushafPageSetPaths::placement, Compression::brotliEncode(files.placement));
+    write(MushafPageSetPaths::words, Compression::brotliEncode(files.wordTable));
+    writeFileAtomically(stampPath, QByteArray::number(files.report.pages) + " pages\n");
+    return files.report;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/mushaf_pages/mushaf_page_files.h"
+#include "tools/mushaf_pages/mushaf_setter.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Where the program's readers look for each file, under the data folder.
+namespace MushafPageSetPaths {
+QString page(int page);  // "assets/images/mushaf_libya/pages_svgz/007.svgz"
+inline const char* regions = "assets/data/mushaf_libya_ayah_regions.json.gz";
+inline const char* placement = "assets/images/mushaf_libya/full_page/placement.json.br";
+inline const char* words = "assets/data/mushaf_libya_words.bin.br";
+}  // namespace MushafPageSetPaths
+
+struct MushafPageSetReport {
+    int pages = 0;
+    int ayahs = 0;
+    int words = 0;
+    int kashidas = 0;
+    int centredLines = 0;    // text lines too short to fill the width
+    double widestSpace = 0;  // in normal spaces
+};
+
+// Every file of the set, in memory, from one layout.
+struct MushafPageSetFiles {
+    std::vector<SetPage> pages;
+    std::vector<QByteArray> svg;   // uncompressed, in the order of `pages`
+    std::vector<PageInk> inks;
+    QByteArray regionsJson;
+    QByteArray placement;          // JSON
+    QByteArray wordTable;          // uncompressed
+    QStringList faults;            // from every check that applies
+    MushafPageSetReport report;
+};
+
+// Sets the given pages (all when empty). The checks that need the whole
+// text run only when every page is set.
+MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int>& pages = {});
+
+// Sets every page, checks the whole set, and only when it is sound writes
+// each file compressed as its reader expects, through a part file renamed
+// over the old one; the stamp is written last. Throws MushafSettingError
+// with the faults found.
+MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& dataFolder,
+                                       const QString& stampPath);

@@ -1,0 +1,49 @@
+# The mushaf pages: the Qalun text set by our own program on the pages and
+# lines its data gives, written as page drawings with their ayah regions,
+# printed-page placement and word table. Rerun only when the text, the font
+# or the setter change.
+set(MUSHAF_PAGES_TEXT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/QaloonData_v10.json)
+set(MUSHAF_PAGES_FONT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/qaloon.10.ttf)
+set(MUSHAF_PAGES_STAMP ${CMAKE_BINARY_DIR}/mushaf_pages.stamp)
+
+add_library(mushaf_pages_builder STATIC
+  ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_setter.cpp
+  ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_page_files.cpp
+  ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_setting_checks.cpp
+  ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_page_set.cpp
+  ${CMAKE_SOURCE_DIR}/platform/base/atomic_file.cpp
+  ${CMAKE_SOURCE_DIR}/platform/compress/compression.cpp
+  ${CMAKE_SOURCE_DIR}/platform/compress/stream_codec.cpp)
+target_include_directories(mushaf_pages_builder PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(mushaf_pages_builder PUBLIC Qt6::Core Qt6::Gui ZLIB::ZLIB PkgConfig::BROTLI)
+
+add_executable(make_mushaf_pages ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/main.cpp)
+target_link_libraries(make_mushaf_pages PRIVATE mushaf_pages_builder)
+
+add_custom_command(
+  OUTPUT ${MUSHAF_PAGES_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:make_mushaf_pages> ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${SABELUNE_DATA_DIR} ${MUSHAF_PAGES_STAMP}
+  DEPENDS make_mushaf_pages ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT}
+  COMMENT "Setting the mushaf pages"
+  VERBATIM)
+add_custom_target(mushaf_pages ALL DEPENDS ${MUSHAF_PAGES_STAMP})
+# The asset copy would not remove them, but it runs first so that the set
+# lands in a folder that exists.
+add_dependencies(mushaf_pages assets)
+add_dependencies(Sabelune mushaf_pages)
+foreach(t app_tests sabelune_bench)
+  if(TARGET ${t})
+    add_dependencies(${t} mushaf_pages)
+  endif()
+endforeach()
+if(TARGET tools_tests)
+  target_link_libraries(tools_tests PRIVATE mushaf_pages_builder sabelune_features)
+  target_compile_definitions(tools_tests PRIVATE SABELUNE_QALUN_TEXT="${MUSHAF_PAGES_TEXT}"
+                                                 SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}")
+endif()
+if(TARGET sabelune_bench)
+  target_link_libraries(sabelune_bench PRIVATE mushaf_pages_builder)
+  target_compile_definitions(sabelune_bench PRIVATE SABELUNE_QALUN_TEXT="${MUSHAF_PAGES_TEXT}"
+                                                    SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}")
+endif()

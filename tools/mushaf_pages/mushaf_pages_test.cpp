@@ -1,0 +1,342 @@
+#include "tools/mushaf_pages/mushaf_page_set.h"
+#include "tools/mushaf_pages/mushaf_setting_checks.h"
+
+#include "features/quran/services/page_drawing/mushaf_path_data.h"
+#include "features/quran/services/page_drawing/mushaf_svg_document.h"
+#include "features/quran/view/geometry/tavel_page_placement.h"
+#include "features/quran/view/regions/libyan_mushaf_map.h"
+#include "platform/compress/compression.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Pages 1 and 2 (the opening pages), the page where the third surah opens
+// (50), the start of the ninth surah, which has no basmala (187), and the
+// last page, where three surahs open in mid-page (604).
+const QList<int> kPages{1, 2, 50, 187, 604};
+
+struct SetFixture {
+    std::unique_ptr<MushafSetter> setter;
+    MushafPageSetFiles files;
+
+    static const SetFixture& get() {
+        static const SetFixture f;
+        return f;
+    }
+    const SetPage& page(int n) const { return files.pages[kPages.indexOf(n)]; }
+    const QByteArray& svg(int n) const { return files.svg[kPages.indexOf(n)]; }
+    const PageInk& ink(int n) const { return files.inks[kPages.indexOf(n)]; }
+
+private:
+    SetFixture() {
+        setter = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT));
+        files = makeMushafPageSet(*setter, kPages);
+    }
+};
+
+// --- a reader of the word table as its format is written, kept to check
+// the bytes the tool writes ---
+struct TableWord {
+    int surah, ayah, position;
+};
+struct TablePage {
+    int page = 0;
+    int contours = 0;
+    quint32 fingerprint = 0;
+    std::vector<TableWord> words;
+    std::vector<quint16> owners;
+    int cuts = 0;
+};
+struct Table {
+    int format = 0;
+    quint32 version = 0;
+    quint32 artwork = 0;
+    std::map<int, TablePage> pages;
+};
+
+quint32 u16(const QByteArray& b, qsizetype at) { return quint8(b[at]) | quint8(b[at + 1]) << 8; }
+quint32 u32(const QByteArray& b, qsizetype at) { return u16(b, at) | u16(b, at + 2) << 16; }
+
+Table readTable(const QByteArray& b) {
+    Table t;
+    EXPECT_EQ(b.left(4), QByteArray("MWRD"));
+    t.format = int(u16(b, 4));
+    t.version = u32(b, 6);
+    t.artwork = u32(b, 14);
+    const int n = int(u16(b, 18));
+    const qsizetype dataStart = 20 + 10 * n;
+    for (int i = 0; i < n; ++i) {
+        const qsizetype e = 20 + 10 * i;
+        const qsizetype at = dataStart + u32(b, e + 2);
+        EXPECT_LE(at + u32(b, e + 6), b.size());
+        TablePage p;
+        p.page = int(u16(b, at));
+        EXPECT_EQ(p.page, int(u16(b, e)));
+        p.contours = int(u16(b, at + 2));
+        p.fingerprint = u32(b, at + 4);
+        const int w = int(u16(b, at + 8));
+        for (int k = 0; k < w; ++k) {
+            const qsizetype r = at + 10 + 7 * k;
+            p.words.push_back({quint8(b[r]), int(u16(b, r + 1)), quint8(b[r + 3])});
+        }
+        for (int c = 0; c < p.contours; ++c) p.owners.push_back(quint16(u16(b, at + 10 + 7 * w + 2 * c)));
+        p.cuts = quint8(b[at + 10 + 7 * w + 2 * p.contours]);
+        EXPECT_EQ(10 + 7 * w + 2 * p.contours + 1, int(u32(b, e + 6)));
+        t.pages[p.page] = p;
+    }
+    return t;
+}
+
+quint32 fnv(std::initializer_list<quint32> values, quint32 h = 0x811C9DC5u) {
+    for (quint32 v : values)
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 16777619u;
+        }
+    return h;
+}
+
+// The contours of the text layers as the program's own page reader and
+// path splitter see them, in document order.
+std::vector<QRectF> contoursAsRead(const MushafSvgDocument& doc) {
+    std::vector<QRectF> out;
+    for (const MushafSvgPath& p : doc.paths) {
+        if (p.role != MushafLayerRole::text && p.role != MushafLayerRole::mark && p.role != MushafLayerRole::sajda) continue;
+        for (const MushafSubpath& s : splitContours(p.d)) out.push_back(s.bounds());
+    }
+    return out;
+}
+
+TEST(MushafPages, EachPageReadsBackThroughThePageReaderWithItsLayersAndContours) {
+    const auto& f = SetFixture::get();
+    for (int n : kPages) {
+        SCOPED_TRACE(n);
+        const auto doc = readMushafSvg(QString::fromUtf8(f.svg(n)));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->size, n <= 2 ? QSizeF(4800, 7020) : QSizeF(3904, 5504));
+        ASSERT_GE(doc->paths.size(), 3u);
+        EXPECT_TRUE(doc->isPaper(doc->paths.front()));
+        std::map<MushafLayerRole, int> roles;
+        for (const auto& p : doc->paths) {
+            ++roles[p.role];
+            EXPECT_FALSE(p.evenOdd && p.role != MushafLayerRole::gold && p.role != MushafLayerRole::background);
+        }
+        EXPECT_EQ(roles[MushafLayerRole::gold], roles[MushafLayerRole::ornament]) << "a frame per surah name";
+        EXPECT_GT(roles[MushafLayerRole::text], 0);
+        EXPECT_GT(roles[MushafLayerRole::mark], 0);
+
+        // The word table counts and fingerprints exactly these contours.
+        const std::vector<QRectF> read = contoursAsRead(*doc);
+        const PageInk& ink = f.ink(n);
+        ASSERT_EQ(read.size(), ink.contourBounds.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            ASSERT_LT((read[i].center() - ink.contourBounds[i].center()).manhattanLength(), 1e-6) << "contour " << i;
+        EXPECT_EQ(inkFingerprint(read), inkFingerprint(ink.contourBounds));
+    }
+}
+
+TEST(MushafPages, OpeningAndSurahStartsHaveTheirHeadersAndLinesFillTheWidthRightToLeft) {
+    const auto& f = SetFixture::get();
+    struct Heading {
+        int page, line;
+        SetLineKind kind;
+    };
+    // Headers and basmalas where the lines of the text leave room for them.
+    const std::vector<Heading> headings{{1, 1, SetLineKind::surahHeader}, {1, 2, SetLineKind::basmala},
+                                        {2, 1, SetLineKind::surahHeader}, {2, 2, SetLineKind::basmala},
+                                        {50, 1, SetLineKind::surahHeader}, {50, 2, SetLineKind::basmala},
+                                        {187, 1, SetLineKind::surahHeader}, {187, 2, SetLineKind::text},
+                                        {604, 1, SetLineKind::surahHeader}, {604, 2, SetLineKind::basmala},
+                                        {604, 5, SetLineKind::surahHeader}, {604, 10, SetLineKind::surahHeader}};
+    for (const auto& h : headings) {
+        const SetPage& p = f.page(h.page);
+        EXPECT_EQ(p.lines.at(h.line - 1).kind, h.kind) << h.page << ":" << h.line;
+    }
+    EXPECT_EQ(f.page(1).lines.size(), 8u);
+    EXPECT_EQ(f.page(50).lines.size(), 15u);
+    for (int n : kPages) {
+        const SetPage& p = f.page(n);
+        EXPECT_EQ(checkLineFit(p), QStringList()) << n;
+        int centred = 0;
+        for (const SetLine& l : p.lines) {
+            if (l.kind == SetLineKind::surahHeader || l.kind == SetLineKind::basmala) {
+                ASSERT_EQ(l.items.size(), 1u);
+                EXPECT_NEAR((l.items[0].left + l.items[0].right) / 2, p.textFrame.center().x(), 0.5) << "centred";
+                continue;
+            }
+            if (l.justified) {
+                EXPECT_NEAR(l.items.front().right, p.textFrame.right(), 1e-6);
+                EXPECT_NEAR(l.items.back().left, p.textFrame.left(), 1e-6);
+            } else {
+                // Too short to fill the width: centred at the widest spaces.
+                EXPECT_NEAR((l.items.front().right + l.items.back().left) / 2, p.textFrame.center().x(), 1e-6);
+                EXPECT_DOUBLE_EQ(l.space, MushafSetter::maxSpaceFactor * p.normalSpace);
+                ++centred;
+            }
+            for (size_t i = 1; i < l.items.size(); ++i) EXPECT_LT(l.items[i].right, l.items[i - 1].left) << "reads right to left";
+        }
+        EXPECT_LE(centred, n == 604 ? 4 : n <= 2 ? 1 : 0) << n;
+    }
+}
+
+TEST(MushafPages, TheChecksFindABadSetting) {
+    const auto& f = SetFixture::get();
+    // The ayahs of page 1 alone, set as they are: no fault.
+    std::vector<SourceAyah> fatiha(f.setter->ayahs().begin(), f.setter->ayahs().begin() + 7);
+    const std::vector<SetPage> one{f.page(1)};
+    EXPECT_EQ(checkAyahPlaces(fatiha, one), QStringList());
+
+    std::vector<SetPage> swapped = one;
+    std::swap(swapped[0].lines[2].items[0], swapped[0].lines[2].items[1]);
+    EXPECT_EQ(checkAyahPlaces(fatiha, swapped).size(), 1);
+
+    std::vector<SetPage> moved = one;  // the first word of 1:2 pushed to the next line
+    auto& line3 = moved[0].lines[2].items;
+    auto& line4 = moved[0].lines[3].items;
+    const auto firstOf2 = std::find_if(line3.begin(), line3.end(), [](const SetItem& i) { return i.ayah == 2; });
+    ASSERT_NE(firstOf2, line3.end());
+    line4.insert(line4.begin(), line3.begin() + (firstOf2 - line3.begin()), line3.end());
+    line3.erase(firstOf2, line3.end());
+    EXPECT_TRUE(checkAyahPlaces(fatiha, moved).join('\n').contains("1:2 starts on page 1 line 4"));
+
+    SetPage wide = f.page(50);
+    wide.lines[4].items.front().right += 5;
+    wide.lines[6].space = 3.2 * wide.normalSpace;
+    EXPECT_EQ(checkLineFit(wide).size(), 3);  // past the width, not filling it, spaces too wide
+
+    QJsonObject regions = QJsonDocument::fromJson(f.files.regionsJson).object();
+    EXPECT_EQ(checkRegions(f.files.regionsJson, f.files.pages), QStringList());
+    QJsonArray ayahs = regions["ayahs"].toArray();
+    QJsonObject first = ayahs[0].toObject();
+    QJsonArray firstRegions = first["regions"].toArray();
+    QJsonObject r0 = firstRegions[0].toObject();
+    QJsonArray segments = r0["segments"].toArray();
+    segments.append(ayahs[1].toObject()["regions"].toArray()[0].toObject()["segments"].toArray()[0]);
+    r0["segments"] = segments;
+    firstRegions[0] = r0;
+    first["regions"] = firstRegions;
+    ayahs[0] = first;
+    regions["ayahs"] = ayahs;
+    EXPECT_TRUE(checkRegions(QJsonDocument(regions).toJson(), f.files.pages).join('\n').contains("regions of 1:1 and 1:2 overlap"));
+
+    std::vector<PageInk> inks{f.ink(1)};
+    EXPECT_EQ(checkWordTable(fatiha, inks), QStringList());
+    std::swap(inks[0].words[0], inks[0].words[1]);
+    EXPECT_EQ(checkWordTable(fatiha, inks), QStringList{"the word table draws 1:1 otherwise than its text"});
+}
+
+TEST(MushafPages, TheWordTableBytesNameEveryContoursWord) {
+    const auto& f = SetFixture::get();
+    const Table t = readTable(f.files.wordTable);
+    EXPECT_EQ(t.format, 2);
+    EXPECT_EQ(t.version, 1u);
+    ASSERT_EQ(t.pages.size(), size_t(kPages.size()));
+    quint32 artwork = 0x811C9DC5u;
+    for (const auto& [n, p] : t.pages) artwork = fnv({quint32(n), quint32(p.contours), p.fingerprint}, artwork);
+    EXPECT_EQ(t.artwork, artwork);
+
+    for (int n : kPages) {
+        SCOPED_TRACE(n);
+        const TablePage& p = t.pages.at(n);
+        const auto doc = readMushafSvg(QString::fromUtf8(f.svg(n)));
+        ASSERT_TRUE(doc);
+        const std::vector<QRectF> read = contoursAsRead(*doc);
+        ASSERT_EQ(p.contours, int(read.size()));
+        // The fingerprint as the ink maps take it: count, then rounded centres.
+        quint32 h = fnv({quint32(read.size())});
+        for (const QRectF& r : read)
+            h = fnv({quint32(qint32(std::round(r.center().x()))), quint32(qint32(std::round(r.center().y())))}, h);
+        EXPECT_EQ(p.fingerprint, h);
+        EXPECT_EQ(p.cuts, 0);
+
+        // Read word by word, the table gives each ayah wholly on the page
+        // its text without the number; the marks stay the ink builder's.
+        std::map<std::pair<int, int>, QStringList> drawn;
+        std::vector<int> inked(p.words.size(), 0);
+        int marks = 0;
+        for (quint16 o : p.owners) {
+            if (o == 0xFFFF) ++marks;
+            else if (o) ++inked.at((o & 0x7FFF) - 1);
+        }
+        for (size_t w = 0; w < p.words.size(); ++w) {
+            EXPECT_GT(inked[w], 0);
+            const auto& word = p.words[w];
+            const auto a = std::find_if(f.setter->ayahs().begin(), f.setter->ayahs().end(),
+                                        [&](const SourceAyah& x) { return x.surah == word.surah && x.ayah == word.ayah; });
+            ASSERT_NE(a, f.setter->ayahs().end());
+            drawn[std::make_pair(word.surah, word.ayah)] << a->words.value(word.position - 1);
+        }
+        int whole = 0;
+        for (const SourceAyah& a : f.setter->ayahs())
+            if (a.firstPage == n && a.lastPage == n) {
+                ++whole;
+                EXPECT_EQ(drawn[std::make_pair(a.surah, a.ayah)].join(' '), a.words.join(' ')) << a.surah << ":" << a.ayah;
+            }
+        EXPECT_GT(whole, 0);
+        EXPECT_GT(marks, 0);
+    }
+    // Page 1: the basmala's ink belongs to no word, and the first word is 1:1:1.
+    EXPECT_EQ(t.pages.at(1).owners.front(), 0);
+    EXPECT_EQ(t.pages.at(1).words.front().surah, 1);
+    EXPECT_EQ(t.pages.at(1).words.front().position, 1);
+}
+
+TEST(MushafPages, TheProgramsParsersTakeTheRegionsAndThePlacements) {
+    const auto& f = SetFixture::get();
+    const LibyanMushafMapRef map = parseLibyanMushafMap(Compression::gzip(f.files.regionsJson));
+    ASSERT_TRUE(map->verified);
+    EXPECT_EQ(map->pageMetrics.value(50).width, 3904);
+    EXPECT_EQ(map->pageMetrics.value(1).height, 7020);
+    const LibyanAyahRegionRef opening = map->find(1, 1);
+    ASSERT_TRUE(opening);
+    ASSERT_EQ(opening->regions.size(), 1);
+    EXPECT_EQ(opening->regions[0].page, 1);
+    // Its words and its mark on line 3; the next ayah starts on that line too.
+    ASSERT_EQ(opening->regions[0].segments.size(), 2);
+    EXPECT_EQ(opening->regions[0].segments[1].kind, QStringLiteral("marker"));
+    EXPECT_EQ(map->find(1, 2)->regions[0].segments.size(), 3);  // line 3, line 4, its mark
+    const auto& ink = map->find(114, 6)->regions[0].segments[0].polygon;
+    ASSERT_EQ(ink.size(), 4);
+    EXPECT_NEAR(ink[2].y(), 1 - (5504 - 15 * 353) / 2.0 / 5504, 1e-4) << "on the last line";
+
+    const TavelFullPageData data = TavelFullPageData::parse(QJsonDocument::fromJson(f.files.placement).object());
+    EXPECT_FALSE(data.hasFrame(1));
+    EXPECT_FALSE(data.hasFrame(2));
+    ASSERT_TRUE(data.hasFrame(50));
+    EXPECT_FALSE(data.pages[50].odd);
+    EXPECT_TRUE(data.pages[187].odd);
+    EXPECT_EQ(data.pages[604].corners.size(), 4u);
+    const QPointF centre = data.pages[50].matrix.apply(QPointF(3904 / 2.0, 5504 / 2.0));
+    EXPECT_NEAR(centre.x(), 5220 / 2.0, 1e-9);
+    EXPECT_NEAR(centre.y(), 7291 / 2.0, 1e-9);
+}
+
+TEST(MushafPages, KashidaGoesOnlyWhereTheLettersJoin) {
+    struct Case {
+        const char* word;
+        int points;
+    };
+    const std::vector<Case> cases{
+        {"رَبِّ", 0},            // reh joins nothing after it, beh ends the word
+        {"نَعْبُدُ", 3},         // noon-ain, ain-beh, beh-dal
+        {"لِلهِ", 0},             // the name of God is one ligature
+        {"اَ۬لْعَٰلَمِينَ", 5},  // lam-ain, ain-lam, lam-meem, meem-yeh, yeh-noon
+        {"لَا", 0},               // lam-alef
+    };
+    for (const auto& c : cases) {
+        const QString word = QString::fromUtf8(c.word);
+        EXPECT_EQ(kashidaPoints(word).size(), c.points) << c.word;
+        const QString stretched = withKashida(word, 3);
+        EXPECT_EQ(stretched.count(QChar(0x0640)), c.points ? 3 : 0) << c.word;
+        QString back = stretched;
+        EXPECT_EQ(back.remove(QChar(0x0640)), word);
+    }
+}
+
+}  // namespace

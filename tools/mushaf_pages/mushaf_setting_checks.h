@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tools/mushaf_pages/mushaf_page_files.h"
+#include "tools/mushaf_pages/mushaf_setter.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <vector>
+
+// Each check returns what it found wrong, one line per fault; empty when
+// the setting is sound.
+
+// Every ayah once, in order, its words on the page and lines the data gives,
+// its mark after its last word on its last line.
+QStringList checkAyahPlaces(const std::vector<SourceAyah>& ayahs, const std::vector<SetPage>& pages);
+// No item runs past the text frame; no justified space wider than the
+// setter allows.
+QStringList checkLineFit(const SetPage& page);
+// Every region inside the text frame (as fractions of the page) and no two
+// regions of one page overlapping.
+QStringList checkRegions(const QByteArray& regionsJson, const std::vector<SetPage>& pages);
+// The words the word table names, read in order, give each ayah's text.
+QStringList checkWordTable(const std::vector<SourceAyah>& ayahs, const std::vector<PageInk>& inks);
