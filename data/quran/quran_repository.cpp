@@ -2,6 +2,8 @@
 
 #include "core/content/shared_task.h"
 #include "core/text/arabic_search_normalizer.h"
+#include "data/quran/search/quran_query.h"
+#include "data/quran/search/quran_search_text.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -148,6 +150,76 @@ QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
     for (const VerseModel& v : *verses) texts.append(v.textAr);
     m_tabLabels = FahrasText::resolveTabLabels(texts);
     co_return *m_tabLabels;
+}
+
+QCoro::Task<QuranRepository::SearchIndex> QuranRepository::loadSearchIndex() {
+    const VerseList verses = co_await getAllVerses();
+    QStringList canonical;
+    canonical.reserve(verses->size());
+    for (const VerseModel& v : *verses) canonical.append(QuranSearchText::canonicalOf(v.textAr));
+    co_return std::make_shared<const QuranVerseIndex>(QuranVerseIndex::build(canonical));
+}
+
+QCoro::Task<QuranRepository::SearchIndex> QuranRepository::ensureSearchIndex() {
+    if (m_searchIndex) co_return SearchIndex(m_searchIndex);
+    if (!m_indexLoad) m_indexLoad = Pending<SearchIndex>{shareTask(loadSearchIndex()), ++m_pendingIds};
+    const Pending<SearchIndex> pending = *m_indexLoad;
+    const auto done = [this, id = pending.id] {
+        if (m_indexLoad && m_indexLoad->id == id) m_indexLoad.reset();
+    };
+    try {
+        SearchIndex index = co_await QFuture<SearchIndex>(pending.future);
+        done();
+        // An empty index is not kept, so that a later search builds it again.
+        if (!m_searchIndex && index && !index->isEmpty()) m_searchIndex = index;
+        co_return index;
+    } catch (...) {
+        done();
+        throw;
+    }
+}
+
+QCoro::Task<QuranVerseSearch> QuranRepository::searchVersesDetailed(QString query) {
+    if (!isSearchableQuranQuery(query)) co_return QuranVerseSearch{};
+    try {
+        const std::optional<QuranQuery> compiled = QuranQuery::compile(query);
+        if (!compiled) co_return QuranVerseSearch{};
+        const VerseList verses = co_await getAllVerses();
+        const SearchIndex index = co_await ensureSearchIndex();
+        // An index of another text would put matches on the wrong verses.
+        if (!index || index->size() != verses->size()) co_return QuranVerseSearch{};
+
+        QuranVerseSearch result;
+        QList<VerseModel> partial;
+        for (const int i : index->candidates(*compiled)) {
+            const std::optional<QuranMatchShape> shape = matchShapeIn(index->canonical(i), *compiled);
+            if (!shape) continue;
+            (*shape == QuranMatchShape::wholeWord ? result.verses : partial).append(verses->at(i));
+        }
+        result.wholeWordCount = int(result.verses.size());
+        result.verses += partial;
+
+        if (!compiled->isPhrase()) {
+            if (!m_nearForms) {
+                QStringList texts;
+                texts.reserve(verses->size());
+                for (const VerseModel& v : *verses) texts.append(v.textAr);
+                m_nearForms = NearFormIndex::build(texts);
+            }
+            for (const NearForm& form : m_nearForms->lookup(*compiled)) {
+                NearVerses near;
+                near.form = form.form;
+                near.count = form.count;
+                near.forms = form.forms;
+                near.verses.reserve(form.verses.size());
+                for (int at : form.verses) near.verses.append(verses->at(at));
+                result.near.append(std::move(near));
+            }
+        }
+        co_return result;
+    } catch (...) {
+        co_return QuranVerseSearch{};
+    }
 }
 
 QCoro::Task<std::optional<VerseModel>> QuranRepository::firstVerse(QString where, QVariantList args) {

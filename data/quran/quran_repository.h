@@ -3,6 +3,9 @@
 #include "data/database/bundled_database.h"
 #include "data/quran/fahras_tab_labels.h"
 #include "data/quran/quran_models.h"
+#include "data/quran/search/near_form_index.h"
+#include "data/quran/search/quran_verse_index.h"
+#include "data/quran/search/quran_verse_search.h"
 #include "data/quran/thumun_repository.h"
 
 #include <qcoro/qcorotask.h>
@@ -59,6 +62,13 @@ public:
     // a failed read of the verses reaches the caller and keeps nothing.
     QCoro::Task<FahrasTabLabels> getFahrasTabLabels();
 
+    // Every verse that contains the query, whole-word matches first, with
+    // the near forms of a one-word query. Never fails: an unsearchable query
+    // or any failure gives the empty result. The canonical text of all
+    // verses is built at the first search and then kept; concurrent first
+    // searches share one build.
+    QCoro::Task<QuranVerseSearch> searchVersesDetailed(QString query);
+
     // The matching form used to compare Quran words and openings.
     static QString normalizeThumnTextForMatch(const QString& text);
 
@@ -72,6 +82,10 @@ private:
     QCoro::Task<VerseList> queryVersesOfSurah(int surah);
     QCoro::Task<std::optional<VerseModel>> firstVerse(QString where, QVariantList args);
     Preferences& preferences();
+
+    using SearchIndex = std::shared_ptr<const QuranVerseIndex>;
+    QCoro::Task<SearchIndex> ensureSearchIndex();
+    QCoro::Task<SearchIndex> loadSearchIndex();
 
     // A shared result in flight; the id tells a finished one from the one
     // that replaced it.
@@ -90,4 +104,8 @@ private:
     quint64 m_pendingIds = 0;
     VerseList m_allVerses;
     std::optional<FahrasTabLabels> m_tabLabels;
+    // The canonical search text of every verse, in verse order.
+    SearchIndex m_searchIndex;
+    std::optional<Pending<SearchIndex>> m_indexLoad;
+    std::optional<NearFormIndex> m_nearForms;
 };

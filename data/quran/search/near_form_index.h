@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/quran/search/quran_query.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A group of written forms of Quran words with one canonical form, which a
+// one-word query's key shares but its pattern does not match.
+struct NearForm {
+    QString form;       // the most frequent written form of the group
+    QSet<QString> forms;
+    int count = 0;      // occurrences of all its forms
+    QList<int> verses;  // indices into the verse list, ascending
+};
+
+// The words of the Quran by an alif-blind key, so that a query written with
+// an alif too many or too few, another yeh or another hamza seat can be
+// offered the Quran's own spellings. Built once; afterwards only the cache of
+// canonical forms grows.
+class NearFormIndex {
+public:
+    static NearFormIndex build(const QStringList& verseTexts);
+
+    // Best first; empty for a phrase, a key under three letters, or a key the
+    // Quran does not hold.
+    QList<NearForm> lookup(const QuranQuery& query) const;
+
+    qsizetype keyCount() const { return m_keys.size(); }
+
+private:
+    struct Occurrences {
+        QString form;
+        int count = 0;
+        QList<int> verses;
+    };
+    QString canonicalOf(const QString& form) const;
+
+    // The written forms of each key, in the order first met.
+    std::vector<std::vector<Occurrences>> m_forms;
+    QHash<QString, qsizetype> m_keys;
+    mutable QHash<QString, QString> m_canonical;
+};
+
+// A word without marks, tatweel, small letters, annotation signs and
+// direction marks.
+QString quranWordSkeleton(const QString& word);
+// The skeleton without alifs, with one yeh, heh for teh marbuta and a bare
+// hamza for the seated ones.
+QString alifBlindKey(const QString& word);

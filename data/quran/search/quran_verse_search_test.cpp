@@ -1,0 +1,123 @@
+#include "data/quran/quran_repository.h"
+
+#include "platform/prefs/preferences.h"
+#include "platform/sqlite/sqlite_database.h"
+#include "testing/await_task.h"
+#include "testing/fixtures.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString u(const char16_t* s) { return QString::fromUtf16(s); }
+
+QStringList keysOf(const QList<VerseModel>& verses) {
+    QStringList keys;
+    for (const VerseModel& v : verses) keys.append(QStringLiteral("%1:%2").arg(v.surahNum).arg(v.ayahNum));
+    return keys;
+}
+
+class QuranVerseSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixtures::buildDatabaseFromFile(dir.file("quran.db"), QStringLiteral("data/quran/search/search_fixture.sql"));
+        db = SqliteDatabase::open(dir.file("quran.db"));
+        prefs = std::make_unique<Preferences>(dir.file("prefs.json"));
+        prefs->setInt(QString::fromLatin1(QuranRepository::kVersionKey), QuranRepository::kShippedVersion);
+        repo = std::make_unique<QuranRepository>(
+            [this](bool) -> QCoro::Task<DatabasePtr> {
+                ++opens;
+                co_await QCoro::sleepFor(5ms);
+                if (failOpens > 0) {
+                    --failOpens;
+                    throw SqliteError(QStringLiteral("unable to open database file"));
+                }
+                co_return DatabasePtr(db);
+            },
+            prefs.get());
+    }
+    void TearDown() override {
+        repo.reset();
+        db->close();
+    }
+
+    QuranVerseSearch search(const char16_t* query) { return awaitTask(repo->searchVersesDetailed(u(query))); }
+
+    TempDir dir;
+    DatabasePtr db;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<QuranRepository> repo;
+    int opens = 0;
+    int failOpens = 0;
+};
+
+TEST_F(QuranVerseSearchTest, WholeWordMatchesComeFirstInVerseOrder) {
+    struct Case {
+        const char16_t* query;
+        QStringList verses;
+        int wholeWords;
+    } cases[] = {
+        // "عليهم" is a word in 1:6, 1:7, 2:5 and 105:3.
+        {u"عليهم", {"1:6", "1:7", "2:5", "105:3"}, 4},
+        // "الذين" stands alone or behind waw.
+        {u"الذين", {"1:6", "2:2", "2:3", "2:5", "7:34"}, 5},
+        // Behind a proclitic fa in "فَعَلَ" (105:1) it counts as a word; the
+        // rest have it inside longer words.
+        {u"عل", {"105:1", "1:6", "1:7", "2:4", "2:5", "105:2", "105:3", "105:5"}, 1},
+        // A word in 1:1 only: "رَّبِّهِمْ" (2:4) and "رَبُّكَ" (105:1) are longer.
+        {u"رب", {"1:1", "2:4", "105:1"}, 1},
+        {u"الحمد لله", {"1:1"}, 1},
+        {u"الرحمان", {"1:2"}, 1},
+        {u"الفيل", {"105:1"}, 1},
+        {u"سجيل", {"105:4"}, 1},
+        {u"زيتون", {}, 0},
+    };
+    for (const Case& c : cases) {
+        const QuranVerseSearch found = search(c.query);
+        EXPECT_EQ(keysOf(found.verses), c.verses) << QString::fromUtf16(c.query).toStdString();
+        EXPECT_EQ(found.wholeWordCount, c.wholeWords) << QString::fromUtf16(c.query).toStdString();
+    }
+}
+
+TEST_F(QuranVerseSearchTest, NearFormsForOneWordOnly) {
+    // "الكتب" is not how 2:1 writes "the book", but it shares its key.
+    const QuranVerseSearch book = search(u"الكتب");
+    EXPECT_TRUE(book.verses.isEmpty());
+    ASSERT_EQ(book.near.size(), 1);
+    EXPECT_EQ(book.near[0].form, u(u"اَ۬لْكِتَٰبُ"));
+    EXPECT_EQ(book.near[0].count, 1);
+    EXPECT_EQ(keysOf(book.near[0].verses), QStringList{"2:1"});
+    // A phrase never gets near forms, found or not.
+    EXPECT_TRUE(search(u"الكتب لا").near.isEmpty());
+    EXPECT_TRUE(search(u"ذلك الكتاب").near.isEmpty());
+    EXPECT_EQ(keysOf(search(u"ذلك الكتاب").verses), QStringList{"2:1"});
+}
+
+TEST_F(QuranVerseSearchTest, UnsearchableQueriesAndFailuresGiveTheEmptyResult) {
+    for (const char16_t* q : {u"", u"ب", u"ُ ّ", u"  "}) EXPECT_TRUE(search(q).isEmpty());
+    EXPECT_EQ(opens, 0);  // the database was not touched
+
+    failOpens = 1;
+    const QuranVerseSearch failed = search(u"الفيل");
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(failed.wholeWordCount, 0);
+    // The failed load left nothing pending: the next search builds the index.
+    EXPECT_EQ(keysOf(search(u"الفيل").verses), QStringList{"105:1"});
+}
+
+TEST_F(QuranVerseSearchTest, OverlappingFirstSearchesBothAnswer) {
+    testing_support::Running<QuranVerseSearch> first(repo->searchVersesDetailed(u(u"الفيل")));
+    testing_support::Running<QuranVerseSearch> second(repo->searchVersesDetailed(u(u"سجيل")));
+    EXPECT_EQ(keysOf(first.wait().verses), QStringList{"105:1"});
+    EXPECT_EQ(keysOf(second.wait().verses), QStringList{"105:4"});
+    EXPECT_EQ(opens, 1);
+}
+
+}  // namespace
