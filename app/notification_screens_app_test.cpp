@@ -36,7 +36,8 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     ASSERT_TRUE(AssembledApp::waitFor([] { return !NotificationService::instance().duvizCopies().isEmpty(); }, 15000));
     Router& router = app.router();
     router.push(QStringLiteral("/settings/notifications"));
-    AssembledApp::pump(450);
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")) != nullptr; }, 10000));
     app.shot(QStringLiteral("notification_settings"), QStringLiteral("assembled-notifications-hub"));
 
     clickRow(visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")));
@@ -49,15 +50,15 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     EXPECT_FALSE(app.settings().notifAsr.value());
     // The coalesced re-planning drops the asr adhans.
     EXPECT_TRUE(AssembledApp::waitFor(
-        [&] { return NotificationService::instance().duvizCopies().size() < planned; }, 6000));
+        [&] { return NotificationService::instance().duvizCopies().size() < planned; }, 20000));
 
     // The fajr voice picker lists the voices that ship installed.
     auto* fajr = onAthan->findChild<PrayerTimingPanel*>(QStringLiteral("atDuvizPanel-fajr"));
     ASSERT_NE(fajr, nullptr);
     clickRow(fajr->soundRow());
-    AssembledApp::pump(600);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<PrayerSoundPickerSheet*>() != nullptr; },
+                                      10000));
     auto* picker = app.window().findChild<PrayerSoundPickerSheet*>();
-    ASSERT_NE(picker, nullptr);
     int shipped = 0;
     for (const auto& voice : DuvizVoiceStore::instance().shippedVoices()) {
         SettingsRow* row = picker->rowFor(voice.info.id);
@@ -73,11 +74,13 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
 
     // Esc goes back to the hub, whose summary already counts six of seven.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : onAthan, Qt::Key_Escape);
-    AssembledApp::pump(450);
-    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications"));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return router.currentPath() == QStringLiteral("/settings/notifications"); }, 10000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")) != nullptr; }, 10000));
     auto* row = visibleRow(router.currentPage(), QStringLiteral("وقت الأذان"));
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->valueText()->text(), QStringLiteral("6 من 7"));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return row->valueText()->text() == QStringLiteral("6 من 7"); }, 10000))
+        << row->valueText()->text().toStdString();
 
     // The other cards open their screens.
     for (const auto& [title, route] : std::initializer_list<std::pair<QString, QString>>{

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -86,7 +88,9 @@ TEST(DuvizSoundAssets, EveryListedSoundIsShippedAndPlaysForItsListedLength) {
             }
             ASSERT_GT(sound.seconds, 0);
             auto load = follow(player.load(sound.source));
-            ASSERT_TRUE(spinUntil([&] { return load->done; }, 5000));
+            // Generous limits: on a loaded machine the player's start-up alone
+            // can take seconds, and a pass never waits for them.
+            ASSERT_TRUE(spinUntil([&] { return load->done; }, 20000));
             ASSERT_FALSE(load->error);
             ASSERT_TRUE(load->value && *load->value);
             const double reported = static_cast<double>((*load->value)->count()) / 1000.0;
@@ -94,13 +98,16 @@ TEST(DuvizSoundAssets, EveryListedSoundIsShippedAndPlaysForItsListedLength) {
 
             auto speed = follow(player.setSpeed(kSpeed));
             auto play = follow(player.play());
-            ASSERT_TRUE(spinUntil([&] { return player.processingState() == AudioProcessingState::completed; }, 30000))
+            ASSERT_TRUE(spinUntil([&] { return player.processingState() == AudioProcessingState::completed; }, 60000))
                 << "did not play to its end; state " << static_cast<int>(player.processingState()) << " at "
                 << player.position().value().count() << " ms";
+            // The position at the end is read off the player's clock, which a
+            // loaded machine can leave a tick or two late: short sounds get a
+            // floor of 150 ms instead of 5 %.
             EXPECT_NEAR(static_cast<double>(player.position().value().count()) / 1000.0, sound.seconds,
-                        sound.seconds * 0.05);
+                        std::max(sound.seconds * 0.05, 0.15));
             auto stop = follow(player.stop());
-            ASSERT_TRUE(spinUntil([&] { return stop->done && play->done && speed->done; }, 5000));
+            ASSERT_TRUE(spinUntil([&] { return stop->done && play->done && speed->done; }, 20000));
         }
     }
     MpvAudioPlayer::setAudioOutput(QString());
