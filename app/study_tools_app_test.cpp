@@ -37,6 +37,7 @@ void clickCentre(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect(
 TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     app.chooseTheme(QStringLiteral("light"));
     Router& router = app.router();
 
@@ -67,7 +68,9 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     QTest::keyClick(roots, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study/roots"); }, 4000));
     AssembledApp::pump(300);
-    ASSERT_TRUE(app.click(QStringLiteral("placeholderBack")));
+    QWidget* back = visibleNamed(router.currentPage(), QStringLiteral("placeholderBack"));
+    ASSERT_TRUE(back);
+    clickCentre(back);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
 
     // A study item's save button (no tool screen carries one yet, so one is
@@ -77,14 +80,15 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     save->move(20, 20);
     save->show();
     clickCentre(save);
-    ASSERT_TRUE(AssembledApp::waitFor([] { return toast() != nullptr; }, 3000));
     EXPECT_TRUE(StudyMarks::instance().isSaved(QStringLiteral("roots|علم")));
+    ASSERT_TRUE(AssembledApp::waitFor([] { return toast() != nullptr; }, 3000));
     EXPECT_TRUE(app.scope.prefs.getString(StudyMarks::kSavedKey)->contains(QStringLiteral("\"k\":\"علم\"")));
     delete save;
 
     // The saved entry, by keyboard: the pill goes and the saved tab lists the place.
-    QWidget* savedEntry = visibleNamed(hub, QStringLiteral("studySavedEntry"));
-    ASSERT_TRUE(savedEntry);
+    QWidget* savedEntry = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (savedEntry = visibleNamed(hub, QStringLiteral("studySavedEntry"))) != nullptr; }, 2000));
     savedEntry->setFocus(Qt::TabFocusReason);
     QTest::keyClick(savedEntry, Qt::Key_Return);
     ASSERT_TRUE(
@@ -113,8 +117,9 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
         [&] { return saved->findChildren<QWidget*>(QStringLiteral("studyPlaceRow")).size() == 1; }, 2000));
 
     // A place whose tool screen is not there says so.
-    QWidget* row = saved->findChild<QWidget*>(QStringLiteral("studyPlaceRow"));
-    ASSERT_TRUE(row);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (row = visibleNamed(saved, QStringLiteral("studyPlaceRow"))) != nullptr; }, 2000));
     AppToast::current()->remove();
     AssembledApp::pump(50);
     clickCentre(row);
@@ -132,6 +137,7 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
 TEST(StudyToolsApp, RendersInBothLanguagesAndThemes) {
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     StudyMarks& marks = StudyMarks::instance();
     awaitTask(marks.visit(StudyPlaces::browse(BrowseFeature::irab, 2, QStringLiteral("البقرة"), 255)));
     StudyPlace root = StudyPlaces::root(QStringLiteral("علم"));

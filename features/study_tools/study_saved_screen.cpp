@@ -149,7 +149,7 @@ QWidget* placeRow(StudySavedScreen* screen, const StudyPlace& place, bool savedS
     if (place.note && !place.note->isEmpty()) {
         auto* noteRow = new QHBoxLayout;
         noteRow->setSpacing(6);
-        noteRow->addWidget(icon(kPen, 11, kStudyGold), 0, Qt::AlignTop);
+        noteRow->addWidget(icon(kPen, 11, kStudyGold), 0, Qt::AlignVCenter);
         auto* note = new StudyText(formatNumerals(*place.note), studyFont(12.5), palette.strong, 3);
         note->setObjectName(QStringLiteral("studyPlaceNote"));
         noteRow->addWidget(note, 1);
@@ -326,6 +326,7 @@ QSize StudyTabs::sizeHint() const { return {320, 42}; }
 void StudyTabs::paintEvent(QPaintEvent*) {
     const StudyPalette palette = StudyPalette::of(AppTheme::of(this).dark);
     QPainter p(this);
+    p.setLayoutDirection(layoutDirection());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(palette.card);
@@ -402,18 +403,24 @@ StudySavedScreen::StudySavedScreen(int initialTab, QWidget* parent)
     layout->addSpacing(120);
     m_scroll->contentLayout()->addWidget(column);
     m_scroll->contentLayout()->addStretch(1);
-    auto pad = [this, layout] {
-        const int side = qRound(desktopLanePad(this, 720, 16));
-        layout->setContentsMargins(side, 8, side, 0);
-    };
-    pad();
-    if (ContentLane* lane = ContentLane::of(this)) connect(lane, &ContentLane::laneWidthChanged, this, pad);
+    m_columnLayout = layout;
+    applyPad();
     m_subscription = std::make_unique<Subscription>(StudyMarks::instance().subscribe([this] { rebuild(); }));
     startDetached(StudyMarks::instance().load());
     rebuild();
 }
 
 StudySavedScreen::~StudySavedScreen() = default;
+
+void StudySavedScreen::applyPad() {
+    const int side = qRound(desktopLanePad(this, 720, 16));
+    m_columnLayout->setContentsMargins(side, 8, side, 0);
+}
+
+void StudySavedScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    applyPad();
+}
 
 void StudySavedScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);

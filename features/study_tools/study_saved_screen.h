@@ -63,9 +63,11 @@ public:
 protected:
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void rebuild();
+    void applyPad();
     void buildSaved(QVBoxLayout* layout);
     void buildRecent(QVBoxLayout* layout);
 
@@ -74,6 +76,7 @@ private:
     StudyTabs* m_tabs;
     QWidget* m_list;
     QVBoxLayout* m_listLayout;
+    QVBoxLayout* m_columnLayout = nullptr;
     std::unique_ptr<Subscription> m_subscription;
 };
 

@@ -53,6 +53,9 @@ QSize StudyText::minimumSizeHint() const { return {0, static_cast<int>(std::ceil
 
 void StudyText::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // A painter starts in the application's direction; Arabic lines in an
+    // English interface must still read from the right.
+    p.setLayoutDirection(layoutDirection());
     p.setFont(m_font);
     p.setPen(m_color);
     const TextLines lines = breakTextLines(m_text, m_font, width(), m_maxLines);
