@@ -2,6 +2,7 @@
 
 #include "app/home_page.h"
 #include "app/placeholder_page.h"
+#include "app/quran_hub_stand_in.h"
 #include "app/splash_screen.h"
 #include "core/guide/guide_service.h"
 #include "core/startup/detached_task.h"
@@ -34,6 +35,9 @@
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/screens/settings_widgets_screen.h"
 #include "features/shell/shell_screen.h"
+#include "features/study_tools/study_saved_screen.h"
+#include "features/study_tools/study_tools_screen.h"
+#include "core/study_marks/browse_feature.h"
 #include "features/zakat/zakat_controller.h"
 #include "features/zakat/zakat_screen.h"
 
@@ -88,6 +92,7 @@ QWidget* buildShell() {
     hooks.stopDuviz = [] { startDetached(DuvizPlayer::instance().stopDuviz()); };
     hooks.buildPage = [push = hooks.pushNamed](int index, QWidget* parent) -> QWidget* {
         if (index == 0) return buildHomePage(parent, push);
+        if (index == 1) return new QuranHubStandIn(push, parent);
         if (index == 3) return new LazyPage([] { return new CalendarScreen(false); }, parent);
         return nullptr;
     };
@@ -202,13 +207,53 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(RouteDefinition{QStringLiteral("/onboarding"), buildOnboarding, RouteTransition::fade, 800});
     routes.push_back(RouteDefinition{QStringLiteral("/home"), [](const QVariant&) { return buildShell(); },
                                RouteTransition::fade, 800});
-    routes.push_back(page("/quran", "القرآن الكريم"));
+    routes.push_back(RouteDefinition{QStringLiteral("/quran"), [](const QVariant&) -> QWidget* {
+        auto self = std::make_shared<QPointer<QWidget>>();
+        auto* page = new QuranHubStandIn([self](const QString& route, const QVariantMap& arguments) {
+            pushWithArguments(*self, route, arguments);
+        });
+        *self = page;
+        return page;
+    }});
     routes.push_back(page("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240));
     routes.push_back(page("/quran/mushaf", "المصحف"));
     routes.push_back(page("/quran/search", "البحث في القرآن", RouteTransition::none, 0));
     routes.push_back(page("/quran/reciters", "القرّاء"));
     routes.push_back(page("/quran/reader-settings", "إعدادات القراءة"));
     routes.push_back(page("/quran/tafsir-books", "كتب التفسير"));
+    routes.push_back(RouteDefinition{QStringLiteral("/study-tools"), [](const QVariant&) -> QWidget* {
+        auto self = std::make_shared<QPointer<QWidget>>();
+        auto* page = new StudyToolsScreen([self](const QString& route, const QVariantMap& arguments) {
+            pushWithArguments(*self, route, arguments);
+        });
+        *self = page;
+        return page;
+    }});
+    routes.push_back(RouteDefinition{QStringLiteral("/study-tools/saved"), [](const QVariant& arguments) -> QWidget* {
+        return new StudySavedScreen(arguments.toMap().value(QStringLiteral("tab")).toInt());
+    }});
+    // The study tools not built yet keep a plain page with the tool's title.
+    {
+        RouteDefinition browse = page("/quran/browse", "تصفح الآيات");
+        browse.builder = [](const QVariant& arguments) -> QWidget* {
+            const auto feature = browseFeatureNamed(arguments.toMap().value(QStringLiteral("feature")).toString());
+            return new PlaceholderPage(feature ? browseFeatureTitle(*feature) : QStringLiteral("تصفح الآيات"));
+        };
+        routes.push_back(std::move(browse));
+    }
+    routes.push_back(page("/study/roots", "جذور القرآن"));
+    routes.push_back(page("/study/names", "أعلام القرآن"));
+    routes.push_back(page("/study/nahw", "قواعد النحو"));
+    routes.push_back(page("/study/qa", "القرآن سؤال وجواب"));
+    {
+        RouteDefinition packs = page("/library/packs", "مكتبة التفاسير");
+        packs.builder = [](const QVariant& arguments) -> QWidget* {
+            const bool translations =
+                arguments.toMap().value(QStringLiteral("kind")).toString() == QLatin1String("translation");
+            return new PlaceholderPage(translations ? QStringLiteral("الترجمات") : QStringLiteral("مكتبة التفاسير"));
+        };
+        routes.push_back(std::move(packs));
+    }
     routes.push_back(page("/adhkar", "الأذكار"));
     {
         // The detail page takes the category from its arguments; a wrong type

@@ -5,6 +5,8 @@
 #include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "core/study_marks/new_badges.h"
+#include "core/study_marks/study_marks.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/adhkar/adhkar_v2_day_counts.h"
 #include "data/adhkar/adhkar_v2_repository.h"
@@ -30,6 +32,7 @@
 #include "features/prayer_times/prayer_times_source.h"
 #include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
 #include "features/settings/accent/accent_color_picker.h"
+#include "features/study_tools/open_study_place.h"
 #include "features/zakat/zakat_controller.h"
 #include "core/widgets/native_sheet.h"
 
@@ -202,6 +205,18 @@ void GlobalBinding::dependencies() {
     // the printed-page placements, read on first demand.
     if (!registry.isRegistered<MushafPrintLabels>()) registry.put(std::make_shared<MushafPrintLabels>());
     if (!registry.isRegistered<TavelFullPageArt>()) registry.put(std::make_shared<TavelFullPageArt>());
+
+    // The study marks and the new-feature badges, each read from the
+    // preferences on first use. The settings store and the notification
+    // pages mark features opened through the badges.
+    if (!registry.isRegistered<StudyMarks>()) registry.lazyPut<StudyMarks>([] { return std::make_shared<StudyMarks>(); });
+    if (!registry.isRegistered<NewBadges>()) registry.lazyPut<NewBadges>([] { return std::make_shared<NewBadges>(); });
+    if (!registry.isRegistered<NewFeatureMarker>())
+        registry.lazyPut<NewFeatureMarker>([] { return Registry::instance().findShared<NewBadges>(); });
+    // The study screens that reopen stored places fill their slot; until a
+    // screen is there its places say they cannot be opened.
+    if (!registry.isRegistered<StudyPlaceOpeners>())
+        registry.lazyPut<StudyPlaceOpeners>([] { return std::make_shared<StudyPlaceOpeners>(); });
 
     HomeLayoutController::ensureRegistered();
 }

@@ -1,0 +1,187 @@
+#include "features/study_tools/study_widgets.h"
+
+#include "core/l10n/numerals.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/text_lines.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+StudyText::StudyText(QString text, QFont font, QColor color, std::optional<int> maxLines, Qt::Alignment align,
+                     QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_font(std::move(font)), m_color(std::move(color)),
+      m_maxLines(maxLines), m_align(align) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(m_text);
+}
+
+void StudyText::setText(const QString& text) {
+    if (text == m_text) return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void StudyText::setColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+int StudyText::heightForWidth(int width) const {
+    const TextLines lines = breakTextLines(m_text, m_font, qMax(1, width), m_maxLines);
+    const qreal line = QFontMetricsF(m_font).lineSpacing();
+    return static_cast<int>(std::ceil(qMax<qsizetype>(1, lines.lines.size()) * line));
+}
+
+QSize StudyText::sizeHint() const {
+    const qreal w = QFontMetricsF(m_font).horizontalAdvance(m_text);
+    const int width = static_cast<int>(std::ceil(qMin<qreal>(w, 480)));
+    return {width, heightForWidth(qMax(width, 1))};
+}
+
+QSize StudyText::minimumSizeHint() const { return {0, static_cast<int>(std::ceil(QFontMetricsF(m_font).lineSpacing()))}; }
+
+void StudyText::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    // A painter starts in the application's direction; Arabic lines in an
+    // English interface must still read from the right.
+    p.setLayoutDirection(layoutDirection());
+    p.setFont(m_font);
+    p.setPen(m_color);
+    const TextLines lines = breakTextLines(m_text, m_font, width(), m_maxLines);
+    const qreal line = QFontMetricsF(m_font).lineSpacing();
+    Qt::Alignment horizontal = m_align & Qt::AlignHorizontal_Mask;
+    for (int i = 0; i < lines.lines.size(); ++i)
+        p.drawText(QRectF(0, i * line, width(), line), horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
+                   lines.lines[i]);
+}
+
+StudyTapCard::StudyTapCard(std::function<void()> action, QColor fill, QColor border, qreal radius, QWidget* parent)
+    : QWidget(parent), m_action(std::move(action)), m_fill(std::move(fill)), m_border(std::move(border)),
+      m_radius(radius) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void StudyTapCard::setColors(QColor fill, QColor border) {
+    m_fill = std::move(fill);
+    m_border = std::move(border);
+    update();
+}
+
+void StudyTapCard::activate() {
+    if (m_action) m_action();
+}
+
+void StudyTapCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_pressed) p.setOpacity(0.7);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setBrush(m_fill);
+    p.setPen(m_border.isValid() ? QPen(m_border, 1) : Qt::NoPen);
+    p.drawRoundedRect(box, m_radius, m_radius);
+    if (underMouse() && !m_pressed) {
+        QColor hover = AppTheme::of(this).dark ? QColor(255, 255, 255, 10) : QColor(0, 0, 0, 8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover);
+        p.drawRoundedRect(box, m_radius, m_radius);
+    }
+    if (m_keyboardFocus && hasFocus()) {
+        p.setOpacity(1);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor::fromRgb(0xC5A059), 2));
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), m_radius - 1, m_radius - 1);
+    }
+}
+
+void StudyTapCard::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    m_pressed = true;
+    m_keyboardFocus = false;
+    update();
+}
+
+void StudyTapCard::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !m_pressed) return QWidget::mouseReleaseEvent(e);
+    m_pressed = false;
+    update();
+    if (rect().contains(e->position().toPoint())) activate();
+}
+
+void StudyTapCard::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() == Qt::NoModifier &&
+        (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void StudyTapCard::focusInEvent(QFocusEvent* e) {
+    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void StudyTapCard::focusOutEvent(QFocusEvent* e) {
+    m_keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(e);
+}
+
+namespace {
+
+class IconTile : public QWidget {
+public:
+    IconTile(FaGlyph icon, QColor color, qreal side, qreal iconSize, QWidget* parent)
+        : QWidget(parent), m_icon(icon), m_color(std::move(color)), m_iconSize(iconSize) {
+        setFixedSize(qRound(side), qRound(side));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor tint = m_color;
+        tint.setAlphaF(AppTheme::of(this).dark ? 0.2 : 0.13);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawRoundedRect(QRectF(rect()), width() * 0.28, width() * 0.28);
+        FaIcon::paint(p, QRectF(rect()), m_icon, m_iconSize, m_color);
+    }
+
+private:
+    FaGlyph m_icon;
+    QColor m_color;
+    qreal m_iconSize;
+};
+
+}  // namespace
+
+QWidget* studyIconTile(FaGlyph icon, QColor color, qreal side, qreal iconSize, QWidget* parent) {
+    return new IconTile(icon, std::move(color), side, iconSize, parent);
+}
+
+QFont studyFont(qreal size, int weight) { return lightTheme().text.bodyMedium.withSize(size).withWeight(weight).font(); }
+
+QString studyCountWords(qint64 n, const QString& one, const QString& two, const QString& plural,
+                        const QString& accusative, const QString& genitive) {
+    if (n == 1) return one;
+    if (n == 2) return two;
+    const qint64 rest = n % 100;
+    const QString& form = rest >= 3 && rest <= 10 ? plural : rest >= 11 ? accusative : genitive;
+    return formatNumerals(QString::number(n)) + QLatin1Char(' ') + form;
+}
