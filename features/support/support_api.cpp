@@ -284,8 +284,9 @@ QCoro::Task<SupportApi::Piece> SupportApi::putPiece(QUrl url, QString file, qint
 
 QCoro::Task<void> SupportApi::upload(QUrl url, QString file, QString type, std::function<void(double)> onProgress) {
     const qint64 n = QFileInfo(file).size();
-    co_await put(url, file, n, [n, onProgress](qint64 sent) {
+    Progress onSent = [n, onProgress](qint64 sent) {
         if (onProgress) onProgress(n == 0 ? 1.0 : double(sent) / double(n));
-    }, 0, type, std::nullopt);
+    };
+    co_await put(url, file, n, onSent, 0, type, std::nullopt);
     if (n == 0 && onProgress) onProgress(1.0);
 }

@@ -373,7 +373,7 @@ QCoro::Task<void> SupportController::sendOne(OutboxMessage message) {
         if (!QFileInfo::exists(file.path)) throw SupportApiException(410, QStringLiteral("file missing"));
         if (file.size > supportMaxBytes(file.kind)) throw SupportApiException(413, QStringLiteral("file too large"));
 
-        const auto report = [this, self, clientId, i, n](double f) {
+        const std::function<void(double)> report = [this, self, clientId, i, n](double f) {
             if (self) setProgress(clientId, (i + std::clamp(f, 0.0, 1.0)) / n);
         };
         std::optional<qint64> chunk;
@@ -468,10 +468,12 @@ QCoro::Task<void> SupportController::uploadPieces(QString slotId, QUrl url, QStr
         }
         std::optional<SupportApiException> expired;
         try {
+            // Named before the await: GCC 12 mishandles temporaries of an
+            // awaited call inside a try block.
             const qint64 start = o;
-            const SupportApi::Piece piece = co_await m_api->putPiece(
-                url, file.path, std::min(chunk, size - o), o,
-                [report, fraction, start](qint64 sent) { report(fraction(start + sent)); }, file.type);
+            SupportApi::Progress onPiece = [report, fraction, start](qint64 sent) { report(fraction(start + sent)); };
+            auto sending = m_api->putPiece(url, file.path, std::min(chunk, size - o), o, onPiece, file.type);
+            const SupportApi::Piece piece = co_await std::move(sending);
             if (!self) co_return;
             o = piece.received;
             report(fraction(o));

@@ -224,7 +224,7 @@ TEST_F(SupportControllerTest, TheRetryTimerSendsAgainByItself) {
     auto c = makeController({100ms, 2ms});
     awaitTask(c->start());
     awaitTask(c->send(QStringLiteral("one"), {}));
-    QTRY_VERIFY_WITH_TIMEOUT(c->pending().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(c->pending().isEmpty() && !c->error(), 5000);
     EXPECT_EQ(service.count("POST", QStringLiteral("/messages")), 3);
     EXPECT_EQ(c->error(), std::nullopt);
 }
@@ -380,14 +380,17 @@ TEST_F(SupportControllerTest, RepliesAreReadWhileShownAndUnreadOtherwise) {
     c->watch(true);
     service.addStaffReply(QStringLiteral("أهلًا"));
     QTRY_COMPARE_WITH_TIMEOUT(c->messages().size(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(service.count("POST", QStringLiteral("/read")), 1, 5000);
+    // Overlapping refreshes may each confirm the same mark.
+    QTRY_VERIFY_WITH_TIMEOUT(service.count("POST", QStringLiteral("/read")) >= 1, 5000);
     EXPECT_EQ(c->unread(), 0);
     EXPECT_EQ(store->readSeq, 1);
     c->watch(false);
     service.addStaffReply(QStringLiteral("هل من جديد؟"));
     awaitTask(c->refresh());
     EXPECT_EQ(c->unread(), 1);
-    EXPECT_EQ(service.count("POST", QStringLiteral("/read")), 1);
+    EXPECT_EQ(store->readSeq, 1);
+    for (const LocalHttpRequest& r : server.requests())
+        if (r.path.endsWith(QStringLiteral("/read"))) EXPECT_EQ(bodyOf(r).value("seq").toInt(), 1);
 
     service.script = [](const LocalHttpRequest&) -> std::optional<LocalHttpResponse> { return answer(500, R"({"error":"down"})"); };
     awaitTask(c->refresh());

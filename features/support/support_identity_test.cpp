@@ -1,5 +1,6 @@
 #include "features/support/support_identity.h"
 
+#include "data/support/support_records.h"
 #include "features/support/app_support.h"
 #include "features/support/support_push.h"
 #include "testing/await_task.h"
