@@ -3,6 +3,7 @@
 #include "core/l10n/app_language.h"
 #include "core/widgets/app_toast.h"
 #include "features/settings/about/app_about_screen.h"
+#include "features/settings/about/support_page.h"
 #include "features/support/app_support.h"
 #include "features/support/support_controller.h"
 #include "platform/paths/app_paths.h"
