@@ -38,9 +38,11 @@
 #include "features/study_tools/study_saved_screen.h"
 #include "features/study_tools/study_tools_screen.h"
 #include "core/study_marks/browse_feature.h"
+#include "features/support/app_support.h"
 #include "features/zakat/zakat_controller.h"
 #include "features/zakat/zakat_screen.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QVariantMap>
 
@@ -186,7 +188,20 @@ QWidget* buildHelp() {
         if (Router* router = backToFirstRoute(from)) router->push(QStringLiteral("/quran/mushaf"));
         GuideService::request(QStringLiteral("reader"));
     };
-    return new AppHelpScreen(std::move(actions));
+    auto self = std::make_shared<QPointer<QWidget>>();
+    actions.openSupport = [self] { AppSupport::open(*self); };
+    auto* help = new AppHelpScreen(std::move(actions));
+    *self = help;
+    return help;
+}
+
+// The contact row answers from the support glue: the chat when there is one,
+// otherwise why there is none.
+QWidget* buildAbout() {
+    auto self = std::make_shared<QPointer<QWidget>>();
+    auto* about = new AppAboutScreen([self] { AppSupport::open(*self); });
+    *self = about;
+    return about;
 }
 
 }  // namespace
@@ -332,7 +347,7 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(screen("/settings/widgets", [] { return new SettingsWidgetsScreen; }));
     routes.push_back(screen("/settings/alarms", [] { return new SettingsAlarmScreen; }));
     routes.push_back(screen("/settings/prayer-silence", [] { return new SettingsPrayerSilenceScreen; }));
-    routes.push_back(screen("/settings/about", [] { return new AppAboutScreen; }));
+    routes.push_back(screen("/settings/about", buildAbout));
     routes.push_back(screen("/settings/help", buildHelp));
     routes.push_back(prayerPage("/city-picker", "اختيار المدينة", [] { return new CityPickerScreen; }));
     routes.push_back(prayerPage("/calendar", "التقويم", [] { return new CalendarScreen(true); }));

@@ -33,6 +33,8 @@
 #include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
 #include "features/settings/accent/accent_color_picker.h"
 #include "features/study_tools/open_study_place.h"
+#include "features/support/app_support.h"
+#include "features/support/support_controller.h"
 #include "features/zakat/zakat_controller.h"
 #include "core/widgets/native_sheet.h"
 
@@ -186,6 +188,10 @@ void GlobalBinding::dependencies() {
 
     // The calendar and zakat controllers are made by their screens' first
     // look-up, which also starts them.
+    // Built on first need, only once an API host is configured; it then
+    // lives for the run.
+    if (!registry.isRegistered<SupportController>())
+        registry.lazyPut<SupportController>([] { return AppSupport::makeController(); });
     if (!registry.isRegistered<CalendarController>()) registry.lazyPut<CalendarController>([] {
         auto calendar = std::make_shared<CalendarController>(
             CalendarController::sourceOf(Registry::instance().find<PrayerTimesController>()));

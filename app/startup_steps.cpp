@@ -26,6 +26,7 @@
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/windows_desktop_bridge.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
+#include "features/support/app_support.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/daily_content/daily_content_update.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -270,6 +271,10 @@ StartupSteps desktopStartupSteps(Engine& engine) {
 
     s.worshipLogCleanup = [] { return WorshipLogCleanup::run(); };
     s.startAccountSync = startAccountSync;
+    s.supportWarmUp = []() -> QCoro::Task<void> {
+        AppSupport::listenForAnswers();
+        co_await AppSupport::warmUp();
+    };
     s.routeLaunchTap = [] { return NotificationService::instance().routeLaunchTap(); };
     s.initializeAlarms = [] { return AlarmService::initialize(); };
     s.pushCompanionSnapshot = [] { return WatchSyncService::pushFullSnapshot(); };

@@ -10,6 +10,7 @@
 namespace {
 
 const char* kHandled = "sabeluneRequestHandled";
+const char* kStalled = "sabeluneRequestStalled";
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -20,7 +21,9 @@ QByteArray reasonPhrase(int status) {
     case 302: return "Found";
     case 304: return "Not Modified";
     case 400: return "Bad Request";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 409: return "Conflict";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: return "Status";
@@ -102,6 +105,7 @@ void LocalHttpServer::accept() {
 }
 
 void LocalHttpServer::onReadable(QTcpSocket* socket) {
+    if (socket->property(kStalled).toBool()) return;
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
     if (socket->property(kHandled).toBool()) return;
@@ -133,6 +137,15 @@ void LocalHttpServer::onReadable(QTcpSocket* socket) {
         if (name.compare("content-length", Qt::CaseInsensitive) == 0) contentLength = value.toLongLong();
     }
     const qsizetype bodyStart = headerEnd + 4;
+    if (m_stalledPaths.contains(request.path)) {
+        // Read nothing more: the socket's own buffer and the kernel's fill
+        // up, and the sender can hand on no more bytes.
+        socket->setProperty(kStalled, true);
+        socket->setReadBufferSize(1);
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        m_requests.append(request);
+        return;
+    }
     if (buffer.size() - bodyStart < contentLength) return;  // the rest is still on its way
     request.body = buffer.mid(bodyStart, contentLength);
 
@@ -142,7 +155,10 @@ void LocalHttpServer::onReadable(QTcpSocket* socket) {
     LocalHttpResponse response;
     const auto route = m_routes.constFind(request.path);
     const auto handler = m_handlers.constFind(request.path);
-    if (handler != m_handlers.constEnd()) {
+    std::optional<LocalHttpResponse> scripted = m_handler ? m_handler(request) : std::nullopt;
+    if (scripted) {
+        response = *scripted;
+    } else if (handler != m_handlers.constEnd()) {
         response = (*handler)(request);
     } else if (route != m_routes.constEnd()) {
         response = *route;

@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -74,6 +76,16 @@ public:
     using Handler = std::function<LocalHttpResponse(const LocalHttpRequest&)>;
     void on(const QString& path, Handler handler);
 
+    // Answers every request before the fixed routes: a response, or none to
+    // fall through to them. Lets a test script answers by method or in
+    // sequence.
+    using AnyPathHandler = std::function<std::optional<LocalHttpResponse>(const LocalHttpRequest&)>;
+    void onRequest(AnyPathHandler handler) { m_handler = std::move(handler); }
+    // Once the headers of a request for `path` arrive, the server stops
+    // taking its body off the connection, so the sender's buffers fill and
+    // its writes stop (an upload that makes no progress).
+    void stopReadingBodiesOn(const QString& path) { m_stalledPaths.append(path); }
+
     QList<LocalHttpRequest> requests() const { return m_requests; }
     // Connections accepted so far (also those that never sent a full request).
     int connectionCount() const { return m_connections; }
@@ -90,5 +102,7 @@ private:
     QHash<QString, Handler> m_handlers;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<LocalHttpRequest> m_requests;
+    AnyPathHandler m_handler;
+    QStringList m_stalledPaths;
     int m_connections = 0;
 };

@@ -390,9 +390,17 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     req.setMaximumRedirectsAllowed(10);
 
     QNetworkReply* reply = nullptr;
-    if (request.method == "GET" && request.body.isEmpty()) reply = m_manager->get(req);
-    else if (request.method == "HEAD") reply = m_manager->head(req);
-    else reply = m_manager->sendCustomRequest(req, request.method, request.body);
+    if (request.bodyDevice) {
+        reply = m_manager->sendCustomRequest(req, request.method, request.bodyDevice.get());
+        // The reply reads the device until it is destroyed itself.
+        QObject::connect(reply, &QObject::destroyed, [device = request.bodyDevice] {});
+    } else if (request.method == "GET" && request.body.isEmpty()) {
+        reply = m_manager->get(req);
+    } else if (request.method == "HEAD") {
+        reply = m_manager->head(req);
+    } else {
+        reply = m_manager->sendCustomRequest(req, request.method, request.body);
+    }
     QPointer<Transfer> transfer =
         new Transfer(m_transfers.get(), reply, request, request.timeouts.value_or(m_defaults));
     // Guarded from the start: by the time this coroutine resumes, the client

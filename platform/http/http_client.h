@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QIODevice;
 class QNetworkAccessManager;
 class QObject;
 
@@ -61,6 +62,10 @@ struct HttpRequest {
     // send() rethrows it.
     std::function<void(const HttpResponse& head)> onHeaders;
     std::function<void(const QByteArray& piece)> onBody;
+    // When set, the body is streamed from this open device instead of
+    // `body` (give its length in a Content-Length header). It is read as the
+    // connection takes it; bytes handed on keep the connect stage alive.
+    std::shared_ptr<QIODevice> bodyDevice;
 };
 
 struct HttpResponse {

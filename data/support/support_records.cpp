@@ -1,0 +1,261 @@
+#include "data/support/support_records.h"
+
+#include "data/support/ordered_json.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void malformed(const QString& key, const char* wanted) {
+    throw SupportFormatError(QStringLiteral("support record: \"%1\" is not %2").arg(key, QLatin1String(wanted)));
+}
+
+QString requiredText(const QJsonObject& json, const QString& key) {
+    const QJsonValue v = json.value(key);
+    if (!v.isString()) malformed(key, "a text");
+    return v.toString();
+}
+
+QString textOr(const QJsonObject& json, const QString& key, const QString& fallback) {
+    const QJsonValue v = json.value(key);
+    if (v.isUndefined() || v.isNull()) return fallback;
+    if (!v.isString()) malformed(key, "a text");
+    return v.toString();
+}
+
+std::optional<QString> optionalText(const QJsonObject& json, const QString& key) {
+    const QJsonValue v = json.value(key);
+    if (v.isUndefined() || v.isNull()) return std::nullopt;
+    if (!v.isString()) malformed(key, "a text");
+    return v.toString();
+}
+
+std::optional<qint64> optionalInt(const QJsonObject& json, const QString& key) {
+    const QJsonValue v = json.value(key);
+    if (v.isUndefined() || v.isNull()) return std::nullopt;
+    if (!v.isDouble()) malformed(key, "a number");
+    // Integral values are kept exactly; others are cut toward zero.
+    const QVariant raw = v.toVariant();
+    if (raw.typeId() == QMetaType::LongLong) return raw.toLongLong();
+    return static_cast<qint64>(std::trunc(v.toDouble()));
+}
+
+qint64 intOr(const QJsonObject& json, const QString& key, qint64 fallback) {
+    return optionalInt(json, key).value_or(fallback);
+}
+
+qint64 requiredInt(const QJsonObject& json, const QString& key) {
+    const auto v = optionalInt(json, key);
+    if (!v) malformed(key, "a number");
+    return *v;
+}
+
+QList<QJsonObject> objectList(const QJsonObject& json, const QString& key) {
+    const QJsonValue v = json.value(key);
+    if (v.isUndefined() || v.isNull()) return {};
+    if (!v.isArray()) malformed(key, "a list");
+    QList<QJsonObject> out;
+    for (const QJsonValue& e : v.toArray()) {
+        if (!e.isObject()) malformed(key, "a list of objects");
+        out.append(e.toObject());
+    }
+    return out;
+}
+
+QJsonValue textOrNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
+
+template <typename T>
+QByteArray listJson(const QList<T>& items) {
+    QByteArrayList parts;
+    for (const T& item : items) parts.append(item.toJson());
+    return orderedJsonArray(parts);
+}
+
+}  // namespace
+
+QString supportFileKindName(SupportFileKind kind) {
+    switch (kind) {
+    case SupportFileKind::image: return QStringLiteral("image");
+    case SupportFileKind::video: return QStringLiteral("video");
+    case SupportFileKind::audio: return QStringLiteral("audio");
+    case SupportFileKind::voice: return QStringLiteral("voice");
+    case SupportFileKind::file: break;
+    }
+    return QStringLiteral("file");
+}
+
+SupportFileKind supportFileKindOf(const QString& text) {
+    for (SupportFileKind k : {SupportFileKind::image, SupportFileKind::video, SupportFileKind::audio,
+                              SupportFileKind::voice, SupportFileKind::file})
+        if (supportFileKindName(k) == text) return k;
+    return SupportFileKind::file;
+}
+
+qint64 supportMaxBytes(SupportFileKind kind) {
+    constexpr qint64 mib = 1024 * 1024;
+    switch (kind) {
+    case SupportFileKind::image: return 20 * mib;
+    case SupportFileKind::video: return 95 * mib;
+    case SupportFileKind::audio: return 40 * mib;
+    case SupportFileKind::voice: return 20 * mib;
+    case SupportFileKind::file: break;
+    }
+    return 40 * mib;
+}
+
+QString supportMegabytes(qint64 bytes) {
+    constexpr qint64 mib = 1024 * 1024;
+    if (bytes <= 0) return QStringLiteral("0");
+    return QString::number((bytes + mib - 1) / mib);
+}
+
+QString supportTooLargeText(SupportFileKind kind, std::optional<qint64> size) {
+    const QString limit = supportMegabytes(supportMaxBytes(kind));
+    const QString s = size ? QStringLiteral(" (") + supportMegabytes(*size) + QStringLiteral(" ميغابايت)") : QString();
+    switch (kind) {
+    case SupportFileKind::video:
+        return QStringLiteral("الفيديو كبير") + s + QStringLiteral(". أرسل مقطعًا أقصر لا يتجاوز ") + limit +
+               QStringLiteral(" ميغابايت، أو ضع رابطه في رسالة.");
+    case SupportFileKind::image:
+        return QStringLiteral("الصورة كبيرة") + s + QStringLiteral(". أرسل صورة لا تتجاوز ") + limit +
+               QStringLiteral(" ميغابايت.");
+    case SupportFileKind::audio:
+    case SupportFileKind::voice:
+        return QStringLiteral("المقطع الصوتي كبير") + s + QStringLiteral(". أرسل مقطعًا أقصر لا يتجاوز ") + limit +
+               QStringLiteral(" ميغابايت، أو ضع رابطه في رسالة.");
+    case SupportFileKind::file: break;
+    }
+    return QStringLiteral("الملف كبير") + s + QStringLiteral(". أرسل ملفًا لا يتجاوز ") + limit +
+           QStringLiteral(" ميغابايت، أو ضع رابطه في رسالة.");
+}
+
+std::optional<QString> supportFailureText(const QString& error, std::optional<SupportFileKind> kind) {
+    if (error == QLatin1String("file too large")) return supportTooLargeText(kind.value_or(SupportFileKind::file));
+    if (error == QLatin1String("thread storage is full"))
+        return QStringLiteral("امتلأت مساحة الملفات في هذه المحادثة. أرسل رابطًا للملف بدلًا منه.");
+    if (error == QLatin1String("file type not accepted"))
+        return QStringLiteral("هذا النوع من الملفات لا يُقبل. أرسله بصيغة أخرى، أو ضع رابطه في رسالة.");
+    if (error == QLatin1String("file missing"))
+        return QStringLiteral("لم يعد الملف موجودًا على الجهاز. احذف الرسالة وأرفقه من جديد.");
+    return std::nullopt;
+}
+
+QDateTime supportTimeFromMs(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime); }
+
+qint64 supportTimeToMs(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
+
+SupportAttachment SupportAttachment::fromJson(const QJsonObject& json) {
+    SupportAttachment a;
+    a.id = requiredText(json, QStringLiteral("id"));
+    a.name = textOr(json, QStringLiteral("name"), QString());
+    a.type = textOr(json, QStringLiteral("type"), QString());
+    a.size = intOr(json, QStringLiteral("size"), 0);
+    a.kind = supportFileKindOf(textOr(json, QStringLiteral("kind"), QString()));
+    a.duration = optionalInt(json, QStringLiteral("duration"));
+    a.width = optionalInt(json, QStringLiteral("width"));
+    a.height = optionalInt(json, QStringLiteral("height"));
+    a.poster = json.value(QStringLiteral("poster")) == QJsonValue(true);
+    return a;
+}
+
+QByteArray SupportAttachment::toJson() const {
+    OrderedJsonObject o;
+    o.add(QStringLiteral("id"), id)
+        .add(QStringLiteral("name"), name)
+        .add(QStringLiteral("type"), type)
+        .add(QStringLiteral("size"), size)
+        .add(QStringLiteral("kind"), supportFileKindName(kind));
+    if (duration) o.add(QStringLiteral("duration"), *duration);
+    if (width) o.add(QStringLiteral("width"), *width);
+    if (height) o.add(QStringLiteral("height"), *height);
+    if (poster) o.add(QStringLiteral("poster"), true);
+    return o.bytes();
+}
+
+SupportMessage SupportMessage::fromJson(const QJsonObject& json) {
+    SupportMessage m;
+    m.seq = requiredInt(json, QStringLiteral("seq"));
+    m.id = requiredText(json, QStringLiteral("id"));
+    m.clientId = optionalText(json, QStringLiteral("clientId"));
+    m.fromStaff = textOr(json, QStringLiteral("from"), QString()) == QLatin1String("staff");
+    m.via = optionalText(json, QStringLiteral("via"));
+    m.text = textOr(json, QStringLiteral("text"), QString());
+    m.at = supportTimeFromMs(intOr(json, QStringLiteral("at"), 0));
+    for (const QJsonObject& a : objectList(json, QStringLiteral("attachments")))
+        m.attachments.append(SupportAttachment::fromJson(a));
+    return m;
+}
+
+QByteArray SupportMessage::toJson() const {
+    OrderedJsonObject o;
+    o.add(QStringLiteral("seq"), seq).add(QStringLiteral("id"), id);
+    if (clientId) o.add(QStringLiteral("clientId"), *clientId);
+    o.add(QStringLiteral("from"), fromStaff ? QStringLiteral("staff") : QStringLiteral("user"));
+    if (via) o.add(QStringLiteral("via"), *via);
+    o.add(QStringLiteral("text"), text)
+        .add(QStringLiteral("at"), supportTimeToMs(at))
+        .addRaw(QStringLiteral("attachments"), listJson(attachments));
+    return o.bytes();
+}
+
+OutboxFile OutboxFile::fromJson(const QJsonObject& json) {
+    OutboxFile f;
+    f.path = requiredText(json, QStringLiteral("path"));
+    f.name = textOr(json, QStringLiteral("name"), QStringLiteral("file"));
+    f.type = textOr(json, QStringLiteral("type"), QStringLiteral("application/octet-stream"));
+    f.size = intOr(json, QStringLiteral("size"), 0);
+    f.kind = supportFileKindOf(textOr(json, QStringLiteral("kind"), QString()));
+    f.uploadedId = optionalText(json, QStringLiteral("uploadedId"));
+    f.slotId = optionalText(json, QStringLiteral("slotId"));
+    return f;
+}
+
+QByteArray OutboxFile::toJson() const {
+    return OrderedJsonObject()
+        .add(QStringLiteral("path"), path)
+        .add(QStringLiteral("name"), name)
+        .add(QStringLiteral("type"), type)
+        .add(QStringLiteral("size"), size)
+        .add(QStringLiteral("kind"), supportFileKindName(kind))
+        .add(QStringLiteral("uploadedId"), textOrNull(uploadedId))
+        .add(QStringLiteral("slotId"), textOrNull(slotId))
+        .bytes();
+}
+
+OutboxMessage OutboxMessage::copyWith(const Change& change) const {
+    OutboxMessage copy = *this;
+    if (change.attempts) copy.attempts = *change.attempts;
+    if (change.files) copy.files = *change.files;
+    if (change.state) copy.state = *change.state;
+    if (change.clearError) copy.error.reset();
+    else if (change.error) copy.error = change.error;
+    return copy;
+}
+
+OutboxMessage OutboxMessage::fromJson(const QJsonObject& json) {
+    OutboxMessage m;
+    m.clientId = requiredText(json, QStringLiteral("clientId"));
+    m.text = textOr(json, QStringLiteral("text"), QString());
+    for (const QJsonObject& f : objectList(json, QStringLiteral("files"))) m.files.append(OutboxFile::fromJson(f));
+    m.createdAt = supportTimeFromMs(intOr(json, QStringLiteral("createdAt"), 0));
+    m.attempts = static_cast<int>(intOr(json, QStringLiteral("attempts"), 0));
+    const QJsonValue state = json.value(QStringLiteral("state"));
+    m.state = state == QJsonValue(QStringLiteral("failed")) ? OutboxState::failed : OutboxState::waiting;
+    m.error = optionalText(json, QStringLiteral("error"));
+    return m;
+}
+
+QByteArray OutboxMessage::toJson() const {
+    return OrderedJsonObject()
+        .add(QStringLiteral("clientId"), clientId)
+        .add(QStringLiteral("text"), text)
+        .addRaw(QStringLiteral("files"), listJson(files))
+        .add(QStringLiteral("createdAt"), supportTimeToMs(createdAt))
+        .add(QStringLiteral("attempts"), attempts)
+        .add(QStringLiteral("state"), state == OutboxState::failed ? QStringLiteral("failed") : QStringLiteral("waiting"))
+        .add(QStringLiteral("error"), textOrNull(error))
+        .bytes();
+}

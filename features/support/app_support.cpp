@@ -1,0 +1,157 @@
+#include "features/support/app_support.h"
+
+#include "core/l10n/app_language.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/startup/app_version_info.h"
+#include "core/startup/detached_task.h"
+#include "core/widgets/app_toast.h"
+#include "data/support/support_store.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "features/support/support_api.h"
+#include "features/support/support_controller.h"
+#include "features/support/support_identity.h"
+#include "features/support/support_push.h"
+#include "platform/credential_vault/credential_vault.h"
+#include "platform/http/network_connectivity.h"
+#include "platform/paths/app_paths.h"
+#include "platform/prefs/preferences.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+bool isThisComputer(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString pick(const char* arabic, const char* english) {
+    return AppLanguage::isArabic() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
+}
+
+}  // namespace
+
+std::optional<QString> AppSupport::apiBaseFor(const QString& hostSetting) {
+    const QString setting = hostSetting.trimmed();
+    if (setting.isEmpty()) return std::nullopt;
+    if (!setting.contains(QLatin1String("://"))) {
+        const QUrl url(QStringLiteral("https://") + setting, QUrl::StrictMode);
+        // A bare host (and port) only: anything with a path, query or user
+        // part is not one.
+        if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() || url.hasQuery() ||
+            !url.userInfo().isEmpty())
+            return std::nullopt;
+        return QStringLiteral("https://") + setting + QStringLiteral("/sync");
+    }
+    const QUrl url(setting, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    // The token travels in a header: never in the clear beyond this computer.
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isThisComputer(url.host())))
+        return std::nullopt;
+    QString base = setting;
+    while (base.endsWith(u'/')) base.chop(1);
+    if (url.path().isEmpty() || url.path() == QLatin1String("/")) base += QStringLiteral("/sync");
+    return base;
+}
+
+std::optional<QString> AppSupport::configuredApiBase() {
+    const QString setting = Preferences::instance().getString(QString::fromLatin1(kHostPreference)).value_or(QString());
+    return apiBaseFor(setting);
+}
+
+QString AppSupport::supportFolder() { return QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("support")); }
+
+QString AppSupport::notConfiguredText() {
+    return pick("التواصل مع الدعم غير مهيّأ في هذه النسخة.", "Support is not configured in this build.");
+}
+
+std::shared_ptr<SupportController> AppSupport::makeController() {
+    const std::optional<QString> base = configuredApiBase();
+    if (!base) throw StateError(QStringLiteral("support: not configured"));
+    auto api = std::make_shared<SupportApi>(*base);
+    auto store = std::make_shared<SupportStore>(supportFolder(), userCredentialVault());
+    return std::make_shared<SupportController>(api, store, SupportPush::instance(), systemConnectivity(),
+                                               &AppSupport::metadata, [] {});
+}
+
+SupportController* AppSupport::controller() {
+    Registry& registry = Registry::instance();
+    if (!registry.isRegistered<SupportController>()) return nullptr;
+    if (!registry.isBuilt<SupportController>() && !configuredApiBase()) return nullptr;
+    return &registry.find<SupportController>();
+}
+
+SupportController* AppSupport::current() {
+    Registry& registry = Registry::instance();
+    if (!registry.isBuilt<SupportController>()) return nullptr;
+    return &registry.find<SupportController>();
+}
+
+int AppSupport::unread() {
+    SupportController* c = current();
+    return c ? c->unread() : 0;
+}
+
+QCoro::Task<void> AppSupport::warmUp() {
+    if (!configuredApiBase()) {
+        qDebug().noquote() << QStringLiteral("support: not configured (no API host set)");
+        co_return;
+    }
+    if (!QFileInfo::exists(QDir(supportFolder()).filePath(QStringLiteral("state.json")))) co_return;
+    SupportController* c = controller();
+    if (!c) co_return;
+    co_await c->start();
+}
+
+void AppSupport::listenForAnswers() {
+    static bool listening = false;
+    if (listening) return;
+    listening = true;
+    // No chat screen to open yet: an opened answer starts the conversation,
+    // so its messages are fetched.
+    QObject::connect(&SupportPush::instance(), &SupportPush::opened, [] {
+        if (SupportController* c = controller()) startDetached(c->start());
+    });
+}
+
+QCoro::Task<OrderedJsonFields> AppSupport::metadata() {
+    OrderedJsonFields meta = supportDeviceMeta();
+    const AppVersionInfo version = co_await AppVersionInfo::load();
+    meta.append({QStringLiteral("appVersion"), version.appVersion});
+    meta.append({QStringLiteral("buildNumber"), version.buildNumber});
+    Registry& registry = Registry::instance();
+    if (auto* settings = registry.tryFind<SettingsController>()) {
+        meta.append({QStringLiteral("theme"), settings->themeMode.value()});
+        meta.append({QStringLiteral("numerals"),
+                     settings->useEasternNumerals.value() ? QStringLiteral("eastern") : QStringLiteral("western")});
+    }
+    if (auto* prayers = registry.tryFind<PrayerTimesController>()) {
+        const auto city = prayers->selectedCity.value();
+        meta.append({QStringLiteral("city"), city ? QJsonValue(city->nameAr) : QJsonValue()});
+        meta.append({QStringLiteral("calcMethod"), prayers->calculationMethod.value()});
+    }
+    meta.append({QStringLiteral("signedIn"), false});
+    co_return meta;
+}
+
+void AppSupport::open(QWidget* from) {
+    if (!from) return;
+    SupportController* c = controller();
+    if (!c) {
+        AppToast::show(from, notConfiguredText(), faSolid(0xF05A));
+        return;
+    }
+    startDetached(c->start());
+    AppToast::show(from,
+                   pick("شاشة المحادثة ليست في هذه النسخة بعد.", "The support chat is not in this build yet."),
+                   faSolid(0xF05A));
+}

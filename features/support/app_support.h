@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/support/ordered_json.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+class SupportController;
+
+// Binds support into the program: the one controller of the run (made on
+// first need from the registry, never disposed), the early start at launch
+// when a conversation is stored, and the entry points' answer when no API
+// host is configured.
+class AppSupport {
+public:
+    // The preference holding the maker's API host; empty by default, and
+    // support then says it is not configured.
+    static constexpr const char* kHostPreference = "support_api_host";
+
+    // The API base for a host setting: "https://<host>/sync" for a bare host
+    // (with an optional port); a full address must be https, or http to this
+    // computer only (a local test server). None when empty or unusable.
+    static std::optional<QString> apiBaseFor(const QString& hostSetting);
+    static std::optional<QString> configuredApiBase();
+    static QString supportFolder();
+
+    // The registry's factory of the controller (built, not started).
+    static std::shared_ptr<SupportController> makeController();
+    // The run's controller, or null when support is not configured.
+    static SupportController* controller();
+    // The controller once made in this run, else null.
+    static SupportController* current();
+    static int unread();
+    // With a stored conversation, starts the controller; otherwise makes
+    // nothing and sends nothing.
+    static QCoro::Task<void> warmUp();
+    static void listenForAnswers();
+    // The full description sent with every message.
+    static QCoro::Task<OrderedJsonFields> metadata();
+    // What a support entry point does when tapped.
+    static void open(QWidget* from);
+
+    static QString notConfiguredText();
+};

@@ -1,0 +1,67 @@
+#include "features/support/support_identity.h"
+
+#include "features/support/support_push.h"
+#include "platform/base/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSysInfo>
+#include <QTimeZone>
+
+bool isValidSupportInstallId(const QString& id) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{16,128}\\z"));
+    return pattern.match(id).hasMatch();
+}
+
+QCoro::Task<std::optional<QString>> supportInstallId(QString directory, SupportPush* push) {
+    SupportPush& bridge = push ? *push : SupportPush::instance();
+    if (std::optional<QString> given = co_await bridge.installId()) co_return given;
+    try {
+        const QString path = QDir(directory).filePath(QStringLiteral("install_id"));
+        QFile file(path);
+        if (file.exists() && file.open(QIODevice::ReadOnly)) {
+            const QString stored = QString::fromUtf8(file.readAll()).trimmed();
+            if (isValidSupportInstallId(stored)) co_return stored;
+            file.close();
+        }
+        QString id;
+        QRandomGenerator* secure = QRandomGenerator::system();
+        for (int i = 0; i < 32; ++i) id.append(QString::number(secure->bounded(16), 16));
+        if (!QDir().mkpath(directory)) co_return std::nullopt;
+        writeFileAtomically(path, id.toUtf8());
+        co_return id;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+OrderedJsonFields supportDeviceMeta() {
+    OrderedJsonFields meta;
+#ifdef Q_OS_WIN
+    meta.append({QStringLiteral("platform"), QStringLiteral("windows")});
+#else
+    meta.append({QStringLiteral("platform"), QSysInfo::kernelType()});
+#endif
+    meta.append({QStringLiteral("locale"), QLocale::system().bcp47Name()});
+    meta.append({QStringLiteral("timezone"), QString::fromUtf8(QTimeZone::systemTimeZoneId())});
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Qt's screen geometry is already in logical units.
+        const QSize size = screen->size();
+        meta.append({QStringLiteral("screen"), QStringLiteral("%1×%2 @%3")
+                                                   .arg(size.width())
+                                                   .arg(size.height())
+                                                   .arg(screen->devicePixelRatio(), 0, 'f', 1)});
+    }
+    // The desktop has no text scale apart from the pixel ratio above.
+    meta.append({QStringLiteral("textScale"), 1.0});
+    const QString product = QSysInfo::prettyProductName();
+    meta.append({QStringLiteral("osVersion"), product.isEmpty() ? QSysInfo::kernelVersion() : product});
+    meta.append({QStringLiteral("deviceModel"),
+                 QSysInfo::machineHostName().isEmpty() ? QJsonValue() : QJsonValue(QStringLiteral("PC"))});
+    return meta;
+}
