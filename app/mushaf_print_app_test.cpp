@@ -37,15 +37,19 @@ TEST(MushafPrintApp, StartUpOpensWhatIsInstalledAndThePaletteFollowsTheSettings)
     EXPECT_TRUE(view.drawsFallback());
     EXPECT_GT(view.sizeHint().width(), 0);
 
-    // The placements are read on first demand; without them no page has a frame.
+    // The placements are read on first demand, from the file the build sets
+    // with the pages: every body page has its frame, the opening pages their
+    // own placement, and nothing past the last page.
     ASSERT_TRUE(registry.isRegistered<TavelFullPageArt>());
     auto& art = registry.find<TavelFullPageArt>();
     EXPECT_EQ(art.loaded(), nullptr);
     const auto data = awaitTask(placements(art));
-    EXPECT_FALSE(data->hasFrame(3));
-    EXPECT_FALSE(data->placementOf(1));
+    EXPECT_TRUE(data->hasFrame(3));
+    EXPECT_TRUE(data->hasFrame(604));
+    EXPECT_FALSE(data->hasFrame(605));
+    EXPECT_TRUE(data->placementOf(1));
     EXPECT_EQ(art.revision.value(), 1);
-    EXPECT_TRUE(app.logged(QStringLiteral("full page placement: ")));
+    EXPECT_FALSE(app.logged(QStringLiteral("full page placement: "))) << app.log().join('\n').toStdString();
 
     // The page palette follows the stored choice and the theme mode.
     ASSERT_TRUE(registry.isRegistered<MushafTheme>());
