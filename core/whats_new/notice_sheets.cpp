@@ -91,5 +91,7 @@ AdaptiveSheetOptions noticeSheetOptions(SmoothDraggableSheet::Builder builder, q
 }
 
 QCoro::Task<void> presentNoticeSheet(QWidget* context, SmoothDraggableSheet::Builder builder, qreal size) {
-    co_await showAdaptiveSheet(context, size, noticeSheetOptions(std::move(builder), size));
+    AdaptiveSheetOptions options = noticeSheetOptions(std::move(builder), size);
+    QCoro::Task<QVariant> shown = showAdaptiveSheet(context, size, std::move(options));
+    co_await std::move(shown);
 }
