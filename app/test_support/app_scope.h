@@ -35,7 +35,10 @@ public:
         Preferences::setInstance(&prefs);
         NoticeLaunch::resetForTesting();
         const QString installed = installedVersion();
-        if (!installed.isEmpty()) prefs.setString(kWhatsNewSeenKey, installed);
+        // Written through a store of its own: the scope's store loads the
+        // file only when the program first reads it, after a test has laid
+        // out the profile it wants.
+        if (!installed.isEmpty()) Preferences(prefs.filePath()).setString(kWhatsNewSeenKey, installed);
     }
 
     // The version the build ships, as the program reports it.
