@@ -3,6 +3,7 @@
 #include "core/services/registry.h"
 #include "core/startup/app_version_info.h"
 #include "core/whats_new/notice_sheets.h"
+#include "data/database/bundled_database.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
@@ -57,6 +58,10 @@ public:
             prayer->onClose();
         }
         Registry::instance().clear();
+        // The open databases are process-wide and keyed by file name: left
+        // open, the next test's program would read this test's copies (from
+        // a folder about to be deleted) instead of its own profile.
+        closeBundledDatabasesForTesting();
         NoticeLaunch::resetForTesting();
         Preferences::setInstance(nullptr);
         AppPaths::reset();
