@@ -1,5 +1,6 @@
 #include "app/app_pages.h"
 
+#include "app/app_whats_new.h"
 #include "app/home_page.h"
 #include "app/placeholder_page.h"
 #include "app/quran_hub_stand_in.h"
@@ -83,6 +84,8 @@ private:
     QWidget* m_content = nullptr;
 };
 
+QCoro::Task<void> showLaunchNotices(QWidget* shell) { co_await AppWhatsNew::showIfNeeded(shell); }
+
 // The shell opens routes on the navigator that shows it and stops the adhan
 // through the shared player.
 QWidget* buildShell() {
@@ -98,6 +101,9 @@ QWidget* buildShell() {
         if (index == 3) return new LazyPage([] { return new CalendarScreen(false); }, parent);
         return nullptr;
     };
+    // The notices of the launch start once the shell is on screen; the
+    // what's-new gate goes first and tells the others what it did.
+    hooks.afterFirstFrame = [](QWidget* shell) { startDetached(showLaunchNotices(shell)); };
     auto* shell = new ShellScreen(std::move(hooks));
     *self = shell;
     // A request for the home tour brings the home page forward; the home
@@ -155,8 +161,10 @@ bool isNumber(const QVariant& value) {
     }
 }
 
-// Settings screens open their routes on the navigator that shows them.
+// Settings screens open their routes on the navigator that shows them;
+// the release notes open as a sheet over the page that asks.
 void pushFromSettings(QWidget* from, const QString& route) {
+    if (route == SettingsScreen::kWhatsNewRoute) return startDetached(AppWhatsNew::showArchive(from));
     if (Router* router = Router::of(from)) router->push(route);
 }
 

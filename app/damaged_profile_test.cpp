@@ -7,6 +7,8 @@
 #include "core/widgets/app_toast.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/shell_screen.h"
+#include "features/whats_new/whats_new_gate.h"
+#include "features/whats_new/whats_new_sheet.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/engine/engine.h"
@@ -55,6 +57,13 @@ protected:
         p.setInt(QStringLiteral("offset_dhuhr"), 2);
         p.setString(QStringLiteral("selected_city_code"), QStringLiteral("LY.TRIPOLI"));
         p.setInt(QStringLiteral("tawkit_db_asset_version"), 7);
+    }
+    // The scope starts every test with the release notes read; a profile
+    // that puts something else where the settings file goes has no
+    // settings at all, that record included.
+    void dropSeededSettings() {
+        QFile::remove(prefsPath());
+        QFile::remove(scope.prefs.backupPath());
     }
     // Onboarding is also known from its marker, which outlives the settings.
     void writeOnboardingMarker() {
@@ -165,6 +174,7 @@ class ProfileAccess : public DamagedProfile {
 public:
     using DamagedProfile::copyData;
     using DamagedProfile::databases;
+    using DamagedProfile::dropSeededSettings;
     using DamagedProfile::assets;
     using DamagedProfile::prayer;
     using DamagedProfile::prayerLoaded;
@@ -261,6 +271,7 @@ const Profile kProfiles[] = {
     {"folder_in_place",
      [](DamagedProfile& f) {
          auto& t = as(f);
+         t.dropSeededSettings();
          t.writeOnboardingMarker();
          t.writeFile(t.prefsPath() + QStringLiteral("/theirs.txt"), "kept");
      },
@@ -274,6 +285,7 @@ const Profile kProfiles[] = {
     {"link_loop",
      [](DamagedProfile& f) {
          auto& t = as(f);
+         t.dropSeededSettings();
          t.writeOnboardingMarker();
          ASSERT_TRUE(QFile::link(t.prefsPath(), t.prefsPath()));
      },
@@ -401,6 +413,13 @@ TEST_P(DamagedProfile, StartsToTheHomeScreenAndKeepsWhatTheUserHad) {
     ASSERT_TRUE(start()) << (m_app ? m_app->router().currentPath().toStdString() : std::string("no application"));
     profile.check(*this);
     if (!toast().isEmpty()) render(QStringLiteral("damaged_profile_") + QLatin1String(profile.name));
+    // A profile whose record of read release notes is lost shows the notes
+    // again; they open over the home screen and never take the user away
+    // from it.
+    ASSERT_TRUE(AppScope::waitFor([] { return WhatsNewGate::launchShown().has_value(); }, 30000));
+    const bool sheetOpen = !m_window.findChildren<WhatsNewSheet*>().isEmpty();
+    EXPECT_EQ(sheetOpen, *WhatsNewGate::launchShown());
+    EXPECT_NE(qobject_cast<ShellScreen*>(m_app->router().currentPage()), nullptr) << m_app->router().currentPath().toStdString();
 }
 
 // The notice in English, over the same shell.

@@ -1,5 +1,7 @@
 #include "app/global_binding.h"
 
+#include "app/app_whats_new.h"
+
 #include "core/notifications/inert_services.h"
 #include "core/notifications/notification_service.h"
 #include "core/notifications/reminders/reminder_planner.h"
@@ -95,6 +97,8 @@ void registerPrayerTimesController(Registry& registry) {
 
 void GlobalBinding::dependencies() {
     auto& registry = Registry::instance();
+    // The what's-new gate, shared by the launch notices and settings.
+    AppWhatsNew::bind();
 
     // A separately hosted sheet asks for the colour picker by key.
     NativeSheetRegistry::add(QString::fromLatin1(NativeSheetRegistry::kAccentColorPicker),

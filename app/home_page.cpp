@@ -1,5 +1,7 @@
 #include "app/home_page.h"
 
+#include "app/app_whats_new.h"
+
 #include "core/guide/guide_service.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
@@ -94,6 +96,8 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
     sections.builders.insert(HomeFeedSection::ramadan, [&controller, open](QWidget* host) -> QWidget* {
         return new RamadanCard(controller, open(QStringLiteral("/home/ramadan")), host);
     });
+    // The home page's own prompts wait until no launch notice is in the way.
+    sections.promptChain.append([](QWidget*) -> QCoro::Task<void> { return AppWhatsNew::whenClear(); });
     // The home tour plays once, after the other first-frame prompts.
     sections.promptChain.append(
         [](QWidget* context) -> QCoro::Task<void> { return GuideService::showOnce(context, homeGuideTour(true)); });

@@ -107,8 +107,12 @@ TEST(SettingsAboutHelpApp, HubReachesAboutAndHelpByMouseAndKeysAndEscapeComesBac
     AppScope::pump(400);
     ASSERT_EQ(router.currentPath(), QStringLiteral("/settings"));
 
-    // Rows whose services this build lacks are there but dimmed.
-    for (const char* title : {"ما الجديد", "شارك التطبيق", "تواصل معنا"}) {
+    // Rows whose services this build lacks are there but dimmed; the
+    // what's-new row is live (its archive is checked with the notes).
+    SettingsRow* whatsNew = rowTitled(router.currentPage(), QStringLiteral("ما الجديد"));
+    ASSERT_NE(whatsNew, nullptr);
+    EXPECT_TRUE(whatsNew->isRowEnabled());
+    for (const char* title : {"شارك التطبيق", "تواصل معنا"}) {
         SettingsRow* row = rowTitled(router.currentPage(), QString::fromUtf8(title));
         ASSERT_NE(row, nullptr) << title;
         EXPECT_FALSE(row->isRowEnabled()) << title;

@@ -1,5 +1,7 @@
 #include "app/splash_screen.h"
 
+#include "app/app_whats_new.h"
+
 #include "app/latch.h"
 #include "app/router.h"
 #include "core/startup/detached_task.h"
@@ -103,14 +105,17 @@ QCoro::Task<bool> resolveOnboardingDone() {
             qDebug().noquote() << "[Splash] cannot store onboarding_complete:" << e.what();
         }
     }
-    // The what's-new notice is told of the result here once it is part of
-    // the program.
     co_return done;
 }
 
 SplashServices SplashServices::standard() {
     SplashServices s;
-    s.onboardingDone = [] { return resolveOnboardingDone(); };
+    s.onboardingDone = []() -> QCoro::Task<bool> {
+        const bool done = co_await resolveOnboardingDone();
+        // The launch that completes onboarding shows no release notes.
+        AppWhatsNew::noteLaunch(done);
+        co_return done;
+    };
     s.alarmSupported = [] { return AlarmService::isSupported(); };
     s.delay = [](int ms) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::milliseconds(ms)); };
     s.homeReady = []() -> std::optional<QCoro::Task<void>> {

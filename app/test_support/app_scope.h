@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/services/registry.h"
+#include "core/startup/app_version_info.h"
+#include "core/whats_new/notice_sheets.h"
+#include "data/database/bundled_database.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
@@ -11,18 +14,41 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <functional>
 #include <memory>
 
 // What the application's tests run in: an empty registry, every folder and
-// the preferences in a temporary directory. All of it is put back at the end.
+// the preferences in a temporary directory, and a fresh launch for the
+// notices. All of it is put back at the end.
+//
+// The user has read the release notes of the installed version, so no
+// what's-new sheet covers the screens under test; a test of the notes
+// removes the key.
 class AppScope {
 public:
+    static inline const QString kWhatsNewSeenKey = QStringLiteral("whats_new_seen_version");
+
     AppScope() {
         Registry::instance().clear();
         AppPaths::setRoot(dir.path());
         Preferences::setInstance(&prefs);
+        NoticeLaunch::resetForTesting();
+        const QString installed = installedVersion();
+        // Written through a store of its own: the scope's store loads the
+        // file only when the program first reads it, after a test has laid
+        // out the profile it wants.
+        if (!installed.isEmpty()) Preferences(prefs.filePath()).setString(kWhatsNewSeenKey, installed);
+    }
+
+    // The version the build ships, as the program reports it.
+    static QString installedVersion() {
+        QFile manifest(qEnvironmentVariable("SABELUNE_DATA_DIR") + QLatin1Char('/') +
+                       QString::fromLatin1(AppVersionInfo::kManifestAsset));
+        if (!manifest.open(QIODevice::ReadOnly)) return {};
+        const AppVersionInfo info = AppVersionInfo::parseManifest(QString::fromUtf8(manifest.readAll()));
+        return info.appVersion.isEmpty() ? QString() : info.appVersion + QLatin1Char('+') + info.buildNumber;
     }
     ~AppScope() {
         // A controller's first load still under way must end before the
@@ -32,6 +58,11 @@ public:
             prayer->onClose();
         }
         Registry::instance().clear();
+        // The open databases are process-wide and keyed by file name: left
+        // open, the next test's program would read this test's copies (from
+        // a folder about to be deleted) instead of its own profile.
+        closeBundledDatabasesForTesting();
+        NoticeLaunch::resetForTesting();
         Preferences::setInstance(nullptr);
         AppPaths::reset();
         // The root sets the theme on the whole application.

@@ -166,8 +166,8 @@ QWidget* SettingsScreen::buildGeneralGroup() {
 QWidget* SettingsScreen::buildAboutGroup() {
     auto row = [this](QString title, FaGlyph icon, std::optional<QColor> color, QString route,
                       std::optional<QString> subtitle = std::nullopt) {
-        // The what's-new archive, the share sheet and the support chat are
-        // not part of this build yet: their rows stay dimmed, chevron and all.
+        // The share sheet and the support chat are not part of this build
+        // yet: their rows stay dimmed, chevron and all.
         const bool available = !route.isEmpty();
         return new SettingsRow(SettingsRowOptions{.title = std::move(title),
                                                   .subtitle = std::move(subtitle),
@@ -180,7 +180,7 @@ QWidget* SettingsScreen::buildAboutGroup() {
         .title = QStringLiteral("حول التطبيق"),
         .rows = {
             row(QStringLiteral("المساعدة"), faRegular(0xF059), tint(0xFF2D8CF0), QStringLiteral("/settings/help")),
-            row(QStringLiteral("ما الجديد"), faSolid(0xF06B), tint(0xFFE0563F), QString()),
+            row(QStringLiteral("ما الجديد"), faSolid(0xF06B), tint(0xFFE0563F), kWhatsNewRoute),
             row(QStringLiteral("شارك التطبيق"), faSolid(0xF1E0), tint(0xFF3D9A5B), QString()),
             row(QStringLiteral("حول التطبيق"), faSolid(0xF05A), tint(0xFF8B5CF6), QStringLiteral("/settings/about")),
             row(QStringLiteral("تواصل معنا"), faRegular(0xF086), std::nullopt, QString(),

@@ -57,6 +57,10 @@ class SettingsScreen : public QWidget {
     Q_OBJECT
 
 public:
+    // What the what's-new row asks the navigator to open: the archive of
+    // release notes.
+    static inline const QString kWhatsNewRoute = QStringLiteral("/whats-new");
+
     explicit SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch = LaunchAtSignInPort::desktopChannel(),
                             QWidget* parent = nullptr);
 
