@@ -73,7 +73,8 @@ QCoro::Task<DatabasePtr> QuranRepository::database() {
     // ended, with a handle or an error, the next caller starts afresh.
     if (!m_opening) m_opening = Pending<DatabasePtr>{shareTask(open()), ++m_pendingIds};
     const Pending<DatabasePtr> pending = *m_opening;
-    const auto done = [this, id = pending.id] {
+    const auto done = [this, alive = std::weak_ptr<int>(m_alive), id = pending.id] {
+        if (alive.expired()) return;
         if (m_opening && m_opening->id == id) m_opening.reset();
     };
     try {
@@ -91,7 +92,9 @@ QCoro::Task<DatabasePtr> QuranRepository::open() {
     // and the key written afresh.
     const qint64 stored = prefs::readInt(preferences(), QString::fromLatin1(kVersionKey)).value_or(0);
     const bool force = stored < kShippedVersion;
+    const std::weak_ptr<int> alive = m_alive;
     DatabasePtr db = co_await m_opener(force);
+    if (alive.expired()) co_return db;
     m_db = db;
     // Only a copy that opened counts as in place; after a failure the next
     // open forces it again.

@@ -97,6 +97,9 @@ private:
 
     Opener m_opener;
     Preferences* m_preferences;
+    // The shared open runs on after the repository is gone (a waiting
+    // caller's future keeps it alive); it checks this before touching members.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     DatabasePtr m_db;
     std::optional<Pending<DatabasePtr>> m_opening;
     QHash<int, VerseList> m_surahCache;

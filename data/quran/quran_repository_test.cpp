@@ -31,19 +31,20 @@ protected:
 
     // The opener waits a moment, so that callers overlap as they do when the
     // shipped file is copied first.
+    // The coroutine is a member, not the lambda: a lambda's captures live in
+    // the repository's opener, which may be gone before the open ends.
     std::unique_ptr<QuranRepository> makeRepository() {
-        return std::make_unique<QuranRepository>(
-            [this](bool force) -> QCoro::Task<DatabasePtr> {
-                forced.append(force);
-                co_await QCoro::sleepFor(5ms);
-                if (failOpens > 0) {
-                    --failOpens;
-                    throw SqliteError(QStringLiteral("unable to open database file"));
-                }
-                // A copy: GCC moves from a named member in co_return.
-                co_return DatabasePtr(db);
-            },
-            prefs.get());
+        return std::make_unique<QuranRepository>([this](bool force) { return openFixture(force); }, prefs.get());
+    }
+    QCoro::Task<DatabasePtr> openFixture(bool force) {
+        forced.append(force);
+        co_await QCoro::sleepFor(5ms);
+        if (failOpens > 0) {
+            --failOpens;
+            throw SqliteError(QStringLiteral("unable to open database file"));
+        }
+        // A copy: GCC moves from a named member in co_return.
+        co_return DatabasePtr(db);
     }
 
     TempDir dir;
@@ -71,6 +72,18 @@ TEST_F(QuranRepositoryTest, CopiesAfreshBelowTheShippedVersionOnly) {
         EXPECT_EQ(forced, QList<bool>{c.force}) << c.stored.value_or(-1);
         EXPECT_EQ(prefs->getInt(QStringLiteral("quran_db_asset_version")), std::max(3, c.stored.value_or(0)));
     }
+}
+
+TEST_F(QuranRepositoryTest, AnOpenThatEndsAfterTheRepositoryIsGoneTouchesNothingOfIt) {
+    // A caller still waiting keeps the shared open running after the
+    // repository is destroyed; when it ends it must not write through the
+    // dead repository (its preferences pointer included).
+    prefs->remove(QStringLiteral("quran_db_asset_version"));
+    auto waiting = repo->getSurah(1);
+    ASSERT_EQ(forced, QList<bool>{true});
+    repo.reset();
+    EXPECT_TRUE(awaitTask(std::move(waiting)).has_value());
+    EXPECT_FALSE(prefs->getInt(QStringLiteral("quran_db_asset_version")).has_value());
 }
 
 TEST_F(QuranRepositoryTest, AFailedOpenIsForcedAgainAndCachesNothing) {
