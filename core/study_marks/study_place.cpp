@@ -34,6 +34,12 @@ QDateTime stamp() {
     return QDateTime::fromMSecsSinceEpoch(Clock::get().nowMs());
 }
 
+// A place visited now, with no note yet.
+StudyPlace placeNow(QString tool, QString key, QString title, QString subtitle, QJsonObject args) {
+    return StudyPlace{std::move(tool), std::move(key), std::move(title), std::move(subtitle), std::move(args), stamp(),
+                      std::nullopt};
+}
+
 QString ayahLine(const QString& surahName, int ayah) {
     return surahName + QStringLiteral(" · الآية ") + QString::number(ayah);
 }
@@ -125,87 +131,50 @@ namespace StudyPlaces {
 
 StudyPlace tafsir(const QString& bookId, const QString& bookTitleAr, int surah, const QString& surahName, int ayah,
                   const QString& ayahId) {
-    StudyPlace p;
-    p.tool = QStringLiteral("tafsir");
-    p.key = bookId + QLatin1Char(':') + ayahKey(surah, ayah);
-    p.title = bookTitleAr;
-    p.subtitle = ayahLine(surahName, ayah);
-    p.args = QJsonObject{{QStringLiteral("book"), bookId},
-                         {QStringLiteral("surah"), surah},
-                         {QStringLiteral("ayah"), ayah},
-                         {QStringLiteral("ayahId"), ayahId}};
-    p.at = stamp();
-    return p;
+    return placeNow(QStringLiteral("tafsir"), bookId + QLatin1Char(':') + ayahKey(surah, ayah), bookTitleAr,
+                    ayahLine(surahName, ayah),
+                    QJsonObject{{QStringLiteral("book"), bookId},
+                                {QStringLiteral("surah"), surah},
+                                {QStringLiteral("ayah"), ayah},
+                                {QStringLiteral("ayahId"), ayahId}});
 }
 
 StudyPlace browse(BrowseFeature feature, int surah, const QString& surahName, int ayah) {
-    StudyPlace p;
-    p.tool = browseFeatureName(feature);
-    p.key = ayahKey(surah, ayah);
-    p.title = ayahLine(surahName, ayah);
-    p.subtitle = browseFeatureTitle(feature);
-    p.args = QJsonObject{{QStringLiteral("surah"), surah}, {QStringLiteral("ayah"), ayah}};
-    p.at = stamp();
-    return p;
+    return placeNow(browseFeatureName(feature), ayahKey(surah, ayah), ayahLine(surahName, ayah),
+                    browseFeatureTitle(feature),
+                    QJsonObject{{QStringLiteral("surah"), surah}, {QStringLiteral("ayah"), ayah}});
 }
 
 StudyPlace root(const QString& root) {
-    StudyPlace p;
-    p.tool = QStringLiteral("roots");
-    p.key = root;
-    p.title = QStringLiteral("جذر «") + root + QStringLiteral("»");
-    p.subtitle = QStringLiteral("جذور القرآن");
-    p.args = QJsonObject{{QStringLiteral("root"), root}};
-    p.at = stamp();
-    return p;
+    return placeNow(QStringLiteral("roots"), root, QStringLiteral("جذر «") + root + QStringLiteral("»"),
+                    QStringLiteral("جذور القرآن"), QJsonObject{{QStringLiteral("root"), root}});
 }
 
 StudyPlace name(int id, const QString& name) {
-    StudyPlace p;
-    p.tool = QStringLiteral("names");
-    p.key = QString::number(id);
-    p.title = name;
-    p.subtitle = QStringLiteral("أعلام القرآن");
-    p.args = QJsonObject{{QStringLiteral("id"), id}};
-    p.at = stamp();
-    return p;
+    return placeNow(QStringLiteral("names"), QString::number(id), name, QStringLiteral("أعلام القرآن"),
+                    QJsonObject{{QStringLiteral("id"), id}});
 }
 
 StudyPlace nahw(int id, const QString& title) {
-    StudyPlace p;
-    p.tool = QStringLiteral("nahw");
-    p.key = QString::number(id);
-    p.title = title;
-    p.subtitle = QStringLiteral("قواعد النحو");
-    p.args = QJsonObject{{QStringLiteral("id"), id}};
-    p.at = stamp();
-    return p;
+    return placeNow(QStringLiteral("nahw"), QString::number(id), title, QStringLiteral("قواعد النحو"),
+                    QJsonObject{{QStringLiteral("id"), id}});
 }
 
 StudyPlace qaSet(int setId, const QString& setTitle, int count) {
-    StudyPlace p;
-    p.tool = QStringLiteral("qa");
-    p.key = QStringLiteral("set:") + QString::number(setId);
-    p.title = setTitle;
-    p.subtitle = QStringLiteral("القرآن سؤال وجواب");
-    p.args = QJsonObject{
-        {QStringLiteral("set"), setId}, {QStringLiteral("title"), setTitle}, {QStringLiteral("count"), count}};
-    p.at = stamp();
-    return p;
+    return placeNow(
+        QStringLiteral("qa"), QStringLiteral("set:") + QString::number(setId), setTitle,
+        QStringLiteral("القرآن سؤال وجواب"),
+        QJsonObject{
+            {QStringLiteral("set"), setId}, {QStringLiteral("title"), setTitle}, {QStringLiteral("count"), count}});
 }
 
 StudyPlace qaItem(int setId, const QString& setTitle, int count, int itemId, const QString& question) {
-    StudyPlace p;
-    p.tool = QStringLiteral("qa");
-    p.key = QStringLiteral("q:") + QString::number(itemId);
-    p.title = studyExcerpt(question);
-    p.subtitle = QStringLiteral("سؤال وجواب · ") + setTitle;
-    p.args = QJsonObject{{QStringLiteral("set"), setId},
-                         {QStringLiteral("title"), setTitle},
-                         {QStringLiteral("count"), count},
-                         {QStringLiteral("item"), itemId}};
-    p.at = stamp();
-    return p;
+    return placeNow(QStringLiteral("qa"), QStringLiteral("q:") + QString::number(itemId), studyExcerpt(question),
+                    QStringLiteral("سؤال وجواب · ") + setTitle,
+                    QJsonObject{{QStringLiteral("set"), setId},
+                                {QStringLiteral("title"), setTitle},
+                                {QStringLiteral("count"), count},
+                                {QStringLiteral("item"), itemId}});
 }
 
 }  // namespace StudyPlaces
