@@ -14,6 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
 #include "testing/await_task.h"
+#include "testing/kept_renders.h"
 #include "testing/temp_dir.h"
 #include "testing/zone_scope.h"
 
@@ -137,9 +138,7 @@ protected:
         image.setDevicePixelRatio(2);
         image.fill(Qt::transparent);
         m_window.render(&image);
-        QDir folder(qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/../test-renders"));
-        folder.mkpath(QStringLiteral("."));
-        image.save(folder.filePath(name + QStringLiteral(".png")));
+        kept_renders::keep(image, QStringLiteral("damaged_profile"), name);
     }
     PrayerTimesController* prayer() const { return Registry::instance().tryFind<PrayerTimesController>(); }
     bool prayerLoaded() const {

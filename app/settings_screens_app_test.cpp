@@ -4,12 +4,14 @@
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "core/study_marks/new_badge.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/settings/blocks/settings_page.h"
 #include "features/settings/blocks/settings_row.h"
 #include "features/settings/blocks/settings_text.h"
+#include "testing/fake_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +121,66 @@ TEST(SettingsScreensApp, ChoicesMadeOnTheScreensReachEveryVisiblePage) {
     ASSERT_NE(languageRow, nullptr);
     EXPECT_EQ(languageRow->valueText()->text(), QStringLiteral("١٢٣٤"));
     app.reset();
+}
+
+namespace {
+
+NewBadge* badgeOf(QWidget* page, const QString& featureId) {
+    for (auto* badge : page->findChildren<NewBadge*>())
+        if (badge->featureId() == featureId) return badge;
+    return nullptr;
+}
+
+}  // namespace
+
+// The "new" pill of a settings row goes once its feature is used, on the
+// screen where it was used and on the hub behind it, and stays gone.
+TEST(SettingsScreensApp, TheNewPillGoesOnceItsFeatureIsUsed) {
+    FakeClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+    AppScope scope;
+    scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
+    scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
+    auto app = std::make_unique<DozivApp>();
+    app->resize(900, 800);
+    app->show();
+    OverlayHost::attach(app.get());
+    auto& settings = Registry::instance().find<SettingsController>();
+    ASSERT_TRUE(AppScope::waitFor([&] { return settings.isReady(); }, 4000));
+    Router& router = app->router();
+    ASSERT_TRUE(AppScope::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 8000));
+
+    router.push(QStringLiteral("/settings"));
+    AppScope::pump(400);
+    QWidget* hub = router.currentPage();
+    ASSERT_TRUE(AppScope::waitFor(
+        [&] {
+            auto* badge = badgeOf(hub, QStringLiteral("prayer.firstFajr"));
+            return badge && badge->isShown() && badge->isVisible();
+        },
+        4000));
+    clickRow(rowTitled(hub, QStringLiteral("وقت الأذان")));
+    AppScope::pump(400);
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications/on-athan"));
+    QWidget* onAthan = router.currentPage();
+    ASSERT_NE(badgeOf(onAthan, QStringLiteral("prayer.firstFajr")), nullptr);
+    const std::optional<bool> before = settings.firstFajrEnabled.value();
+    clickRow(rowTitled(onAthan, QStringLiteral("الأذان الأول للفجر")));
+    ASSERT_TRUE(AppScope::waitFor([&] { return settings.firstFajrEnabled.value() != before; }, 4000));
+    ASSERT_TRUE(AppScope::waitFor(
+        [&] {
+            auto* badge = badgeOf(router.currentPage(), QStringLiteral("prayer.firstFajr"));
+            return !badge || !badge->isShown();
+        },
+        4000));
+    router.pop();
+    AppScope::pump(400);
+    ASSERT_EQ(router.currentPath(), QStringLiteral("/settings"));
+    auto* hubBadge = badgeOf(router.currentPage(), QStringLiteral("prayer.firstFajr"));
+    ASSERT_NE(hubBadge, nullptr);
+    EXPECT_FALSE(hubBadge->isShown());
+    EXPECT_TRUE(hubBadge->isHidden());
+    // The other pill is untouched.
+    auto* other = badgeOf(router.currentPage(), QStringLiteral("prayer.preFajrMinutes"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->isShown());
 }

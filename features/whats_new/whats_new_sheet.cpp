@@ -483,6 +483,9 @@ void WhatsNewSheet::rebuildList() {
     }
     column->addStretch();
     m_scroll->setWidget(body);  // deletes the previous view
+    // setWidget turns the body's own fill back on, which would paint the
+    // window colour over the sheet's gradient.
+    body->setAutoFillBackground(false);
     m_listBody = body;
     m_scroll->verticalScrollBar()->setValue(0);
 }

@@ -101,8 +101,11 @@ TEST_F(SheetTest, EarlierNotesOpenTheArchiveAndBackReturnsWithTheEntranceReplaye
     auto s = sheet(four, catalogue.before(four));
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->entrance().value() >= 1; }, 5000));
 
+    // Neither list paints the window colour over the sheet's gradient.
+    EXPECT_FALSE(s->list()->widget()->autoFillBackground());
     click(s->earlierButton());
     EXPECT_TRUE(s->archiveShown());
+    EXPECT_FALSE(s->list()->widget()->autoFillBackground());
     EXPECT_EQ(titleOf(*s), QStringLiteral("التحديثات السابقة"));
     EXPECT_EQ(pills(*s), QStringList{QStringLiteral("1.3.1")});  // the earlier ones only
     EXPECT_LT(s->entrance().value(), 1) << "the entrance plays again";

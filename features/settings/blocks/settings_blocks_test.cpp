@@ -1,6 +1,6 @@
 #include "core/widgets/adaptive_switch.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
-#include "features/settings/blocks/new_tag.h"
+#include "core/study_marks/new_badge.h"
 #include "features/settings/blocks/settings_group.h"
 #include "features/settings/blocks/settings_inline_stepper.h"
 #include "features/settings/blocks/settings_observer.h"
@@ -272,18 +272,6 @@ TEST_F(SettingsBlocks, ObserverRebuildsOnceAfterTheTurnThatChangedItsValues) {
     EXPECT_EQ(row->title(), QStringLiteral("١٢٣"));
 }
 
-TEST_F(SettingsBlocks, NewTagShowsForRecentFeaturesUntilTheLastDate) {
-    const QDateTime before(QDate(2026, 12, 15), QTime(12, 0));
-    EXPECT_TRUE(NewTag::isNew(QStringLiteral("prayer.firstFajr"), before));
-    EXPECT_TRUE(NewTag::isNew(QStringLiteral("prayer.preFajrMinutes"), before));
-    EXPECT_FALSE(NewTag::isNew(QStringLiteral("prayer.unknown"), before));
-    EXPECT_FALSE(NewTag::isNew(QStringLiteral("prayer.firstFajr"), NewTag::lastDate()));
-    clock.set(before);
-    EXPECT_GT(NewTag(QStringLiteral("prayer.firstFajr")).sizeHint().width(), 0);
-    clock.set(NewTag::lastDate().addSecs(60));
-    EXPECT_EQ(NewTag(QStringLiteral("prayer.firstFajr")).sizeHint().width(), 0);
-}
-
 TEST_F(SettingsBlocks, RenderOfEveryBlock) {
     clock.set(QDateTime(QDate(2026, 12, 15), QTime(12, 0)));
     for (const bool english : {false, true}) {
@@ -301,7 +289,7 @@ TEST_F(SettingsBlocks, RenderOfEveryBlock) {
                                           .icon = faSolid(0xF0F3),
                                           .value = QStringLiteral("3 تنبيهات"),
                                           .onTap = [] {},
-                                          .badge = new NewTag(QStringLiteral("prayer.firstFajr"))}),
+                                          .badge = NewBadge::tag(QStringLiteral("prayer.firstFajr"))}),
                          new SettingsRow({.title = QStringLiteral("صف معطل"),
                                           .subtitle = QStringLiteral("العنوان الفرعي"),
                                           .icon = faSolid(0xF1F6),

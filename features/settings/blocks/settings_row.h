@@ -47,7 +47,7 @@ struct SettingsRowOptions {
     std::optional<QString> value{};
     std::function<void()> onTap{};   // a row with an action shows a chevron
     bool enabled = true;
-    QWidget* badge = nullptr;        // shown after the title (a NewTag)
+    QWidget* badge = nullptr;        // shown after the title (a NewBadge)
 };
 
 // One row of a settings card: icon badge, title (with its badge) over an

@@ -9,7 +9,7 @@
 #include "features/duviz/duviz_voice_store.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "features/settings/blocks/new_tag.h"
+#include "core/study_marks/new_badge.h"
 #include "features/settings/blocks/settings_group.h"
 #include "features/settings/blocks/settings_observer.h"
 #include "features/settings/blocks/settings_row.h"
@@ -127,7 +127,7 @@ QWidget* firstFajrGroup(QWidget* page, SettingsController& s) {
                            : QStringLiteral("بصوت أذان الفجر، قبل الفجر بالمدة التي تختارها."),
         .value = on,
         .onChanged = [&s](bool v) { startDetached(s.setFirstFajrEnabled(v)); },
-        .badge = new NewTag(QStringLiteral("prayer.firstFajr")),
+        .badge = NewBadge::tag(QStringLiteral("prayer.firstFajr")),
     });
     if (on && !second) {
         auto* row = new SettingsRow(SettingsRowOptions{

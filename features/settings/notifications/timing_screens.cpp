@@ -10,7 +10,7 @@
 #include "core/widgets/adaptive_button.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/adjustments/pre_fajr_minutes_sheet.h"
-#include "features/settings/blocks/new_tag.h"
+#include "core/study_marks/new_badge.h"
 #include "features/settings/blocks/settings_observer.h"
 #include "features/settings/blocks/settings_page.h"
 #include "features/settings/blocks/settings_row.h"
@@ -110,7 +110,7 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Set
         startDetached(showPrayerSoundPicker(page, std::move(request)));
     };
     if (before && prayer == PrayerName::fajr) {
-        o.minutesBadge = new NewTag(QStringLiteral("prayer.preFajrMinutes"));
+        o.minutesBadge = NewBadge::tag(QStringLiteral("prayer.preFajrMinutes"));
         o.onMinutes = [page, &s] {
             markFeatureOpened(QStringLiteral("prayer.preFajrMinutes"));
             startDetached(editPreFajrMinutes(page, s));

@@ -8,7 +8,7 @@
 #include "features/duviz/windows_desktop_bridge.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "features/settings/blocks/new_tag.h"
+#include "core/study_marks/new_badge.h"
 #include "features/settings/blocks/settings_group.h"
 #include "features/settings/blocks/settings_observer.h"
 #include "features/settings/blocks/settings_page.h"
@@ -224,10 +224,10 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
                         sixPrayers([&s](PrayerName p) { return s.preDuvizMinutesForPrayer(p); }),
                         s.preDuvizMinutesForJumuah()),
                     on, QStringLiteral("/settings/notifications/before-athan"),
-                    new NewTag(QStringLiteral("prayer.preFajrMinutes")));
+                    NewBadge::tag(QStringLiteral("prayer.preFajrMinutes")));
         rows << row(QStringLiteral("وقت الأذان"), faSolid(0xF0A1), 0xFFC5A059,
                     SettingsSummaries::onAthanSummary(s.activeAtDuvizSlotCount()), on,
-                    QStringLiteral("/settings/notifications/on-athan"), new NewTag(QStringLiteral("prayer.firstFajr")));
+                    QStringLiteral("/settings/notifications/on-athan"), NewBadge::tag(QStringLiteral("prayer.firstFajr")));
         rows << row(QStringLiteral("بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
                     SettingsSummaries::alertCountSummary(
                         sixPrayers([&s](PrayerName p) { return s.iqamahMinutesForPrayer(p); }),
