@@ -34,6 +34,18 @@ void clickRow(SettingsRow* row) {
     QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
 }
 
+// The window of a returning user, who has seen the first-run flow and the
+// home tour.
+std::unique_ptr<DozivApp> returningUsersApp(AppScope& scope) {
+    scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
+    scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
+    auto app = std::make_unique<DozivApp>();
+    app->resize(900, 800);
+    app->show();
+    OverlayHost::attach(app.get());
+    return app;
+}
+
 }  // namespace
 
 // The screens as the program shows them: reached from the hub, and a theme
@@ -41,13 +53,7 @@ void clickRow(SettingsRow* row) {
 // over them.
 TEST(SettingsScreensApp, ChoicesMadeOnTheScreensReachEveryVisiblePage) {
     AppScope scope;
-    scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
-    // A returning user: the home tour was seen.
-    scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
-    auto app = std::make_unique<DozivApp>();
-    app->resize(900, 800);
-    app->show();
-    OverlayHost::attach(app.get());
+    auto app = returningUsersApp(scope);
     auto& settings = Registry::instance().find<SettingsController>();
     ASSERT_TRUE(AppScope::waitFor([&] { return settings.isReady(); }, 4000));
     settings.setThemeMode(QStringLiteral("light"));
@@ -138,12 +144,7 @@ NewBadge* badgeOf(QWidget* page, const QString& featureId) {
 TEST(SettingsScreensApp, TheNewPillGoesOnceItsFeatureIsUsed) {
     FakeClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
     AppScope scope;
-    scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
-    scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
-    auto app = std::make_unique<DozivApp>();
-    app->resize(900, 800);
-    app->show();
-    OverlayHost::attach(app.get());
+    auto app = returningUsersApp(scope);
     auto& settings = Registry::instance().find<SettingsController>();
     ASSERT_TRUE(AppScope::waitFor([&] { return settings.isReady(); }, 4000));
     Router& router = app->router();
