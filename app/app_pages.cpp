@@ -5,6 +5,9 @@
 #include "app/placeholder_page.h"
 #include "app/quran_hub_stand_in.h"
 #include "app/splash_screen.h"
+#include "features/asma_husna/asma_husna_detail.h"
+#include "features/asma_husna/asma_husna_screen.h"
+#include "features/asma_husna/asma_husna_viewer.h"
 #include "core/guide/guide_service.h"
 #include "core/startup/detached_task.h"
 #include "core/services/registry.h"
@@ -367,6 +370,21 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(zakat);
     routes.push_back(screen("/mosques", [] { return new MosquesScreen(pushFromSettings); }));
     routes.push_back(page("/hadith", "الحديث"));
-    routes.push_back(page("/asma-husna", "أسماء الله الحسنى"));
+    routes.push_back(RouteDefinition{QStringLiteral("/asma-husna"), [](const QVariant&) -> QWidget* {
+        auto self = std::make_shared<QPointer<QWidget>>();
+        auto* page = new AsmaHusnaScreen([self](const QString& route, const QVariant& arguments) {
+            pushWithArguments(*self, route, arguments);
+        });
+        *self = page;
+        return page;
+    }});
+    routes.push_back(RouteDefinition{QString::fromLatin1(kAsmaDetailRoute), [](const QVariant& arguments) -> QWidget* {
+        return new AsmaHusnaDetailScreen(arguments.toInt());
+    }});
+    routes.push_back(RouteDefinition{QString::fromLatin1(kAsmaViewerRoute),
+                                     [](const QVariant& arguments) -> QWidget* {
+                                         return new AsmaHusnaViewerScreen(arguments.toInt());
+                                     },
+                                     RouteTransition::fade, 280});
     return routes;
 }

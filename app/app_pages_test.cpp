@@ -76,6 +76,8 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/mosques"},
         {"/hadith"},
         {"/asma-husna"},
+        {"/asma-husna/detail"},
+        {"/asma-husna/viewer", RouteTransition::fade, 280},
     };
     const auto routes = appPages();
     ASSERT_EQ(routes.size(), std::size(table));

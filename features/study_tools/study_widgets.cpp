@@ -37,9 +37,22 @@ void StudyText::setColor(const QColor& color) {
     update();
 }
 
+void StudyText::setLineHeight(qreal multiple) {
+    m_lineHeight = multiple;
+    updateGeometry();
+    update();
+}
+
+qreal StudyText::lineBox() const {
+    const qreal own = QFontMetricsF(m_font).lineSpacing();
+    if (m_lineHeight <= 0) return own;
+    const qreal pixels = m_font.pixelSize() > 0 ? m_font.pixelSize() : m_font.pointSizeF() * 96.0 / 72.0;
+    return qMax(own * 0.8, pixels * m_lineHeight);
+}
+
 int StudyText::heightForWidth(int width) const {
     const TextLines lines = breakTextLines(m_text, m_font, qMax(1, width), m_maxLines);
-    const qreal line = QFontMetricsF(m_font).lineSpacing();
+    const qreal line = lineBox();
     return static_cast<int>(std::ceil(qMax<qsizetype>(1, lines.lines.size()) * line));
 }
 
@@ -49,7 +62,7 @@ QSize StudyText::sizeHint() const {
     return {width, heightForWidth(qMax(width, 1))};
 }
 
-QSize StudyText::minimumSizeHint() const { return {0, static_cast<int>(std::ceil(QFontMetricsF(m_font).lineSpacing()))}; }
+QSize StudyText::minimumSizeHint() const { return {0, static_cast<int>(std::ceil(lineBox()))}; }
 
 void StudyText::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -59,7 +72,7 @@ void StudyText::paintEvent(QPaintEvent*) {
     p.setFont(m_font);
     p.setPen(m_color);
     const TextLines lines = breakTextLines(m_text, m_font, width(), m_maxLines);
-    const qreal line = QFontMetricsF(m_font).lineSpacing();
+    const qreal line = lineBox();
     Qt::Alignment horizontal = m_align & Qt::AlignHorizontal_Mask;
     for (int i = 0; i < lines.lines.size(); ++i)
         p.drawText(QRectF(0, i * line, width(), line), horizontal | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -22,6 +22,9 @@ public:
     const QString& text() const { return m_text; }
     void setText(const QString& text);
     void setColor(const QColor& color);
+    // Line boxes of `multiple` × the font's pixel size; 0 keeps the font's
+    // own line spacing.
+    void setLineHeight(qreal multiple);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -36,6 +39,9 @@ private:
     QColor m_color;
     std::optional<int> m_maxLines;
     Qt::Alignment m_align;
+    qreal m_lineHeight = 0;
+
+    qreal lineBox() const;
 };
 
 // A rounded card that is one tap target: a click, or Enter, Return or Space
