@@ -5,6 +5,9 @@
 #include "core/content/shared_task.h"
 #include "core/l10n/numerals.h"
 #include "core/text/arabic_search_normalizer.h"
+#include "platform/base/error_text.h"
+
+#include <QDebug>
 
 #include <QFuture>
 #include <QJsonArray>
@@ -30,18 +33,6 @@ State& state() {
     return s;
 }
 
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 QCoro::Task<void> readDescriptions(int generation) {
     std::exception_ptr failure;
     std::optional<QList<HusnaName>> list;
@@ -57,7 +48,7 @@ QCoro::Task<void> readDescriptions(int generation) {
     s.pending.reset();
     if (failure) {
         s.failed = true;
-        s.error = describe(failure);
+        s.error = errorText(failure);
         std::rethrow_exception(failure);
     }
     s.failed = false;
@@ -99,6 +90,16 @@ QCoro::Task<void> AsmaHusnaData::ensureLoaded() {
     }
     QFuture<void> future = *s.pending;
     co_await future;
+}
+
+QCoro::Task<void> AsmaHusnaData::settle() {
+    try {
+        co_await ensureLoaded();
+    } catch (const std::exception&) {
+        // The names and their short meanings still show; the next screen to
+        // open reads the descriptions again.
+        qWarning().noquote() << QStringLiteral("AsmaHusna: descriptions not loaded:") << lastError().value_or(QString());
+    }
 }
 
 QList<HusnaName> AsmaHusnaData::withDescriptions(const QJsonValue& root) {

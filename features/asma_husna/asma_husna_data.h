@@ -42,6 +42,9 @@ public:
     // screen opened later retries rather than waiting on an old failure.
     // Throws the read's or the format's error.
     static QCoro::Task<void> ensureLoaded();
+    // ensureLoaded for a screen: a failure is logged, not thrown, and the
+    // screen goes on with the built-in list.
+    static QCoro::Task<void> settle();
 
     // The loaded list from the asset's JSON: an array of exactly as many
     // objects as built-in names, paired by order, each "text" a string or

@@ -15,7 +15,6 @@
 #include "features/asma_husna/asma_pager.h"
 #include "features/home/card/home_card.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -142,13 +141,7 @@ AsmaHusnaDetailScreen::AsmaHusnaDetailScreen(int initialIndex, QWidget* parent)
 
 QCoro::Task<void> AsmaHusnaDetailScreen::loadDescriptions() {
     QPointer<AsmaHusnaDetailScreen> self(this);
-    try {
-        co_await AsmaHusnaData::ensureLoaded();
-    } catch (const std::exception&) {
-        // The pages show the short meanings in place of descriptions.
-        qWarning().noquote() << QStringLiteral("AsmaHusna: descriptions not loaded:")
-                             << AsmaHusnaData::lastError().value_or(QString());
-    }
+    co_await AsmaHusnaData::settle();
     if (!self) co_return;
     m_ready = true;
     m_index = qBound(0, m_initial, static_cast<int>(AsmaHusnaData::names().size()) - 1);
@@ -257,14 +250,7 @@ QWidget* AsmaHusnaDetailScreen::buildPage(int index) {
         column->addWidget(credit);
     }
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* scroll = asmaPageScroll(content);
     return scroll;
 }
 

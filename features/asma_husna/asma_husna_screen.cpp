@@ -18,7 +18,6 @@
 #include "features/asma_husna/asma_husna_widgets.h"
 #include "features/home/card/home_card.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -101,14 +100,7 @@ AsmaHusnaScreen::AsmaHusnaScreen(AsmaPush push, QWidget* parent) : QWidget(paren
 
 QCoro::Task<void> AsmaHusnaScreen::loadDescriptions() {
     QPointer<AsmaHusnaScreen> self(this);
-    try {
-        co_await AsmaHusnaData::ensureLoaded();
-    } catch (const std::exception&) {
-        // Without descriptions the names and their short meanings still show;
-        // the next visit reads the descriptions again.
-        qWarning().noquote() << QStringLiteral("AsmaHusna: descriptions not loaded:")
-                             << AsmaHusnaData::lastError().value_or(QString());
-    }
+    co_await AsmaHusnaData::settle();
     if (!self) co_return;
     m_ready = true;
     buildPage();

@@ -11,7 +11,6 @@
 #include "features/asma_husna/asma_husna_widgets.h"
 #include "features/asma_husna/asma_pager.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -118,12 +117,7 @@ AsmaHusnaViewerScreen::AsmaHusnaViewerScreen(int initialIndex, QWidget* parent)
 
 QCoro::Task<void> AsmaHusnaViewerScreen::loadDescriptions() {
     QPointer<AsmaHusnaViewerScreen> self(this);
-    try {
-        co_await AsmaHusnaData::ensureLoaded();
-    } catch (const std::exception&) {
-        qWarning().noquote() << QStringLiteral("AsmaHusna: descriptions not loaded:")
-                             << AsmaHusnaData::lastError().value_or(QString());
-    }
+    co_await AsmaHusnaData::settle();
     if (!self) co_return;
     m_ready = true;
     build();
@@ -219,14 +213,7 @@ QWidget* AsmaHusnaViewerScreen::buildPage(int index) {
     column->addSpacing(24);
     column->addWidget(asmaText(entry.text(), 16, 500, palette.body(), std::nullopt, Qt::AlignHCenter, 1.8));
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* scroll = asmaPageScroll(content);
     // The names sit centred between the close button and the controls.
     content->setMinimumHeight(qMax(0, height() - 88 - 148));
     return scroll;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <cmath>
 
@@ -10,6 +11,19 @@ StudyText* asmaText(const QString& text, qreal size, int weight, const QColor& c
     auto* view = new StudyText(text, studyFont(size, weight), color, maxLines, align);
     if (lineHeight > 0) view->setLineHeight(lineHeight);
     return view;
+}
+
+QScrollArea* asmaPageScroll(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    // setWidget turns the content's fill on; the page colour shows through.
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    return scroll;
 }
 
 AsmaPill::AsmaPill(QString text, qreal size, int weight, QColor ink, QColor fill, QColor border, QMargins inset,

@@ -14,6 +14,12 @@ StudyText* asmaText(const QString& text, qreal size, int weight, const QColor& c
                     std::optional<int> maxLines = std::nullopt, Qt::Alignment align = Qt::AlignLeading,
                     qreal lineHeight = 0);
 
+class QScrollArea;
+
+// One page of a pager: its content scrolling vertically over the page's
+// own colour.
+QScrollArea* asmaPageScroll(QWidget* content);
+
 // A fully rounded pill with one line of text on a fill, optionally outlined.
 class AsmaPill : public QWidget {
     Q_OBJECT
