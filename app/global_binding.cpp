@@ -27,6 +27,7 @@
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
+#include "features/quran/view/frame/tavel_frame_art.h"
 #include "features/quran/view/geometry/tavel_full_page_art.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
@@ -215,6 +216,11 @@ void GlobalBinding::dependencies() {
     // the printed-page placements, read on first demand.
     if (!registry.isRegistered<MushafPrintLabels>()) registry.put(std::make_shared<MushafPrintLabels>());
     if (!registry.isRegistered<TavelFullPageArt>()) registry.put(std::make_shared<TavelFullPageArt>());
+    // The printed frame art, compiled off the interface thread when a page
+    // first reveals its frame (or when the reader warms it).
+    if (!registry.isRegistered<TavelFrameArt>()) registry.lazyPut<TavelFrameArt>([] {
+        return std::make_shared<TavelFrameArt>(&Registry::instance().find<TavelFullPageArt>());
+    });
 
     // The study marks and the new-feature badges, each read from the
     // preferences on first use. The settings store and the notification

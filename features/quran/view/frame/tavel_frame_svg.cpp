@@ -1,0 +1,112 @@
+#include "features/quran/view/frame/tavel_frame_svg.h"
+
+#include "features/quran/services/page_drawing/mushaf_page_compiler.h"
+#include "platform/compress/compression.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// A fallback without parentheses, so nested variables resolve inside out.
+const QRegularExpression& innermostVar() {
+    static const QRegularExpression re(QStringLiteral(R"(var\(--mushaf-([a-z-]+),([^()]*)\))"));
+    return re;
+}
+
+// A fill group up to its first closing tag. [\s\S] also crosses lines.
+const QRegularExpression& frameGroup() {
+    static const QRegularExpression re(QStringLiteral(R"re(<g fill="([^"]+)">([\s\S]*?)</g>)re"));
+    return re;
+}
+
+// A self-closing path whose data starts with an absolute move-to. The
+// number classes are ASCII, as the drawing's numbers are.
+const QRegularExpression& framePath() {
+    static const QRegularExpression re(
+        QStringLiteral(R"re(<path d="M[ \t\n\r\f\v]*(-?[0-9.]+)[ ,]+(-?[0-9.]+)[^"]*"[ \t\n\r\f\v]*/>)re"));
+    return re;
+}
+
+bool insideTextWindow(double x, double y) { return x > 560 && x < 4680 && y > 560 && y < 6740; }
+
+}  // namespace
+
+QString tavelFramePartName(TavelFramePart part) {
+    switch (part) {
+        case TavelFramePart::outer:
+            return QStringLiteral("outer");
+        case TavelFramePart::box:
+            return QStringLiteral("box");
+        case TavelFramePart::whole:
+            break;
+    }
+    return QStringLiteral("whole");
+}
+
+std::optional<QRgb> TavelFrameSentinels::of(QStringView token) {
+    for (const Role& r : roles)
+        if (token == QLatin1String(r.token)) return r.sentinel;
+    return std::nullopt;
+}
+
+QString resolveTavelFrameTokens(const QString& svg) {
+    QString current = svg;
+    while (true) {
+        QString next;
+        next.reserve(current.size());
+        qsizetype from = 0;
+        auto it = innermostVar().globalMatch(current);
+        bool changed = false;
+        while (it.hasNext()) {
+            const auto m = it.next();
+            next += QStringView(current).mid(from, m.capturedStart() - from);
+            if (const auto sentinel = TavelFrameSentinels::of(m.capturedView(1)))
+                next += MushafInkSentinels::hex(*sentinel);
+            else
+                next += m.capturedView(2).trimmed();
+            from = m.capturedEnd();
+            changed = true;
+        }
+        if (!changed) return current;
+        next += QStringView(current).mid(from);
+        current = std::move(next);
+    }
+}
+
+std::pair<std::optional<QString>, QString> splitTavelFrame(const QString& svg) {
+    const qsizetype headEnd = svg.indexOf(QLatin1Char('>'));
+    const QString head = headEnd < 0 ? svg : svg.left(headEnd + 1);
+    auto groups = frameGroup().globalMatch(svg);
+    while (groups.hasNext()) {
+        const auto g = groups.next();
+        const QString fill = g.captured(1);
+        const QString content = g.captured(2);
+        auto paths = framePath().globalMatch(content);
+        while (paths.hasNext()) {
+            const auto p = paths.next();
+            bool okX = false, okY = false;
+            const double x = p.capturedView(1).toDouble(&okX);
+            const double y = p.capturedView(2).toDouble(&okY);
+            if (!okX || !okY || !insideTextWindow(x, y)) continue;
+            QString boxPath = p.captured(0);
+            boxPath.replace(boxPath.indexOf(QStringLiteral("<path ")), 6,
+                            QStringLiteral("<path fill=\"") + fill + QStringLiteral("\" "));
+            const QString rest = content.left(p.capturedStart()) + content.mid(p.capturedEnd());
+            const QString group = QStringLiteral("<g fill=\"") + fill + QStringLiteral("\">") + rest +
+                                  QStringLiteral("</g>");
+            const QString without = svg.left(g.capturedStart()) + group + svg.mid(g.capturedEnd());
+            return {head + boxPath + QStringLiteral("</svg>"), without};
+        }
+    }
+    return {std::nullopt, svg};
+}
+
+QByteArray compileTavelFrameLayer(const QByteArray& compressed, TavelFramePart part) {
+    QString svg = QString::fromUtf8(Compression::brotliDecode(compressed));
+    if (part != TavelFramePart::whole) {
+        auto [box, rest] = splitTavelFrame(svg);
+        if (!box) return {};
+        svg = part == TavelFramePart::box ? *box : rest;
+    }
+    return encodeMushafSvgPicture(resolveTavelFrameTokens(svg));
+}
