@@ -1,5 +1,7 @@
 #include "tools/mushaf_pages/mushaf_page_files.h"
 
+#include "tools/mushaf_pages/mushaf_frame_art.h"
+
 #include <QJsonDocument>
 #include <QPainterPath>
 
@@ -268,9 +270,10 @@ QByteArray AyahRegionsWriter::json() const {
 
 QJsonObject pagePlacement(const SetPage& page) {
     if (page.page <= 2) return {};
-    // The body is centred on the printed canvas.
-    const double tx = (kCanvasWidth - page.size.width()) / 2;
-    const double ty = (kCanvasHeight - page.size.height()) / 2;
+    // Where our own frame art rules the text block.
+    const QPointF origin = MushafFrameArt::bodyOrigin(page.page % 2 != 0);
+    const double tx = origin.x();
+    const double ty = origin.y();
     const double r = tx + page.size.width();
     const double b = ty + page.size.height();
     return QJsonObject{{"m", QJsonArray{1, 0, tx, 0, 1, ty, 0, 0, 1}},

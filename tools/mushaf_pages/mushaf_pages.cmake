@@ -11,6 +11,7 @@ add_library(mushaf_pages_builder STATIC
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_page_files.cpp
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_setting_checks.cpp
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_page_set.cpp
+  ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_frame_art.cpp
   ${CMAKE_SOURCE_DIR}/platform/base/atomic_file.cpp
   ${CMAKE_SOURCE_DIR}/platform/compress/compression.cpp
   ${CMAKE_SOURCE_DIR}/platform/compress/stream_codec.cpp)
@@ -32,9 +33,24 @@ add_custom_target(mushaf_pages ALL DEPENDS ${MUSHAF_PAGES_STAMP})
 # lands in a folder that exists.
 add_dependencies(mushaf_pages assets)
 add_dependencies(Sabelune mushaf_pages)
+
+# Our own frame art for the printed-page view, registered with the
+# placements above; rewritten only when its drawing code changes.
+set(MUSHAF_FRAME_STAMP ${CMAKE_BINARY_DIR}/mushaf_frame.stamp)
+add_executable(make_mushaf_frame ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/frame_main.cpp)
+target_link_libraries(make_mushaf_frame PRIVATE mushaf_pages_builder)
+add_custom_command(
+  OUTPUT ${MUSHAF_FRAME_STAMP}
+  COMMAND $<TARGET_FILE:make_mushaf_frame> ${SABELUNE_DATA_DIR} ${MUSHAF_FRAME_STAMP}
+  DEPENDS make_mushaf_frame
+  COMMENT "Drawing the printed-page frame"
+  VERBATIM)
+add_custom_target(mushaf_frame ALL DEPENDS ${MUSHAF_FRAME_STAMP})
+add_dependencies(mushaf_frame assets)
+add_dependencies(Sabelune mushaf_frame)
 foreach(t app_tests sabelune_bench)
   if(TARGET ${t})
-    add_dependencies(${t} mushaf_pages)
+    add_dependencies(${t} mushaf_pages mushaf_frame)
   endif()
 endforeach()
 if(TARGET tools_tests)

@@ -3,11 +3,19 @@
 
 #include "features/quran/services/page_drawing/mushaf_path_data.h"
 #include "features/quran/services/page_drawing/mushaf_svg_document.h"
+#include "features/quran/services/page_drawing/mushaf_page_compiler.h"
+#include "features/quran/services/page_drawing/mushaf_picture.h"
+#include "features/quran/view/frame/tavel_frame_svg.h"
+#include "features/quran/view/geometry/tavel_frame_layout.h"
 #include "features/quran/view/geometry/tavel_page_placement.h"
+#include "tools/mushaf_pages/mushaf_frame_art.h"
 #include "features/quran/view/regions/libyan_mushaf_map.h"
 #include "platform/compress/compression.h"
 
 #include <QJsonDocument>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -312,9 +320,70 @@ TEST(MushafPages, TheProgramsParsersTakeTheRegionsAndThePlacements) {
     EXPECT_FALSE(data.pages[50].odd);
     EXPECT_TRUE(data.pages[187].odd);
     EXPECT_EQ(data.pages[604].corners.size(), 4u);
-    const QPointF centre = data.pages[50].matrix.apply(QPointF(3904 / 2.0, 5504 / 2.0));
-    EXPECT_NEAR(centre.x(), 5220 / 2.0, 1e-9);
-    EXPECT_NEAR(centre.y(), 7291 / 2.0, 1e-9);
+    // The single-page view mirrors the frame's outer half about an axis and
+    // moves the block by its shift: the block must land on that axis, or
+    // the page stands lopsided in its frame.
+    for (int page : {50, 187}) {
+        const TavelFrameLayout single = TavelFrameLayout::of(data.pages[page].odd, false);
+        const QPointF centre = data.pages[page].matrix.apply(QPointF(3904 / 2.0, 5504 / 2.0));
+        EXPECT_NEAR(centre.x() + single.shiftX, *single.mirrorX, 3) << page;
+        EXPECT_NEAR(centre.y(), 7291 / 2.0, 1e-9) << page;
+    }
+}
+
+TEST(MushafPages, OurFrameArtSplitsIntoItsBoxAndOrnamentAroundTheTextBlock) {
+    const SetFixture& f = SetFixture::get();
+    const TavelFullPageData data = TavelFullPageData::parse(QJsonDocument::fromJson(f.files.placement).object());
+    for (int page : {50, 187}) {
+        const bool odd = data.pages[page].odd;
+        const QRectF body = data.pages[page].matrix.applyRect(QRectF(0, 0, 3904, 5504));
+        const QString svg = MushafFrameArt::svg(odd);
+        const auto [box, rest] = splitTavelFrame(svg);
+        ASSERT_TRUE(box) << page;
+        const auto boxDoc = readMushafSvg(resolveTavelFrameTokens(*box));
+        const auto outerDoc = readMushafSvg(resolveTavelFrameTokens(rest));
+        ASSERT_TRUE(boxDoc && outerDoc);
+        EXPECT_EQ(boxDoc->size, QSizeF(5220, 7291));
+        ASSERT_EQ(boxDoc->paths.size(), 1u);
+
+        // Every piece stays on the canvas and off the text: the box rules it
+        // closely, the ornament lies wholly outside the box.
+        auto bounds = [](const MushafSvgPath& p) {
+            QPainterPath path;
+            appendPathData(p.d, path);
+            return path.boundingRect();
+        };
+        const QRectF ruled = bounds(boxDoc->paths[0]);
+        EXPECT_TRUE(ruled.contains(body)) << page;
+        EXPECT_LT(ruled.width() - body.width(), 200) << page;
+        const QRectF canvas = odd ? QRectF(56.5, 0, 5220 - 56.5, 7291) : QRectF(0, 0, 5163.5, 7291);
+        QImage ink(522, 730, QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        QPainter painter(&ink);
+        painter.scale(0.1, 0.1);
+        for (const MushafSvgPath& p : outerDoc->paths) {
+            EXPECT_TRUE(canvas.contains(bounds(p))) << page << " " << p.d.left(40).toStdString();
+            QPainterPath path;
+            appendPathData(p.d, path);
+            path.setFillRule(Qt::OddEvenFill);
+            painter.fillPath(path, Qt::black);
+        }
+        painter.end();
+        int overText = 0;
+        const QRect text = QRectF(ruled.topLeft() / 10, ruled.bottomRight() / 10).toAlignedRect();
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x) overText += qAlpha(ink.pixel(x, y)) > 0;
+        EXPECT_EQ(overText, 0) << "ornament over the text block of page " << page;
+        int drawn = 0;
+        for (int y = 0; y < ink.height(); ++y)
+            for (int x = 0; x < ink.width(); ++x) drawn += qAlpha(ink.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 10000) << "an ornament to speak of";
+        // The frame is drawn in palette roles only, so every palette recolours it.
+        const QByteArray compiled = encodeMushafSvgPicture(resolveTavelFrameTokens(svg));
+        for (const MushafColourSlot& slot : MushafPictureBytes::colourSlots(compiled))
+            EXPECT_TRUE(slot.colour >= TavelFrameSentinels::bg && slot.colour <= TavelFrameSentinels::frameInk)
+                << std::hex << slot.colour;
+    }
 }
 
 TEST(MushafPages, KashidaGoesOnlyWhereTheLettersJoin) {
