@@ -72,9 +72,9 @@ QColor pixelAt(const QImage& shot, const QWidget& window, const QWidget* widget,
 TEST(AssembledAppTest, StartUpRunsEveryStepOrNamesItAndReachesTheHomePage) {
     AssembledApp app;
     ASSERT_NE(app.root(), nullptr);
-    for (const char* step : {"crash reporter", "date-formatting data"})
+    for (const char* step : {"date-formatting data"})
         EXPECT_TRUE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;
-    for (const char* step : {"account sync", "print labels", "recitation services"})
+    for (const char* step : {"crash reporter", "account sync", "print labels", "recitation services"})
         EXPECT_FALSE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;
     EXPECT_FALSE(AlarmService::isInitialized());
 

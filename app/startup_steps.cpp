@@ -26,6 +26,7 @@
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/windows_desktop_bridge.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
+#include "features/crash_reporter/app_crash_reports.h"
 #include "features/support/app_support.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/daily_content/daily_content_update.h"
@@ -243,6 +244,7 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     StartupSteps s;
     s.installUncaughtHandler = installUncaughtPrinter;
     s.installErrorLog = [] { SmokeErrorLog::installFromEnvironment(); };
+    s.installCrashReporter = [] { AppCrashReports::install(); };
     s.waitUntilFilesReadable = [] { return AppFilesGate::waitUntilReadable(); };
     s.installAppPaths = [] { WindowsAppPaths::install(); };
     s.initializeSqlite = [] { Sqlite::initialize(); };

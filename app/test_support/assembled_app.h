@@ -8,6 +8,7 @@
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "features/crash_reporter/app_crash_reports.h"
 #include "features/home/screen/home_screen.h"
 #include "features/shell/shell_screen.h"
 #include "platform/assets/asset_bundle.h"
@@ -93,6 +94,9 @@ public:
         m_engine.reset();
         AssetBundle::setRootFolder(QString());
         MpvAudioPlayer::setAudioOutput(QString());
+        // The start-up installed the process's crash reporter; the next
+        // test's program installs its own over its own folders.
+        AppCrashReports::resetForTesting();
         qInstallMessageHandler(m_previousHandler);
         s_live = nullptr;
     }

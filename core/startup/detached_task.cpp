@@ -11,14 +11,16 @@
 namespace {
 
 QCoro::Task<void> awaitReporting(QCoro::Task<void> task) {
-    QString error;
     try {
         co_await std::move(task);
-        co_return;
     } catch (...) {
-        error = errorText(std::current_exception());
+        // Reported from inside the handler: the handlers can still see the
+        // exception itself (its class), and the stack is the one that
+        // resumed the failed task.
+        const QString error = errorText(std::current_exception());
+        if (!ErrorHooks::reportUncaught(error, ErrorHooks::captureStack()))
+            qDebug().noquote() << QStringLiteral("[uncaught] ") + error;
     }
-    if (!ErrorHooks::reportUncaught(error, QString())) qDebug().noquote() << QStringLiteral("[uncaught] ") + error;
 }
 
 QCoro::Task<void> awaitLogging(QCoro::Task<void> task, QString context) {

@@ -5,6 +5,7 @@ namespace {
 struct Hooks {
     ErrorHooks::UncaughtHandler uncaught;
     ErrorHooks::FrameworkHandler framework;
+    ErrorHooks::StackCapture stack;
 };
 
 Hooks& hooks() {
@@ -21,6 +22,15 @@ void ErrorHooks::setUncaughtHandler(UncaughtHandler handler) { hooks().uncaught 
 ErrorHooks::FrameworkHandler ErrorHooks::frameworkHandler() { return hooks().framework; }
 
 void ErrorHooks::setFrameworkHandler(FrameworkHandler handler) { hooks().framework = std::move(handler); }
+
+ErrorHooks::StackCapture ErrorHooks::stackCapture() { return hooks().stack; }
+
+void ErrorHooks::setStackCapture(StackCapture capture) { hooks().stack = std::move(capture); }
+
+QString ErrorHooks::captureStack() {
+    const StackCapture capture = hooks().stack;
+    return capture ? capture() : QString();
+}
 
 bool ErrorHooks::reportUncaught(const QString& error, const QString& stack) {
     // Copy first: a handler may replace itself while it runs.

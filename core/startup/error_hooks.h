@@ -22,11 +22,18 @@ class ErrorHooks {
 public:
     using UncaughtHandler = std::function<bool(const QString& error, const QString& stack)>;
     using FrameworkHandler = std::function<void(const FrameworkErrorReport& report)>;
+    using StackCapture = std::function<QString()>;
 
     static UncaughtHandler uncaughtHandler();
     static void setUncaughtHandler(UncaughtHandler handler);
     static FrameworkHandler frameworkHandler();
     static void setFrameworkHandler(FrameworkHandler handler);
+
+    // How the stack of the calling thread is written out for a report; set
+    // by the crash reporter. Without one, errors travel without a stack.
+    static StackCapture stackCapture();
+    static void setStackCapture(StackCapture capture);
+    static QString captureStack();
 
     // Passes an error to the current handler; false when there is none.
     static bool reportUncaught(const QString& error, const QString& stack);

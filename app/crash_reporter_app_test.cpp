@@ -1,0 +1,83 @@
+#include "app/test_support/assembled_app.h"
+
+#include "core/startup/detached_task.h"
+#include "features/crash_reporter/app_crash_reports.h"
+#include "features/crash_reporter/crash_reporter.h"
+#include "features/support/app_support.h"
+#include "platform/base/errors.h"
+#include "testing/local_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+// Puts the process's reporter and its hooks back once the program is gone.
+struct ReporterScope {
+    explicit ReporterScope(bool installUnderHarness) {
+        AppCrashReports::installUnderTestHarnessForTesting(installUnderHarness);
+    }
+    ~ReporterScope() { AppCrashReports::resetForTesting(); }
+};
+
+QCoro::Task<void> failWhileSaving() {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    throw StateError(QStringLiteral("\u062D\u0641\u0638 \u0627\u0644\u0645\u0644\u0627\u062D\u0638\u0627\u062A: "
+                                    "cannot write /home/salim/notes.json for salim@example.com"));
+}
+
+QJsonObject queueFile() {
+    QFile file(QDir(AppSupport::supportFolder()).filePath(QStringLiteral("crash_queue.json")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+TEST(CrashReporterInTheProgram, AFailedDetachedTaskIsQueuedScrubbedAndSent) {
+    ReporterScope reporterScope(true);
+    LocalHttpServer server;
+    server.on(QStringLiteral("/sync/v1/crashes"), 200, "{}");
+    AssembledApp app({.preferences = [&server](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), server.url(QString()).toString());
+    }});
+    ASSERT_NE(AppCrashReports::reporter(), nullptr);
+    EXPECT_TRUE(AppCrashReports::reporter()->isInstalled());
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+
+    startDetached(failWhileSaving());
+    ASSERT_TRUE(AssembledApp::waitFor([] { return !queueFile().value(QStringLiteral("items")).toArray().isEmpty(); }, 5000));
+    const QJsonObject queued = queueFile().value(QStringLiteral("items")).toArray().at(0).toObject();
+    EXPECT_EQ(queued.value(QStringLiteral("type")).toString(), QStringLiteral("StateError"));
+    EXPECT_EQ(queued.value(QStringLiteral("message")).toString(),
+              QStringLiteral("<ar>: cannot write /home/<user>/notes.json for <email>"));
+    EXPECT_FALSE(queued.value(QStringLiteral("stack")).toString().isEmpty());
+    EXPECT_EQ(queued.value(QStringLiteral("installed")).toString(), AppScope::installedVersion());
+    // The handler before the reporter still prints the error.
+    EXPECT_TRUE(app.logged(QStringLiteral("[uncaught] \u062D\u0641\u0638")));
+
+    // The upload armed at start-up sends it; nothing is sent before.
+    ASSERT_TRUE(AssembledApp::waitFor([&server] { return !server.requests().isEmpty(); }, 30000));
+    const LocalHttpRequest request = server.requests().first();
+    EXPECT_EQ(request.path, QStringLiteral("/sync/v1/crashes"));
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    EXPECT_EQ(body.value(QStringLiteral("app")).toString(), QStringLiteral("duviz"));
+    EXPECT_EQ(body.value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
+    EXPECT_EQ(body.value(QStringLiteral("install_id")).toString().size(), 32);
+    EXPECT_EQ(body.value(QStringLiteral("version")).toString() + u'+' + QString::number(body.value(QStringLiteral("build")).toInt()),
+              AppScope::installedVersion());
+    const QJsonArray reports = body.value(QStringLiteral("reports")).toArray();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.at(0).toObject().value(QStringLiteral("fingerprint")), queued.value(QStringLiteral("fingerprint")));
+    EXPECT_FALSE(request.body.contains("salim"));
+    ASSERT_TRUE(AssembledApp::waitFor([] { return queueFile().value(QStringLiteral("items")).toArray().isEmpty(); }, 3000));
+    EXPECT_EQ(queueFile().value(QStringLiteral("sent")).toInt(), 1);
+}
+
+}  // namespace
