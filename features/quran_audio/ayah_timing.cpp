@@ -92,11 +92,5 @@ QHash<int, SurahAyahTimings> parseCompactAyahTimings(const QJsonObject& file, co
 QString surahTimingFileName(int surah) { return QStringLiteral("%1.json").arg(surah, 3, 10, QLatin1Char('0')); }
 
 int ayahIndexAt(const QList<AyahTiming>& ayahs, std::chrono::microseconds position) {
-    // The last ayah that has started by now; it sounds until its end.
-    const auto after = std::upper_bound(ayahs.cbegin(), ayahs.cend(), position,
-                                        [](std::chrono::microseconds p, const AyahTiming& t) { return p < t.start; });
-    if (after == ayahs.cbegin()) return -1;
-    const auto current = after - 1;
-    if (position >= current->end) return -1;
-    return int(current - ayahs.cbegin());
+    return indexSoundingAt(ayahs, position);
 }

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -67,3 +68,15 @@ QString surahTimingFileName(int surah);
 // start (the position tick asks many times a second). Index into `ayahs`,
 // or -1 before the first start and after the last end.
 int ayahIndexAt(const QList<AyahTiming>& ayahs, std::chrono::microseconds position);
+
+// The same look-up over any list of spans with `start` and `end`, sorted by
+// start: the last one begun by `position`, while it lasts.
+template <typename Timed>
+int indexSoundingAt(const QList<Timed>& spans, std::chrono::microseconds position) {
+    const auto after = std::upper_bound(spans.cbegin(), spans.cend(), position,
+                                        [](std::chrono::microseconds p, const Timed& t) { return p < t.start; });
+    if (after == spans.cbegin()) return -1;
+    const auto current = after - 1;
+    if (position >= current->end) return -1;
+    return int(current - spans.cbegin());
+}

@@ -61,12 +61,7 @@ QJsonObject WordTiming::toJson() const {
 }
 
 int NemoSurahAlignment::wordIndexAt(std::chrono::microseconds position) const {
-    const auto after = std::upper_bound(words.cbegin(), words.cend(), position,
-                                        [](std::chrono::microseconds p, const WordTiming& w) { return p < w.start; });
-    if (after == words.cbegin()) return -1;
-    const auto current = after - 1;
-    if (position >= current->end) return -1;
-    return int(current - words.cbegin());
+    return indexSoundingAt(words, position);
 }
 
 NemoSurahAlignment parseNemoAlignment(const QJsonObject& json) {
