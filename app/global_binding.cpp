@@ -34,6 +34,9 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
 #include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
+#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/quran_audio_timing_chain.h"
+#include "features/quran_audio/reciter_portraits.h"
 #include "features/settings/accent/accent_color_picker.h"
 #include "features/study_tools/open_study_place.h"
 #include "features/support/app_support.h"
@@ -150,6 +153,19 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<MushafPageSource>()) registry.put(std::make_shared<MushafPageSource>());
     if (!registry.isRegistered<LibyanMushafSvg>())
         registry.lazyPut<LibyanMushafSvg>([] { return std::make_shared<LibyanMushafSvg>(); });
+
+    // The recitation start-up registers the timing chain and the word
+    // timings; were it skipped, they are built from the registered provider
+    // the first time they are asked for.
+    if (!registry.isRegistered<NemoWordTimingRepository>()) registry.lazyPut<NemoWordTimingRepository>([] {
+        return std::make_shared<NemoWordTimingRepository>(Registry::instance().findShared<QuranAudioSourceProvider>());
+    });
+    if (!registry.isRegistered<QuranAudioMetadataRepository>())
+        registry.lazyPut<QuranAudioMetadataRepository>([]() -> std::shared_ptr<QuranAudioMetadataRepository> {
+            auto& r = Registry::instance();
+            return quranAudioTimingChain(r.findShared<QuranAudioSourceProvider>(), r.findShared<NemoWordTimingRepository>());
+        });
+    if (!registry.isRegistered<ReciterPortraits>()) registry.put(unowned(ReciterPortraits::instance()));
 
     // The adhkar collections' stores open their databases on first use.
     if (!registry.isRegistered<AdhkarV2Repository>())

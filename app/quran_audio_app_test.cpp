@@ -2,6 +2,9 @@
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
+#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/reciter_portraits.h"
+#include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/local_http_server.h"
 
@@ -37,6 +40,31 @@ TEST(QuranAudioAppTest, StartUpLoadsTheCatalogueFromTheRecitationServerItIsGiven
     // The catalogue is kept in the documents folder for the next start.
     const QString stored = registry.find<LocalQuranAudioCacheStore>().root() + QStringLiteral("/catalog.json");
     ASSERT_TRUE(AssembledApp::waitFor([&] { return QFile::exists(stored); }, 4000));
+}
+
+// The registry's timing chain reaches the maker's published timings, and
+// the maker's catalogue hands its portrait map to the portrait cache.
+TEST(QuranAudioAppTest, TheRegisteredTimingChainAnswersFromTheMakersServer) {
+    LocalHttpServer server;
+    server.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
+    server.on(QStringLiteral("/timings/talvorin_qaloon/002.json"), 200, fixture("timing_surah_002.json"));
+    const QString host = server.url(QString()).toString();
+    AssembledApp app({.preferences = [host](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), host);
+    }});
+    ASSERT_TRUE(app.untilHome());
+    auto& registry = Registry::instance();
+    ASSERT_TRUE(registry.isRegistered<NemoWordTimingRepository>());
+    auto& chain = registry.find<QuranAudioMetadataRepository>();
+    const std::optional<SurahAyahTimings> timings = awaitTask(chain.getSurahTimings("talvorin_qaloon", 2), 8000);
+    ASSERT_TRUE(timings);
+    EXPECT_EQ(timings->ayahs.size(), 3);
+    EXPECT_EQ(awaitTask(chain.getAyahTiming("talvorin_qaloon", 2, 2), 8000)->startMs(), 5200);
+    // Nothing on the device, nothing shipped, nothing published: none.
+    EXPECT_FALSE(awaitTask(chain.getSurahTimings("talvorin_qaloon", 3), 8000));
+
+    ASSERT_TRUE(AssembledApp::waitFor([] { return ReciterPortraits::instance().withdrawn("withdrawn"); }, 8000));
+    EXPECT_EQ(&registry.find<ReciterPortraits>(), &ReciterPortraits::instance());
 }
 
 TEST(QuranAudioAppTest, WithoutARecitationServerTheCatalogueSaysItIsOff) {

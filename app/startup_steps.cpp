@@ -34,6 +34,9 @@
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
+#include "features/quran_audio/quran_audio_timing_chain.h"
+#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/reciter_portraits.h"
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
@@ -216,7 +219,8 @@ QCoro::Task<void> refreshQuranAudioCatalog(std::shared_ptr<QuranAudioCatalogRefr
 }
 
 // The recitation stack this build has: the disk cache, the source provider
-// over it with the built-in recitations, and the catalogue refresh, which
+// over it with the built-in recitations, the word timings and the chain of
+// ayah-timing sources, the portrait cache, and the catalogue refresh, which
 // starts at once without holding up the window.
 void registerQuranAudioServices() {
     auto& registry = Registry::instance();
@@ -226,7 +230,13 @@ void registerQuranAudioServices() {
     registry.put<QuranAudioCacheStore>(store);
     std::shared_ptr<QuranAudioSourceProvider> provider = QuranAudioSourceProvider::qaloonDefaults(store);
     registry.put(provider);
-    auto refresh = std::make_shared<QuranAudioCatalogRefresh>(provider, store);
+    auto words = std::make_shared<NemoWordTimingRepository>(provider);
+    registry.put(words);
+    registry.put<QuranAudioMetadataRepository>(quranAudioTimingChain(provider, words));
+    // The portrait cache is one per process; the registry hands out that one.
+    registry.put(std::shared_ptr<ReciterPortraits>(&ReciterPortraits::instance(), [](ReciterPortraits*) {}));
+    auto refresh =
+        std::make_shared<QuranAudioCatalogRefresh>(provider, store, QuranAudioCatalogRefresh::HostLookup{}, &ReciterPortraits::instance());
     registry.put(refresh);
     startDetachedLogging(refreshQuranAudioCatalog(refresh), QStringLiteral("[QuranAudio] catalogue: "));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <optional>
@@ -28,5 +30,13 @@ inline QString jsonTextOf(const QJsonValue& value) {
 inline std::optional<QString> jsonOptionalText(const QJsonValue& value) {
     const QString text = jsonTextOf(value).trimmed();
     if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
+// Bytes as strict UTF-8 text, none when any sequence is malformed.
+inline std::optional<QString> strictUtf8Text(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return std::nullopt;
     return text;
 }

@@ -64,6 +64,9 @@ std::optional<QMap<QString, std::optional<QString>>> portraitsFromJson(const QJs
     QMap<QString, std::optional<QString>> out;
     const QJsonObject o = value.toObject();
     for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        // Only text or null say something; a stray number must not withdraw
+        // a reciter's picture.
+        if (!it.value().isString() && !it.value().isNull()) continue;
         const QString address = it.value().isString() ? it.value().toString().trimmed() : QString();
         out.insert(it.key(), address.isEmpty() ? std::nullopt : std::optional<QString>(address));
     }

@@ -2,6 +2,8 @@
 
 #include "features/quran_audio/quran_audio_catalog_client.h"
 #include "features/quran_audio/quran_audio_exception.h"
+#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/reciter_portraits.h"
 #include "platform/http/url_join.h"
 #include "platform/prefs/preferences.h"
 
@@ -33,9 +35,10 @@ std::optional<QUrl> recitationServerBase(const QString& host) {
 }
 
 QuranAudioCatalogRefresh::QuranAudioCatalogRefresh(std::shared_ptr<QuranAudioSourceProvider> provider,
-                                                   std::shared_ptr<LocalQuranAudioCacheStore> store, HostLookup hosts)
+                                                   std::shared_ptr<LocalQuranAudioCacheStore> store, HostLookup hosts,
+                                                   ReciterPortraits* portraits)
     : m_provider(std::move(provider)), m_store(std::move(store)),
-      m_hosts(hosts ? std::move(hosts) : HostLookup(&preferenceHost)) {}
+      m_hosts(hosts ? std::move(hosts) : HostLookup(&preferenceHost)), m_portraits(portraits) {}
 
 QCoro::Task<void> QuranAudioCatalogRefresh::loadSaved() {
     const QList<Recitation> saved = co_await m_store->readCatalog();
@@ -57,6 +60,14 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
             message.set(bad);
             throw QuranAudioException(bad);
         }
+    }
+
+    // Which public recordings have word timings is known only once the
+    // maker's index has been read.
+    if (makerBase) {
+        const QUrl timings = joinUrl(*makerBase, QStringLiteral("/timings"));
+        const ServerUrlLookup lookup = [timings] { return std::optional<QUrl>(timings); };
+        co_await loadServerWordTimingIndex(lookup);
     }
 
     std::optional<QuranAudioCatalog> publicCatalog, makerCatalog;
@@ -104,8 +115,10 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
     if (publicFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] public catalogue: ") + textOf(publicFailure);
     if (makerFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] maker's catalogue: ") + textOf(makerFailure);
 
-    if (publicCatalog) m_provider->mergeRecitations(publicCatalog->toRecitations({}, QStringLiteral("MP3Quran")));
+    if (publicCatalog)
+        m_provider->mergeRecitations(publicCatalog->toRecitations(wordTimingSlugs(), QStringLiteral("MP3Quran")));
     if (makerCatalog) {
+        if (m_portraits) m_portraits->apply(makerCatalog->portraits, false);
         m_provider->mergeRecitations(makerCatalog->toRecitations({}, kSelfHostedRecitationSource));
         if (makerCatalog->ranking) m_provider->ranking = *makerCatalog->ranking;
     }

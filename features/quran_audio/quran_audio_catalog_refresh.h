@@ -5,6 +5,8 @@
 #include "platform/base/observable.h"
 
 #include <QString>
+
+class ReciterPortraits;
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -33,8 +35,11 @@ class QuranAudioCatalogRefresh {
 public:
     using HostLookup = std::function<QString(const char* key)>;
 
+    // `portraits`, when given, takes the portrait map of every refreshed
+    // maker's catalogue.
     QuranAudioCatalogRefresh(std::shared_ptr<QuranAudioSourceProvider> provider,
-                             std::shared_ptr<LocalQuranAudioCacheStore> store, HostLookup hosts = {});
+                             std::shared_ptr<LocalQuranAudioCacheStore> store, HostLookup hosts = {},
+                             ReciterPortraits* portraits = nullptr);
 
     // Empty while the last refresh went well; otherwise what went wrong, for
     // the listener.
@@ -49,4 +54,5 @@ private:
     std::shared_ptr<QuranAudioSourceProvider> m_provider;
     std::shared_ptr<LocalQuranAudioCacheStore> m_store;
     HostLookup m_hosts;
+    ReciterPortraits* m_portraits;
 };

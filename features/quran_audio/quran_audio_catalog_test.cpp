@@ -66,7 +66,9 @@ TEST(QuranAudioCatalogTest, EnvelopesBecomeRecitationsWithKnownIdsReadTimingAndW
     EXPECT_EQ(catalog.ranking->hidden, (QSet<QString>{"gone"}));
     ASSERT_TRUE(catalog.portraits);
     EXPECT_EQ(catalog.portraits->value(QStringLiteral("self_e")), QStringLiteral("https://img.example/e-large.jpg"));
-    EXPECT_FALSE(catalog.portraits->value(QStringLiteral("other")));
+    EXPECT_FALSE(catalog.portraits->contains(QStringLiteral("other")));
+    ASSERT_TRUE(catalog.portraits->contains(QStringLiteral("withdrawn")));
+    EXPECT_FALSE(catalog.portraits->value(QStringLiteral("withdrawn")));
 }
 
 TEST(QuranAudioCatalogTest, SlugsThatAreNotOnePlainSegmentFallBackToTheNumberedId) {

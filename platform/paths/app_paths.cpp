@@ -232,6 +232,11 @@ int AppPaths::sweepStalePartFiles(const QStringList& folders, const QDateTime& b
             if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
             const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().string()));
             if (!partFilePattern().match(name).hasMatch()) continue;
+            // A resumable download keeps its part with a ".meta" record beside
+            // it so the next start can carry on where it stopped.
+            if (name.endsWith(QLatin1String(".part")) &&
+                fs::exists(fs::path(it->path()).concat(".meta"), entryError))
+                continue;
             const auto modified = it->last_write_time(entryError);
             if (entryError || modified >= cutoff) continue;
             if (fs::remove(it->path(), entryError)) ++removed;

@@ -56,7 +56,9 @@ public:
     // Removes the part files that an interrupted write left behind
     // ("<name>.part" and "<name>.part<digits>", as the atomic replace and the
     // database copy name them) in `folders` and their sub-folders, when
-    // they were last modified before `before`; links are not followed.
+    // they were last modified before `before`; links are not followed. A
+    // "<name>.part" with "<name>.part.meta" beside it is a resumable
+    // download waiting to go on, and stays.
     // Returns how many were removed.
     static int sweepStalePartFiles(const QStringList& folders, const QDateTime& before);
 };

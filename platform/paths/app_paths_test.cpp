@@ -105,6 +105,12 @@ TEST_F(AppPathsTest, StalePartFilesOfOurOwnAreSwept) {
         {"databases/tawkit.db.part", true, true},
         {"preferences.json.part", true, true},
         {"deep/a/b/voice.mp3.part", true, true},
+        // A resumable download's part and its record stay; a record alone
+        // does not spare another part of the same stem.
+        {"quran_audio/r1/002.mp3.part", true, false},
+        {"quran_audio/r1/002.mp3.part.meta", true, false},
+        {"quran_audio/r1/003.mp3.part", true, true},
+        {"quran_audio/r1/002.json.part", true, true},
         {"tawkit.db.part1734200000000001", false, false},  // a write going on now
         {"tawkit.db", true, false},
         {"notes.part.txt", true, false},
@@ -131,7 +137,7 @@ TEST_F(AppPathsTest, StalePartFilesOfOurOwnAreSwept) {
         ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
     }
 
-    EXPECT_EQ(AppPaths::sweepStalePartFiles({tmp.path()}, QDateTime::currentDateTimeUtc().addSecs(-60)), 4);
+    EXPECT_EQ(AppPaths::sweepStalePartFiles({tmp.path()}, QDateTime::currentDateTimeUtc().addSecs(-60)), 6);
     for (const Case& c : cases) {
         EXPECT_EQ(QFileInfo::exists(tmp.file(QString::fromLatin1(c.name))), !c.removed) << c.name;
     }
