@@ -41,6 +41,8 @@
 #include "features/study_tools/open_study_place.h"
 #include "features/support/app_support.h"
 #include "features/support/support_controller.h"
+#include "features/tasbih_voice/tasbih_voice_engine.h"
+#include "features/tasbih_voice/tasmee_model_store.h"
 #include "features/zakat/zakat_controller.h"
 #include "core/widgets/native_sheet.h"
 
@@ -204,6 +206,11 @@ void GlobalBinding::dependencies() {
         controller->onInit();
         return controller;
     });
+    // Voice counting for the tasbih screen: the one speech model store, and
+    // the engine that loads the speech library the first time it is asked.
+    if (!registry.isRegistered<TasmeeModelStore>()) registry.put(TasmeeModelStore::sharedInstance());
+    if (!registry.isRegistered<TasbihVoiceEngine>())
+        registry.lazyPut<TasbihVoiceEngine>([] { return TasbihVoiceEngine::makeDefault(); });
     if (!registry.isRegistered<WidgetTasbihTarget>())
         registry.put<WidgetTasbihTarget>(std::make_shared<ControllerTasbihTarget>());
 

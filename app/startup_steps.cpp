@@ -25,6 +25,7 @@
 #include "features/duviz/duviz_banner.h"
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/windows_desktop_bridge.h"
+#include "features/tasbih_voice/tasmee_model_store.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/crash_reporter/app_crash_reports.h"
 #include "features/support/app_support.h"
@@ -188,7 +189,10 @@ void runRootApplication(Engine& engine) {
     liveRoot() = root;
     // The host deletes the root before its engine: the desktop channel must
     // not outlive the messenger it was installed on.
-    QObject::connect(root, &QObject::destroyed, [] { WindowsDesktopBridge::uninstall(); });
+    QObject::connect(root, &QObject::destroyed, [] {
+        WindowsDesktopBridge::uninstall();
+        TasmeeDeviceCapability::useMessenger(nullptr);
+    });
     engine.setRootWidget(root);
     // The host places the root in its window; by the first frame the
     // window is the one the overlays and the adhan banner belong to.
@@ -266,7 +270,11 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     // The audio back end reads numbers in the C locale only and refuses to
     // start under any other.
     s.initializeAudio = [] { std::setlocale(LC_NUMERIC, "C"); };
-    s.installDesktopBridge = [host] { WindowsDesktopBridge::install(host->messenger()); };
+    s.installDesktopBridge = [host] {
+        WindowsDesktopBridge::install(host->messenger());
+        // The speech model's tier asks the host how much memory there is.
+        TasmeeDeviceCapability::useMessenger(&host->messenger());
+    };
     s.loadPrintLabels = loadPrintLabels;
     s.loadCitySupplement = [] { return CityArabicSupplement::load(); };
     s.loadLanguage = loadLanguage;
