@@ -30,6 +30,7 @@
 #include "features/quran/view/geometry/tavel_full_page_art.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran/view/pictures/mushaf_page_pictures.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
 #include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
@@ -149,6 +150,11 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<MushafPageSource>()) registry.put(std::make_shared<MushafPageSource>());
     if (!registry.isRegistered<LibyanMushafSvg>())
         registry.lazyPut<LibyanMushafSvg>([] { return std::make_shared<LibyanMushafSvg>(); });
+    // Pages recoloured for a palette and kept resident for the page views,
+    // which pin what they draw.
+    if (!registry.isRegistered<MushafPagePictures>()) registry.lazyPut<MushafPagePictures>([] {
+        return std::make_shared<MushafPagePictures>(Registry::instance().findShared<LibyanMushafSvg>());
+    });
 
     // The adhkar collections' stores open their databases on first use.
     if (!registry.isRegistered<AdhkarV2Repository>())
