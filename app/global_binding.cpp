@@ -31,6 +31,7 @@
 #include "features/quran/view/geometry/tavel_full_page_art.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran/view/pictures/mushaf_page_pictures.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
 #include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
@@ -155,6 +156,11 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<MushafPageSource>()) registry.put(std::make_shared<MushafPageSource>());
     if (!registry.isRegistered<LibyanMushafSvg>())
         registry.lazyPut<LibyanMushafSvg>([] { return std::make_shared<LibyanMushafSvg>(); });
+    // Pages recoloured for a palette and kept resident for the page views,
+    // which pin what they draw.
+    if (!registry.isRegistered<MushafPagePictures>()) registry.lazyPut<MushafPagePictures>([] {
+        return std::make_shared<MushafPagePictures>(Registry::instance().findShared<LibyanMushafSvg>());
+    });
 
     // The recitation start-up registers the timing chain and the word
     // timings; were it skipped, they are built from the registered provider

@@ -13,5 +13,10 @@ MushafTheme::MushafTheme(SettingsController* settings) : m_settings(settings) {
 }
 
 void MushafTheme::refresh() {
-    active.set(&resolveMushafPalette(m_settings->mushafPaletteId.value(), m_settings->isDarkThemeActive()));
+    const MushafPalette& palette =
+        resolveMushafPalette(m_settings->mushafPaletteId.value(), m_settings->isDarkThemeActive());
+    // The chrome first, so that a screen rebuilding on the palette reads the
+    // matching chrome.
+    chrome.set(&MushafChrome::from(palette));
+    active.set(&palette);
 }

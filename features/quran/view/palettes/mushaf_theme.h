@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/quran/view/palettes/mushaf_chrome.h"
 #include "features/quran/view/palettes/mushaf_palette.h"
 #include "platform/base/observable.h"
 
@@ -18,6 +19,9 @@ public:
     const MushafPalette& palette() const { return *active.value(); }
     // Changes only when a different palette comes into force.
     Observable<const MushafPalette*> active{&MushafPalettes::defaultLight()};
+    // The reader chrome of the palette in force, replaced with it.
+    Observable<const MushafChrome*> chrome{&MushafChrome::from(MushafPalettes::defaultLight())};
+    const MushafChrome& chromeColours() const { return *chrome.value(); }
 
 private:
     void refresh();

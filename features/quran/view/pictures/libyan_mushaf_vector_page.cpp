@@ -1,0 +1,181 @@
+#include "features/quran/view/pictures/libyan_mushaf_vector_page.h"
+
+#include "core/startup/detached_task.h"
+#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "platform/frame_scheduler/frame_scheduler.h"
+
+#include <QPainter>
+
+LibyanMushafVectorPage::LibyanMushafVectorPage(MushafPagePictures& pictures, QString asset,
+                                               const MushafPalette& palette, QWidget* parent)
+    : QWidget(parent), m_pictures(pictures), m_asset(std::move(asset)), m_palette(&palette) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_retryTimer.setSingleShot(true);
+    m_warmTimer.setSingleShot(true);
+    m_repaint = MushafRasterInvalidation::instance().revision.subscribe([this](const int&) { update(); });
+    resolve(true);
+}
+
+LibyanMushafVectorPage::~LibyanMushafVectorPage() {
+    m_retryTimer.stop();
+    m_warmTimer.stop();
+    m_residency.cancel();
+    m_base.dispose();
+    m_detail.dispose();
+    if (m_ref) m_ref->release();
+}
+
+void LibyanMushafVectorPage::display(const QString& asset, const MushafPalette& palette) {
+    if (asset == m_asset && palette == *m_palette) return;
+    const bool newAsset = asset != m_asset;
+    m_asset = asset;
+    m_palette = &palette;
+    if (newAsset) {
+        adopt(std::nullopt);
+        m_retryCount = 0;
+    }
+    resolve(true);
+    update();
+}
+
+void LibyanMushafVectorPage::setSettledView(const MushafSettledView& view) {
+    if (view == m_view) return;
+    m_view = view;
+    update();
+}
+
+void LibyanMushafVectorPage::resolve(bool duringBuild) {
+    const MushafPageInks inks = libyanMushafInks(*m_palette);
+    const int g = ++m_generation;
+    if (auto ref = m_pictures.acquireNow(m_asset, inks)) {
+        adopt(std::move(ref));
+        m_retryCount = 0;
+        if (!duringBuild) update();
+        return;
+    }
+    startDetached(acquireLater(inks, g));
+}
+
+QCoro::Task<void> LibyanMushafVectorPage::acquireLater(MushafPageInks inks, int g) {
+    QPointer<LibyanMushafVectorPage> self(this);
+    MushafPagePictures& pictures = m_pictures;
+    const QString asset = m_asset;
+    std::optional<MushafPageRef> ref;
+    bool dropped = false;
+    bool failed = false;
+    try {
+        ref = co_await pictures.acquire(asset, inks);
+    } catch (const MushafCompileDropped&) {
+        failed = dropped = true;
+    } catch (...) {
+        // A page view shows no errors: it stays blank and tries again.
+        failed = true;
+    }
+    if (!self || self->m_generation != g) {
+        if (ref) ref->release();  // a late answer pins nothing
+        co_return;
+    }
+    if (!failed) {
+        self->adopt(std::move(ref));
+        self->m_retryCount = 0;
+        self->update();
+        co_return;
+    }
+    self->listenForResidency();
+    if (dropped) co_return;
+    ++self->m_retryCount;
+    if (self->m_retryCount >= kMaxFailures) co_return;
+    self->m_retryTimer.stop();
+    self->m_retryTimer.disconnect();
+    self->m_retryTimer.setInterval(self->m_retryCount * kRetryStepMs);
+    QObject::connect(&self->m_retryTimer, &QTimer::timeout, self.data(), [page = self.data(), g] {
+        if (page->m_generation == g) page->resolve(false);
+    });
+    self->m_retryTimer.start();
+}
+
+void LibyanMushafVectorPage::adopt(std::optional<MushafPageRef> ref) {
+    std::optional<MushafPageRef> old = std::move(m_ref);
+    m_ref = std::move(ref);
+    if (old) old->release();
+    if (m_ref) {
+        m_residency.cancel();
+        warmSnapshotWhenIdle();
+    }
+}
+
+void LibyanMushafVectorPage::listenForResidency() {
+    if (m_residency.active()) return;
+    m_residency = m_pictures.residency.subscribe([this](const int&) {
+        if (m_ref) return;
+        if (auto ref = m_pictures.acquireNow(m_asset, libyanMushafInks(*m_palette))) {
+            adopt(std::move(ref));
+            m_retryCount = 0;
+            update();
+        }
+    });
+}
+
+void LibyanMushafVectorPage::warmSnapshotWhenIdle() {
+    const int w = ++m_warmGeneration;
+    auto run = [this, w] {
+        if (m_warmGeneration != w) return;
+        m_warmTimer.stop();
+        if (!m_ref || !m_ref->picture() || devicePixelRatioF() <= 0 || width() <= 0 || height() <= 0) return;
+        painter().prepare(QSizeF(size()));
+    };
+    FrameScheduler::instance().scheduleIdle(run, this);
+    m_warmTimer.stop();
+    m_warmTimer.disconnect();
+    QObject::connect(&m_warmTimer, &QTimer::timeout, this, run);
+    m_warmTimer.start(kWarmTimeoutMs);
+}
+
+MushafPageSnapshotPainter LibyanMushafVectorPage::painter() const {
+    MushafPageSnapshotPainter p;
+    p.picture = m_ref ? m_ref->picture() : nullptr;
+    p.pictureSize = m_ref ? m_ref->size() : QSizeF();
+    p.base = const_cast<MushafPageRasterSlot*>(&m_base);
+    p.detail = const_cast<MushafPageRasterSlot*>(&m_detail);
+    p.devicePixelRatio = devicePixelRatioF();
+    p.view = m_view;
+    p.visibleRect = [this] { return visibleLocalRect(); };
+    return p;
+}
+
+std::optional<QRectF> LibyanMushafVectorPage::visibleLocalRect() const {
+    const QWidget* top = window();
+    if (!top || !isVisible() || width() <= 0 || height() <= 0 || top->width() <= 0 || top->height() <= 0)
+        return std::nullopt;
+    const QRectF screen(QPointF(mapFrom(top, QPoint(0, 0))), QSizeF(top->size()));
+    const QRectF shown = screen.intersected(QRectF(QPointF(0, 0), QSizeF(size())));
+    if (shown.isEmpty()) return std::nullopt;
+    return shown;
+}
+
+void LibyanMushafVectorPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!m_ref || !m_ref->picture()) {
+        p.fillRect(rect(), m_palette->background);
+        return;
+    }
+    p.fillRect(rect(), m_palette->background);
+    painter().paint(p, QSizeF(size()));
+}
+
+void LibyanMushafVectorPage::hideEvent(QHideEvent* event) {
+    // A pending warm-up of a page no longer shown does nothing.
+    ++m_warmGeneration;
+    m_warmTimer.stop();
+    QWidget::hideEvent(event);
+}
+
+void LibyanMushafVectorPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_ref) warmSnapshotWhenIdle();
+}
+
+void LibyanMushafVectorPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_ref) warmSnapshotWhenIdle();
+}
