@@ -25,6 +25,7 @@
 #include "features/home/daily_content/daily_content_reminder_source.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
+#include "features/quran/services/ink/mushaf_ink_repository.h"
 #include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/view/geometry/tavel_full_page_art.h"
@@ -32,6 +33,7 @@
 #include "features/quran/view/palettes/mushaf_theme.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
+#include "features/quran/services/words/mushaf_word_repository.h"
 #include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
 #include "features/settings/accent/accent_color_picker.h"
 #include "features/study_tools/open_study_place.h"
@@ -149,6 +151,14 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<MushafPageSource>()) registry.put(std::make_shared<MushafPageSource>());
     if (!registry.isRegistered<LibyanMushafSvg>())
         registry.lazyPut<LibyanMushafSvg>([] { return std::make_shared<LibyanMushafSvg>(); });
+    // The word table is read at the first question asked of it; the ink
+    // maps are built on the shared ink worker pool, whose threads start with
+    // the first map asked for.
+    if (!registry.isRegistered<MushafWordRepository>())
+        registry.lazyPut<MushafWordRepository>([] { return std::make_shared<MushafWordRepository>(); });
+    if (!registry.isRegistered<MushafInkRepository>()) registry.lazyPut<MushafInkRepository>([] {
+        return std::make_shared<MushafInkRepository>(Registry::instance().findShared<MushafWordRepository>());
+    });
 
     // The adhkar collections' stores open their databases on first use.
     if (!registry.isRegistered<AdhkarV2Repository>())
