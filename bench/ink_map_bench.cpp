@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -29,33 +31,38 @@ SyntheticPage syntheticPage() {
     auto n = [&rng](int lo, int hi) { return QString::number(rng.bounded(lo, hi + 1)); };
     QString text, rings, marks;
     SyntheticPage page;
-    const double wordWidth = (kWidth - 400) / kWordsPerLine;
+    // Every fifth slot of a line holds an ayah's roundel instead of a word.
+    constexpr int kSlots = kWordsPerLine * 5 / 4;
+    const double slotWidth = (kWidth - 400) / kSlots;
     for (int line = 0; line < kLines; ++line) {
         const double centre = kTop + kPitch / 2 + line * kPitch;
-        for (int w = 0; w < kWordsPerLine; ++w) {
-            const double right = kWidth - 200 - w * wordWidth;
+        double ayahRight = kWidth - 200;
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const double right = kWidth - 200 - slot * slotWidth;
+            if (slot % 5 == 4) {
+                const int x = int(right - 50), y = int(centre - 40);
+                rings += QStringLiteral("M%1 %2h30v80h-30zM%3 %4h20v70h-20z").arg(x).arg(y).arg(x + 5).arg(y + 5);
+                marks += QStringLiteral("M%1 %2h10v30h-10z").arg(x + 10).arg(y + 25);
+                const int ayah = int(page.keys.size());
+                page.keys << QStringLiteral("2:%1").arg(ayah + 1);
+                page.runs.insert(page.runs.end(), {double(ayah), 0, right / kWidth, (centre - kPitch / 2) / kHeight,
+                                                   ayahRight / kWidth, (centre + kPitch / 2) / kHeight});
+                page.runs.insert(page.runs.end(), {double(ayah), 1, double(x) / kWidth, double(y) / kHeight,
+                                                   double(x + 30) / kWidth, double(y + 80) / kHeight});
+                ayahRight = right - slotWidth;
+                continue;
+            }
             text += QStringLiteral("<path d=\"");
             for (int c = 0; c < kContoursPerWord; ++c) {
-                const int x = int(right - 8 - c * (wordWidth - 16) / kContoursPerWord);
+                const int x = int(right - 8 - c * (slotWidth - 16) / kContoursPerWord);
                 const int y = int(centre - 60 + rng.bounded(0, 40));
                 text += QStringLiteral("M%1 %2").arg(x).arg(y);
-                for (int s = 0; s < 8; ++s)
-                    text += QStringLiteral("q") + n(-9, 3) + QLatin1Char(' ') + n(-6, 14) + QLatin1Char(' ') + n(-8, 2) + QLatin1Char(' ') + n(-4, 16);
+                for (int step = 0; step < 8; ++step)
+                    text += QStringLiteral("q") + n(-4, 4) + QLatin1Char(' ') + n(-6, 14) + QLatin1Char(' ') + n(-4, 4) +
+                            QLatin1Char(' ') + n(-4, 16);
                 text += QLatin1Char('z');
             }
             text += QStringLiteral("\"/>");
-            if (w % 5 == 4) {
-                const int x = int(right - wordWidth + 10), y = int(centre - 40);
-                rings += QStringLiteral("M%1 %2h60v80h-60zM%3 %4h50v70h-50z").arg(x).arg(y).arg(x + 5).arg(y + 5);
-                marks += QStringLiteral("M%1 %2h20v30h-20z").arg(x + 20).arg(y + 25);
-                const int ayah = int(page.keys.size());
-                page.keys << QStringLiteral("2:%1").arg(ayah + 1);
-                const double l = (right - wordWidth) / kWidth, r = std::min(kWidth - 200, right + 4 * wordWidth) / kWidth;
-                page.runs.insert(page.runs.end(), {double(ayah), 0, l, (centre - kPitch / 2) / kHeight, r,
-                                                   (centre + kPitch / 2) / kHeight});
-                page.runs.insert(page.runs.end(), {double(ayah), 1, double(x) / kWidth, double(y) / kHeight,
-                                                   double(x + 60) / kWidth, double(y + 80) / kHeight});
-            }
         }
     }
     const QString svg = QStringLiteral("<svg viewBox=\"0 0 3904 5504\">"
@@ -89,7 +96,14 @@ void BM_InkMapOnThePool(benchmark::State& state) {
     size_t contours = 0, numerals = 0, lines = 0;
     for (auto _ : state) {
         QFuture<MushafInkResult> built = pool.build(request, 9);
-        while (!built.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // Asleep until the worker's answer arrives, as the UI thread is.
+        if (!built.isFinished()) {
+            QEventLoop loop;
+            QFutureWatcher<MushafInkResult> watcher;
+            QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+            watcher.setFuture(built);
+            if (!built.isFinished()) loop.exec();
+        }
         const MushafPageInkMap map = built.result()->toMap();
         contours = map.contours.size();
         lines = map.lines.size();
@@ -101,7 +115,12 @@ void BM_InkMapOnThePool(benchmark::State& state) {
     // every numeral found, every line fitted.
     if (contours != kLines * kWordsPerLine * kContoursPerWord + size_t(page.keys.size()) || lines != kLines ||
         numerals != size_t(page.keys.size()))
-        state.SkipWithError("the synthetic page did not classify as built");
+        state.SkipWithError(QStringLiteral("the synthetic page did not classify as built: %1 contours, %2 numerals, %3 lines")
+                                .arg(contours)
+                                .arg(numerals)
+                                .arg(lines)
+                                .toUtf8()
+                                .constData());
     state.counters["contours"] = double(contours);
     state.counters["lines"] = double(lines);
     state.counters["stored_kib"] = double(page.stored.size()) / 1024;
