@@ -25,6 +25,7 @@
 #include "features/home/daily_content/daily_content_reminder_source.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
+#include "features/quran/services/ink/mushaf_ink_repository.h"
 #include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/view/frame/tavel_frame_art.h"
@@ -34,6 +35,7 @@
 #include "features/quran/view/pictures/mushaf_page_pictures.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
+#include "features/quran/services/words/mushaf_word_repository.h"
 #include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
 #include "features/quran_audio/nemo_word_timing_repository.h"
 #include "features/quran_audio/quran_audio_timing_chain.h"
@@ -174,6 +176,15 @@ void GlobalBinding::dependencies() {
             return quranAudioTimingChain(r.findShared<QuranAudioSourceProvider>(), r.findShared<NemoWordTimingRepository>());
         });
     if (!registry.isRegistered<ReciterPortraits>()) registry.put(unowned(ReciterPortraits::instance()));
+
+    // The word table is read at the first question asked of it; the ink
+    // maps are built on the shared ink worker pool, whose threads start with
+    // the first map asked for.
+    if (!registry.isRegistered<MushafWordRepository>())
+        registry.lazyPut<MushafWordRepository>([] { return std::make_shared<MushafWordRepository>(); });
+    if (!registry.isRegistered<MushafInkRepository>()) registry.lazyPut<MushafInkRepository>([] {
+        return std::make_shared<MushafInkRepository>(Registry::instance().findShared<MushafWordRepository>());
+    });
 
     // The adhkar collections' stores open their databases on first use.
     if (!registry.isRegistered<AdhkarV2Repository>())

@@ -36,9 +36,10 @@ void appendCommand(QByteArray& out, char command, std::initializer_list<QPointF>
 
 // Appends a glyph's outline moved to `origin`, one closed contour per
 // subpath written with relative steps, and the exact bounds of each contour
-// as written. The font's outlines are quadratic; Qt hands them over as
+// as written with its start point. The font's outlines are quadratic; Qt hands them over as
 // cubics, which are written back as the quadratics they are.
-void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, std::vector<QRectF>* bounds) {
+void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, std::vector<QRectF>* bounds,
+                   std::vector<QPointF>* starts) {
     const int n = glyph.elementCount();
     auto at = [&](int i) { return QPointF(glyph.elementAt(i).x, glyph.elementAt(i).y) + origin; };
     int i = 0;
@@ -81,6 +82,7 @@ void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, s
         }
         out += 'z';
         if (bounds) bounds->push_back(contour.boundingRect());
+        if (starts) starts->push_back(s);
     }
 }
 
@@ -157,6 +159,7 @@ qint32 roundAway(double v) { return qint32(v < 0 ? -std::floor(-v + 0.5) : std::
 QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink) {
     QByteArray frames, names, text, marks;
     std::vector<QRectF> textBounds, markBounds;
+    std::vector<QPointF> textStarts, markStarts;
     std::vector<quint16> textOwners;
     std::vector<WordRef> words;
     for (const SetLine& line : page.lines) {
@@ -169,8 +172,12 @@ QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink
             std::vector<QRectF>* bounds = item.kind == SetItemKind::mark        ? &markBounds
                                           : item.kind == SetItemKind::surahName ? nullptr
                                                                                 : &textBounds;
+            std::vector<QPointF>* starts = item.kind == SetItemKind::mark        ? &markStarts
+                                           : item.kind == SetItemKind::surahName ? nullptr
+                                                                                 : &textStarts;
             const size_t before = bounds ? bounds->size() : 0;
-            for (const PlacedGlyph& g : item.glyphs) appendOutline(*into, setter.glyphPath(page.page, g.glyph), g.origin, bounds);
+            for (const PlacedGlyph& g : item.glyphs)
+                appendOutline(*into, setter.glyphPath(page.page, g.glyph), g.origin, bounds, starts);
             if (item.kind == SetItemKind::word) {
                 words.push_back({item.surah, item.ayah, item.word});
                 textOwners.insert(textOwners.end(), textBounds.size() - before, quint16(words.size()));
@@ -198,6 +205,8 @@ QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink
         ink->page = page.page;
         ink->contourBounds = textBounds;
         ink->contourBounds.insert(ink->contourBounds.end(), markBounds.begin(), markBounds.end());
+        ink->contourStarts = textStarts;
+        ink->contourStarts.insert(ink->contourStarts.end(), markStarts.begin(), markStarts.end());
         ink->owners = textOwners;
         ink->owners.insert(ink->owners.end(), markBounds.size(), kBuilderDecides);
         ink->words = std::move(words);
@@ -205,12 +214,12 @@ QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink
     return svg;
 }
 
-quint32 inkFingerprint(const std::vector<QRectF>& contourBounds) {
+quint32 inkFingerprint(const std::vector<QPointF>& contourStarts) {
     Fnv f;
-    f.feed(quint32(contourBounds.size()));
-    for (const QRectF& b : contourBounds) {
-        f.feed(quint32(roundAway(b.center().x())));
-        f.feed(quint32(roundAway(b.center().y())));
+    f.feed(quint32(contourStarts.size()));
+    for (const QPointF& s : contourStarts) {
+        f.feed(quint32(roundAway(s.x())));
+        f.feed(quint32(roundAway(s.y())));
     }
     return f.h;
 }
@@ -294,7 +303,7 @@ QByteArray wordTable(const std::vector<PageInk>& pages, quint32 version) {
     for (const PageInk& p : pages) {
         if (p.contourBounds.size() > 0xFFFE || p.words.size() > 0xFFFE)
             throw MushafSettingError(QStringLiteral("page %1 has too many contours for the word table").arg(p.page));
-        const quint32 fingerprint = inkFingerprint(p.contourBounds);
+        const quint32 fingerprint = inkFingerprint(p.contourStarts);
         artwork.feed(quint32(p.page));
         artwork.feed(quint32(p.contourBounds.size()));
         artwork.feed(fingerprint);

@@ -24,6 +24,7 @@ struct WordRef {
 struct PageInk {
     int page = 0;
     std::vector<QRectF> contourBounds;  // page units
+    std::vector<QPointF> contourStarts;  // each contour's moveto, page units
     std::vector<quint16> owners;
     std::vector<WordRef> words;          // reading order
 };
@@ -32,9 +33,9 @@ struct PageInk {
 // the ayah marks as their own layers. Fills as the page reader names them.
 QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink);
 
-// 32-bit FNV-1a of the contour count and each contour's rounded centre,
-// the identity the ink maps are matched by.
-quint32 inkFingerprint(const std::vector<QRectF>& contourBounds);
+// 32-bit FNV-1a of the contour count and each contour's rounded start
+// point, the identity the ink maps are matched by.
+quint32 inkFingerprint(const std::vector<QPointF>& contourStarts);
 
 // The ayah regions file, collected page by page in reading order.
 class AyahRegionsWriter {

@@ -112,12 +112,18 @@ quint32 fnv(std::initializer_list<quint32> values, quint32 h = 0x811C9DC5u) {
 
 // The contours of the text layers as the program's own page reader and
 // path splitter see them, in document order.
-std::vector<QRectF> contoursAsRead(const MushafSvgDocument& doc) {
-    std::vector<QRectF> out;
+std::vector<MushafSubpath> contoursAsRead(const MushafSvgDocument& doc) {
+    std::vector<MushafSubpath> out;
     for (const MushafSvgPath& p : doc.paths) {
         if (p.role != MushafLayerRole::text && p.role != MushafLayerRole::mark && p.role != MushafLayerRole::sajda) continue;
-        for (const MushafSubpath& s : splitContours(p.d)) out.push_back(s.bounds());
+        for (const MushafSubpath& s : splitContours(p.d)) out.push_back(s);
     }
+    return out;
+}
+
+std::vector<QPointF> startsOf(const std::vector<MushafSubpath>& contours) {
+    std::vector<QPointF> out;
+    for (const MushafSubpath& s : contours) out.emplace_back(s.startX, s.startY);
     return out;
 }
 
@@ -140,12 +146,15 @@ TEST(MushafPages, EachPageReadsBackThroughThePageReaderWithItsLayersAndContours)
         EXPECT_GT(roles[MushafLayerRole::mark], 0);
 
         // The word table counts and fingerprints exactly these contours.
-        const std::vector<QRectF> read = contoursAsRead(*doc);
+        const std::vector<MushafSubpath> read = contoursAsRead(*doc);
         const PageInk& ink = f.ink(n);
         ASSERT_EQ(read.size(), ink.contourBounds.size());
-        for (size_t i = 0; i < read.size(); ++i)
-            ASSERT_LT((read[i].center() - ink.contourBounds[i].center()).manhattanLength(), 1e-6) << "contour " << i;
-        EXPECT_EQ(inkFingerprint(read), inkFingerprint(ink.contourBounds));
+        ASSERT_EQ(read.size(), ink.contourStarts.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            ASSERT_LT((read[i].bounds().center() - ink.contourBounds[i].center()).manhattanLength(), 1e-6) << "contour " << i;
+            ASSERT_EQ(QPointF(read[i].startX, read[i].startY), ink.contourStarts[i]) << "contour " << i;
+        }
+        EXPECT_EQ(inkFingerprint(startsOf(read)), inkFingerprint(ink.contourStarts));
     }
 }
 
@@ -254,12 +263,12 @@ TEST(MushafPages, TheWordTableBytesNameEveryContoursWord) {
         const TablePage& p = t.pages.at(n);
         const auto doc = readMushafSvg(QString::fromUtf8(f.svg(n)));
         ASSERT_TRUE(doc);
-        const std::vector<QRectF> read = contoursAsRead(*doc);
+        const std::vector<MushafSubpath> read = contoursAsRead(*doc);
         ASSERT_EQ(p.contours, int(read.size()));
-        // The fingerprint as the ink maps take it: count, then rounded centres.
+        // The fingerprint as the ink maps take it: count, then rounded start points.
         quint32 h = fnv({quint32(read.size())});
-        for (const QRectF& r : read)
-            h = fnv({quint32(qint32(std::round(r.center().x()))), quint32(qint32(std::round(r.center().y())))}, h);
+        for (const MushafSubpath& r : read)
+            h = fnv({quint32(qint32(std::round(r.startX))), quint32(qint32(std::round(r.startY)))}, h);
         EXPECT_EQ(p.fingerprint, h);
         EXPECT_EQ(p.cuts, 0);
 
