@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlitecpp-dev libsqlite3-dev libmpv-dev zlib1g-dev libbrotli-dev libicu-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   monajat-data fonts-hosny-amiri
-  libsecret-1-0
+  libsecret-1-0 ffmpeg
   xvfb xauth fonts-noto-core
   sox libsox-fmt-base libsox-fmt-mp3 espeak-ng
 )

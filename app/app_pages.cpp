@@ -43,6 +43,9 @@
 #include "features/study_tools/study_tools_screen.h"
 #include "core/study_marks/browse_feature.h"
 #include "features/support/app_support.h"
+#include "features/support/app_support_actions.h"
+#include "features/support/app_support_screen.h"
+#include "features/support/support_controller.h"
 #include "features/zakat/zakat_controller.h"
 #include "features/zakat/zakat_screen.h"
 
@@ -164,10 +167,22 @@ bool isNumber(const QVariant& value) {
     }
 }
 
+// Every support entry opens the one chat page, or says why there is none.
+void openSupport(QWidget* from) {
+    QPointer<QWidget> context(from);
+    AppSupport::open(from, [context] {
+        if (!context) return;
+        if (Router* router = Router::of(context)) router->push(SettingsScreen::kSupportRoute);
+    });
+}
+
 // Settings screens open their routes on the navigator that shows them;
-// the release notes open as a sheet over the page that asks.
+// the release notes open as a sheet over the page that asks, the invitation
+// goes to the share sheet.
 void pushFromSettings(QWidget* from, const QString& route) {
     if (route == SettingsScreen::kWhatsNewRoute) return startDetached(AppWhatsNew::showArchive(from));
+    if (route == SettingsScreen::kSupportRoute) return openSupport(from);
+    if (route == SettingsScreen::kShareRoute) return startDetached(AppSupportActions::shareApp(from));
     if (Router* router = Router::of(from)) router->push(route);
 }
 
@@ -200,7 +215,7 @@ QWidget* buildHelp() {
         GuideService::request(QStringLiteral("reader"));
     };
     auto self = std::make_shared<QPointer<QWidget>>();
-    actions.openSupport = [self] { AppSupport::open(*self); };
+    actions.openSupport = [self] { openSupport(*self); };
     auto* help = new AppHelpScreen(std::move(actions));
     *self = help;
     return help;
@@ -210,7 +225,7 @@ QWidget* buildHelp() {
 // otherwise why there is none.
 QWidget* buildAbout() {
     auto self = std::make_shared<QPointer<QWidget>>();
-    auto* about = new AppAboutScreen([self] { AppSupport::open(*self); });
+    auto* about = new AppAboutScreen([self] { openSupport(*self); });
     *self = about;
     return about;
 }
@@ -321,6 +336,13 @@ std::vector<RouteDefinition> appPages() {
     }));
     routes.push_back(screen("/home/moon", [] { return new MoonDetailScreen; }));
     routes.push_back(screen("/settings", [] { return new SettingsScreen(pushFromSettings); }));
+    // The support chat; reached only through openSupport, which checks that
+    // support is configured.
+    routes.push_back(RouteDefinition{SettingsScreen::kSupportRoute, [](const QVariant&) -> QWidget* {
+        SupportController* controller = AppSupport::controller();
+        if (!controller) return new PlaceholderPage(AppSupport::notConfiguredText());
+        return new AppSupportScreen(*controller);
+    }});
     routes.push_back(screen("/settings/notifications", [] { return new SettingsNotificationsScreen(pushFromSettings); }));
     routes.push_back(screen("/settings/notifications/before-athan",
                             [] { return new SettingsBeforeAthanScreen(pushWithArguments); }));

@@ -8,6 +8,7 @@
 #include "core/widgets/app_toast.h"
 #include "data/support/support_store.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "features/support/app_support_screen.h"
 #include "features/support/support_api.h"
 #include "features/support/support_controller.h"
 #include "features/support/support_identity.h"
@@ -143,15 +144,14 @@ QCoro::Task<OrderedJsonFields> AppSupport::metadata() {
     co_return meta;
 }
 
-void AppSupport::open(QWidget* from) {
+void AppSupport::open(QWidget* from, const std::function<void()>& show) {
     if (!from) return;
     SupportController* c = controller();
     if (!c) {
         AppToast::show(from, notConfiguredText(), faSolid(0xF05A));
         return;
     }
-    startDetached(c->start());
-    AppToast::show(from,
-                   pick("شاشة المحادثة ليست في هذه النسخة بعد.", "The support chat is not in this build yet."),
-                   faSolid(0xF05A));
+    // Several taps open one chat page.
+    if (AppSupportScreen::isShown() || !show) return;
+    show();
 }

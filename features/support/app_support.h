@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,8 +43,10 @@ public:
     static void listenForAnswers();
     // The full description sent with every message.
     static QCoro::Task<OrderedJsonFields> metadata();
-    // What a support entry point does when tapped.
-    static void open(QWidget* from);
+    // What a support entry point does when tapped: says support is not
+    // configured when no host is set; otherwise, unless the chat is already
+    // on screen, asks `show` to open it.
+    static void open(QWidget* from, const std::function<void()>& show);
 
     static QString notConfiguredText();
 };

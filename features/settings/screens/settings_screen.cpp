@@ -16,11 +16,47 @@
 #include "features/settings/screens/settings_appearance_screen.h"
 #include "features/settings/notifications/settings_notifications_screen.h"
 #include "features/settings/settings_summaries.h"
+#include "features/support/app_support.h"
+#include "features/support/support_controller.h"
+
+#include <QLabel>
 
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
+
+// The count of unread replies beside the support row's title: nothing while
+// no conversation was made in this run or none is unread; it follows the
+// controller from then on.
+class SupportUnreadBadge : public QLabel {
+public:
+    SupportUnreadBadge() {
+        setObjectName(QStringLiteral("supportUnreadBadge"));
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignCenter);
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        setFont(f);
+        setStyleSheet(QStringLiteral("color: white; background: #E0563F; border-radius: 9px; padding: 0 6px;"));
+        setMinimumSize(18, 18);
+        if (SupportController* controller = AppSupport::current())
+            connect(controller, &SupportController::changed, this, [this] { refresh(); });
+        refresh();
+    }
+
+private:
+    void refresh() {
+        const int unread = AppSupport::unread();
+        setText(QString::number(unread));
+        setAccessibleName(QStringLiteral("رسائل غير مقروءة: %1").arg(unread));
+        // Before it has a parent, showing would make it a window of its own:
+        // it then shows with the row.
+        if (unread <= 0) hide();
+        else if (parentWidget()) show();
+    }
+};
 
 QColor tint(quint32 argb) { return QColor::fromRgba(argb); }
 
@@ -165,26 +201,24 @@ QWidget* SettingsScreen::buildGeneralGroup() {
 
 QWidget* SettingsScreen::buildAboutGroup() {
     auto row = [this](QString title, FaGlyph icon, std::optional<QColor> color, QString route,
-                      std::optional<QString> subtitle = std::nullopt) {
-        // The share sheet and the support chat are not part of this build
-        // yet: their rows stay dimmed, chevron and all.
-        const bool available = !route.isEmpty();
+                      std::optional<QString> subtitle = std::nullopt, QWidget* badge = nullptr) {
         return new SettingsRow(SettingsRowOptions{.title = std::move(title),
                                                   .subtitle = std::move(subtitle),
                                                   .icon = icon,
                                                   .tint = color,
                                                   .onTap = [this, route] { open(route); },
-                                                  .enabled = available});
+                                                  .badge = badge});
     };
     return new SettingsGroup(SettingsGroupOptions{
         .title = QStringLiteral("حول التطبيق"),
         .rows = {
             row(QStringLiteral("المساعدة"), faRegular(0xF059), tint(0xFF2D8CF0), QStringLiteral("/settings/help")),
             row(QStringLiteral("ما الجديد"), faSolid(0xF06B), tint(0xFFE0563F), kWhatsNewRoute),
-            row(QStringLiteral("شارك التطبيق"), faSolid(0xF1E0), tint(0xFF3D9A5B), QString()),
+            row(QStringLiteral("شارك التطبيق"), faSolid(0xF1E0), tint(0xFF3D9A5B), kShareRoute),
             row(QStringLiteral("حول التطبيق"), faSolid(0xF05A), tint(0xFF8B5CF6), QStringLiteral("/settings/about")),
-            row(QStringLiteral("تواصل معنا"), faRegular(0xF086), std::nullopt, QString(),
-                QStringLiteral("اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق.")),
+            row(QStringLiteral("تواصل معنا"), faRegular(0xF086), std::nullopt, kSupportRoute,
+                QStringLiteral("اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق."),
+                new SupportUnreadBadge),
         }});
 }
 

@@ -60,6 +60,11 @@ public:
     // What the what's-new row asks the navigator to open: the archive of
     // release notes.
     static inline const QString kWhatsNewRoute = QStringLiteral("/whats-new");
+    // What the support row asks for: the support chat.
+    static inline const QString kSupportRoute = QStringLiteral("/support");
+    // What the share row asks for: the invitation to the program, handed to
+    // the share sheet (no page of its own).
+    static inline const QString kShareRoute = QStringLiteral("share:app");
 
     explicit SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch = LaunchAtSignInPort::desktopChannel(),
                             QWidget* parent = nullptr);

@@ -1,0 +1,245 @@
+#include "app/test_support/assembled_app.h"
+
+#include "core/l10n/app_language.h"
+#include "core/startup/detached_task.h"
+#include "features/settings/about/app_about_screen.h"
+#include "features/settings/about/support_page.h"
+#include "features/settings/help/app_help_screen.h"
+#include "features/settings/blocks/settings_row.h"
+#include "features/support/app_support.h"
+#include "features/support/app_support_screen.h"
+#include "features/support/support_controller.h"
+#include "platform/audio_recorder/test_support/fake_audio_recorder.h"
+#include "platform/paths/app_paths.h"
+#include "testing/local_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr const char* kShots = "support_chat";
+
+LocalHttpResponse answer(int status, const QByteArray& body) {
+    LocalHttpResponse r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+SettingsRow* rowTitled(QWidget* page, const QString& title) {
+    for (auto* row : page->findChildren<SettingsRow*>())
+        if (row->title() == title && !row->isHidden()) return row;
+    return nullptr;
+}
+
+// The chat's platform side for a machine without a microphone or a user to
+// pick files: a recorder that writes a small file, pickers that pick nothing.
+struct FakePlatform {
+    std::shared_ptr<FakeAudioRecorder::Log> mic = std::make_shared<FakeAudioRecorder::Log>();
+    FakePlatform() {
+        SupportScreenServices s = SupportScreenServices::desktop();
+        s.recorder = [log = mic] { return std::make_unique<FakeAudioRecorder>(log); };
+        s.pickMedia = [](QWidget*) -> QCoro::Task<QList<SupportPickedMedia>> { co_return {}; };
+        s.pickFiles = [](QWidget*) -> QCoro::Task<std::optional<QList<SupportPickedFile>>> { co_return std::nullopt; };
+        AppSupportScreen::setServices(s);
+    }
+    ~FakePlatform() { AppSupportScreen::setServices(std::nullopt); }
+};
+
+void writeState(const QByteArray& state) {
+    const QString folder = QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("support"));
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("state.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(state);
+}
+
+AppSupportScreen* chatPage(AssembledApp& app) { return qobject_cast<AppSupportScreen*>(app.router().currentPage()); }
+
+void shoot(AssembledApp& app, const QString& what) {
+    for (const bool english : {false, true})
+        for (const bool dark : {false, true}) {
+            AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
+            app.settings().setThemeMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            // The page takes the theme it is built in: open it again.
+            app.router().pop();
+            AssembledApp::pump(60);
+            app.router().push(QStringLiteral("/support"));
+            AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000);
+            AssembledApp::pump(400);
+            app.shot(QString::fromLatin1(kShots),
+                     what + (english ? QStringLiteral("_en") : QStringLiteral("_ar")) +
+                         (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+        }
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    app.settings().setThemeMode(QStringLiteral("light"));
+}
+
+// A first conversation: the settings row opens the one chat page, a
+// message typed there reaches the service with the device facts, the
+// developer's answer comes back into the chat, and Escape goes back.
+TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
+    FakePlatform platform;
+    LocalHttpServer server;
+    QList<QJsonObject> thread;
+    server.onRequest([&](const LocalHttpRequest& r) -> std::optional<LocalHttpResponse> {
+        const QString base = QStringLiteral("/sync/v1/support/threads");
+        if (r.method == "POST" && r.path == base) return answer(200, R"({"thread":{"id":"t7"},"token":"tok-chat"})");
+        if (r.method == "GET" && r.path == base + QStringLiteral("/t7")) {
+            QJsonArray all;
+            for (const QJsonObject& m : thread) all.append(m);
+            return answer(200, QJsonDocument(QJsonObject{{"thread", QJsonObject{{"messages", all}}}}).toJson());
+        }
+        if (r.method == "POST" && r.path == base + QStringLiteral("/t7/read")) return answer(200, "{}");
+        if (r.method == "POST" && r.path == base + QStringLiteral("/t7/messages")) {
+            const QJsonObject in = QJsonDocument::fromJson(r.body).object();
+            QJsonObject mine{{"seq", thread.size() + 1}, {"id", "u1"}, {"clientId", in.value("clientId")},
+                             {"from", "user"}, {"text", in.value("text")}, {"at", 1'767'261'600'000LL}};
+            thread << mine;
+            thread << QJsonObject{{"seq", thread.size() + 1}, {"id", "s1"}, {"from", "staff"},
+                                  {"text", QStringLiteral("وعليكم السلام، <i>شكرًا</i> لك.")}, {"at", 1'767'262'000'000LL}};
+            return answer(200, QJsonDocument(QJsonObject{{"message", mine}}).toJson());
+        }
+        return std::nullopt;
+    });
+    AssembledApp app({.preferences = [&server](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), server.url(QString()).toString());
+    }});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    EXPECT_FALSE(Registry::instance().isBuilt<SupportController>());
+
+    app.router().push(QStringLiteral("/settings"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings"); }, 3000));
+    SettingsRow* row = rowTitled(app.router().currentPage(), QStringLiteral("تواصل معنا"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+    EXPECT_EQ(app.router().currentPath(), QStringLiteral("/support"));
+    SupportScreen* chat = chatPage(app)->chat();
+    ASSERT_TRUE(AssembledApp::waitFor([] { return AppSupport::current() && AppSupport::current()->isWatching(); }, 5000));
+    EXPECT_TRUE(chat->showsIntro());
+    EXPECT_EQ(chat->action(), SupportScreen::Action::mic);
+
+    // A second request while the chat shows opens nothing more.
+    int shows = 0;
+    AppSupport::open(chat, [&shows] { ++shows; });
+    EXPECT_EQ(shows, 0);
+
+    chat->editor()->setFocus();
+    QTest::keyClicks(chat->editor(), QStringLiteral("السلام عليكم"));
+    ASSERT_EQ(chat->action(), SupportScreen::Action::send);
+    QTest::mouseClick(chat->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return thread.size() == 2; }, 8000));
+    for (const LocalHttpRequest& r : server.requests())
+        if (r.path.endsWith(QStringLiteral("/messages"))) {
+            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            EXPECT_EQ(body.value(QStringLiteral("text")).toString(), QStringLiteral("السلام عليكم"));
+            EXPECT_TRUE(body.value(QStringLiteral("meta")).toObject().contains(QStringLiteral("appVersion")));
+        }
+    startDetached(AppSupport::current()->refresh());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chat->bubbles().size() == 2; }, 8000));
+    EXPECT_TRUE(chat->bubbles().at(1)->fromStaff());
+    EXPECT_EQ(chat->bubbles().at(1)->text(), QStringLiteral("وعليكم السلام، <i>شكرًا</i> لك."));
+    EXPECT_TRUE(chat->editor()->toPlainText().isEmpty());
+
+    // The voice button records through the platform's recorder.
+    QTest::mouseClick(chat->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chat->isRecording(); }, 3000));
+    EXPECT_EQ(platform.mic->starts, 1);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("recording_ar_light"));
+    startDetached(chat->cancelRecording());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !chat->isRecording(); }, 3000));
+
+    shoot(app, QStringLiteral("conversation"));
+
+    chat = chatPage(app)->chat();
+    chat->setFocus();
+    QTest::keyClick(chat, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings"); }, 3000));
+    EXPECT_FALSE(AppSupport::current()->isWatching());
+}
+
+TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereItStands) {
+    FakePlatform platform;
+    AssembledApp app({.preferences = [](Preferences& prefs) {
+        // Nothing listens on this port: every request fails as offline.
+        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), QStringLiteral("http://127.0.0.1:9"));
+        writeState(R"({"threadId":"t1","seq":2,"readSeq":2,"messages":[
+            {"seq":1,"id":"m1","from":"user","text":"التطبيق لا يؤذن في وقت العصر عندي.","at":1767254400000},
+            {"seq":2,"id":"m2","from":"staff","text":"شكرًا لك. هل الإشعارات مفعّلة في إعدادات الجهاز؟","at":1767258000000}],
+          "pending":[
+            {"clientId":"abcdefghij0123456789","text":"نعم، مفعّلة.","createdAt":1767261600000,"attempts":3,"state":"failed","error":"file too large",
+             "files":[{"path":"/nowhere/screen.mp4","name":"screen.mp4","type":"video/mp4","size":120000000,"kind":"video","uploadedId":null,"slotId":null}]},
+            {"clientId":"bbcdefghij0123456789","text":"وهذه صورة الإعدادات.","createdAt":1767261700000,"attempts":1}]})");
+    }});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+
+    app.router().push(QStringLiteral("/settings/about"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings/about"); }, 3000));
+    auto* about = qobject_cast<AppAboutScreen*>(app.router().currentPage());
+    ASSERT_NE(about, nullptr);
+    QTest::mouseClick(about->contactCard(), Qt::LeftButton, {}, about->contactCard()->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+    SupportScreen* chat = chatPage(app)->chat();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chat->showsOfflineBanner(); }, 8000));
+    EXPECT_EQ(chat->bubbles().size(), 4);
+    shoot(app, QStringLiteral("offline"));
+
+    app.router().pop();
+    app.router().pop();
+    app.router().push(QStringLiteral("/settings/help"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings/help"); }, 3000));
+    auto* help = qobject_cast<AppHelpScreen*>(app.router().currentPage());
+    ASSERT_NE(help, nullptr);
+    ASSERT_FALSE(help->cards().isEmpty());
+    // The closing card is the way to support.
+    SupportCard* card = help->cards().last();
+    ASSERT_TRUE(card->isPressable());
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+}
+
+TEST(SupportChatInTheProgram, ABlockedThreadShowsItsNotice) {
+    FakePlatform platform;
+    AssembledApp app({.preferences = [](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), QStringLiteral("http://127.0.0.1:9"));
+        writeState(R"({"threadId":"t1","seq":1,"readSeq":1,"blocked":true,"messages":[
+            {"seq":1,"id":"m1","from":"user","text":"رسالة قديمة.","at":1767254400000}]})");
+    }});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    app.router().push(QStringLiteral("/settings"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings"); }, 3000));
+    SettingsRow* row = rowTitled(app.router().currentPage(), QStringLiteral("تواصل معنا"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+    EXPECT_TRUE(chatPage(app)->chat()->showsBlockedNotice());
+    shoot(app, QStringLiteral("blocked"));
+}
+
+TEST(SupportChatInTheProgram, AFreshChatShowsItsIntroduction) {
+    FakePlatform platform;
+    AssembledApp app({.preferences = [](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), QStringLiteral("http://127.0.0.1:9"));
+    }});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    app.router().push(QStringLiteral("/settings"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings"); }, 3000));
+    QTest::mouseClick(rowTitled(app.router().currentPage(), QStringLiteral("تواصل معنا")), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+    EXPECT_TRUE(chatPage(app)->chat()->showsIntro());
+    shoot(app, QStringLiteral("intro"));
+}
+
+}  // namespace

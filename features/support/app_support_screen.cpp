@@ -1,0 +1,109 @@
+#include "features/support/app_support_screen.h"
+
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/glass_surface.h"
+#include "core/widgets/round_glyph_button.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/support/app_support.h"
+
+#include <QPointer>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+int s_shown = 0;
+std::optional<SupportScreenServices>& servicesOverride() {
+    static std::optional<SupportScreenServices> services;
+    return services;
+}
+
+FaGlyph appGlyph(SupportGlyph glyph) {
+    switch (glyph) {
+    case SupportGlyph::info: return faSolid(0xF05A);
+    case SupportGlyph::attach: return faSolid(0x2B);
+    case SupportGlyph::gallery: return faRegular(0xF302);
+    case SupportGlyph::camera: return faRegular(0xF030);
+    case SupportGlyph::file: return faSolid(0xF0C6);
+    case SupportGlyph::send: return faSolid(0xF062);
+    case SupportGlyph::mic: return faSolid(0xF130);
+    case SupportGlyph::stop: return faSolid(0xF04D);
+    case SupportGlyph::close: return faSolid(0xF00D);
+    }
+    return faSolid(0xF05A);
+}
+
+const QColor kGold = QColor::fromRgba(0xFFC5A059);
+
+}  // namespace
+
+SupportStyle AppSupportScreen::styleFor(const QWidget* context) {
+    const AppTheme& theme = AppTheme::of(context);
+    SupportStyle style;
+    style.accent = kGold;
+    style.background = theme.scaffoldBackground;
+    style.surface = theme.surface;
+    style.text = theme.onSurface;
+    style.muted = theme.onSurface;
+    style.muted.setAlphaF(0.6);
+    style.line = theme.onSurface;
+    style.line.setAlphaF(0.1);
+    style.onAccent = Qt::white;
+    style.fontFamily = AppFonts::interface;
+    return style;
+}
+
+SupportChrome AppSupportScreen::chrome() {
+    SupportChrome chrome;
+    chrome.iconButton = [](QWidget*, SupportGlyph glyph, const QString& tooltip, std::function<void()> action,
+                           bool prominent) -> QWidget* {
+        // Filled buttons keep the chat's own accent-filled form: the shared
+        // round button has a neutral fill only.
+        if (prominent) return nullptr;
+        auto* button = new DozivAdaptiveIconButton(appGlyph(glyph), std::move(action), tooltip, 19, 44, kGold);
+        return button;
+    };
+    chrome.glass = [](QWidget* child, qreal radius) -> QWidget* { return new LiquidGlassPanel(child, radius); };
+    chrome.backButton = [](QWidget*) -> QWidget* { return new GlassBackButton({}, 42); };
+    chrome.sheet = [](QWidget* context, SupportChrome::SheetBuilder builder) -> QCoro::Task<void> {
+        AdaptiveSheetOptions options;
+        options.minSize = 0.3;
+        options.builder = [builder](QWidget*) -> QWidget* {
+            auto holder = std::make_shared<QPointer<QWidget>>();
+            QWidget* content = builder([holder] {
+                if (*holder) SmoothDraggableSheet::close(*holder);
+            });
+            *holder = content;
+            return content;
+        };
+        QCoro::Task<QVariant> open = showAdaptiveSheet(context, 0.42, std::move(options));
+        co_await std::move(open);
+    };
+    chrome.toast = [](QWidget* context, const QString& text) { AppToast::show(context, text, faSolid(0xF05A)); };
+    return chrome;
+}
+
+void AppSupportScreen::setServices(std::optional<SupportScreenServices> services) {
+    servicesOverride() = std::move(services);
+}
+
+bool AppSupportScreen::isShown() { return s_shown > 0; }
+
+AppSupportScreen::AppSupportScreen(SupportController& controller, QWidget* parent) : QWidget(parent) {
+    ++s_shown;
+    setObjectName(QStringLiteral("appSupportScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_chat = new SupportScreen(
+        controller, styleFor(parent ? parent : this), chrome(), QStringLiteral("تواصل معنا"),
+        []() -> QCoro::Task<std::optional<OrderedJsonFields>> { co_return co_await AppSupport::metadata(); },
+        servicesOverride().value_or(SupportScreenServices::desktop()), this);
+    layout->addWidget(m_chat);
+    setFocusProxy(m_chat->editor());
+}
+
+AppSupportScreen::~AppSupportScreen() { --s_shown; }

@@ -1,0 +1,115 @@
+#include "platform/audio_recorder/audio_recorder.h"
+
+#include "platform/base/errors.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <utility>
+
+#include <qcoro/qcoroprocess.h>
+
+namespace {
+
+class ProcessAudioRecorder final : public AudioRecorder {
+public:
+    ~ProcessAudioRecorder() override { kill(); }
+
+    QCoro::Task<bool> hasPermission() override {
+        // A desktop session grants its own user the microphone; there is
+        // nothing to ask.
+        co_return true;
+    }
+
+    QCoro::Task<void> start(AudioRecordConfig config, QString path) override {
+        if (m_process) throw StateError(QStringLiteral("recorder: already recording"));
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        if (program.isEmpty()) {
+            static bool told = false;
+            if (!told) qDebug().noquote() << QStringLiteral("recorder: ffmpeg not found, voice messages cannot be recorded");
+            told = true;
+            throw StateError(QStringLiteral("recorder: ffmpeg not found"));
+        }
+        QStringList filters;
+        // The sound server's own processing stays off: nothing is asked of it
+        // beyond the raw input.
+        if (config.autoGain || config.echoCancel || config.noiseSuppress)
+            qDebug().noquote() << QStringLiteral("recorder: input processing is not available, recording raw input");
+        for (const char* input : {"pulse", "alsa"}) {
+            auto process = std::make_unique<QProcess>();
+            process->setProgram(program);
+            process->setArguments({QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                   QStringLiteral("-f"), QString::fromLatin1(input), QStringLiteral("-i"),
+                                   QStringLiteral("default"), QStringLiteral("-ac"), QString::number(config.channels),
+                                   QStringLiteral("-ar"), QString::number(config.sampleRate), QStringLiteral("-c:a"),
+                                   QStringLiteral("aac"), QStringLiteral("-b:a"), QString::number(config.bitRate),
+                                   QStringLiteral("-f"), QStringLiteral("ipod"), QStringLiteral("-y"), path});
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            auto wrapped = qCoro(*process);
+            const bool started = co_await wrapped.start();
+            if (!started) throw StateError(QStringLiteral("recorder: ffmpeg did not start"));
+            // An input that cannot be opened ends ffmpeg at once.
+            const bool ended = co_await wrapped.waitForFinished(std::chrono::milliseconds(400));
+            if (!ended) {
+                m_process = std::move(process);
+                m_path = path;
+                co_return;
+            }
+        }
+        QFile::remove(path);
+        throw StateError(QStringLiteral("recorder: no audio input could be opened"));
+    }
+
+    QCoro::Task<std::optional<QString>> stop() override {
+        if (!m_process) co_return std::nullopt;
+        std::unique_ptr<QProcess> process = std::move(m_process);
+        const QString path = std::exchange(m_path, QString());
+        // "q" on its input lets ffmpeg finish the file's index.
+        process->write("q");
+        process->closeWriteChannel();
+        auto wrapped = qCoro(*process);
+        if (!co_await wrapped.waitForFinished(std::chrono::seconds(5))) {
+            process->kill();
+            co_await wrapped.waitForFinished(std::chrono::seconds(1));
+            co_return std::nullopt;
+        }
+        if (!QFile::exists(path)) co_return std::nullopt;
+        co_return path;
+    }
+
+    QCoro::Task<void> cancel() override {
+        const QString path = m_path;
+        if (m_process) {
+            std::unique_ptr<QProcess> process = std::move(m_process);
+            process->kill();
+            auto wrapped = qCoro(*process);
+            co_await wrapped.waitForFinished(std::chrono::seconds(2));
+        }
+        if (!path.isEmpty()) QFile::remove(path);
+        m_path.clear();
+    }
+
+    QCoro::Task<void> dispose() override {
+        co_await cancel();
+    }
+
+private:
+    void kill() {
+        if (!m_process) return;
+        m_process->kill();
+        m_process->waitForFinished(1000);
+        m_process.reset();
+        if (!m_path.isEmpty()) QFile::remove(m_path);
+    }
+
+    std::unique_ptr<QProcess> m_process;
+    QString m_path;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioRecorder> makeSystemAudioRecorder() { return std::make_unique<ProcessAudioRecorder>(); }
