@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 namespace {
@@ -134,7 +135,11 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
     EXPECT_EQ(shows, 0);
 
     chat->editor()->setFocus();
-    QTest::keyClicks(chat->editor(), QStringLiteral("السلام عليكم"));
+    // Typed key by key, as a keyboard with an Arabic layout sends it.
+    for (const QChar ch : QStringLiteral("السلام عليكم")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(chat->editor(), &press);
+    }
     ASSERT_EQ(chat->action(), SupportScreen::Action::send);
     QTest::mouseClick(chat->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return thread.size() == 2; }, 8000));
@@ -164,7 +169,11 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
     chat->setFocus();
     QTest::keyClick(chat, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings"); }, 3000));
-    EXPECT_FALSE(AppSupport::current()->isWatching());
+    // The page goes when the event loop deletes it, as the program's own loop does.
+    EXPECT_TRUE(AssembledApp::waitFor([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !AppSupport::current()->isWatching();
+    }, 3000));
 }
 
 TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereItStands) {
@@ -196,6 +205,11 @@ TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereIt
 
     app.router().pop();
     app.router().pop();
+    // The chat page goes once its way out has played.
+    ASSERT_TRUE(AssembledApp::waitFor([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !AppSupportScreen::isShown();
+    }, 3000));
     app.router().push(QStringLiteral("/settings/help"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings/help"); }, 3000));
     auto* help = qobject_cast<AppHelpScreen*>(app.router().currentPage());

@@ -14,6 +14,7 @@
 #include "platform/base/observable.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QDebug>
 #include <QFile>
 #include <QFileDialog>
@@ -693,6 +694,14 @@ bool SupportBubble::shows(const std::optional<SupportMessage>& message, const st
 
 void SupportBubble::setMaxWidth(int width) {
     setMaximumWidth(width);
+    // A wrapped label asks for little width: give the text the line it
+    // needs, up to the bubble's limit.
+    if (m_textLabel) {
+        int widest = 0;
+        for (const QString& line : m_text.split(u'\n'))
+            widest = std::max(widest, m_textLabel->fontMetrics().horizontalAdvance(line));
+        m_textLabel->setMinimumWidth(std::min(widest + 4, std::max(40, width - 24)));
+    }
     for (QWidget* view : m_files)
         if (auto* video = qobject_cast<SupportVideoBubble*>(view)) video->setAvailableWidth(width - 24);
 }
@@ -865,6 +874,9 @@ SupportScreen::SupportScreen(SupportController& controller, SupportStyle style, 
         m_editor->setLayoutDirection(Qt::RightToLeft);
     }
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { rebuildComposer(); });
+    connect(m_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { rebuildComposer(); }, Qt::QueuedConnection);
+    });
     m_input->addWidget(m_editor);
 
     auto* recordingRow = new QWidget;
@@ -1159,6 +1171,8 @@ void SupportScreen::rebuildComposer() {
         if (hadFocus) m_actionButton->setFocus();
     }
     m_input->setCurrentIndex(m_recording ? 1 : 0);
+    // The input is as tall as what it holds now (one to six lines).
+    m_input->setFixedHeight(m_recording ? 36 : m_editor->height());
     m_recordingClock->setText(recordingText());
     m_prepRow->setVisible(m_progress.has_value());
     if (m_progress)
