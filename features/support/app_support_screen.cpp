@@ -22,21 +22,6 @@ std::optional<SupportScreenServices>& servicesOverride() {
     return services;
 }
 
-FaGlyph appGlyph(SupportGlyph glyph) {
-    switch (glyph) {
-    case SupportGlyph::info: return faSolid(0xF05A);
-    case SupportGlyph::attach: return faSolid(0x2B);
-    case SupportGlyph::gallery: return faRegular(0xF302);
-    case SupportGlyph::camera: return faRegular(0xF030);
-    case SupportGlyph::file: return faSolid(0xF0C6);
-    case SupportGlyph::send: return faSolid(0xF062);
-    case SupportGlyph::mic: return faSolid(0xF130);
-    case SupportGlyph::stop: return faSolid(0xF04D);
-    case SupportGlyph::close: return faSolid(0xF00D);
-    }
-    return faSolid(0xF05A);
-}
-
 const QColor kGold = QColor::fromRgba(0xFFC5A059);
 
 }  // namespace
@@ -64,7 +49,7 @@ SupportChrome AppSupportScreen::chrome() {
         // Filled buttons keep the chat's own accent-filled form: the shared
         // round button has a neutral fill only.
         if (prominent) return nullptr;
-        auto* button = new DozivAdaptiveIconButton(appGlyph(glyph), std::move(action), tooltip, 19, 44, kGold);
+        auto* button = new DozivAdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44, kGold);
         return button;
     };
     chrome.glass = [](QWidget* child, qreal radius) -> QWidget* { return new LiquidGlassPanel(child, radius); };

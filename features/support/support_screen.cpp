@@ -41,21 +41,6 @@ constexpr QRgb kStalledOrange = 0xFFEF6C00;
 constexpr QRgb kRecordingRed = 0xFFE53935;
 constexpr qint64 kLargeUpload = 10'485'760;
 
-FaGlyph glyphFor(SupportGlyph glyph) {
-    switch (glyph) {
-    case SupportGlyph::info: return faSolid(0xF05A);
-    case SupportGlyph::attach: return faSolid(0x2B);
-    case SupportGlyph::gallery: return faRegular(0xF302);
-    case SupportGlyph::camera: return faRegular(0xF030);
-    case SupportGlyph::file: return faSolid(0xF0C6);
-    case SupportGlyph::send: return faSolid(0xF062);
-    case SupportGlyph::mic: return faSolid(0xF130);
-    case SupportGlyph::stop: return faSolid(0xF04D);
-    case SupportGlyph::close: return faSolid(0xF00D);
-    }
-    return faSolid(0xF05A);
-}
-
 FaGlyph kindGlyph(SupportFileKind kind) {
     switch (kind) {
     case SupportFileKind::image: return faRegular(0xF03E);
@@ -702,6 +687,9 @@ void SupportBubble::setMaxWidth(int width) {
             widest = std::max(widest, m_textLabel->fontMetrics().horizontalAdvance(line));
         m_textLabel->setMinimumWidth(std::min(widest + 4, std::max(40, width - 24)));
     }
+    if (m_note)
+        m_note->setMinimumWidth(std::min(m_note->fontMetrics().horizontalAdvance(m_note->text()) + 4,
+                                         std::max(40, width - 24)));
     for (QWidget* view : m_files)
         if (auto* video = qobject_cast<SupportVideoBubble*>(view)) video->setAvailableWidth(width - 24);
 }
@@ -872,6 +860,11 @@ SupportScreen::SupportScreen(SupportController& controller, SupportStyle style, 
         palette.setColor(QPalette::Highlight, withAlpha(m_style.accent, 0.35));
         m_editor->setPalette(palette);
         m_editor->setLayoutDirection(Qt::RightToLeft);
+        // Right to left whatever the interface language, the hint included.
+        QTextOption option = m_editor->document()->defaultTextOption();
+        option.setTextDirection(Qt::RightToLeft);
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        m_editor->document()->setDefaultTextOption(option);
     }
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { rebuildComposer(); });
     connect(m_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
@@ -949,7 +942,7 @@ QWidget* SupportScreen::button(SupportGlyph glyph, const QString& tooltip, std::
                                bool prominent) {
     // A host may leave some buttons to the chat's own form by giving none.
     QWidget* b = m_chrome.iconButton ? m_chrome.iconButton(this, glyph, tooltip, action, prominent) : nullptr;
-    if (!b) b = new BuiltInButton(glyphFor(glyph), action, prominent, m_style);
+    if (!b) b = new BuiltInButton(supportGlyphIcon(glyph), action, prominent, m_style);
     b->setToolTip(tooltip);
     b->setAccessibleName(tooltip);
     return b;
@@ -1038,6 +1031,7 @@ QWidget* SupportScreen::buildIntro() {
                             m_style.small(14), m_style.muted, content);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
+    text->setObjectName(QStringLiteral("supportIntroText"));
     text->setMaximumWidth(420);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -1222,6 +1216,9 @@ void SupportScreen::placeLayers() {
     m_list->setGeometry(0, 0, w, h);
     m_listLayout->setContentsMargins(12, listTop, 12, bottom);
     m_intro->setGeometry(0, listTop, w, std::max(0, h - listTop - static_cast<int>(m_composerHeight)));
+    // A wrapped label takes the width it is given, not what its text needs.
+    if (auto* introText = m_intro->findChild<QLabel*>(QStringLiteral("supportIntroText")))
+        introText->setMinimumWidth(std::max(120, std::min(420, w - 64)));
     const QSize offline = m_offline->sizeHint();
     const int offlineWidth = std::min(w - 24, offline.width());
     m_offline->setGeometry((w - offlineWidth) / 2, topInset + 56, offlineWidth, m_offline->heightForWidth(offlineWidth) > 0 ? m_offline->heightForWidth(offlineWidth) : offline.height());

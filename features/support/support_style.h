@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/fa_glyph.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -30,6 +32,8 @@ struct SupportStyle {
 
 // The icons the chat asks its host for.
 enum class SupportGlyph { info, attach, gallery, camera, file, send, mic, stop, close };
+// The icon-font glyph of each (also what the chat draws without a host's).
+FaGlyph supportGlyphIcon(SupportGlyph glyph);
 
 // Host hooks through which the chat builds some controls with the host's
 // own components; each may be absent, and the chat then draws its own.
