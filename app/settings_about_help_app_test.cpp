@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
@@ -107,16 +110,22 @@ TEST(SettingsAboutHelpApp, HubReachesAboutAndHelpByMouseAndKeysAndEscapeComesBac
     AppScope::pump(400);
     ASSERT_EQ(router.currentPath(), QStringLiteral("/settings"));
 
-    // Rows whose services this build lacks are there but dimmed; the
-    // what's-new row is live (its archive is checked with the notes).
-    SettingsRow* whatsNew = rowTitled(router.currentPage(), QStringLiteral("ما الجديد"));
-    ASSERT_NE(whatsNew, nullptr);
-    EXPECT_TRUE(whatsNew->isRowEnabled());
-    for (const char* title : {"شارك التطبيق", "تواصل معنا"}) {
+    // Every row of the group is live (the what's-new archive is checked
+    // with the notes, the chat with support); the share row hands the
+    // invitation over.
+    for (const char* title : {"ما الجديد", "شارك التطبيق", "تواصل معنا"}) {
         SettingsRow* row = rowTitled(router.currentPage(), QString::fromUtf8(title));
         ASSERT_NE(row, nullptr) << title;
-        EXPECT_FALSE(row->isRowEnabled()) << title;
+        EXPECT_TRUE(row->isRowEnabled()) << title;
     }
+    QGuiApplication::clipboard()->clear();
+    SettingsRow* share = rowTitled(router.currentPage(), QStringLiteral("شارك التطبيق"));
+    bringIntoView(share);
+    QTest::mouseClick(share, Qt::LeftButton, {}, share->rect().center());
+    AppScope::pump(100);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
+        QStringLiteral("Sabelune: رفيق المسلم اليومي للقرآن والأذكار ومواقيت الصلاة.")));
+    EXPECT_EQ(router.currentPath(), QStringLiteral("/settings"));
 
     SettingsRow* about = rowTitled(router.currentPage(), QStringLiteral("حول التطبيق"));
     ASSERT_NE(about, nullptr);
