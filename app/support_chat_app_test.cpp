@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace {
@@ -254,6 +255,22 @@ TEST(SupportChatInTheProgram, AFreshChatShowsItsIntroduction) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
     EXPECT_TRUE(chatPage(app)->chat()->showsIntro());
     shoot(app, QStringLiteral("intro"));
+
+    // The paragraph shows whole in the program's own fonts, wide or narrower
+    // (the page opened again in the light theme the shots end with).
+    app.router().pop();
+    AssembledApp::pump(60);
+    app.router().push(QStringLiteral("/support"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+    for (const int width : {1280, 900}) {
+        app.resize(width, 800);
+        auto* text = chatPage(app)->chat()->findChild<QLabel*>(QStringLiteral("supportIntroText"));
+        ASSERT_NE(text, nullptr);
+        AssembledApp::waitFor([&] { return text->width() <= 420 && text->height() >= text->heightForWidth(text->width()); },
+                              3000);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << width << " px wide";
+        if (width == 900) app.shot(QString::fromLatin1(kShots), QStringLiteral("intro_900_ar_light"));
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -208,11 +209,38 @@ public:
         setFixedHeight(lines * lineHeight + 2 * static_cast<int>(document()->documentMargin()) + 4);
     }
 
+    // The editor paints its own hint: the stock one is laid out in the
+    // interface's direction, which leaves an Arabic hint at the left of an
+    // English window while the chat reads right to left.
+    void setHint(const QString& hint, const QColor& color) {
+        setPlaceholderText(hint);
+        m_hintColor = color;
+        QPalette p = palette();
+        p.setColor(QPalette::PlaceholderText, Qt::transparent);
+        setPalette(p);
+    }
+
 protected:
     void changeEvent(QEvent* event) override {
         QPlainTextEdit::changeEvent(event);
         if (event->type() == QEvent::FontChange) fit();
     }
+    void paintEvent(QPaintEvent* event) override {
+        QPlainTextEdit::paintEvent(event);
+        if (placeholderText().isEmpty() || !document()->isEmpty()) return;
+        QPainter p(viewport());
+        p.setLayoutDirection(layoutDirection());
+        p.setFont(font());
+        p.setPen(m_hintColor);
+        const int margin = static_cast<int>(document()->documentMargin());
+        const QRect area = viewport()->rect().adjusted(margin, margin, -margin, -margin);
+        p.drawText(area, static_cast<int>(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignTop)) |
+                             Qt::TextWordWrap,
+                   placeholderText());
+    }
+
+private:
+    QColor m_hintColor;
 };
 
 // The toolbar's ground: the page colour fading out downwards, so the list
@@ -849,18 +877,18 @@ SupportScreen::SupportScreen(SupportController& controller, SupportStyle style, 
     m_inputRow = new QHBoxLayout;
     m_inputRow->setSpacing(8);
     m_input = new QStackedWidget;
-    m_editor = new ComposerEdit;
+    auto* composerEdit = new ComposerEdit;
+    m_editor = composerEdit;
     m_editor->setFont(m_style.body(15.5));
-    m_editor->setPlaceholderText(QStringLiteral("اكتب رسالتك…"));
     m_editor->setAccessibleName(QStringLiteral("اكتب رسالتك…"));
     {
         QPalette palette = m_editor->palette();
         palette.setColor(QPalette::Text, m_style.text);
-        palette.setColor(QPalette::PlaceholderText, m_style.muted);
         palette.setColor(QPalette::Highlight, withAlpha(m_style.accent, 0.35));
         m_editor->setPalette(palette);
+        composerEdit->setHint(QStringLiteral("اكتب رسالتك…"), m_style.muted);
         m_editor->setLayoutDirection(Qt::RightToLeft);
-        // Right to left whatever the interface language, the hint included.
+        // Right to left whatever the interface language.
         QTextOption option = m_editor->document()->defaultTextOption();
         option.setTextDirection(Qt::RightToLeft);
         option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
@@ -1032,8 +1060,10 @@ QWidget* SupportScreen::buildIntro() {
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("supportIntroText"));
-    text->setMaximumWidth(420);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    // Added without an alignment: a box layout sizes a wrapped label by its
+    // height at the column's width, so the label must fill the column; the
+    // column's margins keep the paragraph to a readable measure.
+    column->addWidget(text);
     column->addStretch(1);
     area->setWidget(content);
     return area;
@@ -1216,9 +1246,12 @@ void SupportScreen::placeLayers() {
     m_list->setGeometry(0, 0, w, h);
     m_listLayout->setContentsMargins(12, listTop, 12, bottom);
     m_intro->setGeometry(0, listTop, w, std::max(0, h - listTop - static_cast<int>(m_composerHeight)));
-    // A wrapped label takes the width it is given, not what its text needs.
-    if (auto* introText = m_intro->findChild<QLabel*>(QStringLiteral("supportIntroText")))
-        introText->setMinimumWidth(std::max(120, std::min(420, w - 64)));
+    // The introduction reads at most 420 px wide, centred, and never closer
+    // than 32 px to the sides.
+    if (auto* area = qobject_cast<QScrollArea*>(m_intro); area && area->widget() && area->widget()->layout()) {
+        const int side = std::max(32, (w - 420) / 2);
+        area->widget()->layout()->setContentsMargins(side, 0, side, 0);
+    }
     const QSize offline = m_offline->sizeHint();
     const int offlineWidth = std::min(w - 24, offline.width());
     m_offline->setGeometry((w - offlineWidth) / 2, topInset + 56, offlineWidth, m_offline->heightForWidth(offlineWidth) > 0 ? m_offline->heightForWidth(offlineWidth) : offline.height());

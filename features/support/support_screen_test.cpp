@@ -160,6 +160,60 @@ TEST_F(SupportChatTest, AnEmptyConversationShowsTheIntroAndTheMicUntilSomethingI
     EXPECT_FALSE(controller->isWatching());
 }
 
+// The introduction of an empty chat shows whole and centred at the widths
+// a desktop window takes; a wrapped label laid out by the wrong width loses
+// its last lines.
+TEST_F(SupportChatTest, TheIntroductionShowsWholeAtDesktopWidths) {
+    makeController();
+    auto screen = makeScreen();
+    auto* text = screen->findChild<QLabel*>(QStringLiteral("supportIntroText"));
+    auto* intro = screen->findChild<QWidget*>(QStringLiteral("supportIntro"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(intro, nullptr);
+    for (const int width : {900, 1280}) {
+        screen->resize(width, 800);
+        // Layouts settle in posted events: wait for the paragraph to take its measure.
+        QTest::qWaitFor([&] {
+            return text->isVisible() && text->width() > 0 && text->width() <= 420 &&
+                   text->height() >= text->heightForWidth(text->width());
+        }, 3000);
+        EXPECT_LE(text->width(), 420) << width;
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << width << " px wide";
+        EXPECT_GT(text->heightForWidth(text->width()), text->fontMetrics().lineSpacing()) << width;
+        const QRect onScreen(text->mapTo(screen.get(), QPoint(0, 0)), text->size());
+        EXPECT_LE(std::abs(onScreen.center().x() - width / 2), 2) << width;
+        // Nothing of it lies outside the part of the chat that shows it.
+        EXPECT_TRUE(QRect(intro->mapTo(screen.get(), QPoint(0, 0)), intro->size()).contains(onScreen)) << width;
+    }
+}
+
+// The composer's hint reads right to left, at the right, in both interface
+// languages, as the chat does.
+TEST_F(SupportChatTest, TheComposerHintSitsAtTheRightWhateverTheInterfaceDirection) {
+    makeController();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        auto screen = makeScreen();
+        screen->resize(600, 760);
+        QPlainTextEdit* editor = screen->editor();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible() && editor->viewport()->width() > 300; }, 3000));
+        ASSERT_TRUE(editor->toPlainText().isEmpty());
+        const QImage shot = editor->viewport()->grab().toImage();
+        const QRgb ground = shot.pixel(shot.width() - 1, shot.height() - 1);
+        int left = shot.width(), right = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != ground) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no hint painted";
+        EXPECT_GT(left, shot.width() / 2) << (direction == Qt::LeftToRight ? "left to right" : "right to left");
+        EXPECT_GT(right, shot.width() - 40) << (direction == Qt::LeftToRight ? "left to right" : "right to left");
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 // Each state of a message still in the outbox, with what its status offers.
 TEST_F(SupportChatTest, PendingMessagesShowTheirStateAndOfferRetryAndDiscard) {
     makeController();
