@@ -9,6 +9,7 @@
 #include "testing/fake_credential_vault.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
+#include "testing/assert_soon.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST_F(SupportControllerTest, TheFirstMessageOpensTheThreadAndPosts) {
     awaitTask(c->send(QStringLiteral("   "), {}));
     EXPECT_TRUE(c->pending().isEmpty());
     awaitTask(c->send(QStringLiteral("  السلام عليكم  "), {}));
-    QTRY_VERIFY_WITH_TIMEOUT(c->pending().isEmpty(), 5000);
+    ASSERT_SOON_WITHIN(c->pending().isEmpty(), 5000);
     awaitTask(c->flush());
 
     ASSERT_EQ(service.count("POST", QStringLiteral("/threads")), 1);
@@ -198,13 +199,13 @@ TEST_F(SupportControllerTest, TransientFailuresRetryAfterAGrowingDelay) {
     const QList<qint64> delays{5, 15, 45, 135, 405, 600, 600, 600};
     for (int attempt = 1; attempt <= delays.size(); ++attempt) {
         if (attempt > 1) awaitTask(c->flush());
-        QTRY_VERIFY_WITH_TIMEOUT(c->scheduledRetrySeconds() == delays.at(attempt - 1), 5000);
+        ASSERT_SOON_WITHIN(c->scheduledRetrySeconds() == delays.at(attempt - 1), 5000);
         EXPECT_EQ(c->pending().first().attempts, attempt);
         EXPECT_EQ(c->pending().first().state, OutboxState::waiting);
         EXPECT_EQ(c->error(), QStringLiteral("busy"));
     }
     awaitTask(c->retry(id));
-    QTRY_VERIFY_WITH_TIMEOUT(c->scheduledRetrySeconds() == 5, 5000);
+    ASSERT_SOON_WITHIN(c->scheduledRetrySeconds() == 5, 5000);
     EXPECT_EQ(c->pending().first().attempts, 1);
     struct Case {
         int attempts;
@@ -224,7 +225,7 @@ TEST_F(SupportControllerTest, TheRetryTimerSendsAgainByItself) {
     auto c = makeController({100ms, 2ms});
     awaitTask(c->start());
     awaitTask(c->send(QStringLiteral("one"), {}));
-    QTRY_VERIFY_WITH_TIMEOUT(c->pending().isEmpty() && !c->error(), 5000);
+    ASSERT_SOON_WITHIN(c->pending().isEmpty() && !c->error(), 5000);
     EXPECT_EQ(service.count("POST", QStringLiteral("/messages")), 3);
     EXPECT_EQ(c->error(), std::nullopt);
 }
@@ -243,7 +244,7 @@ TEST_F(SupportControllerTest, RefusalsStayWithTheirMessage) {
     auto c = makeController();
     awaitTask(c->start());
     for (const char* text : {"first", "second", "third"}) awaitTask(c->send(QString::fromLatin1(text), {}));
-    QTRY_VERIFY_WITH_TIMEOUT(c->scheduledRetrySeconds().has_value(), 5000);
+    ASSERT_SOON_WITHIN(c->scheduledRetrySeconds().has_value(), 5000);
     awaitTask(c->flush());
     refuse = QStringLiteral("blocked");
     awaitTask(c->flush());
@@ -258,7 +259,7 @@ TEST_F(SupportControllerTest, RefusalsStayWithTheirMessage) {
 
     refuse = QStringLiteral("file type not accepted");
     awaitTask(c->retry(c->pending().at(0).clientId));
-    QTRY_COMPARE_WITH_TIMEOUT(c->pending().size(), 1, 5000);
+    ASSERT_SOON_EQ_WITHIN(c->pending().size(), 1, 5000);
     EXPECT_EQ(c->pending().first().text, QStringLiteral("first"));
     EXPECT_EQ(c->pending().first().error, QStringLiteral("file type not accepted"));
     EXPECT_EQ(c->messages().size(), 2);
@@ -272,7 +273,7 @@ TEST_F(SupportControllerTest, AMissingOrOversizedFileFailsItsMessageOnly) {
     awaitTask(c->send(QStringLiteral("gone"), {draft(attach(QStringLiteral("a.txt"), "abc"))}));
     awaitTask(c->send(QStringLiteral("big"), {draft(attach(QStringLiteral("b.png"), "abcd"), SupportFileKind::image)}));
     awaitTask(c->send(QStringLiteral("fine"), {}));
-    QTRY_VERIFY_WITH_TIMEOUT(idle(*c), 5000);
+    ASSERT_SOON_WITHIN(idle(*c), 5000);
     awaitTask(c->flush());
     ASSERT_EQ(c->pending().size(), 3);
     QFile::remove(c->pending().at(0).files.first().path);
@@ -302,7 +303,7 @@ TEST_F(SupportControllerTest, AnInterruptedUploadResumesIntoTheSameSlot) {
         auto c = makeController();
         awaitTask(c->start());
         awaitTask(c->send(QStringLiteral("with file"), {draft(attach(QStringLiteral("clip.bin"), bytes))}));
-        QTRY_COMPARE_WITH_TIMEOUT(c->pending().value(0).attempts, 1, 5000);
+        ASSERT_SOON_EQ_WITHIN(c->pending().value(0).attempts, 1, 5000);
         EXPECT_EQ(c->pending().first().files.first().slotId, QStringLiteral("u1"));
         EXPECT_EQ(c->pending().first().files.first().uploadedId, std::nullopt);
         EXPECT_NEAR(*c->progress(c->pending().first().clientId), 0.4, 1e-9);
@@ -310,7 +311,7 @@ TEST_F(SupportControllerTest, AnInterruptedUploadResumesIntoTheSameSlot) {
     cut = false;
     auto c = makeController();
     awaitTask(c->start());
-    QTRY_VERIFY_WITH_TIMEOUT(c->pending().isEmpty(), 5000);
+    ASSERT_SOON_WITHIN(c->pending().isEmpty(), 5000);
     EXPECT_EQ(service.reservations, 1);
     EXPECT_EQ(service.putOffsets(), (QList<qint64>{0, 400, 400, 800}));
     const LocalHttpRequest post = [&] {
@@ -338,12 +339,12 @@ TEST_F(SupportControllerTest, APieceRefusedOnceGoesOnAtAFreshAddress) {
     auto c = makeController();
     awaitTask(c->start());
     awaitTask(c->send(QStringLiteral("ok"), {draft(attach(QStringLiteral("a.bin"), QByteArray(1000, 'a')))}));
-    QTRY_VERIFY_WITH_TIMEOUT(c->pending().isEmpty(), 5000);
+    ASSERT_SOON_WITHIN(c->pending().isEmpty(), 5000);
     EXPECT_EQ(service.putOffsets(), (QList<qint64>{0, 400, 400, 800}));
 
     forbidden = 2;
     awaitTask(c->send(QStringLiteral("no"), {draft(attach(QStringLiteral("b.bin"), QByteArray(1000, 'b')))}));
-    QTRY_COMPARE_WITH_TIMEOUT(c->pending().value(0).state, OutboxState::failed, 5000);
+    ASSERT_SOON_EQ_WITHIN(c->pending().value(0).state, OutboxState::failed, 5000);
     EXPECT_EQ(c->pending().first().error, QStringLiteral("expired"));
 }
 
@@ -361,7 +362,7 @@ TEST_F(SupportControllerTest, AMessageDiscardedDuringItsUploadIsNotPosted) {
     awaitTask(c->start());
     awaitTask(c->send(QStringLiteral("oops"), {draft(attach(QStringLiteral("a.bin"), "data"))}));
     const QString id = c->pending().first().clientId;
-    QTRY_COMPARE_WITH_TIMEOUT(service.count("PUT", QStringLiteral("/put/u1")), 1, 5000);
+    ASSERT_SOON_EQ_WITHIN(service.count("PUT", QStringLiteral("/put/u1")), 1, 5000);
     awaitTask(c->discard(id));
     EXPECT_FALSE(QFileInfo::exists(QDir(store->outbox()).filePath(id)));
     EXPECT_EQ(c->progress(id), std::nullopt);
@@ -379,9 +380,9 @@ TEST_F(SupportControllerTest, RepliesAreReadWhileShownAndUnreadOtherwise) {
     awaitTask(c->start());
     c->watch(true);
     service.addStaffReply(QStringLiteral("أهلًا"));
-    QTRY_COMPARE_WITH_TIMEOUT(c->messages().size(), 1, 5000);
+    ASSERT_SOON_EQ_WITHIN(c->messages().size(), 1, 5000);
     // Overlapping refreshes may each confirm the same mark.
-    QTRY_VERIFY_WITH_TIMEOUT(service.count("POST", QStringLiteral("/read")) >= 1, 5000);
+    ASSERT_SOON_WITHIN(service.count("POST", QStringLiteral("/read")) >= 1, 5000);
     EXPECT_EQ(c->unread(), 0);
     EXPECT_EQ(store->readSeq, 1);
     c->watch(false);
@@ -408,11 +409,11 @@ TEST_F(SupportControllerTest, AConnectionCheckSendsTheOutbox) {
     auto c = makeController();
     awaitTask(c->start());
     awaitTask(c->send(QStringLiteral("later"), {}));
-    QTRY_COMPARE_WITH_TIMEOUT(c->pending().value(0).attempts, 1, 5000);
+    ASSERT_SOON_EQ_WITHIN(c->pending().value(0).attempts, 1, 5000);
     down = false;
     // The retry is an hour of test seconds away: only the report sends.
     connectivity->report(true);
-    QTRY_VERIFY_WITH_TIMEOUT(c->pending().isEmpty(), 5000);
+    ASSERT_SOON_WITHIN(c->pending().isEmpty(), 5000);
 }
 
 }  // namespace

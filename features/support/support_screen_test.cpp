@@ -14,6 +14,7 @@
 #include "testing/fake_credential_vault.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
+#include "testing/assert_soon.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ protected:
 TEST_F(SupportChatTest, AnEmptyConversationShowsTheIntroAndTheMicUntilSomethingIsWritten) {
     makeController();
     auto screen = makeScreen();
-    QTRY_VERIFY(controller->isWatching());
+    ASSERT_SOON(controller->isWatching());
     EXPECT_TRUE(screen->showsIntro());
     EXPECT_FALSE(screen->showsOfflineBanner());
     EXPECT_EQ(screen->action(), SupportScreen::Action::mic);
@@ -149,11 +150,11 @@ TEST_F(SupportChatTest, AnEmptyConversationShowsTheIntroAndTheMicUntilSomethingI
 
     // The send button queues the text as written and empties the composer.
     QTest::mouseClick(screen->actionButton(), Qt::LeftButton);
-    QTRY_COMPARE(controller->messages().size(), 1);
+    ASSERT_SOON_EQ(controller->messages().size(), 1);
     EXPECT_EQ(controller->messages().first().text, QStringLiteral("ق"));
     EXPECT_TRUE(screen->editor()->toPlainText().isEmpty());
     EXPECT_FALSE(screen->showsIntro());
-    QTRY_COMPARE(screen->bubbles().size(), 1);
+    ASSERT_SOON_EQ(screen->bubbles().size(), 1);
     EXPECT_EQ(screen->action(), SupportScreen::Action::mic);
 
     screen.reset();
@@ -274,14 +275,14 @@ TEST_F(SupportChatTest, RetryAndDiscardReachTheOutbox) {
         {"clientId":"bbcdefghij0123456789","text":"second","createdAt":2,"attempts":1,"state":"failed","error":"x"}]})",
                    false);
     auto screen = makeScreen();
-    QTRY_COMPARE(screen->bubbles().size(), 2);
+    ASSERT_SOON_EQ(screen->bubbles().size(), 2);
     // The cross discards the second; the red text retries the first.
     screen->bubbles().at(1)->discardButton()->trigger();
-    QTRY_COMPARE(controller->pending().size(), 1);
+    ASSERT_SOON_EQ(controller->pending().size(), 1);
     EXPECT_EQ(controller->pending().first().text, QStringLiteral("first"));
-    QTRY_COMPARE(screen->bubbles().size(), 1);
+    ASSERT_SOON_EQ(screen->bubbles().size(), 1);
     screen->bubbles().first()->status()->trigger();
-    QTRY_VERIFY(controller->pending().first().state == OutboxState::waiting ||
+    ASSERT_SOON(controller->pending().first().state == OutboxState::waiting ||
                 controller->pending().first().attempts > 1);
 }
 
@@ -290,11 +291,11 @@ TEST_F(SupportChatTest, TheOfflineBannerShowsOnlyWhileSomethingWaits) {
                    false);
     vault->secrets.insert(store->tokenName(), QStringLiteral("tok"));
     auto screen = makeScreen();
-    QTRY_COMPARE(controller->error(), std::optional<QString>(QStringLiteral("offline")));
-    QTRY_VERIFY(screen->showsOfflineBanner());
+    ASSERT_SOON_EQ(controller->error(), std::optional<QString>(QStringLiteral("offline")));
+    ASSERT_SOON(screen->showsOfflineBanner());
     EXPECT_FALSE(screen->showsIntro());
     awaitTask(controller->discard(QStringLiteral("abcdefghij0123456789")));
-    QTRY_VERIFY(!screen->showsOfflineBanner());
+    ASSERT_SOON(!screen->showsOfflineBanner());
     EXPECT_EQ(controller->error(), std::optional<QString>(QStringLiteral("offline")));
 }
 
@@ -390,13 +391,13 @@ TEST_F(SupportChatTest, VideosArePreparedInTurnAndSendWaitsForTheLast) {
     awaitTask(screen->pickMedia());
     ASSERT_EQ(screen->drafts().size(), 1);  // the photo at once
     for (int i = 0; i < 3; ++i) {
-        QTRY_COMPARE(heldVideos.size(), i + 1);
+        ASSERT_SOON_EQ(heldVideos.size(), i + 1);
         EXPECT_EQ(screen->preparationProgress(), std::optional<double>(0.0));
         EXPECT_EQ(screen->action(), SupportScreen::Action::send);
         EXPECT_FALSE(screen->actionEnabled());
         heldVideos.at(i)->resolve(true);
     }
-    QTRY_VERIFY(!screen->preparationProgress());
+    ASSERT_SOON(!screen->preparationProgress());
     EXPECT_TRUE(screen->actionEnabled());
     QStringList names;
     for (const SupportDraftFile& d : screen->drafts()) names << d.name;
@@ -409,10 +410,10 @@ TEST_F(SupportChatTest, VideosArePreparedInTurnAndSendWaitsForTheLast) {
     pickedMedia = {{fileOf(QStringLiteral("w1.mp4"), 10), std::nullopt},
                    {fileOf(QStringLiteral("w2.mp4"), 10), std::nullopt}};
     awaitTask(screen->pickMedia());
-    QTRY_COMPARE(heldVideos.size(), 1);
+    ASSERT_SOON_EQ(heldVideos.size(), 1);
     screen->cancelPreparation();
     heldVideos.first()->resolve(true);
-    QTRY_VERIFY(!screen->preparationProgress());
+    ASSERT_SOON(!screen->preparationProgress());
     EXPECT_EQ(heldVideos.size(), 1);
     EXPECT_EQ(screen->drafts().last().name, QStringLiteral("w1.mp4"));
     EXPECT_EQ(screen->drafts().size(), 5);
@@ -424,7 +425,7 @@ TEST_F(SupportChatTest, VideosOverTheLimitAreRefused) {
     pickedMedia = {{fileOf(QStringLiteral("big.mp4"), 100'000'000), std::nullopt},
                    {fileOf(QStringLiteral("edge.mp4"), 99'614'720), std::nullopt}};
     awaitTask(screen->pickMedia());
-    QTRY_VERIFY(!screen->preparationProgress() && screen->drafts().size() == 1);
+    ASSERT_SOON(!screen->preparationProgress() && screen->drafts().size() == 1);
     EXPECT_EQ(screen->drafts().first().name, QStringLiteral("edge.mp4"));
     EXPECT_EQ(toasts, QStringList{supportTooLargeText(SupportFileKind::video, 100'000'000)});
 }
@@ -438,7 +439,7 @@ TEST_F(SupportChatTest, ARecordingBecomesAVoiceDraftWhenItLastsASecond) {
     mic->holdPermission = true;
     testing_support::Running<void> first(screen->toggleRecording());
     testing_support::Running<void> second(screen->toggleRecording());
-    QTRY_VERIFY(mic->heldPermission != nullptr);
+    ASSERT_SOON(mic->heldPermission != nullptr);
     mic->heldPermission->resolve(true);
     first.wait();
     second.wait();
@@ -479,7 +480,7 @@ TEST_F(SupportChatTest, ARecordingLeftRunningStopsAtFiveMinutes) {
     awaitTask(screen->toggleRecording());
     ASSERT_TRUE(screen->isRecording());
     clock.advanceSecs(300);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->isRecording(), 4000);
+    ASSERT_SOON_WITHIN(!screen->isRecording(), 4000);
     ASSERT_EQ(screen->drafts().size(), 1);
     EXPECT_EQ(screen->drafts().first().name, QStringLiteral("voice-300s.m4a"));
 }
@@ -498,12 +499,12 @@ TEST_F(SupportChatTest, ClosingTheChatDuringAStartLetsTheMicrophoneGo) {
     auto screen = makeScreen();
     mic->holdPermission = true;
     testing_support::Running<void> press(screen->toggleRecording());
-    QTRY_VERIFY(mic->heldPermission != nullptr);
+    ASSERT_SOON(mic->heldPermission != nullptr);
     const std::shared_ptr<SupportVoiceRecorder> recorder = screen->recorder();
     screen.reset();
     mic->heldPermission->resolve(true);
     press.wait();
-    QTRY_VERIFY(mic->released);
+    ASSERT_SOON(mic->released);
     EXPECT_FALSE(mic->recording);
     EXPECT_FALSE(recorder->isRecording());
 }
@@ -518,7 +519,7 @@ TEST_F(SupportChatTest, TheFactsSheetListsWhatTravelsWithAMessage) {
     });
     testing_support::Running<void> sheet(screen->showMetadata());
     QWidget* content = nullptr;
-    QTRY_VERIFY((content = screen->findChild<QWidget*>(QStringLiteral("supportMetadataSheet"))) != nullptr);
+    ASSERT_SOON((content = screen->findChild<QWidget*>(QStringLiteral("supportMetadataSheet"))) != nullptr);
     QStringList lines;
     for (QLabel* l : content->findChildren<QLabel*>(QStringLiteral("supportMetadataLine"))) lines << l->text();
     EXPECT_EQ(lines, (QStringList{"platform: linux", "textScale: 1", "city: null", "signedIn: false"}));
@@ -528,7 +529,7 @@ TEST_F(SupportChatTest, TheFactsSheetListsWhatTravelsWithAMessage) {
 
     auto bare = makeScreen([]() -> QCoro::Task<std::optional<OrderedJsonFields>> { co_return std::nullopt; });
     testing_support::Running<void> empty(bare->showMetadata());
-    QTRY_VERIFY((content = bare->findChild<QWidget*>(QStringLiteral("supportMetadataSheet"))) != nullptr);
+    ASSERT_SOON((content = bare->findChild<QWidget*>(QStringLiteral("supportMetadataSheet"))) != nullptr);
     EXPECT_TRUE(content->findChildren<QLabel*>(QStringLiteral("supportMetadataLine")).isEmpty());
     bare.reset();
     empty.wait();
@@ -568,7 +569,7 @@ TEST(SupportVideoBubbleTest, ATapOpensOnceAndAFailureOffersAnotherTry) {
     bubble.show();
 
     QTest::mouseClick(&bubble, Qt::LeftButton);
-    QTRY_COMPARE(player->asked.size(), 1);
+    ASSERT_SOON_EQ(player->asked.size(), 1);
     EXPECT_EQ(bubble.phase(), SupportVideoBubble::Phase::opening);
     QTest::mouseClick(&bubble, Qt::LeftButton);
     QTest::qWait(0);
@@ -576,15 +577,15 @@ TEST(SupportVideoBubbleTest, ATapOpensOnceAndAFailureOffersAnotherTry) {
     EXPECT_EQ(urlAsks, 1);
 
     player->held->resolve(SupportVideoPlayOutcome::failed);
-    QTRY_COMPARE(bubble.phase(), SupportVideoBubble::Phase::failed);
+    ASSERT_SOON_EQ(bubble.phase(), SupportVideoBubble::Phase::failed);
     EXPECT_TRUE(bubble.retryPill()->isVisible());
     QTest::mouseClick(&bubble, Qt::LeftButton);  // only the pill plays again
     QTest::qWait(0);
     EXPECT_EQ(player->asked.size(), 1);
     bubble.retryPill()->trigger();
-    QTRY_COMPARE(player->asked.size(), 2);
+    ASSERT_SOON_EQ(player->asked.size(), 2);
     player->held->resolve(SupportVideoPlayOutcome::played);
-    QTRY_COMPARE(bubble.phase(), SupportVideoBubble::Phase::idle);
+    ASSERT_SOON_EQ(bubble.phase(), SupportVideoBubble::Phase::idle);
     EXPECT_FALSE(bubble.retryPill()->isVisible());
 }
 

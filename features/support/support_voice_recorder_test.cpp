@@ -3,6 +3,7 @@
 #include "platform/audio_recorder/test_support/fake_audio_recorder.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
+#include "testing/assert_soon.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(SupportVoiceRecorder, OverlappingStartsShareOneRecording) {
     f.log->holdPermission = true;
     testing_support::Running<SupportVoiceStart> first(f.recorder->start());
     testing_support::Running<SupportVoiceStart> second(f.recorder->start());
-    QTRY_VERIFY(f.log->heldPermission != nullptr);
+    ASSERT_SOON(f.log->heldPermission != nullptr);
     f.log->heldPermission->resolve(true);
     EXPECT_EQ(first.wait(), SupportVoiceStart::started);
     EXPECT_EQ(second.wait(), SupportVoiceStart::started);
@@ -85,7 +86,7 @@ TEST(SupportVoiceRecorder, DisposingDuringAStartReleasesTheMicrophone) {
     RecorderFixture f;
     f.log->holdPermission = true;
     testing_support::Running<SupportVoiceStart> start(f.recorder->start());
-    QTRY_VERIFY(f.log->heldPermission != nullptr);
+    ASSERT_SOON(f.log->heldPermission != nullptr);
     testing_support::Running<void> dispose(f.recorder->dispose());
     f.log->heldPermission->resolve(true);
     EXPECT_EQ(start.wait(), SupportVoiceStart::abandoned);

@@ -1,4 +1,5 @@
 #include "platform/frame_scheduler/frame_scheduler.h"
+#include "testing/assert_soon.h"
 
 #include <QObject>
 #include <QTest>
@@ -49,8 +50,8 @@ TEST(FrameScheduler, TasksRunOnTheEventLoopNeverInsideTheSchedulingCall) {
     s.scheduleIdle([&] { ++idle; });
     s.scheduleEndOfFrame([&] { ++frame; });
     EXPECT_EQ(idle + frame, 0);
-    QTRY_COMPARE(idle, 1);
-    QTRY_COMPARE(frame, 1);
+    ASSERT_SOON_EQ(idle, 1);
+    ASSERT_SOON_EQ(frame, 1);
 }
 
 TEST(MemoryPressure, ReachesObserversUntilTheirSubscriptionEnds) {

@@ -7,6 +7,7 @@
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "testing/assert_soon.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(TavelFrameArt, ConcurrentRequestsShareOneCompileAndHitsMoveToTheNewestEnd) 
     const QByteArray bytes = awaitTask(awaited(first));
     EXPECT_EQ(awaitTask(awaited(second)), bytes);
     EXPECT_EQ(*folder.compiles, 1);
-    QTRY_VERIFY(!art.isCompiling(odd + QStringLiteral("#box")));
+    ASSERT_SOON(!art.isCompiling(odd + QStringLiteral("#box")));
 
     awaitTask(awaited(art.compiledLayer(odd, TavelFramePart::outer)));
     EXPECT_EQ(art.compiledKeys(), (QStringList{odd + "#box", odd + "#outer"}));
@@ -107,7 +108,7 @@ TEST(TavelFrameArt, OnlyTheNewestMarginLayersAreKeptAndFailuresAreNotCached) {
     // is tried again.
     EXPECT_ANY_THROW(awaitTask(awaited(art.compiledLayer(TavelFrameArt::marginAsset(99)))));
     EXPECT_FALSE(art.compiledKeys().contains(TavelFrameArt::marginAsset(99)));
-    QTRY_VERIFY(!art.isCompiling(TavelFrameArt::marginAsset(99)));
+    ASSERT_SOON(!art.isCompiling(TavelFrameArt::marginAsset(99)));
     EXPECT_ANY_THROW(awaitTask(awaited(art.compiledLayer(TavelFrameArt::marginAsset(99)))));
 }
 

@@ -1,4 +1,5 @@
 #include "features/quran/view/frame/tavel_full_page_controller.h"
+#include "testing/assert_soon.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST(TavelFullPageController, ZoomStepsMoveTheRevealAndSettleTowardsTheLastStep)
         EXPECT_NEAR(c.value(), std::max(0.0, k.after), 1e-3);
         EXPECT_TRUE(c.nudgePending());
         EXPECT_FALSE(c.isAnimating());
-        QTRY_VERIFY_WITH_TIMEOUT(!c.nudgePending(), 5000);
+        ASSERT_SOON_WITHIN(!c.nudgePending(), 5000);
         EXPECT_EQ(c.target(), k.shown);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !c.isAnimating(); }, 5000));
         EXPECT_EQ(c.value(), k.shown ? 1.0 : 0.0);

@@ -2,6 +2,7 @@
 
 #include "features/quran/view/pictures/mushaf_pictures_fixture.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
+#include "testing/assert_soon.h"
 
 #include <QTest>
 
@@ -22,7 +23,7 @@ protected:
 
 TEST_F(LibyanMushafVectorPageTest, TwoViewsOfOnePageShareOnePinnedPictureUntilBothGo) {
     auto one = std::make_unique<LibyanMushafVectorPage>(store, asset(9), light);
-    QTRY_VERIFY(one->reference());
+    ASSERT_SOON(one->reference());
     auto two = std::make_unique<LibyanMushafVectorPage>(store, asset(9), light);
     ASSERT_TRUE(two->reference());  // resident: adopted at once
     EXPECT_EQ(one->reference()->picture(), two->reference()->picture());
@@ -38,11 +39,11 @@ TEST_F(LibyanMushafVectorPageTest, FailuresRetryAfter200400And600MsThenWaitForRe
     const QString bad = QStringLiteral("assets/images/mushaf_libya/pages_svgz/bad.svgz");
     LibyanMushafVectorPage page(store, bad, light);
     std::vector<int> intervals;
-    QTRY_VERIFY(page.retryPending());
+    ASSERT_SOON(page.retryPending());
     while (page.retryPending()) {
         intervals.push_back(page.retryIntervalMs());
         const int count = page.retryCount();
-        QTRY_VERIFY_WITH_TIMEOUT(page.retryCount() > count, 5000);
+        ASSERT_SOON_WITHIN(page.retryCount() > count, 5000);
     }
     EXPECT_EQ(intervals, (std::vector<int>{200, 400, 600}));
     EXPECT_EQ(page.retryCount(), 4);
@@ -56,9 +57,9 @@ TEST_F(LibyanMushafVectorPageTest, ASwitchWhileWaitingReleasesTheLateAnswer) {
     LibyanMushafVectorPage page(store, asset(30), light);
     EXPECT_FALSE(page.reference());
     page.display(asset(31), light);
-    QTRY_VERIFY(page.reference());
+    ASSERT_SOON(page.reference());
     EXPECT_EQ(page.reference()->key(), key(asset(31)));
-    QTRY_VERIFY(store.isResident(key(asset(30))));
+    ASSERT_SOON(store.isResident(key(asset(30))));
     EXPECT_EQ(store.pinCount(key(asset(30))), 0);
     EXPECT_EQ(store.pinCount(key(asset(31))), 1);
     // A new palette keeps the old picture until the new one is in (held
@@ -73,7 +74,7 @@ TEST_F(LibyanMushafVectorPageTest, ASwitchWhileWaitingReleasesTheLateAnswer) {
     EXPECT_EQ(page.reference()->picture(), before);
     store.focusOn(31);
     FrameScheduler::instance().holdForTesting(false);
-    QTRY_VERIFY(page.reference()->key() == mushafPictureKey(asset(31), libyanMushafInks(dark)));
+    ASSERT_SOON(page.reference()->key() == mushafPictureKey(asset(31), libyanMushafInks(dark)));
     EXPECT_EQ(store.pinCount(key(asset(31))), 0);
 }
 
@@ -83,10 +84,10 @@ TEST_F(LibyanMushafVectorPageTest, AShownPageWarmsItsSnapshotAndMemoryPressureCa
     auto* page = new LibyanMushafVectorPage(store, asset(40), light, &window);
     page->resize(200, 280);
     window.show();
-    QTRY_VERIFY(page->reference());
+    ASSERT_SOON(page->reference());
     // Made ahead of painting, when idle.
-    QTRY_VERIFY(page->baseSlot().holds());
-    QTRY_VERIFY(page->baseSlot().verified());
+    ASSERT_SOON(page->baseSlot().holds());
+    ASSERT_SOON(page->baseSlot().verified());
     std::weak_ptr<const MushafPicture> picture = page->reference()->picture();
     MemoryPressure::notify();
     EXPECT_FALSE(page->baseSlot().holds());

@@ -2,6 +2,7 @@
 
 #include "core/startup/error_hooks.h"
 #include "features/quran/view/pictures/mushaf_pictures_fixture.h"
+#include "testing/assert_soon.h"
 
 #include <QPainter>
 #include <QTest>
@@ -28,7 +29,7 @@ MushafPictureHandle pageOf(QRgb colour) {
 
 // Runs end-of-turn work until the slot's probe has answered.
 void probeAnswered(MushafPageRasterSlot& slot) {
-    QTRY_VERIFY(!slot.holds() || slot.verified());
+    ASSERT_SOON(!slot.holds() || slot.verified());
 }
 
 TEST(MushafRasterScale, FollowsTheSettledZoomWithinTheSideAndByteLimits) {
