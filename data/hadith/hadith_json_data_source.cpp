@@ -65,7 +65,7 @@ QCoro::Task<void> HadithJsonDataSource::ensureIndexLoaded(std::shared_ptr<State>
 QCoro::Task<QList<HadithCollection>> HadithJsonDataSource::getCollections() {
     auto state = m_state;
     co_await ensureIndexLoaded(state);
-    co_return *state->collections;
+    co_return QList<HadithCollection>(*state->collections);
 }
 
 QCoro::Task<QList<HadithModel>> HadithJsonDataSource::loadCollectionFile(CollectionAssetMeta meta) {
@@ -79,7 +79,8 @@ QCoro::Task<QList<HadithModel>> HadithJsonDataSource::loadCollectionFile(Collect
 
 QCoro::Task<QList<HadithModel>> HadithJsonDataSource::hadithsOf(std::shared_ptr<State> state, qint64 collectionId) {
     co_await ensureIndexLoaded(state);
-    if (const auto it = state->loaded.constFind(collectionId); it != state->loaded.constEnd()) co_return it.value();
+    if (const auto it = state->loaded.constFind(collectionId); it != state->loaded.constEnd())
+        co_return QList<HadithModel>(it.value());
     std::optional<CollectionAssetMeta> meta;
     for (const CollectionAssetMeta& m : *state->metas)
         if (m.collection.id == collectionId) {
@@ -107,5 +108,5 @@ QCoro::Task<std::optional<HadithModel>> HadithJsonDataSource::getHadithOfDay(qin
         state->all = std::move(all);
     }
     if (state->all->isEmpty()) co_return std::nullopt;
-    co_return state->all->at(wrappedIndex(dayIndex, state->all->size()));
+    co_return HadithModel(state->all->at(wrappedIndex(dayIndex, state->all->size())));
 }

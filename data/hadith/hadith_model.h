@@ -4,6 +4,7 @@
 #include "platform/sqlite/sqlite_database.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -32,6 +33,8 @@ struct HadithModel {
     static HadithModel fromMap(const SqlRow& row);
     bool operator==(const HadithModel&) const = default;
 };
+
+Q_DECLARE_METATYPE(HadithModel)
 
 // One book of hadiths. The count is the data's own, never recounted; the
 // English name of the data is read and dropped.
