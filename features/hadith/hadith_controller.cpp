@@ -223,8 +223,13 @@ std::optional<qint64> HadithController::lastReadAtForCollection(qint64 collectio
 }
 
 QCoro::Task<void> HadithController::openHadithDetail(QWidget* context, HadithModel hadith) {
+    // The reader may stay open until the controller is gone (at shutdown):
+    // nothing of it is touched after that.
+    const std::weak_ptr<int> life = m_life;
     co_await markAsRead(hadith);
+    if (life.expired()) co_return;
     if (m_openDetail) co_await m_openDetail(context, hadith);
+    if (life.expired()) co_return;
     // What changed in the reader shows on the screens underneath.
     favoriteIds.refresh();
     favoriteHadiths.refresh();

@@ -97,6 +97,8 @@ private:
 
     std::shared_ptr<HadithRepository> m_repository;
     OpenDetail m_openDetail;
+    // Expires with the controller, for waits that may outlive it.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     Preferences* m_preferences;
     std::optional<HadithCollection> m_currentCollection;
 };

@@ -124,7 +124,7 @@ QWidget* metaRow(FaGlyph glyph, const QString& name, const QString& value, const
     auto* icon = new FaIcon(glyph, 14, accent());
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* body = centredLabel(QStringLiteral("<b>%1: </b>%2").arg(name.toHtmlEscaped(), value.toHtmlEscaped()),
-                       hadithUiFont(14), text, Qt::AlignRight | Qt::AlignVCenter);
+                       hadithUiFont(14), text, Qt::AlignLeading | Qt::AlignVCenter);
     body->setTextFormat(Qt::RichText);
     Q_UNUSED(muted);
     line->addWidget(body, 1);
@@ -300,8 +300,15 @@ void HadithDetailScreen::rebuild() {
     auto* group = new DozivAdaptiveSegmentedIconActionGroup(items, 96, 40, 17);
     group->setObjectName(QStringLiteral("hadithReaderActions"));
     group->setProperty("favourite", favourite);
+    // The bar places its actions by their size hint, which a fixed-size
+    // widget without a layout leaves invalid: a holder with a layout gives
+    // the group's real size, so it sits centred in the bar.
+    auto* groupHolder = new QWidget;
+    auto* groupLayout = new QHBoxLayout(groupHolder);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->addWidget(group);
     auto* header = new GradientSliverAppBar(GradientSliverAppBar::Options{
-        .title = barTitle(), .actions = {group}, .implyLeading = true});
+        .title = barTitle(), .actions = {groupHolder}, .implyLeading = true});
     header->setObjectName(QStringLiteral("hadithReaderHeader"));
     m_scroll->setHeader(header);
 
@@ -431,7 +438,12 @@ QCoro::Task<void> HadithDetailScreen::goTo(bool next) {
     const HadithModel from = m_hadith;
     std::optional<HadithModel> target;
     try {
-        target = next ? co_await controller.nextHadithFor(from) : co_await controller.previousHadithFor(from);
+        // One named task awaited once: GCC 12 destroys the result of a
+        // conditional whose two arms each hold a co_await twice, which frees
+        // strings the loaded hadiths still share.
+        QCoro::Task<std::optional<HadithModel>> step =
+            next ? controller.nextHadithFor(from) : controller.previousHadithFor(from);
+        target = co_await std::move(step);
     } catch (...) {
         if (self) self->m_moving = false;
         throw;

@@ -111,7 +111,7 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto& model = m_view->rowsModel();
         const Row& row = model.rows().rows.at(index.row());
-        const AppTheme& theme = AppTheme::of(m_view);
+        const AppTheme& theme = m_view->theme();
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         if (row.hadith) paintHadith(p, option, index, *row.hadith, model.query(), theme);
@@ -325,6 +325,8 @@ HadithRowsView::HadithRowsView(HadithController& controller, QWidget* parent)
     verticalScrollBar()->setSingleStep(24);
     useThinScrollBars(this);
 }
+
+const AppTheme& HadithRowsView::theme() const { return AppTheme::of(parentWidget() ? parentWidget() : this); }
 
 QRect HadithRowsView::partRect(const QModelIndex& index, Part part) const {
     const QRect r = visualRect(index);

@@ -13,6 +13,8 @@ class Subscription;
 
 #include <vector>
 
+struct AppTheme;
+
 class HadithController;
 class QLabel;
 class QLineEdit;
@@ -53,6 +55,9 @@ public:
     void scrollToRowAndHighlight(int row);
     int highlightedRow() const { return m_highlightRow; }
     qreal highlightLevel() const { return m_highlight; }
+    // The view paints on a transparent background, so its own palette says
+    // nothing about the theme: the rows take it from the page holding them.
+    const AppTheme& theme() const;
 
     std::function<void(const HadithModel&)> onOpen;
     std::function<void(const HadithModel&)> onFavourite;
