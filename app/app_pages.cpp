@@ -14,6 +14,11 @@
 #include "core/services/settings_controller.h"
 #include "features/calendar/calendar_screen.h"
 #include "features/duviz/duviz_player.h"
+#include "features/hadith/hadith_collections_screen.h"
+#include "features/hadith/hadith_controller.h"
+#include "features/hadith/hadith_detail_screen.h"
+#include "features/hadith/hadith_favorites_screen.h"
+#include "features/hadith/hadith_list_screen.h"
 #include "features/home/daily_content/daily_content_detail.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/calendar/moon/moon_detail_screen.h"
@@ -105,6 +110,7 @@ QWidget* buildShell() {
         if (index == 0) return buildHomePage(parent, push);
         if (index == 1) return new QuranHubStandIn(push, parent);
         if (index == 3) return new LazyPage([] { return new CalendarScreen(false); }, parent);
+        if (index == 4) return new LibraryStandIn(push, parent);
         return nullptr;
     };
     // The notices of the launch start once the shell is on screen; the
@@ -391,7 +397,31 @@ std::vector<RouteDefinition> appPages() {
     };
     routes.push_back(zakat);
     routes.push_back(screen("/mosques", [] { return new MosquesScreen(pushFromSettings); }));
-    routes.push_back(page("/hadith", "الحديث"));
+    // The hadith screens share the registered controller, made (and started)
+    // by the first of them that opens.
+    {
+        RouteDefinition hadith = page("/hadith", "الحديث");
+        hadith.builder = [](const QVariant&) -> QWidget* {
+            auto self = std::make_shared<QPointer<QWidget>>();
+            auto* page = new HadithCollectionsScreen(
+                Registry::instance().find<HadithController>(),
+                [self](const QString& route, const QVariantMap& arguments) { pushWithArguments(*self, route, arguments); });
+            *self = page;
+            return page;
+        };
+        routes.push_back(std::move(hadith));
+    }
+    routes.push_back(screen(HadithCollectionsScreen::kListRoute,
+                            [] { return new HadithListScreen(Registry::instance().find<HadithController>()); }));
+    routes.push_back(screen(HadithCollectionsScreen::kFavoritesRoute,
+                            [] { return new HadithFavoritesScreen(Registry::instance().find<HadithController>()); }));
+    routes.push_back(RouteDefinition{QString::fromLatin1(kHadithDetailRoute), [](const QVariant& argument) -> QWidget* {
+                                         // Only a hadith opens the reader; anything else is a plain page.
+                                         if (!argument.canConvert<HadithModel>())
+                                             return new PlaceholderPage(QStringLiteral("الحديث"));
+                                         return new HadithDetailScreen(Registry::instance().find<HadithController>(),
+                                                                       argument.value<HadithModel>());
+                                     }});
     routes.push_back(RouteDefinition{QStringLiteral("/asma-husna"), [](const QVariant&) -> QWidget* {
         auto self = std::make_shared<QPointer<QWidget>>();
         auto* page = new AsmaHusnaScreen([self](const QString& route, const QVariant& arguments) {

@@ -1,6 +1,8 @@
 #include "app/global_binding.h"
 
+#include "app/app_pages.h"
 #include "app/app_whats_new.h"
+#include "app/router.h"
 
 #include "core/notifications/inert_services.h"
 #include "core/notifications/notification_service.h"
@@ -18,7 +20,11 @@
 #include "data/prayer/prayer_times_repository.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/thumun_repository.h"
+#include "data/hadith/hadith_repository.h"
 #include "features/adhkar/adhkar_controller.h"
+#include "features/hadith/hadith_controller.h"
+#include "features/home/daily_content/daily_content_pool.h"
+#include "features/home/ramadan/ramadan_hadith.h"
 #include "features/calendar/calendar_controller.h"
 #include "features/duviz/duviz_voice_store.h"
 #include "features/duviz/in_app_duviz.h"
@@ -48,6 +54,12 @@
 #include "features/tasbih_voice/tasmee_model_store.h"
 #include "features/zakat/zakat_controller.h"
 #include "core/widgets/native_sheet.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QFuture>
+#include <QPromise>
+#include <QPointer>
 
 #include <memory>
 
@@ -89,6 +101,39 @@ class ControllerTasbihTarget : public WidgetTasbihTarget {
 public:
     void incrementTasbih() override { Registry::instance().find<AdhkarController>().incrementTasbih(); }
 };
+
+// The day's other content the hadith of the day prefers: the Ramadan table
+// and the curated hadiths of the daily content.
+HadithRepository::DailyHooks hadithDailyHooks() {
+    HadithRepository::DailyHooks hooks;
+    hooks.ramadan = [](qint64 dayIndex, int correction) -> QCoro::Task<std::optional<HadithRepository::RamadanDay>> {
+        const auto entry = co_await RamadanHadith::forDayIndex(int(dayIndex), correction);
+        if (!entry) co_return std::nullopt;
+        co_return HadithRepository::RamadanDay{entry->day, entry->source, entry->text};
+    };
+    hooks.curated = []() -> std::optional<QList<QPair<QString, QString>>> {
+        DailyContentPool& pool = DailyContentPool::instance();
+        if (pool.origin() == DailyContentOrigin::none) return std::nullopt;
+        QList<QPair<QString, QString>> items;
+        for (const DailyContentItem& item : pool.collection(QStringLiteral("hadith"))) items.append({item.text, item.source});
+        return items;
+    };
+    return hooks;
+}
+
+// The reader opens over the navigator that shows `context`; the wait ends
+// when its page leaves the stack (and is deleted).
+QCoro::Task<void> openHadithReader(QWidget* context, const HadithModel& hadith) {
+    Router* router = context ? Router::of(context) : nullptr;
+    if (!router || !router->push(QString::fromLatin1(kHadithDetailRoute), QVariant::fromValue(hadith))) co_return;
+    QPointer<QWidget> page = router->currentPage();
+    if (!page) co_return;
+    auto closed = std::make_shared<QPromise<void>>();
+    closed->start();
+    QFuture<void> future = closed->future();
+    QObject::connect(page, &QObject::destroyed, [closed] { closed->finish(); });
+    co_await future;
+}
 
 void registerPrayerTimesController(Registry& registry) {
     auto source = std::make_shared<RepositoryPrayerTimesSource>(registry.findShared<PrayerTimesRepository>());
@@ -228,6 +273,18 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<TasmeeModelStore>()) registry.put(TasmeeModelStore::sharedInstance());
     if (!registry.isRegistered<TasbihVoiceEngine>())
         registry.lazyPut<TasbihVoiceEngine>([] { return TasbihVoiceEngine::makeDefault(); });
+    // The hadith data and its controller, made by the first screen that
+    // looks them up; the controller then restores its state and loads the
+    // collections.
+    if (!registry.isRegistered<HadithRepository>()) registry.lazyPut<HadithRepository>([] {
+        return std::make_shared<HadithRepository>(HadithRepository::buildSources(), hadithDailyHooks());
+    });
+    if (!registry.isRegistered<HadithController>()) registry.lazyPut<HadithController>([] {
+        auto controller = std::make_shared<HadithController>(Registry::instance().findShared<HadithRepository>(),
+                                                             openHadithReader);
+        controller->onInit();
+        return controller;
+    });
     if (!registry.isRegistered<WidgetTasbihTarget>())
         registry.put<WidgetTasbihTarget>(std::make_shared<ControllerTasbihTarget>());
 

@@ -1,0 +1,250 @@
+#include "app/test_support/assembled_app.h"
+#include "core/startup/detached_task.h"
+#include "core/widgets/app_toast.h"
+#include "data/database/bundled_database.h"
+#include "data/hadith/test_support/hadith_fixtures.h"
+#include "features/hadith/hadith_collections_screen.h"
+#include "features/hadith/hadith_controller.h"
+#include "features/hadith/hadith_detail_screen.h"
+#include "features/hadith/hadith_favorites_screen.h"
+#include "features/hadith/hadith_list_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+constexpr const char* kShots = "i40";
+
+QWidget* visibleNamed(QWidget* under, const QString& name) {
+    for (QWidget* w : under->findChildren<QWidget*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+[[nodiscard]] bool clickCentre(QWidget* w) {
+    if (!w) return false;
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    return true;
+}
+
+// The profile's databases folder, where an installed hadith.db lies.
+QString installedDatabase(AssembledApp& app) {
+    return app.scope.dir.file(QStringLiteral("documents/databases/hadith.db"));
+}
+
+// Ctrl+5 brings the library page; its card opens the hadith collections.
+void openCollections(AssembledApp& app) {
+    QTest::keyClick(&app.window(), Qt::Key_5, Qt::ControlModifier);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 4; }, 4000));
+    QWidget* entry = visibleNamed(app.shell(), QStringLiteral("hadithEntry"));
+    ASSERT_TRUE(entry);
+    entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/hadith"); }, 4000));
+}
+
+// With a collection installed: the collections, a list, a search, the
+// index, the reader (keys, favourite, settings), the favourites, as a user
+// reaches them in the program as it starts.
+TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    hadith_fixtures::buildDatabase(installedDatabase(app));
+    app.chooseTheme(QStringLiteral("light"));
+    Router& router = app.router();
+    openCollections(app);
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return router.currentPage()->findChildren<QWidget*>(QStringLiteral("hadithCollectionCard")).size() == 2; },
+        5000));
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("collections_ar_light"));
+
+    // The first collection by mouse.
+    ASSERT_TRUE(clickCentre(router.currentPage()->findChild<QWidget*>(QStringLiteral("hadithCollectionCard"))));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/hadith/list"); }, 4000));
+    auto* list = qobject_cast<HadithListScreen*>(router.currentPage());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->rows().rows.size() == 8; }, 5000));
+    EXPECT_EQ(list->title(), QStringLiteral("مجموعة الاختبار الأولى"));
+    EXPECT_EQ(list->subtitle(), QStringLiteral("6 حديث • 2 باب"));
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("list_ar_light"));
+
+    // Ctrl+F goes to the search field; typing filters with highlights (the
+    // Arabic text is inserted as an input method commits it: QTest types
+    // only Latin keys).
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(list->searchField()->hasFocus());
+    list->searchField()->insert(QStringLiteral("ثالث"));
+    EXPECT_EQ(list->subtitle(), QStringLiteral("1 حديث • 1 باب"));
+    AssembledApp::pump(200);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("list_search_ar_light"));
+    list->searchField()->clear();
+
+    // The index sheet, its filter, and a chosen section.
+    ASSERT_TRUE(clickCentre(list->findChild<QWidget*>(QStringLiteral("hadithIndexButton"))));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("hadithIndexSheet")); }, 4000));
+    AssembledApp::pump(700);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("index_ar_light"));
+    auto* indexList = qobject_cast<QListWidget*>(visibleNamed(&app.window(), QStringLiteral("hadithIndexList")));
+    ASSERT_TRUE(indexList);
+    const QRect second = indexList->visualItemRect(indexList->item(1));
+    QTest::mouseClick(indexList->viewport(), Qt::LeftButton, {}, second.center());
+    const int sectionRow = list->rows().sections.at(1).rowIndex;
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return list->view()->highlightedRow() == sectionRow; }, 5000));
+
+    // Return on a hadith row opens the reader.
+    list->view()->setFocus();
+    list->view()->setCurrentIndex(list->view()->model()->index(1, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/hadith/detail"); }, 4000));
+    auto* reader = qobject_cast<HadithDetailScreen*>(router.currentPage());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->hadith().id, 201);
+    EXPECT_EQ(reader->positionLabel(), QStringLiteral("1 / 6"));
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_ar_light"));
+    // Previous at the first hadith stays and says so.
+    ASSERT_TRUE(clickCentre(reader->findChild<QWidget*>(QStringLiteral("hadithPrevious"))));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return bool(AppToast::current()); }, 3000));
+    EXPECT_EQ(reader->hadith().id, 201);
+    // The save action, then the next hadith by key.
+    auto* actions = reader->findChild<QWidget*>(QStringLiteral("hadithReaderActions"));
+    ASSERT_TRUE(actions);
+    QTest::mouseClick(actions, Qt::LeftButton, {}, QPoint(actions->width() / 4, actions->height() / 2));
+    auto& controller = Registry::instance().find<HadithController>();
+    EXPECT_TRUE(controller.isFavorite(201));
+    reader->setFocus();
+    QTest::keyClick(reader, Qt::Key_Left);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->hadith().id == 202; }, 4000));
+    EXPECT_EQ(app.scope.prefs.getStringList(QStringLiteral("hadith_last_read_by_collection")),
+              QStringList{QStringLiteral("2:202")});
+
+    // The reading settings sheet: larger text, then "تم".
+    ASSERT_TRUE(clickCentre(reader->findChild<QWidget*>(QStringLiteral("hadithReadingSettings"))));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("hadithSettingsSheet")); }, 4000));
+    AssembledApp::pump(700);
+    ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("hadithFontScaleIncrease"))));
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_settings_ar_light"));
+    ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("hadithSettingsDone"))));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return qAbs(reader->settings().fontScale - 1.06) < 1e-9; }, 4000));
+    EXPECT_NEAR(app.scope.prefs.getDouble(QStringLiteral("hadith_reader_font_scale")).value_or(0), 1.06, 1e-9);
+
+    // Escape back to the list, then to the collections and their favourites.
+    AssembledApp::pump(600);
+    QTest::keyClick(reader, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/hadith/list"); }, 4000));
+    QTest::keyClick(router.currentPage(), Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/hadith"); }, 4000));
+    ASSERT_TRUE(clickCentre(router.currentPage()->findChild<QWidget*>(QStringLiteral("hadithFavoritesButton"))));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/hadith/favorites"); }, 4000));
+    auto* favourites = qobject_cast<HadithFavoritesScreen*>(router.currentPage());
+    ASSERT_TRUE(favourites);
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return favourites->findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 1; }, 5000));
+    EXPECT_EQ(favourites->summary(), QStringLiteral("1 حديث محفوظ"));
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("favourites_ar_light"));
+}
+
+// Every screen in both languages and themes, for looking at.
+TEST(HadithApp, RendersInBothLanguagesAndThemes) {
+    if (qEnvironmentVariableIsEmpty("SABELUNE_SHOTS_DIR")) GTEST_SKIP() << "renders are kept only when asked for";
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    hadith_fixtures::buildDatabase(installedDatabase(app));
+    auto& controller = Registry::instance().find<HadithController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !controller.isLoading.value(); }, 5000));
+    awaitTask(controller.toggleFavorite(HadithModel{201, 2, 1, {}, {}, QStringLiteral("x"), {}, {}, {}}));
+    awaitTask(controller.toggleFavorite(HadithModel{701, 7, 1, {}, {}, QStringLiteral("x"), {}, {}, {}}));
+    awaitTask(controller.toggleFavorite(HadithModel{203, 2, 3, {}, {}, QStringLiteral("x"), {}, {}, {}}));
+    awaitTask(controller.loadHadiths(controller.collections.value().first()));
+    const HadithModel third = controller.hadiths.value().at(2);
+    Router& router = app.router();
+    for (const char* language : {"ar", "en"}) {
+        app.chooseLanguage(QLocale(QString::fromLatin1(language)));
+        for (const char* theme : {"light", "dark"}) {
+            app.chooseTheme(QString::fromLatin1(theme));
+            const QString suffix = QStringLiteral("_%1_%2").arg(QLatin1String(language), QLatin1String(theme));
+            router.push(QStringLiteral("/hadith/list"));
+            AssembledApp::pump(500);
+            app.shot(QString::fromLatin1(kShots), QStringLiteral("list") + suffix);
+            router.push(QStringLiteral("/hadith/detail"), QVariant::fromValue(third));
+            AssembledApp::pump(500);
+            app.shot(QString::fromLatin1(kShots), QStringLiteral("reader") + suffix);
+            router.pop();
+            router.pop();
+            router.push(QStringLiteral("/hadith/favorites"));
+            AssembledApp::waitFor([&] { return !controller.isFavoritesLoading.value(); }, 3000);
+            AssembledApp::pump(500);
+            app.shot(QString::fromLatin1(kShots), QStringLiteral("favourites") + suffix);
+            router.pop();
+            AssembledApp::pump(400);
+        }
+    }
+}
+
+// Without any collection installed the pages say so; a damaged index
+// shows the error face, and its retry loads once the fault is gone.
+TEST(HadithApp, NoCollectionAndErrorFaces) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Router& router = app.router();
+    openCollections(app);
+    EXPECT_TRUE(AssembledApp::waitFor([&] {
+        auto* title = router.currentPage()->findChild<QLabel*>(QStringLiteral("hadithFaceTitle"));
+        return title && title->text() == QStringLiteral("لا توجد مجموعة أحاديث مثبتة");
+    }, 5000));
+    EXPECT_EQ(router.currentPage()->findChild<QWidget*>(QStringLiteral("hadithRetry")), nullptr);
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("no_collection_ar_light"));
+    app.chooseLanguage(QLocale(QStringLiteral("en")));
+    app.chooseTheme(QStringLiteral("dark"));
+    router.pop();
+    openCollections(app);
+    AssembledApp::pump(400);
+    EXPECT_TRUE(AssembledApp::waitFor([&] {
+        auto* title = router.currentPage()->findChild<QLabel*>(QStringLiteral("hadithFaceTitle"));
+        return title && title->text() == QStringLiteral("No hadith collection is installed");
+    }, 5000));
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("no_collection_en_dark"));
+
+    // A damaged database is a fault: the error face, then the retry.
+    QDir().mkpath(QFileInfo(installedDatabase(app)).absolutePath());
+    auto& controller = Registry::instance().find<HadithController>();
+    {
+        QFile damaged(installedDatabase(app));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    router.pop();
+    startDetached(controller.loadCollections());
+    openCollections(app);
+    QWidget* retry = nullptr;
+    EXPECT_TRUE(AssembledApp::waitFor([&] {
+        retry = visibleNamed(router.currentPage(), QStringLiteral("hadithRetry"));
+        return retry != nullptr;
+    }, 5000));
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("error_en_dark"));
+    ASSERT_TRUE(retry);
+    closeBundledDatabasesForTesting();
+    hadith_fixtures::buildDatabase(installedDatabase(app) + QStringLiteral(".new"));
+    QFile::remove(installedDatabase(app));
+    QFile::rename(installedDatabase(app) + QStringLiteral(".new"), installedDatabase(app));
+    ASSERT_TRUE(clickCentre(retry));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return router.currentPage()->findChildren<QWidget*>(QStringLiteral("hadithCollectionCard")).size() == 2; },
+        5000));
+}
+
+}  // namespace
