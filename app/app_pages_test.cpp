@@ -47,6 +47,7 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/home/ramadan"},
         {"/home/moon"},
         {"/settings"},
+        {"/support"},
         {"/settings/notifications"},
         {"/settings/notifications/before-athan"},
         {"/settings/notifications/on-athan"},
