@@ -72,7 +72,14 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     ASSERT_NE(verseText, nullptr);
     EXPECT_EQ(QFontInfo(verseText->font()).family(), QuranTextFont::family);
 
-    // The moon card opens the moon page, and Escape comes back.
+    // The moon card opens the moon page, and Escape comes back. The feed
+    // may still be building it on a loaded machine.
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            auto* card = app.window().findChild<QWidget*>(QStringLiteral("home.moonPhase"));
+            return card && card->isVisible();
+        },
+        8000));
     ASSERT_TRUE(app.click(QStringLiteral("home.moonPhase")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/moon"); }, 3000));
     AssembledApp::pump(400);
