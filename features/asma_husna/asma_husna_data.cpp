@@ -23,7 +23,6 @@ struct State {
     std::optional<QList<HusnaName>> loaded;
     std::optional<QFuture<void>> pending;
     bool settled = false;
-    bool failed = false;
     std::optional<QString> error;
     int generation = 0;
 };
@@ -47,11 +46,9 @@ QCoro::Task<void> readDescriptions(int generation) {
     s.settled = true;
     s.pending.reset();
     if (failure) {
-        s.failed = true;
         s.error = errorText(failure);
         std::rethrow_exception(failure);
     }
-    s.failed = false;
     s.error.reset();
     s.loaded = std::move(list);
 }

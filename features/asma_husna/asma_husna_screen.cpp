@@ -353,10 +353,13 @@ void AsmaHusnaScreen::openViewer() {
     if (m_push) m_push(QString::fromLatin1(kAsmaViewerRoute), 0);
 }
 
+bool AsmaHusnaScreen::gridNeedsNewColumns() const {
+    return m_layout == Layout::grid && m_namesColumn && gridColumns(ContentLane::widthOf(this)) != m_columns;
+}
+
 void AsmaHusnaScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (m_layout == Layout::grid && m_namesColumn && gridColumns(ContentLane::widthOf(this)) != m_columns)
-        QMetaObject::invokeMethod(this, [this] { rebuildNames(); }, Qt::QueuedConnection);
+    if (gridNeedsNewColumns()) QMetaObject::invokeMethod(this, [this] { rebuildNames(); }, Qt::QueuedConnection);
 }
 
 bool AsmaHusnaScreen::event(QEvent* e) {
@@ -369,8 +372,7 @@ bool AsmaHusnaScreen::event(QEvent* e) {
         QObject::disconnect(m_laneConnection);
         if (ContentLane* lane = ContentLane::of(this))
             m_laneConnection = connect(lane, &ContentLane::laneWidthChanged, this, [this] {
-                if (m_layout == Layout::grid && m_namesColumn && gridColumns(ContentLane::widthOf(this)) != m_columns)
-                    rebuildNames();
+                if (gridNeedsNewColumns()) rebuildNames();
             });
         if (auto* back = findChild<GlassBackButton*>(QStringLiteral("asmaBack"))) back->setVisible(RouteNavigator::canPop(this));
         break;

@@ -56,6 +56,8 @@ private:
     QCoro::Task<void> loadDescriptions();
     void buildPage();
     void rebuildNames();
+    // The grid is shown and the lane's width now asks for another column count.
+    bool gridNeedsNewColumns() const;
     QWidget* namesGrid();
     QWidget* namesList();
     QWidget* emptySearchNote();
