@@ -5,40 +5,8 @@
 # library; a build without it still runs and reports speech as unavailable.
 # The package is kept under the build folder, so later builds (also offline)
 # reuse it.
-#
-# This file also runs as a script (cmake -P) for the fetch-and-unpack step.
 
 set(SABELUNE_SHERPA_ONNX_VERSION 1.13.8)
-
-if(CMAKE_SCRIPT_MODE_FILE)
-  # Script mode: CACHE_DIR, OUT_DIR and NPM are passed with -D.
-  set(pkg "sherpa-onnx-linux-x64-${SABELUNE_SHERPA_ONNX_VERSION}.tgz")
-  file(MAKE_DIRECTORY "${CACHE_DIR}" "${OUT_DIR}")
-  if(NOT EXISTS "${CACHE_DIR}/${pkg}")
-    if(NOT NPM)
-      message(FATAL_ERROR "The speech library is not cached in ${CACHE_DIR} and npm was not found; "
-                          "install npm once so the build can fetch sherpa-onnx-linux-x64.")
-    endif()
-    execute_process(
-      COMMAND "${NPM}" pack "sherpa-onnx-linux-x64@${SABELUNE_SHERPA_ONNX_VERSION}"
-              --pack-destination "${CACHE_DIR}" --silent
-      WORKING_DIRECTORY "${CACHE_DIR}"
-      RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0 OR NOT EXISTS "${CACHE_DIR}/${pkg}")
-      file(REMOVE "${CACHE_DIR}/${pkg}")
-      message(FATAL_ERROR "Fetching sherpa-onnx-linux-x64@${SABELUNE_SHERPA_ONNX_VERSION} failed (${rc})")
-    endif()
-  endif()
-  set(unpack "${CACHE_DIR}/unpacked")
-  file(REMOVE_RECURSE "${unpack}")
-  file(MAKE_DIRECTORY "${unpack}")
-  file(ARCHIVE_EXTRACT INPUT "${CACHE_DIR}/${pkg}" DESTINATION "${unpack}"
-       PATTERNS package/libsherpa-onnx-c-api.so package/libonnxruntime.so)
-  foreach(f libsherpa-onnx-c-api.so libonnxruntime.so)
-    file(COPY_FILE "${unpack}/package/${f}" "${OUT_DIR}/${f}" ONLY_IF_DIFFERENT)
-  endforeach()
-  return()
-endif()
 
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   return()
@@ -50,9 +18,12 @@ set(SABELUNE_SHERPA_ONNX_FILES ${SABELUNE_SHERPA_ONNX_OUT}/libsherpa-onnx-c-api.
                                ${SABELUNE_SHERPA_ONNX_OUT}/libonnxruntime.so)
 add_custom_command(
   OUTPUT ${SABELUNE_SHERPA_ONNX_FILES}
-  COMMAND ${CMAKE_COMMAND} -DCACHE_DIR=${CMAKE_BINARY_DIR}/_sherpa_onnx_cache -DOUT_DIR=${SABELUNE_SHERPA_ONNX_OUT}
-          -DNPM=${SABELUNE_NPM} -P ${CMAKE_CURRENT_LIST_FILE}
-  DEPENDS ${CMAKE_CURRENT_LIST_FILE}
+  COMMAND ${CMAKE_COMMAND} -DNPM=${SABELUNE_NPM} -DSPEC=sherpa-onnx-linux-x64@${SABELUNE_SHERPA_ONNX_VERSION}
+          -DTARBALL=sherpa-onnx-linux-x64-${SABELUNE_SHERPA_ONNX_VERSION}.tgz "-DWHAT=The speech library"
+          -DCACHE_DIR=${CMAKE_BINARY_DIR}/_sherpa_onnx_cache -DOUT_DIR=${SABELUNE_SHERPA_ONNX_OUT}
+          -DFILES=libsherpa-onnx-c-api.so=libsherpa-onnx-c-api.so,libonnxruntime.so=libonnxruntime.so
+          -P ${CMAKE_SOURCE_DIR}/cmake/npm_fetch.cmake
+  DEPENDS ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_SOURCE_DIR}/cmake/npm_fetch.cmake
   COMMENT "Bringing in the speech library"
   VERBATIM)
 add_custom_target(sherpa_onnx ALL DEPENDS ${SABELUNE_SHERPA_ONNX_FILES})

@@ -12,42 +12,8 @@
 # - The Qalun Quran text's face, kept unmodified with its terms beside the
 #   text's sources in tools/quran_db/source: the text uses the face's own
 #   marks and draws correctly with nothing else. Its terms travel with it.
-#
-# This file also runs as a script (cmake -P) for the fetch-and-unpack step.
 
 set(SABELUNE_ICON_FONT_VERSION 6.7.2)
-
-if(CMAKE_SCRIPT_MODE_FILE)
-  # Script mode: CACHE_DIR, OUT_DIR and NPM are passed with -D.
-  set(pkg "fortawesome-fontawesome-free-${SABELUNE_ICON_FONT_VERSION}.tgz")
-  file(MAKE_DIRECTORY "${CACHE_DIR}" "${OUT_DIR}")
-  if(NOT EXISTS "${CACHE_DIR}/${pkg}")
-    if(NOT NPM)
-      message(FATAL_ERROR "The icon font is not cached in ${CACHE_DIR} and npm was not found; "
-                          "install npm once so the build can fetch @fortawesome/fontawesome-free.")
-    endif()
-    execute_process(
-      COMMAND "${NPM}" pack "@fortawesome/fontawesome-free@${SABELUNE_ICON_FONT_VERSION}"
-              --pack-destination "${CACHE_DIR}" --silent
-      WORKING_DIRECTORY "${CACHE_DIR}"
-      RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0 OR NOT EXISTS "${CACHE_DIR}/${pkg}")
-      file(REMOVE "${CACHE_DIR}/${pkg}")
-      message(FATAL_ERROR "Fetching @fortawesome/fontawesome-free@${SABELUNE_ICON_FONT_VERSION} failed (${rc})")
-    endif()
-  endif()
-  set(unpack "${CACHE_DIR}/unpacked")
-  file(REMOVE_RECURSE "${unpack}")
-  file(MAKE_DIRECTORY "${unpack}")
-  file(ARCHIVE_EXTRACT INPUT "${CACHE_DIR}/${pkg}" DESTINATION "${unpack}"
-       PATTERNS package/webfonts/fa-solid-900.ttf package/webfonts/fa-regular-400.ttf
-                package/webfonts/fa-brands-400.ttf package/LICENSE.txt)
-  foreach(f fa-solid-900.ttf fa-regular-400.ttf fa-brands-400.ttf)
-    file(COPY_FILE "${unpack}/package/webfonts/${f}" "${OUT_DIR}/${f}" ONLY_IF_DIFFERENT)
-  endforeach()
-  file(COPY_FILE "${unpack}/package/LICENSE.txt" "${OUT_DIR}/fa-LICENSE.txt" ONLY_IF_DIFFERENT)
-  return()
-endif()
 
 find_program(SABELUNE_NPM npm)
 set(SABELUNE_FONTS_OUT ${SABELUNE_DATA_DIR}/assets/fonts)
@@ -57,9 +23,12 @@ set(SABELUNE_ICON_FONTS ${SABELUNE_FONTS_OUT}/fa-solid-900.ttf ${SABELUNE_FONTS_
 
 add_custom_command(
   OUTPUT ${SABELUNE_ICON_FONTS}
-  COMMAND ${CMAKE_COMMAND} -DCACHE_DIR=${SABELUNE_FONTS_CACHE} -DOUT_DIR=${SABELUNE_FONTS_OUT}
-          -DNPM=${SABELUNE_NPM} -P ${CMAKE_CURRENT_LIST_FILE}
-  DEPENDS ${CMAKE_CURRENT_LIST_FILE}
+  COMMAND ${CMAKE_COMMAND} -DNPM=${SABELUNE_NPM} -DSPEC=@fortawesome/fontawesome-free@${SABELUNE_ICON_FONT_VERSION}
+          -DTARBALL=fortawesome-fontawesome-free-${SABELUNE_ICON_FONT_VERSION}.tgz "-DWHAT=The icon font"
+          -DCACHE_DIR=${SABELUNE_FONTS_CACHE} -DOUT_DIR=${SABELUNE_FONTS_OUT}
+          -DFILES=webfonts/fa-solid-900.ttf=fa-solid-900.ttf,webfonts/fa-regular-400.ttf=fa-regular-400.ttf,webfonts/fa-brands-400.ttf=fa-brands-400.ttf,LICENSE.txt=fa-LICENSE.txt
+          -P ${CMAKE_SOURCE_DIR}/cmake/npm_fetch.cmake
+  DEPENDS ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_SOURCE_DIR}/cmake/npm_fetch.cmake
   COMMENT "Bringing in the icon font"
   VERBATIM)
 

@@ -68,7 +68,11 @@ void GradientSliverAppBar::place() {
     }
     int end = width() - m_options.actionsPadding.right();
     for (auto it = m_options.actions.rbegin(); it != m_options.actions.rend(); ++it) {
-        const QSize s = (*it)->sizeHint();
+        // A plain widget has no size hint; it gets a toolbar button's slot
+        // rather than a negative width that shifts every action after it.
+        QSize s = (*it)->sizeHint();
+        if (!s.isValid()) s = QSize(kActionSlot, kActionSlot);
+        s = s.expandedTo((*it)->minimumSize());
         end -= s.width();
         (*it)->setGeometry(mirrored(this, QRect(end, (bar - s.height()) / 2, s.width(), s.height())));
     }

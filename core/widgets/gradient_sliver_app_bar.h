@@ -38,6 +38,7 @@ public:
     static constexpr qreal kToolbarHeight = 56;
     // 46 per trailing toolbar button plus the 16 end padding.
     static qreal toolbarTrailingWidth(int buttons) { return 46.0 * buttons + 16; }
+    static constexpr int kActionSlot = 46;
 
     qreal minExtent() const override { return kToolbarHeight + m_options.bottomHeight; }
     qreal maxExtent() const override { return minExtent(); }

@@ -69,6 +69,27 @@ TEST(ScreenHeaders, ToolbarTrailingWidth) {
     EXPECT_DOUBLE_EQ(GradientSliverAppBar::toolbarTrailingWidth(2), 108);
 }
 
+TEST(ScreenHeaders, ActionsWithoutSizeHintsTakeAButtonSlotEach) {
+    widget_test::ensureFonts();
+    for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        auto* plain = new QWidget;  // no size hint
+        auto* sized = new QWidget;
+        sized->setMinimumSize(30, 20);
+        GradientSliverAppBar bar({.title = QStringLiteral("t"), .actions = {plain, sized}});
+        bar.setLayoutDirection(dir);
+        bar.resize(400, 56);
+        bar.show();
+        const auto fromEnd = [&](const QWidget* w) {
+            return dir == Qt::LeftToRight ? 400 - w->geometry().right() - 1 : w->geometry().left();
+        };
+        EXPECT_EQ(sized->size(), QSize(46, 46)) << dir;
+        EXPECT_EQ(plain->size(), QSize(46, 46)) << dir;
+        EXPECT_EQ(fromEnd(sized), 16) << dir;
+        EXPECT_EQ(fromEnd(plain), 16 + 46) << dir;
+        EXPECT_EQ(plain->y(), 5) << dir;
+    }
+}
+
 TEST(ScreenHeaders, BackButtonPopsAndTurnsWithTheDirection) {
     widget_test::ensureFonts();
     QWidget root;

@@ -150,9 +150,9 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(centredLabel(QStringLiteral("إظهار معلومات الحديث"), hadithUiFont(14.5, 600), theme.onSurface,
-                               Qt::AlignRight | Qt::AlignVCenter));
+                               Qt::AlignLeading | Qt::AlignVCenter));
         texts->addWidget(centredLabel(QStringLiteral("الراوي والباب والدرجة والتخريج."), hadithUiFont(12.5),
-                               AppColors::mutedTextFor(theme.dark), Qt::AlignRight | Qt::AlignVCenter));
+                               AppColors::mutedTextFor(theme.dark), Qt::AlignLeading | Qt::AlignVCenter));
         switchRow->addLayout(texts, 1);
         m_switch = new PaintedSwitch(PaintedSwitch::Look::standard, m_settings.showMetadata, [this](bool on) {
             ReadingSettings s = m_settings;
@@ -182,7 +182,7 @@ private:
     QLabel* scaleControl(QVBoxLayout* column, const QString& name, const QString& id, std::function<void(int)> step) {
         const AppTheme& theme = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout;
-        row->addWidget(centredLabel(name, hadithUiFont(14.5, 600), theme.onSurface, Qt::AlignRight | Qt::AlignVCenter), 1);
+        row->addWidget(centredLabel(name, hadithUiFont(14.5, 600), theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter), 1);
         auto* less = new DozivAdaptiveIconButton(faSolid(0xF068), [step] { step(-1); }, QStringLiteral("تصغير"), 14, 36);
         less->setObjectName(id + QStringLiteral("Decrease"));
         auto* value = centredLabel({}, hadithUiFont(14, 700), AppColors::accentInkFor(theme.dark));

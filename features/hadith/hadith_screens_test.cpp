@@ -1,3 +1,4 @@
+#include "features/hadith/hadith_collections_screen.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/hadith/hadith_detail_screen.h"
 #include "features/hadith/hadith_favorites_screen.h"
@@ -11,7 +12,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -31,6 +34,18 @@ HadithModel hadith(qint64 collection, qint64 number, std::optional<QString> chap
     h.textAr = QStringLiteral("نص تجريبي رقم %1").arg(number);
     h.chapterAr = std::move(chapter);
     return h;
+}
+
+// The labels of `screen` whose text would sit at the visual left although
+// the screen reads right to left (a plain AlignRight flips there).
+QStringList labelsAtTheLineEnd(const QWidget& screen) {
+    QStringList wrong;
+    for (const QLabel* l : screen.findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || (l->alignment() & Qt::AlignHCenter)) continue;
+        const Qt::Alignment seen = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+        if (l->layoutDirection() == Qt::RightToLeft && !(seen & Qt::AlignRight)) wrong.append(l->text());
+    }
+    return wrong;
 }
 
 class FixedSource : public HadithDataSource {
@@ -156,6 +171,14 @@ TEST_F(HadithScreensTest, ReaderLabelsMovesAndDetails) {
     EXPECT_EQ(other.barTitle(), QStringLiteral("كتاب آخر"));
 }
 
+TEST_F(HadithScreensTest, CollectionNamesStartAtTheReadingStart) {
+    HadithCollectionsScreen screen(*controller, [](const QString&, const QVariantMap&) {});
+    screen.resize(900, 600);
+    screen.show();
+    EXPECT_TRUE(waitUntil([&] { return !screen.findChildren<QLabel*>().isEmpty(); }));
+    EXPECT_EQ(labelsAtTheLineEnd(screen), QStringList{});
+}
+
 TEST_F(HadithScreensTest, FavouritesFillLanesAndDropWhatTheReaderUnmarked) {
     for (const HadithModel& h : {source->three[0], source->three[2], source->three[4]})
         awaitTask(controller->toggleFavorite(h));
@@ -167,6 +190,7 @@ TEST_F(HadithScreensTest, FavouritesFillLanesAndDropWhatTheReaderUnmarked) {
     EXPECT_EQ(screen.summary(), QStringLiteral("3 حديث محفوظ"));
 
     EXPECT_EQ(screen.findChild<QWidget*>(QStringLiteral("hadithFavoritesEmpty")), nullptr);
+    EXPECT_EQ(labelsAtTheLineEnd(screen), QStringList{});
 
     // The reader drops the one opened; the list follows once it closes.
     duringOpen = [this](const HadithModel& h) { return controller->toggleFavorite(h); };

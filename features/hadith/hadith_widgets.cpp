@@ -173,15 +173,7 @@ void paintHighlightedText(QPainter& p, const QPointF& topLeft, qreal width, cons
 // ----- tap card
 
 HadithTapCard::HadithTapCard(std::function<void()> action, qreal radius, bool shadow, QWidget* parent)
-    : QWidget(parent), m_action(std::move(action)), m_radius(radius), m_shadow(shadow), m_ink(this) {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
-
-void HadithTapCard::activate() {
-    if (m_action) m_action();
-}
+    : TapTarget(std::move(action), parent), m_radius(radius), m_shadow(shadow), m_ink(this) {}
 
 void HadithTapCard::paintEvent(QPaintEvent*) {
     const AppTheme& theme = AppTheme::of(this);
@@ -199,38 +191,11 @@ void HadithTapCard::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(box, m_radius, m_radius);
     m_ink.paint(p, clip, withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.18));
-    if (m_keyboardFocus) {
+    if (hasKeyboardFocus()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor::fromRgba(AppColors::kAccentGold), 1.6));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), m_radius - 1, m_radius - 1);
     }
-}
-
-void HadithTapCard::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) m_ink.press(e->position());
-    QWidget::mousePressEvent(e);
-}
-
-void HadithTapCard::mouseReleaseEvent(QMouseEvent* e) {
-    m_ink.release();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) activate();
-}
-
-void HadithTapCard::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) return activate();
-    QWidget::keyPressEvent(e);
-}
-
-void HadithTapCard::focusInEvent(QFocusEvent* e) {
-    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
-    update();
-    QWidget::focusInEvent(e);
-}
-
-void HadithTapCard::focusOutEvent(QFocusEvent* e) {
-    m_keyboardFocus = false;
-    update();
-    QWidget::focusOutEvent(e);
 }
 
 // ----- faces

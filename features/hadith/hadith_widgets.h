@@ -3,6 +3,7 @@
 #include "core/theme/app_text_style.h"
 #include "core/widgets/fa_glyph.h"
 #include "core/widgets/ink_ripple.h"
+#include "core/widgets/tap_target.h"
 
 #include <QColor>
 #include <QWidget>
@@ -52,28 +53,22 @@ void paintHighlightedText(QPainter& painter, const QPointF& topLeft, qreal width
                           const QString& query, const AppTextStyle& style, const QColor& color, const QColor& accent,
                           std::optional<int> maxLines);
 
-// A rounded card that is one tap target: a click, or Return, Enter or Space
-// with the keyboard focus, runs the action; a ring shows keyboard focus.
-class HadithTapCard : public QWidget {
+// A rounded card that is one tap target, with a ripple while pressed and a
+// ring when the keyboard brought the focus to it.
+class HadithTapCard : public TapTarget {
     Q_OBJECT
 
 public:
     HadithTapCard(std::function<void()> action, qreal radius = 20, bool shadow = false, QWidget* parent = nullptr);
-    void activate();
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void focusInEvent(QFocusEvent*) override;
-    void focusOutEvent(QFocusEvent*) override;
+    void pressedAt(QPointF position) override { m_ink.press(position); }
+    void released() override { m_ink.release(); }
 
 private:
-    std::function<void()> m_action;
     qreal m_radius;
     bool m_shadow;
-    bool m_keyboardFocus = false;
     InkRipple m_ink;
 };
 
@@ -92,5 +87,5 @@ QWidget* hadithProgress(QWidget* parent = nullptr);
 QFont hadithUiFont(qreal size, int weight = 400);
 // A wrapping label in a font and colour that lets clicks through to its card.
 QLabel* hadithLabel(const QString& text, const QFont& font, const QColor& color,
-                    Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter);
+                    Qt::Alignment align = Qt::AlignLeading | Qt::AlignVCenter);
 QColor withAlpha(QColor color, qreal alpha);

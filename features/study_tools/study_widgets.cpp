@@ -80,12 +80,7 @@ void StudyText::paintEvent(QPaintEvent*) {
 }
 
 StudyTapCard::StudyTapCard(std::function<void()> action, QColor fill, QColor border, qreal radius, QWidget* parent)
-    : QWidget(parent), m_action(std::move(action)), m_fill(std::move(fill)), m_border(std::move(border)),
-      m_radius(radius) {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
+    : TapTarget(std::move(action), parent), m_fill(std::move(fill)), m_border(std::move(border)), m_radius(radius) {}
 
 void StudyTapCard::setColors(QColor fill, QColor border) {
     m_fill = std::move(fill);
@@ -93,65 +88,26 @@ void StudyTapCard::setColors(QColor fill, QColor border) {
     update();
 }
 
-void StudyTapCard::activate() {
-    if (m_action) m_action();
-}
-
 void StudyTapCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_pressed) p.setOpacity(0.7);
+    if (isHeld()) p.setOpacity(0.7);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setBrush(m_fill);
     p.setPen(m_border.isValid() ? QPen(m_border, 1) : Qt::NoPen);
     p.drawRoundedRect(box, m_radius, m_radius);
-    if (underMouse() && !m_pressed) {
+    if (underMouse() && !isHeld()) {
         QColor hover = AppTheme::of(this).dark ? QColor(255, 255, 255, 10) : QColor(0, 0, 0, 8);
         p.setPen(Qt::NoPen);
         p.setBrush(hover);
         p.drawRoundedRect(box, m_radius, m_radius);
     }
-    if (m_keyboardFocus && hasFocus()) {
+    if (hasKeyboardFocus() && hasFocus()) {
         p.setOpacity(1);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor::fromRgb(0xC5A059), 2));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), m_radius - 1, m_radius - 1);
     }
-}
-
-void StudyTapCard::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-    m_pressed = true;
-    m_keyboardFocus = false;
-    update();
-}
-
-void StudyTapCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !m_pressed) return QWidget::mouseReleaseEvent(e);
-    m_pressed = false;
-    update();
-    if (rect().contains(e->position().toPoint())) activate();
-}
-
-void StudyTapCard::keyPressEvent(QKeyEvent* e) {
-    if (e->modifiers() == Qt::NoModifier &&
-        (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-        activate();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void StudyTapCard::focusInEvent(QFocusEvent* e) {
-    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
-    update();
-    QWidget::focusInEvent(e);
-}
-
-void StudyTapCard::focusOutEvent(QFocusEvent* e) {
-    m_keyboardFocus = false;
-    update();
-    QWidget::focusOutEvent(e);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/fa_glyph.h"
+#include "core/widgets/tap_target.h"
 
 #include <QColor>
 #include <QFont>
@@ -44,32 +45,22 @@ private:
     qreal lineBox() const;
 };
 
-// A rounded card that is one tap target: a click, or Enter, Return or Space
-// while it has the keyboard focus, runs the action. It fades while pressed
-// and shows a ring when the keyboard brought focus to it.
-class StudyTapCard : public QWidget {
+// A rounded card that is one tap target: it fades while pressed and shows a
+// ring when the keyboard brought the focus to it.
+class StudyTapCard : public TapTarget {
     Q_OBJECT
 
 public:
     StudyTapCard(std::function<void()> action, QColor fill, QColor border = {}, qreal radius = 16,
                  QWidget* parent = nullptr);
     void setColors(QColor fill, QColor border);
-    void activate();
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void focusInEvent(QFocusEvent*) override;
-    void focusOutEvent(QFocusEvent*) override;
 
 private:
-    std::function<void()> m_action;
     QColor m_fill, m_border;
     qreal m_radius;
-    bool m_pressed = false;
-    bool m_keyboardFocus = false;
 };
 
 // A square tile with an icon in a colour on a light tint of that colour.

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/tap_target.h"
 #include "features/settings/blocks/settings_group.h"
 
 #include <QAction>
@@ -38,10 +39,6 @@ QIcon glyphIcon(FaGlyph glyph, const QColor& color) {
     p.setRenderHint(QPainter::Antialiasing);
     FaIcon::paint(p, QRectF(0, 0, 18, 18), glyph, 14, color);
     return QIcon(pixmap);
-}
-
-bool isActivationKey(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
 }
 
 }  // namespace

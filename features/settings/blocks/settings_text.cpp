@@ -17,11 +17,6 @@ QColor settingsAlpha(QColor color, qreal opacity) {
 
 QColor settingsTextColor(const QWidget* context) { return AppTheme::of(context).onSurface; }
 
-bool isActivationKey(const QKeyEvent* event) {
-    const int key = event->key();
-    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 QString withIsolatedSignedNumber(const QString& text) {
     static const QRegularExpression signedNumber(QStringLiteral("^[+\\-\\x{2212}][0-9\\x{0660}-\\x{0669}]+"));
     const auto match = signedNumber.match(text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/app_text_style.h"
+#include "core/widgets/tap_target.h"
 
 #include <QColor>
 #include <QWidget>
@@ -52,9 +53,6 @@ private:
 // left-to-right order inside right-to-left text, so the sign stays before
 // the digits. Only what is drawn changes, never the text itself.
 QString withIsolatedSignedNumber(const QString& text);
-
-// Space, Return and Enter: the keys that press a focused settings control.
-bool isActivationKey(const QKeyEvent* event);
 
 // The colour at an opacity of its own alpha (0..1).
 QColor settingsAlpha(QColor color, qreal opacity);
