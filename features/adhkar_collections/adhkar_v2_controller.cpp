@@ -61,9 +61,26 @@ AdhkarV2Controller::AdhkarV2Controller(std::shared_ptr<AdhkarV2Repository> repos
 
 Preferences& AdhkarV2Controller::preferences() { return m_preferences ? *m_preferences : Preferences::instance(); }
 
+namespace {
+
+QCoro::Task<void> keptUntilDone(std::shared_ptr<AdhkarV2Controller> keep, QCoro::Task<void> task) {
+    co_await std::move(task);
+}
+
+}  // namespace
+
+void AdhkarV2Controller::startKept(QCoro::Task<void> task) {
+    // A task still waiting on a store when the registry lets the controller
+    // go must not resume into a deleted one.
+    if (std::shared_ptr<AdhkarV2Controller> self = weak_from_this().lock())
+        startDetached(keptUntilDone(std::move(self), std::move(task)));
+    else
+        startDetached(std::move(task));
+}
+
 void AdhkarV2Controller::onInit() {
-    startDetached(loadHomeData());
-    startDetached(loadPinnedCategories());
+    startKept(loadHomeData());
+    startKept(loadPinnedCategories());
 }
 
 QCoro::Task<void> AdhkarV2Controller::loadPinnedCategories() {
@@ -190,7 +207,7 @@ double AdhkarV2Controller::progressForCategory(const QString& categoryId) const 
         auto* self = const_cast<AdhkarV2Controller*>(this);
         if (!self->m_followingDay) {
             self->m_followingDay = true;
-            startDetached(self->followNewDay());
+            self->startKept(self->followNewDay());
         }
         return 0;
     }

@@ -36,7 +36,7 @@ const QStringList& adhkarV2BrowsableCollectionIds();
 // day's counts and progress live in the shared day counts, which compare the
 // local date before every count, so a program left in the tray over
 // midnight credits the new day.
-class AdhkarV2Controller : public DailyAdhkarProgress {
+class AdhkarV2Controller : public DailyAdhkarProgress, public std::enable_shared_from_this<AdhkarV2Controller> {
 public:
     static constexpr const char* kPinnedCategoriesKey = "adhkar_pinned_categories";
     static constexpr int kSearchLimit = 40;
@@ -130,6 +130,8 @@ private:
     QCoro::Task<AdhkarV2IdentityMaps> currentIdentityMaps();
     QCoro::Task<void> followNewDay();
     static QList<AdhkarV2Category> withoutHidden(const QList<AdhkarV2Category>& list);
+    // Starts a task without waiting, keeping a shared controller alive until it ends.
+    void startKept(QCoro::Task<void> task);
 
     std::shared_ptr<AdhkarV2Repository> m_repository;
     std::shared_ptr<AdhkarV2UserStateRepository> m_userState;
