@@ -1,5 +1,7 @@
 #include "app/global_binding.h"
 
+#include "features/adhkar_collections/adhkar_v2_controller.h"
+
 #include "app/app_pages.h"
 #include "app/app_whats_new.h"
 #include "app/router.h"
@@ -239,6 +241,17 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<AdhkarV2DayCounts>()) registry.lazyPut<AdhkarV2DayCounts>([] {
         return std::make_shared<AdhkarV2DayCounts>(Registry::instance().findShared<AdhkarV2UserStateRepository>());
     });
+    // The collections controller starts its home load when first found; the
+    // desktop sidebar finds it as its daily adhkar.
+    if (!registry.isRegistered<AdhkarV2Controller>()) registry.lazyPut<AdhkarV2Controller>([] {
+        auto& r = Registry::instance();
+        auto controller = std::make_shared<AdhkarV2Controller>(
+            r.findShared<AdhkarV2Repository>(), r.findShared<AdhkarV2UserStateRepository>(), r.findShared<AdhkarV2DayCounts>());
+        controller->onInit();
+        return controller;
+    });
+    if (!registry.isRegistered<DailyAdhkarProgress>())
+        registry.lazyPut<DailyAdhkarProgress>([] { return Registry::instance().findShared<AdhkarV2Controller>(); });
 
     if (!registry.isRegistered<SettingsController>()) {
         auto& settings = registry.put(std::make_shared<SettingsController>());

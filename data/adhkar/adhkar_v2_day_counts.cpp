@@ -52,10 +52,12 @@ QCoro::Task<void> AdhkarV2DayCounts::reload() {
     auto counts = co_await m_store->loadCompletionForDay(day);
     auto routines = co_await m_store->loadAllRoutineProgressForDay(day);
     auto focus = co_await m_store->loadFocusPreferences();
+    // A reload on the same day keeps the categories' progress (readers set
+    // it, and only the tracked routines are recomputed); a new day has none.
+    if (m_session.dayKey != day) m_session.categoryProgress.clear();
     m_session.dayKey = day;
     m_session.counts = std::move(counts);
     m_session.routineProgress.clear();
-    m_session.categoryProgress.clear();
     for (const auto& snapshot : routines) {
         AdhkarV2RoutineProgressCache cache;
         cache.lastPosition = snapshot.lastPosition;

@@ -140,3 +140,14 @@ TEST_F(AdhkarV2DayCountsTest, ANewLocalDayIsNoticedBeforeTheNextCount) {
 }
 
 }  // namespace
+
+TEST_F(AdhkarV2DayCountsTest, AReloadKeepsTheDaysCategoryProgressAndANewDayDropsIt) {
+    awaitTask(counts->incrementDoneForEntry(reader[1], 1, "cat_hisn_040", reader));
+    ASSERT_DOUBLE_EQ(counts->session().categoryProgress.value("cat_hisn_040"), 0.5);
+    // The home load reloads the day; a reader's progress of the same day stays.
+    awaitTask(counts->loadPersistedState());
+    EXPECT_DOUBLE_EQ(counts->session().categoryProgress.value("cat_hisn_040"), 0.5);
+    clock.set(QDateTime(QDate(2026, 3, 2), QTime(0, 1)));
+    EXPECT_TRUE(awaitTask(counts->ensureCurrentDay()));
+    EXPECT_FALSE(counts->session().categoryProgress.contains("cat_hisn_040"));
+}

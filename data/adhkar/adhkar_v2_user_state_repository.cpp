@@ -1,6 +1,7 @@
 #include "data/adhkar/adhkar_v2_user_state_repository.h"
 
 #include "platform/base/clock.h"
+#include "platform/base/errors.h"
 #include "platform/paths/app_paths.h"
 
 #include <QDir>
@@ -97,6 +98,19 @@ void renumber(SqliteDatabase& db, const QString& collectionId) {
 void touchCollection(SqliteDatabase& db, const QString& collectionId, qint64 now) {
     db.rawUpdate(QStringLiteral("UPDATE %1 SET updated_at = ? WHERE collection_id = ?").arg(kCollections),
                  {now, collectionId});
+}
+
+// A new dua with a fresh "cu_" key, trimmed texts and one recitation.
+AdhkarV2UserCustomItem newCustomItem(bool showTitle, const QString& text, const QString& title, qint64 now) {
+    AdhkarV2UserCustomItem item;
+    item.itemKey = adhkarV2NewCustomItemKey(now);
+    item.titleAr = title.trimmed();
+    item.textAr = text.trimmed();
+    item.showTitle = showTitle;
+    item.repeatCount = 1;
+    item.createdAt = now;
+    item.updatedAt = now;
+    return item;
 }
 
 void deleteDuaIfOrphaned(SqliteDatabase& db, const QString& entryKey) {
@@ -442,15 +456,28 @@ QCoro::Task<AdhkarV2UserCustomItem> AdhkarV2UserStateRepository::createUserCusto
                                                                                      QString title) {
     auto db = co_await database();
     const qint64 now = nowMs();
-    AdhkarV2UserCustomItem item;
-    item.itemKey = adhkarV2NewCustomItemKey(now);
-    item.titleAr = title.trimmed();
-    item.textAr = textAr.trimmed();
-    item.showTitle = showTitle;
-    item.repeatCount = 1;
-    item.createdAt = now;
-    item.updatedAt = now;
+    const AdhkarV2UserCustomItem item = newCustomItem(showTitle, textAr, title, now);
     db->insert(kDuas, item.toMap());
+    co_return item;
+}
+
+QCoro::Task<AdhkarV2UserCustomItem> AdhkarV2UserStateRepository::addUserCustomItemToCollection(QString collectionId,
+                                                                                              bool showTitle,
+                                                                                              QString textAr,
+                                                                                              QString title) {
+    auto db = co_await database();
+    const qint64 now = nowMs();
+    const AdhkarV2UserCustomItem item = newCustomItem(showTitle, textAr, title, now);
+    db->transaction([&](SqliteDatabase& d) {
+        if (d.rawQuery(QStringLiteral("SELECT 1 FROM %1 WHERE collection_id = ?").arg(kCollections), {collectionId})
+                .isEmpty())
+            throw StateError(QStringLiteral("No collection ") + collectionId);
+        d.insert(kDuas, item.toMap());
+        d.rawInsert(QStringLiteral("INSERT INTO %1 (collection_id, entry_key, position, added_at) VALUES (?, ?, ?, ?)")
+                        .arg(kItems),
+                    {collectionId, item.itemKey, nextPosition(d, collectionId), now});
+        touchCollection(d, collectionId, now);
+    });
     co_return item;
 }
 

@@ -1,6 +1,7 @@
 #include "data/adhkar/adhkar_v2_user_state_repository.h"
 
 #include "data/adhkar/adhkar_v2_day_counts.h"
+#include "platform/base/errors.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
@@ -259,3 +260,20 @@ TEST(AdhkarV2CustomCollections, CountLabelAndKeyTests) {
 }
 
 }  // namespace
+
+TEST_F(AdhkarV2UserStateTest, AWrittenDuaAndItsPlaceInTheCollectionAreOneWrite) {
+    const auto a = awaitTask(repo->createCustomCollection("أ"));
+    awaitTask(repo->addEntriesToCustomCollection(a.collectionId, {"re_x"}));
+    const auto dua = awaitTask(repo->addUserCustomItemToCollection(a.collectionId, true, " نص ", " عنوان "));
+    EXPECT_TRUE(adhkarV2IsUserCustomItemKey(dua.itemKey));
+    EXPECT_EQ(items(a.collectionId), (QStringList{"re_x@0", dua.itemKey + "@1"}));
+    EXPECT_EQ(awaitTask(repo->loadUserCustomItemsByKeys({dua.itemKey})).value(dua.itemKey).titleAr, QStringLiteral("عنوان"));
+
+    const auto duas = [&] { return column("SELECT item_key FROM adhkar_user_custom_items_v2"); };
+    // No collection, or an append that fails, leaves no dua behind.
+    EXPECT_THROW(awaitTask(repo->addUserCustomItemToCollection("cc_missing", true, "نص", "")), StateError);
+    db().execute("CREATE TRIGGER refuse BEFORE INSERT ON adhkar_custom_collection_items_v2 BEGIN SELECT RAISE(ABORT, 'no'); END");
+    EXPECT_THROW(awaitTask(repo->addUserCustomItemToCollection(a.collectionId, true, "نص آخر", "")), SqliteError);
+    EXPECT_EQ(duas(), (QStringList{dua.itemKey}));
+    EXPECT_EQ(items(a.collectionId).size(), 2);
+}
