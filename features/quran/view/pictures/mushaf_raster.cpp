@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
+#include <vector>
 
 using namespace MushafRasterLimits;
 
@@ -137,6 +139,51 @@ BudgetState& budget() {
     return state;
 }
 
+// Pixel buffers of dropped snapshots that nothing else holds, newest last,
+// for the next snapshot of the same size: on a loaded machine the first
+// writes to freshly mapped pages cost more than painting the page. They count
+// against the snapshot budget together with the live snapshots.
+struct SpareBuffers {
+    std::vector<QImage> images;
+    qint64 bytes = 0;
+
+    static qint64 sizeOf(const QImage& image) { return qint64(image.width()) * image.height() * 4; }
+
+    void trimTo(qint64 room) {
+        while (bytes > room && !images.empty()) {
+            bytes -= sizeOf(images.front());
+            images.erase(images.begin());
+        }
+    }
+    void give(QImage&& image) {
+        if (image.isNull() || !image.isDetached() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+        const qint64 size = sizeOf(image);
+        if (budget().bytes + size > kBudgetBytes) return;
+        images.push_back(std::move(image));
+        bytes += size;
+        trimTo(kBudgetBytes - budget().bytes);
+    }
+    QImage take(int w, int h) {
+        for (auto it = images.rbegin(); it != images.rend(); ++it)
+            if (it->width() == w && it->height() == h) {
+                QImage image = std::move(*it);
+                images.erase(std::next(it).base());
+                bytes -= sizeOf(image);
+                return image;
+            }
+        return QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    }
+    void clear() {
+        images.clear();
+        bytes = 0;
+    }
+};
+
+SpareBuffers& spares() {
+    static SpareBuffers state;
+    return state;
+}
+
 }  // namespace
 
 void MushafRasterBudget::admit(MushafPageRasterSlot* slot) {
@@ -144,6 +191,7 @@ void MushafRasterBudget::admit(MushafPageRasterSlot* slot) {
     b.live.remove(slot);
     b.live.push_back(slot);
     b.bytes += slot->bytes();
+    spares().trimTo(kBudgetBytes - b.bytes);
     while (b.bytes > kBudgetBytes && int(b.live.size()) > kMinLive) {
         MushafPageRasterSlot* oldest = b.live.front();
         if (oldest == slot) break;
@@ -168,6 +216,7 @@ void MushafRasterBudget::forget(MushafPageRasterSlot* slot) {
 void MushafRasterBudget::dropAll() {
     const std::list<MushafPageRasterSlot*> snapshot = budget().live;
     for (MushafPageRasterSlot* slot : snapshot) slot->drop();
+    spares().clear();
 }
 
 qint64 MushafRasterBudget::bytes() { return budget().bytes; }
@@ -203,7 +252,7 @@ void MushafPageRasterSlot::dispose() {
 void MushafPageRasterSlot::drop() {
     if (m_image.isNull()) return;
     MushafRasterBudget::forget(this);
-    m_image = QImage();
+    spares().give(std::exchange(m_image, QImage()));
     m_width = m_height = 0;
     m_picture.reset();
     m_pictureId = nullptr;
@@ -240,7 +289,7 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
     QImage image;
     try {
         if (region.width() > 0 && region.height() > 0 && pictureSize.width() > 0 && pictureSize.height() > 0) {
-            image = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+            image = spares().take(W, H);
             if (image.isNull()) throw std::bad_alloc();
             image.fill(Qt::transparent);
             QPainter p(&image);
@@ -272,16 +321,19 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
 void MushafPageRasterSlot::probe() {
     // The answer comes on a later turn, as a device read-back would, so it is
     // checked against whatever the slot holds by then.
+    // The pending probe names the snapshot by its key rather than holding its
+    // pixels, so a snapshot replaced before the answer is freed (or reused) at
+    // once; an image keeps its key only while its pixels stay unchanged.
     std::weak_ptr<MushafPageRasterSlot*> alive = m_alive;
-    const QImage image = m_image;
-    FrameScheduler::instance().scheduleEndOfTurn([alive, image] {
-        const bool failed = mushafRasterLooksFailed(image);
-        if (auto self = alive.lock()) (*self)->probeAnswered(image.cacheKey(), failed);
+    const qint64 imageKey = m_image.cacheKey();
+    FrameScheduler::instance().scheduleEndOfTurn([alive, imageKey] {
+        if (auto self = alive.lock()) (*self)->probeAnswered(imageKey);
     });
 }
 
-void MushafPageRasterSlot::probeAnswered(qint64 imageKey, bool failed) {
+void MushafPageRasterSlot::probeAnswered(qint64 imageKey) {
     if (m_disposed || m_image.isNull() || m_image.cacheKey() != imageKey) return;
+    const bool failed = mushafRasterLooksFailed(m_image);
     if (!failed) {
         m_failures = 0;
         m_verified = true;

@@ -83,7 +83,7 @@ public:
 
 private:
     void probe();
-    void probeAnswered(qint64 imageKey, bool failed);
+    void probeAnswered(qint64 imageKey);
 
     QImage m_image;
     int m_width = 0;

@@ -103,6 +103,29 @@ TEST(MushafPageRasterSlot, HandsOutASnapshotOnlyOnceItsProbePassed) {
     EXPECT_FALSE(slot.holds());
 }
 
+// Snapshots of one size reuse the pixels of dropped ones: a reused buffer
+// shows only the new page, never what the dropped one left there.
+TEST(MushafPageRasterSlot, ASnapshotInAReusedBufferShowsOnlyItsOwnPage) {
+    MushafPictureWriter w(QSizeF(100, 140));
+    QPainterPath left;
+    left.addRect(0, 0, 50, 140);
+    w.addFill(left, 0xFF0000FF, false);
+    const MushafPictureHandle half = decodeRecolouredMushafPage(w.finish(), {});
+    const MushafPictureHandle red = solidPage(0xFFFF0000);
+    const QSizeF layout(100, 140);
+    MushafPageRasterSlot slot;
+    auto snapshotOf = [&](const MushafPictureHandle& picture) {
+        slot.imageFor(picture, picture->size, layout, 1);
+        probeAnswered(slot);
+        return slot.imageFor(picture, picture->size, layout, 1);
+    };
+    ASSERT_EQ(snapshotOf(red).pixel(75, 70), 0xFFFF0000u);
+    const QImage image = snapshotOf(half);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(25, 70), 0xFF0000FFu);
+    EXPECT_EQ(image.pixel(75, 70), 0u) << "the dropped page shows through";
+}
+
 // A device that hands back magenta instead of the page: never shown, and
 // tried again after 2, 4, 8, 16, 32 and then 60 s; reported once, silently.
 TEST(MushafPageRasterSlot, AFailedTextureBacksOffAndAPassResetsIt) {
