@@ -45,3 +45,6 @@ using MushafPictureHandle = std::shared_ptr<const MushafPicture>;
 // other colours (those of embedded ornaments) keep their own values.
 // Throws MushafPictureFormatError for damaged bytes.
 MushafPictureHandle decodeRecolouredMushafPage(const QByteArray& bytes, const MushafRecolourMap& map);
+// Forgets the outlines kept for recolouring the last few pages again (under
+// memory pressure); pictures already made keep theirs.
+void dropDecodedMushafOutlines();

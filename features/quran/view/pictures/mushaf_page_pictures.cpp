@@ -220,6 +220,7 @@ void MushafPagePictures::evict() {
     // holds and frees it with its last handle; nothing is kept here for it.
     m_pictures.clear();
     m_index.clear();
+    dropDecodedMushafOutlines();
     MushafRasterBudget::dropAll();
 }
 

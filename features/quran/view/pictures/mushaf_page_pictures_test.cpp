@@ -42,13 +42,18 @@ std::vector<QRgb> bands(const MushafPicture& picture) {
 
 TEST(MushafPageRecolouring, EverySentinelTakesItsInkAndOrnamentsKeepTheirColour) {
     const QByteArray page = compiledPage();
-    for (const char* id : {"default_light", "default_dark", "sepia_night", "oled"}) {
-        SCOPED_TRACE(id);
-        const MushafPalette& p = paletteById(id);
-        const auto picture = decodeRecolouredMushafPage(page, mushafRecolourMap(libyanMushafInks(p)));
+    const char* const ids[] = {"default_light", "default_dark", "sepia_night", "oled"};
+    std::vector<MushafPictureHandle> pictures;
+    for (const char* id : ids)
+        pictures.push_back(decodeRecolouredMushafPage(page, mushafRecolourMap(libyanMushafInks(paletteById(id)))));
+    // Checked once every palette is decoded: the pictures of one page share
+    // its outlines, never each other's colours.
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        const MushafPalette& p = paletteById(ids[i]);
         const std::vector<QRgb> expected{p.background.rgba(), p.gold.rgba(), p.green.rgba(), p.ink.rgba(),
                                          p.text.rgba(),       p.text.rgba(), p.text.rgba(),  kLiteral};
-        EXPECT_EQ(bands(*picture), expected);
+        EXPECT_EQ(bands(*pictures[i]), expected);
     }
 }
 
