@@ -59,6 +59,9 @@ void BM_HadithCollectionWalkOnWorker(benchmark::State& state) {
     state.counters["hadiths"] = double(count);
     state.counters["bytes"] = double(json.toUtf8().size());
 }
-BENCHMARK(BM_HadithCollectionWalkOnWorker)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The walk runs on the worker while this thread only waits, so the figure is
+// wall time: timed by this thread's processor time, the run needs hundreds
+// of walks to add up two seconds and looks as if it never ends.
+BENCHMARK(BM_HadithCollectionWalkOnWorker)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
