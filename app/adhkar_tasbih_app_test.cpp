@@ -123,7 +123,13 @@ TEST(AdhkarTasbihApp, TheSidebarOpensTheTasbihWhichCountsAndExplainsWhyVoiceCann
 
         ASSERT_TRUE(clickCentre(visibleNamed(tasbih, QStringLiteral("tasbihBack"))));
         ASSERT_TRUE(onRoute(app, "/home"));
-        EXPECT_FALSE(controller.onVoiceTick) << "the closed screen takes its voice action away";
+        // The popped page goes by a deferred delete, which a plain event
+        // pump does not deliver.
+        EXPECT_TRUE(AssembledApp::waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !controller.onVoiceTick;
+        }, 3000))
+            << "the closed screen takes its voice action away";
     }
 }
 

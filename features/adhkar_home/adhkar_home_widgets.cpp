@@ -259,12 +259,17 @@ AdhkarSearchBar::AdhkarSearchBar(QWidget* parent) : QLineEdit(parent) {
 }
 
 void AdhkarSearchBar::restyle() {
-    const AppTheme& theme = AppTheme::of(this);
+    // The page's theme, not the field's own styled palette.
+    const AppTheme& theme = AppTheme::of(parentWidget());
+    if (m_restyling || m_styledDark == theme.dark) return;
+    m_restyling = true;
+    m_styledDark = theme.dark;
     setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 16px;"
                                  " padding-right: 28px; }"
                                  "QLineEdit:focus { border: 1.2px solid %4; }")
                       .arg(theme.cardFill.name(QColor::HexArgb), theme.onSurface.name(QColor::HexArgb),
                            theme.cardBorder.name(QColor::HexArgb), gold().name(QColor::HexArgb)));
+    m_restyling = false;
 }
 
 void AdhkarSearchBar::changeEvent(QEvent* e) {

@@ -110,6 +110,10 @@ protected:
 
 private:
     void restyle();
+    // The style sheet sets a palette of its own: restyled only when the
+    // theme's brightness changed, never from inside its own change.
+    std::optional<bool> m_styledDark;
+    bool m_restyling = false;
 };
 
 // The comprehensive duas' card above the grid.

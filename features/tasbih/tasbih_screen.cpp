@@ -476,15 +476,7 @@ void TasbihScreen::onTranscript(const QString& text) {
 }
 
 QCoro::Task<void> TasbihScreen::toggleVoiceCounting() {
-    if (m_voiceBusy || m_downloadingModel || !m_voice) co_return;
-    m_voiceBusy = true;
-    QPointer<TasbihScreen> self(this);
-    struct Release {
-        QPointer<TasbihScreen>& s;
-        ~Release() {
-            if (s) s->m_voiceBusy = false;
-        }
-    } release{self};
+    if (m_downloadingModel || !m_voice) co_return;
     co_await toggleVoice();
 }
 

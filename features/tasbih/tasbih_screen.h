@@ -49,8 +49,7 @@ public:
     void tick(bool fromVoice);
     void reset();
     QCoro::Task<void> openPhraseSheet();
-    // The microphone button's action. A tap while a start is still under
-    // way is ignored.
+    // The microphone button's action; ignored while the model downloads.
     QCoro::Task<void> toggleVoiceCounting();
     void openOptionsMenu();
 
@@ -90,7 +89,6 @@ private:
 
     bool m_voicePromptAccepted = false;
     bool m_downloadingModel = false;
-    bool m_voiceBusy = false;
     QString m_heardText;
     QTimer m_heardClearTimer;
     QVariantAnimation m_micPulse;

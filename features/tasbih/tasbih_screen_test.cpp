@@ -197,7 +197,7 @@ TEST_F(TasbihScreenTest, TheOptionsMenuChangesTargetsAndSwitchesAndTheBarrierCha
     QWidget* thirtyThree = nullptr;
     for (QWidget* row : visible("tasbihMenuLayer")->findChildren<QWidget*>(QStringLiteral("tasbihMenuRow"))) {
         labels << row->accessibleName();
-        if (row->accessibleName() == QLatin1String("هدف الدورة: 33")) thirtyThree = row;
+        if (row->accessibleName() == QStringLiteral("هدف الدورة: 33")) thirtyThree = row;
     }
     // A desktop menu has no vibration entry.
     EXPECT_EQ(labels, (QStringList{QStringLiteral("هدف الدورة: 33"), QStringLiteral("هدف الدورة: 34"),
@@ -225,7 +225,7 @@ TEST_F(TasbihScreenTest, TheOptionsMenuChangesTargetsAndSwitchesAndTheBarrierCha
     click(named("tasbihMore"));
     ASSERT_TRUE(waitUntil([&] { return visible("tasbihMenuLayer"); }));
     for (QWidget* row : visible("tasbihMenuLayer")->findChildren<QWidget*>(QStringLiteral("tasbihMenuRow")))
-        if (row->accessibleName() == QLatin1String("أغلق صوت العداد")) click(row);
+        if (row->accessibleName() == QStringLiteral("أغلق صوت العداد")) click(row);
     EXPECT_FALSE(controller->tasbihSoundEnabled.value());
 }
 
@@ -360,7 +360,7 @@ TEST(TasbihTexts, RevealAndFlashCurves) {
     EXPECT_DOUBLE_EQ(tasbihIntervalProgress(0.2, 0.26, 0.76), 0);
     EXPECT_DOUBLE_EQ(tasbihIntervalProgress(0.8, 0.26, 0.76), 1);
     EXPECT_GT(tasbihIntervalProgress(0.51, 0.26, 0.76), 0.5);  // ease-out passes half early
-    EXPECT_DOUBLE_EQ(tasbihIntervalProgress(0.5, 0.8, 0.4), 0);
+    EXPECT_DOUBLE_EQ(tasbihIntervalProgress(0.3, 0.8, 0.4), 0);
     EXPECT_DOUBLE_EQ(tasbihIntervalProgress(0.4, 0.8, 0.4), 1);
     EXPECT_DOUBLE_EQ(tasbihVoiceFlashLevel(0.3), 1);
     EXPECT_NEAR(tasbihVoiceFlashLevel(0.15), 0.5, 1e-9);

@@ -78,7 +78,9 @@ QCoro::Task<void> ProcessAudioCapture::start(AudioCaptureConfig config, ChunkHan
         }
         // An input that cannot be opened ends ffmpeg at once; its output
         // waits in the pipe meanwhile.
-        const bool ended = co_await wrapped.waitForFinished(std::chrono::milliseconds(kSettleMs));
+        // (A process that ended before the wait began reports no finish.)
+        const bool ended = co_await wrapped.waitForFinished(std::chrono::milliseconds(kSettleMs)) ||
+                           process->state() == QProcess::NotRunning;
         if (generation != m_generation) {
             process->kill();
             process->waitForFinished(1000);
