@@ -44,6 +44,11 @@
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/screens/settings_widgets_screen.h"
 #include "features/shell/shell_screen.h"
+#include "features/adhkar/adhkar_controller.h"
+#include "features/adhkar_home/adhkar_categories_screen.h"
+#include "features/tasbih/tasbih_feedback.h"
+#include "features/tasbih/tasbih_screen.h"
+#include "features/tasbih_voice/tasbih_voice_engine.h"
 #include "features/study_tools/study_saved_screen.h"
 #include "features/study_tools/study_tools_screen.h"
 #include "core/study_marks/browse_feature.h"
@@ -200,6 +205,19 @@ RouteDefinition screen(const char* path, std::function<QWidget*()> build) {
     return RouteDefinition{QString::fromLatin1(path), [build](const QVariant&) { return build(); }};
 }
 
+// The adhkar entry pages open named routes and their own plain pages on the
+// router that holds them.
+AdhkarHomeNavigation adhkarHomeNavigation() {
+    return AdhkarHomeNavigation{
+        [](QWidget* from, const QString& route, const QVariantMap& arguments) { pushWithArguments(from, route, arguments); },
+        [](QWidget* from, QWidget* page) {
+            if (Router* router = Router::of(from))
+                router->pushPage(page);
+            else
+                delete page;
+        }};
+}
+
 // A tour starts from the first route (the shell): every page above it goes.
 Router* backToFirstRoute(QWidget* from) {
     Router* router = Router::of(from);
@@ -301,7 +319,9 @@ std::vector<RouteDefinition> appPages() {
         };
         routes.push_back(std::move(packs));
     }
-    routes.push_back(page("/adhkar", "الأذكار"));
+    routes.push_back(RouteDefinition{QStringLiteral("/adhkar"), [](const QVariant&) -> QWidget* {
+        return new AdhkarCategoriesScreen(Registry::instance().find<AdhkarController>(), adhkarHomeNavigation());
+    }});
     {
         // The detail page takes the category from its arguments; a wrong type
         // yields no category rather than a failed route.
@@ -316,7 +336,20 @@ std::vector<RouteDefinition> appPages() {
         };
         routes.push_back(std::move(detail));
     }
-    routes.push_back(page("/tasbih", "التسبيح", RouteTransition::custom, 480, QEasingCurve::OutCubic));
+    {
+        RouteDefinition tasbih = page("/tasbih", "التسبيح", RouteTransition::custom, 480, QEasingCurve::OutCubic);
+        tasbih.builder = [](const QVariant&) -> QWidget* {
+            Registry& registry = Registry::instance();
+            TasbihScreen::Services services;
+            services.controller = &registry.find<AdhkarController>();
+            auto& voice = registry.find<TasbihVoiceEngine>();
+            services.voice = voice.makeService();
+            services.store = &voice.store();
+            services.feedback = registry.findShared<TasbihFeedback>();
+            return new TasbihScreen(std::move(services));
+        };
+        routes.push_back(std::move(tasbih));
+    }
     routes.push_back(page("/adhkar/v2/category", "الأذكار"));
     routes.push_back(screen("/qibla", [] { return new QiblaScreen; }));
     // The duas open at {"index"} (the dua of the day without one); the verse

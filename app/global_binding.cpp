@@ -54,11 +54,15 @@
 #include "features/support/support_controller.h"
 #include "features/tasbih_voice/tasbih_voice_engine.h"
 #include "features/tasbih_voice/tasmee_model_store.h"
+#include "platform/speech/process_audio_capture.h"
+#include "features/tasbih/tasbih_feedback.h"
+#include "platform/paths/app_paths.h"
 #include "features/zakat/zakat_controller.h"
 #include "core/widgets/native_sheet.h"
 
 #include <qcoro/qcorofuture.h>
 
+#include <QDir>
 #include <QFuture>
 #include <QPromise>
 #include <QPointer>
@@ -284,8 +288,20 @@ void GlobalBinding::dependencies() {
     // Voice counting for the tasbih screen: the one speech model store, and
     // the engine that loads the speech library the first time it is asked.
     if (!registry.isRegistered<TasmeeModelStore>()) registry.put(TasmeeModelStore::sharedInstance());
-    if (!registry.isRegistered<TasbihVoiceEngine>())
-        registry.lazyPut<TasbihVoiceEngine>([] { return TasbihVoiceEngine::makeDefault(); });
+    // The microphone is the sound server's default input, read through the
+    // system's ffmpeg; each recogniser gets a capture of its own.
+    if (!registry.isRegistered<TasbihVoiceEngine>()) registry.lazyPut<TasbihVoiceEngine>([] {
+        TasbihVoiceEngine::Parts parts;
+        parts.store = TasmeeModelStore::sharedInstance();
+        parts.capture = [] { return std::make_shared<ProcessAudioCapture>(); };
+        parts.decoders = [] { return makeThreadedTasmeeDecoder(sherpaTasmeeEngineFactory()); };
+        parts.speechLibrary = [] { return SherpaOnnxLibrary::state(); };
+        return std::make_shared<TasbihVoiceEngine>(std::move(parts));
+    });
+    // The tasbih's click and touch: the desktop's own click clip, no vibration.
+    if (!registry.isRegistered<TasbihFeedback>()) registry.lazyPut<TasbihFeedback>([] {
+        return std::make_shared<DesktopTasbihFeedback>(QDir(AppPaths::cache()).filePath(QStringLiteral("tasbih")));
+    });
     // The hadith data and its controller, made by the first screen that
     // looks them up; the controller then restores its state and loads the
     // collections.

@@ -77,6 +77,13 @@ bool Router::push(const QString& path, const QVariant& arguments) {
     return true;
 }
 
+void Router::pushPage(QWidget* page) {
+    if (!page) return;
+    GlassRouteObserver::markRoute(page);
+    m_stack.push_back(Entry{QString(), page});
+    show(m_stack.back(), nullptr);
+}
+
 bool Router::replace(const QString& path, const QVariant& arguments) {
     if (!route(path)) return false;
     if (!m_stack.empty()) dropTop();

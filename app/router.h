@@ -49,6 +49,10 @@ public:
     // Removes every route, then opens `path`.
     bool replaceAll(const QString& path, const QVariant& arguments = {});
 
+    // Pushes a page that has no route of its own (a page a screen opens
+    // directly); its path is empty. The router owns it from then on.
+    void pushPage(QWidget* page);
+
     bool canPop() const override { return m_stack.size() > 1; }
     void pop() override;
 

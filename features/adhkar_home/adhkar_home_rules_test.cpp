@@ -1,0 +1,116 @@
+#include "features/adhkar_home/adhkar_home_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace adhkar_home;
+
+namespace {
+
+DozivCategory cat(qint64 id, const char* slug, const char* section = "main", const char* name = "فئة") {
+    DozivCategory c;
+    c.id = id;
+    c.slug = QString::fromLatin1(slug);
+    c.section = QString::fromLatin1(section);
+    c.nameAr = QString::fromUtf8(name);
+    return c;
+}
+
+const QList<DozivCategory> kMains{cat(1, "sabah"), cat(2, "masaa"), cat(3, "sleep"), cat(4, "wakeup"),
+                                  cat(5, "food")};
+
+TEST(AdhkarHomeRules, TheDailyCardRecommendsByHourProgressAndTheLastOpenedCategory) {
+    struct Case {
+        const char* name;
+        QHash<qint64, double> progress;
+        std::optional<qint64> active;
+        int hour;
+        qint64 expected;
+        bool resume;
+    } cases[] = {
+        {"morning hours, morning half done", {{1, 0.5}}, std::nullopt, 9, 1, false},
+        {"morning hours, morning half done and last opened", {{1, 0.5}}, 1, 9, 1, true},
+        {"morning done, evening untouched: rule 7", {{1, 1.0}}, std::nullopt, 9, 2, false},
+        {"night, morning behind evening", {{1, 0.3}, {2, 0.6}}, std::nullopt, 22, 1, false},
+        {"night, both done: the first unfinished main", {{1, 1.0}, {2, 1.0}}, std::nullopt, 22, 3, false},
+        {"evening hours", {}, std::nullopt, 15, 2, false},
+        {"last opened at 0 is recommended without the resume texts", {}, 4, 9, 4, false},
+        {"last opened but done: the hour decides", {{4, 0.999}}, 4, 9, 1, false},
+        {"0.999 counts as done for the hour rule", {{1, 0.999}, {2, 0.2}}, std::nullopt, 9, 2, false},
+    };
+    for (const Case& c : cases) {
+        const auto s = dailyDozivSummary(kMains, c.progress, c.active, c.hour);
+        ASSERT_TRUE(s) << c.name;
+        EXPECT_EQ(s->category.id, c.expected) << c.name;
+        EXPECT_EQ(s->resume, c.resume) << c.name;
+        EXPECT_EQ(s->leadLine, c.resume ? QStringLiteral("تابع من حيث توقفت") : QStringLiteral("الورد المقترح الآن"))
+            << c.name;
+        EXPECT_EQ(s->pill, c.resume ? QStringLiteral("تابع") : QStringLiteral("ابدأ")) << c.name;
+    }
+    // Everything done: the first main category.
+    QHash<qint64, double> all;
+    for (const DozivCategory& c : kMains) all.insert(c.id, 1.0);
+    EXPECT_EQ(recommendedCategory(kMains, all, std::nullopt, 22)->id, 1);
+    // No morning category counts as a finished morning.
+    const QList<DozivCategory> noMorning{cat(2, "masaa"), cat(3, "sleep")};
+    EXPECT_EQ(recommendedCategory(noMorning, {{2, 1.0}}, std::nullopt, 9)->id, 3);
+    EXPECT_FALSE(recommendedCategory({cat(9, "x", "hisn")}, {}, std::nullopt, 9));
+}
+
+TEST(AdhkarHomeRules, TheStatusLineCountsCompletedMainsAndTheBadgeIsTheAverage) {
+    // Without a settings store the digits are Western.
+    auto s = dailyDozivSummary(kMains, {{1, 1.0}, {3, 1.0}, {4, 0.5}}, std::nullopt, 9);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->statusLine, QStringLiteral("2 من 5 أوراد مكتملة"));
+    EXPECT_DOUBLE_EQ(s->average, 0.5);
+    EXPECT_EQ(s->percent, QStringLiteral("50%"));
+    s = dailyDozivSummary(kMains, {}, std::nullopt, 9);
+    EXPECT_EQ(s->statusLine, QStringLiteral("ابدأ أول ورد من 5 أوراد"));
+    EXPECT_EQ(s->percent, QStringLiteral("0%"));
+}
+
+TEST(AdhkarHomeRules, SearchIsAPlainSubstringOfTheNameOrSlugOfTheTrimmedQuery) {
+    const QList<DozivCategory> all{cat(1, "sabah", "main", "أذكار الصباح"), cat(2, "dua_comprehensive", "dua", "جوامع الدعاء"),
+                                   cat(3, "dua_distress", "hisn", "دعاء الكرب"), cat(4, "travel", "hisn", "أذكار السفر")};
+    struct Case {
+        const char* query;
+        QList<qint64> ids;
+        bool comprehensive;
+    } cases[] = {
+        {"", {1, 2, 3, 4}, true},
+        {"   ", {1, 2, 3, 4}, true},
+        {"dua_", {2, 3}, true},
+        {"DUA_", {}, false},
+        {"الصباح", {1}, false},
+        {" السفر ", {4}, false},
+        {"الصَّباح", {}, false},  // diacritics are not folded
+        {"الكرب", {3}, false},
+    };
+    for (const Case& c : cases) {
+        const QString q = QString::fromUtf8(c.query);
+        QList<qint64> ids;
+        for (const DozivCategory& d : filteredCategories(all, q)) ids << d.id;
+        EXPECT_EQ(ids, c.ids) << c.query;
+        EXPECT_EQ(visibleComprehensiveCategory(all, q).has_value(), c.comprehensive) << c.query;
+    }
+    EXPECT_TRUE(isFurther(all[2]));
+    EXPECT_FALSE(isFurther(all[1]));
+    EXPECT_FALSE(isFurther(all[0]));
+}
+
+TEST(AdhkarHomeRules, IconsAccentsNounsAndProgressFollowTheirTables) {
+    EXPECT_EQ(categoryGlyph(QStringLiteral("sun_set")), faRegular(0xF186));
+    EXPECT_EQ(categoryGlyph(QStringLiteral("sparkles")), faSolid(0xE2CA));
+    EXPECT_EQ(categoryGlyph(QStringLiteral("unknown")), faSolid(0xF518));
+    EXPECT_EQ(categoryGlyph(QString()), faSolid(0xF518));
+    EXPECT_EQ(cardAccent(0), cardAccent(8));  // the ninth card takes the first accent again
+    EXPECT_EQ(cardAccent(14).rgba(), 0xFFFF9865u);
+    EXPECT_NE(cardAccent(0), cardAccent(1));
+    EXPECT_EQ(countNoun(cat(1, "dua_x")), QStringLiteral("دعاء"));
+    EXPECT_EQ(countNoun(cat(1, "x_dua")), QStringLiteral("ذكر"));
+    EXPECT_EQ(countLabel(0, QStringLiteral("ذكر")), QString());
+    EXPECT_DOUBLE_EQ(progressOf({{1, 1.7}}, 1), 1.0);
+    EXPECT_DOUBLE_EQ(progressOf({{1, -0.2}}, 1), 0.0);
+    EXPECT_DOUBLE_EQ(progressOf({}, 1), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include "features/tasbih/tasbih_texts.h"
+
+#include "core/l10n/numerals.h"
+#include "core/notifications/reminders/doziv_reminder_options.h"
+
+#include <QHash>
+
+QString tasbihCountValue(int count, int cycles, int target) {
+    QString value = QString::number(count);
+    if (target >= 1) value += QStringLiteral(" من ") + QString::number(target);
+    if (cycles >= 1) value += QStringLiteral("، الدورات المكتملة ") + QString::number(cycles);
+    return formatNumerals(value);
+}
+
+QString tasbihAutoResetDetail(bool autoReset, int target) {
+    return formatNumerals((autoReset ? QStringLiteral("يعود إلى الصفر عند ") : QStringLiteral("يتابع العدّ بعد ")) +
+                          QString::number(target));
+}
+
+QString tasbihPhraseDisplay(const QString& phraseId) {
+    static const QHash<QString, QString> vowelled{
+        {QStringLiteral("subhan_allah"), QStringLiteral("سُبْحَانَ الله")},
+        {QStringLiteral("alhamdulillah"), QStringLiteral("الْحَمْدُ لِلَّه")},
+        {QStringLiteral("la_ilaha_illa_allah"), QStringLiteral("لَا إِلَهَ إِلَّا الله")},
+        {QStringLiteral("allahu_akbar"), QStringLiteral("اللهُ أَكْبَر")},
+        {QStringLiteral("astaghfirullah"), QStringLiteral("أَسْتَغْفِرُ الله")},
+        {QStringLiteral("la_hawla_wa_la_quwwata"), QStringLiteral("لَا حَوْلَ وَلَا قُوَّةَ إِلَّا بِالله")},
+        {QStringLiteral("salat_ala_muhammad"), QStringLiteral("اللَّهُمَّ صَلِّ عَلَى مُحَمَّد")},
+        {QStringLiteral("subhan_allah_wabihamdihi"), QStringLiteral("سُبْحَانَ اللهِ وَبِحَمْدِه")},
+    };
+    if (const auto it = vowelled.constFind(phraseId); it != vowelled.constEnd()) return *it;
+    for (const DozivReminderOption& option : dozivReminderOptions())
+        if (option.id == phraseId) return option.label;
+    return QStringLiteral("سبحان الله");
+}
