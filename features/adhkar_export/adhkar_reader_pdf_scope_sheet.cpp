@@ -56,11 +56,12 @@ protected:
         p.fillPath(shape, fill);
         p.setPen(QPen(hasFocus() ? accent : theme.cardBorder, hasFocus() ? 1.6 : 1.0));
         p.drawPath(shape);
-        // The icon at the right, the label right-aligned before it.
+        // The icon at the right, the label right-aligned before it, at the
+        // right whatever the interface's direction.
         FaIcon::paint(p, QRectF(box.right() - 40, box.center().y() - 10, 20, 20), faSolid(0xF1C1), 18, accent);
         p.setPen(theme.onSurface);
         p.setFont(font());
-        p.drawText(box.adjusted(16, 0, -52, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(box.adjusted(16, 0, -52, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(text(), Qt::ElideLeft, int(box.width()) - 68));
     }
 };
