@@ -2,6 +2,7 @@
 
 #include "app/app_whats_new.h"
 #include "app/home_page.h"
+#include "app/adhkar_category_stand_in.h"
 #include "app/placeholder_page.h"
 #include "app/quran_hub_stand_in.h"
 #include "app/splash_screen.h"
@@ -350,7 +351,13 @@ std::vector<RouteDefinition> appPages() {
         };
         routes.push_back(std::move(tasbih));
     }
-    routes.push_back(page("/adhkar/v2/category", "الأذكار"));
+    {
+        // Until the collections reader is built the category page lists
+        // nothing but offers the reader's PDF export over its adhkar.
+        RouteDefinition category = page("/adhkar/v2/category", "الأذكار");
+        category.builder = [](const QVariant& arguments) -> QWidget* { return new AdhkarCategoryStandIn(arguments); };
+        routes.push_back(std::move(category));
+    }
     routes.push_back(screen("/qibla", [] { return new QiblaScreen; }));
     // The duas open at {"index"} (the dua of the day without one); the verse
     // of the day takes no arguments.

@@ -3,10 +3,61 @@
 #include "core/l10n/app_language.h"
 #include "core/widgets/app_toast.h"
 
+#include "platform/base/atomic_file.h"
+#include "platform/base/errors.h"
+#include "platform/paths/app_paths.h"
+
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+namespace {
+
+ShareSheet::SaveLocationChooser& chooserSlot() {
+    static ShareSheet::SaveLocationChooser chooser;
+    return chooser;
+}
+
+QString chooseWithDialog(QWidget* parent, const QString& suggestedPath, const QString& title) {
+    const QString filter = suggestedPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                               ? QStringLiteral("PDF (*.pdf)")
+                               : QString();
+    return QFileDialog::getSaveFileName(parent ? parent->window() : nullptr, title, suggestedPath, filter);
+}
+
+}  // namespace
+
+void ShareSheet::setSaveLocationChooser(SaveLocationChooser chooser) { chooserSlot() = std::move(chooser); }
+
+QString ShareSheet::savedMessage() { return AppLanguage::isArabic() ? QStringLiteral("تم حفظ الملف") : QStringLiteral("File saved"); }
+
+QCoro::Task<bool> ShareSheet::shareFile(QWidget* context, QString path, QString mimeType, QString title) {
+    Q_UNUSED(mimeType);  // the dialog's filter follows the file's extension
+    QPointer<QWidget> guard(context);
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileSystemError(QStringLiteral("the file to share cannot be read"), path, FileSystemError::Kind::notFound);
+    const QByteArray bytes = source.readAll();
+    source.close();
+
+    const QString suggested = QDir(AppPaths::documents()).filePath(QFileInfo(path).fileName());
+    const SaveLocationChooser& chooser = chooserSlot();
+    const QString target = chooser ? chooser(context, suggested, title) : chooseWithDialog(context, suggested, title);
+    if (target.isEmpty()) co_return false;
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) writeFileAtomically(target, bytes);
+    if (guard) {
+        AppToastOptions options;
+        options.duration = kToastDuration;
+        AppToast::show(guard, savedMessage(), faRegular(0xF058), options);
+    }
+    co_return true;
+}
 
 std::optional<QRect> ShareSheet::anchorRect(const QWidget* view) {
     if (!view || !view->isVisible() || view->width() <= 0 || view->height() <= 0) return std::nullopt;

@@ -3,15 +3,24 @@
 #include <QRect>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QWidget;
 
-// Sharing a text. This desktop has no system share sheet, so a shared text
-// goes to the clipboard and a toast tells the user it is there to paste.
+// Sharing a text or a file. This desktop has no system share sheet: a
+// shared text goes to the clipboard and a toast tells the user it is there
+// to paste; a shared file is saved where the user chooses in a save dialog.
 class ShareSheet {
 public:
+    // Asks where to save a file: the suggested path and the dialog's title
+    // in, the chosen path out (empty when the user cancels).
+    using SaveLocationChooser =
+        std::function<QString(QWidget* parent, const QString& suggestedPath, const QString& title)>;
+
     static constexpr std::chrono::milliseconds kToastDuration{1250};
 
     // The view's rectangle in global coordinates clipped to its screen, or
@@ -26,4 +35,16 @@ public:
 
     // The confirmation shown after either action.
     static QString copiedMessage();
+
+    // Offers the file at `path` (of type `mimeType`) to be saved under a
+    // name the user picks, starting in the documents folder. Completes with
+    // true once it was saved (confirmed with a toast), false when the user
+    // cancelled; throws FileSystemError when the file cannot be read or the
+    // copy cannot be written. The source file is left as it is.
+    static QCoro::Task<bool> shareFile(QWidget* context, QString path, QString mimeType, QString title);
+
+    // Replaces the save dialog (tests answer without a window); an empty
+    // function puts the dialog back.
+    static void setSaveLocationChooser(SaveLocationChooser chooser);
+    static QString savedMessage();
 };

@@ -1,0 +1,114 @@
+#include "app/adhkar_category_stand_in.h"
+#include "app/test_support/assembled_app.h"
+#include "core/widgets/share_sheet.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "data/adhkar/adhkar_v2_repository.h"
+#include "features/adhkar_export/adhkar_reader_pdf_document.h"
+#include "features/adhkar_export/adhkar_reader_pdf_export.h"
+#include "platform/paths/app_paths.h"
+#include "testing/await_task.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+constexpr const char* kShots = "i52";
+
+}  // namespace
+
+// A collections category opened as the home cards open it, its PDF export
+// offered, a scope chosen with the keyboard, the file built from the
+// shipped adhkar and handed to the save dialog, and the temporary copy gone.
+TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
+    AssembledApp app({.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+
+    struct Offered {
+        QString name;
+        QString title;
+        QByteArray bytes;
+    };
+    QList<Offered> offered;
+    ShareSheet::setSaveLocationChooser([&](QWidget*, const QString& suggested, const QString& title) {
+        QFile f(QDir(AppPaths::temporary()).filePath(QFileInfo(suggested).fileName()));
+        offered.push_back({QFileInfo(suggested).fileName(), title, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()});
+        return app.scope.dir.file(QStringLiteral("saved.pdf"));
+    });
+    struct Restore {
+        ~Restore() { ShareSheet::setSaveLocationChooser({}); }
+    } restore;
+
+    ASSERT_TRUE(app.router().push(QStringLiteral("/adhkar/v2/category"),
+                                  QVariantMap{{QStringLiteral("categoryId"), QStringLiteral("cat_sabah")},
+                                              {QStringLiteral("title"), QStringLiteral("أذكار الصباح")},
+                                              {QStringLiteral("collectionId"), QStringLiteral("morning_evening_adhkar")},
+                                              {QStringLiteral("collectionTitleAr"), QStringLiteral("أذكار الصباح والمساء")}}));
+    AdhkarCategoryStandIn* page = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            page = qobject_cast<AdhkarCategoryStandIn*>(app.router().currentPage());
+            return page && page->exportContext();
+        },
+        8000));
+    // The page holds the category's adhkar as the shipped database has them.
+    const auto& context = *page->exportContext();
+    const auto entries = awaitTask(Registry::instance().find<AdhkarV2Repository>().getEntriesForCategory(
+        QStringLiteral("cat_sabah")));
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(context.entries.size(), entries.size());
+    EXPECT_EQ(context.entries.first().text.left(20), entries.first().textAr.left(20));
+    ASSERT_TRUE(context.collectionEntryCount.has_value());
+
+    ASSERT_TRUE(app.click(QStringLiteral("adhkarPdfEntry")));
+    AdhkarPdfScopePicker* picker = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (picker = app.window().findChild<AdhkarPdfScopePicker*>()) && picker->isVisible(); }, 4000));
+    EXPECT_TRUE(picker->rowFor(AdhkarReaderPdfScope::current));
+    EXPECT_TRUE(picker->rowFor(AdhkarReaderPdfScope::session));
+    EXPECT_EQ(picker->rowFor(AdhkarReaderPdfScope::fullCollection) != nullptr,
+              *context.collectionEntryCount > context.entries.size());
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("app_scope_sheet_ar_light"));
+
+    // Escape closes the sheet and nothing is exported.
+    QTest::keyClick(picker->rowFor(AdhkarReaderPdfScope::session), Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<SheetRoute*>() == nullptr; }, 4000));
+    EXPECT_TRUE(offered.isEmpty());
+
+    // In the dark theme the sheet opens again over the same page.
+    app.settings().setThemeMode(QStringLiteral("dark"));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            page = qobject_cast<AdhkarCategoryStandIn*>(app.router().currentPage());
+            return page && page->exportContext();
+        },
+        8000));
+    ASSERT_TRUE(app.click(QStringLiteral("adhkarPdfEntry")));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (picker = app.window().findChild<AdhkarPdfScopePicker*>()) && picker->isVisible(); }, 4000));
+    EXPECT_EQ(picker->layoutDirection(), Qt::RightToLeft);
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("app_scope_sheet_ar_dark"));
+
+    // Space on the session row exports all of the page's adhkar.
+    QWidget* session = picker->rowFor(AdhkarReaderPdfScope::session);
+    session->setFocus();
+    QTest::keyClick(session, Qt::Key_Space);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !offered.isEmpty(); }, 60000));
+    const Offered& file = offered.first();
+    EXPECT_TRUE(file.name.startsWith(QStringLiteral("adhkar-أذكار-الصباح-"))) << file.name.toStdString();
+    EXPECT_EQ(file.title, QStringLiteral("أذكار الصباح"));
+    ASSERT_TRUE(file.bytes.startsWith("%PDF-"));
+    EXPECT_GE(file.bytes.count("/Type /Page "), 2);
+    EXPECT_TRUE(file.bytes.contains("/Author <FEFF0053006100620065006C0075006E0065>"));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return QDir(AppPaths::temporary()).entryList({QStringLiteral("adhkar-*.pdf")}, QDir::Files).isEmpty(); },
+        4000));
+    EXPECT_EQ(QFileInfo(app.scope.dir.file(QStringLiteral("saved.pdf"))).size(), file.bytes.size());
+}

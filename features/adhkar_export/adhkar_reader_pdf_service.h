@@ -1,0 +1,61 @@
+#pragma once
+
+#include "features/adhkar_export/adhkar_reader_pdf_document.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// A document's pages, drawn one at a time onto 1080 x 1350 canvases: cards
+// stacked in the area y 56..1216 (or one large card for a single doziv),
+// and a footer with the program's name, icon and the date.
+class AdhkarPdfPages {
+public:
+    static constexpr int kWidth = 1080;
+    static constexpr int kHeight = 1350;
+
+    struct Card {
+        int entryIndex = 0;
+        qreal y = 0;
+        qreal height = 0;
+        qreal bodySize = 0;
+        std::optional<int> number;
+    };
+
+    // Lays the whole document out (measuring only; nothing is drawn yet).
+    // The export fonts must be loaded first (ensureExportFontsLoaded).
+    AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateText, QImage icon);
+    ~AdhkarPdfPages();
+
+    int count() const { return int(m_pages.size()); }
+    const QList<Card>& cards(int page) const { return m_pages.at(page); }
+    // The page's canvas, opaque RGB.
+    QImage render(int page) const;
+
+private:
+    AdhkarReaderPdfDocument m_document;
+    QString m_date;
+    QImage m_icon;
+    QList<QList<Card>> m_pages;
+};
+
+// Registers the two export families once per process; a failure is thrown
+// (StateError) and tried again at the next call.
+void ensureExportFontsLoaded();
+
+// The font families the pages are set in.
+QString adhkarPdfProseFamily();
+QString adhkarPdfQuranFamily();
+
+// The footer date: today in the current locale as "yyyy/MM/dd".
+QString adhkarPdfDateText();
+
+// The PDF file: every page rendered in turn, reduced to 48 colours on a
+// worker thread while the next waits, and placed on a 576 x 720 pt page;
+// the document's title and "Sabelune" as author.
+QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument document);

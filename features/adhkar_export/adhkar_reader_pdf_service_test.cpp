@@ -1,0 +1,198 @@
+#include "features/adhkar_export/adhkar_reader_pdf_service.h"
+
+#include "core/theme/app_fonts.h"
+#include "testing/await_task.h"
+#include "testing/kept_renders.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+// Real phrases of remembrance, quoted exactly; the long entry repeats one.
+const QString kTasbih = QStringLiteral("سُبْحَانَ اللَّهِ وَبِحَمْدِهِ");
+const QString kHawqala = QStringLiteral("لا حول ولا قوة إلا بالله");
+const QString kTahlil = QStringLiteral(
+    "لا إله إلا الله وحده لا شريك له، له الملك وله الحمد، وهو على كل شيء قدير");
+
+AdhkarReaderPdfEntry entry(const QString& text, int repeat = 1, const QString& title = {}) {
+    AdhkarReaderPdfEntry e;
+    e.text = text;
+    e.repeatCount = repeat;
+    if (!title.isEmpty()) e.title = title;
+    return e;
+}
+
+AdhkarReaderPdfDocument document(QList<AdhkarReaderPdfEntry> entries, bool single = false) {
+    return AdhkarReaderPdfDocument{QStringLiteral("أذكار الصباح"), std::move(entries), single};
+}
+
+QString repeated(const QString& text, int times) {
+    QStringList parts;
+    for (int i = 0; i < times; ++i) parts << text;
+    return parts.join(QLatin1Char(' '));
+}
+
+const QColor kPage(0xF7, 0xF5, 0xF0);
+const QColor kGold(0xC5, 0xA0, 0x59);
+
+bool near(QRgb a, const QColor& b, int tolerance = 6) {
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+           std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+int countNear(const QImage& image, const QRect& area, const QColor& colour) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) n += near(image.pixel(x, y), colour, 24);
+    return n;
+}
+
+class AdhkarPdfPagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + "/assets");
+        ensureExportFontsLoaded();
+    }
+};
+
+}  // namespace
+
+TEST_F(AdhkarPdfPagesTest, OneDozivFillsOneCardUnderTheGoldBand) {
+    AdhkarReaderPdfEntry e = entry(kTahlil, 10, QStringLiteral("التهليل"));
+    e.citation = QStringLiteral("متفق عليه");
+    e.benefit = QStringLiteral("التهليل");  // equal to the title: not repeated
+    const AdhkarPdfPages pages(document({e}, true), QStringLiteral("2026/12/16"), QImage());
+    ASSERT_EQ(pages.count(), 1);
+    ASSERT_EQ(pages.cards(0).size(), 1);
+    const auto card = pages.cards(0)[0];
+    EXPECT_EQ(card.y, 56);
+    EXPECT_EQ(card.height, 1152);
+    EXPECT_FALSE(card.number.has_value());
+
+    const QImage page = pages.render(0);
+    kept_renders::keep(page, QStringLiteral("i52"), QStringLiteral("pdf_single"));
+    EXPECT_EQ(page.size(), QSize(1080, 1350));
+    EXPECT_TRUE(near(page.pixel(540, 4), kGold, 0));
+    EXPECT_TRUE(near(page.pixel(540, 20), kPage, 0));
+    EXPECT_TRUE(near(page.pixel(80, 600), QColor(Qt::white), 0));
+    EXPECT_TRUE(near(page.pixel(1001, 600), kGold, 0));  // the accent bar
+    // The repeat label is drawn in gold inside the content column.
+    EXPECT_GT(countNear(page, QRect(108, 100, 872, 1100), kGold), 100);
+}
+
+TEST_F(AdhkarPdfPagesTest, ShortEntriesShareOnePageAtTheLargestSize) {
+    const AdhkarPdfPages pages(document({entry(kTasbih, 100), entry(kHawqala)}), QStringLiteral("2026/12/16"),
+                               QImage());
+    ASSERT_EQ(pages.count(), 1);
+    const auto& cards = pages.cards(0);
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0].bodySize, 84);
+    EXPECT_EQ(cards[1].bodySize, 84);
+    EXPECT_EQ(cards[0].number, 1);
+    EXPECT_EQ(cards[1].number, 2);
+    // The slack is shared out: the stack reaches exactly to the bottom of its area.
+    EXPECT_EQ(cards[0].y, 56);
+    EXPECT_DOUBLE_EQ(cards[1].y, cards[0].y + cards[0].height + 28);
+    EXPECT_NEAR(cards[1].y + cards[1].height, 1216, 1e-6);
+    EXPECT_NEAR(cards[0].height - cards[1].height, 40, 1e-6);  // the second has no repeat line
+
+    const QImage page = pages.render(0);
+    kept_renders::keep(page, QStringLiteral("i52"), QStringLiteral("pdf_two_entries"));
+    // The number badges stand at the right of each card's header row.
+    for (const auto& card : cards)
+        EXPECT_GT(countNear(page, QRect(940, int(card.y), 40, int(card.height)), QColor(0xF0, 0xEB, 0xE3)), 200);
+    // Only the first card has a repeat line in gold within the text column.
+    EXPECT_GT(countNear(page, QRect(108, int(cards[0].y), 800, int(cards[0].height)), kGold), 50);
+    EXPECT_EQ(countNear(page, QRect(108, int(cards[1].y), 800, int(cards[1].height)), kGold), 0);
+}
+
+TEST_F(AdhkarPdfPagesTest, LongDocumentsBreakIntoPagesAndShrinkToFit) {
+    QList<AdhkarReaderPdfEntry> entries;
+    for (int i = 0; i < 9; ++i) entries.push_back(entry(i % 2 ? kTahlil : repeated(kHawqala, 3), 3));
+    entries.insert(4, entry(repeated(kTahlil, 60)));  // taller than a page at any size
+    const AdhkarPdfPages pages(document(entries), QStringLiteral("2026/12/16"), QImage());
+    ASSERT_GE(pages.count(), 3);
+    int expected = 0;
+    bool sawGiant = false;
+    bool sawShrunk = false;
+    for (int p = 0; p < pages.count(); ++p) {
+        ASSERT_FALSE(pages.cards(p).isEmpty());
+        for (const auto& card : pages.cards(p)) {
+            EXPECT_EQ(card.entryIndex, expected);  // every entry once, in order
+            EXPECT_EQ(card.number, expected + 1);
+            EXPECT_GE(card.bodySize, 22);
+            EXPECT_LE(card.bodySize, 84);
+            if (card.bodySize < 84) sawShrunk = true;
+            ++expected;
+        }
+        if (pages.cards(p).size() == 1 && pages.cards(p)[0].entryIndex == 4) {
+            sawGiant = true;
+            EXPECT_EQ(pages.cards(p)[0].bodySize, 22);
+        }
+    }
+    EXPECT_EQ(expected, entries.size());
+    EXPECT_TRUE(sawGiant);
+    EXPECT_TRUE(sawShrunk);
+    kept_renders::keep(pages.render(0), QStringLiteral("i52"), QStringLiteral("pdf_multi_page1"));
+}
+
+TEST_F(AdhkarPdfPagesTest, OneEntryAsSessionHasNoNumberAndEmptyHasAPage) {
+    const AdhkarPdfPages one(document({entry(kTasbih)}), QStringLiteral("2026/12/16"), QImage());
+    ASSERT_EQ(one.count(), 1);
+    EXPECT_FALSE(one.cards(0)[0].number.has_value());
+    const AdhkarPdfPages none(document({}), QStringLiteral("2026/12/16"), QImage());
+    ASSERT_EQ(none.count(), 1);
+    EXPECT_TRUE(none.cards(0).isEmpty());
+    const QImage blank = none.render(0);
+    EXPECT_TRUE(near(blank.pixel(540, 600), kPage, 0));
+    EXPECT_TRUE(near(blank.pixel(540, 4), kPage, 0));  // no band on a multi-entry page
+}
+
+TEST_F(AdhkarPdfPagesTest, FooterShowsTheIconOnlyWhenThereIsOne) {
+    QImage icon(64, 64, QImage::Format_RGB32);
+    icon.fill(QColor(200, 0, 0));
+    const QRect iconArea(976, 1250, 48, 70);
+    const QRect nameArea(840, 1262, 120, 40);
+    const QImage with = AdhkarPdfPages(document({}), QStringLiteral("2026/12/16"), icon).render(0);
+    const QImage without = AdhkarPdfPages(document({}), QStringLiteral("2026/12/16"), QImage()).render(0);
+    kept_renders::keep(with, QStringLiteral("i52"), QStringLiteral("pdf_footer_icon"));
+    EXPECT_GT(countNear(with, iconArea, QColor(200, 0, 0)), 1500);
+    EXPECT_EQ(countNear(without, iconArea, QColor(200, 0, 0)), 0);
+    // Without the icon the name moves to end at the right edge (x 1024).
+    const auto dark = [](const QImage& image, const QRect& area) { return countNear(image, area, QColor(0x1A, 0x1A, 0x1A)); };
+    EXPECT_GT(dark(without, QRect(990, 1262, 34, 40)), 10);
+    EXPECT_EQ(dark(with, QRect(990, 1262, 34, 40)), 0);
+    EXPECT_GT(dark(with, nameArea), 10);
+    // The date sits at the left in the secondary colour.
+    EXPECT_GT(countNear(without, QRect(56, 1262, 200, 40), QColor(0x6B, 0x65, 0x60)), 10);
+}
+
+TEST_F(AdhkarPdfPagesTest, GeneratedFileHasAPalettePicturePerPage) {
+    QList<AdhkarReaderPdfEntry> entries;
+    for (int i = 0; i < 7; ++i) entries.push_back(entry(repeated(kTahlil, 2), 3));
+    const AdhkarReaderPdfDocument doc = document(entries);
+    const int expectedPages = AdhkarPdfPages(doc, QString(), QImage()).count();
+    ASSERT_GE(expectedPages, 2);
+    const QByteArray pdf = awaitTask(generateAdhkarReaderPdfBytes(doc), 60000);
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/Type /Page "), expectedPages);
+    EXPECT_EQ(pdf.count("/MediaBox [0 0 576 720]"), expectedPages);
+    EXPECT_EQ(pdf.count("/Width 1080 /Height 1350"), expectedPages);
+    const QRegularExpression indexed(QStringLiteral("/Indexed /DeviceRGB ([0-9]+) <"));
+    auto it = indexed.globalMatch(QString::fromLatin1(pdf));
+    int pictures = 0;
+    while (it.hasNext()) {
+        const int last = it.next().captured(1).toInt();
+        EXPECT_LE(last + 1, 48);
+        EXPECT_GE(last + 1, 8);  // background, card, text, gold and their edges
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, expectedPages);
+    // Title in UTF-16 hex, author "Sabelune".
+    EXPECT_TRUE(pdf.contains("/Author <FEFF0053006100620065006C0075006E0065>"));
+    QByteArray title("\xFE\xFF", 2);
+    for (const QChar c : doc.title) title.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    EXPECT_TRUE(pdf.contains("/Title <" + title.toHex().toUpper() + ">"));
+}

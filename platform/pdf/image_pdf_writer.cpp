@@ -1,0 +1,191 @@
+#include "platform/pdf/image_pdf_writer.h"
+
+#include "platform/base/errors.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+namespace {
+
+// A zlib stream as FlateDecode reads it: qCompress puts a 4-byte length
+// in front of one.
+QByteArray deflate(const QByteArray& raw) { return qCompress(raw, 6).mid(4); }
+
+// A text string of the document information: UTF-16 big-endian with its
+// byte-order mark, written in hex so no byte needs escaping.
+QByteArray pdfTextString(const QString& text) {
+    QByteArray utf16("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        utf16.append(static_cast<char>(c.unicode() >> 8));
+        utf16.append(static_cast<char>(c.unicode() & 0xFF));
+    }
+    return '<' + utf16.toHex().toUpper() + '>';
+}
+
+QByteArray number(qreal value) {
+    // Enough decimals for a point; no exponent form, which PDF does not read.
+    QByteArray text = QByteArray::number(value, 'f', 4);
+    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) text.chop(1);
+    return text.isEmpty() || text == "-" ? QByteArray("0") : text;
+}
+
+}  // namespace
+
+QSize jpegPixelSize(const QByteArray& jpeg) {
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(jpeg.at(i)); };
+    if (jpeg.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return {};
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size()) {
+        if (byte(i) != 0xFF) return {};
+        const unsigned char marker = byte(i + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        const int length = (byte(i + 2) << 8) | byte(i + 3);
+        if (length < 2) return {};
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 > jpeg.size()) return {};
+            const int height = (byte(i + 5) << 8) | byte(i + 6);
+            const int width = (byte(i + 7) << 8) | byte(i + 8);
+            if (width <= 0 || height <= 0) return {};
+            return {width, height};
+        }
+        i += 2 + length;
+    }
+    return {};
+}
+
+ImagePdfWriter::ImagePdfWriter(QString title, QString author)
+    : m_title(std::move(title)), m_author(std::move(author)) {}
+
+void ImagePdfWriter::addImagePage(const QSizeF& pagePoints, const QImage& image) {
+    if (image.isNull()) throw StateError(QStringLiteral("the page has no picture"));
+    Page page;
+    page.points = pagePoints;
+    page.width = image.width();
+    page.height = image.height();
+    page.filter = "FlateDecode";
+    if (image.format() == QImage::Format_Indexed8 && !image.colorTable().isEmpty()) {
+        const QList<QRgb> table = image.colorTable();
+        QByteArray lookup;
+        for (const QRgb c : table) {
+            lookup.append(static_cast<char>(qRed(c)));
+            lookup.append(static_cast<char>(qGreen(c)));
+            lookup.append(static_cast<char>(qBlue(c)));
+        }
+        page.colourSpace = "[/Indexed /DeviceRGB " + QByteArray::number(table.size() - 1) + " <" +
+                           lookup.toHex().toUpper() + ">]";
+        QByteArray samples;
+        samples.reserve(qsizetype(page.width) * page.height);
+        for (int y = 0; y < page.height; ++y)
+            samples.append(reinterpret_cast<const char*>(image.constScanLine(y)), page.width);
+        // An index past the table would be out of range for a reader.
+        for (char& s : samples)
+            if (static_cast<unsigned char>(s) >= table.size()) s = 0;
+        page.data = deflate(samples);
+    } else {
+        QImage rgb(image.size(), QImage::Format_RGB888);
+        rgb.fill(Qt::white);
+        {
+            // Painting composes any alpha onto the white page.
+            QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < page.height; ++y) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+                uchar* out = rgb.scanLine(y);
+                for (int x = 0; x < page.width; ++x) {
+                    const QRgb p = in[x];
+                    const int a = qAlpha(p);
+                    out[3 * x] = static_cast<uchar>(qRed(p) + (255 - a));
+                    out[3 * x + 1] = static_cast<uchar>(qGreen(p) + (255 - a));
+                    out[3 * x + 2] = static_cast<uchar>(qBlue(p) + (255 - a));
+                }
+            }
+        }
+        page.colourSpace = "/DeviceRGB";
+        QByteArray samples;
+        samples.reserve(qsizetype(page.width) * page.height * 3);
+        for (int y = 0; y < page.height; ++y)
+            samples.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(page.width) * 3);
+        page.data = deflate(samples);
+    }
+    m_pages.push_back(std::move(page));
+}
+
+void ImagePdfWriter::addJpegPage(const QSizeF& pagePoints, const QByteArray& jpeg) {
+    const QSize size = jpegPixelSize(jpeg);
+    if (size.isEmpty()) throw StateError(QStringLiteral("the page picture is not a readable JPEG"));
+    Page page;
+    page.points = pagePoints;
+    page.width = size.width();
+    page.height = size.height();
+    page.filter = "DCTDecode";
+    page.colourSpace = "/DeviceRGB";
+    page.data = jpeg;
+    m_pages.push_back(std::move(page));
+}
+
+QByteArray ImagePdfWriter::toBytes() const {
+    if (m_pages.isEmpty()) throw StateError(QStringLiteral("a PDF needs at least one page"));
+    QByteArray out("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    QList<qsizetype> offsets;  // of objects 1..n
+    const auto begin = [&](int id) {
+        if (offsets.size() < id) offsets.resize(id);
+        offsets[id - 1] = out.size();
+        out += QByteArray::number(id) + " 0 obj\n";
+    };
+    const auto end = [&] { out += "endobj\n"; };
+
+    // 1 catalog, 2 page tree, 3 information; then page, content and
+    // picture of each page in turn.
+    const int count = static_cast<int>(m_pages.size());
+    const auto pageId = [](int i) { return 4 + 3 * i; };
+
+    begin(1);
+    out += "<< /Type /Catalog /Pages 2 0 R >>\n";
+    end();
+    begin(2);
+    out += "<< /Type /Pages /Count " + QByteArray::number(count) + " /Kids [";
+    for (int i = 0; i < count; ++i) out += (i ? " " : "") + QByteArray::number(pageId(i)) + " 0 R";
+    out += "] >>\n";
+    end();
+    begin(3);
+    out += "<< /Title " + pdfTextString(m_title) + " /Author " + pdfTextString(m_author) + " >>\n";
+    end();
+
+    for (int i = 0; i < count; ++i) {
+        const Page& page = m_pages[i];
+        const qreal pw = page.points.width();
+        const qreal ph = page.points.height();
+        const qreal scale = std::max(pw / page.width, ph / page.height);
+        const qreal w = page.width * scale;
+        const qreal h = page.height * scale;
+        const QByteArray content = "q " + number(w) + " 0 0 " + number(h) + " " + number((pw - w) / 2) + " " +
+                                   number((ph - h) / 2) + " cm /Im0 Do Q\n";
+        begin(pageId(i));
+        out += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(pw) + " " + number(ph) +
+               "] /Resources << /XObject << /Im0 " + QByteArray::number(pageId(i) + 2) +
+               " 0 R >> >> /Contents " + QByteArray::number(pageId(i) + 1) + " 0 R >>\n";
+        end();
+        begin(pageId(i) + 1);
+        out += "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream\n";
+        end();
+        begin(pageId(i) + 2);
+        out += "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(page.width) + " /Height " +
+               QByteArray::number(page.height) + " /ColorSpace " + page.colourSpace +
+               " /BitsPerComponent 8 /Filter /" + page.filter + " /Length " +
+               QByteArray::number(page.data.size()) + " >>\nstream\n";
+        out += page.data;
+        out += "\nendstream\n";
+        end();
+    }
+
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets) out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+// A PDF document whose pages each hold one picture and nothing else: no
+// text layer, no fonts. The document information carries a title and an
+// author (the toolkit's own PDF writer cannot set an author).
+//
+// A page is either JPEG bytes passed through as they are, or an image whose
+// samples are Flate-compressed: a palette image (QImage::Format_Indexed8, up
+// to 256 colours) is stored with an indexed colour space, anything else as
+// 8-bit RGB (alpha is dropped onto white).
+class ImagePdfWriter {
+public:
+    ImagePdfWriter(QString title, QString author);
+
+    // The picture covers the page (scaled to cover and centred; a picture
+    // of the page's proportions fills it exactly).
+    void addImagePage(const QSizeF& pagePoints, const QImage& image);
+    // Throws StateError when the bytes are not a baseline or progressive
+    // JPEG whose size can be read.
+    void addJpegPage(const QSizeF& pagePoints, const QByteArray& jpeg);
+
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+
+    // The whole file. Throws StateError when there is no page.
+    QByteArray toBytes() const;
+
+private:
+    struct Page {
+        QSizeF points;
+        int width = 0;
+        int height = 0;
+        QByteArray filter;        // "DCTDecode" or "FlateDecode"
+        QByteArray colourSpace;   // "/DeviceRGB" or an indexed array
+        QByteArray data;
+    };
+    QString m_title;
+    QString m_author;
+    QList<Page> m_pages;
+};
+
+// The size of a JPEG from its frame header, or an empty size.
+QSize jpegPixelSize(const QByteArray& jpeg);
