@@ -36,17 +36,13 @@ bool& presentedFlag() {
 }  // namespace
 
 BroadcastNotice::BroadcastNotice(Config config) : m_config(std::move(config)) {
-    if (m_config.connectivity) {
-        m_wasOnline = m_config.connectivity->hasConnection();
-        connect(m_config.connectivity.get(), &NetworkConnectivity::changed, this, [this](bool online) {
-            const bool regained = online && !m_wasOnline;
-            m_wasOnline = online;
-            if (regained && m_started) startDetached(handleReconnect());
-        });
-    }
-    if (m_config.lifecycle)
-        connect(m_config.lifecycle.get(), &NoticeLifecycle::resumed, this, [this] {
+    watchNoticeTriggers(
+        this, m_config.lifecycle.get(), m_config.connectivity.get(),
+        [this] {
             if (m_started) startDetached(handleResume());
+        },
+        [this] {
+            if (m_started) startDetached(handleReconnect());
         });
 }
 
@@ -133,7 +129,7 @@ QCoro::Task<QList<BroadcastMessage>> BroadcastNotice::fetch() {
     request.path = QStringLiteral("/v1/broadcasts");
     request.appKey = m_config.appKey;
     request.platformKey = m_config.platformKey;
-    request.installedVersion = m_config.installedVersion ? co_await m_config.installedVersion() : QString();
+    if (m_config.installedVersion) request.installedVersion = co_await m_config.installedVersion();
     request.keys = {QString::fromLatin1(kEtagKey), QString::fromLatin1(kEtagQueryKey), QString::fromLatin1(kBodyKey)};
     // Reading a list never fails: a bad body is kept under its ETag too.
     QCoro::Task<NoticeFetchOutcome> fetching = fetchServerNotice(*m_config.http, preferences(), std::move(request));

@@ -103,6 +103,5 @@ private:
     std::optional<QDateTime> m_lastChecked;
     bool m_failed = false;
     std::shared_ptr<Prefetch> m_prefetched;
-    bool m_wasOnline = true;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

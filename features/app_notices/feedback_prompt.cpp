@@ -87,7 +87,9 @@ FeedbackEligibility FeedbackPrompt::decide(const QString& installed, const QDate
 }
 
 QCoro::Task<FeedbackEligibility> FeedbackPrompt::eligibility() {
-    const QString installed = m_config.installedVersion ? co_await m_config.installedVersion() : QString();
+    QString installed;
+
+    if (m_config.installedVersion) installed = co_await m_config.installedVersion();
     co_return decide(installed, Clock::get().now(), FeedbackRecord::read(preferences()));
 }
 
@@ -220,7 +222,9 @@ QCoro::Task<bool> FeedbackPrompt::offerNow() {
 }
 
 QCoro::Task<void> FeedbackPrompt::recordShow() {
-    const QString installed = m_config.installedVersion ? co_await m_config.installedVersion() : QString();
+    QString installed;
+
+    if (m_config.installedVersion) installed = co_await m_config.installedVersion();
     Preferences& prefs = preferences();
     prefs.setString(QString::fromLatin1(kAskedVersionKey), versionName(installed));
     prefs.setInt(QString::fromLatin1(kShowsKey), prefs::readInt(prefs, QString::fromLatin1(kShowsKey)).value_or(0) + 1);

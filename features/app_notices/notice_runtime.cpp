@@ -3,6 +3,7 @@
 #include "core/startup/detached_task.h"
 #include "features/app_notices/server_notice_models.h"
 #include "platform/http/http_client.h"
+#include "platform/http/network_connectivity.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -40,6 +41,19 @@ QCoro::Task<void> settleFalseAfter(QCoro::Task<void> wait, std::shared_ptr<OneSh
 }
 
 }  // namespace
+
+void watchNoticeTriggers(QObject* receiver, NoticeLifecycle* lifecycle, NetworkConnectivity* connectivity,
+                         std::function<void()> resumed, std::function<void()> regained) {
+    if (lifecycle) QObject::connect(lifecycle, &NoticeLifecycle::resumed, receiver, std::move(resumed));
+    if (!connectivity) return;
+    auto wasOnline = std::make_shared<bool>(connectivity->hasConnection());
+    QObject::connect(connectivity, &NetworkConnectivity::changed, receiver,
+                     [wasOnline, regained = std::move(regained)](bool online) {
+                         const bool back = online && !*wasOnline;
+                         *wasOnline = online;
+                         if (back) regained();
+                     });
+}
 
 bool NoticeLifecycle::inForeground() const {
     const std::optional<Qt::ApplicationState> s = state();

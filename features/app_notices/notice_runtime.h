@@ -33,6 +33,13 @@ signals:
     void resumed();
 };
 
+// Calls `resumed` each time the program comes back to the foreground and
+// `regained` each time a connection returns after there was none, while
+// `receiver` lives.
+class NetworkConnectivity;
+void watchNoticeTriggers(QObject* receiver, NoticeLifecycle* lifecycle, NetworkConnectivity* connectivity,
+                         std::function<void()> resumed, std::function<void()> regained);
+
 // The platform's lifecycle, made once per process.
 std::shared_ptr<NoticeLifecycle> systemNoticeLifecycle();
 

@@ -54,18 +54,13 @@ const QStringList& storeSchemes() {
 }  // namespace
 
 UpdateNotice::UpdateNotice(Config config) : m_config(std::move(config)) {
-    if (m_config.connectivity) {
-        m_wasOnline = m_config.connectivity->hasConnection();
-        // A connection that comes back after none is a regained one.
-        connect(m_config.connectivity.get(), &NetworkConnectivity::changed, this, [this](bool online) {
-            const bool regained = online && !m_wasOnline;
-            m_wasOnline = online;
-            if (regained && m_started) startDetached(handleReconnect());
-        });
-    }
-    if (m_config.lifecycle)
-        connect(m_config.lifecycle.get(), &NoticeLifecycle::resumed, this, [this] {
+    watchNoticeTriggers(
+        this, m_config.lifecycle.get(), m_config.connectivity.get(),
+        [this] {
             if (m_started) startDetached(handleResume());
+        },
+        [this] {
+            if (m_started) startDetached(handleReconnect());
         });
 }
 
@@ -148,7 +143,7 @@ QCoro::Task<std::optional<UpdateAnnouncement>> UpdateNotice::fetch() {
     request.path = QStringLiteral("/v1/app-updates");
     request.appKey = m_config.appKey;
     request.platformKey = m_config.platformKey;
-    request.installedVersion = m_config.installedVersion ? co_await m_config.installedVersion() : QString();
+    if (m_config.installedVersion) request.installedVersion = co_await m_config.installedVersion();
     request.keys = {QString::fromLatin1(kEtagKey), QString::fromLatin1(kEtagQueryKey), QString::fromLatin1(kBodyKey)};
     request.usable = [](const QByteArray& body) { return decodeAnnouncement(body).has_value(); };
     QCoro::Task<NoticeFetchOutcome> fetching = fetchServerNotice(*m_config.http, preferences(), std::move(request));
@@ -194,7 +189,9 @@ QCoro::Task<bool> UpdateNotice::registerDevice(std::optional<UpdatePushAddress> 
         m_pushAddress = current;
         m_pushKnown = true;
     }
-    const QString installed = m_config.installedVersion ? co_await m_config.installedVersion() : QString();
+    QString installed;
+
+    if (m_config.installedVersion) installed = co_await m_config.installedVersion();
     if (alive.expired()) co_return false;
     const NoticeVersion split = splitNoticeVersion(installed);
     OrderedJsonObject body;
@@ -336,7 +333,9 @@ QCoro::Task<bool> UpdateNotice::offer(UpdateAnnouncement announcement, bool aske
 }
 
 QCoro::Task<bool> UpdateNotice::due(const UpdateAnnouncement& announcement, bool asked) {
-    const QString installed = m_config.installedVersion ? co_await m_config.installedVersion() : QString();
+    QString installed;
+
+    if (m_config.installedVersion) installed = co_await m_config.installedVersion();
     const NoticeVersion split = splitNoticeVersion(installed);
     Preferences& prefs = preferences();
     const bool seen = prefs::readBool(prefs, QString::fromLatin1(kSeenPrefix) + announcement.id).value_or(false);

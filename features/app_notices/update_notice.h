@@ -136,6 +136,5 @@ private:
     std::optional<UpdatePushAddress> m_pushAddress;
     bool m_pushKnown = false;
     std::shared_ptr<Prefetch> m_prefetched;
-    bool m_wasOnline = true;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
