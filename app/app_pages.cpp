@@ -1,5 +1,6 @@
 #include "app/app_pages.h"
 
+#include "app/app_notices.h"
 #include "app/app_whats_new.h"
 #include "app/home_page.h"
 #include "app/adhkar_category_stand_in.h"
@@ -101,7 +102,13 @@ private:
     QWidget* m_content = nullptr;
 };
 
-QCoro::Task<void> showLaunchNotices(QWidget* shell) { co_await AppWhatsNew::showIfNeeded(shell); }
+// The what's-new gate decides first; the other notices start right behind
+// it and wait for its outcome themselves.
+QCoro::Task<void> showLaunchNotices(QPointer<QWidget> shell) {
+    QCoro::Task<bool> gate = AppWhatsNew::showIfNeeded(shell);
+    AppNotices::start(shell);
+    co_await std::move(gate);
+}
 
 // The shell opens routes on the navigator that shows it and stops the adhan
 // through the shared player.

@@ -1,11 +1,14 @@
 #include "app/app_whats_new.h"
 
+#include "app/app_notices.h"
+
 #include "core/guide/guide_service.h"
 #include "core/services/registry.h"
 #include "core/startup/app_version_info.h"
 #include "core/startup/detached_task.h"
 #include "core/startup/platform_flags.h"
 #include "core/whats_new/notice_sheets.h"
+#include "features/app_notices/fixed_notice_sheet.h"
 
 void AppWhatsNew::bind() {
     Registry& registry = Registry::instance();
@@ -35,9 +38,12 @@ WhatsNewTheme AppWhatsNew::theme(const QWidget* context) { return WhatsNewTheme:
 
 QCoro::Task<void> AppWhatsNew::present(QWidget* context, SmoothDraggableSheet::Builder builder, qreal size,
                                        bool dismissible) {
-    // Every notice of this build can be dismissed; the fixed sheet of a
-    // required update comes with the update notice.
-    Q_UNUSED(dismissible);
+    // A required update is the one notice only its own buttons close.
+    if (!dismissible) {
+        QCoro::Task<void> fixed = presentFixedNoticeSheet(context, std::move(builder), size);
+        co_await std::move(fixed);
+        co_return;
+    }
     QCoro::Task<void> shown = presentNoticeSheet(context, std::move(builder), size);
     co_await std::move(shown);
 }
@@ -46,7 +52,10 @@ bool AppWhatsNew::testMode() { return isUnderTestHarness(); }
 
 void AppWhatsNew::noteLaunch(bool onboarded) {
     NoticeLaunch::instance().onboarded = onboarded;
-    if (onboarded && !testMode()) gate().preload();
+    if (onboarded && !testMode()) {
+        gate().preload();
+        AppNotices::prefetch();
+    }
 }
 
 QCoro::Task<bool> AppWhatsNew::showIfNeeded(QWidget* context) {

@@ -3,6 +3,7 @@
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 
 #include "app/app_pages.h"
+#include "app/app_notices.h"
 #include "app/app_whats_new.h"
 #include "app/router.h"
 
@@ -159,6 +160,8 @@ void GlobalBinding::dependencies() {
     auto& registry = Registry::instance();
     // The what's-new gate, shared by the launch notices and settings.
     AppWhatsNew::bind();
+    // The update and broadcast notices and the feedback prompt.
+    AppNotices::bind();
 
     // A separately hosted sheet asks for the colour picker by key.
     NativeSheetRegistry::add(QString::fromLatin1(NativeSheetRegistry::kAccentColorPicker),

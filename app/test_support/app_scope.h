@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_notices.h"
 #include "core/services/registry.h"
 #include "core/startup/app_version_info.h"
 #include "core/whats_new/notice_sheets.h"
@@ -35,6 +36,7 @@ public:
         AppPaths::setRoot(dir.path());
         Preferences::setInstance(&prefs);
         NoticeLaunch::resetForTesting();
+        AppNotices::resetForTesting();
         const QString installed = installedVersion();
         // Written through a store of its own: the scope's store loads the
         // file only when the program first reads it, after a test has laid
@@ -63,6 +65,7 @@ public:
         // a folder about to be deleted) instead of its own profile.
         closeBundledDatabasesForTesting();
         NoticeLaunch::resetForTesting();
+        AppNotices::resetForTesting();
         Preferences::setInstance(nullptr);
         AppPaths::reset();
         // The root sets the theme on the whole application.

@@ -1,0 +1,192 @@
+#include "app/test_support/assembled_app.h"
+
+#include "app/app_notices.h"
+#include "core/whats_new/notice_sheets.h"
+#include "features/app_notices/feedback_prompt.h"
+#include "features/app_notices/feedback_sheet.h"
+#include "features/app_notices/server_notice_sheets.h"
+#include "features/app_notices/update_notice.h"
+#include "features/support/app_support.h"
+#include "features/support/support_controller.h"
+#include "features/support/support_screen.h"
+#include "testing/local_http_server.h"
+#include "testing/url_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+constexpr const char* kShots = "i61";
+
+template <typename Sheet>
+Sheet* openSheet(const AssembledApp& app) {
+    for (auto* sheet : app.window().findChildren<Sheet*>()) {
+        SheetRoute* route = SheetRoute::of(sheet);
+        if (sheet->isVisible() && route && !route->isClosing()) return sheet;
+    }
+    return nullptr;
+}
+
+template <typename Sheet>
+bool settled(const AssembledApp& app) {
+    Sheet* sheet = openSheet<Sheet>(app);
+    if (!sheet) return false;
+    SheetRoute* route = SheetRoute::of(sheet);
+    if (route->progress() < 1 || route->motion().isAnimating()) return false;
+    for (const WhatsNewRise* row : sheet->rows())
+        if (row->progress() < 1) return false;
+    return true;
+}
+
+bool noSheet(const AssembledApp& app) { return app.window().findChildren<SheetRoute*>().isEmpty(); }
+
+// The sheet in each language and theme, kept as renders.
+template <typename Sheet>
+void shootEveryLook(AssembledApp& app, const QString& name) {
+    struct Look {
+        const char* theme;
+        bool english;
+    };
+    for (const Look look : {Look{"light", false}, Look{"dark", false}, Look{"dark", true}, Look{"light", true}}) {
+        if (look.english != !AppLanguage::isArabic())
+            app.chooseLanguage(look.english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+        app.chooseTheme(QString::fromLatin1(look.theme));
+        ASSERT_TRUE(app.waitFor([&] { return settled<Sheet>(app); }, 10000)) << look.theme;
+        const bool dark = QString::fromLatin1(look.theme) == QLatin1String("dark");
+        EXPECT_EQ(openSheet<Sheet>(app)->palette().color(QPalette::Window).lightness() < 128, dark);
+        EXPECT_EQ(openSheet<Sheet>(app)->layoutDirection(), Qt::RightToLeft) << "Arabic sheets in either language";
+        app.shot(QString::fromLatin1(kShots), name + QLatin1Char('_') + (look.english ? "en_" : "ar_") + look.theme);
+    }
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    app.chooseTheme(QStringLiteral("light"));
+}
+
+QStringList pathsOf(const LocalHttpServer& server) {
+    QStringList paths;
+    for (const LocalHttpRequest& r : server.requests()) paths << QString::fromLatin1(r.method) + u' ' + r.path;
+    return paths;
+}
+
+class NoticesInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override { WhatsNewSheet::setReducedMotionForTesting(true); }
+    void TearDown() override {
+        WhatsNewSheet::setReducedMotionForTesting(std::nullopt);
+    }
+};
+
+// A returning user whose server announces a newer version: after the home
+// page is up the update sheet opens, the installation registers itself,
+// and "later" closes the sheet and starts the snooze.
+TEST_F(NoticesInTheProgram, TheUpdateSheetAppearsOnceDue) {
+    LocalHttpServer server;
+    server.on(QStringLiteral("/sync/v1/app-updates"), 200,
+              QStringLiteral(R"({"id":"rel-99","latest":{"version":"99.0.0","build":99999},"title":"نسخة أسرع",
+                   "body":"تحسينات في الأداء وإصلاحات.","items":[{"icon":"bolt","title":"فتح أسرع للمصحف",
+                   "body":"تظهر الصفحات فور فتحها."}]})").toUtf8(),
+              {{"ETag", "\"e1\""}});
+    server.on(QStringLiteral("/sync/v1/devices"), 200, "{}");
+    server.on(QStringLiteral("/sync/v1/broadcasts"), 204, {});
+    AssembledApp app({.preferences = [&server](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), server.url(QString()).toString());
+    }});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(app.waitFor([&] { return openSheet<UpdateSheet>(app) != nullptr; }, 15000)) << pathsOf(server).join(u',').toStdString();
+    UpdateSheet* sheet = openSheet<UpdateSheet>(app);
+    EXPECT_EQ(sheet->title()->text(), QStringLiteral("نسخة أسرع"));
+    EXPECT_TRUE(sheet->version()->text().startsWith(QStringLiteral("الإصدار ")));
+    ASSERT_NE(sheet->laterButton(), nullptr);
+    EXPECT_EQ(NoticeSheets::openCount().value(), 1);
+    EXPECT_EQ(app.scope.prefs.getInt(QString::fromLatin1(UpdateNotice::kShownCountKey)), std::optional<qint64>(1));
+    EXPECT_TRUE(app.waitFor([&] { return app.scope.prefs.contains(QString::fromLatin1(UpdateNotice::kDeviceSentKey)); },
+                            5000))
+        << "the installation registered itself: " << pathsOf(server).join(u',').toStdString();
+
+    shootEveryLook<UpdateSheet>(app, QStringLiteral("update"));
+
+    QTest::mouseClick(openSheet<UpdateSheet>(app)->laterButton(), Qt::LeftButton);
+    ASSERT_TRUE(app.waitFor([&] { return noSheet(app); }, 5000)) << "later closes the sheet";
+    EXPECT_EQ(NoticeSheets::openCount().value(), 0);
+    EXPECT_TRUE(app.waitFor([&] { return app.home()->promptsDone(); }, 5000));
+    EXPECT_FALSE(FeedbackPrompt::defaultOthersClear()) << "the update took this launch";
+}
+
+// A broadcast with a web button: the sheet opens when no other notice took
+// the launch, and its button hands the address to the desktop.
+TEST_F(NoticesInTheProgram, TheBroadcastSheetOpensItsAddress) {
+    LocalHttpServer server;
+    server.on(QStringLiteral("/sync/v1/app-updates"), 204, {});
+    server.on(QStringLiteral("/sync/v1/devices"), 200, "{}");
+    server.on(QStringLiteral("/sync/v1/broadcasts"), 200,
+              QStringLiteral(R"({"broadcasts":[{"id":"ramadan","title":"رمضان كريم","icon":"moon",
+                   "body":"أضفنا أدعية رمضان وجدول الإمساك لمدينتك.",
+                   "button":{"label":"اقرأ المزيد","kind":"url","url":"https://maker.example/ramadan"}}]})").toUtf8());
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "show");
+    AssembledApp app({.preferences = [&server](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), server.url(QString()).toString());
+    }});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(app.waitFor([&] { return openSheet<BroadcastSheet>(app) != nullptr; }, 15000));
+    BroadcastSheet* sheet = openSheet<BroadcastSheet>(app);
+    EXPECT_EQ(sheet->title()->text(), QStringLiteral("رمضان كريم"));
+    EXPECT_NE(sheet->iconTile(), nullptr);
+    ASSERT_NE(sheet->closeButton(), nullptr);
+    EXPECT_EQ(app.scope.prefs.getBool(QStringLiteral("broadcast_seen_ramadan")), std::optional<bool>(true));
+
+    shootEveryLook<BroadcastSheet>(app, QStringLiteral("broadcast"));
+
+    // From the keyboard: the primary button takes the focus, Space presses it.
+    QAbstractButton* primary = openSheet<BroadcastSheet>(app)->primary();
+    primary->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(primary, Qt::Key_Space);
+    ASSERT_TRUE(app.waitFor([&] { return noSheet(app); }, 5000));
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://maker.example/ramadan"))});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+// A settled user at a good moment: the prompt asks, and "I have a note"
+// opens the support chat with the note begun.
+TEST_F(NoticesInTheProgram, TheFeedbackPromptLeadsToASupportDraft) {
+    LocalHttpServer server;  // answers nothing the notices want: 404
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    AssembledApp app({.preferences = [&server, now](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), server.url(QString()).toString());
+        prefs.setInt(QString::fromLatin1(FeedbackPrompt::kFirstOpenKey), now - 30LL * 24 * 3600 * 1000);
+        prefs.setInt(QString::fromLatin1(FeedbackPrompt::kDaysUsedKey), 12);
+    }});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(app.waitFor([] { return AppNotices::feedback().watching(); }, 8000)) << "armed at start";
+    EXPECT_EQ(app.scope.prefs.getInt(QString::fromLatin1(FeedbackPrompt::kDaysUsedKey)), std::optional<qint64>(13));
+    ASSERT_TRUE(app.waitFor([] { return FeedbackPrompt::defaultOthersClear(); }, 10000))
+        << "the server notices found nothing and let go";
+
+    testing_support::Running<bool> asking(AppNotices::feedback().goodMoment());
+    ASSERT_TRUE(app.waitFor([&] { return openSheet<FeedbackSheet>(app) != nullptr; }, 15000));
+    EXPECT_TRUE(FeedbackPrompt::launchShown());
+
+    shootEveryLook<FeedbackSheet>(app, QStringLiteral("feedback"));
+
+    auto* note = openSheet<FeedbackSheet>(app)->findChild<QAbstractButton*>(QStringLiteral("feedbackNote"));
+    ASSERT_NE(note, nullptr);
+    QTest::mouseClick(note, Qt::LeftButton);
+    EXPECT_TRUE(asking.wait(10000));
+    ASSERT_TRUE(app.waitFor([&] { return app.router().currentPath() == QLatin1String("/support"); }, 5000));
+    auto* chat = app.router().currentPage()->findChild<SupportScreen*>();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->editor()->toPlainText(), QStringLiteral("ملاحظتي على التطبيق:\n"));
+    EXPECT_EQ(app.scope.prefs.getString(QString::fromLatin1(FeedbackPrompt::kOutcomeKey)),
+              std::optional<QString>(QStringLiteral("note")));
+    EXPECT_FALSE(AppSupport::controller()->takeComposeDraft()) << "the draft is handed over once";
+}
+
+}  // namespace

@@ -1,0 +1,455 @@
+#include "features/app_notices/notice_sheet_frame.h"
+
+#include "core/theme/app_text_style.h"
+#include "core/theme/smooth_shape.h"
+#include "core/widgets/animation_controller.h"
+#include "core/widgets/blur.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "core/widgets/thin_scroll_bars.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal kPi = 3.14159265358979323846;
+constexpr int kSidePadding = 24;
+
+QColor mix(const QColor& a, const QColor& b, qreal t) {
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF());
+}
+
+QColor faded(QColor c, qreal factor) {
+    c.setAlphaF(c.alphaF() * factor);
+    return c;
+}
+
+// Top: the accent 20 % toward white; bottom: 7 % toward black.
+QLinearGradient accentGradient(const QColor& accent, const QRectF& box) {
+    QLinearGradient g(box.topLeft(), box.bottomLeft());
+    g.setColorAt(0, mix(accent, Qt::white, 0.20));
+    g.setColorAt(1, mix(accent, Qt::black, 0.07));
+    return g;
+}
+
+void paintBlob(QPainter& p, QPointF centre, qreal radius, const QColor& color) {
+    QRadialGradient g(centre, radius);
+    g.setColorAt(0, color);
+    g.setColorAt(1, faded(color, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(centre, radius, radius);
+}
+
+// A wash rising from the bottom and two soft blobs circling with the drift.
+void paintGlow(QPainter& p, const QRectF& box, qreal drift, const QColor& wash, const QColor& blob) {
+    const qreal w = box.width();
+    const qreal h = box.height();
+    QLinearGradient g(QPointF(0, box.top() + h * 0.3), QPointF(0, box.bottom()));
+    g.setColorAt(0, faded(wash, 0));
+    g.setColorAt(1, wash);
+    p.fillRect(box, g);
+    const qreal a = drift * 2 * kPi;
+    paintBlob(p, box.topLeft() + QPointF(w * (0.5 + 0.22 * std::sin(a)), h * (0.1 + 0.05 * std::cos(a))), 0.85 * w,
+              blob);
+    const qreal b = a + 1.9;
+    paintBlob(p, box.topLeft() + QPointF(w * (0.15 + 0.12 * std::cos(b)), h * (0.8 + 0.07 * std::sin(b))), 0.95 * w,
+              faded(blob, 0.8));
+}
+
+QFont styleFont(const WhatsNewTheme& theme, qreal size, int weight) {
+    QFont f(theme.fontFamily);
+    setLogicalPixelSize(f, size);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QPainterPath stadium(const QRectF& box) {
+    QPainterPath path;
+    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    return path;
+}
+
+// The three looks of the sheets' buttons. Labels are one line, cut with an
+// ellipsis when the button is too narrow.
+class NoticeButton : public QAbstractButton {
+public:
+    enum class Look { primary, outlined, text };
+
+    NoticeButton(const WhatsNewTheme& theme, const QString& text, Look look, int height, qreal fontSize, int weight)
+        : m_theme(theme), m_look(look) {
+        setText(text);
+        setAccessibleName(text);
+        setFixedHeight(height);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFont(styleFont(theme, fontSize, weight));
+    }
+    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 48, height()}; }
+    QSize minimumSizeHint() const override { return {48, height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRectF box(rect());
+        QColor ink = m_theme.titleText;
+        if (m_look == Look::primary) {
+            const QPainterPath path = stadium(box);
+            p.fillPath(path, accentGradient(m_theme.accent, box));
+            if (isDown()) p.fillPath(path, QColor(0, 0, 0, 24));
+            if (hasFocus()) {
+                p.setPen(QPen(m_theme.accentText, 2));
+                p.drawPath(path);
+            }
+            ink = m_theme.onAccent;
+        } else if (m_look == Look::outlined) {
+            box.adjust(1, 1, -1, -1);
+            const QPainterPath path = stadium(box);
+            p.fillPath(path, faded(m_theme.accent, isDown() ? 0.16 : 0.08));
+            p.setPen(QPen(faded(m_theme.accent, hasFocus() ? 1.0 : 0.45), hasFocus() ? 2 : 1.2));
+            p.drawPath(path);
+        } else {
+            ink = m_theme.bodyText;
+            if (hasFocus()) {
+                p.setPen(QPen(faded(m_theme.accent, 0.8), 1.5));
+                p.drawPath(stadium(box.adjusted(1, 1, -1, -1)));
+            }
+        }
+        p.setPen(ink);
+        p.setFont(font());
+        const QRectF textBox = box.adjusted(16, 0, -16, 0);
+        p.drawText(textBox, Qt::AlignCenter,
+                   QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(textBox.width())));
+    }
+
+private:
+    WhatsNewTheme m_theme;
+    Look m_look;
+};
+
+// The application's icon, rounded, over a soft shadow.
+class AppIconTile : public QWidget {
+public:
+    explicit AppIconTile(const QString& path) : m_image(path) {
+        setFixedSize(76 + 32, 76 + 36);
+        setAccessibleName(QString());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF box((width() - 76) / 2.0, 12, 76, 76);
+        const QPainterPath outline = roundedSuperellipsePath(box, 19);
+        if (m_shadow.isNull()) {
+            QImage shape(size(), QImage::Format_ARGB32_Premultiplied);
+            shape.fill(Qt::transparent);
+            QPainter s(&shape);
+            s.setRenderHint(QPainter::Antialiasing);
+            s.fillPath(outline.translated(0, 4), QColor(0, 0, 0, qRound(255 * 0.12)));
+            s.end();
+            m_shadow = gaussianBlurred(shape, 8);
+        }
+        p.drawImage(0, 0, m_shadow);
+        p.setClipPath(outline);
+        if (m_image.isNull()) {
+            p.fillPath(outline, QColor::fromRgba(0xFFC5A059));
+            return;
+        }
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), m_image);
+    }
+
+private:
+    QImage m_image;
+    QImage m_shadow;
+};
+
+// An icon on the accent gradient: a broadcast's own (76, with a soft accent
+// shadow) or an item's (58, flat).
+class GlyphTile : public QWidget {
+public:
+    GlyphTile(const WhatsNewTheme& theme, FaGlyph glyph, int side, qreal glyphSize, bool shadow)
+        : m_theme(theme), m_glyph(glyph), m_side(side), m_glyphSize(glyphSize), m_withShadow(shadow) {
+        if (shadow) setFixedSize(side + 32, side + 36);
+        else setFixedSize(side, side);
+        setAccessibleName(QString());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box((width() - m_side) / 2.0, m_withShadow ? 12 : 0, m_side, m_side);
+        const QPainterPath outline = roundedSuperellipsePath(box, m_side * 0.27);
+        if (m_withShadow) {
+            if (m_shadow.isNull()) {
+                QImage shape(size(), QImage::Format_ARGB32_Premultiplied);
+                shape.fill(Qt::transparent);
+                QPainter s(&shape);
+                s.setRenderHint(QPainter::Antialiasing);
+                s.fillPath(outline.translated(0, 6), faded(m_theme.accent, 0.35));
+                s.end();
+                m_shadow = gaussianBlurred(shape, 10);
+            }
+            p.drawImage(0, 0, m_shadow);
+        }
+        p.fillPath(outline, accentGradient(m_theme.accent, box));
+        FaIcon::paint(p, box, m_glyph, m_glyphSize, m_theme.onAccent);
+    }
+
+private:
+    WhatsNewTheme m_theme;
+    FaGlyph m_glyph;
+    int m_side;
+    qreal m_glyphSize;
+    bool m_withShadow;
+    QImage m_shadow;
+};
+
+// The bar at the top of the sheet; it lets the pointer through.
+class Grabber : public QWidget {
+public:
+    Grabber(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
+        setObjectName(QStringLiteral("noticeGrabber"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(38, 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 2, 2);
+        p.fillPath(path, m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
+QWidget* centredRow(QWidget* child) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch();
+    line->addWidget(child);
+    line->addStretch();
+    return row;
+}
+
+}  // namespace
+
+NoticeSheetFrame::NoticeSheetFrame(WhatsNewTheme theme, SheetScrollController* controller, bool grabber,
+                                   QWidget* parent)
+    : QWidget(parent),
+      m_theme(std::move(theme)),
+      m_controller(controller),
+      m_entrance(new AnimationController(WhatsNewSheet::kEntranceMs, -1, this)),
+      m_drift(new QVariantAnimation(this)) {
+    setLayoutDirection(Qt::RightToLeft);
+    m_drift->setStartValue(0.0);
+    m_drift->setEndValue(1.0);
+    m_drift->setDuration(kDriftMs);
+    m_drift->setLoopCount(-1);
+    connect(m_drift, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_entrance, &AnimationController::valueChanged, this, [this](qreal v) { applyEntrance(v); });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(12);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("noticeList"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    useThinScrollBars(m_scroll);
+    if (m_controller) m_controller->attach(m_scroll);
+    column->addWidget(m_scroll, 1);
+    auto* buttons = new QWidget(this);
+    m_buttonColumn = new QVBoxLayout(buttons);
+    m_buttonColumn->setContentsMargins(kSidePadding, 0, kSidePadding, 24);
+    m_buttonColumn->setSpacing(10);
+    column->addWidget(buttons);
+    if (grabber) m_grabber = new Grabber(m_theme.grabber, this);
+}
+
+NoticeSheetFrame::~NoticeSheetFrame() = default;
+
+QLabel* NoticeSheetFrame::label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight,
+                                const QColor& color, bool centred) {
+    auto* label = new QLabel;
+    label->setWordWrap(true);
+    label->setFont(styleFont(theme, size, weight));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setAccessibleName(text);
+    label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeading) | Qt::AlignTop);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+QAbstractButton* NoticeSheetFrame::primaryButton(const WhatsNewTheme& theme, const QString& text) {
+    return new NoticeButton(theme, theme.formatNumber ? theme.formatNumber(text) : text, NoticeButton::Look::primary,
+                            54, 17, QFont::ExtraBold);
+}
+
+QAbstractButton* NoticeSheetFrame::outlinedButton(const WhatsNewTheme& theme, const QString& text, int height,
+                                                  bool fullWidth) {
+    auto* button = new NoticeButton(theme, theme.formatNumber ? theme.formatNumber(text) : text,
+                                    NoticeButton::Look::outlined, std::max(40, height), 14, QFont::Bold);
+    if (!fullWidth) button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return button;
+}
+
+QAbstractButton* NoticeSheetFrame::textButton(const WhatsNewTheme& theme, const QString& text) {
+    auto* button = new NoticeButton(theme, theme.formatNumber ? theme.formatNumber(text) : text,
+                                    NoticeButton::Look::text, 40, 14, QFont::DemiBold);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return button;
+}
+
+QWidget* NoticeSheetFrame::appIconRow(const WhatsNewTheme& theme) {
+    QWidget* row = centredRow(new AppIconTile(theme.appIconPath));
+    row->setObjectName(QStringLiteral("noticeAppIcon"));
+    return row;
+}
+
+QWidget* NoticeSheetFrame::glyphTileRow(const WhatsNewTheme& theme, FaGlyph glyph) {
+    QWidget* row = centredRow(new GlyphTile(theme, glyph, 76, 32, true));
+    row->setObjectName(QStringLiteral("noticeIconTile"));
+    return row;
+}
+
+QWidget* NoticeSheetFrame::itemRow(const WhatsNewTheme& theme, const WhatsNewItem& item) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 6, 0, 6);
+    line->setSpacing(14);
+    line->addWidget(new GlyphTile(theme, WhatsNewTheme::icon(item.icon), 58, 24, false), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const auto format = [&theme](const QString& text) { return theme.formatNumber ? theme.formatNumber(text) : text; };
+    texts->addWidget(label(theme, format(item.title), 16, QFont::Bold, theme.titleText, false));
+    QStringList spoken{item.title};
+    if (!item.subtitle.isEmpty()) {
+        texts->addWidget(label(theme, format(item.subtitle), 13, QFont::DemiBold, theme.accentText, false));
+        spoken << item.subtitle;
+    }
+    if (const QString body = item.body.trimmed(); !body.isEmpty()) {
+        texts->addWidget(label(theme, format(body), 14, QFont::Normal, theme.bodyText, false));
+        spoken << body;
+    }
+    line->addLayout(texts, 1);
+    row->setAccessibleName(spoken.join(QLatin1Char('\n')));
+    return row;
+}
+
+void NoticeSheetFrame::setRows(const QList<QWidget*>& children, bool centreVertically) {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(kSidePadding, 8, kSidePadding, 24);
+    column->setSpacing(10);
+    if (centreVertically) column->addStretch();
+    m_rows.clear();
+    for (int i = 0; i < children.size(); ++i) {
+        auto* rise = new WhatsNewRise(children.at(i), i, body);
+        m_rows << rise;
+        column->addWidget(rise);
+    }
+    column->addStretch();
+    m_scroll->setWidget(body);  // deletes the previous rows
+    // setWidget turns the body's own fill back on, which would paint the
+    // window colour over the glow.
+    body->setAutoFillBackground(false);
+    m_scroll->verticalScrollBar()->setValue(0);
+    applyEntrance(m_entrance->value());
+}
+
+void NoticeSheetFrame::clearButtons() {
+    while (QLayoutItem* item = m_buttonColumn->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();  // it may be the button whose click is running
+        }
+        delete item;
+    }
+}
+
+void NoticeSheetFrame::replayEntrance() {
+    if (reducesMotion()) return;
+    m_entrance->setValue(0);
+    m_entrance->forward();
+}
+
+bool NoticeSheetFrame::driftRunning() const { return m_drift->state() == QAbstractAnimation::Running; }
+qreal NoticeSheetFrame::drift() const { return m_drift->currentValue().toReal(); }
+
+void NoticeSheetFrame::applyEntrance(qreal value) {
+    for (WhatsNewRise* row : m_rows) row->setEntrance(value);
+}
+
+void NoticeSheetFrame::applyMotionRule() {
+    const bool reduced = WhatsNewSheet::platformReducesMotion();
+    if (m_reduced == reduced) return;
+    m_reduced = reduced;
+    if (reduced) {
+        m_drift->stop();
+        m_entrance->stop();
+        m_entrance->setValue(1);
+    } else {
+        if (m_drift->state() != QAbstractAnimation::Running) {
+            m_drift->start();
+            m_drift->setCurrentTime(qRound(0.2 * kDriftMs));
+        }
+        if (!m_started) m_entrance->forward();
+    }
+    m_started = true;
+    applyEntrance(m_entrance->value());
+}
+
+void NoticeSheetFrame::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) applyMotionRule();
+}
+
+void NoticeSheetFrame::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    applyMotionRule();
+}
+
+void NoticeSheetFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    QPainterPath outline;
+    outline.addRoundedRect(box, m_theme.cornerRadius, m_theme.cornerRadius);
+    if (m_theme.sheetFill) p.fillPath(outline, *m_theme.sheetFill);
+    p.setClipPath(outline);
+    paintGlow(p, box, drift(), m_theme.glowWash, m_theme.glowBlob);
+}
+
+void NoticeSheetFrame::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (!m_grabber) return;
+    m_grabber->move((width() - m_grabber->width()) / 2, 8);
+    m_grabber->raise();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "features/whats_new/whats_new_sheet.h"
+#include "features/whats_new/whats_new_theme.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+class AnimationController;
+class QLabel;
+class QScrollArea;
+class QVariantAnimation;
+class QVBoxLayout;
+class SheetScrollController;
+
+// What the update, broadcast and feedback sheets share: the fill and the
+// drifting glow behind them, a scrolling column of rows that rise in once,
+// a button area under it, the optional grabber, and the rule that stops all
+// motion when the platform asks for none.
+class NoticeSheetFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDriftMs = WhatsNewSheet::kDriftMs;
+
+    NoticeSheetFrame(WhatsNewTheme theme, SheetScrollController* controller, bool grabber, QWidget* parent);
+    ~NoticeSheetFrame() override;
+
+    QScrollArea* list() const { return m_scroll; }
+    QList<WhatsNewRise*> rows() const { return m_rows; }
+    // Null when the sheet has none.
+    QWidget* grabber() const { return m_grabber; }
+    AnimationController& entrance() const { return *m_entrance; }
+    bool driftRunning() const;
+    qreal drift() const;
+    bool reducesMotion() const { return m_reduced.value_or(false); }
+
+    // The text styles of the sheets.
+    static QLabel* label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight,
+                         const QColor& color, bool centred);
+    // The full-width gradient button, 54 high.
+    static QAbstractButton* primaryButton(const WhatsNewTheme& theme, const QString& text);
+    // The outlined stadium button on a faint accent, at least 40 high;
+    // `fullWidth` stretches it across the sheet.
+    static QAbstractButton* outlinedButton(const WhatsNewTheme& theme, const QString& text, int height,
+                                           bool fullWidth);
+    // A plain text button in the body colour.
+    static QAbstractButton* textButton(const WhatsNewTheme& theme, const QString& text);
+    // The application's icon tile, centred in a row.
+    static QWidget* appIconRow(const WhatsNewTheme& theme);
+    // A 76 by 76 accent tile with the glyph, centred in a row.
+    static QWidget* glyphTileRow(const WhatsNewTheme& theme, FaGlyph glyph);
+    // An item of a release: its icon tile beside its title, subtitle and body.
+    static QWidget* itemRow(const WhatsNewTheme& theme, const WhatsNewItem& item);
+
+protected:
+    // Replaces the scrolling rows; `centreVertically` puts free space above
+    // and below them instead of only below.
+    void setRows(const QList<QWidget*>& children, bool centreVertically = false);
+    QVBoxLayout* buttonColumn() const { return m_buttonColumn; }
+    void clearButtons();
+    // Plays the entrance again from the start, unless motion is reduced.
+    void replayEntrance();
+
+    const WhatsNewTheme& theme() const { return m_theme; }
+
+    void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void applyMotionRule();
+    void applyEntrance(qreal value);
+
+    WhatsNewTheme m_theme;
+    QPointer<SheetScrollController> m_controller;
+    std::optional<bool> m_reduced;
+    bool m_started = false;
+    AnimationController* m_entrance;
+    QVariantAnimation* m_drift;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_buttonColumn = nullptr;
+    QWidget* m_grabber = nullptr;
+    QList<WhatsNewRise*> m_rows;
+};

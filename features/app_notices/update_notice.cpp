@@ -1,0 +1,452 @@
+#include "features/app_notices/update_notice.h"
+
+#include "core/startup/detached_task.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "data/support/ordered_json.h"
+#include "features/app_notices/broadcast_notice.h"
+#include "features/app_notices/server_notice_sheets.h"
+#include "platform/base/clock.h"
+#include "platform/http/http_client.h"
+#include "platform/http/network_connectivity.h"
+#include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <algorithm>
+
+struct UpdateNotice::Prefetch {
+    OneShot<bool> done;
+    std::optional<UpdateAnnouncement> result;
+};
+
+namespace {
+
+QSet<UpdateNotice*>& live() {
+    static QSet<UpdateNotice*> notices;
+    return notices;
+}
+
+bool& presentedFlag() {
+    static bool flag = false;
+    return flag;
+}
+
+std::optional<UpdateAnnouncement> decodeAnnouncement(const QByteArray& body) {
+    try {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+        return UpdateAnnouncement::fromJson(doc.object());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+const QStringList& storeSchemes() {
+    static const QStringList schemes{QStringLiteral("https"), QStringLiteral("market"), QStringLiteral("itms-apps"),
+                                     QStringLiteral("macappstore"), QStringLiteral("ms-windows-store")};
+    return schemes;
+}
+
+}  // namespace
+
+UpdateNotice::UpdateNotice(Config config) : m_config(std::move(config)) {
+    watchNoticeTriggers(
+        this, m_config.lifecycle.get(), m_config.connectivity.get(),
+        [this] {
+            if (m_started) startDetached(handleResume());
+        },
+        [this] {
+            if (m_started) startDetached(handleReconnect());
+        });
+}
+
+UpdateNotice::~UpdateNotice() {
+    *m_alive = false;
+    live().remove(this);
+}
+
+Preferences& UpdateNotice::preferences() const {
+    return m_config.preferences ? *m_config.preferences : Preferences::instance();
+}
+
+bool UpdateNotice::presentedThisLaunch() { return presentedFlag(); }
+
+bool UpdateNotice::holdsThisLaunch() {
+    if (presentedFlag()) return true;
+    return std::any_of(live().begin(), live().end(), [](const UpdateNotice* n) {
+        return !n->m_startDone || n->m_checking || n->m_offering || n->m_pending.has_value();
+    });
+}
+
+void UpdateNotice::resetLaunchForTesting() { presentedFlag() = false; }
+
+bool UpdateNotice::shouldShow(const UpdateAnnouncement& announcement, bool asked, std::optional<qint64> installedBuild,
+                              const QString& installedVersion, const QDateTime& now, bool seen, int shownCount,
+                              const std::optional<QDateTime>& snoozedAt) {
+    if (!announcement.isNewerThan(installedVersion, installedBuild)) return false;
+    if (announcement.required || asked || !seen) return true;
+    if (shownCount >= kMaxShows) return false;
+    if (snoozedAt && snoozedAt->msecsTo(now) < kSnoozeMs) return false;
+    return true;
+}
+
+qreal UpdateNotice::plainSize(const QWidget* context, bool required) {
+    const QWidget* window = context ? context->window() : nullptr;
+    const qreal h = window ? window->height() : 0;
+    if (h <= 0) return 0.6;
+    // The desktop draws text at scale 1 and has no bottom inset.
+    const qreal s = 1;
+    const qreal bottomInset = 0;
+    return std::clamp(((required ? 372 : 400) + (s - 1) * 100 + bottomInset) / h, 0.4, 0.9);
+}
+
+QList<QUrl> UpdateNotice::storeCandidates(const UpdateAnnouncement& announcement, const QString& fallback) {
+    QList<QUrl> candidates;
+    auto consider = [&candidates](const QString& text) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (url.isValid() && storeSchemes().contains(url.scheme().toLower())) candidates << url;
+    };
+    if (announcement.storeUrl) consider(*announcement.storeUrl);
+    if (!fallback.trimmed().isEmpty()) consider(fallback.trimmed());
+    return candidates;
+}
+
+void UpdateNotice::prefetch() {
+    if (m_started || m_prefetched) return;
+    auto kept = std::make_shared<Prefetch>();
+    m_prefetched = kept;
+    auto run = [](UpdateNotice* self, std::shared_ptr<Prefetch> into, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
+        std::optional<UpdateAnnouncement> result;
+        try {
+            result = co_await self->fetch();
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "update notice: no check this launch —" << e.what();
+        }
+        if (alive.expired()) co_return;
+        into->result = std::move(result);
+        into->done.settle(true);
+    };
+    startDetached(run(this, kept, m_alive));
+}
+
+QCoro::Task<std::optional<UpdateAnnouncement>> UpdateNotice::fetch() {
+    const std::optional<QString> base = m_config.apiBase ? m_config.apiBase() : std::nullopt;
+    // Without a server there is nothing to ask, and nothing is wrong.
+    if (!base || base->isEmpty() || !m_config.http) co_return std::nullopt;
+    std::weak_ptr<bool> alive = m_alive;
+    NoticeFetchRequest request;
+    request.apiBase = *base;
+    request.path = QStringLiteral("/v1/app-updates");
+    request.appKey = m_config.appKey;
+    request.platformKey = m_config.platformKey;
+    if (m_config.installedVersion) request.installedVersion = co_await m_config.installedVersion();
+    request.keys = {QString::fromLatin1(kEtagKey), QString::fromLatin1(kEtagQueryKey), QString::fromLatin1(kBodyKey)};
+    request.usable = [](const QByteArray& body) { return decodeAnnouncement(body).has_value(); };
+    QCoro::Task<NoticeFetchOutcome> fetching = fetchServerNotice(*m_config.http, preferences(), std::move(request));
+    const NoticeFetchOutcome outcome = co_await std::move(fetching);
+    if (alive.expired()) co_return std::nullopt;
+    switch (outcome.kind) {
+    case NoticeFetchOutcome::Kind::answer:
+        checked();
+        co_return decodeAnnouncement(outcome.body);
+    case NoticeFetchOutcome::Kind::noContent:
+        checked();
+        co_return std::nullopt;
+    case NoticeFetchOutcome::Kind::failed:
+        break;
+    }
+    m_failed = true;
+    co_return std::nullopt;
+}
+
+void UpdateNotice::checked() {
+    m_lastChecked = Clock::get().now();
+    m_failed = false;
+}
+
+bool UpdateNotice::isDue() const {
+    return !m_lastChecked || m_lastChecked->msecsTo(Clock::get().now()) >= kCheckEveryMs;
+}
+
+QCoro::Task<bool> UpdateNotice::registerDevice(std::optional<UpdatePushAddress> push) {
+    std::weak_ptr<bool> alive = m_alive;
+    const std::optional<QString> base = m_config.apiBase ? m_config.apiBase() : std::nullopt;
+    if (!base || base->isEmpty() || !m_config.http) co_return false;
+    std::optional<QString> id;
+    if (m_config.installId) id = co_await m_config.installId();
+    if (alive.expired() || !id || id->isEmpty()) co_return false;
+    if (push) {
+        m_pushAddress = push;
+        m_pushKnown = true;
+    } else if (!m_pushKnown) {
+        std::optional<UpdatePushAddress> current;
+        if (m_config.pushAddress) current = co_await m_config.pushAddress();
+        if (alive.expired()) co_return false;
+        m_pushAddress = current;
+        m_pushKnown = true;
+    }
+    QString installed;
+
+    if (m_config.installedVersion) installed = co_await m_config.installedVersion();
+    if (alive.expired()) co_return false;
+    const NoticeVersion split = splitNoticeVersion(installed);
+    OrderedJsonObject body;
+    body.add(QStringLiteral("install_id"), *id)
+        .add(QStringLiteral("app"), m_config.appKey)
+        .add(QStringLiteral("platform"), m_config.platformKey)
+        .add(QStringLiteral("version"), installed)
+        .add(QStringLiteral("build"), split.build ? QJsonValue(double(*split.build)) : QJsonValue())
+        .add(QStringLiteral("locale"), m_config.deviceLanguage ? m_config.deviceLanguage() : QString());
+    if (m_pushAddress) body.addRaw(QStringLiteral("push"), m_pushAddress->toJson());
+    else body.add(QStringLiteral("push"), QJsonValue());
+    const QByteArray bytes = body.bytes();
+    const QString text = QString::fromUtf8(bytes);
+
+    Preferences& prefs = preferences();
+    const std::optional<qint64> sentAt = prefs::readInt(prefs, QString::fromLatin1(kDeviceSentAtKey));
+    if (prefs::readString(prefs, QString::fromLatin1(kDeviceSentKey)) == std::optional<QString>(text) && sentAt &&
+        Clock::get().nowMs() - *sentAt < kResendAfterMs) {
+        m_deviceFailed = false;
+        co_return false;
+    }
+    HttpRequest post;
+    post.url = QUrl(trimmedNoticeBase(*base) + QStringLiteral("/v1/devices"));
+    post.method = "POST";
+    post.body = bytes;
+    post.headers = {{"Content-Type", "application/json"}};
+    const std::chrono::milliseconds limit(20000);
+    post.timeouts = HttpTimeouts{limit, limit, limit, limit};
+    try {
+        const HttpResponse response = co_await m_config.http->send(post);
+        if (alive.expired()) co_return false;
+        if (!response.isSuccess()) {
+            m_deviceFailed = true;
+            co_return false;
+        }
+    } catch (const std::exception&) {
+        if (!alive.expired()) m_deviceFailed = true;
+        co_return false;
+    }
+    prefs.setString(QString::fromLatin1(kDeviceSentKey), text);
+    prefs.setInt(QString::fromLatin1(kDeviceSentAtKey), Clock::get().nowMs());
+    m_deviceFailed = false;
+    co_return true;
+}
+
+QCoro::Task<void> UpdateNotice::start(QWidget* context) {
+    m_hostContext = context;
+    if (m_started) co_return;
+    m_started = true;
+    live().insert(this);
+    std::weak_ptr<bool> alive = m_alive;
+    startDetachedLogging(
+        [](UpdateNotice* self) -> QCoro::Task<void> { co_await self->registerDevice(); }(this),
+        QStringLiteral("update notice: device not registered — "));
+    bool asked = false;
+    if (m_config.openingPush) {
+        try {
+            asked = co_await m_config.openingPush();
+        } catch (const std::exception&) {
+            asked = false;
+        }
+    }
+    if (alive.expired()) co_return;
+    try {
+        co_await checkNow(asked);
+    } catch (...) {
+        if (!alive.expired()) {
+            m_prefetched.reset();
+            m_startDone = true;
+        }
+        throw;
+    }
+    if (alive.expired()) co_return;
+    m_prefetched.reset();
+    m_startDone = true;
+}
+
+QCoro::Task<bool> UpdateNotice::checkNow(bool asked) {
+    std::weak_ptr<bool> alive = m_alive;
+    m_checking = true;
+    std::optional<UpdateAnnouncement> announcement;
+    try {
+        if (std::shared_ptr<Prefetch> early = m_started ? std::exchange(m_prefetched, nullptr) : nullptr) {
+            co_await early->done.wait();
+            announcement = early->result;
+        } else {
+            announcement = co_await fetch();
+        }
+        if (alive.expired()) co_return false;
+        if (!announcement) {
+            m_checking = false;
+            co_return false;
+        }
+        const bool shown = co_await offer(*announcement, asked);
+        if (!alive.expired()) m_checking = false;
+        co_return shown;
+    } catch (...) {
+        if (!alive.expired()) m_checking = false;
+        throw;
+    }
+}
+
+QCoro::Task<void> UpdateNotice::handleResume() {
+    startDetachedLogging(
+        [](UpdateNotice* self) -> QCoro::Task<void> { co_await self->registerDevice(); }(this),
+        QStringLiteral("update notice: device not registered — "));
+    if (isDue()) {
+        co_await checkNow();
+    } else if (m_pending) {
+        const Pending pending = *m_pending;
+        co_await offer(pending.announcement, pending.asked);
+    }
+}
+
+QCoro::Task<void> UpdateNotice::handleReconnect() {
+    if (m_deviceFailed)
+        startDetachedLogging(
+            [](UpdateNotice* self) -> QCoro::Task<void> { co_await self->registerDevice(); }(this),
+            QStringLiteral("update notice: device not registered — "));
+    if (m_failed || isDue()) co_await checkNow();
+}
+
+QCoro::Task<bool> UpdateNotice::offer(UpdateAnnouncement announcement, bool asked) {
+    if (m_offering) {
+        if (asked) m_askedWhileBusy = true;
+        co_return false;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    m_offering = true;
+    m_askedWhileBusy = false;
+    try {
+        const bool shown = co_await offerNow(std::move(announcement), asked);
+        if (!alive.expired()) m_offering = m_askedWhileBusy = false;
+        co_return shown;
+    } catch (...) {
+        if (!alive.expired()) m_offering = m_askedWhileBusy = false;
+        throw;
+    }
+}
+
+QCoro::Task<bool> UpdateNotice::due(const UpdateAnnouncement& announcement, bool asked) {
+    QString installed;
+
+    if (m_config.installedVersion) installed = co_await m_config.installedVersion();
+    const NoticeVersion split = splitNoticeVersion(installed);
+    Preferences& prefs = preferences();
+    const bool seen = prefs::readBool(prefs, QString::fromLatin1(kSeenPrefix) + announcement.id).value_or(false);
+    const int count = seen ? int(prefs::readInt(prefs, QString::fromLatin1(kShownCountKey)).value_or(0)) : 0;
+    std::optional<QDateTime> snoozed;
+    if (const auto ms = prefs::readInt(prefs, QString::fromLatin1(kSnoozedAtKey)))
+        snoozed = QDateTime::fromMSecsSinceEpoch(*ms);
+    // The installed version text without its build, as the announcement's
+    // version is written.
+    co_return shouldShow(announcement, asked, split.build, split.version, Clock::get().now(), seen, count, snoozed);
+}
+
+QCoro::Task<bool> UpdateNotice::offerNow(UpdateAnnouncement announcement, bool asked) {
+    std::weak_ptr<bool> alive = m_alive;
+    if (m_presenting) co_return false;
+    if (!co_await due(announcement, asked)) co_return false;
+    if (alive.expired()) co_return false;
+    if (BroadcastNotice::presentedThisLaunch() || m_launchTaken) {
+        m_pending.reset();
+        co_return false;
+    }
+    const bool whatsNewShown = co_await noticeGateOutcome(m_config.delay);
+    if (alive.expired()) co_return false;
+    if (whatsNewShown) {
+        m_launchTaken = true;
+        m_pending.reset();
+        co_return false;
+    }
+    m_pending = Pending{announcement, asked};
+    if (!m_hostContext) co_return false;
+    if (!noticeScreenQuiet(m_hostContext, m_config.quiet)) {
+        const bool quiet = co_await waitForNoticeQuiet(m_hostContext, m_config.quiet, kQuietChecks, m_config.delay);
+        if (alive.expired() || !quiet) co_return false;
+    }
+    const bool asked2 = asked || m_askedWhileBusy;
+    if (!m_hostContext || m_presenting) co_return false;
+    if (!co_await due(announcement, asked2)) co_return false;
+    if (alive.expired()) co_return false;
+    m_pending.reset();
+    recordShow(announcement);
+    if (!m_hostContext) co_return false;
+    m_presenting = true;
+    presentedFlag() = true;
+    try {
+        co_await present(announcement);
+    } catch (...) {
+        if (!alive.expired()) m_presenting = false;
+        throw;
+    }
+    if (!alive.expired()) m_presenting = false;
+    co_return true;
+}
+
+void UpdateNotice::recordShow(const UpdateAnnouncement& announcement) {
+    Preferences& prefs = preferences();
+    const QString seenKey = QString::fromLatin1(kSeenPrefix) + announcement.id;
+    const bool seen = prefs::readBool(prefs, seenKey).value_or(false);
+    const qint64 count = seen ? prefs::readInt(prefs, QString::fromLatin1(kShownCountKey)).value_or(0) : 0;
+    prefs.setBool(seenKey, true);
+    prefs.setInt(QString::fromLatin1(kShownCountKey), count + 1);
+    prefs.setInt(QString::fromLatin1(kSnoozedAtKey), Clock::get().nowMs());
+}
+
+void UpdateNotice::snoozeNow() {
+    try {
+        preferences().setInt(QString::fromLatin1(kSnoozedAtKey), Clock::get().nowMs());
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "update notice: snooze not stored —" << e.what();
+    }
+}
+
+void UpdateNotice::openStore(const UpdateAnnouncement& announcement) {
+    const QString fallback = m_config.fallbackStoreUrl ? m_config.fallbackStoreUrl() : QString();
+    for (const QUrl& url : storeCandidates(announcement, fallback)) {
+        try {
+            if (m_config.openUrl && m_config.openUrl(url)) return;
+        } catch (const std::exception&) {
+            // The next address may open.
+        }
+    }
+}
+
+QCoro::Task<void> UpdateNotice::present(UpdateAnnouncement announcement) {
+    const qreal size = announcement.items.isEmpty() ? plainSize(m_hostContext, announcement.required) : 0.9;
+    auto themeFor = m_config.theme;
+    QPointer<UpdateNotice> self(this);
+    SmoothDraggableSheet::Builder builder = [themeFor, announcement, self](QWidget* sheetContext,
+                                                                           SheetScrollController* controller) {
+        auto sheet = std::make_shared<QPointer<QWidget>>();
+        const bool required = announcement.required;
+        auto onUpdate = [self, announcement, sheet, required] {
+            if (self) self->openStore(announcement);
+            if (!required && *sheet) SmoothDraggableSheet::close(sheet->data());
+        };
+        auto onLater = [self, sheet] {
+            if (self) self->snoozeNow();
+            if (*sheet) SmoothDraggableSheet::close(sheet->data());
+        };
+        const WhatsNewTheme theme = themeFor ? themeFor(sheetContext) : WhatsNewTheme::forContext(sheetContext);
+        auto* body = new UpdateSheet(theme, announcement, onUpdate, onLater, controller, sheetContext);
+        *sheet = body;
+        return static_cast<QWidget*>(body);
+    };
+    WhatsNewGate::Presenter presenter = m_config.presenter;
+    QPointer<QWidget> context = m_hostContext;
+    const bool dismissible = !announcement.required;
+    std::function<QCoro::Task<void>()> action = [presenter, context, builder, size, dismissible]() -> QCoro::Task<void> {
+        if (!context || !presenter) co_return;
+        QCoro::Task<void> shown = presenter(context.data(), builder, size, dismissible);
+        co_await std::move(shown);
+    };
+    QCoro::Task<void> held = NoticeSheets::hold<void>(action);
+    co_await std::move(held);
+}
