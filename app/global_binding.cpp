@@ -6,6 +6,7 @@
 #include "app/app_notices.h"
 #include "app/app_whats_new.h"
 #include "app/router.h"
+#include "app/study_content_binding.h"
 
 #include "core/notifications/inert_services.h"
 #include "core/notifications/notification_service.h"
@@ -362,6 +363,7 @@ void GlobalBinding::dependencies() {
     // screen is there its places say they cannot be opened.
     if (!registry.isRegistered<StudyPlaceOpeners>())
         registry.lazyPut<StudyPlaceOpeners>([] { return std::make_shared<StudyPlaceOpeners>(); });
+    registerStudyContent(registry);
 
     HomeLayoutController::ensureRegistered();
 }

@@ -1,0 +1,46 @@
+#include "app/study_content_binding.h"
+
+#include "core/services/registry.h"
+#include "data/study_json/divuvaveza_extras_repository.h"
+#include "data/study_json/json_ayah_stores.h"
+#include "data/study_json/sayings_pack.h"
+#include "data/study_json/sayings_repository.h"
+#include "data/study_json/study_content_repository.h"
+#include "features/home/daily_content/daily_content_update.h"
+
+#include <QTextDocumentFragment>
+
+namespace {
+
+// Study sources carry light HTML (tags, character references, line
+// breaks); the cards show plain text.
+QString plainStudyText(const QString& text) {
+    return QTextDocumentFragment::fromHtml(text).toPlainText().trimmed();
+}
+
+}  // namespace
+
+void registerStudyContent(Registry& registry) {
+    if (!registry.isRegistered<StudyContentRepository>())
+        registry.lazyPut<StudyContentRepository>([] { return std::make_shared<StudyContentRepository>(); });
+    if (!registry.isRegistered<DivuvavezaExtrasRepository>()) registry.lazyPut<DivuvavezaExtrasRepository>([] {
+        return std::make_shared<DivuvavezaExtrasRepository>(Registry::instance().find<StudyContentRepository>(),
+                                                            registeredVerseText());
+    });
+    if (!registry.isRegistered<QiraatRepository>()) registry.lazyPut<QiraatRepository>([] {
+        return std::make_shared<QiraatRepository>(Registry::instance().find<DivuvavezaExtrasRepository>(),
+                                                  &plainStudyText);
+    });
+    if (!registry.isRegistered<AsbabAlNuzoolRepository>())
+        registry.lazyPut<AsbabAlNuzoolRepository>(
+            [] { return std::make_shared<AsbabAlNuzoolRepository>(&plainStudyText); });
+    if (!registry.isRegistered<MutashabihatRepository>())
+        registry.lazyPut<MutashabihatRepository>([] { return std::make_shared<MutashabihatRepository>(); });
+    if (!registry.isRegistered<NuzhaRepository>())
+        registry.lazyPut<NuzhaRepository>([] { return std::make_shared<NuzhaRepository>(); });
+    if (!registry.isRegistered<SayingsPack>())
+        registry.lazyPut<SayingsPack>([] { return std::make_shared<SayingsPack>(contentServerBaseUrl()); });
+    if (!registry.isRegistered<SayingsRepository>()) registry.lazyPut<SayingsRepository>([] {
+        return std::make_shared<SayingsRepository>(Registry::instance().find<SayingsPack>());
+    });
+}

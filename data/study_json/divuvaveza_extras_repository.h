@@ -1,0 +1,75 @@
+#pragma once
+
+#include "data/study_json/study_text_cleaner.h"
+#include "data/study_json/word_readings.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class StudyContentRepository;
+
+struct QiraaAshrRow {
+    QString readers;
+    QStringList tags;  // "قالون عن نافع" and/or "حفص عن عاصم"
+    QString text;
+};
+
+struct QiraaAshrWord {
+    QString text;  // the spoken word, or it with the next one
+    QString kind;  // "word" or "two"
+    QList<QiraaAshrRow> rows;
+    int word = 0;
+    WordReading reading;
+};
+
+struct QiraaEntry {
+    QString label;
+    QString text;
+    QString readers;
+};
+
+// The Arabic text of a mushaf ayah, none when it is not at hand.
+using VerseTextSource = std::function<QCoro::Task<std::optional<QString>>(int surah, int ayah)>;
+
+// The ayah text read through the registered Quran text store; none when
+// that store is not registered or lacks the ayah.
+VerseTextSource registeredVerseText();
+
+// Study material computed from an ayah's words.
+class DivuvavezaExtrasRepository {
+public:
+    DivuvavezaExtrasRepository(StudyContentRepository& content, VerseTextSource verses);
+
+    // The words an ayah text is spoken as: digits (the ayah-number marks)
+    // are dropped, and so is a rub el hizb sign standing alone.
+    static QStringList spokenWords(const QString& text);
+
+    // The spoken words of a mushaf ayah; empty without its text.
+    QCoro::Task<QStringList> spokenWordsOf(int surah, int ayah);
+
+    // The words of an ayah that the ten readings treat differently, with
+    // Qalun's row first; empty on any error.
+    QCoro::Task<QList<QiraaAshrWord>> qiraatAshr(int surah, int ayah);
+
+private:
+    StudyContentRepository& m_content;
+    VerseTextSource m_verses;
+};
+
+// The readings of an ayah as flat display entries.
+class QiraatRepository {
+public:
+    QiraatRepository(DivuvavezaExtrasRepository& extras, StudyTextCleaner clean);
+
+    QCoro::Task<QList<QiraaEntry>> getReadings(int surah, int ayah);
+
+private:
+    DivuvavezaExtrasRepository& m_extras;
+    StudyTextCleaner m_clean;
+};

@@ -1,0 +1,275 @@
+#include "data/study_json/sayings_pack.h"
+
+#include "core/content/named_worker.h"
+#include "data/study_json/json_fields.h"
+#include "core/services/registry.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/error_text.h"
+#include "platform/compress/compression.h"
+#include "platform/http/url_join.h"
+#include "platform/paths/app_paths.h"
+#include "platform/sqlite/sqlite_database.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A plain file name of the server's folder: no path separators, nothing
+// outside ASCII, and the Brotli suffix.
+const QRegularExpression& packFileName() {
+    static const QRegularExpression re(QStringLiteral("\\A[A-Za-z0-9_.-]+\\.br\\z"));
+    return re;
+}
+
+bool isNumber(const QJsonValue& v) { return v.isDouble(); }
+
+std::optional<QString> strictUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+// The columns of each table that the sayings of an ayah are read from.
+const QList<QPair<QString, QStringList>>& expectedTables() {
+    static const QList<QPair<QString, QStringList>> tables{
+        {QStringLiteral("sayings_by_ayah"), {QStringLiteral("saying_id"), QStringLiteral("surah"), QStringLiteral("ayah")}},
+        {QStringLiteral("sayings"), {QStringLiteral("id"), QStringLiteral("text"), QStringLiteral("section_id")}},
+        {QStringLiteral("saying_sections"), {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("kind")}},
+        {QStringLiteral("saying_notes"),
+         {QStringLiteral("saying_id"), QStringLiteral("n"), QStringLiteral("kind"), QStringLiteral("text")}},
+    };
+    return tables;
+}
+
+void untrustSchema(SqliteDatabase& db) {
+    db.execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+}
+
+}  // namespace
+
+std::optional<SayingsPackInfo> SayingsPackInfo::fromJson(const QJsonObject& json) {
+    const QJsonValue version = json.value(QLatin1String("version"));
+    const QJsonValue file = json.value(QLatin1String("file"));
+    if (!isNumber(version) || !file.isString()) return std::nullopt;
+    for (const char* key : {"bytes", "sayings", "ayahs"}) {
+        const QJsonValue v = json.value(QLatin1String(key));
+        if (!v.isUndefined() && !isNumber(v)) return std::nullopt;
+    }
+    SayingsPackInfo info;
+    info.version = qint64(version.toDouble());
+    info.file = file.toString();
+    info.bytes = qint64(json.value(QLatin1String("bytes")).toDouble(0));
+    const QJsonValue digest = json.value(QLatin1String("sha256"));
+    if (!digest.isUndefined()) {
+        static const QRegularExpression hex(QStringLiteral("\\A[0-9a-fA-F]{64}\\z"));
+        if (!digest.isString() || !hex.match(digest.toString()).hasMatch()) return std::nullopt;
+        info.sha256 = digest.toString().toLower().toLatin1();
+    }
+    return info;
+}
+
+SayingsPack::Timeouts SayingsPack::defaultTimeouts() {
+    return Timeouts{HttpTimeouts{20s, 20s, 20s, 20s}, HttpTimeouts{30s, 30s, 30s, 0ms}};
+}
+
+SayingsPack::SayingsPack(QUrl server, QString folder, Timeouts timeouts)
+    : m_server(std::move(server)), m_folder(std::move(folder)), m_timeouts(timeouts) {}
+
+SayingsPack::~SayingsPack() { close(); }
+
+SayingsPack& SayingsPack::instance() { return Registry::instance().find<SayingsPack>(); }
+
+QString SayingsPack::folder() {
+    if (!m_folderResolved) {
+        if (m_folder.isEmpty()) m_folder = AppPaths::applicationSupport() + QStringLiteral("/library_packs/sayings");
+        m_folderResolved = true;
+    }
+    if (!QFileInfo::exists(m_folder) && !QDir().mkpath(m_folder))
+        qDebug().noquote() << QStringLiteral("[SayingsPack] folder not made: ") + m_folder;
+    return m_folder;
+}
+
+void SayingsPack::publish(bool installed, std::optional<double> progress, bool failed) {
+    m_state.set(SayingsPackState{installed, progress, failed});
+}
+
+QCoro::Task<bool> SayingsPack::isInstalled() {
+    const bool exists = QFileInfo::exists(databasePath());
+    if (m_seeded && m_state.value().installed == exists) co_return exists;
+    m_seeded = true;
+    if (!m_state.value().progress) publish(exists, std::nullopt, false);
+    co_return exists;
+}
+
+QCoro::Task<std::shared_ptr<SqliteDatabase>> SayingsPack::database() {
+    if (m_database) co_return study_json::copyOf(m_database);
+    const QString path = databasePath();
+    if (!QFileInfo::exists(path)) co_return std::shared_ptr<SqliteDatabase>();
+    try {
+        SqliteOpenOptions options;
+        options.readOnly = true;
+        options.onConfigure = untrustSchema;
+        m_database = SqliteDatabase::open(path, options);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[SayingsPack] open failed: ") + errorText(std::current_exception());
+        m_database.reset();
+    }
+    co_return study_json::copyOf(m_database);
+}
+
+void SayingsPack::close() {
+    if (auto db = std::exchange(m_database, nullptr)) db->close();
+}
+
+QCoro::Task<std::optional<SayingsPackInfo>> SayingsPack::info() {
+    const QString cached = folder() + QStringLiteral("/catalog.json");
+    std::optional<QString> body;
+    try {
+        HttpClient client(m_timeouts.catalogue);
+        const QUrl address = joinUrl(m_server, QStringLiteral("/divuvaveza/sayings/catalog.json"));
+        const HttpResponse response = co_await client.get(address);
+        if (response.status == 200) body = strictUtf8(response.body);
+        if (body) {
+            try {
+                writeFileAtomically(cached, body->toUtf8());
+            } catch (...) {
+            }
+        }
+    } catch (...) {
+        body.reset();
+    }
+    if (!body) {
+        QFile file(cached);
+        if (!file.open(QIODevice::ReadOnly)) co_return std::nullopt;
+        body = strictUtf8(file.readAll());
+        if (!body) co_return std::nullopt;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(body->toUtf8());
+    if (!doc.isObject()) co_return std::nullopt;
+    co_return SayingsPackInfo::fromJson(doc.object());
+}
+
+void SayingsPack::verifyDatabase(const QString& path) {
+    SqliteOpenOptions options;
+    options.readOnly = true;
+    options.onConfigure = untrustSchema;
+    auto db = SqliteDatabase::open(path, options);
+    const SqlRows check = db->rawQuery(QStringLiteral("PRAGMA quick_check"));
+    if (check.size() != 1 || check.first().value(QStringLiteral("quick_check")).toString() != QLatin1String("ok")) {
+        db->close();
+        throw AppError(QStringLiteral("the sayings database is damaged"));
+    }
+    for (const auto& [table, columns] : expectedTables()) {
+        QStringList present;
+        for (const SqlRow& row : db->rawQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+            present.append(row.value(QStringLiteral("name")).toString());
+        for (const QString& column : columns) {
+            if (!present.contains(column)) {
+                db->close();
+                throw AppError(QStringLiteral("the sayings database has no %1.%2").arg(table, column));
+            }
+        }
+    }
+    db->close();
+}
+
+QCoro::Task<void> SayingsPack::fetchInto(HttpClient& client, const SayingsPackInfo& info, const QString& partPath) {
+    auto file = std::make_shared<QFile>(partPath);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw FileSystemError(QStringLiteral("cannot write the download"), partPath);
+    auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+    auto received = std::make_shared<qint64>(0);
+    auto total = std::make_shared<qint64>(info.bytes);
+
+    HttpRequest request;
+    request.url = joinUrl(m_server, QStringLiteral("/divuvaveza/sayings/") + info.file);
+    request.timeouts = m_timeouts.pack;
+    request.redirects = HttpRedirects::sameOrigin;
+    request.onHeaders = [total](const HttpResponse& head) {
+        if (head.status != 200) throw AppError(QStringLiteral("HTTP %1").arg(head.status));
+        bool ok = false;
+        const qint64 length = head.header("Content-Length").toLongLong(&ok);
+        if (ok && length > 0) *total = length;
+    };
+    request.onBody = [this, file, hash, received, total](const QByteArray& piece) {
+        if (file->write(piece) != piece.size())
+            throw FileSystemError(QStringLiteral("cannot write the download"), file->fileName(),
+                                  FileSystemError::Kind::diskFull);
+        hash->addData(piece);
+        *received += piece.size();
+        if (*total >= 1) publish(false, std::clamp(double(*received) / double(*total) * 0.9, 0.0, 0.9), false);
+    };
+    try {
+        co_await client.send(std::move(request));
+    } catch (...) {
+        file->close();
+        throw;
+    }
+    if (!file->flush()) {
+        file->close();
+        throw FileSystemError(QStringLiteral("cannot write the download"), partPath, FileSystemError::Kind::diskFull);
+    }
+    file->close();
+    if (info.bytes > 0 && *received != info.bytes)
+        throw AppError(QStringLiteral("the download has %1 bytes, the catalogue says %2").arg(*received).arg(info.bytes));
+    if (hash->result().toHex() != info.sha256)
+        throw AppError(QStringLiteral("the download does not match the catalogue's digest"));
+}
+
+QCoro::Task<bool> SayingsPack::download() {
+    if (m_state.value().progress) co_return false;
+    publish(false, 0.0, false);
+    const QString dir = folder();
+    const QString compressedPart = dir + QStringLiteral("/sayings.db.br.part");
+    const QString databasePart = dir + QStringLiteral("/sayings.db.part");
+    auto client = std::make_unique<HttpClient>(m_timeouts.pack);
+    bool installed = false;
+    try {
+        const std::optional<SayingsPackInfo> catalogue = co_await info();
+        if (!catalogue || !packFileName().match(catalogue->file).hasMatch()) throw AppError(QStringLiteral("no catalogue"));
+        if (catalogue->sha256.isEmpty()) throw AppError(QStringLiteral("the catalogue gives no digest"));
+        co_await fetchInto(*client, *catalogue, compressedPart);
+        QFuture<void> unpacked = runOnNamedWorker(QStringLiteral("sayings pack"), [compressedPart, databasePart] {
+            Compression::decodeFile(CompressionFormat::brotli, compressedPart, databasePart);
+            verifyDatabase(databasePart);
+        });
+        co_await unpacked;
+        close();
+        replaceFile(databasePart, databasePath());
+        writeFileAtomically(dir + QStringLiteral("/installed.json"),
+                            QJsonDocument(QJsonObject{{QStringLiteral("version"), catalogue->version}})
+                                .toJson(QJsonDocument::Compact));
+        publish(true, std::nullopt, false);
+        installed = true;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[SayingsPack] download failed: ") + errorText(std::current_exception());
+        publish(QFileInfo::exists(databasePath()), std::nullopt, true);
+    }
+    client.reset();
+    QFile::remove(compressedPart);
+    QFile::remove(databasePart);
+    co_return installed;
+}
+
+QCoro::Task<void> SayingsPack::remove() {
+    close();
+    const QString path = databasePath();
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        qDebug().noquote() << QStringLiteral("[SayingsPack] remove failed: ") + path;
+    publish(QFileInfo::exists(path), std::nullopt, false);
+    co_return;
+}
