@@ -25,6 +25,11 @@
 #include "data/quran/quran_repository.h"
 #include "data/quran/thumun_repository.h"
 #include "data/hadith/hadith_repository.h"
+#include "data/study/ayah_note_stores.h"
+#include "data/study/divuvaveza_db.h"
+#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/irab_classic_repository.h"
+#include "data/study/irab_repository.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/home/daily_content/daily_content_pool.h"
@@ -364,6 +369,24 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<StudyPlaceOpeners>())
         registry.lazyPut<StudyPlaceOpeners>([] { return std::make_shared<StudyPlaceOpeners>(); });
     registerStudyContent(registry);
+
+    // The study database and the stores over it, opened on first demand:
+    // one open shared by every store, none retried after a failure, which
+    // the holder keeps as its problem (what is not installed, or why not).
+    if (!registry.isRegistered<DivuvavezaDb>()) registry.lazyPut<DivuvavezaDb>([] { return std::make_shared<DivuvavezaDb>(); });
+    if (!registry.isRegistered<DivuvavezaExtrasRepository>())
+        registry.lazyPut<DivuvavezaExtrasRepository>([] { return std::make_shared<DivuvavezaExtrasRepository>(); });
+    if (!registry.isRegistered<IrabRepository>()) registry.lazyPut<IrabRepository>([] { return std::make_shared<IrabRepository>(); });
+    if (!registry.isRegistered<IrabClassicRepository>())
+        registry.lazyPut<IrabClassicRepository>([] { return std::make_shared<IrabClassicRepository>(); });
+    if (!registry.isRegistered<BalaghaRepository>())
+        registry.lazyPut<BalaghaRepository>([] { return std::make_shared<BalaghaRepository>(); });
+    if (!registry.isRegistered<WaqafatRepository>())
+        registry.lazyPut<WaqafatRepository>([] { return std::make_shared<WaqafatRepository>(); });
+    if (!registry.isRegistered<AyahTopicsRepository>())
+        registry.lazyPut<AyahTopicsRepository>([] { return std::make_shared<AyahTopicsRepository>(); });
+    if (!registry.isRegistered<WordMeaningsRepository>())
+        registry.lazyPut<WordMeaningsRepository>([] { return std::make_shared<WordMeaningsRepository>(); });
 
     HomeLayoutController::ensureRegistered();
 }

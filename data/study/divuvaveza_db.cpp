@@ -1,0 +1,52 @@
+#include "data/study/divuvaveza_db.h"
+
+#include "core/services/registry.h"
+#include "platform/sqlite/sqlite.h"
+
+#include <QDebug>
+
+DivuvavezaDb::DivuvavezaDb(Opener open)
+    : m_open(std::move(open)),
+      m_opening(QStringLiteral("The study database"), QString::fromLatin1(kAsset), [](const QString& error) {
+          qDebug().noquote() << QStringLiteral("[DivuvavezaDb] FAILED to open: ") + error + QLatin1Char('\n') +
+                                    QStringLiteral("  while opening %1 from %2")
+                                        .arg(QLatin1String(kFileName), QLatin1String(kAsset));
+      }) {
+    if (!m_open) m_open = []() -> QCoro::Task<DatabasePtr> {
+        BundledDatabaseOptions options;
+        options.readOnly = true;
+        co_return co_await openBundledDatabase(QString::fromLatin1(kAsset), QString::fromLatin1(kFileName), options);
+    };
+}
+
+DivuvavezaDb& DivuvavezaDb::instance() {
+    auto& registry = Registry::instance();
+    if (!registry.isRegistered<DivuvavezaDb>())
+        registry.lazyPut<DivuvavezaDb>([] { return std::make_shared<DivuvavezaDb>(); });
+    return registry.find<DivuvavezaDb>();
+}
+
+DivuvavezaDb::State DivuvavezaDb::state() const {
+    if (m_opening.hasFailed()) return m_opening.isMissing() ? State::missing : State::failed;
+    if (m_opening.isOpen()) return State::open;
+    if (m_opening.isOpening()) return State::opening;
+    return State::notOpened;
+}
+
+void DivuvavezaDb::removeOlderCopies() {
+    try {
+        for (int version = 1; version < kVersion; ++version)
+            Sqlite::deleteDatabase(QStringLiteral("divuvaveza_db_v%1-divuvaveza_data.db").arg(version));
+    } catch (...) {
+        // A copy that cannot be removed only costs disk space; the open goes on.
+    }
+}
+
+QCoro::Task<DatabasePtr> DivuvavezaDb::database() {
+    co_return co_await m_opening.get([this]() -> QCoro::Task<DatabasePtr> {
+        removeOlderCopies();
+        DatabasePtr db = co_await m_open();
+        if (db) qDebug().noquote() << QStringLiteral("[DivuvavezaDb] Opened successfully");
+        co_return db;
+    });
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/study/final_opening.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The read-only study database: the shipped file is copied once into the
+// databases folder under a versioned name (older copies are swept away) and
+// opened once for every reader. A failed open is final for the run: every
+// later caller gets null without touching the disk, and problem() says why.
+class DivuvavezaDb {
+public:
+    static constexpr const char* kAsset = "assets/data/divuvaveza_data.db";
+    static constexpr const char* kFileName = "divuvaveza_db_v8-divuvaveza_data.db";
+    static constexpr int kVersion = 8;
+
+    enum class State { notOpened, opening, open, missing, failed };
+
+    using Opener = std::function<QCoro::Task<DatabasePtr>()>;
+
+    // `open` defaults to the shipped file through openBundledDatabase.
+    explicit DivuvavezaDb(Opener open = {});
+
+    // The registry's holder (bound at start-up; bound here on first use).
+    static DivuvavezaDb& instance();
+
+    // The open database, or null when it cannot be opened.
+    QCoro::Task<DatabasePtr> database();
+
+    State state() const;
+    // Why the database is not available: that it is not installed (and
+    // which file), or the error of the open. None while it may still open.
+    std::optional<QString> problem() const { return m_opening.problem(); }
+
+private:
+    static void removeOlderCopies();
+
+    Opener m_open;
+    FinalOpening m_opening;
+};
