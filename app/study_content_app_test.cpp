@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "data/quran/quran_repository.h"
-#include "data/study_json/divuvaveza_extras_repository.h"
+#include "data/study/divuvaveza_extras_repository.h"
 #include "data/study_json/json_ayah_stores.h"
 #include "data/study_json/sayings_pack.h"
 #include "data/study_json/sayings_repository.h"

@@ -1,39 +1,27 @@
 #include "app/study_content_binding.h"
 
 #include "core/services/registry.h"
-#include "data/study_json/divuvaveza_extras_repository.h"
+#include "data/study/divuvaveza_extras_repository.h"
 #include "data/study_json/json_ayah_stores.h"
 #include "data/study_json/sayings_pack.h"
 #include "data/study_json/sayings_repository.h"
+#include "data/study/study_text.h"
 #include "data/study_json/study_content_repository.h"
 #include "features/home/daily_content/daily_content_update.h"
 
-#include <QTextDocumentFragment>
-
-namespace {
-
-// Study sources carry light HTML (tags, character references, line
-// breaks); the cards show plain text.
-QString plainStudyText(const QString& text) {
-    return QTextDocumentFragment::fromHtml(text).toPlainText().trimmed();
-}
-
-}  // namespace
 
 void registerStudyContent(Registry& registry) {
     if (!registry.isRegistered<StudyContentRepository>())
         registry.lazyPut<StudyContentRepository>([] { return std::make_shared<StudyContentRepository>(); });
-    if (!registry.isRegistered<DivuvavezaExtrasRepository>()) registry.lazyPut<DivuvavezaExtrasRepository>([] {
-        return std::make_shared<DivuvavezaExtrasRepository>(Registry::instance().find<StudyContentRepository>(),
-                                                            registeredVerseText());
-    });
+    // The extras (study database and readings in one) are bound with the
+    // other study database stores.
     if (!registry.isRegistered<QiraatRepository>()) registry.lazyPut<QiraatRepository>([] {
         return std::make_shared<QiraatRepository>(Registry::instance().find<DivuvavezaExtrasRepository>(),
-                                                  &plainStudyText);
+                                                  &cleanStudyText);
     });
     if (!registry.isRegistered<AsbabAlNuzoolRepository>())
         registry.lazyPut<AsbabAlNuzoolRepository>(
-            [] { return std::make_shared<AsbabAlNuzoolRepository>(&plainStudyText); });
+            [] { return std::make_shared<AsbabAlNuzoolRepository>(&cleanStudyText); });
     if (!registry.isRegistered<MutashabihatRepository>())
         registry.lazyPut<MutashabihatRepository>([] { return std::make_shared<MutashabihatRepository>(); });
     if (!registry.isRegistered<NuzhaRepository>())

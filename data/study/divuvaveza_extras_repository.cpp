@@ -66,7 +66,9 @@ std::optional<StudyNote> readNote(const SqlRow& row) {
 
 }  // namespace
 
-DivuvavezaExtrasRepository::DivuvavezaExtrasRepository(DivuvavezaDb* db) : m_db(db) {}
+DivuvavezaExtrasRepository::DivuvavezaExtrasRepository(DivuvavezaDb* db, StudyContentRepository* content,
+                                                       VerseTextSource verses)
+    : m_db(db), m_content(content), m_verses(verses ? std::move(verses) : registeredVerseText()) {}
 
 DivuvavezaExtrasRepository& DivuvavezaExtrasRepository::instance() {
     auto& registry = Registry::instance();

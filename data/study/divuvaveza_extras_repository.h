@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/study/study_note.h"
+#include "data/study_json/qiraat_repository.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 class DivuvavezaDb;
+class StudyContentRepository;
 
 struct QaSet {
     qint64 id = 0;
@@ -68,9 +70,20 @@ struct SurahInfo {
 // a missing database or any error of a query gives the empty answer.
 class DivuvavezaExtrasRepository {
 public:
-    // `db` defaults to the registry's study database.
-    explicit DivuvavezaExtrasRepository(DivuvavezaDb* db = nullptr);
+    // `db` and `content` default to the registry's study database and study
+    // files, `verses` to the registered Quran text.
+    explicit DivuvavezaExtrasRepository(DivuvavezaDb* db = nullptr, StudyContentRepository* content = nullptr,
+                                        VerseTextSource verses = {});
     static DivuvavezaExtrasRepository& instance();
+
+    // The words an ayah text is spoken as: digits (the ayah-number marks)
+    // are dropped, and so is a rub el hizb sign standing alone.
+    static QStringList spokenWords(const QString& text);
+    // The spoken words of a mushaf ayah; empty without its text.
+    QCoro::Task<QStringList> spokenWordsOf(int surah, int ayah);
+    // The words of an ayah that the ten readings treat differently, with
+    // Qalun's row first; empty on any error.
+    QCoro::Task<QList<QiraaAshrWord>> qiraatAshr(int surah, int ayah);
 
     QCoro::Task<QList<QaSet>> qaSets();
     QCoro::Task<QList<QaItem>> qaItems(qint64 setId);
@@ -90,7 +103,10 @@ public:
 
 private:
     DivuvavezaDb& db();
+    StudyContentRepository& content();
     QCoro::Task<QList<StudyNote>> notes(QString sql, int surah, int ayah);
 
     DivuvavezaDb* m_db;
+    StudyContentRepository* m_content;
+    VerseTextSource m_verses;
 };

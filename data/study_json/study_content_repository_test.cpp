@@ -1,4 +1,4 @@
-#include "data/study_json/divuvaveza_extras_repository.h"
+#include "data/study/divuvaveza_extras_repository.h"
 #include "data/study_json/study_content_repository.h"
 #include "data/study_json/test_support/study_json_fixtures.h"
 
@@ -209,7 +209,7 @@ TEST(QalunReadingSays, DropsClausesOfLeaving) {
 
 TEST_F(StudyContentFixture, TenReadingsPairWordsWithTheSpokenTextQalunFirst) {
     writeAllAssets(root);
-    DivuvavezaExtrasRepository extras(repository, verses());
+    DivuvavezaExtrasRepository extras(nullptr, &repository, verses());
     const QList<QiraaAshrWord> words = awaitTask(extras.qiraatAshr(10, 1));
     // Word 1 alone and joined, word 3 alone, word 5 joined; word 4 has no rows.
     ASSERT_EQ(words.size(), 4);
@@ -242,7 +242,7 @@ TEST_F(StudyContentFixture, TenReadingsPairWordsWithTheSpokenTextQalunFirst) {
 TEST_F(StudyContentFixture, TenReadingsSwallowDamagedData) {
     root.write(QStringLiteral("assets/data/word_readings.json.gz"),
                Compression::gzip(QByteArrayLiteral(R"({"ayahs": {"10:1": [[1, 1, 0, 0, 7, -1, -1, 0, []]]}, "notes": []})")));
-    DivuvavezaExtrasRepository extras(repository, verses());
+    DivuvavezaExtrasRepository extras(nullptr, &repository, verses());
     DebugCapture debug;
     EXPECT_TRUE(awaitTask(extras.qiraatAshr(10, 1)).isEmpty());
     EXPECT_TRUE(debug.contains(QStringLiteral("readings of 10:1 unreadable")));

@@ -6,7 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/clear_layout.h"
 #include "data/quran/quran_repository.h"
-#include "data/study_json/divuvaveza_extras_repository.h"
+#include "data/study/divuvaveza_extras_repository.h"
 #include "features/study_cards/study_card_text.h"
 
 #include <QEvent>

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class StudyContentRepository;
+class DivuvavezaExtrasRepository;
 
 struct QiraaAshrRow {
     QString readers;
@@ -40,27 +40,6 @@ using VerseTextSource = std::function<QCoro::Task<std::optional<QString>>(int su
 // The ayah text read through the registered Quran text store; none when
 // that store is not registered or lacks the ayah.
 VerseTextSource registeredVerseText();
-
-// Study material computed from an ayah's words.
-class DivuvavezaExtrasRepository {
-public:
-    DivuvavezaExtrasRepository(StudyContentRepository& content, VerseTextSource verses);
-
-    // The words an ayah text is spoken as: digits (the ayah-number marks)
-    // are dropped, and so is a rub el hizb sign standing alone.
-    static QStringList spokenWords(const QString& text);
-
-    // The spoken words of a mushaf ayah; empty without its text.
-    QCoro::Task<QStringList> spokenWordsOf(int surah, int ayah);
-
-    // The words of an ayah that the ten readings treat differently, with
-    // Qalun's row first; empty on any error.
-    QCoro::Task<QList<QiraaAshrWord>> qiraatAshr(int surah, int ayah);
-
-private:
-    StudyContentRepository& m_content;
-    VerseTextSource m_verses;
-};
 
 // The readings of an ayah as flat display entries.
 class QiraatRepository {

@@ -1,4 +1,6 @@
-#include "data/study_json/divuvaveza_extras_repository.h"
+#include "data/study_json/qiraat_repository.h"
+
+#include "data/study/divuvaveza_extras_repository.h"
 
 #include "core/services/registry.h"
 #include "data/quran/quran_repository.h"
@@ -41,8 +43,12 @@ VerseTextSource registeredVerseText() {
     };
 }
 
-DivuvavezaExtrasRepository::DivuvavezaExtrasRepository(StudyContentRepository& content, VerseTextSource verses)
-    : m_content(content), m_verses(std::move(verses)) {}
+// The readings half of the extras: the study database half lives with the
+// other database stores.
+
+StudyContentRepository& DivuvavezaExtrasRepository::content() {
+    return m_content ? *m_content : Registry::instance().find<StudyContentRepository>();
+}
 
 QStringList DivuvavezaExtrasRepository::spokenWords(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("[\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]"));
@@ -65,7 +71,7 @@ QCoro::Task<QStringList> DivuvavezaExtrasRepository::spokenWordsOf(int surah, in
 QCoro::Task<QList<QiraaAshrWord>> DivuvavezaExtrasRepository::qiraatAshr(int surah, int ayah) {
     QList<QiraaAshrWord> out;
     try {
-        const auto index = co_await m_content.readings();
+        const auto index = co_await content().readings();
         const QList<int> numbers = index->wordsOfAyah(surah, ayah);
         if (numbers.isEmpty()) co_return out;
         const QStringList spoken = co_await spokenWordsOf(surah, ayah);
