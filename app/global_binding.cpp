@@ -21,6 +21,9 @@
 #include "data/quran/quran_repository.h"
 #include "data/quran/thumun_repository.h"
 #include "data/hadith/hadith_repository.h"
+#include "data/library/library_json_data_source.h"
+#include "data/library/library_packs.h"
+#include "data/library/library_repository.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/home/daily_content/daily_content_pool.h"
@@ -181,6 +184,14 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<PrayerTimesRepository>()) registry.lazyPut<PrayerTimesRepository>([] {
         return std::make_shared<PrayerTimesRepository>(
             [] { return Registry::instance().find<DatabaseHelper>().database(); });
+    });
+
+    // The packs of tafsir and translations: one store, also the one the
+    // translation store reads. The library over it is built when first asked.
+    if (!registry.isRegistered<LibraryPacks>()) registry.put(LibraryPacks::shared());
+    if (!registry.isRegistered<LibraryRepository>()) registry.lazyPut<LibraryRepository>([] {
+        return std::make_shared<LibraryRepository>(
+            std::make_shared<LibraryJsonDataSource>(Registry::instance().findShared<LibraryPacks>()));
     });
 
     // The Quran text and its divisions are built on first look-up.

@@ -90,6 +90,7 @@ public:
     Observable<QMap<QString, double>> progress;
 
     bool hasServer() const { return !m_options.server().isEmpty(); }
+    QUrl serverAddress() const { return m_options.server(); }
 
     // The server's list, or the last one received when the server cannot be
     // reached; empty when neither is there. Never throws.
