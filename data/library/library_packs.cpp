@@ -166,10 +166,8 @@ QString LibraryPacks::surahFileName(int surah) {
 }
 
 QString LibraryPacks::root() const {
-    if (m_root.isEmpty())
-        m_root = m_options.root.isEmpty() ? QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("library_packs"))
-                                          : m_options.root;
-    return m_root;
+    return m_options.root.isEmpty() ? QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("library_packs"))
+                                    : m_options.root;
 }
 
 QString LibraryPacks::kindFolder(LibraryPackKind kind) {

@@ -123,6 +123,5 @@ private:
     void install(const LibraryPackInfo& info, const QString& partFolder);
 
     LibraryPacksOptions m_options;
-    mutable QString m_root;
     QSet<QString> m_stops;
 };

@@ -170,9 +170,7 @@ LibraryPacksScreen::LibraryPacksScreen(LibraryPackKind kind, LibraryPacks& packs
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new SliverScrollPage(this);
     outer->addWidget(m_scroll);
-    m_scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
-        .title = m_kind == LibraryPackKind::translation ? QStringLiteral("الترجمات") : QStringLiteral("مكتبة التفاسير"),
-        .implyLeading = true}));
+    buildHeader();
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("libraryPacksColumn"));
     m_column = new QVBoxLayout(column);
@@ -188,6 +186,13 @@ LibraryPacksScreen::LibraryPacksScreen(LibraryPackKind kind, LibraryPacks& packs
 }
 
 LibraryPacksScreen::~LibraryPacksScreen() = default;
+
+// The bar takes its colours when built, so a change of theme builds it anew.
+void LibraryPacksScreen::buildHeader() {
+    m_scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
+        .title = m_kind == LibraryPackKind::translation ? QStringLiteral("الترجمات") : QStringLiteral("مكتبة التفاسير"),
+        .implyLeading = true}));
+}
 
 QList<LibraryPackInfo> LibraryPacksScreen::offered() const {
     QList<LibraryPackInfo> out;
@@ -407,5 +412,8 @@ void LibraryPacksScreen::keyPressEvent(QKeyEvent* e) {
 
 void LibraryPacksScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange && m_column) rebuild();
+    if (e->type() == QEvent::PaletteChange && m_column) {
+        buildHeader();
+        rebuild();
+    }
 }

@@ -68,6 +68,7 @@ protected:
     void changeEvent(QEvent*) override;
 
 private:
+    void buildHeader();
     void reload();
     QCoro::Task<void> load();
     QCoro::Task<void> startDownload(LibraryPackInfo pack);
