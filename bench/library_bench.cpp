@@ -33,6 +33,7 @@ struct TafsirFixture {
     std::unique_ptr<LibraryJsonDataSource> source;
     LibraryBook book;
     qint64 fileBytes = 0;
+    QByteArray bytes;
 
     TafsirFixture() {
         static int argc = 1;
@@ -61,6 +62,7 @@ struct TafsirFixture {
         QFile file(QDir(folder).filePath(LibraryPacks::surahFileName(2)));
         file.open(QIODevice::WriteOnly);
         file.write(compressed);
+        bytes = compressed;
         fileBytes = compressed.size();
         source = std::make_unique<LibraryJsonDataSource>(
             packs, std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()}));
@@ -85,5 +87,12 @@ void BM_GetTafsirSurahOneMegabyteBrotli(benchmark::State& state) {
     state.counters["file_bytes"] = double(fixture.fileBytes);
 }
 BENCHMARK(BM_GetTafsirSurahOneMegabyteBrotli)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The inflation alone, to tell how much of the read it takes.
+void BM_InflateOneMegabyteBrotli(benchmark::State& state) {
+    static TafsirFixture fixture;
+    for (auto _ : state) benchmark::DoNotOptimize(Compression::brotliDecode(fixture.bytes).size());
+}
+BENCHMARK(BM_InflateOneMegabyteBrotli)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

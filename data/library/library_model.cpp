@@ -70,7 +70,10 @@ std::optional<qint64> optNumberOf(const QJsonObject& o, const char* key, const c
     return optNumber(o, fallback);
 }
 
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+// Without copying: a surah's entries can be long.
+bool blank(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
 
 }  // namespace
 

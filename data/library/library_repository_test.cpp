@@ -269,18 +269,35 @@ TEST_F(LibraryRepositoryTest, ShippedPerSurahTafsirAndItsCache) {
     const struct {
         const char* name;
         QByteArray json;
-    } wrong[] = {{"object", "{}"}, {"three elements", "[[1, \"a\", 2]]"}, {"text ayah", "[[\"1\", \"a\"]]"}, {"number text", "[[1, 2]]"}};
+    } wrong[] = {{"object", "{}"},
+                 {"three elements", "[[1, \"a\", 2]]"},
+                 {"text ayah", "[[\"1\", \"a\"]]"},
+                 {"number text", "[[1, 2]]"},
+                 {"not JSON", "[[1, \"a\"]"},
+                 {"trailing text", "[[1, \"a\"]] x"},
+                 {"not UTF-8", "[[1, \"\xD8\"]]"},
+                 {"not a number", "[[Infinity, \"a\"]]"}};
     book.id = QStringLiteral("wrong");
     for (const auto& w : wrong) {
+        book.id = QStringLiteral("wrong ") + QString::fromLatin1(w.name);  // each its own, so none is cached
         dir.write(QStringLiteral("assets/data/library/tafsir/lazy/020.json.br"), Compression::brotliEncode(w.json));
         EXPECT_THROW(awaitTask(repo->getTafsirSurah(book, 20)), StateError) << w.name;
     }
+    // Escapes and spacing as any JSON writer may produce them.
+    book.id = QStringLiteral("escapes");
+    dir.write(QStringLiteral("assets/data/library/tafsir/lazy/021.json.br"),
+              Compression::brotliEncode(" [ [ 2e0 ,\"\\\"\\u0628\\ud83d\\ude00\\n\\\\\" ] ,\n[-1,\"x\"]]\n"));
+    const TafsirSurah escaped = awaitTask(repo->getTafsirSurah(book, 21));
+    ASSERT_EQ(escaped.ayahs.size(), 2);
+    EXPECT_EQ(escaped.ayahs[0].ayah, 2);
+    EXPECT_EQ(escaped.ayahs[0].textAr, QStringLiteral("\"ب") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("\n\\"));
+    EXPECT_EQ(escaped.ayahs[1].ayah, -1);
     book.asset.reset();
     try {
         awaitTask(repo->getTafsirSurah(book, 1));
         ADD_FAILURE() << "a tafsir without asset was read";
     } catch (const StateError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Tafsir book wrong has no asset path."));
+        EXPECT_EQ(e.message(), QStringLiteral("Tafsir book escapes has no asset path."));
     }
 }
 
