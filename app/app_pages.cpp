@@ -31,6 +31,7 @@
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/mosques/mosques_screen.h"
+#include "features/library/library_packs_screen.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/qibla/qibla_screen.h"
 #include "features/settings/about/app_about_screen.h"
@@ -323,7 +324,8 @@ std::vector<RouteDefinition> appPages() {
         packs.builder = [](const QVariant& arguments) -> QWidget* {
             const bool translations =
                 arguments.toMap().value(QStringLiteral("kind")).toString() == QLatin1String("translation");
-            return new PlaceholderPage(translations ? QStringLiteral("الترجمات") : QStringLiteral("مكتبة التفاسير"));
+            return new LibraryPacksScreen(translations ? LibraryPackKind::translation : LibraryPackKind::tafsir,
+                                          Registry::instance().find<LibraryPacks>());
         };
         routes.push_back(std::move(packs));
     }

@@ -25,6 +25,9 @@
 #include "data/quran/quran_repository.h"
 #include "data/quran/thumun_repository.h"
 #include "data/hadith/hadith_repository.h"
+#include "data/library/library_json_data_source.h"
+#include "data/library/library_packs.h"
+#include "data/library/library_repository.h"
 #include "data/study/ayah_note_stores.h"
 #include "data/study/divuvaveza_db.h"
 #include "data/study/divuvaveza_extras_repository.h"
@@ -196,6 +199,14 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<PrayerTimesRepository>()) registry.lazyPut<PrayerTimesRepository>([] {
         return std::make_shared<PrayerTimesRepository>(
             [] { return Registry::instance().find<DatabaseHelper>().database(); });
+    });
+
+    // The packs of tafsir and translations: one store, also the one the
+    // translation store reads. The library over it is built when first asked.
+    if (!registry.isRegistered<LibraryPacks>()) registry.put(LibraryPacks::shared());
+    if (!registry.isRegistered<LibraryRepository>()) registry.lazyPut<LibraryRepository>([] {
+        return std::make_shared<LibraryRepository>(
+            std::make_shared<LibraryJsonDataSource>(Registry::instance().findShared<LibraryPacks>()));
     });
 
     // The Quran text and its divisions are built on first look-up.

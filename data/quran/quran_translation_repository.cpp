@@ -22,7 +22,7 @@ QString key(int surah, int ayah) { return QStringLiteral("%1_%2").arg(surah).arg
 }  // namespace
 
 QuranTranslationRepository& QuranTranslationRepository::instance() {
-    static QuranTranslationRepository repository(std::make_shared<InstalledLibraryPacks>());
+    static QuranTranslationRepository repository(LibraryPacks::shared());
     return repository;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/quran/ayah_alignment.h"
-#include "data/quran/library_packs.h"
+#include "data/library/library_packs.h"
 #include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>

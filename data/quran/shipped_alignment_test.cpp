@@ -1,6 +1,6 @@
 #include "core/content/json_asset.h"
 #include "core/quran/ayah_alignment.h"
-#include "data/quran/library_packs.h"
+#include "data/library/library_packs.h"
 #include "data/quran/quran_translation_repository.h"
 #include "platform/prefs/preferences.h"
 #include "testing/await_task.h"

@@ -1,0 +1,98 @@
+#include "core/content/test_support/await_task.h"
+#include "data/hadith/hadith_data_source.h"
+#include "data/hadith/hadith_repository.h"
+#include "data/library/library_json_data_source.h"
+#include "data/library/library_packs.h"
+#include "platform/compress/compression.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+class NoHadith : public HadithDataSource {
+public:
+    QCoro::Task<QList<HadithCollection>> getCollections() override { co_return {}; }
+    QCoro::Task<QList<HadithModel>> getHadithsByCollection(qint64) override { co_return {}; }
+    QCoro::Task<std::optional<HadithModel>> getHadithOfDay(qint64) override { co_return std::nullopt; }
+};
+
+// One installed pack whose surah file is about 1 MB of Brotli: 286 entries
+// of synthetic Arabic letters (no real text), drawn at random so that they
+// compress as ordinary prose does rather than as repeats.
+struct TafsirFixture {
+    QTemporaryDir dir;
+    std::shared_ptr<LibraryPacks> packs;
+    std::unique_ptr<LibraryJsonDataSource> source;
+    LibraryBook book;
+    qint64 fileBytes = 0;
+    QByteArray bytes;
+
+    TafsirFixture() {
+        static int argc = 1;
+        static char name[] = "sabelune_bench";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        LibraryPacksOptions options;
+        options.root = dir.path();
+        options.server = [] { return QUrl(); };
+        packs = std::make_shared<LibraryPacks>(options);
+        const QString folder = packs->folderOf(LibraryPackKind::tafsir, QStringLiteral("bench"));
+        QDir().mkpath(folder);
+        QRandomGenerator random(57);
+        QByteArray compressed;
+        QJsonArray entries;
+        for (int ayah = 1; compressed.size() < 1024 * 1024; ++ayah) {
+            QString text;
+            for (int w = 0; w < 900; ++w) {
+                const int letters = 2 + int(random.bounded(6));
+                for (int l = 0; l < letters; ++l) text += QChar(0x0628 + int(random.bounded(0x064A - 0x0628)));
+                text += QLatin1Char(' ');
+            }
+            entries.append(QJsonArray{ayah, text});
+            if (ayah % 20 == 0) compressed = Compression::brotliEncode(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+        }
+        QFile file(QDir(folder).filePath(LibraryPacks::surahFileName(2)));
+        file.open(QIODevice::WriteOnly);
+        file.write(compressed);
+        bytes = compressed;
+        fileBytes = compressed.size();
+        source = std::make_unique<LibraryJsonDataSource>(
+            packs, std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()}));
+        book.titleAr = QStringLiteral("حزمة");
+        book.sourceKind = LibrarySourceKind::download;
+        book.asset = folder;
+    }
+};
+
+// A surah not in the cache: read the file, inflate it, decode the JSON and
+// build the entries (a new book id each time, so the cache never answers).
+void BM_GetTafsirSurahOneMegabyteBrotli(benchmark::State& state) {
+    static TafsirFixture fixture;
+    int n = 0;
+    for (auto _ : state) {
+        LibraryBook book = fixture.book;
+        book.id = QStringLiteral("qp_bench_") + QString::number(n++);
+        const TafsirSurah surah = awaitTask(fixture.source->getTafsirSurah(book, 2));
+        benchmark::DoNotOptimize(surah.ayahs.size());
+        if (surah.ayahs.isEmpty()) state.SkipWithError("no entries read");
+    }
+    state.counters["file_bytes"] = double(fixture.fileBytes);
+}
+BENCHMARK(BM_GetTafsirSurahOneMegabyteBrotli)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The inflation alone, to tell how much of the read it takes.
+void BM_InflateOneMegabyteBrotli(benchmark::State& state) {
+    static TafsirFixture fixture;
+    for (auto _ : state) benchmark::DoNotOptimize(Compression::brotliDecode(fixture.bytes).size());
+}
+BENCHMARK(BM_InflateOneMegabyteBrotli)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include "data/library/library_json_data_source.h"
+
+#include "core/content/content_loader.h"
+#include "core/content/shared_task.h"
+#include "data/hadith/hadith_repository.h"
+#include "data/library/library_packs.h"
+#include "platform/base/errors.h"
+#include "platform/compress/compression.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QDebug>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace {
+
+// builtin_library_index.json, as Base64 of its UTF-8 bytes.
+constexpr const char* kBuiltInIndex =
+    "ewogICJzY2hlbWFfdmVyc2lvbiI6IDEsCiAgImNhdGVnb3JpZXMiOiBbCiAgICB7ImlkIjogImhhZGl0aCIsICJ0aXRsZV9hciI6"
+    "ICLZg9iq2Kgg2KfZhNit2K/ZitirIiwgInN1YnRpdGxlX2FyIjogItmF2LXYp9iv2LEg2YXYrtiq2KfYsdipINmE2YTZgtix2KfY"
+    "odipINmI2KfZhNio2K3YqyIsICJpY29uIjogImhhZGl0aCIsICJzb3J0X29yZGVyIjogMX0sCiAgICB7ImlkIjogInRhZnNpciIs"
+    "ICJ0aXRsZV9hciI6ICLYp9mE2KrZgdiz2YrYsSDZiNi52YTZiNmFINin2YTZgtix2KLZhiIsICJzdWJ0aXRsZV9hciI6ICLYqtmB"
+    "2KfYs9mK2LEg2YXZitiz2LHYqSDZiNmD2KrYqCDYudmE2YjZhSDYp9mE2YLYsdii2YYiLCAiaWNvbiI6ICJ0YWZzaXIiLCAic29y"
+    "dF9vcmRlciI6IDJ9LAogICAgeyJpZCI6ICJhZGhrYXIiLCAidGl0bGVfYXIiOiAi2KfZhNij2LDZg9in2LEg2YjYp9mE2KPYr9i5"
+    "2YrYqSIsICJzdWJ0aXRsZV9hciI6ICLZg9iq2Kgg2YrZiNmF2YrYqSDZiNi52YXZhCDYp9mE2YrZiNmFINmI2KfZhNmE2YrZhNip"
+    "IiwgImljb24iOiAiYWRoa2FyIiwgInNvcnRfb3JkZXIiOiAzfSwKICAgIHsiaWQiOiAiZmlxaCIsICJ0aXRsZV9hciI6ICLYp9mE"
+    "2YHZgtmHINin2YTZhdiu2KrYtdixIiwgInN1YnRpdGxlX2FyIjogItmF2KrZiNmGINmI2YXYr9in2K7ZhCDYudmF2YTZitipINmF"
+    "2K7Yqti12LHYqSIsICJpY29uIjogImZpcWgiLCAic29ydF9vcmRlciI6IDR9LAogICAgeyJpZCI6ICJhcWlkYWgiLCAidGl0bGVf"
+    "YXIiOiAi2KfZhNi52YLZitiv2KkiLCAic3VidGl0bGVfYXIiOiAi2YXYqtmI2YYg2YbYp9mB2LnYqSDZgdmKINij2LXZiNmEINin"
+    "2YTYp9i52KrZgtin2K8iLCAiaWNvbiI6ICJhcWlkYWgiLCAic29ydF9vcmRlciI6IDV9LAogICAgeyJpZCI6ICJzZWVyYWgiLCAi"
+    "dGl0bGVfYXIiOiAi2KfZhNiz2YrYsdipINmI2KfZhNi02YXYp9im2YQiLCAic3VidGl0bGVfYXIiOiAi2LPZitix2Kkg2KfZhNmG"
+    "2KjZiiDYtdmE2Ykg2KfZhNmE2Ycg2LnZhNmK2Ycg2YjYs9mE2YUg2YjYtdmB2KfYqtmHIiwgImljb24iOiAic2VlcmFoIiwgInNv"
+    "cnRfb3JkZXIiOiA2fQogIF0sCiAgImJvb2tzIjogWwogICAgeyJpZCI6ICJoYWRpdGhfbHVsdV9tYXJqYW4iLCAic2x1ZyI6ICJs"
+    "dWx1X21hcmphbiIsICJjYXRlZ29yeV9pZCI6ICJoYWRpdGgiLCAidHlwZSI6ICJoYWRpdGhDb2xsZWN0aW9uIiwKICAgICAidGl0"
+    "bGVfYXIiOiAi2KfZhNmE2KTZhNikINmI2KfZhNmF2LHYrNin2YYg2YHZitmF2Kcg2KfYqtmB2YIg2LnZhNmK2Ycg2KfZhNi02YrY"
+    "rtin2YYiLCAic3RhdHVzIjogImF2YWlsYWJsZSIsICJzb3VyY2Vfa2luZCI6ICJoYWRpdGgiLAogICAgICJoYWRpdGhfY29sbGVj"
+    "dGlvbl9pZCI6IDcsICJpdGVtX2NvdW50IjogMTkwNiwgInNvcnRfb3JkZXIiOiA5MCwgImRpc3BsYXlfdW5pdF9hciI6ICLYrdiv"
+    "2YrYqyIsCiAgICAgImNvdmVyX2Fzc2V0IjogImFzc2V0cy9pbWFnZXMvbGlicmFyeS9sdWx1X21hcmphbl9jb3Zlci53ZWJwIn0K"
+    "ICBdCn0K";
+
+QJsonObject parseObject(const QByteArray& json, const QString& what) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) throw StateError(what + QStringLiteral(": ") + error.errorString());
+    if (!doc.isObject()) throw StateError(what + QStringLiteral(" is not an object"));
+    return doc.object();
+}
+
+QString noAssetMessage(const char* kind, const QString& id) {
+    return QStringLiteral("%1 book %2 has no asset path.").arg(QLatin1String(kind), id);
+}
+
+}  // namespace
+
+QMap<QString, std::optional<int>>& downloadedTafsirDeaths() {
+    static QMap<QString, std::optional<int>> deaths;
+    return deaths;
+}
+
+LibraryJsonDataSource::LibraryJsonDataSource(std::shared_ptr<LibraryPacks> packs, std::shared_ptr<HadithRepository> hadith,
+                                             QString indexAsset)
+    : m_packs(std::move(packs)),
+      m_hadith(hadith ? std::move(hadith) : std::make_shared<HadithRepository>(HadithRepository::buildSources())),
+      m_indexAsset(std::move(indexAsset)) {}
+
+LibraryJsonDataSource::~LibraryJsonDataSource() = default;
+
+QString LibraryJsonDataSource::builtInIndexJson() {
+    return QString::fromUtf8(QByteArray::fromBase64(QByteArray(kBuiltInIndex)));
+}
+
+QCoro::Task<LibraryIndex> LibraryJsonDataSource::getIndex() {
+    const int revision = m_packs->revision.value();
+    if (revision != m_revision) {
+        m_revision = revision;
+        m_build.reset();
+    }
+    if (!m_build) {
+        m_build = shareTask(buildIndex());
+        ++m_buildNumber;
+    }
+    const QFuture<LibraryIndex> build = *m_build;
+    const quint64 number = m_buildNumber;
+    try {
+        co_return co_await build;
+    } catch (...) {
+        // Only the build that failed is forgotten, not a newer one.
+        if (m_buildNumber == number) m_build.reset();
+        throw;
+    }
+}
+
+QCoro::Task<QString> LibraryJsonDataSource::loadIndexRaw() {
+    try {
+        co_return co_await loadContentString(m_indexAsset);
+    } catch (const std::exception&) {
+    }
+    co_return builtInIndexJson();
+}
+
+QCoro::Task<LibraryIndex> LibraryJsonDataSource::buildIndex() {
+    const QString raw = co_await loadIndexRaw();
+    const QJsonObject root = parseObject(raw.toUtf8(), QStringLiteral("library index"));
+    const auto arrayOf = [&](const char* key) {
+        const QJsonValue v = root.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull()) return QJsonArray();
+        if (!v.isArray()) throw StateError(QStringLiteral("library index \"%1\" is not an array").arg(QLatin1String(key)));
+        return v.toArray();
+    };
+    const auto objectOf = [](const QJsonValue& v) {
+        if (!v.isObject()) throw StateError(QStringLiteral("library index entry is not an object"));
+        return v.toObject();
+    };
+    LibraryIndex index;
+    for (const QJsonValue& v : arrayOf("categories")) index.categories.append(LibraryCategory::fromJson(objectOf(v)));
+    std::stable_sort(index.categories.begin(), index.categories.end(),
+                     [](const LibraryCategory& a, const LibraryCategory& b) { return a.sortOrder < b.sortOrder; });
+    QList<LibraryBook> indexBooks;
+    for (const QJsonValue& v : arrayOf("books")) indexBooks.append(LibraryBook::fromJson(objectOf(v)));
+
+    QList<HadithCollection> collections;
+    try {
+        collections = co_await m_hadith->getCollections();
+    } catch (const std::exception& e) {
+        // Without hadith content the rest of the library still opens.
+        qDebug().noquote() << "[LibraryIndex] no hadith collections: " + QString::fromUtf8(e.what());
+    }
+
+    QList<LibraryBook> merged;
+    QHash<QString, qsizetype> at;
+    const auto put = [&](const LibraryBook& book) {
+        const auto it = at.constFind(book.id);
+        if (it == at.cend()) {
+            at.insert(book.id, merged.size());
+            merged.append(book);
+        } else {
+            merged[*it] = book;
+        }
+    };
+    for (const HadithCollection& c : collections) put(LibraryBook::fromHadithCollection(c));
+    for (const LibraryBook& book : indexBooks) {
+        const auto it = at.constFind(book.id);
+        if (it == at.cend() || merged.at(*it).type != LibraryBookType::hadithCollection ||
+            book.status == LibraryBookStatus::available)
+            put(book);
+    }
+    int order = 1000;
+    for (const LibraryPackInfo& pack : m_packs->installed(LibraryPackKind::tafsir)) {
+        downloadedTafsirDeaths().insert(QStringLiteral("qp_") + pack.id, pack.deathYear);
+        put(LibraryBook::fromTafsirPack(pack, m_packs->folderOf(LibraryPackKind::tafsir, pack.id), order++));
+    }
+    std::stable_sort(merged.begin(), merged.end(), [](const LibraryBook& a, const LibraryBook& b) {
+        if (a.categoryId != b.categoryId) return a.categoryId < b.categoryId;
+        return a.sortOrder < b.sortOrder;
+    });
+    index.books = std::move(merged);
+    co_return index;
+}
+
+QCoro::Task<BookContent> LibraryJsonDataSource::getBookContent(LibraryBook book) {
+    if (!book.asset) throw StateError(noAssetMessage("Library", book.id));
+    const QString text = co_await loadMaybeCompressedJson(*book.asset);
+    co_return BookContent::fromJson(parseObject(text.toUtf8(), *book.asset), book.id);
+}
+
+bool LibraryJsonDataSource::isLazyTafsir(const LibraryBook& book) {
+    if (book.sourceKind == LibrarySourceKind::download) return true;
+    return book.asset.value_or(QString()).contains(QLatin1String("/library/tafsir/"));
+}
+
+void LibraryJsonDataSource::remember(const QString& key, const TafsirSurah& surah) {
+    m_surahs.insert(key, surah);
+    m_surahOrder.append(key);
+    while (m_surahOrder.size() > kSurahCacheSize) m_surahs.remove(m_surahOrder.takeFirst());
+}
+
+QCoro::Task<TafsirSurah> LibraryJsonDataSource::getTafsirSurah(LibraryBook book, int surah) {
+    if (!book.asset) throw StateError(noAssetMessage("Tafsir", book.id));
+    const QString key = book.id + QLatin1Char(':') + QString::number(surah);
+    if (const auto it = m_surahs.constFind(key); it != m_surahs.cend()) co_return *it;
+    TafsirSurah result;
+    if (book.sourceKind == LibrarySourceKind::download) {
+        const std::optional<QByteArray> bytes = m_packs->surahBytes(*book.asset, surah);
+        result = bytes ? TafsirSurah::fromSurahFile(Compression::brotliDecode(*bytes), book, surah)
+                       : TafsirSurah{surah, book.titleAr, {}};
+    } else {
+        QString path = *book.asset;
+        if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+        path += QStringLiteral("%1.json.br").arg(surah, 3, 10, QLatin1Char('0'));
+        const QByteArray bytes = co_await loadContentBytes(path);
+        result = TafsirSurah::fromSurahFile(Compression::brotliDecode(bytes), book, surah);
+    }
+    // Another caller may have filled the key while the file was read.
+    if (!m_surahs.contains(key)) remember(key, result);
+    co_return result;
+}
+
+QCoro::Task<QJsonObject> LibraryJsonDataSource::ayahCounts() {
+    if (!m_ayahCounts) {
+        const QString text = co_await loadContentString(QString::fromLatin1(kAyahCountsAsset));
+        m_ayahCounts = parseObject(text.toUtf8(), QString::fromLatin1(kAyahCountsAsset));
+    }
+    co_return *m_ayahCounts;
+}
+
+QCoro::Task<TafsirContent> LibraryJsonDataSource::getTafsirContent(LibraryBook book) {
+    if (!book.asset) throw StateError(noAssetMessage("Tafsir", book.id));
+    TafsirContent content{book, {}};
+    if (book.sourceKind == LibrarySourceKind::download) {
+        for (int surah = 1; surah <= 114; ++surah) {
+            TafsirSurah s = co_await getTafsirSurah(book, surah);
+            if (!s.ayahs.isEmpty()) content.surahs.append(std::move(s));
+        }
+        co_return content;
+    }
+    if (!isLazyTafsir(book)) {
+        const QString text = co_await loadMaybeCompressedJson(*book.asset);
+        co_return TafsirContent::fromJson(book, parseObject(text.toUtf8(), *book.asset));
+    }
+    const QJsonObject counts = co_await ayahCounts();
+    QString folder = *book.asset;
+    while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    const QString name = folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+    QList<int> surahs;
+    for (const QString& k : counts.value(name).toObject().keys()) {
+        bool ok = false;
+        const int n = k.toInt(&ok);
+        if (!ok) throw StateError(QStringLiteral("ayah counts of %1: \"%2\" is not a surah number").arg(name, k));
+        surahs.append(n);
+    }
+    std::sort(surahs.begin(), surahs.end());
+    for (int surah : surahs) content.surahs.append(co_await getTafsirSurah(book, surah));
+    co_return content;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/base/observable.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+enum class LibraryPackKind { tafsir, translation };
+
+// The folder a kind uses on the server and on disk.
+QString libraryPackKindFolder(LibraryPackKind kind);
+
+// A pack id names a folder on disk and a segment of a server address, so only
+// plain names are taken: a letter or digit, then up to 63 letters, digits,
+// "_" or "-".
+bool isValidLibraryPackId(const QString& id);
+
+struct LibraryPackInfo {
+    QString id;
+    QString title;  // the catalogue title trimmed, or the id without one
+    std::optional<QString> language;
+    LibraryPackKind kind = LibraryPackKind::tafsir;
+    std::optional<QString> author;  // a translation's translator
+    std::optional<int> deathYear;   // hijri
+    std::optional<QString> madhhab;
+    std::optional<QString> languageAr;
+    bool vocalised = false;
+    qint64 bytes = 0;
+    qint64 ayahs = 0;
+
+    // Throws StateError when `value` is not an object with a text "id", or a
+    // key holds a value of the wrong type.
+    static LibraryPackInfo fromJson(const QJsonValue& value, LibraryPackKind kind);
+    QJsonObject toJson() const;
+};
+
+// A catalogue or installed list as JSON text; throws on anything but an
+// array of pack objects. Entries whose id is not a plain name are left out.
+QList<LibraryPackInfo> parseLibraryPackList(const QByteArray& json, LibraryPackKind kind);
+
+// The server's base address from SABELUNE_LIBRARY_PACKS_SERVER_URL, else the
+// preference "library_packs_server"; empty when neither is set (the usual
+// case: no server is built in). Only https is taken, plain http only for
+// this computer.
+QUrl libraryPacksServerAddress();
+QUrl libraryPacksBaseUrlFor(const QString& server);
+
+struct LibraryPacksOptions {
+    // "library_packs" in the application-support folder when empty.
+    QString root;
+    std::function<QUrl()> server = libraryPacksServerAddress;
+    std::chrono::milliseconds catalogTimeout{20000};
+    std::chrono::milliseconds surahTimeout{60000};
+    // The pause after failed attempt n is n times this.
+    std::chrono::milliseconds retryDelayUnit{2000};
+};
+
+// The downloadable tafsir and translation packs: the server's catalogue, the
+// downloads with progress, resume and stop, the installed list, removal, and
+// a revision that rises with every change of the installed set. Everything
+// runs on the UI thread; a change of "installed.json" is read, changed and
+// written without giving the event loop a turn, so two downloads finishing
+// together, or a download and a removal, never lose each other's entry.
+class LibraryPacks {
+public:
+    static constexpr int kSurahCount = 114;
+
+    static LibraryPacks& instance();
+    static std::shared_ptr<LibraryPacks> shared();
+
+    explicit LibraryPacks(LibraryPacksOptions options = {});
+    virtual ~LibraryPacks();
+    LibraryPacks(const LibraryPacks&) = delete;
+    LibraryPacks& operator=(const LibraryPacks&) = delete;
+
+    Observable<int> revision{0};
+    // Pack id -> fraction downloaded, present exactly while its download runs.
+    Observable<QMap<QString, double>> progress;
+
+    bool hasServer() const { return !m_options.server().isEmpty(); }
+    QUrl serverAddress() const { return m_options.server(); }
+
+    // The server's list, or the last one received when the server cannot be
+    // reached; empty when neither is there. Never throws.
+    QCoro::Task<QList<LibraryPackInfo>> catalog(LibraryPackKind kind);
+    // In installed order. A missing or damaged list is rebuilt from the pack
+    // folders on disk (titles from the last catalogue when it has them).
+    virtual QList<LibraryPackInfo> installed(LibraryPackKind kind);
+    // True when the pack was installed. Files already in "<id>.part" count
+    // as fetched, so a stopped or failed download resumes.
+    QCoro::Task<bool> download(LibraryPackInfo info);
+    void cancel(const QString& id) { m_stops.insert(id); }
+    bool isDownloading(const QString& id) const { return progress.value().contains(id); }
+    QCoro::Task<void> remove(LibraryPackKind kind, QString id);
+    // The pack's folder (the kind's folder is made when missing); throws
+    // StateError for an id that is not a plain name.
+    virtual QString folderOf(LibraryPackKind kind, const QString& id);
+    // "NNN.json.br" in `folder`, none without that file.
+    virtual std::optional<QByteArray> surahBytes(const QString& folder, int surah);
+
+    static QString surahFileName(int surah);
+
+private:
+    QString root() const;
+    QString kindFolder(LibraryPackKind kind);
+    QList<LibraryPackInfo> rebuildFromFolders(LibraryPackKind kind);
+    void writeInstalled(LibraryPackKind kind, const QList<LibraryPackInfo>& list);
+    void setProgress(const QString& id, double fraction);
+    void clearProgress(const QString& id);
+    QCoro::Task<bool> fetchAll(LibraryPackInfo info, QString partFolder);
+    void install(const LibraryPackInfo& info, const QString& partFolder);
+
+    LibraryPacksOptions m_options;
+    QSet<QString> m_stops;
+};
