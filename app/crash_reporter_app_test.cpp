@@ -63,9 +63,14 @@ TEST(CrashReporterInTheProgram, AFailedDetachedTaskIsQueuedScrubbedAndSent) {
     EXPECT_TRUE(app.logged(QStringLiteral("[uncaught] \u062D\u0641\u0638")));
 
     // The upload armed at start-up sends it; nothing is sent before.
-    ASSERT_TRUE(AssembledApp::waitFor([&server] { return !server.requests().isEmpty(); }, 30000));
-    const LocalHttpRequest request = server.requests().first();
-    EXPECT_EQ(request.path, QStringLiteral("/sync/v1/crashes"));
+    // Other start-up work (the launch notices) talks to the same host.
+    const auto crashUpload = [&server]() -> std::optional<LocalHttpRequest> {
+        for (const LocalHttpRequest& r : server.requests())
+            if (r.path == QStringLiteral("/sync/v1/crashes")) return r;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return crashUpload().has_value(); }, 30000));
+    const LocalHttpRequest request = *crashUpload();
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     EXPECT_EQ(body.value(QStringLiteral("app")).toString(), QStringLiteral("duviz"));
     EXPECT_EQ(body.value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
