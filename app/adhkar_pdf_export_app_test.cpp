@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -81,20 +82,40 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<SheetRoute*>() == nullptr; }, 4000));
     EXPECT_TRUE(offered.isEmpty());
 
-    // In the dark theme the sheet opens again over the same page.
+    // The sheet opens again over the same page after the language and the
+    // theme change under it; its texts stay Arabic, right to left.
+    const auto reopen = [&](const QString& shot) {
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                page = qobject_cast<AdhkarCategoryStandIn*>(app.router().currentPage());
+                return page && page->exportContext();
+            },
+            8000));
+        ASSERT_TRUE(app.click(QStringLiteral("adhkarPdfEntry")));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (picker = app.window().findChild<AdhkarPdfScopePicker*>()) && picker->isVisible(); }, 4000));
+        EXPECT_EQ(picker->layoutDirection(), Qt::RightToLeft);
+        AssembledApp::pump(400);
+        app.shot(QString::fromLatin1(kShots), shot);
+    };
+    const auto dismiss = [&] {
+        QTest::keyClick(picker->rowFor(AdhkarReaderPdfScope::session), Qt::Key_Escape);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<SheetRoute*>() == nullptr; }, 4000));
+    };
+    struct RestoreLanguage {
+        AssembledApp& app;
+        ~RestoreLanguage() { app.chooseLanguage(QLocale(QLocale::Arabic)); }
+    } restoreLanguage{app};
+    app.chooseLanguage(QLocale(QLocale::English));
+    EXPECT_EQ(app.router().layoutDirection(), Qt::LeftToRight);
+    ASSERT_NO_FATAL_FAILURE(reopen(QStringLiteral("app_scope_sheet_en_light")));
+    ASSERT_NO_FATAL_FAILURE(dismiss());
     app.settings().setThemeMode(QStringLiteral("dark"));
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] {
-            page = qobject_cast<AdhkarCategoryStandIn*>(app.router().currentPage());
-            return page && page->exportContext();
-        },
-        8000));
-    ASSERT_TRUE(app.click(QStringLiteral("adhkarPdfEntry")));
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (picker = app.window().findChild<AdhkarPdfScopePicker*>()) && picker->isVisible(); }, 4000));
-    EXPECT_EQ(picker->layoutDirection(), Qt::RightToLeft);
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("app_scope_sheet_ar_dark"));
+    ASSERT_NO_FATAL_FAILURE(reopen(QStringLiteral("app_scope_sheet_en_dark")));
+    ASSERT_NO_FATAL_FAILURE(dismiss());
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    ASSERT_NO_FATAL_FAILURE(reopen(QStringLiteral("app_scope_sheet_ar_dark")));
+    EXPECT_TRUE(offered.isEmpty());
 
     // Space on the session row exports all of the page's adhkar.
     QWidget* session = picker->rowFor(AdhkarReaderPdfScope::session);
