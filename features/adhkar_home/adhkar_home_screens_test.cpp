@@ -152,6 +152,38 @@ TEST_F(AdhkarHomeScreensTest, TheEntryPageShowsItsSectionsAndSearchNarrowsThem) 
     EXPECT_EQ(arguments[0].value(QStringLiteral("categoryId")).toLongLong(), 3);
 }
 
+// The hint and the typed text start past the magnifier at the reading start,
+// in either direction: the whole line, from the cursor at its first position
+// to the cursor at its last, lies beyond the icon.
+TEST_F(AdhkarHomeScreensTest, TheSearchTextStartsPastTheMagnifierInBothDirections) {
+    AdhkarCategoriesScreen screen(*controller, navigation);
+    screen.resize(420, 900);
+    screen.show();
+    AdhkarSearchBar* bar = screen.searchBar();
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        bar->setLayoutDirection(direction);
+        for (const QString& text : {QString(), QStringLiteral("أذكار الصباح"), QStringLiteral("morning")}) {
+            bar->setText(text);
+            auto cursorAt = [bar](int position) {
+                bar->setCursorPosition(position);
+                bar->grab();  // the line scrolls into place when painted
+                return bar->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            };
+            const QRect line = cursorAt(0).united(cursorAt(int(text.size())));
+            const QRect icon = bar->magnifierRect().toAlignedRect();
+            ASSERT_TRUE(line.isValid());
+            EXPECT_FALSE(line.intersects(icon)) << direction << " " << text.toStdString();
+            if (direction == Qt::RightToLeft)
+                EXPECT_LT(line.right(), icon.left()) << text.toStdString();
+            else
+                EXPECT_GT(line.left(), icon.right()) << text.toStdString();
+        }
+        // The magnifier itself sits at the reading start.
+        const QRectF icon = bar->magnifierRect();
+        EXPECT_EQ(icon.center().x() > bar->width() / 2.0, direction == Qt::RightToLeft) << direction;
+    }
+}
+
 TEST_F(AdhkarHomeScreensTest, TheHeaderLeadsToFavouritesAndTheTasbihByMouseAndKeyboard) {
     AdhkarCategoriesScreen screen(*controller, navigation);
     screen.resize(420, 900);

@@ -254,8 +254,28 @@ AdhkarSearchBar::AdhkarSearchBar(QWidget* parent) : QLineEdit(parent) {
     setClearButtonEnabled(false);
     setFixedHeight(48);
     setFont(adhkarHomeFont(15, 500));
-    setTextMargins(40, 0, 12, 0);
+    applyTextMargins();
     restyle();
+}
+
+QRectF AdhkarSearchBar::magnifierRect() const {
+    const qreal side = 20;
+    const qreal inset = 14;
+    const qreal x = layoutDirection() == Qt::RightToLeft ? width() - inset - side : inset;
+    return QRectF(x, height() / 2.0 - side / 2, side, side);
+}
+
+void AdhkarSearchBar::applyTextMargins() {
+    // The text starts past the magnifier, whichever side the reading starts
+    // on. Text margins are physical, so they are swapped by hand; a style
+    // sheet padding would be mirrored by the style instead and land on the
+    // wrong side in right to left.
+    constexpr int start = 40;
+    constexpr int end = 12;
+    if (layoutDirection() == Qt::RightToLeft)
+        setTextMargins(end, 0, start, 0);
+    else
+        setTextMargins(start, 0, end, 0);
 }
 
 void AdhkarSearchBar::restyle() {
@@ -264,8 +284,7 @@ void AdhkarSearchBar::restyle() {
     if (m_restyling || m_styledDark == theme.dark) return;
     m_restyling = true;
     m_styledDark = theme.dark;
-    setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 16px;"
-                                 " padding-right: 28px; }"
+    setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 16px; }"
                                  "QLineEdit:focus { border: 1.2px solid %4; }")
                       .arg(theme.cardFill.name(QColor::HexArgb), theme.onSurface.name(QColor::HexArgb),
                            theme.cardBorder.name(QColor::HexArgb), gold().name(QColor::HexArgb)));
@@ -275,13 +294,13 @@ void AdhkarSearchBar::restyle() {
 void AdhkarSearchBar::changeEvent(QEvent* e) {
     QLineEdit::changeEvent(e);
     if (e->type() == QEvent::PaletteChange) restyle();
+    if (e->type() == QEvent::LayoutDirectionChange) applyTextMargins();
 }
 
 void AdhkarSearchBar::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
     QPainter p(this);
-    const QRectF glyph(width() - 34, height() / 2.0 - 10, 20, 20);
-    FaIcon::paint(p, glyph, faSolid(0xF002), 20 * 0.8, AppTheme::of(this).mutedText);
+    FaIcon::paint(p, magnifierRect(), faSolid(0xF002), 20 * 0.8, AppTheme::of(this).mutedText);
 }
 
 // ----- comprehensive duas

@@ -103,6 +103,8 @@ class AdhkarSearchBar : public QLineEdit {
 
 public:
     explicit AdhkarSearchBar(QWidget* parent = nullptr);
+    // Where the magnifier is drawn: at the reading start, vertically centred.
+    QRectF magnifierRect() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -110,6 +112,7 @@ protected:
 
 private:
     void restyle();
+    void applyTextMargins();
     // The style sheet sets a palette of its own: restyled only when the
     // theme's brightness changed, never from inside its own change.
     std::optional<bool> m_styledDark;

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -197,7 +198,7 @@ TasbihScreen::TasbihScreen(Services services, QWidget* parent)
     outer->addWidget(m_area, 1);
 
     // Footer.
-    auto* footer = new QHBoxLayout;
+    auto* footer = m_footer = new QHBoxLayout;
     footer->setSpacing(10);
     m_autoReset = new TasbihFooterToggle([this] {
         m_feedback->haptic(TasbihHaptic::selection);
@@ -294,6 +295,10 @@ TasbihScreen::~TasbihScreen() {
 
 void TasbihScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The counting surface takes the focus, so Space or Return counts at
+    // once. Left to Qt, the first button of the chain (back) would take it
+    // as if tabbed to and show its ring before any key was pressed.
+    m_area->setFocus(Qt::OtherFocusReason);
     if (m_entered || m_entrance.state() == QAbstractAnimation::Running) return;
     m_entrance.start();
 }
@@ -521,7 +526,7 @@ QCoro::Task<void> TasbihScreen::toggleVoice() {
             options.onAction = [] {};
             options.duration = std::chrono::hours(24);
             options.dismissOnTouch = true;
-            AppToast::show(this, QStringLiteral("يُرجى السماح بالميكروفون من إعدادات التطبيق"), faSolid(0xF131), options);
+            showVoiceToast(QStringLiteral("يُرجى السماح بالميكروفون من إعدادات التطبيق"), std::move(options));
             break;
         }
         case TasbihVoicePermissionStatus::needsModel:
@@ -532,7 +537,7 @@ QCoro::Task<void> TasbihScreen::toggleVoice() {
             controller->stopTasbihVoice();
             AppToastOptions options;
             options.duration = std::chrono::seconds(4);
-            AppToast::show(this, QStringLiteral("العد الصوتي غير متاح على هذا الجهاز"), faSolid(0xF131), options);
+            showVoiceToast(QStringLiteral("العد الصوتي غير متاح على هذا الجهاز"), std::move(options));
             break;
         }
     }
@@ -563,7 +568,17 @@ QCoro::Task<void> TasbihScreen::downloadVoiceModel() {
     }
     AppToastOptions options;
     options.duration = std::chrono::seconds(4);
-    AppToast::show(this, QStringLiteral("تعذّر تنزيل نموذج العد الصوتي، حاول مرة أخرى"), faSolid(0xF131), options);
+    showVoiceToast(QStringLiteral("تعذّر تنزيل نموذج العد الصوتي، حاول مرة أخرى"), std::move(options));
     m_downloadingModel = false;
     refresh();
+}
+
+void TasbihScreen::showVoiceToast(const QString& message, AppToastOptions options) {
+    // The toast sits a gap above the window's bottom edge, where the footer's
+    // toggles are: lifted by the footer's distance from that edge, it keeps
+    // the same gap above the footer instead.
+    const QWidget* top = window();
+    const int footerTop = mapTo(top, QPoint(0, m_footer->geometry().top())).y();
+    options.additionalBottomInset = std::max(options.additionalBottomInset, qreal(top->height() - footerTop));
+    AppToast::show(this, message, faSolid(0xF131), std::move(options));
 }

@@ -14,7 +14,9 @@
 #include <vector>
 
 class AdhkarController;
+struct AppToastOptions;
 class QGraphicsOpacityEffect;
+class QHBoxLayout;
 class QLabel;
 class RollingNumber;
 class TasbihFeedback;
@@ -80,6 +82,8 @@ private:
     void handleSelection(const QVariant& value, bool autoReset, bool sound, bool vibrate);
     void refresh();
     void applyReveal(qreal a);
+    // A toast of the voice states, lifted clear of the footer.
+    void showVoiceToast(const QString& message, AppToastOptions options);
 
     AdhkarController& m_controller;
     std::unique_ptr<TasbihVoiceService> m_voice;
@@ -109,6 +113,7 @@ private:
     RollingNumber* m_count = nullptr;
     QLabel* m_heard = nullptr;
     QWidget* m_topSpace = nullptr;
+    QHBoxLayout* m_footer = nullptr;
     TasbihFooterToggle* m_autoReset = nullptr;
     TasbihFooterToggle* m_vibration = nullptr;
     TasbihMicButton* m_mic = nullptr;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,6 +58,20 @@ void click(QWidget* w) {
 QString toastMessage() {
     const OverlayEntryRef entry = AppToast::current();
     return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+}
+
+// The toast now shown keeps clear of the footer's controls.
+void expectToastClearOfFooter(TasbihScreen* screen, const char* what) {
+    const OverlayEntryRef entry = AppToast::current();
+    auto* toast = entry ? qobject_cast<AppToastOverlay*>(entry->widget()) : nullptr;
+    ASSERT_TRUE(toast) << what;
+    const QRect pill = toast->pillRect().translated(toast->pos()).toAlignedRect();
+    for (QWidget* control : std::initializer_list<QWidget*>{screen->autoResetToggle(), screen->micButton()}) {
+        const QRect footer(control->mapTo(toast->parentWidget(), QPoint()), control->size());
+        EXPECT_FALSE(pill.intersects(footer)) << what << ": the toast " << pill.top() << ".." << pill.bottom()
+                                              << " over " << control->objectName().toStdString() << " "
+                                              << footer.top() << ".." << footer.bottom();
+    }
 }
 
 // The classic controller over a small content file, a voice service over a
@@ -167,6 +182,24 @@ TEST_F(TasbihScreenTest, TapsCountAndTheEndOfACycleIsFeltWhateverTheVibrationSet
         QStringLiteral("66 من 33، الدورات المكتملة 2")));
 }
 
+// Opened, the counting area holds the focus, so a key counts at once and no
+// button wears the keyboard's ring; Tab then brings the ring to a button.
+TEST_F(TasbihScreenTest, TheCountingAreaTakesTheFocusAndNoRingShowsUntilTab) {
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), screen->countingArea());
+    const auto pressables = window.findChildren<TasbihPressable*>();
+    ASSERT_FALSE(pressables.isEmpty());
+    for (TasbihPressable* p : pressables) EXPECT_FALSE(p->keyboardFocus()) << p->objectName().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(controller->tasbihCount.value(), 1);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* tabbed = qobject_cast<TasbihPressable*>(QApplication::focusWidget());
+    ASSERT_TRUE(tabbed);
+    EXPECT_TRUE(tabbed->keyboardFocus());
+}
+
 TEST_F(TasbihScreenTest, AResetOffersUndoOnlyWhenThereWasSomethingToReset) {
     open();
     click(named("tasbihReset"));
@@ -180,6 +213,7 @@ TEST_F(TasbihScreenTest, AResetOffersUndoOnlyWhenThereWasSomethingToReset) {
     ASSERT_EQ(toastMessage(), QStringLiteral("صُفّر العدّ"));
     auto* toast = qobject_cast<AppToastOverlay*>(AppToast::current()->widget());
     ASSERT_TRUE(toast && toast->hasAction());
+    expectToastClearOfFooter(screen, "reset");
     QTest::qWait(300);
     toast->takeAction();
     EXPECT_EQ(controller->tasbihCount.value(), 7);
@@ -307,6 +341,7 @@ TEST_F(TasbihScreenTest, ARefusedStartSaysWhyAndLeavesVoiceCountingOff) {
         click(visible("tasbihPromptContinue"));
         EXPECT_TRUE(waitUntil([&] { return toastMessage() == QString::fromUtf8(c.message); }, 10000))
             << c.name << ": " << toastMessage().toStdString();
+        expectToastClearOfFooter(screen, c.name);
         EXPECT_FALSE(controller->tasbihVoiceActive.value()) << c.name;
         EXPECT_FALSE(screen->downloadingModel()) << c.name;
         EXPECT_EQ(screen->micButton()->toolTip(), QStringLiteral("العد الصوتي")) << c.name;

@@ -22,6 +22,8 @@ public:
     bool isPressed() const { return m_pressed; }
     qreal pressScale() const { return m_scale; }
     void activate();
+    // The focus came by Tab or Backtab: the focus ring is drawn.
+    bool keyboardFocus() const { return m_keyboardFocus; }
 
 protected:
     // Scales the painter about the centre by the press scale.
@@ -33,7 +35,6 @@ protected:
     void focusOutEvent(QFocusEvent*) override;
     void leaveEvent(QEvent*) override;
     void drawFocusRing(class QPainter& p, const QRectF& r, qreal radius) const;
-    bool keyboardFocus() const { return m_keyboardFocus; }
 
 private:
     void setPressed(bool on);
