@@ -46,6 +46,34 @@ bool settled(const AssembledApp& app) {
 
 bool noSheet(const AssembledApp& app) { return app.window().findChildren<SheetRoute*>().isEmpty(); }
 
+QLabel* bodyOf(const UpdateSheet* sheet) { return sheet->body(); }
+QLabel* bodyOf(const BroadcastSheet* sheet) { return sheet->body(); }
+QLabel* bodyOf(const FeedbackSheet* sheet) { return sheet->text(); }
+
+// The body text is whole on screen: inside the list's viewport, the viewport
+// inside the open sheet on the window, and clear of every button.
+template <typename Sheet>
+void expectBodyInSight(const AssembledApp& app, Sheet* sheet) {
+    const QLabel* body = bodyOf(sheet);
+    ASSERT_NE(body, nullptr);
+    const QWidget* window = &app.window();
+    const auto onWindow = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    const QRect text = onWindow(body);
+    const QRect viewport = onWindow(sheet->list()->viewport());
+    const QRect box = SheetRoute::of(sheet)->openBoxGeometry().translated(
+        SheetRoute::of(sheet)->mapTo(window, QPoint(0, 0)));
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_GE(text.height(), body->heightForWidth(text.width())) << "the text has the height its lines need";
+    EXPECT_TRUE(viewport.contains(text)) << "text " << text.top() << ".." << text.bottom() << ", viewport "
+                                         << viewport.top() << ".." << viewport.bottom();
+    EXPECT_TRUE(box.contains(viewport)) << "list " << viewport.bottom() << ", sheet " << box.bottom();
+    EXPECT_TRUE(window->rect().contains(box));
+    for (const QAbstractButton* button : sheet->template findChildren<QAbstractButton*>()) {
+        if (!button->isVisible()) continue;
+        EXPECT_FALSE(onWindow(button).intersects(text)) << button->objectName().toStdString();
+    }
+}
+
 // The sheet in each language and theme, kept as renders.
 template <typename Sheet>
 void shootEveryLook(AssembledApp& app, const QString& name) {
@@ -61,6 +89,7 @@ void shootEveryLook(AssembledApp& app, const QString& name) {
         const bool dark = QString::fromLatin1(look.theme) == QLatin1String("dark");
         EXPECT_EQ(openSheet<Sheet>(app)->palette().color(QPalette::Window).lightness() < 128, dark);
         EXPECT_EQ(openSheet<Sheet>(app)->layoutDirection(), Qt::RightToLeft) << "Arabic sheets in either language";
+        expectBodyInSight(app, openSheet<Sheet>(app));
         app.shot(QString::fromLatin1(kShots), name + QLatin1Char('_') + (look.english ? "en_" : "ar_") + look.theme);
     }
     app.chooseLanguage(QLocale(QLocale::Arabic));

@@ -267,9 +267,16 @@ QCoro::Task<bool> BroadcastNotice::offerNow(QList<BroadcastMessage> list, std::o
 
 QCoro::Task<void> BroadcastNotice::present(BroadcastMessage message) {
     const bool hasButton = message.button.has_value();
-    const qreal size = sheetSize(m_hostContext, message, hasButton);
     auto themeFor = m_config.theme;
     QPointer<QWidget> host = m_hostContext;
+    // The estimate from the text's length can fall short of what the sheet
+    // lays out; a sheet built once unseen says how tall it really is.
+    const qreal size = [&] {
+        if (!host) return sheetSize(host, message, hasButton);
+        const WhatsNewTheme theme = themeFor ? themeFor(host) : WhatsNewTheme::forContext(host);
+        const BroadcastSheet probe(theme, message, {}, {}, hasButton, nullptr);
+        return probe.fittedSize(host, sheetSize(host, message, hasButton));
+    }();
     auto openUrl = m_config.openUrl;
     auto openRoute = m_config.openRoute;
     SmoothDraggableSheet::Builder builder = [themeFor, message, hasButton, host, openUrl, openRoute](

@@ -254,7 +254,14 @@ QCoro::Task<FeedbackChoice> FeedbackPrompt::present(QPointer<QWidget> context) {
         return static_cast<QWidget*>(body);
     };
     WhatsNewGate::Presenter presenter = m_config.presenter;
-    const qreal size = sheetSize(context);
+    // The sheet is as tall as its question and answers need, built once
+    // unseen to measure them.
+    const qreal size = [&] {
+        if (!context) return sheetSize(context);
+        const WhatsNewTheme theme = themeFor ? themeFor(context) : WhatsNewTheme::forContext(context);
+        const FeedbackSheet probe(theme, strings, {}, {}, true, nullptr);
+        return probe.fittedSize(context, sheetSize(context));
+    }();
     std::function<QCoro::Task<void>()> action = [presenter, context, builder, size]() -> QCoro::Task<void> {
         if (!context || !presenter) co_return;
         QCoro::Task<void> shown = presenter(context.data(), builder, size, true);

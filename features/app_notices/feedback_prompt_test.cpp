@@ -151,7 +151,12 @@ TEST_F(FeedbackPromptTest, AGoodMomentIsComingBackAfterTwentySeconds) {
     ASSERT_SOON(kit.presented.size() == 1);
     EXPECT_TRUE(FeedbackPrompt::launchShown());
     EXPECT_FALSE(prompt->watching()) << "stopped for the rest of the run";
-    EXPECT_DOUBLE_EQ(kit.presented.at(0).size, FeedbackPrompt::sheetSize(&kit.host));
+    EXPECT_GE(kit.presented.at(0).size, FeedbackPrompt::sheetSize(&kit.host)) << "the rule is the least it takes";
+    const auto* shown = qobject_cast<const FeedbackSheet*>(kit.presented.at(0).body.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GE(qRound(kit.presented.at(0).size * kit.host.height()),
+              shown->contentHeightForWidth(std::min(kit.host.width(), SheetRoute::kMaxSheetWidth)))
+        << "tall enough for the question and its answers";
     // Closed without an answer: later, one show in this version.
     EXPECT_EQ(prefs.getInt(QStringLiteral("feedback_shows")), std::optional<qint64>(1));
     EXPECT_EQ(prefs.getString(QStringLiteral("feedback_asked_version")), std::optional<QString>(QStringLiteral("1.2.0")));

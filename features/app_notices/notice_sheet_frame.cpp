@@ -5,6 +5,7 @@
 #include "core/widgets/animation_controller.h"
 #include "core/widgets/blur.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
 #include "core/widgets/thin_scroll_bars.h"
 
@@ -18,6 +19,7 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -281,11 +283,11 @@ NoticeSheetFrame::NoticeSheetFrame(WhatsNewTheme theme, SheetScrollController* c
     useThinScrollBars(m_scroll);
     if (m_controller) m_controller->attach(m_scroll);
     column->addWidget(m_scroll, 1);
-    auto* buttons = new QWidget(this);
-    m_buttonColumn = new QVBoxLayout(buttons);
+    m_buttons = new QWidget(this);
+    m_buttonColumn = new QVBoxLayout(m_buttons);
     m_buttonColumn->setContentsMargins(kSidePadding, 0, kSidePadding, 24);
     m_buttonColumn->setSpacing(10);
-    column->addWidget(buttons);
+    column->addWidget(m_buttons);
     if (grabber) m_grabber = new Grabber(m_theme.grabber, this);
 }
 
@@ -382,6 +384,33 @@ void NoticeSheetFrame::setRows(const QList<QWidget*>& children, bool centreVerti
     body->setAutoFillBackground(false);
     m_scroll->verticalScrollBar()->setValue(0);
     applyEntrance(m_entrance->value());
+}
+
+namespace {
+
+int heightAt(const QWidget* w, int width) {
+    if (!w) return 0;
+    const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : -1;
+    return h >= 0 ? h : w->sizeHint().height();
+}
+
+}  // namespace
+
+int NoticeSheetFrame::contentHeightForWidth(int width) const {
+    const QMargins margins = layout()->contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    return margins.top() + heightAt(m_scroll->widget(), inner) + layout()->spacing() + heightAt(m_buttons, inner) +
+           margins.bottom();
+}
+
+qreal NoticeSheetFrame::fittedSize(const QWidget* context, qreal floor) const {
+    const QWidget* window = context ? context->window() : nullptr;
+    if (!window || window->height() <= 0) return floor;
+    // The sheet spans the window's width up to the widest a sheet gets; one
+    // pixel more keeps a rounded-down height from calling up the scroll bar.
+    const int width = std::min(window->width(), SheetRoute::kMaxSheetWidth);
+    const qreal needed = (contentHeightForWidth(width) + 1.0) / window->height();
+    return std::clamp(needed, floor, std::max(floor, kMaxSize));
 }
 
 void NoticeSheetFrame::clearButtons() {

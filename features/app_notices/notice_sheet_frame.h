@@ -23,6 +23,9 @@ class NoticeSheetFrame : public QWidget {
 
 public:
     static constexpr int kDriftMs = WhatsNewSheet::kDriftMs;
+    // The tallest share of the window a notice sheet takes; past it the
+    // rows scroll.
+    static constexpr qreal kMaxSize = 0.9;
 
     NoticeSheetFrame(WhatsNewTheme theme, SheetScrollController* controller, bool grabber, QWidget* parent);
     ~NoticeSheetFrame() override;
@@ -35,6 +38,14 @@ public:
     bool driftRunning() const;
     qreal drift() const;
     bool reducesMotion() const { return m_reduced.value_or(false); }
+
+    // The height that shows every row and button at `width` without
+    // scrolling.
+    int contentHeightForWidth(int width) const;
+    // The share of the context window's height this sheet needs to show
+    // all of itself at the width it gets there: no less than `floor`, no
+    // more than kMaxSize.
+    qreal fittedSize(const QWidget* context, qreal floor) const;
 
     // The text styles of the sheets.
     static QLabel* label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight,
@@ -81,6 +92,7 @@ private:
     AnimationController* m_entrance;
     QVariantAnimation* m_drift;
     QScrollArea* m_scroll = nullptr;
+    QWidget* m_buttons = nullptr;
     QVBoxLayout* m_buttonColumn = nullptr;
     QWidget* m_grabber = nullptr;
     QList<WhatsNewRise*> m_rows;

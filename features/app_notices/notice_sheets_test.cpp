@@ -1,5 +1,10 @@
+#include "features/app_notices/broadcast_notice.h"
+#include "features/app_notices/feedback_prompt.h"
+#include "features/app_notices/feedback_sheet.h"
 #include "features/app_notices/fixed_notice_sheet.h"
 #include "features/app_notices/server_notice_sheets.h"
+
+#include "core/whats_new/notice_sheets.h"
 
 #include "core/widgets/overlay_host.h"
 #include "testing/assert_soon.h"
@@ -8,7 +13,11 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -54,6 +63,116 @@ TEST_F(NoticeSheetsTest, ReducedMotionShowsRowsAtOnceAndStopsTheGlow) {
         } else {
             EXPECT_LT(sheet.rows().last()->progress(), 1) << "rises in";
         }
+    }
+}
+
+BroadcastMessage broadcast(const QString& body) {
+    BroadcastMessage m;
+    m.id = QStringLiteral("b");
+    m.title = QStringLiteral("رمضان كريم");
+    m.icon = QStringLiteral("moon");
+    m.body = body;
+    m.button = BroadcastButton{QStringLiteral("اقرأ المزيد"), QUrl(QStringLiteral("https://maker.example/r")), {}};
+    return m;
+}
+
+// Each sheet opened at the size it asks for, in windows wide and narrow:
+// its body text shows whole inside the list and clear of the buttons; a
+// text too long for the tallest sheet scrolls; a short one in a tall window
+// keeps the size its rule gives.
+TEST_F(NoticeSheetsTest, TheBodyTextShowsWholeAtTheSizeTheSheetAsks) {
+    WhatsNewSheet::setReducedMotionForTesting(true);
+    const QString shortBody = QStringLiteral("أضفنا أدعية رمضان وجدول الإمساك لمدينتك.");
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i) lines << QStringLiteral("سطر تجريبي طويل في رسالة الصانع رقم %1").arg(i);
+    const QString longBody = lines.join(u'\n');
+    struct Case {
+        const char* name;
+        QSize window;
+        std::function<NoticeSheetFrame*(QWidget* parent)> build;
+        std::function<qreal(const QWidget* window)> rule;
+        std::function<QLabel*(NoticeSheetFrame*)> body;
+        enum { fits, scrolls, keepsRule } expect;
+    };
+    const auto broadcastCase = [](const QString& text) {
+        return [text](QWidget* parent) -> NoticeSheetFrame* {
+            return new BroadcastSheet(lightTheme(), broadcast(text), {}, {}, true, nullptr, parent);
+        };
+    };
+    const auto broadcastRule = [](const QString& text) {
+        return [text](const QWidget* w) { return BroadcastNotice::sheetSize(w, broadcast(text), true); };
+    };
+    const auto broadcastBody = [](NoticeSheetFrame* s) { return static_cast<BroadcastSheet*>(s)->body(); };
+    const auto feedback = [](QWidget* parent) -> NoticeSheetFrame* {
+        return new FeedbackSheet(lightTheme(), FeedbackStrings{}, {}, {}, true, nullptr, parent);
+    };
+    const auto feedbackRule = [](const QWidget* w) { return FeedbackPrompt::sheetSize(w); };
+    const auto feedbackBody = [](NoticeSheetFrame* s) { return static_cast<FeedbackSheet*>(s)->text(); };
+    const QList<Case> cases = {
+        {"broadcast, desktop", {1280, 800}, broadcastCase(shortBody), broadcastRule(shortBody), broadcastBody, Case::fits},
+        {"broadcast, narrow", {420, 760}, broadcastCase(shortBody), broadcastRule(shortBody), broadcastBody, Case::fits},
+        {"broadcast, long", {1280, 800}, broadcastCase(longBody), broadcastRule(longBody), broadcastBody,
+         Case::scrolls},
+        {"broadcast, tall window", {900, 2000}, broadcastCase(shortBody), broadcastRule(shortBody), broadcastBody,
+         Case::keepsRule},
+        {"feedback, desktop", {1280, 800}, feedback, feedbackRule, feedbackBody, Case::fits},
+        {"feedback, narrow", {420, 760}, feedback, feedbackRule, feedbackBody, Case::fits},
+        {"feedback, tall window", {900, 2000}, feedback, feedbackRule, feedbackBody, Case::keepsRule},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(c.window);
+        OverlayHost::attach(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        std::unique_ptr<NoticeSheetFrame> probe(c.build(nullptr));
+        const qreal rule = c.rule(&window);
+        const qreal size = probe->fittedSize(&window, rule);
+        EXPECT_GE(size, rule);
+        EXPECT_LE(size, NoticeSheetFrame::kMaxSize);
+        if (c.expect == Case::keepsRule) EXPECT_DOUBLE_EQ(size, rule) << "room to spare: the rule decides";
+        if (c.expect == Case::scrolls) EXPECT_DOUBLE_EQ(size, NoticeSheetFrame::kMaxSize);
+
+        QPointer<NoticeSheetFrame> sheet;
+        QPointer<SheetRoute> route = openAdaptiveSheet(
+            &window, size,
+            noticeSheetOptions(
+                [&](QWidget* parent, SheetScrollController* controller) -> QWidget* {
+                    Q_UNUSED(controller);
+                    sheet = c.build(parent);
+                    return sheet.data();
+                },
+                size));
+        ASSERT_TRUE(route);
+        ASSERT_SOON(route->progress() >= 1 && !route->motion().isAnimating());
+        ASSERT_TRUE(sheet);
+        QLabel* body = c.body(sheet);
+        ASSERT_NE(body, nullptr);
+        const auto onWindow = [&window](const QWidget* w) {
+            return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+        };
+        const QRect box = route->openBoxGeometry().translated(route->mapTo(&window, QPoint(0, 0)));
+        const QRect viewport = onWindow(sheet->list()->viewport());
+        EXPECT_TRUE(window.rect().contains(box));
+        EXPECT_TRUE(box.contains(viewport));
+        const QList<QAbstractButton*> buttons = sheet->findChildren<QAbstractButton*>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (const QAbstractButton* button : buttons) {
+            EXPECT_TRUE(box.contains(onWindow(button))) << button->objectName().toStdString();
+            EXPECT_FALSE(onWindow(button).intersects(viewport)) << button->objectName().toStdString();
+        }
+        QScrollBar* scroll = sheet->list()->verticalScrollBar();
+        if (c.expect == Case::scrolls) {
+            EXPECT_GT(scroll->maximum(), 0) << "the rest of the text is a scroll away";
+            continue;
+        }
+        EXPECT_EQ(scroll->maximum(), 0) << "nothing left to scroll to";
+        const QRect text = onWindow(body);
+        EXPECT_GE(text.height(), body->heightForWidth(text.width()));
+        EXPECT_TRUE(viewport.contains(text)) << "text ends at " << text.bottom() << ", list at " << viewport.bottom();
+        for (const QAbstractButton* button : buttons)
+            EXPECT_FALSE(onWindow(button).intersects(text)) << button->objectName().toStdString();
     }
 }
 
