@@ -226,3 +226,15 @@ TEST(AdaptiveControls, RenderInBothThemes) {
     }
     widget_test::useTheme(false);
 }
+
+TEST(AdaptiveControls, ACustomIconWithoutSizeHintIsCentredInItsSegment) {
+    widget_test::ensureFonts();
+    auto* drawing = new QWidget;  // a fixed-size drawing, no size hint
+    drawing->setFixedSize(24, 24);
+    DozivAdaptiveSegmentedIconActionGroup group({{.glyph = faSolid(0xF02E), .label = QStringLiteral("a")},
+                                                 {.customIcon = drawing, .label = QStringLiteral("b")}},
+                                                88, 42, 20);
+    group.show();
+    EXPECT_EQ(drawing->size(), QSize(24, 24));
+    EXPECT_EQ(drawing->geometry().center(), group.segmentRect(1).toRect().center());
+}

@@ -50,7 +50,8 @@ void DozivAdaptiveSegmentedIconActionGroup::resizeEvent(QResizeEvent* e) {
     for (int i = 0; i < m_items.size(); ++i) {
         QWidget* icon = m_items[i].customIcon;
         if (!icon) continue;
-        const QSize s = icon->sizeHint();
+        // A fixed-size drawing without a size hint keeps its own size.
+        const QSize s = icon->sizeHint().isValid() ? icon->sizeHint() : icon->size();
         const QPointF c = segmentRect(i).center();
         icon->setGeometry(qRound(c.x() - s.width() / 2.0), qRound(c.y() - s.height() / 2.0), s.width(), s.height());
     }

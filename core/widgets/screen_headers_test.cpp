@@ -27,6 +27,15 @@ public:
     int pops = 0;
 };
 
+class SizedWidget : public QWidget {
+public:
+    explicit SizedWidget(QSize size) : m_size(size) {}
+    QSize sizeHint() const override { return m_size; }
+
+private:
+    QSize m_size;
+};
+
 }  // namespace
 
 TEST(ShellLargeTitle, ExtentsAndFrames) {
@@ -87,6 +96,23 @@ TEST(ScreenHeaders, ActionsWithoutSizeHintsTakeAButtonSlotEach) {
         EXPECT_EQ(fromEnd(sized), 16) << dir;
         EXPECT_EQ(fromEnd(plain), 16 + 46) << dir;
         EXPECT_EQ(plain->y(), 5) << dir;
+    }
+}
+
+TEST(ScreenHeaders, AWideShellActionKeepsTheEndPadding) {
+    widget_test::ensureFonts();
+    for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        auto* pair = new SizedWidget(QSize(88, 42));
+        auto* button = new SizedWidget(QSize(42, 42));
+        ShellTabSliverHeader header(QStringLiteral("t"), {pair, button});
+        header.setLayoutDirection(dir);
+        header.resize(400, int(header.maxExtent()));
+        header.show();
+        const auto fromEnd = [&](const QWidget* w) {
+            return dir == Qt::LeftToRight ? 400 - w->geometry().right() - 1 : w->geometry().left();
+        };
+        EXPECT_EQ(fromEnd(button), 16 + 2) << dir;
+        EXPECT_EQ(fromEnd(pair), 16 + 46) << dir << ": the pair sits whole before the button";
     }
 }
 

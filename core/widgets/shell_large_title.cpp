@@ -1,5 +1,7 @@
 #include "core/widgets/shell_large_title.h"
 
+#include <algorithm>
+
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_contrast.h"
@@ -145,8 +147,11 @@ void ShellTabSliverHeader::place() {
     if (m_back) put(m_back, 0, 56);
     qreal end = width() - 16;
     for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
-        end -= 46;
-        put(*it, end, 46);
+        // A button takes a 46 slot; a wider action (a pair of buttons) its
+        // own width, so it does not run past the end padding.
+        const qreal slot = std::max<qreal>(46, (*it)->sizeHint().width());
+        end -= slot;
+        put(*it, end, slot);
     }
     auto* edge = static_cast<HeaderEdge*>(m_edge.data());
     if (edge) edge->fade = m_frame.fade;

@@ -47,6 +47,9 @@ void text(QPainter& p, const QRectF& box, const QString& s, const QFont& font, c
           Qt::Alignment h = Qt::AlignRight) {
     p.setFont(font);
     p.setPen(color);
+    // The boxes are laid out on the page itself, right to left: a plain
+    // right alignment would flip to the left in a right-to-left painter.
+    if (h & (Qt::AlignLeft | Qt::AlignRight)) h |= Qt::AlignAbsolute;
     const QFontMetricsF fm(font);
     if (lines <= 1) {
         p.drawText(box, h | Qt::AlignVCenter, fm.elidedText(s, Qt::ElideRight, box.width()));
