@@ -9,6 +9,7 @@
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/shell_large_title.h"
 #include "core/widgets/sliver_scroll_page.h"
+#include "core/widgets/tap_target.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar_home/adhkar_favorites_screen.h"
 #include "features/adhkar_home/adhkar_home_rules.h"
@@ -70,7 +71,7 @@ protected:
             updateRing();
             return;
         }
-        if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (isActivationKey(e)) {
             m_actions[m_current]();
             return;
         }

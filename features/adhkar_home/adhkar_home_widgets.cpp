@@ -4,6 +4,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/tap_target.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "platform/base/clock.h"
 
@@ -133,8 +134,7 @@ void AdhkarTapCard::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void AdhkarTapCard::keyPressEvent(QKeyEvent* e) {
-    if (e->modifiers() == Qt::NoModifier &&
-        (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    if (e->modifiers() == Qt::NoModifier && isActivationKey(e)) {
         activate();
         return;
     }

@@ -16,6 +16,7 @@
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/sliver_scroll_page.h"
+#include "core/widgets/tap_target.h"
 #include "data/quran/quran_translation_repository.h"
 #include "platform/base/observable.h"
 
@@ -92,7 +93,7 @@ protected:
         if (rect().contains(e->position().toPoint())) tap();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (m_onTap && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) return tap();
+        if (m_onTap && isActivationKey(e)) return tap();
         QWidget::keyPressEvent(e);
     }
 

@@ -5,6 +5,7 @@
 #include "core/startup/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/clear_layout.h"
+#include "core/widgets/tap_target.h"
 #include "data/quran/quran_repository.h"
 #include "data/study/divuvaveza_extras_repository.h"
 #include "features/study_cards/study_card_text.h"
@@ -197,8 +198,7 @@ bool TanzilGroupView::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseButtonRelease)
             open = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && card->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            open = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+            open = isActivationKey(static_cast<QKeyEvent*>(event));
         }
         if (open) {
             const int index = card->property("placeIndex").toInt();

@@ -8,6 +8,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/rolling_number.h"
 #include "core/widgets/route_navigator.h"
+#include "core/widgets/tap_target.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/tasbih/tasbih_feedback.h"
 #include "features/tasbih/tasbih_menus.h"
@@ -67,8 +68,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         // A focused button is pressed by Space or Return.
-        if (e->modifiers() == Qt::NoModifier &&
-            (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (e->modifiers() == Qt::NoModifier && isActivationKey(e)) {
             if (!e->isAutoRepeat()) m_onTap();
             return;
         }

@@ -3,6 +3,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/tap_target.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>
@@ -90,8 +91,7 @@ void TasbihPressable::leaveEvent(QEvent* e) {
 }
 
 void TasbihPressable::keyPressEvent(QKeyEvent* e) {
-    if (e->modifiers() == Qt::NoModifier &&
-        (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    if (e->modifiers() == Qt::NoModifier && isActivationKey(e)) {
         activate();
         return;
     }
