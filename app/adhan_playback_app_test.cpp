@@ -1,8 +1,8 @@
 #include "app/test_support/assembled_app.h"
 
-#include "core/constants/duviz_sounds.h"
-#include "features/duviz/duviz_player.h"
-#include "features/duviz/duviz_voice_store.h"
+#include "core/constants/adhan_sounds.h"
+#include "features/adhan/adhan_player.h"
+#include "features/adhan/adhan_voice_store.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "testing/fake_clock.h"
 
@@ -49,10 +49,10 @@ Heard listenAtPrayer(PrayerName prayer, const std::function<void(AssembledApp&)>
     EXPECT_TRUE(instant.has_value());
     if (!instant) return heard;
 
-    DuvizPlayer& duviz = DuvizPlayer::instance();
-    AudioPlayer& player = duviz.player();
+    AdhanPlayer& adhan = AdhanPlayer::instance();
+    AudioPlayer& player = adhan.player();
     const Subscription lengths = player.duration().subscribe([&](const std::optional<milliseconds>& d) {
-        if (d && duviz.isPlaying()) heard.length = d;
+        if (d && adhan.isPlaying()) heard.length = d;
     });
     const Subscription states = player.playerState().subscribe([&](const AudioPlayerState& s) {
         if (s.processingState == AudioProcessingState::completed) heard.completed = true;
@@ -63,22 +63,22 @@ Heard listenAtPrayer(PrayerName prayer, const std::function<void(AssembledApp&)>
     // A few ticks just before the instant, then the instant itself.
     clock.set(instant->addSecs(-3));
     AssembledApp::pump(1200);
-    EXPECT_FALSE(duviz.isPlaying()) << "played before its time";
+    EXPECT_FALSE(adhan.isPlaying()) << "played before its time";
     clock.set(instant->addSecs(1));
-    heard.started = AssembledApp::waitFor([&] { return duviz.isPlaying(); }, 5000);
+    heard.started = AssembledApp::waitFor([&] { return adhan.isPlaying(); }, 5000);
     if (!heard.started) return heard;
     QElapsedTimer wall;
     wall.start();
-    AssembledApp::waitFor([&] { return heard.length.has_value() || !duviz.isPlaying(); }, 5000);
+    AssembledApp::waitFor([&] { return heard.length.has_value() || !adhan.isPlaying(); }, 5000);
     if (heard.length && *heard.length > seekAfter) {
         testing_support::Running<void> sought(player.seek(*heard.length - milliseconds(2000)));
         sought.wait(5000);
     }
-    AssembledApp::waitFor([&] { return !duviz.isPlaying(); }, 30000);
+    AssembledApp::waitFor([&] { return !adhan.isPlaying(); }, 30000);
     heard.wallMs = wall.elapsed();
-    EXPECT_FALSE(duviz.isPlaying()) << "still playing at " << player.position().value().count() << " ms";
-    EXPECT_FALSE(app.logged(QStringLiteral("[DuvizPlayer] cannot open")));
-    EXPECT_FALSE(app.logged(QStringLiteral("[DuvizPlayer] the adhan ended with an error")));
+    EXPECT_FALSE(adhan.isPlaying()) << "still playing at " << player.position().value().count() << " ms";
+    EXPECT_FALSE(app.logged(QStringLiteral("[AdhanPlayer] cannot open")));
+    EXPECT_FALSE(app.logged(QStringLiteral("[AdhanPlayer] the adhan ended with an error")));
     return heard;
 }
 
@@ -93,7 +93,7 @@ void expectPlayedWhole(const Heard& heard, double listedSeconds) {
 // A fresh profile: at dhuhr the default sound, the spoken announcement,
 // plays from the shipped assets to its end.
 TEST(AdhanInTheProgram, FreshProfilePlaysTheDefaultSoundAtDhuhr) {
-    const DuvizSoundOption announcement = DuvizSounds::announceDuvizSoundFor(PrayerName::dhuhr);
+    const AdhanSoundOption announcement = AdhanSounds::announceAdhanSoundFor(PrayerName::dhuhr);
     ASSERT_TRUE(announcement.assetPath && announcement.durationSeconds);
     const QString file = qEnvironmentVariable("SABELUNE_DATA_DIR") + QLatin1Char('/') + *announcement.assetPath;
     ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
@@ -106,27 +106,27 @@ TEST(AdhanInTheProgram, FreshProfilePlaysTheDefaultSoundAtDhuhr) {
 // for (the fajr voice for fajr), is what plays at that prayer: its own file,
 // to its end.
 TEST(AdhanInTheProgram, EachShippedVoicePlaysItsFileToTheEnd) {
-    QList<DuvizVoiceEntry> shipped;
+    QList<AdhanVoiceEntry> shipped;
     {
         AssembledApp probe;
-        shipped = DuvizVoiceStore::instance().shippedVoices();
+        shipped = AdhanVoiceStore::instance().shippedVoices();
     }
     ASSERT_EQ(shipped.size(), 4);
-    for (const DuvizVoiceEntry& voice : shipped) {
+    for (const AdhanVoiceEntry& voice : shipped) {
         const QString id = voice.info.id;
         SCOPED_TRACE(id.toStdString());
         const PrayerName prayer = voice.info.isFajr ? PrayerName::fajr : PrayerName::dhuhr;
         QString chosenFile;
         const Heard heard = listenAtPrayer(prayer, [&](AssembledApp& app) {
             SettingsController& settings = app.settings();
-            std::optional<DuvizSoundOption> option;
-            for (const DuvizSoundOption& o : settings.duvizSoundOptionsForPrayer(prayer))
+            std::optional<AdhanSoundOption> option;
+            for (const AdhanSoundOption& o : settings.adhanSoundOptionsForPrayer(prayer))
                 if (o.id == id) option = o;
             ASSERT_TRUE(option) << "not offered for this prayer";
-            awaitTask(settings.setDuvizSoundForPrayer(prayer, *option), 5000);
-            const DuvizSoundOption playable = settings.playableDuvizSoundForPrayer(prayer);
+            awaitTask(settings.setAdhanSoundForPrayer(prayer, *option), 5000);
+            const AdhanSoundOption playable = settings.playableAdhanSoundForPrayer(prayer);
             chosenFile = playable.filePath.value_or(QString());
-            const auto local = DuvizVoiceStore::instance().localFor(id);
+            const auto local = AdhanVoiceStore::instance().localFor(id);
             ASSERT_TRUE(local);
             EXPECT_EQ(chosenFile, local->audioPath);
         });

@@ -2,7 +2,7 @@
 
 #include "data/adhkar/adhkar_v2_user_state_repository.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
-#include "features/shell/mac_sidebar.h"
+#include "features/shell/desktop_sidebar.h"
 #include "features/shell/shell_screen.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 
 namespace {
 
-MacSidebarDailyAdhkar* dailyAdhkar(const AssembledApp& app) {
-    MacSidebar* sidebar = app.shell() ? app.shell()->sidebar() : nullptr;
+DesktopSidebarDailyAdhkar* dailyAdhkar(const AssembledApp& app) {
+    DesktopSidebar* sidebar = app.shell() ? app.shell()->sidebar() : nullptr;
     auto* browser = sidebar ? qobject_cast<DesktopSidebarBrowser*>(sidebar->browser()) : nullptr;
     return browser ? browser->dailyAdhkar() : nullptr;
 }
@@ -35,7 +35,7 @@ TEST(AdhkarCollectionsApp, TheSidebarFollowsTheCollectionsController) {
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
     EXPECT_EQ(controller->sessionState().dayKey, AdhkarV2UserStateRepository::localDayKey());
 
-    MacSidebarDailyAdhkar* section = dailyAdhkar(app);
+    DesktopSidebarDailyAdhkar* section = dailyAdhkar(app);
     ASSERT_NE(section, nullptr);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return section->isVisible(); }, 5000));
     ASSERT_EQ(section->rows().size(), 5);

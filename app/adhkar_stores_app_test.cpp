@@ -69,7 +69,7 @@ TEST(AdhkarStoresAppTest, TheClassicStoreAndControllerRunFromTheRegistry) {
     const qint64 first = controller.categories.value().first().id;
     ASSERT_TRUE(awaitTask(controller.loadAdhkar(first), 15000));
     ASSERT_FALSE(controller.adhkar.value().isEmpty());
-    const DozivItem item = controller.adhkar.value().first();
+    const DhikrItem item = controller.adhkar.value().first();
     awaitTask(controller.incrementDoneForItem(item));
     auto& store = registry.find<AdhkarRepository>();
     EXPECT_EQ(awaitTask(store.getCompletionForDay(controller.dayKey.value(), first)).value(item.id), 1);

@@ -6,7 +6,7 @@
 #include "features/adhkar_home/adhkar_categories_screen.h"
 #include "features/adhkar_home/adhkar_favorites_screen.h"
 #include "features/adhkar_home/adhkar_home_widgets.h"
-#include "features/shell/mac_sidebar.h"
+#include "features/shell/desktop_sidebar.h"
 #include "features/tasbih/tasbih_screen.h"
 #include "features/tasbih/tasbih_widgets.h"
 #include "features/tasbih_voice/tasbih_voice_engine.h"
@@ -26,8 +26,8 @@ bool onRoute(AssembledApp& app, const char* path) {
     return AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String(path); }, 4000);
 }
 
-MacSidebarRow* sidebarRow(AssembledApp& app, const QString& label) {
-    for (auto* row : app.window().findChildren<MacSidebarRow*>())
+DesktopSidebarRow* sidebarRow(AssembledApp& app, const QString& label) {
+    for (auto* row : app.window().findChildren<DesktopSidebarRow*>())
         if (row->destination().label == label && row->isVisible()) return row;
     return nullptr;
 }
@@ -81,7 +81,7 @@ TEST(AdhkarTasbihApp, TheSidebarOpensTheTasbihWhichCountsAndExplainsWhyVoiceCann
         app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         const QString look = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         controller.resetTasbih();
-        MacSidebarRow* row = sidebarRow(app, QStringLiteral("المسبحة"));
+        DesktopSidebarRow* row = sidebarRow(app, QStringLiteral("المسبحة"));
         ASSERT_NE(row, nullptr);
         ASSERT_TRUE(clickCentre(row));
         ASSERT_TRUE(onRoute(app, "/tasbih"));
@@ -205,10 +205,10 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
     }
 
     // A bookmark shows in the favourites with its category.
-    const QList<DozivCategory> categories = controller.categories.value();
+    const QList<DhikrCategory> categories = controller.categories.value();
     ASSERT_FALSE(categories.isEmpty());
     ASSERT_TRUE(awaitTask(controller.loadAdhkar(categories.first().id), 10000));
-    const QList<DozivItem> items = controller.adhkar.value();
+    const QList<DhikrItem> items = controller.adhkar.value();
     ASSERT_FALSE(items.isEmpty());
     awaitTask(controller.toggleBookmark(items.first().id), 10000);
     app.chooseLanguage(QLocale(QLocale::Arabic));
@@ -217,7 +217,7 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
     auto* page = qobject_cast<AdhkarCategoriesScreen*>(app.router().currentPage());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
-    auto* group = page->headerActions()->findChild<DozivAdaptiveSegmentedIconActionGroup*>();
+    auto* group = page->headerActions()->findChild<AdaptiveSegmentedIconActionGroup*>();
     ASSERT_NE(group, nullptr);
     QTest::mouseClick(group, Qt::LeftButton, {}, group->segmentRect(0).center().toPoint());
     ASSERT_TRUE(AssembledApp::waitFor([&] {

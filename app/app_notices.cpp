@@ -18,13 +18,14 @@
 #include "platform/http/network_connectivity.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
+#include "core/constants/server_app_key.h"
 
 #include <QDesktopServices>
 #include <QPointer>
 
 namespace {
 
-const QString kAppKey = QStringLiteral("duviz");
+const QString kAppKey = QLatin1String(kServerAppKey);
 
 HttpClient& http() {
     static HttpClient* client = new HttpClient;

@@ -15,7 +15,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "features/calendar/calendar_screen.h"
-#include "features/duviz/duviz_player.h"
+#include "features/adhan/adhan_player.h"
 #include "features/hadith/hadith_collections_screen.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/hadith/hadith_detail_screen.h"
@@ -119,7 +119,7 @@ QWidget* buildShell() {
     hooks.pushNamed = [self](const QString& route, const QVariantMap& arguments) {
         if (Router* router = *self ? Router::of(*self) : nullptr) router->push(route, arguments);
     };
-    hooks.stopDuviz = [] { startDetached(DuvizPlayer::instance().stopDuviz()); };
+    hooks.stopAdhan = [] { startDetached(AdhanPlayer::instance().stopAdhan()); };
     hooks.buildPage = [push = hooks.pushNamed](int index, QWidget* parent) -> QWidget* {
         if (index == 0) return buildHomePage(parent, push);
         if (index == 1) return new QuranHubStandIn(push, parent);
@@ -417,7 +417,7 @@ std::vector<RouteDefinition> appPages() {
                             [] { return new SettingsAdhkarNotificationsScreen(pushWithArguments); }));
     routes.push_back(RouteDefinition{QStringLiteral("/settings/notifications/adhkar/frequency"),
                                      [](const QVariant& argument) -> QWidget* {
-                                         return new SettingsDozivReminderFrequencyScreen(argument);
+                                         return new SettingsDhikrReminderFrequencyScreen(argument);
                                      }});
     routes.push_back(screen("/settings/notifications/custom", [] { return new SettingsCustomNotificationsScreen; }));
     routes.push_back(RouteDefinition{QStringLiteral("/settings/prayer-times"), [](const QVariant&) -> QWidget* {

@@ -5,7 +5,7 @@
 #include "features/asma_husna/asma_husna_detail.h"
 #include "features/asma_husna/asma_husna_screen.h"
 #include "features/asma_husna/asma_husna_viewer.h"
-#include "features/shell/mac_sidebar.h"
+#include "features/shell/desktop_sidebar.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ bool onRoute(AssembledApp& app, const char* path) {
     return AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String(path); }, 4000);
 }
 
-MacSidebarRow* sidebarRow(AssembledApp& app, const QString& label) {
-    for (auto* row : app.window().findChildren<MacSidebarRow*>())
+DesktopSidebarRow* sidebarRow(AssembledApp& app, const QString& label) {
+    for (auto* row : app.window().findChildren<DesktopSidebarRow*>())
         if (row->destination().label == label && row->isVisible()) return row;
     return nullptr;
 }
@@ -56,7 +56,7 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
     for (const bool dark : {false, true}) {
         app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         const QString look = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
-        MacSidebarRow* row = sidebarRow(app, QStringLiteral("الأسماء الحسنى"));
+        DesktopSidebarRow* row = sidebarRow(app, QStringLiteral("الأسماء الحسنى"));
         ASSERT_NE(row, nullptr);
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
         ASSERT_TRUE(onRoute(app, "/asma-husna"));
@@ -71,13 +71,13 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
         AssembledApp::pump(200);
         EXPECT_EQ(screen->layoutMode(), AsmaHusnaScreen::Layout::list);
         app.shot(folder, QStringLiteral("list_ar") + look);
-        auto* tabs = screen->findChild<DozivAdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"));
+        auto* tabs = screen->findChild<AdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"));
         ASSERT_NE(tabs, nullptr);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(2).center().toPoint());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->tab() == AsmaHusnaScreen::Tab::quran; }, 2000));
         AssembledApp::pump(200);
         app.shot(folder, QStringLiteral("quran_tab_ar") + look);
-        tabs = screen->findChild<DozivAdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"));
+        tabs = screen->findChild<AdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(0).center().toPoint());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->tab() == AsmaHusnaScreen::Tab::source; }, 2000));
         AssembledApp::pump(200);

@@ -12,7 +12,7 @@
 #include "features/home/screen/home_dashboard.h"
 #include "features/home/screen/staggered_entry.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "features/shell/mac_sidebar.h"
+#include "features/shell/desktop_sidebar.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ bool hasArabicLetter(const QString& text) {
 }
 
 DesktopSidebarBrowser* sidebarBrowser(const AssembledApp& app) {
-    MacSidebar* sidebar = app.shell() ? app.shell()->sidebar() : nullptr;
+    DesktopSidebar* sidebar = app.shell() ? app.shell()->sidebar() : nullptr;
     return sidebar ? qobject_cast<DesktopSidebarBrowser*>(sidebar->browser()) : nullptr;
 }
 
@@ -50,8 +50,8 @@ DesktopSidebarBrowser* sidebarBrowser(const AssembledApp& app) {
 // section header and line of the prayer card.
 QStringList sidebarTexts(const AssembledApp& app) {
     QStringList out;
-    MacSidebar* sidebar = app.shell()->sidebar();
-    for (MacSidebarRow* row : sidebar->findChildren<MacSidebarRow*>())
+    DesktopSidebar* sidebar = app.shell()->sidebar();
+    for (DesktopSidebarRow* row : sidebar->findChildren<DesktopSidebarRow*>())
         if (row != sidebar->toggleRow() && row->isVisible()) out << row->destination().label;
     for (QLabel* label : sidebar->findChildren<QLabel*>())
         if (label->isVisible() && !label->text().isEmpty() && !sidebar->toggleRow()->isAncestorOf(label))
@@ -221,8 +221,8 @@ TEST(AssembledAppTest, ALanguageSwitchRebuildsThePagesAndThePlannedTexts) {
     AssembledApp app;
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
-    ASSERT_TRUE(AssembledApp::waitFor([] { return !NotificationService::instance().duvizCopies().isEmpty(); }, 15000));
-    const auto arabicTitles = NotificationService::instance().duvizCopies();
+    ASSERT_TRUE(AssembledApp::waitFor([] { return !NotificationService::instance().adhanCopies().isEmpty(); }, 15000));
+    const auto arabicTitles = NotificationService::instance().adhanCopies();
 
     app.chooseLanguage(QLocale(QLocale::English));
     EXPECT_EQ(app.root()->layoutDirection(), Qt::LeftToRight);
@@ -233,7 +233,7 @@ TEST(AssembledAppTest, ALanguageSwitchRebuildsThePagesAndThePlannedTexts) {
     ASSERT_NE(layoutButton, nullptr);
     EXPECT_EQ(layoutButton->accessibleName(), QStringLiteral("Home layout"));
     // The planning pass ran again with the English strings.
-    const auto englishTitles = NotificationService::instance().duvizCopies();
+    const auto englishTitles = NotificationService::instance().adhanCopies();
     ASSERT_FALSE(englishTitles.isEmpty());
     EXPECT_NE(englishTitles.first().title, arabicTitles.first().title);
     EXPECT_FALSE(englishTitles.first().title.contains(QChar(0x0627)))  // no Arabic alif

@@ -1,6 +1,6 @@
 #include "app/test_support/assembled_app.h"
 
-#include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
+#include "features/quran/view/regions/mushaf_geometry_repository.h"
 #include "features/quran/view/regions/test_support/regions_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ TEST(AyahRegionsAppTest, WithoutARegionFileThePagesHaveNoAyahs) {
     ASSERT_TRUE(app.untilHome());
     TempDir empty;
     AssetBundle::setRootFolder(empty.path());
-    auto& regions = Registry::instance().find<LibyanMushafGeometryRepository>();
+    auto& regions = Registry::instance().find<MushafGeometryRepository>();
     EXPECT_TRUE(awaitTask(regions.listAyahsOnPage(3)).isEmpty());
     EXPECT_FALSE(awaitTask(regions.hitTest({0.3, 0.12}, 3)));
     EXPECT_FALSE(awaitTask(regions.getAyah(2, 255)));
@@ -32,12 +32,12 @@ TEST(AyahRegionsAppTest, TheRegistryReadsAnInstalledRegionFile) {
     TempDir assets;
     regions_fixture::install(assets);
     AssetBundle::setRootFolder(assets.path());
-    auto& regions = Registry::instance().find<LibyanMushafGeometryRepository>();
-    const QList<LibyanAyahRegionRef> onPage = awaitTask(regions.listAyahsOnPage(4));
+    auto& regions = Registry::instance().find<MushafGeometryRepository>();
+    const QList<MushafAyahRegionRef> onPage = awaitTask(regions.listAyahsOnPage(4));
     ASSERT_EQ(onPage.size(), 2);
     EXPECT_EQ(onPage[0]->key(), QStringLiteral("2:2"));
     EXPECT_EQ(awaitTask(regions.hitTest({0.05, 0.17}, 4)), onPage[1]);
-    EXPECT_EQ(awaitTask(regions.pageRangeForSurah(2)), (LibyanPageRange{3, 4}));
+    EXPECT_EQ(awaitTask(regions.pageRangeForSurah(2)), (MushafPageRange{3, 4}));
     EXPECT_FALSE(app.logged(QStringLiteral("mushaf ayah regions")));
 }
 

@@ -27,9 +27,9 @@ TEST(CalendarZakatApp, TheCalendarIsAShellPageAndARoute) {
     AssembledApp app({.windowSize = {1280, 820}});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
-    MacSidebar* sidebar = app.shell()->sidebar();
+    DesktopSidebar* sidebar = app.shell()->sidebar();
     ASSERT_NE(sidebar, nullptr);
-    MacSidebarRow* row = sidebar->destinationRows().value(3);
+    DesktopSidebarRow* row = sidebar->destinationRows().value(3);
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->page(3)->findChild<CalendarScreen*>(); }, 3000));

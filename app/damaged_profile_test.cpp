@@ -1,4 +1,4 @@
-#include "app/doziv_app.h"
+#include "app/sabelune_app.h"
 #include "app/router.h"
 #include "app/splash_screen.h"
 #include "app/startup_steps.h"
@@ -125,7 +125,7 @@ protected:
         steps.installAppPaths = [] {};  // keep the test's folders
         m_startUp = std::make_unique<testing_support::Running<void>>(runStartup(steps));
         m_startUp->wait(20000);
-        m_app = m_window.findChild<DozivApp*>();
+        m_app = m_window.findChild<SabeluneApp*>();
         if (!m_app) return false;
         m_engine->frameRendered();
         return AppScope::waitFor([&] { return qobject_cast<ShellScreen*>(m_app->router().currentPage()) != nullptr; },
@@ -158,7 +158,7 @@ protected:
     QWidget m_window;
     std::unique_ptr<HostEngine> m_engine;
     std::unique_ptr<testing_support::Running<void>> m_startUp;
-    DozivApp* m_app = nullptr;
+    SabeluneApp* m_app = nullptr;
 };
 
 class DamagedProfileEnglish : public ::testing::Test {};

@@ -29,8 +29,8 @@
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
 #include "data/study/ayah_note_stores.h"
-#include "data/study/divuvaveza_db.h"
-#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/study_extras_db.h"
+#include "data/study/study_extras_repository.h"
 #include "data/study/irab_classic_repository.h"
 #include "data/study/irab_repository.h"
 #include "features/adhkar/adhkar_controller.h"
@@ -38,24 +38,24 @@
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/ramadan/ramadan_hadith.h"
 #include "features/calendar/calendar_controller.h"
-#include "features/duviz/duviz_voice_store.h"
-#include "features/duviz/in_app_duviz.h"
+#include "features/adhan/adhan_voice_store.h"
+#include "features/adhan/in_app_adhan.h"
 #include "features/home/daily_content/daily_content_reminder_source.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/quran/services/ink/mushaf_ink_repository.h"
-#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
-#include "features/quran/view/frame/tavel_frame_art.h"
-#include "features/quran/view/geometry/tavel_full_page_art.h"
+#include "features/quran/view/frame/print_frame_art.h"
+#include "features/quran/view/geometry/print_full_page_art.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
 #include "features/quran/view/pictures/mushaf_page_pictures.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
 #include "features/quran/services/words/mushaf_word_repository.h"
-#include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
-#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/quran_audio_timing_chain.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "features/settings/accent/accent_color_picker.h"
@@ -220,31 +220,31 @@ void GlobalBinding::dependencies() {
         registry.lazyPut<KhatmaRepository>([] { return std::make_shared<KhatmaRepository>(); });
     // Where the ayahs lie on the printed pages; the region file is read at
     // the first question asked of it.
-    if (!registry.isRegistered<LibyanMushafGeometryRepository>())
-        registry.lazyPut<LibyanMushafGeometryRepository>(
-            [] { return std::make_shared<LibyanMushafGeometryRepository>(); });
+    if (!registry.isRegistered<MushafGeometryRepository>())
+        registry.lazyPut<MushafGeometryRepository>(
+            [] { return std::make_shared<MushafGeometryRepository>(); });
 
     // The printed pages: their installed drawings and the one compile
     // service, whose worker starts with the first page asked for.
     if (!registry.isRegistered<MushafPageSource>()) registry.put(std::make_shared<MushafPageSource>());
-    if (!registry.isRegistered<LibyanMushafSvg>())
-        registry.lazyPut<LibyanMushafSvg>([] { return std::make_shared<LibyanMushafSvg>(); });
+    if (!registry.isRegistered<MushafSvg>())
+        registry.lazyPut<MushafSvg>([] { return std::make_shared<MushafSvg>(); });
     // Pages recoloured for a palette and kept resident for the page views,
     // which pin what they draw.
     if (!registry.isRegistered<MushafPagePictures>()) registry.lazyPut<MushafPagePictures>([] {
-        return std::make_shared<MushafPagePictures>(Registry::instance().findShared<LibyanMushafSvg>());
+        return std::make_shared<MushafPagePictures>(Registry::instance().findShared<MushafSvg>());
     });
 
     // The recitation start-up registers the timing chain and the word
     // timings; were it skipped, they are built from the registered provider
     // the first time they are asked for.
-    if (!registry.isRegistered<NemoWordTimingRepository>()) registry.lazyPut<NemoWordTimingRepository>([] {
-        return std::make_shared<NemoWordTimingRepository>(Registry::instance().findShared<QuranAudioSourceProvider>());
+    if (!registry.isRegistered<ServerWordTimingRepository>()) registry.lazyPut<ServerWordTimingRepository>([] {
+        return std::make_shared<ServerWordTimingRepository>(Registry::instance().findShared<QuranAudioSourceProvider>());
     });
     if (!registry.isRegistered<QuranAudioMetadataRepository>())
         registry.lazyPut<QuranAudioMetadataRepository>([]() -> std::shared_ptr<QuranAudioMetadataRepository> {
             auto& r = Registry::instance();
-            return quranAudioTimingChain(r.findShared<QuranAudioSourceProvider>(), r.findShared<NemoWordTimingRepository>());
+            return quranAudioTimingChain(r.findShared<QuranAudioSourceProvider>(), r.findShared<ServerWordTimingRepository>());
         });
     if (!registry.isRegistered<ReciterPortraits>()) registry.put(unowned(ReciterPortraits::instance()));
 
@@ -283,15 +283,15 @@ void GlobalBinding::dependencies() {
     }
 
     // The settings store finds the installed adhan voices through the store.
-    if (!registry.isRegistered<DuvizVoiceStore>()) {
-        auto voices = DuvizVoiceStore::sharedInstance();
+    if (!registry.isRegistered<AdhanVoiceStore>()) {
+        auto voices = AdhanVoiceStore::sharedInstance();
         registry.put(voices);
-        registry.put<DuvizVoiceInstaller>(voices);
+        registry.put<AdhanVoiceInstaller>(voices);
         // More voices come from the server the user set, if any.
-        voices->followServerAddress(registry.find<SettingsController>().duvizVoiceServer);
+        voices->followServerAddress(registry.find<SettingsController>().adhanVoiceServer);
     }
-    if (!registry.isRegistered<InAppDuvizStarter>())
-        registry.put<InAppDuvizStarter>(std::make_shared<InAppDuviz>());
+    if (!registry.isRegistered<InAppAdhanStarter>())
+        registry.put<InAppAdhanStarter>(std::make_shared<InAppAdhan>());
 
     if (!registry.isRegistered<PrayerTimesController>()) registerPrayerTimesController(registry);
 
@@ -361,11 +361,11 @@ void GlobalBinding::dependencies() {
     // The print's lettering (loaded during start-up when that step ran) and
     // the printed-page placements, read on first demand.
     if (!registry.isRegistered<MushafPrintLabels>()) registry.put(std::make_shared<MushafPrintLabels>());
-    if (!registry.isRegistered<TavelFullPageArt>()) registry.put(std::make_shared<TavelFullPageArt>());
+    if (!registry.isRegistered<PrintFullPageArt>()) registry.put(std::make_shared<PrintFullPageArt>());
     // The printed frame art, compiled off the interface thread when a page
     // first reveals its frame (or when the reader warms it).
-    if (!registry.isRegistered<TavelFrameArt>()) registry.lazyPut<TavelFrameArt>([] {
-        return std::make_shared<TavelFrameArt>(&Registry::instance().find<TavelFullPageArt>());
+    if (!registry.isRegistered<PrintFrameArt>()) registry.lazyPut<PrintFrameArt>([] {
+        return std::make_shared<PrintFrameArt>(&Registry::instance().find<PrintFullPageArt>());
     });
 
     // The study marks and the new-feature badges, each read from the
@@ -384,9 +384,9 @@ void GlobalBinding::dependencies() {
     // The study database and the stores over it, opened on first demand:
     // one open shared by every store, none retried after a failure, which
     // the holder keeps as its problem (what is not installed, or why not).
-    if (!registry.isRegistered<DivuvavezaDb>()) registry.lazyPut<DivuvavezaDb>([] { return std::make_shared<DivuvavezaDb>(); });
-    if (!registry.isRegistered<DivuvavezaExtrasRepository>())
-        registry.lazyPut<DivuvavezaExtrasRepository>([] { return std::make_shared<DivuvavezaExtrasRepository>(); });
+    if (!registry.isRegistered<StudyExtrasDb>()) registry.lazyPut<StudyExtrasDb>([] { return std::make_shared<StudyExtrasDb>(); });
+    if (!registry.isRegistered<StudyExtrasRepository>())
+        registry.lazyPut<StudyExtrasRepository>([] { return std::make_shared<StudyExtrasRepository>(); });
     if (!registry.isRegistered<IrabRepository>()) registry.lazyPut<IrabRepository>([] { return std::make_shared<IrabRepository>(); });
     if (!registry.isRegistered<IrabClassicRepository>())
         registry.lazyPut<IrabClassicRepository>([] { return std::make_shared<IrabClassicRepository>(); });

@@ -8,8 +8,8 @@
 #include "core/services/settings_controller.h"
 #include "data/database/database_helper.h"
 #include "data/prayer/prayer_times_repository.h"
-#include "features/duviz/duviz_voice_store.h"
-#include "features/duviz/in_app_duviz.h"
+#include "features/adhan/adhan_voice_store.h"
+#include "features/adhan/in_app_adhan.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -41,10 +41,10 @@ TEST_F(GlobalBindingTest, EachServiceIsFoundByItsTypeAndASecondRunKeepsIt) {
         {"NotificationService", [&] { return &r.find<NotificationService>() == &NotificationService::instance(); }},
         {"PrayerTimesRepository", [&] { return r.isRegistered<PrayerTimesRepository>(); }},
         {"SettingsController", [&] { return r.isBuilt<SettingsController>(); }},
-        {"DuvizVoiceStore", [&] { return &r.find<DuvizVoiceStore>() == &DuvizVoiceStore::instance(); }},
-        {"DuvizVoiceInstaller",
-         [&] { return &r.find<DuvizVoiceInstaller>() == static_cast<DuvizVoiceInstaller*>(&DuvizVoiceStore::instance()); }},
-        {"InAppDuvizStarter", [&] { return dynamic_cast<InAppDuviz*>(&r.find<InAppDuvizStarter>()) != nullptr; }},
+        {"AdhanVoiceStore", [&] { return &r.find<AdhanVoiceStore>() == &AdhanVoiceStore::instance(); }},
+        {"AdhanVoiceInstaller",
+         [&] { return &r.find<AdhanVoiceInstaller>() == static_cast<AdhanVoiceInstaller*>(&AdhanVoiceStore::instance()); }},
+        {"InAppAdhanStarter", [&] { return dynamic_cast<InAppAdhan*>(&r.find<InAppAdhanStarter>()) != nullptr; }},
         {"PrayerPlanningPass",
          [&] { return dynamic_cast<PrayerAlertPlanningPass*>(&r.find<PrayerPlanningPass>()) != nullptr; }},
         {"PrayerWatchSync", [&] { return r.isBuilt<PrayerWatchSync>(); }},
@@ -70,18 +70,18 @@ TEST_F(GlobalBindingTest, EachServiceIsFoundByItsTypeAndASecondRunKeepsIt) {
     auto* settings = &r.find<SettingsController>();
     auto* prayer = &r.find<PrayerTimesController>();
     auto* pass = &r.find<PrayerPlanningPass>();
-    auto* starter = &r.find<InAppDuvizStarter>();
+    auto* starter = &r.find<InAppAdhanStarter>();
     auto* home = &r.find<HomeLayoutController>();
     GlobalBinding::dependencies();
     EXPECT_EQ(&r.find<SettingsController>(), settings);
     EXPECT_EQ(&r.find<PrayerTimesController>(), prayer);
     EXPECT_EQ(&r.find<PrayerPlanningPass>(), pass);
-    EXPECT_EQ(&r.find<InAppDuvizStarter>(), starter);
+    EXPECT_EQ(&r.find<InAppAdhanStarter>(), starter);
     EXPECT_EQ(&r.find<HomeLayoutController>(), home);
 
     // Eager entries are permanent: a route closing cannot release them.
     EXPECT_FALSE(r.remove<PrayerTimesController>());
-    EXPECT_FALSE(r.remove<InAppDuvizStarter>());
+    EXPECT_FALSE(r.remove<InAppAdhanStarter>());
     EXPECT_EQ(&r.find<PrayerTimesController>(), prayer);
 }
 

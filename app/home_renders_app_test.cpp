@@ -3,7 +3,7 @@
 #include "features/calendar/moon/moon_phase_photo_disk.h"
 #include "features/home/card/home_card.h"
 #include "features/home/dates/hijri_calendar_card.h"
-#include "features/shell/mac_sidebar.h"
+#include "features/shell/desktop_sidebar.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "testing/kept_renders.h"
 
@@ -125,7 +125,7 @@ TEST(HomeRendersInTheProgram, TheCollapsedSidebarsTooltipFollowsTheTheme) {
     AssembledApp app({.windowSize = {800, 600}});
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
-    MacSidebar* sidebar = app.shell()->sidebar();
+    DesktopSidebar* sidebar = app.shell()->sidebar();
     ASSERT_NE(sidebar, nullptr);
     if (!sidebar->isCollapsed())
         QTest::mouseClick(sidebar->toggleRow(), Qt::LeftButton, {}, sidebar->toggleRow()->rect().center());
@@ -137,7 +137,7 @@ TEST(HomeRendersInTheProgram, TheCollapsedSidebarsTooltipFollowsTheTheme) {
         AssembledApp::pump(400);
         sidebar = app.shell()->sidebar();
         ASSERT_TRUE(sidebar && sidebar->isCollapsed());
-        MacSidebarRow* row = sidebar->destinationRows().at(1);
+        DesktopSidebarRow* row = sidebar->destinationRows().at(1);
         QTest::mouseMove(&app.window(), QPoint(5, 5));
         AssembledApp::pump(50);
         QTest::mouseMove(row, row->rect().center());

@@ -3,15 +3,15 @@
 // set draws with its frame through the reveal in the page palettes.
 
 #include "app/test_support/assembled_app.h"
-#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/view/frame/mushaf_crease.h"
-#include "features/quran/view/frame/tavel_frame_art.h"
-#include "features/quran/view/frame/tavel_frame_painter.h"
-#include "features/quran/view/frame/tavel_full_page_controller.h"
-#include "features/quran/view/frame/tavel_full_page_frame.h"
-#include "features/quran/view/geometry/tavel_full_page_art.h"
+#include "features/quran/view/frame/print_frame_art.h"
+#include "features/quran/view/frame/print_frame_painter.h"
+#include "features/quran/view/frame/print_full_page_controller.h"
+#include "features/quran/view/frame/print_full_page_frame.h"
+#include "features/quran/view/geometry/print_full_page_art.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
 #include "testing/kept_renders.h"
 
@@ -26,7 +26,7 @@
 
 namespace {
 
-QCoro::Task<std::shared_ptr<const TavelFullPageData>> placements(TavelFullPageArt& art) {
+QCoro::Task<std::shared_ptr<const PrintFullPageData>> placements(PrintFullPageArt& art) {
     co_return co_await art.data();
 }
 
@@ -49,7 +49,7 @@ QRgb pageInk(const MushafPalette& p, QRgb c) {
 
 // The reader's layers for one page: the frame under the text block, the
 // text block carried by the reveal, the crease and the fading edge line.
-QImage drawPage(const TavelFullPageFrame& frame, const TavelFullPageGeometry& g, const MushafPicture& body,
+QImage drawPage(const PrintFullPageFrame& frame, const PrintFullPageGeometry& g, const MushafPicture& body,
                 const MushafPalette& palette, double t) {
     QImage image(kView, QImage::Format_ARGB32);
     image.fill(QColor(128, 128, 128));
@@ -62,7 +62,7 @@ QImage drawPage(const TavelFullPageFrame& frame, const TavelFullPageGeometry& g,
     p.restore();
     MushafCreasePainter crease{g.placement().odd, g.bodyRect(), 0, MushafCreaseInks::of(palette), 1, &g, t, 0};
     crease.paint(p, QSizeF(kView));
-    p.setOpacity(1 - tavelFrameOpacity(t));
+    p.setOpacity(1 - printFrameOpacity(t));
     MushafEdgeLinePainter edge{g.bodyRect(), g.placement().odd,
                                mushafEdgeLineColour(palette.effectiveAccent(), palette.isDark), 1};
     edge.paint(p, QSizeF(kView));
@@ -75,9 +75,9 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());
     auto& registry = Registry::instance();
-    ASSERT_TRUE(registry.isRegistered<TavelFrameArt>());
-    auto& art = registry.find<TavelFrameArt>();
-    for (bool odd : {true, false}) EXPECT_TRUE(AssetBundle::root().contains(TavelFrameArt::frameAsset(odd)));
+    ASSERT_TRUE(registry.isRegistered<PrintFrameArt>());
+    auto& art = registry.find<PrintFrameArt>();
+    for (bool odd : {true, false}) EXPECT_TRUE(AssetBundle::root().contains(PrintFrameArt::frameAsset(odd)));
 
     // Warming compiles the four frame layers from the installed art, each
     // split into its ruled box and its ornament.
@@ -85,13 +85,13 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
     const QStringList keys = art.compiledKeys();
     ASSERT_EQ(keys.size(), 4) << keys.join(' ').toStdString();
     for (const QString& key : keys) {
-        auto bytes = art.compiledLayer(key.section('#', 0, 0), key.endsWith("#box") ? TavelFramePart::box : TavelFramePart::outer);
+        auto bytes = art.compiledLayer(key.section('#', 0, 0), key.endsWith("#box") ? PrintFramePart::box : PrintFramePart::outer);
         ASSERT_TRUE(bytes.isFinished());
         EXPECT_FALSE(bytes.result().isEmpty()) << key.toStdString();
     }
 
-    const auto data = awaitTask(placements(registry.find<TavelFullPageArt>()));
-    auto& pages = registry.find<LibyanMushafSvg>();
+    const auto data = awaitTask(placements(registry.find<PrintFullPageArt>()));
+    auto& pages = registry.find<MushafSvg>();
     auto& theme = registry.find<MushafTheme>();
     struct Case {
         int page;
@@ -111,17 +111,17 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
             MushafPictureBytes::decode(compiled.result(), [&](QRgb s) { return pageInk(palette, s); });
 
         // The bare page fills the view at rest; the full page fits it.
-        const TavelFrameLayout layout = TavelFrameLayout::of(odd, false);
+        const PrintFrameLayout layout = PrintFrameLayout::of(odd, false);
         const double bodyHeight = 846, bodyWidth = bodyHeight * 3904 / 5504;
         const QRectF bodyRect((kView.width() - bodyWidth) / 2, 27, bodyWidth, bodyHeight);
         const double scale = std::min(kView.width() / layout.size().width(), kView.height() / 7291.0);
         const QSizeF frameSize = layout.size() * scale;
         const QRectF frameRect(QPointF((kView.width() - frameSize.width()) / 2, (kView.height() - frameSize.height()) / 2),
                                frameSize);
-        const TavelFullPageGeometry g(*placement, bodyRect, frameRect, layout);
+        const PrintFullPageGeometry g(*placement, bodyRect, frameRect, layout);
 
-        TavelFullPageController controller(false);
-        TavelFullPageFrame frame(c.page, &controller, g, palette);
+        PrintFullPageController controller(false);
+        PrintFullPageFrame frame(c.page, &controller, g, palette);
         EXPECT_FALSE(frame.picture()) << "nothing is composed while the frame is hidden";
 
         // The canvas points of two ornaments on the outer side: the big
@@ -136,7 +136,7 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
             SCOPED_TRACE(t);
             // A pinch from the bare page to the reveal t, held there.
             controller.pinchBegin();
-            controller.pinchUpdate(std::pow(TavelFullPageController::kRevealZoom, t));
+            controller.pinchUpdate(std::pow(PrintFullPageController::kRevealZoom, t));
             ASSERT_NEAR(controller.value(), t, 1e-9);
             if (t > 0) ASSERT_TRUE(AssembledApp::waitFor([&] { return frame.picture() != nullptr; }, 20000));
             const QImage image = drawPage(frame, g, body, palette, t);

@@ -2,12 +2,12 @@
 
 #include "features/quran/services/ink/mushaf_ink_repository.h"
 #include "features/quran/services/ink/mushaf_ink_workers.h"
-#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran/services/page_drawing/mushaf_picture.h"
 #include "features/quran/services/words/mushaf_word_index.h"
 #include "features/quran/services/words/mushaf_word_repository.h"
-#include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
+#include "features/quran/view/regions/mushaf_geometry_repository.h"
 #include "testing/kept_renders.h"
 
 #include <QImage>
@@ -35,8 +35,8 @@ QRectF onImage(const QRectF& fraction, const QSize& size) {
 // The page drawn with each word's box (coloured by ayah), the line bands
 // and the ayah ink profile down its left edge; every box holds drawn ink.
 void keepWithWordsAndLines(const MushafPageInkMap& map, const MushafPageWords& words, const QString& name) {
-    auto& pages = Registry::instance().find<LibyanMushafSvg>();
-    QFuture<QByteArray> compiling = pages.compiledPage(LibyanMushafSvg::pageAsset(map.page));
+    auto& pages = Registry::instance().find<MushafSvg>();
+    QFuture<QByteArray> compiling = pages.compiledPage(MushafSvg::pageAsset(map.page));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return compiling.isFinished(); }, 20000));
     const MushafPicture picture = MushafPictureBytes::decode(compiling.result(), &paperAndInk);
     QImage page(QSize(960, qRound(960 * map.size.height() / map.size.width())), QImage::Format_ARGB32);
@@ -112,7 +112,7 @@ TEST(MushafInkApp, PageOnesInkMapIsBuiltOnThePoolAndRefinedByTheInstalledWords) 
     ASSERT_FALSE(words->words.empty());
     EXPECT_EQ(words->words.front().key, (MushafWordKey{1, 1, 1}));
 
-    const QList<LibyanAyahRegionRef> regions = awaitTask(registry.find<LibyanMushafGeometryRepository>().listAyahsOnPage(1));
+    const QList<MushafAyahRegionRef> regions = awaitTask(registry.find<MushafGeometryRepository>().listAyahsOnPage(1));
     ASSERT_EQ(regions.size(), 7);
     const int startedBefore = MushafInkWorkers::shared().workersStarted();
     auto& ink = registry.find<MushafInkRepository>();
@@ -152,7 +152,7 @@ TEST(MushafInkApp, PageOnesInkMapIsBuiltOnThePoolAndRefinedByTheInstalledWords) 
     // Page 1, and a body page, drawn with each word's box and the line
     // bands over them: the boxes sit on the drawn words.
     keepWithWordsAndLines(*map, *words, QStringLiteral("page_001_words_and_lines"));
-    const QList<LibyanAyahRegionRef> onFifty = awaitTask(registry.find<LibyanMushafGeometryRepository>().listAyahsOnPage(50));
+    const QList<MushafAyahRegionRef> onFifty = awaitTask(registry.find<MushafGeometryRepository>().listAyahsOnPage(50));
     const MushafInkMapRef fifty = awaitTask(ink.mapFor(50, onFifty), 20000);
     ASSERT_TRUE(fifty);
     EXPECT_EQ(fifty->lines.size(), 13u);  // the surah header and basmala take two of its 15

@@ -1,10 +1,10 @@
 #include "app/test_support/assembled_app.h"
 
-#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/services/page_drawing/mushaf_picture.h"
-#include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
+#include "features/quran/view/regions/mushaf_geometry_repository.h"
 #include "platform/compress/compression.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
@@ -71,8 +71,8 @@ TEST(MushafPagesApp, TheRegisteredServiceCompilesAnInstalledPageAndNamesMissingO
     ASSERT_TRUE(app.untilHome());
     auto& registry = Registry::instance();
     ASSERT_TRUE(registry.isRegistered<MushafPageSource>());
-    ASSERT_TRUE(registry.isRegistered<LibyanMushafSvg>());
-    auto& service = registry.find<LibyanMushafSvg>();
+    ASSERT_TRUE(registry.isRegistered<MushafSvg>());
+    auto& service = registry.find<MushafSvg>();
 
     // A bundle without page drawings: asking for one says which.
     TempDir empty;
@@ -119,8 +119,8 @@ TEST(MushafPagesApp, TheInstalledSetCompilesAndItsRegionsAnswer) {
     ASSERT_TRUE(app.untilHome());
     auto& registry = Registry::instance();
     ASSERT_TRUE(registry.find<MushafPageSource>().installed());
-    auto& service = registry.find<LibyanMushafSvg>();
-    auto& regions = registry.find<LibyanMushafGeometryRepository>();
+    auto& service = registry.find<MushafSvg>();
+    auto& regions = registry.find<MushafGeometryRepository>();
 
     struct Shown {
         int page;
@@ -144,26 +144,26 @@ TEST(MushafPagesApp, TheInstalledSetCompilesAndItsRegionsAnswer) {
         if (s.page == 50) render(compiled, &darkColours, QString::fromUtf8(s.name) + "_dark", pageSize(s.page));
     }
 
-    const QList<LibyanAyahRegionRef> onFirst = awaitTask(regions.listAyahsOnPage(1));
+    const QList<MushafAyahRegionRef> onFirst = awaitTask(regions.listAyahsOnPage(1));
     ASSERT_EQ(onFirst.size(), 7);
     EXPECT_EQ(onFirst[0]->key(), QStringLiteral("1:1"));
-    const LibyanAyahRegionRef last = awaitTask(regions.getAyah(114, 6));
+    const MushafAyahRegionRef last = awaitTask(regions.getAyah(114, 6));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->startPage(), 604);
-    EXPECT_EQ(awaitTask(regions.pageRangeForSurah(2)), (LibyanPageRange{2, 49}));
+    EXPECT_EQ(awaitTask(regions.pageRangeForSurah(2)), (MushafPageRange{2, 49}));
 
     // Page 50 with each ayah's regions drawn over it: every segment a tap
     // finds is the ayah it was drawn for.
     const QByteArray compiled = await(service.compiledPage(MushafPageSource::assetPath(50)));
     QImage image = render(compiled, &fileColours, QString(), pageSize(50));
     QPainter painter(&image);
-    const QList<LibyanAyahRegionRef> onPage = awaitTask(regions.listAyahsOnPage(50));
+    const QList<MushafAyahRegionRef> onPage = awaitTask(regions.listAyahsOnPage(50));
     ASSERT_FALSE(onPage.isEmpty());
     int hue = 0;
-    for (const LibyanAyahRegionRef& a : onPage) {
-        for (const LibyanPageRegion& r : a->regions) {
+    for (const MushafAyahRegionRef& a : onPage) {
+        for (const MushafPageRegion& r : a->regions) {
             if (r.page != 50) continue;
-            for (const LibyanRegionSegment& seg : r.segments) {
+            for (const MushafRegionSegment& seg : r.segments) {
                 QPolygonF polygon;
                 for (const QPointF& p : seg.polygon) polygon << QPointF(p.x() * image.width(), p.y() * image.height());
                 const bool marker = seg.kind == QStringLiteral("marker");

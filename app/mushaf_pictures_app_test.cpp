@@ -3,7 +3,7 @@
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
-#include "features/quran/view/pictures/libyan_mushaf_vector_page.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
 #include "features/quran/view/pictures/mushaf_page_pictures.h"
 #include "features/quran/view/pictures/mushaf_pictures_fixture.h"
 #include "features/quran/view/pictures/mushaf_raster.h"
@@ -52,9 +52,9 @@ TEST(MushafPicturesApp, TheRegisteredStoreRecoloursAnInstalledPageAndSnapshotsIt
     const QString asset = MushafPageSource::assetPath(1);
     const MushafPalette& light = paletteById("default_light");
     const MushafPalette& dark = paletteById("oled");
-    MushafPageRef lightRef = awaitTask(pictures.acquire(asset, libyanMushafInks(light)), 15000);
+    MushafPageRef lightRef = awaitTask(pictures.acquire(asset, mushafInks(light)), 15000);
     const int before = pictures.residency.value();
-    MushafPageRef darkRef = awaitTask(pictures.acquire(asset, libyanMushafInks(dark)), 15000);
+    MushafPageRef darkRef = awaitTask(pictures.acquire(asset, mushafInks(dark)), 15000);
     EXPECT_EQ(pictures.residency.value(), before + 1);
     EXPECT_NE(lightRef.key(), darkRef.key());
     EXPECT_NE(lightRef.picture(), darkRef.picture());
@@ -88,7 +88,7 @@ TEST(MushafPicturesApp, AShownPageViewPaintsInstalledPageThreeInEachPalette) {
         const MushafPalette& palette = paletteById(id);
         QWidget frame;
         frame.resize(640, 902);
-        auto* view = new LibyanMushafVectorPage(pictures, asset, palette, &frame);
+        auto* view = new MushafVectorPage(pictures, asset, palette, &frame);
         view->resize(640, 902);
         frame.show();
         ASSERT_TRUE(AssembledApp::waitFor([&] { return view->baseSlot().verified(); }, 15000));

@@ -1,7 +1,7 @@
 // The printed-page stores and the page palette in the assembled program.
 
 #include "app/test_support/assembled_app.h"
-#include "features/quran/view/geometry/tavel_full_page_art.h"
+#include "features/quran/view/geometry/print_full_page_art.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/quran/view/labels/print_label_view.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-QCoro::Task<std::shared_ptr<const TavelFullPageData>> placements(TavelFullPageArt& art) {
+QCoro::Task<std::shared_ptr<const PrintFullPageData>> placements(PrintFullPageArt& art) {
     co_return co_await art.data();
 }
 
@@ -40,8 +40,8 @@ TEST(MushafPrintApp, StartUpOpensWhatIsInstalledAndThePaletteFollowsTheSettings)
     // The placements are read on first demand, from the file the build sets
     // with the pages: every body page has its frame, the opening pages their
     // own placement, and nothing past the last page.
-    ASSERT_TRUE(registry.isRegistered<TavelFullPageArt>());
-    auto& art = registry.find<TavelFullPageArt>();
+    ASSERT_TRUE(registry.isRegistered<PrintFullPageArt>());
+    auto& art = registry.find<PrintFullPageArt>();
     EXPECT_EQ(art.loaded(), nullptr);
     const auto data = awaitTask(placements(art));
     EXPECT_TRUE(data->hasFrame(3));

@@ -6,7 +6,7 @@
 #include "features/settings/blocks/settings_text.h"
 #include "features/settings/notifications/prayer_sound_picker.h"
 #include "features/settings/notifications/timing_screens.h"
-#include "features/duviz/duviz_voice_store.h"
+#include "features/adhan/adhan_voice_store.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     AssembledApp app;
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
-    ASSERT_TRUE(AssembledApp::waitFor([] { return !NotificationService::instance().duvizCopies().isEmpty(); }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor([] { return !NotificationService::instance().adhanCopies().isEmpty(); }, 15000));
     Router& router = app.router();
     router.push(QStringLiteral("/settings/notifications"));
     ASSERT_TRUE(AssembledApp::waitFor(
@@ -43,29 +43,29 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     clickRow(visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")));
     ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications/on-athan"));
     QWidget* onAthan = router.currentPage();
-    auto* asr = onAthan->findChild<PrayerTimingPanel*>(QStringLiteral("atDuvizPanel-asr"));
+    auto* asr = onAthan->findChild<PrayerTimingPanel*>(QStringLiteral("atAdhanPanel-asr"));
     ASSERT_NE(asr, nullptr);
-    const qsizetype planned = NotificationService::instance().duvizCopies().size();
+    const qsizetype planned = NotificationService::instance().adhanCopies().size();
     clickRow(asr->switchRow());
     EXPECT_FALSE(app.settings().notifAsr.value());
     // The coalesced re-planning drops the asr adhans.
     EXPECT_TRUE(AssembledApp::waitFor(
-        [&] { return NotificationService::instance().duvizCopies().size() < planned; }, 20000));
+        [&] { return NotificationService::instance().adhanCopies().size() < planned; }, 20000));
 
     // The fajr voice picker lists the voices that ship installed.
-    auto* fajr = onAthan->findChild<PrayerTimingPanel*>(QStringLiteral("atDuvizPanel-fajr"));
+    auto* fajr = onAthan->findChild<PrayerTimingPanel*>(QStringLiteral("atAdhanPanel-fajr"));
     ASSERT_NE(fajr, nullptr);
     clickRow(fajr->soundRow());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<PrayerSoundPickerSheet*>() != nullptr; },
                                       10000));
     auto* picker = app.window().findChild<PrayerSoundPickerSheet*>();
     int shipped = 0;
-    for (const auto& voice : DuvizVoiceStore::instance().shippedVoices()) {
+    for (const auto& voice : AdhanVoiceStore::instance().shippedVoices()) {
         SettingsRow* row = picker->rowFor(voice.info.id);
         if (!row) continue;
         ++shipped;
         EXPECT_TRUE(picker->canPreview(*std::find_if(picker->shownOptions().begin(), picker->shownOptions().end(),
-                                                     [&](const DuvizSoundOption& o) { return o.id == voice.info.id; })));
+                                                     [&](const AdhanSoundOption& o) { return o.id == voice.info.id; })));
     }
     EXPECT_GE(shipped, 1);
     app.shot(QStringLiteral("notification_settings"), QStringLiteral("assembled-fajr-voice-picker"));

@@ -15,7 +15,7 @@ namespace {
 // flow, and keys alone lead through it to the home screen.
 TEST(OnboardingStartupTest, AnEmptyProfileReachesHomeByKeysAlone) {
     AssembledApp program({.onboardingDone = std::nullopt, .windowSize = {1200, 800}, .activate = true});
-    DozivApp* app = program.root();
+    SabeluneApp* app = program.root();
     ASSERT_NE(app, nullptr);
     AppScope& scope = program.scope;
 

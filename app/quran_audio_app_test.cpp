@@ -2,7 +2,7 @@
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
-#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
@@ -54,7 +54,7 @@ TEST(QuranAudioAppTest, TheRegisteredTimingChainAnswersFromTheMakersServer) {
     }});
     ASSERT_TRUE(app.untilHome());
     auto& registry = Registry::instance();
-    ASSERT_TRUE(registry.isRegistered<NemoWordTimingRepository>());
+    ASSERT_TRUE(registry.isRegistered<ServerWordTimingRepository>());
     auto& chain = registry.find<QuranAudioMetadataRepository>();
     const std::optional<SurahAyahTimings> timings = awaitTask(chain.getSurahTimings("talvorin_qaloon", 2), 8000);
     ASSERT_TRUE(timings);

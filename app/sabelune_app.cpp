@@ -1,4 +1,4 @@
-#include "app/doziv_app.h"
+#include "app/sabelune_app.h"
 
 #include "app/app_pages.h"
 #include "app/global_binding.h"
@@ -32,7 +32,7 @@ SettingsController& ensureSettings() {
 
 }  // namespace
 
-DozivApp::DozivApp(QWidget* parent) : QWidget(parent), m_router(new Router(appPages(), this)) {
+SabeluneApp::SabeluneApp(QWidget* parent) : QWidget(parent), m_router(new Router(appPages(), this)) {
     setObjectName(QStringLiteral("appRoot"));
     setWindowTitle(QString::fromLatin1(kTitle));
     auto* layout = new QVBoxLayout(this);
@@ -49,7 +49,7 @@ DozivApp::DozivApp(QWidget* parent) : QWidget(parent), m_router(new Router(appPa
     m_subscriptions.push_back(settings.darkOled.subscribe(later));
     m_subscriptions.push_back(AppLanguage::notifier().subscribe(later));
     if (qGuiApp) {
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &DozivApp::noteLifecycle);
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &SabeluneApp::noteLifecycle);
     }
 
     // Below the root every text field gets the arrow keys of its own
@@ -61,39 +61,39 @@ DozivApp::DozivApp(QWidget* parent) : QWidget(parent), m_router(new Router(appPa
     m_router->push(QStringLiteral("/"));
 }
 
-DozivApp::~DozivApp() {
+SabeluneApp::~SabeluneApp() {
     auto& registry = Registry::instance();
     if (registry.tryFind<SettingsAppearanceHost>() == this) registry.remove<SettingsAppearanceHost>(true);
 }
 
-double DozivApp::cappedTextScale(double systemScale) {
+double SabeluneApp::cappedTextScale(double systemScale) {
     return std::min(systemScale, kMaxTextScale);
 }
 
-void DozivApp::setSystemTextScale(double scale) {
+void SabeluneApp::setSystemTextScale(double scale) {
     m_systemTextScale = scale;
     rebuild();
 }
 
-void DozivApp::setTrueBlack(bool on) {
+void SabeluneApp::setTrueBlack(bool on) {
     AppColors::setTrueBlack(on);
     scheduleRebuild();
 }
 
-void DozivApp::setReaderChromePalette(const QString&) {
+void SabeluneApp::setReaderChromePalette(const QString&) {
     // The reader's chrome colours follow the palette once the reader is part
     // of this build; the root itself only needs to redraw.
     scheduleRebuild();
 }
 
-void DozivApp::setThemeMode(ThemeModeChoice) { scheduleRebuild(); }
+void SabeluneApp::setThemeMode(ThemeModeChoice) { scheduleRebuild(); }
 
-void DozivApp::rebuildAll() { scheduleRebuild(); }
+void SabeluneApp::rebuildAll() { scheduleRebuild(); }
 
-void DozivApp::scheduleRebuild() {
+void SabeluneApp::scheduleRebuild() {
     if (m_rebuildPending) return;
     m_rebuildPending = true;
-    QPointer<DozivApp> self(this);
+    QPointer<SabeluneApp> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         self->m_rebuildPending = false;
@@ -101,7 +101,7 @@ void DozivApp::scheduleRebuild() {
     });
 }
 
-void DozivApp::rebuild() {
+void SabeluneApp::rebuild() {
     SettingsController& settings = ensureSettings();
     m_dark = settings.isDarkThemeActive();
     const bool trueBlack = settings.darkOled.value();
@@ -130,7 +130,7 @@ void DozivApp::rebuild() {
     emit rebuilt();
 }
 
-void DozivApp::noteLifecycle(Qt::ApplicationState state) {
+void SabeluneApp::noteLifecycle(Qt::ApplicationState state) {
     auto& registry = Registry::instance();
     if (auto* prayer = registry.tryFind<PrayerTimesController>()) prayer->noteLifecycle(state);
     if (state != Qt::ApplicationActive) return;

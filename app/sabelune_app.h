@@ -15,15 +15,15 @@ class SettingsController;
 // interface language with its direction, the cap on the text size and the
 // navigator with the route table. Settings and language changes rebuild the
 // choices in place; the navigation stack is kept.
-class DozivApp : public QWidget, public SettingsAppearanceHost {
+class SabeluneApp : public QWidget, public SettingsAppearanceHost {
     Q_OBJECT
 
 public:
     static constexpr double kMaxTextScale = 1.3;
     static constexpr const char* kTitle = "Sabelune";
 
-    explicit DozivApp(QWidget* parent = nullptr);
-    ~DozivApp() override;
+    explicit SabeluneApp(QWidget* parent = nullptr);
+    ~SabeluneApp() override;
 
     Router& router() const { return *m_router; }
 

@@ -1,4 +1,4 @@
-#include "app/doziv_app.h"
+#include "app/sabelune_app.h"
 #include "app/router.h"
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-class DozivAppTest : public ::testing::Test {
+class SabeluneAppTest : public ::testing::Test {
 protected:
     void TearDown() override { app.reset(); }
     static void pump(int ms) { AppScope::pump(ms); }
@@ -27,12 +27,12 @@ protected:
 
     AppScope scope;
     Preferences* prefs = &scope.prefs;
-    std::unique_ptr<DozivApp> app;
+    std::unique_ptr<SabeluneApp> app;
 };
 
-TEST_F(DozivAppTest, StartsOnTheSplashAndReachesHomeAfterOnboarding) {
+TEST_F(SabeluneAppTest, StartsOnTheSplashAndReachesHomeAfterOnboarding) {
     prefs->setBool(QStringLiteral("onboarding_complete"), true);
-    app = std::make_unique<DozivApp>();
+    app = std::make_unique<SabeluneApp>();
     app->resize(800, 600);
     app->show();
     EXPECT_EQ(app->router().currentPath(), QStringLiteral("/"));
@@ -58,14 +58,14 @@ TEST_F(DozivAppTest, StartsOnTheSplashAndReachesHomeAfterOnboarding) {
     EXPECT_EQ(app->router().stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/settings")}));
 }
 
-TEST_F(DozivAppTest, FirstLaunchOpensOnboarding) {
-    app = std::make_unique<DozivApp>();
+TEST_F(SabeluneAppTest, FirstLaunchOpensOnboarding) {
+    app = std::make_unique<SabeluneApp>();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->router().currentPath() == QLatin1String("/onboarding"); }, 4000));
 }
 
-TEST_F(DozivAppTest, SettingsAndLanguageRebuildTheRootInPlace) {
-    app = std::make_unique<DozivApp>();
+TEST_F(SabeluneAppTest, SettingsAndLanguageRebuildTheRootInPlace) {
+    app = std::make_unique<SabeluneApp>();
     auto& settings = Registry::instance().find<SettingsController>();
     ASSERT_TRUE(waitFor([&] { return settings.isReady(); }, 4000));
     // The splash replaces every route once it is done; push after that.
@@ -97,16 +97,16 @@ TEST_F(DozivAppTest, SettingsAndLanguageRebuildTheRootInPlace) {
     EXPECT_EQ(app->router().currentPath(), QStringLiteral("/settings"));
 }
 
-TEST_F(DozivAppTest, TextScaleIsCappedAt1Point3) {
+TEST_F(SabeluneAppTest, TextScaleIsCappedAt1Point3) {
     struct Case {
         double system, expected;
     };
     for (const Case c : {Case{2.0, 1.3}, Case{1.3, 1.3}, Case{1.0, 1.0}, Case{0.85, 0.85}}) {
-        EXPECT_DOUBLE_EQ(DozivApp::cappedTextScale(c.system), c.expected) << c.system;
+        EXPECT_DOUBLE_EQ(SabeluneApp::cappedTextScale(c.system), c.expected) << c.system;
     }
     // The theme sizes its text in pixels or points; either is scaled.
     auto size = [](const QFont& f) { return f.pixelSize() > 0 ? qreal(f.pixelSize()) : f.pointSizeF(); };
-    app = std::make_unique<DozivApp>();
+    app = std::make_unique<SabeluneApp>();
     const qreal normal = size(app->font());
     ASSERT_GT(normal, 0);
     app->setSystemTextScale(2.0);

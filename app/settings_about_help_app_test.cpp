@@ -1,4 +1,4 @@
-#include "app/doziv_app.h"
+#include "app/sabelune_app.h"
 #include "app/router.h"
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
@@ -68,14 +68,14 @@ bool tabTo(QWidget* target, int limit = 80) {
 // of the test's own.
 struct RootApp {
     AppScope scope;
-    std::unique_ptr<DozivApp> app;
+    std::unique_ptr<SabeluneApp> app;
     explicit RootApp(QSize size) {
         scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
         // A returning user: the home tour was seen.
         scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
         // The shipped faces, the icon font among them, as start-up installs them.
         AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/assets"));
-        app = std::make_unique<DozivApp>();
+        app = std::make_unique<SabeluneApp>();
         app->resize(size);
         app->show();
         OverlayHost::attach(app.get());

@@ -1,6 +1,6 @@
 #include "app/test_support/assembled_app.h"
 
-#include "features/duviz/windows_desktop_bridge.h"
+#include "features/adhan/windows_desktop_bridge.h"
 #include "features/settings/blocks/settings_row.h"
 #include "features/settings/screens/settings_screen.h"
 #include "platform/channel/method_channel.h"

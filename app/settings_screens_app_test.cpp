@@ -1,4 +1,4 @@
-#include "app/doziv_app.h"
+#include "app/sabelune_app.h"
 #include "app/router.h"
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
@@ -36,10 +36,10 @@ void clickRow(SettingsRow* row) {
 
 // The window of a returning user, who has seen the first-run flow and the
 // home tour.
-std::unique_ptr<DozivApp> returningUsersApp(AppScope& scope) {
+std::unique_ptr<SabeluneApp> returningUsersApp(AppScope& scope) {
     scope.prefs.setBool(QStringLiteral("onboarding_complete"), true);
     scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
-    auto app = std::make_unique<DozivApp>();
+    auto app = std::make_unique<SabeluneApp>();
     app->resize(900, 800);
     app->show();
     OverlayHost::attach(app.get());

@@ -1,6 +1,6 @@
 #include "app/startup_steps.h"
 
-#include "app/doziv_app.h"
+#include "app/sabelune_app.h"
 #include "core/startup/detached_task.h"
 #include "app/time_zone_setup.h"
 #include "app/uncaught_printer.h"
@@ -22,9 +22,9 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/overlay_host.h"
 #include "data/quran/quran_notes_repository.h"
-#include "features/duviz/duviz_banner.h"
-#include "features/duviz/duviz_voice_store.h"
-#include "features/duviz/windows_desktop_bridge.h"
+#include "features/adhan/adhan_banner.h"
+#include "features/adhan/adhan_voice_store.h"
+#include "features/adhan/windows_desktop_bridge.h"
 #include "features/tasbih_voice/tasmee_model_store.h"
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/crash_reporter/app_crash_reports.h"
@@ -36,7 +36,7 @@
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_audio_timing_chain.h"
-#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
@@ -85,15 +85,15 @@ QCoro::Task<void> loadDailyContent() {
 }
 
 // The root the host was handed; the language effect waits for it.
-QPointer<DozivApp>& liveRoot() {
-    static QPointer<DozivApp> root;
+QPointer<SabeluneApp>& liveRoot() {
+    static QPointer<SabeluneApp> root;
     return root;
 }
 
 QCoro::Task<void> untilRootUses(QString languageCode) {
-    QPointer<DozivApp> root = liveRoot();
+    QPointer<SabeluneApp> root = liveRoot();
     while (root && AppLanguage::languageCodeOf(root->locale()) != languageCode) {
-        co_await qCoro(root.data(), &DozivApp::rebuilt);
+        co_await qCoro(root.data(), &SabeluneApp::rebuilt);
     }
 }
 
@@ -185,7 +185,7 @@ void showPreferencesNotice(QWidget* window) {
 
 void runRootApplication(Engine& engine) {
     AppFonts::install(engine.project().assetsPath);
-    auto* root = new DozivApp;
+    auto* root = new SabeluneApp;
     liveRoot() = root;
     // The host deletes the root before its engine: the desktop channel must
     // not outlive the messenger it was installed on.
@@ -196,11 +196,11 @@ void runRootApplication(Engine& engine) {
     engine.setRootWidget(root);
     // The host places the root in its window; by the first frame the
     // window is the one the overlays and the adhan banner belong to.
-    QPointer<DozivApp> app(root);
+    QPointer<SabeluneApp> app(root);
     engine.addNextFrameCallback([app] {
         if (!app) return;
         OverlayHost::attach(app->window());
-        DuvizForegroundBanner::setRootWindow(app->window());
+        AdhanForegroundBanner::setRootWindow(app->window());
         showPreferencesNotice(app->window());
         // Once the bindings are in place and a frame is up, the settings
         // store learns what the notification service can do.
@@ -234,7 +234,7 @@ void registerQuranAudioServices() {
     registry.put<QuranAudioCacheStore>(store);
     std::shared_ptr<QuranAudioSourceProvider> provider = QuranAudioSourceProvider::qaloonDefaults(store);
     registry.put(provider);
-    auto words = std::make_shared<NemoWordTimingRepository>(provider);
+    auto words = std::make_shared<ServerWordTimingRepository>(provider);
     registry.put(words);
     registry.put<QuranAudioMetadataRepository>(quranAudioTimingChain(provider, words));
     // The portrait cache is one per process; the registry hands out that one.
@@ -281,7 +281,7 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     s.setUpTimeZone = setUpTimeZone;
     s.initNotifications = [] { return NotificationService::instance().init(); };
     s.loadDailyContent = loadDailyContent;
-    s.loadVoiceStore = [] { return DuvizVoiceStore::instance().load(); };
+    s.loadVoiceStore = [] { return AdhanVoiceStore::instance().load(); };
     s.createSettings = createSettings;
     s.addLifecycleObserver = [] { WatchSyncLifecycleObserver::install(); };
     s.registerRecitationServices = registerQuranAudioServices;

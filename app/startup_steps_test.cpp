@@ -3,8 +3,8 @@
 #include "app/time_zone_setup.h"
 #include "core/notifications/alarm_service.h"
 #include "core/widgets/overlay_host.h"
-#include "features/duviz/duviz_banner.h"
-#include "features/duviz/windows_desktop_bridge.h"
+#include "features/adhan/adhan_banner.h"
+#include "features/adhan/windows_desktop_bridge.h"
 #include "platform/channel/method_channel.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(DesktopStartupTest, RealStepsReachTheShellWithTheDesktopChannelAnswered) {
     TimeZoneSetup::follow({});
     engine.frameRendered();
     EXPECT_TRUE(AlarmService::isInitialized());
-    EXPECT_EQ(DuvizForegroundBanner::rootWindow(), &window);
+    EXPECT_EQ(AdhanForegroundBanner::rootWindow(), &window);
     EXPECT_NE(OverlayHost::of(app), nullptr);
 
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<ShellScreen*>(app->router().currentPage()) != nullptr; }, 10000))

@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "data/quran/quran_repository.h"
-#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/study_extras_repository.h"
 #include "data/study_json/json_ayah_stores.h"
 #include "data/study_json/sayings_pack.h"
 #include "data/study_json/sayings_repository.h"
@@ -36,7 +36,7 @@ TEST(StudyContentAppTest, TheRegisteredStoresReadWhatIsInstalled) {
     EXPECT_TRUE(awaitTask(registry.find<QiraatRepository>().getReadings(2, 255)).isEmpty());
 
     // The spoken words of the shipped text: no ayah number among them.
-    const QStringList words = awaitTask(registry.find<DivuvavezaExtrasRepository>().spokenWordsOf(112, 1));
+    const QStringList words = awaitTask(registry.find<StudyExtrasRepository>().spokenWordsOf(112, 1));
     ASSERT_EQ(words.size(), 4);
     for (const QString& word : words) EXPECT_FALSE(word.contains(QChar(0x0661))) << word.toStdString();
 

@@ -1,7 +1,7 @@
 #include "app/study_content_binding.h"
 
 #include "core/services/registry.h"
-#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/study_extras_repository.h"
 #include "data/study_json/json_ayah_stores.h"
 #include "data/study_json/sayings_pack.h"
 #include "data/study_json/sayings_repository.h"
@@ -16,7 +16,7 @@ void registerStudyContent(Registry& registry) {
     // The extras (study database and readings in one) are bound with the
     // other study database stores.
     if (!registry.isRegistered<QiraatRepository>()) registry.lazyPut<QiraatRepository>([] {
-        return std::make_shared<QiraatRepository>(Registry::instance().find<DivuvavezaExtrasRepository>(),
+        return std::make_shared<QiraatRepository>(Registry::instance().find<StudyExtrasRepository>(),
                                                   &cleanStudyText);
     });
     if (!registry.isRegistered<AsbabAlNuzoolRepository>())

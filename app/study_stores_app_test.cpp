@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 #include "data/study/ayah_note_stores.h"
-#include "data/study/divuvaveza_db.h"
-#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/study_extras_db.h"
+#include "data/study/study_extras_repository.h"
 #include "data/study/irab_classic_repository.h"
 #include "data/study/irab_repository.h"
 #include "platform/paths/app_paths.h"
@@ -22,16 +22,16 @@ TEST(StudyStoresApp, TheProgramSaysWhichStudyDatabasesAreNotInstalled) {
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());
     Registry& registry = Registry::instance();
-    for (bool bound : {registry.isRegistered<DivuvavezaDb>(), registry.isRegistered<DivuvavezaExtrasRepository>(),
+    for (bool bound : {registry.isRegistered<StudyExtrasDb>(), registry.isRegistered<StudyExtrasRepository>(),
                        registry.isRegistered<IrabRepository>(), registry.isRegistered<IrabClassicRepository>(),
                        registry.isRegistered<BalaghaRepository>(), registry.isRegistered<WaqafatRepository>(),
                        registry.isRegistered<AyahTopicsRepository>(), registry.isRegistered<WordMeaningsRepository>()})
         EXPECT_TRUE(bound);
 
-    DivuvavezaDb& db = registry.find<DivuvavezaDb>();
-    EXPECT_EQ(&db, &DivuvavezaDb::instance());
-    EXPECT_TRUE(awaitTask(DivuvavezaExtrasRepository::instance().ahkam(2, 5)).isEmpty());
-    EXPECT_EQ(db.state(), DivuvavezaDb::State::missing);
+    StudyExtrasDb& db = registry.find<StudyExtrasDb>();
+    EXPECT_EQ(&db, &StudyExtrasDb::instance());
+    EXPECT_TRUE(awaitTask(StudyExtrasRepository::instance().ahkam(2, 5)).isEmpty());
+    EXPECT_EQ(db.state(), StudyExtrasDb::State::missing);
     ASSERT_TRUE(db.problem().has_value());
     EXPECT_EQ(*db.problem(), QStringLiteral("The study database is not installed (assets/data/divuvaveza_data.db)"));
     EXPECT_FALSE(awaitTask(WordMeaningsRepository::instance().isAvailable()));
@@ -52,7 +52,7 @@ TEST(StudyStoresApp, TheProgramSaysWhichStudyDatabasesAreNotInstalled) {
 TEST(StudyStoresApp, InstalledStudyDatabasesAnswerThroughTheRegistry) {
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());
-    fixtures::buildDatabaseFromFile(QDir(Sqlite::databasesPath()).filePath(QLatin1String(DivuvavezaDb::kFileName)),
+    fixtures::buildDatabaseFromFile(QDir(Sqlite::databasesPath()).filePath(QLatin1String(StudyExtrasDb::kFileName)),
                                     QStringLiteral("data/study/study_fixture.sql"));
     const QDir documents(AppPaths::documents());
     fixtures::buildDatabaseFromFile(documents.filePath(QLatin1String(IrabClassicRepository::kFileName)),
@@ -63,10 +63,10 @@ TEST(StudyStoresApp, InstalledStudyDatabasesAnswerThroughTheRegistry) {
     marker.close();
 
     QList<qint64> ids;
-    for (const StudyNote& note : awaitTask(DivuvavezaExtrasRepository::instance().ahkam(2, 5))) ids.append(note.id);
+    for (const StudyNote& note : awaitTask(StudyExtrasRepository::instance().ahkam(2, 5))) ids.append(note.id);
     EXPECT_EQ(ids, (QList<qint64>{30, 32, 31}));
-    EXPECT_EQ(DivuvavezaDb::instance().state(), DivuvavezaDb::State::open);
-    EXPECT_FALSE(DivuvavezaDb::instance().problem().has_value());
+    EXPECT_EQ(StudyExtrasDb::instance().state(), StudyExtrasDb::State::open);
+    EXPECT_FALSE(StudyExtrasDb::instance().problem().has_value());
     EXPECT_EQ(awaitTask(IrabRepository::instance().getFullIrab(10, 4)), QStringLiteral("تُعرب مع الآية 1 و3 أعلاه."));
     EXPECT_EQ(awaitTask(BalaghaRepository::instance().getNotes(2, 1)).size(), 2);
     EXPECT_EQ(awaitTask(WaqafatRepository::instance().getNotes(2, 1)).size(), 4);

@@ -61,7 +61,7 @@ const QByteArray& compiledPage() {
 
 MushafRecolourMap mapOf(int i) {
     const auto& all = MushafPalettes::everyPalette();
-    return mushafRecolourMap(libyanMushafInks(*all[size_t(i) % all.size()]));
+    return mushafRecolourMap(mushafInks(*all[size_t(i) % all.size()]));
 }
 
 // Until the slots' probes answered, within a second.

@@ -81,7 +81,7 @@ void BM_RepositoryDayPath(benchmark::State& state) {
         for (size_t i = 0; i < cities.size(); ++i) {
             const int day = 1 + int(n % 28), month = 1 + int((n / 28) % 12);
             benchmark::DoNotOptimize(
-                computePrayerTimesWithDuviz(method, cities[i], places[i], day, month, offsets, 2025));
+                computePrayerTimesWithAdhan(method, cities[i], places[i], day, month, offsets, 2025));
             ++n;
         }
     }

@@ -1,5 +1,5 @@
 #include "features/quran_audio/ayah_timing.h"
-#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/server_word_timing_repository.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,7 @@ using std::chrono::microseconds;
 // over the whole surah, as the position tick does during seeks and plays.
 struct SurahFixture {
     QList<AyahTiming> ayahs;
-    NemoSurahAlignment alignment;
+    SurahWordAlignment alignment;
     std::vector<microseconds> positions;
 
     SurahFixture() {

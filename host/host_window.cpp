@@ -166,7 +166,7 @@ void HostWindow::iconEvent(IconEvent event) {
 
 QList<IconMenuItem> HostWindow::iconMenuItems() const {
     QList<IconMenuItem> items;
-    if (m_duvizPlaying && !m_stopLabel.isEmpty()) {
+    if (m_adhanPlaying && !m_stopLabel.isEmpty()) {
         items.append(IconMenuItem{stopCommand, m_stopLabel, false});
         items.append(IconMenuItem{});
     }
@@ -187,7 +187,7 @@ void HostWindow::menuCommand(int id) {
         exitProgram();
         break;
     case stopCommand:
-        sendStopDuviz();
+        sendStopAdhan();
         break;
     default:
         break;
@@ -196,10 +196,10 @@ void HostWindow::menuCommand(int id) {
 
 // Fire and forget: the host never waits for the application, so a library
 // that does not answer cannot hold the icon menu or the window up.
-void HostWindow::sendStopDuviz() {
+void HostWindow::sendStopAdhan() {
     if (!m_desktopChannel || !m_viewController || !m_viewController->engine()) return;
     m_viewController->messenger().send(desktopChannelName,
-                                       StandardMethodCodec::encodeMethodCall({QStringLiteral("stopDuviz"), {}}));
+                                       StandardMethodCodec::encodeMethodCall({QLatin1String(desktop_channel::kStopAdhan), {}}));
 }
 
 // Exit ends the program: a playing adhan is stopped first (the voice must
@@ -209,7 +209,7 @@ void HostWindow::exitProgram() {
     if (m_exitPending) return;
     m_exitPending = true;
     m_quitting = true;
-    if (!m_duvizPlaying || !m_desktopChannel || !m_viewController || !m_viewController->engine()) {
+    if (!m_adhanPlaying || !m_desktopChannel || !m_viewController || !m_viewController->engine()) {
         finishExit();
         return;
     }
@@ -222,7 +222,7 @@ void HostWindow::exitProgram() {
     // A library that does not answer cannot hold the exit up.
     QTimer::singleShot(kStopOnExitMs, m_viewController.get(), finish);
     m_viewController->messenger().send(desktopChannelName,
-                                       StandardMethodCodec::encodeMethodCall({QStringLiteral("stopDuviz"), {}}),
+                                       StandardMethodCodec::encodeMethodCall({QLatin1String(desktop_channel::kStopAdhan), {}}),
                                        [finish](const QByteArray&) { finish(); });
 }
 
@@ -293,8 +293,8 @@ MethodResult HostWindow::handleDesktopCall(const MethodCall& call) {
     const QString& method = call.method;
     const bool isMap = isOfType(call.arguments, QMetaType::QVariantMap);
 
-    if (method == QLatin1String("duvizStarted")) {
-        m_duvizPlaying = true;
+    if (method == QLatin1String(desktop_channel::kAdhanStarted)) {
+        m_adhanPlaying = true;
         if (isMap) {
             const QVariantMap map = call.arguments.toMap();
             m_stopLabel = argumentText(map, QStringLiteral("stopLabel"));
@@ -304,11 +304,11 @@ MethodResult HostWindow::handleDesktopCall(const MethodCall& call) {
         }
         return MethodResult::success();
     }
-    if (method == QLatin1String("duvizStopped")) {
-        m_duvizPlaying = false;
+    if (method == QLatin1String(desktop_channel::kAdhanStopped)) {
+        m_adhanPlaying = false;
         return MethodResult::success();
     }
-    if (method == QLatin1String("getLaunchAtSignIn")) {
+    if (method == QLatin1String(desktop_channel::kGetLaunchAtSignIn)) {
         // Only an entry that starts this very executable counts: one left by
         // a moved or older copy would start something else, or nothing.
         const auto entry = m_platform.signInEntry();
@@ -316,7 +316,7 @@ MethodResult HostWindow::handleDesktopCall(const MethodCall& call) {
         const bool current = entry && !path.isEmpty() && entry->compare(signInCommand(path), pathCase) == 0;
         return MethodResult::success(current);
     }
-    if (method == QLatin1String("setLaunchAtSignIn")) return setLaunchAtSignIn(call.arguments);
+    if (method == QLatin1String(desktop_channel::kSetLaunchAtSignIn)) return setLaunchAtSignIn(call.arguments);
     return MethodResult::notImplemented();
 }
 

@@ -4,6 +4,7 @@
 #include "host/view_controller.h"
 #include "platform/channel/method_channel.h"
 #include "platform/engine/engine.h"
+#include "platform/channel/desktop_channel.h"
 
 #include <QSize>
 #include <QString>
@@ -12,7 +13,7 @@
 #include <memory>
 
 // The name of the channel between the host and the application library.
-inline const QString desktopChannelName = QStringLiteral("com.corvantis.duviz/desktop");
+inline const QString desktopChannelName = QLatin1String(desktop_channel::kName);
 
 // The first `maxUnits` UTF-16 units of `text`, shortened further to the last
 // whole character so that a cut never splits a pair or a grapheme.
@@ -65,7 +66,7 @@ public:
     MethodChannel* desktopChannel() const { return m_desktopChannel.get(); }
     bool startMaximized() const { return m_startMaximized; }
     bool startHidden() const { return m_startHidden; }
-    bool duvizPlaying() const { return m_duvizPlaying; }
+    bool adhanPlaying() const { return m_adhanPlaying; }
     const QString& stopLabel() const { return m_stopLabel; }
     bool quitting() const { return m_quitting; }
     bool shownOnce() const { return m_shownOnce; }
@@ -81,7 +82,7 @@ private:
     void onFirstFrame();
     void applyTitleBarTheme();
     void openIconMenu();
-    void sendStopDuviz();
+    void sendStopAdhan();
     void exitProgram();
     void finishExit();
     MethodResult setLaunchAtSignIn(const QVariant& argument);
@@ -92,7 +93,7 @@ private:
     std::unique_ptr<ViewController> m_viewController;
     bool m_startMaximized = false;
     std::unique_ptr<MethodChannel> m_desktopChannel;
-    bool m_duvizPlaying = false;
+    bool m_adhanPlaying = false;
     QString m_stopLabel;
     bool m_startHidden = false;
     bool m_quitting = false;

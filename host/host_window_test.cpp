@@ -253,10 +253,10 @@ TEST_F(HostWindowTest, MenuOffersTheStopItemFirstOnlyWhileAnAdhanPlaysWithALabel
         EXPECT_EQ(open->id, 1) << c.name;
     }
     EXPECT_EQ(window->stopLabel(), stopText);
-    EXPECT_FALSE(window->duvizPlaying());
+    EXPECT_FALSE(window->adhanPlaying());
 }
 
-TEST_F(HostWindowTest, StopItemSendsStopDuvizWithoutWaitingForAnAnswer) {
+TEST_F(HostWindowTest, StopItemSendsStopAdhanWithoutWaitingForAnAnswer) {
     start();
     QStringList received;
     // An application that takes the call and never answers it.
@@ -424,7 +424,7 @@ TEST_F(HostWindowTest, TitleBarFollowsTheLightThemeValue) {
     EXPECT_EQ(platform.log, QStringList({u"dark 1"_qs, u"dark 0"_qs}));
 }
 
-TEST_F(HostWindowTest, DuvizBalloonOnlyWhileHiddenOrMinimisedWithCutTexts) {
+TEST_F(HostWindowTest, AdhanBalloonOnlyWhileHiddenOrMinimisedWithCutTexts) {
     start();
     pastFirstFrame();  // past the first frame, which shows the window
     const QString longTitle = QString(70, QLatin1Char('t'));
@@ -455,7 +455,7 @@ TEST_F(HostWindowTest, DuvizBalloonOnlyWhileHiddenOrMinimisedWithCutTexts) {
         EXPECT_TRUE(r.isSuccess()) << c.name;
         EXPECT_TRUE(r.value.isNull()) << c.name;
         EXPECT_EQ(platform.log, c.expected.isEmpty() ? QStringList() : QStringList{c.expected}) << c.name;
-        EXPECT_TRUE(window->duvizPlaying());
+        EXPECT_TRUE(window->adhanPlaying());
     }
     // Missing or non-text values become empty texts, and the label is emptied.
     platform.visible = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/doziv_app.h"
+#include "app/sabelune_app.h"
 #include "app/router.h"
 #include "app/startup_sequence.h"
 #include "app/startup_steps.h"
@@ -111,7 +111,7 @@ public:
 
     QWidget& window() const { return *m_window; }
     HostEngine& engine() const { return *m_engine; }
-    DozivApp* root() const { return m_window->findChild<DozivApp*>(); }
+    SabeluneApp* root() const { return m_window->findChild<SabeluneApp*>(); }
     Router& router() const { return root()->router(); }
     ShellScreen* shell() const { return qobject_cast<ShellScreen*>(router().currentPage()); }
     HomeScreen* home() const {

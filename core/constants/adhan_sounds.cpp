@@ -1,20 +1,20 @@
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 
 #include <QSet>
 
 #include <algorithm>
 
-bool DuvizSoundOption::usesSystemNotificationSound() const {
+bool AdhanSoundOption::usesSystemNotificationSound() const {
     return id == QLatin1String("system_notification");
 }
 
-bool DuvizSoundOption::isSilent() const {
+bool AdhanSoundOption::isSilent() const {
     if (usesSystemNotificationSound() || isDownloadableVoice) return false;
     return !assetPath || !soundResource;
 }
 
-DuvizSoundOption DuvizSoundOption::copyWith(const Changes& changes) const {
-    DuvizSoundOption copy = *this;
+AdhanSoundOption AdhanSoundOption::copyWith(const Changes& changes) const {
+    AdhanSoundOption copy = *this;
     if (changes.soundResource) copy.soundResource = changes.soundResource;
     if (changes.cutSoundName) copy.cutSoundName = changes.cutSoundName;
     if (changes.durationSeconds) copy.durationSeconds = changes.durationSeconds;
@@ -23,8 +23,8 @@ DuvizSoundOption DuvizSoundOption::copyWith(const Changes& changes) const {
     return copy;
 }
 
-DuvizSoundOption DuvizVoiceInfo::toOption() const {
-    DuvizSoundOption option;
+AdhanSoundOption AdhanVoiceInfo::toOption() const {
+    AdhanSoundOption option;
     option.id = id;
     option.label = name;
     option.subtitle = subtitle;
@@ -34,7 +34,7 @@ DuvizSoundOption DuvizVoiceInfo::toOption() const {
     return option;
 }
 
-namespace DuvizSounds {
+namespace AdhanSounds {
 
 namespace {
 
@@ -45,8 +45,8 @@ struct Row {
 };
 
 // Sounds whose file is their id followed by ".mp3".
-QList<DuvizSoundOption> fromRows(std::initializer_list<Row> rows) {
-    QList<DuvizSoundOption> list;
+QList<AdhanSoundOption> fromRows(std::initializer_list<Row> rows) {
+    QList<AdhanSoundOption> list;
     for (const Row& row : rows) {
         const QString id = QString::fromUtf8(row.id);
         list.append(assetSound(id, QString::fromUtf8(row.label), id + QStringLiteral(".mp3"),
@@ -55,12 +55,12 @@ QList<DuvizSoundOption> fromRows(std::initializer_list<Row> rows) {
     return list;
 }
 
-QList<DuvizVoiceInfo>& catalogVoicesStorage() {
-    static QList<DuvizVoiceInfo> voices;
+QList<AdhanVoiceInfo>& catalogVoicesStorage() {
+    static QList<AdhanVoiceInfo> voices;
     return voices;
 }
 
-std::optional<DuvizSoundOption> findByResource(const QList<DuvizSoundOption>& list,
+std::optional<AdhanSoundOption> findByResource(const QList<AdhanSoundOption>& list,
                                                const QString& resource) {
     for (const auto& option : list) {
         if (option.soundResource == resource) return option;
@@ -68,14 +68,14 @@ std::optional<DuvizSoundOption> findByResource(const QList<DuvizSoundOption>& li
     return std::nullopt;
 }
 
-DuvizSoundOption firstAudible(const QList<DuvizSoundOption>& list) {
+AdhanSoundOption firstAudible(const QList<AdhanSoundOption>& list) {
     for (const auto& option : list) {
         if (!option.isSilent()) return option;
     }
     return silent();
 }
 
-DuvizSoundOption findById(const QList<DuvizSoundOption>& list, const QString& id) {
+AdhanSoundOption findById(const QList<AdhanSoundOption>& list, const QString& id) {
     for (const auto& option : list) {
         if (option.id == id) return option;
     }
@@ -84,9 +84,9 @@ DuvizSoundOption findById(const QList<DuvizSoundOption>& list, const QString& id
 
 }  // namespace
 
-DuvizSoundOption assetSound(const QString& id, const QString& label, const QString& fileName,
+AdhanSoundOption assetSound(const QString& id, const QString& label, const QString& fileName,
                             double seconds, std::optional<QString> subtitle) {
-    DuvizSoundOption option;
+    AdhanSoundOption option;
     option.id = id;
     option.label = label;
     option.subtitle = std::move(subtitle);
@@ -98,9 +98,9 @@ DuvizSoundOption assetSound(const QString& id, const QString& label, const QStri
     return option;
 }
 
-const DuvizSoundOption& silent() {
-    static const DuvizSoundOption option = [] {
-        DuvizSoundOption o;
+const AdhanSoundOption& silent() {
+    static const AdhanSoundOption option = [] {
+        AdhanSoundOption o;
         o.id = QStringLiteral("silent");
         o.label = QStringLiteral("بدون صوت");
         o.subtitle = QStringLiteral("يعرض التنبيه بدون صوت");
@@ -109,9 +109,9 @@ const DuvizSoundOption& silent() {
     return option;
 }
 
-const DuvizSoundOption& systemNotification() {
-    static const DuvizSoundOption option = [] {
-        DuvizSoundOption o;
+const AdhanSoundOption& systemNotification() {
+    static const AdhanSoundOption option = [] {
+        AdhanSoundOption o;
         o.id = QStringLiteral("system_notification");
         o.label = QStringLiteral("صوت النظام");
         o.subtitle = QStringLiteral("نغمة التنبيه الافتراضية للجهاز");
@@ -120,15 +120,15 @@ const DuvizSoundOption& systemNotification() {
     return option;
 }
 
-const DuvizSoundOption& fajrAlarm() {
-    static const DuvizSoundOption option =
+const AdhanSoundOption& fajrAlarm() {
+    static const AdhanSoundOption option =
         assetSound(QStringLiteral("fajr_alarm"), QStringLiteral("تنبيه فجر قصير"),
                    QStringLiteral("fajr_alarm.mp3"), 1.68);
     return option;
 }
 
-const QList<DuvizSoundOption>& toneReminderSounds() {
-    static const QList<DuvizSoundOption> list = fromRows({
+const QList<AdhanSoundOption>& toneReminderSounds() {
+    static const QList<AdhanSoundOption> list = fromRows({
         {"ring1", "نغمة ١", 29.04},
         {"ring2", "نغمة ٢", 29.18},
         {"ring3", "نغمة ٣", 29.41},
@@ -148,8 +148,8 @@ const QList<DuvizSoundOption>& toneReminderSounds() {
     return list;
 }
 
-const QList<DuvizSoundOption>& prayerSpecificBeforeSounds() {
-    static const QList<DuvizSoundOption> list = fromRows({
+const QList<AdhanSoundOption>& prayerSpecificBeforeSounds() {
+    static const QList<AdhanSoundOption> list = fromRows({
         {"before_prayer_fajr", "قبل الفجر", 2.36},
         {"before_prayer_dhuhr", "قبل الظهر", 2.3},
         {"before_prayer_asr", "قبل العصر", 2.38},
@@ -161,8 +161,8 @@ const QList<DuvizSoundOption>& prayerSpecificBeforeSounds() {
     return list;
 }
 
-const QList<DuvizSoundOption>& prayerSpecificAfterSounds() {
-    static const QList<DuvizSoundOption> list = fromRows({
+const QList<AdhanSoundOption>& prayerSpecificAfterSounds() {
+    static const QList<AdhanSoundOption> list = fromRows({
         {"after_prayer_fajr", "بعد الفجر", 2.52},
         {"after_prayer_dhuhr", "بعد الظهر", 2.4},
         {"after_prayer_asr", "بعد العصر", 2.82},
@@ -173,16 +173,16 @@ const QList<DuvizSoundOption>& prayerSpecificAfterSounds() {
     return list;
 }
 
-const QList<DuvizSoundOption>& eqamaSounds() {
-    static const QList<DuvizSoundOption> list = fromRows({
+const QList<AdhanSoundOption>& eqamaSounds() {
+    static const QList<AdhanSoundOption> list = fromRows({
         {"eqama1", "إقامة مطولة", 29.52},
         {"eqama2", "إقامة قصيرة", 6.43},
     });
     return list;
 }
 
-const QList<DuvizSoundOption>& adhkarNotificationSounds() {
-    static const QList<DuvizSoundOption> list = fromRows({
+const QList<AdhanSoundOption>& adhkarNotificationSounds() {
+    static const QList<AdhanSoundOption> list = fromRows({
         {"morning_azkar1", "أذكار الصباح ١", 2.09},
         {"morning_azkar2", "أذكار الصباح ٢", 6.19},
         {"evening_azkar1", "أذكار المساء ١", 1.93},
@@ -192,8 +192,8 @@ const QList<DuvizSoundOption>& adhkarNotificationSounds() {
     return list;
 }
 
-const QList<DuvizSoundOption>& specialReminderSounds() {
-    static const QList<DuvizSoundOption> list = fromRows({
+const QList<AdhanSoundOption>& specialReminderSounds() {
+    static const QList<AdhanSoundOption> list = fromRows({
         {"last_third", "الثلث الأخير", 2.04},
         {"midnight", "منتصف الليل", 2.64},
         {"jumaa_hour", "ساعة الجمعة", 2.74},
@@ -202,8 +202,8 @@ const QList<DuvizSoundOption>& specialReminderSounds() {
     return list;
 }
 
-const QList<DuvizSoundOption>& fastingNotificationSounds() {
-    static const QList<DuvizSoundOption> list = fromRows({
+const QList<AdhanSoundOption>& fastingNotificationSounds() {
+    static const QList<AdhanSoundOption> list = fromRows({
         {"monday_fasting", "صيام الإثنين", 3.22},
         {"thursday_fasting", "صيام الخميس", 3.38},
         {"white_days", "الأيام البيض", 4.27},
@@ -212,25 +212,25 @@ const QList<DuvizSoundOption>& fastingNotificationSounds() {
     return list;
 }
 
-const QList<DuvizSoundOption>& beforeAthanReminderSounds() {
-    static const QList<DuvizSoundOption> list =
-        QList<DuvizSoundOption>{silent()} + prayerSpecificBeforeSounds() + toneReminderSounds();
+const QList<AdhanSoundOption>& beforeAthanReminderSounds() {
+    static const QList<AdhanSoundOption> list =
+        QList<AdhanSoundOption>{silent()} + prayerSpecificBeforeSounds() + toneReminderSounds();
     return list;
 }
 
-const QList<DuvizSoundOption>& shurouqReminderSounds() {
-    static const QList<DuvizSoundOption> list =
-        QList<DuvizSoundOption>{silent(), systemNotification()} + toneReminderSounds();
+const QList<AdhanSoundOption>& shurouqReminderSounds() {
+    static const QList<AdhanSoundOption> list =
+        QList<AdhanSoundOption>{silent(), systemNotification()} + toneReminderSounds();
     return list;
 }
 
-const QList<DuvizSoundOption>& iqamahReminderSounds() {
-    static const QList<DuvizSoundOption> list = QList<DuvizSoundOption>{silent()} + eqamaSounds() +
+const QList<AdhanSoundOption>& iqamahReminderSounds() {
+    static const QList<AdhanSoundOption> list = QList<AdhanSoundOption>{silent()} + eqamaSounds() +
                                                 prayerSpecificAfterSounds() + toneReminderSounds();
     return list;
 }
 
-DuvizSoundOption announceDuvizSoundFor(PrayerName prayer, bool jumuah) {
+AdhanSoundOption announceAdhanSoundFor(PrayerName prayer, bool jumuah) {
     QString key;
     double seconds = 0;
     switch (prayer) {
@@ -254,10 +254,10 @@ DuvizSoundOption announceDuvizSoundFor(PrayerName prayer, bool jumuah) {
                       QStringLiteral("تنبيه صوتي قصير باسم الصلاة"));
 }
 
-const QList<DuvizVoiceInfo>& builtInDuvizVoices() {
+const QList<AdhanVoiceInfo>& builtInAdhanVoices() {
     // The full adhans carry neutral ids of their own; catalogue voices with
     // the same id take their place.
-    static const QList<DuvizVoiceInfo> list = [] {
+    static const QList<AdhanVoiceInfo> list = [] {
         struct Full {
             const char* id;
             const char* name;
@@ -271,9 +271,9 @@ const QList<DuvizVoiceInfo>& builtInDuvizVoices() {
             {"adhan_7", "أذان ٧", 114.86, 18.7},  {"adhan_8", "أذان ٨", 192.84, 32.3},
             {"adhan_9", "أذان ٩", 165.83, 24.9},  {"adhan_10", "أذان ١٠", 91.25, 12.1},
         };
-        QList<DuvizVoiceInfo> voices;
+        QList<AdhanVoiceInfo> voices;
         for (const Full& f : full) {
-            DuvizVoiceInfo v;
+            AdhanVoiceInfo v;
             v.id = QString::fromUtf8(f.id);
             v.name = QString::fromUtf8(f.name);
             v.seconds = f.seconds;
@@ -283,7 +283,7 @@ const QList<DuvizVoiceInfo>& builtInDuvizVoices() {
         voices[0].subtitle = QStringLiteral("أذان ليبي واضح");
         voices[1].fajrVariant = QStringLiteral("adhan_2_fajr");
 
-        DuvizVoiceInfo fajrOfTwo;
+        AdhanVoiceInfo fajrOfTwo;
         fajrOfTwo.id = QStringLiteral("adhan_2_fajr");
         fajrOfTwo.name = voices[1].name + QStringLiteral(" (فجر)");
         fajrOfTwo.subtitle = QStringLiteral("يتضمن الصلاة خير من النوم");
@@ -292,7 +292,7 @@ const QList<DuvizVoiceInfo>& builtInDuvizVoices() {
         fajrOfTwo.isFajr = true;
         voices.append(fajrOfTwo);
 
-        DuvizVoiceInfo salah;
+        AdhanVoiceInfo salah;
         salah.id = QStringLiteral("heya_salah");
         salah.name = QStringLiteral("حي على الصلاة");
         salah.subtitle = QStringLiteral("نداء قصير");
@@ -300,7 +300,7 @@ const QList<DuvizVoiceInfo>& builtInDuvizVoices() {
         salah.isFajr = true;
         voices.append(salah);
 
-        DuvizVoiceInfo falah;
+        AdhanVoiceInfo falah;
         falah.id = QStringLiteral("heya_falah");
         falah.name = QStringLiteral("حي على الفلاح");
         falah.subtitle = QStringLiteral("نداء قصير");
@@ -312,36 +312,36 @@ const QList<DuvizVoiceInfo>& builtInDuvizVoices() {
     return list;
 }
 
-const QList<DuvizVoiceInfo>& catalogDuvizVoices() { return catalogVoicesStorage(); }
+const QList<AdhanVoiceInfo>& catalogAdhanVoices() { return catalogVoicesStorage(); }
 
-void setCatalogDuvizVoices(QList<DuvizVoiceInfo> voices) {
+void setCatalogAdhanVoices(QList<AdhanVoiceInfo> voices) {
     catalogVoicesStorage() = std::move(voices);
 }
 
-QList<DuvizVoiceInfo> duvizVoices() {
-    QList<DuvizVoiceInfo> voices = catalogVoicesStorage();
+QList<AdhanVoiceInfo> adhanVoices() {
+    QList<AdhanVoiceInfo> voices = catalogVoicesStorage();
     QSet<QString> ids;
     for (const auto& v : voices) ids.insert(v.id);
-    for (const auto& v : builtInDuvizVoices()) {
+    for (const auto& v : builtInAdhanVoices()) {
         if (!ids.contains(v.id)) voices.append(v);
     }
     return voices;
 }
 
-QList<DuvizSoundOption> normalDuvizSounds() {
-    QList<DuvizSoundOption> list{silent()};
-    for (const auto& v : duvizVoices()) {
+QList<AdhanSoundOption> normalAdhanSounds() {
+    QList<AdhanSoundOption> list{silent()};
+    for (const auto& v : adhanVoices()) {
         if (!v.isFajr) list.append(v.toOption());
     }
     return list;
 }
 
-QList<DuvizSoundOption> fajrDuvizSounds() {
-    const QList<DuvizVoiceInfo> voices = duvizVoices();
+QList<AdhanSoundOption> fajrAdhanSounds() {
+    const QList<AdhanVoiceInfo> voices = adhanVoices();
     QSet<QString> ids;
     for (const auto& v : voices) ids.insert(v.id);
 
-    QList<DuvizSoundOption> list{silent()};
+    QList<AdhanSoundOption> list{silent()};
     for (const auto& v : voices) {
         if (v.isFajr) list.append(v.toOption());
     }
@@ -355,25 +355,25 @@ QList<DuvizSoundOption> fajrDuvizSounds() {
     return list;
 }
 
-const QList<DuvizSoundOption>& reminderSoundsForPrayer(PrayerName prayer) {
+const QList<AdhanSoundOption>& reminderSoundsForPrayer(PrayerName prayer) {
     return prayer == PrayerName::shurouq ? shurouqReminderSounds() : beforeAthanReminderSounds();
 }
 
-QList<DuvizSoundOption> duvizSoundsForPrayer(PrayerName prayer, bool fajrWithSubh) {
-    QList<DuvizSoundOption> base = (prayer == PrayerName::fajr && fajrWithSubh)
-                                       ? fajrDuvizSounds()
-                                       : normalDuvizSounds();
+QList<AdhanSoundOption> adhanSoundsForPrayer(PrayerName prayer, bool fajrWithSubh) {
+    QList<AdhanSoundOption> base = (prayer == PrayerName::fajr && fajrWithSubh)
+                                       ? fajrAdhanSounds()
+                                       : normalAdhanSounds();
     if (prayer == PrayerName::shurouq) return base;
-    base.insert(1, announceDuvizSoundFor(prayer));
+    base.insert(1, announceAdhanSoundFor(prayer));
     return base;
 }
 
-DuvizSoundOption defaultDuvizSoundForPrayer(PrayerName prayer) {
+AdhanSoundOption defaultAdhanSoundForPrayer(PrayerName prayer) {
     if (prayer == PrayerName::shurouq) return systemNotification();
-    return announceDuvizSoundFor(prayer);
+    return announceAdhanSoundFor(prayer);
 }
 
-DuvizSoundOption beforeDefaultForPrayer(PrayerName prayer) {
+AdhanSoundOption beforeDefaultForPrayer(PrayerName prayer) {
     if (prayer == PrayerName::shurouq) return systemNotification();
     const auto& list = beforeAthanReminderSounds();
     if (auto found = findByResource(list, QStringLiteral("before_prayer_") + prayerNameKey(prayer)))
@@ -381,7 +381,7 @@ DuvizSoundOption beforeDefaultForPrayer(PrayerName prayer) {
     return firstAudible(list);
 }
 
-DuvizSoundOption afterDefaultForPrayer(PrayerName prayer) {
+AdhanSoundOption afterDefaultForPrayer(PrayerName prayer) {
     const auto& list = iqamahReminderSounds();
     const QString resource = prayer == PrayerName::shurouq
                                  ? QStringLiteral("short_sound")
@@ -390,67 +390,67 @@ DuvizSoundOption afterDefaultForPrayer(PrayerName prayer) {
     return firstAudible(list);
 }
 
-DuvizSoundOption defaultJumuahPreAthanSound() {
+AdhanSoundOption defaultJumuahPreAthanSound() {
     return findByResource(beforeAthanReminderSounds(), QStringLiteral("before_prayer_jumaa"))
         .value_or(firstAudible(beforeAthanReminderSounds()));
 }
 
-DuvizSoundOption defaultJumuahIqamahSound() {
+AdhanSoundOption defaultJumuahIqamahSound() {
     return findByResource(iqamahReminderSounds(), QStringLiteral("after_prayer_jumaa"))
         .value_or(firstAudible(iqamahReminderSounds()));
 }
 
-DuvizSoundOption defaultGeneralNotificationSound() {
+AdhanSoundOption defaultGeneralNotificationSound() {
     return findById(toneReminderSounds(), QStringLiteral("short_sound"));
 }
 
-DuvizSoundOption defaultMorningAdhkarSound() { return adhkarNotificationSounds().at(0); }
+AdhanSoundOption defaultMorningAdhkarSound() { return adhkarNotificationSounds().at(0); }
 
-DuvizSoundOption defaultEveningAdhkarSound() { return adhkarNotificationSounds().at(2); }
+AdhanSoundOption defaultEveningAdhkarSound() { return adhkarNotificationSounds().at(2); }
 
-DuvizSoundOption defaultSpecialReminderSound(const QString& kind) {
+AdhanSoundOption defaultSpecialReminderSound(const QString& kind) {
     return findById(specialReminderSounds(), kind == QLatin1String("friday_pre_maghrib")
                                                  ? QStringLiteral("jumaa_hour")
                                                  : QStringLiteral("last_third"));
 }
 
-DuvizSoundOption defaultFastingReminderSound(const QString& kind) {
+AdhanSoundOption defaultFastingReminderSound(const QString& kind) {
     QString id = QStringLiteral("monday_fasting");
     if (kind == QLatin1String("thursday")) id = QStringLiteral("thursday_fasting");
     else if (kind == QLatin1String("white_days")) id = QStringLiteral("white_days");
     return findById(fastingNotificationSounds(), id);
 }
 
-DuvizSoundOption jumuahDuvizSound(const DuvizSoundOption& option) {
-    if (option.id == QLatin1String("on_prayer")) return announceDuvizSoundFor(PrayerName::dhuhr, true);
+AdhanSoundOption jumuahAdhanSound(const AdhanSoundOption& option) {
+    if (option.id == QLatin1String("on_prayer")) return announceAdhanSoundFor(PrayerName::dhuhr, true);
     return option;
 }
 
-DuvizSoundOption duvizSoundForScheduledSlot(PrayerName prayer, const QDate& date,
-                                            const DuvizSoundOption& option) {
+AdhanSoundOption adhanSoundForScheduledSlot(PrayerName prayer, const QDate& date,
+                                            const AdhanSoundOption& option) {
     if (prayer == PrayerName::dhuhr && date.isValid() && date.dayOfWeek() == Qt::Friday)
-        return jumuahDuvizSound(option);
+        return jumuahAdhanSound(option);
     return option;
 }
 
-DuvizSoundOption playableDuvizSound(const DuvizSoundOption& option, const DuvizVoiceLookup& lookup,
-                                    PrayerName prayer, bool shortDuviz) {
+AdhanSoundOption playableAdhanSound(const AdhanSoundOption& option, const AdhanVoiceLookup& lookup,
+                                    PrayerName prayer, bool shortAdhan) {
     if (!option.isDownloadableVoice || option.filePath) return option;
-    const std::optional<DuvizVoiceLocal> local = lookup ? lookup(option.id) : std::nullopt;
+    const std::optional<AdhanVoiceLocal> local = lookup ? lookup(option.id) : std::nullopt;
     if (!local) {
         if (prayer == PrayerName::shurouq) return option;
-        return announceDuvizSoundFor(prayer);
+        return announceAdhanSoundFor(prayer);
     }
-    DuvizSoundOption::Changes changes;
+    AdhanSoundOption::Changes changes;
     changes.filePath = local->audioPath;
     if (local->iosCut) {
         changes.soundResource = local->iosCut;
         changes.cutSoundName = local->iosCut;
     }
-    const DuvizSoundOption installed = option.copyWith(changes);
-    if (!shortDuviz || !installed.takbirEndSeconds) return installed;
+    const AdhanSoundOption installed = option.copyWith(changes);
+    if (!shortAdhan || !installed.takbirEndSeconds) return installed;
 
-    DuvizSoundOption::Changes cut;
+    AdhanSoundOption::Changes cut;
     if (const auto name = local->iosTakbir ? local->iosTakbir : local->iosCut) {
         cut.soundResource = name;
         cut.cutSoundName = name;
@@ -460,9 +460,9 @@ DuvizSoundOption playableDuvizSound(const DuvizSoundOption& option, const DuvizV
     return installed.copyWith(cut);
 }
 
-int duvizVolumePayload(bool followDevice, qint64 percent) {
+int adhanVolumePayload(bool followDevice, qint64 percent) {
     if (followDevice) return -1;
     return static_cast<int>(std::clamp<qint64>(percent, 0, 100));
 }
 
-}  // namespace DuvizSounds
+}  // namespace AdhanSounds

@@ -11,7 +11,7 @@
 
 // One choosable sound: an asset tone, an adhan voice (downloaded on demand),
 // or one of the pseudo-sounds "silent" and "system_notification".
-struct DuvizSoundOption {
+struct AdhanSoundOption {
     QString id;
     QString label;
     std::optional<QString> subtitle;
@@ -35,13 +35,13 @@ struct DuvizSoundOption {
         std::optional<QString> filePath;
         std::optional<double> playUntilSeconds;
     };
-    DuvizSoundOption copyWith(const Changes& changes) const;
+    AdhanSoundOption copyWith(const Changes& changes) const;
 
-    bool operator==(const DuvizSoundOption&) const = default;
+    bool operator==(const AdhanSoundOption&) const = default;
 };
 
 // One adhan voice, built in or read from the voice catalogue.
-struct DuvizVoiceInfo {
+struct AdhanVoiceInfo {
     QString id;
     QString name;
     std::optional<QString> subtitle;
@@ -50,81 +50,81 @@ struct DuvizVoiceInfo {
     bool isFajr = false;                 // offered for fajr only
     std::optional<QString> fajrVariant;  // id of this voice's fajr version
 
-    DuvizSoundOption toOption() const;
-    bool operator==(const DuvizVoiceInfo&) const = default;
+    AdhanSoundOption toOption() const;
+    bool operator==(const AdhanVoiceInfo&) const = default;
 };
 
 // Where an installed voice lives on disk; the cut names exist only where
 // the platform keeps a notification-sounds folder.
-struct DuvizVoiceLocal {
+struct AdhanVoiceLocal {
     QString audioPath;
     std::optional<QString> iosCut;
     std::optional<QString> iosTakbir;
 };
 
 // The voice store's look-up by voice id; none when not installed.
-using DuvizVoiceLookup = std::function<std::optional<DuvizVoiceLocal>(const QString& id)>;
+using AdhanVoiceLookup = std::function<std::optional<AdhanVoiceLocal>(const QString& id)>;
 
 // The fixed sound lists and the rules that turn a choice into a playable
 // sound. Lists are built once on first use; only the catalogue voices
 // change, whenever the voice store reads a catalogue. UI thread only.
-namespace DuvizSounds {
+namespace AdhanSounds {
 
 inline const QString kAssetFolder = QStringLiteral("assets/audio/notification");
 
-DuvizSoundOption assetSound(const QString& id, const QString& label, const QString& fileName,
+AdhanSoundOption assetSound(const QString& id, const QString& label, const QString& fileName,
                             double seconds, std::optional<QString> subtitle = std::nullopt);
 
-const DuvizSoundOption& silent();
-const DuvizSoundOption& systemNotification();
-const DuvizSoundOption& fajrAlarm();
+const AdhanSoundOption& silent();
+const AdhanSoundOption& systemNotification();
+const AdhanSoundOption& fajrAlarm();
 
-const QList<DuvizSoundOption>& toneReminderSounds();
-const QList<DuvizSoundOption>& prayerSpecificBeforeSounds();
-const QList<DuvizSoundOption>& prayerSpecificAfterSounds();
-const QList<DuvizSoundOption>& eqamaSounds();
-const QList<DuvizSoundOption>& adhkarNotificationSounds();
-const QList<DuvizSoundOption>& specialReminderSounds();
-const QList<DuvizSoundOption>& fastingNotificationSounds();
-const QList<DuvizSoundOption>& beforeAthanReminderSounds();
-const QList<DuvizSoundOption>& shurouqReminderSounds();
-const QList<DuvizSoundOption>& iqamahReminderSounds();
+const QList<AdhanSoundOption>& toneReminderSounds();
+const QList<AdhanSoundOption>& prayerSpecificBeforeSounds();
+const QList<AdhanSoundOption>& prayerSpecificAfterSounds();
+const QList<AdhanSoundOption>& eqamaSounds();
+const QList<AdhanSoundOption>& adhkarNotificationSounds();
+const QList<AdhanSoundOption>& specialReminderSounds();
+const QList<AdhanSoundOption>& fastingNotificationSounds();
+const QList<AdhanSoundOption>& beforeAthanReminderSounds();
+const QList<AdhanSoundOption>& shurouqReminderSounds();
+const QList<AdhanSoundOption>& iqamahReminderSounds();
 
 // The short spoken announcement of a prayer ("on_prayer"); with `jumuah`
 // set, dhuhr announces the Friday prayer. Shurouq has none: asking for it
 // gives the system sound, its default.
-DuvizSoundOption announceDuvizSoundFor(PrayerName prayer, bool jumuah = false);
+AdhanSoundOption announceAdhanSoundFor(PrayerName prayer, bool jumuah = false);
 
-const QList<DuvizVoiceInfo>& builtInDuvizVoices();
-const QList<DuvizVoiceInfo>& catalogDuvizVoices();
-void setCatalogDuvizVoices(QList<DuvizVoiceInfo> voices);  // the voice store
+const QList<AdhanVoiceInfo>& builtInAdhanVoices();
+const QList<AdhanVoiceInfo>& catalogAdhanVoices();
+void setCatalogAdhanVoices(QList<AdhanVoiceInfo> voices);  // the voice store
 // Catalogue voices in order, then each built-in whose id they do not use.
-QList<DuvizVoiceInfo> duvizVoices();
-QList<DuvizSoundOption> normalDuvizSounds();
-QList<DuvizSoundOption> fajrDuvizSounds();
+QList<AdhanVoiceInfo> adhanVoices();
+QList<AdhanSoundOption> normalAdhanSounds();
+QList<AdhanSoundOption> fajrAdhanSounds();
 
-const QList<DuvizSoundOption>& reminderSoundsForPrayer(PrayerName prayer);
-QList<DuvizSoundOption> duvizSoundsForPrayer(PrayerName prayer, bool fajrWithSubh);
-DuvizSoundOption defaultDuvizSoundForPrayer(PrayerName prayer);
-DuvizSoundOption beforeDefaultForPrayer(PrayerName prayer);
-DuvizSoundOption afterDefaultForPrayer(PrayerName prayer);
-DuvizSoundOption defaultJumuahPreAthanSound();
-DuvizSoundOption defaultJumuahIqamahSound();
-DuvizSoundOption defaultGeneralNotificationSound();
-DuvizSoundOption defaultMorningAdhkarSound();
-DuvizSoundOption defaultEveningAdhkarSound();
-DuvizSoundOption defaultSpecialReminderSound(const QString& kind);
-DuvizSoundOption defaultFastingReminderSound(const QString& kind);
+const QList<AdhanSoundOption>& reminderSoundsForPrayer(PrayerName prayer);
+QList<AdhanSoundOption> adhanSoundsForPrayer(PrayerName prayer, bool fajrWithSubh);
+AdhanSoundOption defaultAdhanSoundForPrayer(PrayerName prayer);
+AdhanSoundOption beforeDefaultForPrayer(PrayerName prayer);
+AdhanSoundOption afterDefaultForPrayer(PrayerName prayer);
+AdhanSoundOption defaultJumuahPreAthanSound();
+AdhanSoundOption defaultJumuahIqamahSound();
+AdhanSoundOption defaultGeneralNotificationSound();
+AdhanSoundOption defaultMorningAdhkarSound();
+AdhanSoundOption defaultEveningAdhkarSound();
+AdhanSoundOption defaultSpecialReminderSound(const QString& kind);
+AdhanSoundOption defaultFastingReminderSound(const QString& kind);
 
-DuvizSoundOption jumuahDuvizSound(const DuvizSoundOption& option);
-DuvizSoundOption duvizSoundForScheduledSlot(PrayerName prayer, const QDate& date,
-                                            const DuvizSoundOption& option);
+AdhanSoundOption jumuahAdhanSound(const AdhanSoundOption& option);
+AdhanSoundOption adhanSoundForScheduledSlot(PrayerName prayer, const QDate& date,
+                                            const AdhanSoundOption& option);
 // Resolves a chosen adhan sound to what can be played now: an installed
 // voice gets its file (cut at the end of the opening takbir with the short
 // adhan on); a missing voice falls back to the prayer's announcement.
-DuvizSoundOption playableDuvizSound(const DuvizSoundOption& option, const DuvizVoiceLookup& lookup,
-                                    PrayerName prayer, bool shortDuviz);
+AdhanSoundOption playableAdhanSound(const AdhanSoundOption& option, const AdhanVoiceLookup& lookup,
+                                    PrayerName prayer, bool shortAdhan);
 // -1 when the device volume is followed, else the percent within 0..100.
-int duvizVolumePayload(bool followDevice, qint64 percent);
+int adhanVolumePayload(bool followDevice, qint64 percent);
 
-}  // namespace DuvizSounds
+}  // namespace AdhanSounds

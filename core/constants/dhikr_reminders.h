@@ -5,9 +5,9 @@
 
 #include <array>
 
-// Ids of the eight short doziv reminders, in their fixed order. They form
+// Ids of the eight short dhikr reminders, in their fixed order. They form
 // the preference keys of each reminder's switch and frequency.
-inline const QStringList& dozivReminderOptionIds() {
+inline const QStringList& dhikrReminderOptionIds() {
     static const QStringList ids{
         QStringLiteral("subhan_allah"),       QStringLiteral("alhamdulillah"),
         QStringLiteral("la_ilaha_illa_allah"), QStringLiteral("allahu_akbar"),
@@ -16,8 +16,8 @@ inline const QStringList& dozivReminderOptionIds() {
     return ids;
 }
 
-// How often a doziv reminder comes.
-enum class DozivReminderFrequency {
+// How often a dhikr reminder comes.
+enum class DhikrReminderFrequency {
     every5Minutes,
     every10Minutes,
     every15Minutes,
@@ -29,40 +29,40 @@ enum class DozivReminderFrequency {
     onceDaily,
 };
 
-inline constexpr std::array<DozivReminderFrequency, 9> kDozivReminderFrequencies{
-    DozivReminderFrequency::every5Minutes,  DozivReminderFrequency::every10Minutes,
-    DozivReminderFrequency::every15Minutes, DozivReminderFrequency::every20Minutes,
-    DozivReminderFrequency::every30Minutes, DozivReminderFrequency::hourly,
-    DozivReminderFrequency::threeTimesDaily, DozivReminderFrequency::twiceDaily,
-    DozivReminderFrequency::onceDaily};
+inline constexpr std::array<DhikrReminderFrequency, 9> kDhikrReminderFrequencies{
+    DhikrReminderFrequency::every5Minutes,  DhikrReminderFrequency::every10Minutes,
+    DhikrReminderFrequency::every15Minutes, DhikrReminderFrequency::every20Minutes,
+    DhikrReminderFrequency::every30Minutes, DhikrReminderFrequency::hourly,
+    DhikrReminderFrequency::threeTimesDaily, DhikrReminderFrequency::twiceDaily,
+    DhikrReminderFrequency::onceDaily};
 
 // The stored text of a frequency.
-inline QString dozivReminderFrequencyKey(DozivReminderFrequency frequency) {
+inline QString dhikrReminderFrequencyKey(DhikrReminderFrequency frequency) {
     switch (frequency) {
-    case DozivReminderFrequency::every5Minutes: return QStringLiteral("every_5_minutes");
-    case DozivReminderFrequency::every10Minutes: return QStringLiteral("every_10_minutes");
-    case DozivReminderFrequency::every15Minutes: return QStringLiteral("every_15_minutes");
-    case DozivReminderFrequency::every20Minutes: return QStringLiteral("every_20_minutes");
-    case DozivReminderFrequency::every30Minutes: return QStringLiteral("every_30_minutes");
-    case DozivReminderFrequency::hourly: return QStringLiteral("hourly");
-    case DozivReminderFrequency::threeTimesDaily: return QStringLiteral("three_times_daily");
-    case DozivReminderFrequency::twiceDaily: return QStringLiteral("twice_daily");
-    case DozivReminderFrequency::onceDaily: return QStringLiteral("once_daily");
+    case DhikrReminderFrequency::every5Minutes: return QStringLiteral("every_5_minutes");
+    case DhikrReminderFrequency::every10Minutes: return QStringLiteral("every_10_minutes");
+    case DhikrReminderFrequency::every15Minutes: return QStringLiteral("every_15_minutes");
+    case DhikrReminderFrequency::every20Minutes: return QStringLiteral("every_20_minutes");
+    case DhikrReminderFrequency::every30Minutes: return QStringLiteral("every_30_minutes");
+    case DhikrReminderFrequency::hourly: return QStringLiteral("hourly");
+    case DhikrReminderFrequency::threeTimesDaily: return QStringLiteral("three_times_daily");
+    case DhikrReminderFrequency::twiceDaily: return QStringLiteral("twice_daily");
+    case DhikrReminderFrequency::onceDaily: return QStringLiteral("once_daily");
     }
     return QStringLiteral("hourly");
 }
 
 // The frequency stored as `key`; an unknown text reads as hourly.
-inline DozivReminderFrequency dozivReminderFrequencyFromKey(const QString& key) {
-    for (auto frequency : kDozivReminderFrequencies) {
-        if (dozivReminderFrequencyKey(frequency) == key) return frequency;
+inline DhikrReminderFrequency dhikrReminderFrequencyFromKey(const QString& key) {
+    for (auto frequency : kDhikrReminderFrequencies) {
+        if (dhikrReminderFrequencyKey(frequency) == key) return frequency;
     }
-    return DozivReminderFrequency::hourly;
+    return DhikrReminderFrequency::hourly;
 }
 
-// One planned doziv reminder, as handed to the notification planner.
-struct DozivReminderSchedule {
+// One planned dhikr reminder, as handed to the notification planner.
+struct DhikrReminderSchedule {
     QString optionId;
-    DozivReminderFrequency frequency = DozivReminderFrequency::hourly;
-    bool operator==(const DozivReminderSchedule&) const = default;
+    DhikrReminderFrequency frequency = DhikrReminderFrequency::hourly;
+    bool operator==(const DhikrReminderSchedule&) const = default;
 };

@@ -65,7 +65,7 @@ QString AlarmService::newAlarmId() {
     return id;
 }
 
-int AlarmService::effectiveAlarmRepeatCount(int count, bool soundIsDuviz) {
-    if (count < 1 && soundIsDuviz) return 1;
+int AlarmService::effectiveAlarmRepeatCount(int count, bool soundIsAdhan) {
+    if (count < 1 && soundIsAdhan) return 1;
     return count < 0 ? 0 : count;
 }

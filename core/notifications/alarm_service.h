@@ -30,5 +30,5 @@ public:
     // A random version-4 UUID in lower-case hexadecimal, 8-4-4-4-12.
     static QString newAlarmId();
     // An adhan alarm rings at least once; a count is never negative.
-    static int effectiveAlarmRepeatCount(int count, bool soundIsDuviz);
+    static int effectiveAlarmRepeatCount(int count, bool soundIsAdhan);
 };

@@ -14,12 +14,12 @@ namespace {
 TEST(AlarmServiceTest, EffectiveRepeatCount) {
     struct Case {
         int count;
-        bool duviz;
+        bool adhan;
         int expected;
     };
     for (const Case c : {Case{0, true, 1}, Case{0, false, 0}, Case{-2, false, 0}, Case{-2, true, 1}, Case{3, true, 3},
                          Case{3, false, 3}}) {
-        EXPECT_EQ(AlarmService::effectiveAlarmRepeatCount(c.count, c.duviz), c.expected) << c.count << " " << c.duviz;
+        EXPECT_EQ(AlarmService::effectiveAlarmRepeatCount(c.count, c.adhan), c.expected) << c.count << " " << c.adhan;
     }
 }
 

@@ -76,7 +76,7 @@ QString whereLocalTime(const Label& label) {
 
 // ----- prayer alerts
 
-NotificationText preDuviz(const QDateTime& t, const Label& label, qint64 n, PrayerName slot) {
+NotificationText preAdhan(const QDateTime& t, const Label& label, qint64 n, PrayerName slot) {
     const QString w = whereIn(label);
     if (slot == PrayerName::shurouq) {
         if (english()) {
@@ -98,7 +98,7 @@ NotificationText preDuviz(const QDateTime& t, const Label& label, qint64 n, Pray
                      QLatin1Char('.'));
 }
 
-NotificationText duviz(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah,
+NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah,
                        PrayerName slot) {
     const QString name = prayerName(slot, date);
     const QString l = whereLocalTime(label);
@@ -296,17 +296,17 @@ NotificationText rawatib(const QString& key) {
 
 // ----- the desktop adhan notice
 
-QString desktopDuvizBody() { return pick(u"انقر لفتح التطبيق وإيقاف الأذان.", u"Click to open the app and stop the adhan."); }
-QString desktopStopDuviz() { return pick(u"إيقاف الأذان", u"Stop the adhan"); }
+QString desktopAdhanBody() { return pick(u"انقر لفتح التطبيق وإيقاف الأذان.", u"Click to open the app and stop the adhan."); }
+QString desktopStopAdhan() { return pick(u"إيقاف الأذان", u"Stop the adhan"); }
 
 // ----- channels
 
-QString channelDuviz() { return pick(u"الأذان", u"Duviz"); }
-QString channelPreDuviz() { return pick(u"قبل الأذان", u"Before the adhan"); }
+QString channelAdhan() { return pick(u"الأذان", u"Adhan"); }
+QString channelPreAdhan() { return pick(u"قبل الأذان", u"Before the adhan"); }
 QString channelIqama() { return pick(u"الإقامة", u"Iqama"); }
 QString channelPrayerTimes() { return pick(u"أوقات الصلاة", u"Prayer times"); }
 QString channelAdhkar() { return pick(u"تنبيهات الأذكار", u"Adhkar reminders"); }
-QString channelDoziv() { return pick(u"تذكيرات الذكر", u"Doziv reminders"); }
+QString channelDhikr() { return pick(u"تذكيرات الذكر", u"Dhikr reminders"); }
 QString channelGeneral() { return pick(u"تذكيرات عامة", u"General reminders"); }
 QString channelRawatib() { return pick(u"السنن الرواتب", u"Sunnah prayers"); }
 QString channelKhatma() { return pick(u"تذكير الختمة", u"Khatma reminders"); }
@@ -317,8 +317,8 @@ QString channelFriday() { return pick(u"تذكيرات الجمعة", u"Friday r
 QString channelNawafil() { return pick(u"تذكيرات النوافل", u"Voluntary prayer reminders"); }
 QString channelOccasions() { return pick(u"المناسبات الإسلامية", u"Islamic occasions"); }
 QString channelSilent(const QString& name) { return name + pick(u" (صامت)", u" (silent)"); }
-QString channelDuvizDescription() { return pick(u"أذان كل صلاة في وقتها حسب مدينتك.", u"Each prayer's adhan on time for your city."); }
-QString channelPreDuvizDescription() {
+QString channelAdhanDescription() { return pick(u"أذان كل صلاة في وقتها حسب مدينتك.", u"Each prayer's adhan on time for your city."); }
+QString channelPreAdhanDescription() {
     return pick(u"تنبيه قبل الأذان وقبل الشروق بدقائق.", u"A few minutes before the adhan and before sunrise.");
 }
 QString channelIqamaDescription() { return pick(u"تنبيه عند الإقامة وبعد الشروق.", u"At the iqama, and after sunrise."); }

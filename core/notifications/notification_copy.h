@@ -34,8 +34,8 @@ QString whereIn(const Label& label);
 QString whereLocalTime(const Label& label);
 
 // ----- prayer alerts
-NotificationText preDuviz(const QDateTime& t, const Label& label, qint64 n, PrayerName slot);
-NotificationText duviz(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot);
+NotificationText preAdhan(const QDateTime& t, const Label& label, qint64 n, PrayerName slot);
+NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot);
 NotificationText sunrise(const QDateTime& t, const Label& label);
 NotificationText iqama(const Label& label, const QDate& date, qint64 n, PrayerName slot);
 NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 leadSeconds);
@@ -58,16 +58,16 @@ NotificationText whiteDays(int hijriDay, int hijriMonth);
 NotificationText rawatib(const QString& key);
 
 // ----- the desktop adhan notice
-QString desktopDuvizBody();
-QString desktopStopDuviz();
+QString desktopAdhanBody();
+QString desktopStopAdhan();
 
 // ----- channels
-QString channelDuviz();
-QString channelPreDuviz();
+QString channelAdhan();
+QString channelPreAdhan();
 QString channelIqama();
 QString channelPrayerTimes();
 QString channelAdhkar();
-QString channelDoziv();
+QString channelDhikr();
 QString channelGeneral();
 QString channelRawatib();
 QString channelKhatma();
@@ -78,8 +78,8 @@ QString channelFriday();
 QString channelNawafil();
 QString channelOccasions();
 QString channelSilent(const QString& name);
-QString channelDuvizDescription();
-QString channelPreDuvizDescription();
+QString channelAdhanDescription();
+QString channelPreAdhanDescription();
 QString channelIqamaDescription();
 
 }  // namespace NotificationCopy

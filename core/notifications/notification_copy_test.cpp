@@ -105,18 +105,18 @@ TEST_F(NotificationCopyTest, PrayerAlertTexts) {
     const auto cases = [&] {
         QList<Case> all;
         language(u"ar"_s);
-        all.append({u"ar"_s, NotificationCopy::preDuviz(asr, city, 5, PrayerName::asr), u"اقترب أذان العصر"_s,
+        all.append({u"ar"_s, NotificationCopy::preAdhan(asr, city, 5, PrayerName::asr), u"اقترب أذان العصر"_s,
                     u"بقيت 5 دقائق على الأذان، الساعة 15:20 في طرابلس."_s});
-        all.append({u"ar"_s, NotificationCopy::duviz(city, kSaturday, asr.addSecs(600), PrayerName::asr), u"أذان العصر"_s,
+        all.append({u"ar"_s, NotificationCopy::adhan(city, kSaturday, asr.addSecs(600), PrayerName::asr), u"أذان العصر"_s,
                     u"حان الآن وقت صلاة العصر حسب التوقيت المحلي في طرابلس. الإقامة الساعة 15:30."_s});
         all.append({u"ar"_s, NotificationCopy::iqama(std::nullopt, kFriday, 10, PrayerName::dhuhr), u"إقامة صلاة الجمعة"_s,
                     u"مضت 10 دقائق على أذان الجمعة، وحان وقت الإقامة."_s});
         all.append({u"ar"_s, NotificationCopy::sunrise(QDateTime(kSaturday, QTime(7, 1)), city), u"الشروق"_s,
                     u"أشرقت الشمس الساعة 07:01 في طرابلس، وانتهى وقت الفجر."_s});
         language(u"en"_s);
-        all.append({u"en"_s, NotificationCopy::duviz(std::nullopt, kFriday, std::nullopt, PrayerName::dhuhr),
+        all.append({u"en"_s, NotificationCopy::adhan(std::nullopt, kFriday, std::nullopt, PrayerName::dhuhr),
                     u"Jumuah adhan"_s, u"It is time for Jumuah by your local time."_s});
-        all.append({u"en"_s, NotificationCopy::preDuviz(dhuhr, std::nullopt, 1, PrayerName::dhuhr),
+        all.append({u"en"_s, NotificationCopy::preAdhan(dhuhr, std::nullopt, 1, PrayerName::dhuhr),
                     u"Jumuah adhan soon"_s, u"1 minute to the adhan, at 12:30."_s});
         all.append({u"en"_s, NotificationCopy::iqama(std::nullopt, kSaturday, 20, PrayerName::shurouq),
                     u"After sunrise"_s, u"20 minutes since sunrise."_s});
@@ -151,10 +151,10 @@ TEST_F(NotificationCopyTest, RawatibFallsBackToTheGeneralTexts) {
 
 TEST_F(NotificationCopyTest, ChannelNamesFollowTheLanguage) {
     language(u"ar"_s);
-    EXPECT_EQ(NotificationCopy::channelSilent(NotificationCopy::channelDuviz()), u"الأذان (صامت)"_s);
+    EXPECT_EQ(NotificationCopy::channelSilent(NotificationCopy::channelAdhan()), u"الأذان (صامت)"_s);
     language(u"en"_s);
-    EXPECT_EQ(NotificationCopy::channelSilent(NotificationCopy::channelDuviz()), u"Duviz (silent)"_s);
-    EXPECT_EQ(NotificationCopy::desktopStopDuviz(), u"Stop the adhan"_s);
+    EXPECT_EQ(NotificationCopy::channelSilent(NotificationCopy::channelAdhan()), u"Adhan (silent)"_s);
+    EXPECT_EQ(NotificationCopy::desktopStopAdhan(), u"Stop the adhan"_s);
 }
 
 }  // namespace

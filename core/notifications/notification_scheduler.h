@@ -26,7 +26,7 @@ struct NotificationRequest {
     bool playSound = true;
     bool alarmClass = false;
     InterruptionLevel interruption = InterruptionLevel::platformDefault;
-    std::optional<QString> iosDuvizShortSound;
+    std::optional<QString> iosAdhanShortSound;
     bool iosSilentInForeground = false;
     std::optional<qint64> timeoutMs;
     bool exact = true;

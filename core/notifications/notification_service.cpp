@@ -5,6 +5,7 @@
 #include "core/notifications/notification_copy.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
+#include "core/notifications/notification_channel_ids.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -16,24 +17,24 @@ int NotificationService::alertAutoHideMinutes = 0;
 
 namespace {
 
-const QString kDuvizPrefix = QStringLiteral("duviz_v3_");
-const QString kPreDuvizPrefix = QStringLiteral("pre_duviz_v3_");
+const QString kAdhanPrefix = QLatin1String(notification_channel_ids::kAdhanPrefix);
+const QString kPreAdhanPrefix = QLatin1String(notification_channel_ids::kPreAdhanPrefix);
 const QString kIqamahPrefix = QStringLiteral("iqamah_v3_");
-const QString kReminderPrefix = QStringLiteral("doziv_reminder_v3_");
+const QString kReminderPrefix = QLatin1String(notification_channel_ids::kDhikrReminderPrefix);
 
 int slotIndex(PrayerName slot) { return static_cast<int>(slot); }
 
-int duvizId(int day, PrayerName slot) { return 100000 + 1000 * day + slotIndex(slot); }
-int preDuvizId(int day, PrayerName slot) { return 100100 + 1000 * day + slotIndex(slot); }
+int adhanId(int day, PrayerName slot) { return 100000 + 1000 * day + slotIndex(slot); }
+int preAdhanId(int day, PrayerName slot) { return 100100 + 1000 * day + slotIndex(slot); }
 int iqamahId(int day, PrayerName slot) { return 100200 + 1000 * day + slotIndex(slot); }
 int firstFajrId(int day) { return 100300 + 1000 * day; }
 
-bool longSound(const DuvizSoundOption& sound) { return sound.durationSeconds.value_or(0) > 30; }
+bool longSound(const AdhanSoundOption& sound) { return sound.durationSeconds.value_or(0) > 30; }
 
 // A voice that is not on disk cannot ring from a notification; the short
 // announcement of the prayer rings instead.
-DuvizSoundOption ringableDuvizSound(const DuvizSoundOption& sound, PrayerName slot) {
-    if (sound.isDownloadableVoice && !sound.filePath) return DuvizSounds::announceDuvizSoundFor(slot);
+AdhanSoundOption ringableAdhanSound(const AdhanSoundOption& sound, PrayerName slot) {
+    if (sound.isDownloadableVoice && !sound.filePath) return AdhanSounds::announceAdhanSoundFor(slot);
     return sound;
 }
 
@@ -58,7 +59,7 @@ const QList<int>& NotificationService::allPrayerBlockIds() {
         QList<int> all;
         for (int d = 0; d < kMaxDays; ++d) {
             for (PrayerName slot : kAllPrayerNames) {
-                all << duvizId(d, slot) << preDuvizId(d, slot) << iqamahId(d, slot);
+                all << adhanId(d, slot) << preAdhanId(d, slot) << iqamahId(d, slot);
             }
             all << firstFajrId(d);
         }
@@ -69,11 +70,11 @@ const QList<int>& NotificationService::allPrayerBlockIds() {
 
 std::optional<qint64> NotificationService::androidTimeoutAfterFor(const QString& prefix) {
     if (alertAutoHideMinutes < 1) return std::nullopt;
-    if (prefix == kDuvizPrefix || prefix == kIqamahPrefix) return qint64(alertAutoHideMinutes) * 60000;
+    if (prefix == kAdhanPrefix || prefix == kIqamahPrefix) return qint64(alertAutoHideMinutes) * 60000;
     return std::nullopt;
 }
 
-QString NotificationService::iosDuvizShortSoundFor(PrayerName slot, bool friday, const DuvizSoundOption& sound) {
+QString NotificationService::iosAdhanShortSoundFor(PrayerName slot, bool friday, const AdhanSoundOption& sound) {
     if (sound.cutSoundName && !sound.cutSoundName->isEmpty()) return *sound.cutSoundName;
     if (friday) return QStringLiteral("on_prayer_jumaa");
     switch (slot) {
@@ -94,7 +95,7 @@ QList<PlannedAlert> NotificationService::planPrayerAlerts(const QList<PlannedAle
     // budget goes to the adhans first.
     const auto claim = [&now](const PlannedAlert& e) {
         const qint64 seconds = now.secsTo(e.at);
-        return e.isDuviz ? seconds : seconds * 4;
+        return e.isAdhan ? seconds : seconds * 4;
     };
     QList<PlannedAlert> sorted = entries;
     std::stable_sort(sorted.begin(), sorted.end(), [&](const PlannedAlert& a, const PlannedAlert& b) {
@@ -126,17 +127,17 @@ NotificationRequest NotificationService::notificationDetails(const AlertPlan& al
         r.channelId = prefix + *alert.soundResource;
         r.channelName = alert.channelName.value_or(NotificationCopy::channelAdhkar());
     }
-    if (prefix == kDuvizPrefix) r.channelDescription = NotificationCopy::channelDuvizDescription();
-    else if (prefix == kPreDuvizPrefix) r.channelDescription = NotificationCopy::channelPreDuvizDescription();
+    if (prefix == kAdhanPrefix) r.channelDescription = NotificationCopy::channelAdhanDescription();
+    else if (prefix == kPreAdhanPrefix) r.channelDescription = NotificationCopy::channelPreAdhanDescription();
     else if (prefix == kIqamahPrefix) r.channelDescription = NotificationCopy::channelIqamaDescription();
     r.soundResource = alert.soundResource;
     if (alert.soundResource) r.androidSound = *alert.soundResource + QStringLiteral(".mp3");
-    if (alert.iosDuvizShortSound) r.iosSound = *alert.iosDuvizShortSound + QStringLiteral(".caf");
+    if (alert.iosAdhanShortSound) r.iosSound = *alert.iosAdhanShortSound + QStringLiteral(".caf");
     else if (alert.playSound && alert.soundResource) r.iosSound = *alert.soundResource + QStringLiteral(".caf");
     r.playSound = alert.playSound;
     r.alarmClass = alert.alarmClass;
     r.interruption = alert.interruption;
-    r.iosDuvizShortSound = alert.iosDuvizShortSound;
+    r.iosAdhanShortSound = alert.iosAdhanShortSound;
     r.iosSilentInForeground = alert.iosSilentInForeground;
     r.timeoutMs = androidTimeoutAfterFor(prefix);
     r.exact = exact;
@@ -279,31 +280,31 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
         bool& flag;
         ~PassEnd() { flag = false; }
     } passEnd{m_inPrayerPass};
-    m_duvizCopies.clear();
+    m_adhanCopies.clear();
     m_canScheduleExact.reset();
     const QDateTime now = Clock::get().now().toLocalTime();
     QList<Candidate> candidates;
     bool keepBlock = false;
 
-    const auto add = [&candidates](const QDateTime& at, int id, bool isDuviz, AlertPlan alert, bool hasCopy) {
+    const auto add = [&candidates](const QDateTime& at, int id, bool isAdhan, AlertPlan alert, bool hasCopy) {
         alert.id = id;
         alert.at = at;
-        candidates.append(Candidate{PlannedAlert{at, id, isDuviz}, std::move(alert), hasCopy});
+        candidates.append(Candidate{PlannedAlert{at, id, isAdhan}, std::move(alert), hasCopy});
     };
     // An adhan or first-fajr alert: an alarm on the adhan channel, and a long
     // voice gets a short one where the platform cuts long sounds.
-    const auto duvizAlert = [](const NotificationText& text, const std::optional<DuvizSoundOption>& sound,
+    const auto adhanAlert = [](const NotificationText& text, const std::optional<AdhanSoundOption>& sound,
                                PrayerName slot, bool friday) {
         AlertPlan alert;
-        alert.channelPrefix = kDuvizPrefix;
-        alert.channelName = NotificationCopy::channelDuviz();
+        alert.channelPrefix = kAdhanPrefix;
+        alert.channelName = NotificationCopy::channelAdhan();
         alert.title = text.title;
         alert.body = text.body;
         alert.alarmClass = true;
         alert.interruption = InterruptionLevel::timeSensitive;
         alert.setSound(sound);
         if (sound && longSound(*sound)) {
-            alert.iosDuvizShortSound = iosDuvizShortSoundFor(slot, friday, *sound);
+            alert.iosAdhanShortSound = iosAdhanShortSoundFor(slot, friday, *sound);
             alert.iosSilentInForeground = true;
         }
         return alert;
@@ -318,63 +319,63 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
             const bool friday = slot == PrayerName::dhuhr && date.dayOfWeek() == Qt::Friday;
             const bool atOn = slot == PrayerName::shurouq ? false
                               : friday                    ? input.jumuahEnabled
-                                                          : input.atDuviz.value(slot, false);
+                                                          : input.atAdhan.value(slot, false);
             const bool gate = slot == PrayerName::shurouq ? input.sunriseEnabled : atOn;
             const bool alarmed = input.alarmPrayers.contains(slot) && input.alarmedDays.contains(d);
-            const bool duvizPlanned = atOn && !alarmed;
+            const bool adhanPlanned = atOn && !alarmed;
             const int pre = friday ? input.jumuahPreMinutes : input.preMinutes.value(slot, 0);
             const int iq = friday ? input.jumuahIqamahMinutes : input.iqamahMinutes.value(slot, 0);
 
-            if (duvizPlanned && t <= now && now < t.addSecs(kOnScreenSeconds)) keepBlock = true;
+            if (adhanPlanned && t <= now && now < t.addSecs(kOnScreenSeconds)) keepBlock = true;
 
             if (pre > 0 && gate && t.addSecs(-60LL * pre) > now) {
-                DuvizSoundOption sound = input.preSounds.contains(slot) ? input.preSounds.value(slot)
-                                                                        : DuvizSounds::beforeDefaultForPrayer(slot);
+                AdhanSoundOption sound = input.preSounds.contains(slot) ? input.preSounds.value(slot)
+                                                                        : AdhanSounds::beforeDefaultForPrayer(slot);
                 if (friday && !sound.isSilent() && sound.soundResource == QStringLiteral("before_prayer_dhuhr")) {
-                    sound = DuvizSounds::defaultJumuahPreAthanSound();
+                    sound = AdhanSounds::defaultJumuahPreAthanSound();
                 }
-                const NotificationText text = NotificationCopy::preDuviz(t, input.cityLabel, pre, slot);
+                const NotificationText text = NotificationCopy::preAdhan(t, input.cityLabel, pre, slot);
                 AlertPlan alert;
-                alert.channelPrefix = kPreDuvizPrefix;
-                alert.channelName = NotificationCopy::channelPreDuviz();
+                alert.channelPrefix = kPreAdhanPrefix;
+                alert.channelName = NotificationCopy::channelPreAdhan();
                 alert.title = text.title;
                 alert.body = text.body;
                 alert.interruption = InterruptionLevel::timeSensitive;
                 alert.setSound(sound);
-                add(t.addSecs(-60LL * pre), preDuvizId(d, slot), false, alert, false);
+                add(t.addSecs(-60LL * pre), preAdhanId(d, slot), false, alert, false);
             }
 
             if (t > now) {
                 if (slot == PrayerName::shurouq && input.sunriseEnabled) {
                     const NotificationText text = NotificationCopy::sunrise(t, input.cityLabel);
                     AlertPlan alert;
-                    alert.channelPrefix = kPreDuvizPrefix;
-                    alert.channelName = NotificationCopy::channelPreDuviz();
+                    alert.channelPrefix = kPreAdhanPrefix;
+                    alert.channelName = NotificationCopy::channelPreAdhan();
                     alert.title = text.title;
                     alert.body = text.body;
                     alert.interruption = InterruptionLevel::timeSensitive;
-                    std::optional<DuvizSoundOption> sound;
+                    std::optional<AdhanSoundOption> sound;
                     if (input.preSounds.contains(slot)) sound = input.preSounds.value(slot);
                     alert.setSound(sound);
-                    add(t, duvizId(d, PrayerName::shurouq), false, alert, false);
-                } else if (duvizPlanned) {
+                    add(t, adhanId(d, PrayerName::shurouq), false, alert, false);
+                } else if (adhanPlanned) {
                     const std::optional<QDateTime> iqamahAt =
                         iq >= 1 ? std::optional<QDateTime>(t.addSecs(60LL * iq)) : std::nullopt;
-                    const NotificationText text = NotificationCopy::duviz(input.cityLabel, date, iqamahAt, slot);
-                    std::optional<DuvizSoundOption> sound;
-                    if (input.duvizSounds.contains(slot)) {
-                        sound = ringableDuvizSound(input.duvizSounds.value(slot), slot);
-                        if (friday) sound = DuvizSounds::jumuahDuvizSound(*sound);
+                    const NotificationText text = NotificationCopy::adhan(input.cityLabel, date, iqamahAt, slot);
+                    std::optional<AdhanSoundOption> sound;
+                    if (input.adhanSounds.contains(slot)) {
+                        sound = ringableAdhanSound(input.adhanSounds.value(slot), slot);
+                        if (friday) sound = AdhanSounds::jumuahAdhanSound(*sound);
                     }
-                    add(t, duvizId(d, slot), true, duvizAlert(text, sound, slot, friday), true);
+                    add(t, adhanId(d, slot), true, adhanAlert(text, sound, slot, friday), true);
                 }
             }
 
             if (iq > 0 && gate && t.addSecs(60LL * iq) > now) {
-                DuvizSoundOption sound = input.iqamahSounds.contains(slot) ? input.iqamahSounds.value(slot)
-                                                                           : DuvizSounds::afterDefaultForPrayer(slot);
+                AdhanSoundOption sound = input.iqamahSounds.contains(slot) ? input.iqamahSounds.value(slot)
+                                                                           : AdhanSounds::afterDefaultForPrayer(slot);
                 if (friday && !sound.isSilent() && sound.soundResource == QStringLiteral("after_prayer_dhuhr")) {
-                    sound = DuvizSounds::defaultJumuahIqamahSound();
+                    sound = AdhanSounds::defaultJumuahIqamahSound();
                 }
                 const NotificationText text = NotificationCopy::iqama(input.cityLabel, date, iq, slot);
                 AlertPlan alert;
@@ -394,12 +395,12 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
             if (f && *f < fajr) {
                 if (*f <= now && now < f->addSecs(kOnScreenSeconds)) keepBlock = true;
                 if (*f > now) {
-                    std::optional<DuvizSoundOption> sound;
-                    if (input.duvizSounds.contains(PrayerName::fajr)) {
-                        sound = ringableDuvizSound(input.duvizSounds.value(PrayerName::fajr), PrayerName::fajr);
+                    std::optional<AdhanSoundOption> sound;
+                    if (input.adhanSounds.contains(PrayerName::fajr)) {
+                        sound = ringableAdhanSound(input.adhanSounds.value(PrayerName::fajr), PrayerName::fajr);
                     }
                     const NotificationText text = NotificationCopy::firstFajr(input.cityLabel, fajr, f->secsTo(fajr));
-                    add(*f, firstFajrId(d), true, duvizAlert(text, sound, PrayerName::fajr, false), true);
+                    add(*f, firstFajrId(d), true, adhanAlert(text, sound, PrayerName::fajr, false), true);
                 }
             }
         }
@@ -422,8 +423,8 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
     for (const PlannedAlert& e : chosen) {
         const Candidate& c = candidates.at(byId.value(e.id));
         co_await scheduleNotification(c.alert);
-        if (c.hasCopy) m_duvizCopies.insert(e.at, DuvizCopy{c.alert.body, e.id, c.alert.title});
-        if (e.isDuviz) ++adhans;
+        if (c.hasCopy) m_adhanCopies.insert(e.at, AdhanCopy{c.alert.body, e.id, c.alert.title});
+        if (e.isAdhan) ++adhans;
     }
 
     QList<PlannedAlert> ascending = chosen;
@@ -454,7 +455,7 @@ QCoro::Task<void> NotificationService::prunePrayerBlock(bool keep, QSet<int> cho
 QCoro::Task<void> NotificationService::scheduleHorizonMaintenanceReminder(QList<PlannedAlert> chosen) {
     QList<PlannedAlert> base;
     for (const PlannedAlert& e : chosen) {
-        if (e.isDuviz) base.append(e);
+        if (e.isAdhan) base.append(e);
     }
     if (base.isEmpty()) base = chosen;
     if (base.isEmpty()) {
@@ -471,7 +472,7 @@ QCoro::Task<void> NotificationService::scheduleHorizonMaintenanceReminder(QList<
         co_return;
     }
     const NotificationText text = NotificationCopy::renew(renew, last);
-    const DuvizSoundOption sound = DuvizSounds::defaultGeneralNotificationSound();
+    const AdhanSoundOption sound = AdhanSounds::defaultGeneralNotificationSound();
     AlertPlan alert;
     alert.channelPrefix = kReminderPrefix;
     alert.channelName = NotificationCopy::channelGeneral();
@@ -563,7 +564,7 @@ QCoro::Task<QString> NotificationService::diagnostics() {
         int adhans = 0;
         QString until = QStringLiteral("-");
         for (const PlannedAlert& e : upcoming) {
-            if (!e.isDuviz) continue;
+            if (!e.isAdhan) continue;
             ++adhans;
             until = stamp(e.at);
         }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 #include "core/constants/prayer_name.h"
 #include "core/notifications/notification_scheduler.h"
 #include "core/notifications/reminders/repeating_notification_scheduler.h"
 #include "core/prayer/prayer_time_model.h"
+#include "core/notifications/notification_channel_ids.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -21,16 +22,16 @@
 struct PlannedAlert {
     QDateTime at;
     int id = 0;
-    bool isDuviz = false;  // an at-adhan or first-fajr alert
+    bool isAdhan = false;  // an at-adhan or first-fajr alert
     bool operator==(const PlannedAlert&) const = default;
 };
 
 // The texts of one planned adhan or first-fajr alert.
-struct DuvizCopy {
+struct AdhanCopy {
     QString body;
     int id = 0;
     QString title;
-    bool operator==(const DuvizCopy&) const = default;
+    bool operator==(const AdhanCopy&) const = default;
 };
 
 // Everything one prayer pass plans from: the days and every alert
@@ -38,22 +39,22 @@ struct DuvizCopy {
 struct PrayerDaysInput {
     QList<PrayerNotificationDay> days;  // today first; at most 14 are used
     bool muteByButtons = true;
-    QMap<PrayerName, DuvizSoundOption> duvizSounds;  // already playable
+    QMap<PrayerName, AdhanSoundOption> adhanSounds;  // already playable
     int volumePayload = -1;
     QSet<int> alarmedDays;              // day indexes that got native alarms
     QList<PrayerName> alarmPrayers;     // prayers with native alarms
     std::optional<QString> cityLabel;
-    QMap<PrayerName, bool> atDuviz;     // the five prayers' at-adhan switches
+    QMap<PrayerName, bool> atAdhan;     // the five prayers' at-adhan switches
     // The first fajr of a day, or none; absent while first fajr is off.
     std::function<std::optional<QDateTime>(const PrayerNotificationDay&)> firstFajrFor;
     QMap<PrayerName, int> iqamahMinutes;
-    QMap<PrayerName, DuvizSoundOption> iqamahSounds;
+    QMap<PrayerName, AdhanSoundOption> iqamahSounds;
     bool jumuahEnabled = false;
     int jumuahIqamahMinutes = 0;
     int jumuahPreMinutes = 0;
     int budget = 160;
     QMap<PrayerName, int> preMinutes;
-    QMap<PrayerName, DuvizSoundOption> preSounds;
+    QMap<PrayerName, AdhanSoundOption> preSounds;
     bool sunriseEnabled = false;
 };
 
@@ -90,7 +91,7 @@ public:
     QCoro::Task<void> cancelAll();
     QCoro::Task<bool> canScheduleExactNotifications();
     static std::optional<qint64> androidTimeoutAfterFor(const QString& prefix);
-    static QString iosDuvizShortSoundFor(PrayerName slot, bool friday, const DuvizSoundOption& sound);
+    static QString iosAdhanShortSoundFor(PrayerName slot, bool friday, const AdhanSoundOption& sound);
     // Every id of the prayer block, day by day: per slot the at-adhan,
     // pre-adhan and iqamah ids, then the day's first-fajr id.
     static const QList<int>& allPrayerBlockIds();
@@ -114,7 +115,7 @@ public:
 
     // The named values of one request; title and body travel with them.
     struct AlertPlan {
-        QString channelPrefix = QStringLiteral("doziv_reminder_v3_");
+        QString channelPrefix = QLatin1String(notification_channel_ids::kDhikrReminderPrefix);
         std::optional<QString> channelName;
         int id = 0;
         QDateTime at;
@@ -124,12 +125,12 @@ public:
         bool playSound = true;
         bool alarmClass = false;
         InterruptionLevel interruption = InterruptionLevel::platformDefault;
-        std::optional<QString> iosDuvizShortSound;
+        std::optional<QString> iosAdhanShortSound;
         bool iosSilentInForeground = false;
 
         // No sound option plays the channel's default; a silent one plays
         // nothing.
-        void setSound(const std::optional<DuvizSoundOption>& sound) {
+        void setSound(const std::optional<AdhanSoundOption>& sound) {
             soundResource = sound ? sound->soundResource : std::nullopt;
             playSound = !sound || !sound->isSilent();
         }
@@ -151,7 +152,7 @@ public:
     const QList<PlannedAlert>& plannedAlerts() const { return m_plannedAlerts; }
     bool hasPlanned() const { return m_hasPlanned; }
     // Title and body of each planned adhan and first-fajr alert by instant.
-    const QMap<QDateTime, DuvizCopy>& duvizCopies() const { return m_duvizCopies; }
+    const QMap<QDateTime, AdhanCopy>& adhanCopies() const { return m_adhanCopies; }
 
 private:
     QCoro::Task<void> prunePrayerBlock(bool keep, QSet<int> chosen);
@@ -182,5 +183,5 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     QList<PlannedAlert> m_plannedAlerts;
     bool m_hasPlanned = false;
-    QMap<QDateTime, DuvizCopy> m_duvizCopies;
+    QMap<QDateTime, AdhanCopy> m_adhanCopies;
 };

@@ -47,7 +47,7 @@ PrayerDaysInput everythingOn(int dayCount, const QDateTime& now) {
     PrayerDaysInput in;
     in.days = planningDays(dayCount, now);
     in.cityLabel = u"Tripoli"_s;
-    for (PrayerName p : kFivePrayerNames) in.atDuviz.insert(p, true);
+    for (PrayerName p : kFivePrayerNames) in.atAdhan.insert(p, true);
     in.preMinutes = {{PrayerName::fajr, 5},  {PrayerName::shurouq, 5}, {PrayerName::dhuhr, 5},
                      {PrayerName::asr, 5},   {PrayerName::maghrib, 10}, {PrayerName::isha, 10}};
     in.iqamahMinutes = {{PrayerName::fajr, 10}, {PrayerName::shurouq, 20}, {PrayerName::dhuhr, 10},
@@ -134,7 +134,7 @@ TEST_F(NotificationServiceTest, AWeekOfAlertsWithIdsInstantsAndTexts) {
     // Nothing of today's morning, which has passed.
     for (int id : {100000, 100100, 100200, 100001, 100101, 100201}) EXPECT_FALSE(byId.contains(id)) << id;
     // The Friday pre-adhan alert carries the Friday reminder sound.
-    EXPECT_EQ(byId.value(106102).soundResource, DuvizSounds::defaultJumuahPreAthanSound().soundResource);
+    EXPECT_EQ(byId.value(106102).soundResource, AdhanSounds::defaultJumuahPreAthanSound().soundResource);
     EXPECT_TRUE(byId.value(100002).alarmClass);
     EXPECT_FALSE(byId.value(100102).alarmClass);
 
@@ -146,15 +146,15 @@ TEST_F(NotificationServiceTest, AWeekOfAlertsWithIdsInstantsAndTexts) {
     EXPECT_EQ(planned.size(), chosen);
     EXPECT_TRUE(std::is_sorted(planned.cbegin(), planned.cend(),
                                [](const PlannedAlert& a, const PlannedAlert& b) { return a.at < b.at; }));
-    EXPECT_EQ(service->duvizCopies().value(at(6, 12, 30)).title, u"Jumuah adhan"_s);
-    EXPECT_EQ(service->duvizCopies().size(), 4 + 6 * 5);
+    EXPECT_EQ(service->adhanCopies().value(at(6, 12, 30)).title, u"Jumuah adhan"_s);
+    EXPECT_EQ(service->adhanCopies().size(), 4 + 6 * 5);
 }
 
 TEST_F(NotificationServiceTest, SwitchesGateTheirAlerts) {
     auto& os = recording();
     PrayerDaysInput in = everythingOn(7, clock.now());
     in.sunriseEnabled = false;
-    in.atDuviz[PrayerName::asr] = false;
+    in.atAdhan[PrayerName::asr] = false;
     in.jumuahEnabled = false;
     in.iqamahMinutes[PrayerName::isha] = 0;
     awaitTask(service->schedulePrayerDays(in));
@@ -203,7 +203,7 @@ TEST_F(NotificationServiceTest, BudgetKeepsTheAlertsThatMatterMost) {
 
     const QList<PlannedAlert> chosen = service->plannedAlerts();
     const QDateTime now = clock.now();
-    const auto claim = [&](const PlannedAlert& e) { return now.secsTo(e.at) * (e.isDuviz ? 1 : 4); };
+    const auto claim = [&](const PlannedAlert& e) { return now.secsTo(e.at) * (e.isAdhan ? 1 : 4); };
     qint64 worstChosen = 0;
     for (const PlannedAlert& e : chosen) worstChosen = std::max(worstChosen, claim(e));
     // Every day's adhans outrank the far reminders: an adhan 10 days away is in.
@@ -275,21 +275,21 @@ TEST_F(NotificationServiceTest, FirstFajrOnlyBeforeFajr) {
 TEST_F(NotificationServiceTest, ChannelFollowsTheSound) {
     NotificationService::AlertPlan alert;
     alert.channelPrefix = u"duviz_v3_"_s;
-    alert.channelName = u"Duviz"_s;
+    alert.channelName = u"Adhan"_s;
     alert.id = 100002;
     alert.at = QDateTime(kStart, QTime(12, 30));
     alert.soundResource = u"on_prayer_dhuhr"_s;
     NotificationService::alertAutoHideMinutes = 15;
     const NotificationRequest sounding = NotificationService::notificationDetails(alert, true);
     EXPECT_EQ(sounding.channelId, u"duviz_v3_on_prayer_dhuhr"_s);
-    EXPECT_EQ(sounding.channelName, u"Duviz"_s);
+    EXPECT_EQ(sounding.channelName, u"Adhan"_s);
     EXPECT_EQ(sounding.channelDescription, u"Each prayer's adhan on time for your city."_s);
     EXPECT_EQ(sounding.androidSound, u"on_prayer_dhuhr.mp3"_s);
     EXPECT_EQ(sounding.timeoutMs, 15 * 60000);
     alert.playSound = false;
     const NotificationRequest silent = NotificationService::notificationDetails(alert, true);
     EXPECT_EQ(silent.channelId, u"duviz_v3_silent"_s);
-    EXPECT_EQ(silent.channelName, u"Duviz (silent)"_s);
+    EXPECT_EQ(silent.channelName, u"Adhan (silent)"_s);
     alert.playSound = true;
     alert.soundResource.reset();
     alert.channelPrefix = u"pre_duviz_v3_"_s;

@@ -106,7 +106,7 @@ bool isHanafiCountry(const QString& countryCode) {
            c == QLatin1String("AF");
 }
 
-CalculationParameters duvizParametersForMethod(const QString& id) {
+CalculationParameters adhanParametersForMethod(const QString& id) {
     const auto is = [&id](const char* name) { return id == QLatin1String(name); };
     if (is("Egypt")) return withAdjustments(angles(19.5, 17.5), {0, 0, 1, 0, 0, 0});
     if (is("Tunisia")) return angles(18, 18);
@@ -132,7 +132,7 @@ CalculationParameters duvizParametersForMethod(const QString& id) {
 CalculationParameters parametersForCoordinates(const QString& methodId, const QString& countryCode,
                                                double latitude) {
     Q_UNUSED(latitude);  // the same rule holds at every latitude
-    CalculationParameters p = duvizParametersForMethod(resolvedMethodId(methodId, countryCode));
+    CalculationParameters p = adhanParametersForMethod(resolvedMethodId(methodId, countryCode));
     p.madhab = isHanafiCountry(countryCode) ? Madhab::hanafi : Madhab::shafi;
     p.highLatitudeRule = HighLatitudeRule::middleOfTheNight;
     p.adjustments = {};

@@ -32,7 +32,7 @@ bool isHanafiCountry(const QString& countryCode);
 
 // The angles, isha interval and method adjustments of a method id (exact
 // match; anything else computes as "MWL"). Shafi, middle of the night.
-CalculationParameters duvizParametersForMethod(const QString& methodId);
+CalculationParameters adhanParametersForMethod(const QString& methodId);
 
 // The parameters for a city: its resolved method, Hanafi asr for the Hanafi
 // countries, the middle-of-the-night rule at every latitude.

@@ -77,7 +77,7 @@ TEST(CalculationMethodsTest, ParametersOfEachMethod) {
         {"Tehran", 18, 17, 0, {0, 0, 1, 0, 0, 0}},   {"auto", 18, 17, 0, {0, 0, 1, 0, 0, 0}},
     };
     for (const Row& r : rows) {
-        const CalculationParameters p = duvizParametersForMethod(r.id);
+        const CalculationParameters p = adhanParametersForMethod(r.id);
         EXPECT_EQ(p.fajrAngle, r.fajr) << r.id;
         EXPECT_EQ(p.ishaInterval, r.interval) << r.id;
         if (r.interval == 0) {
@@ -174,7 +174,7 @@ TEST(ComputedPrayerTimesTest, MatchesTheExactComputationOnTheComputersClock) {
     const PrayerOffsets offsets{{"offset_fajr", 2}, {"offset_isha", -1}};
     {
         ZoneScope zone("Europe/Berlin");
-        const auto m = computePrayerTimesWithDuviz("auto", berlin, std::nullopt, 31, 3, offsets, 2024);
+        const auto m = computePrayerTimesWithAdhan("auto", berlin, std::nullopt, 31, 3, offsets, 2024);
         ASSERT_TRUE(m);
         EXPECT_EQ(m->month, 3);
         EXPECT_EQ(m->day, 31);
@@ -186,10 +186,10 @@ TEST(ComputedPrayerTimesTest, MatchesTheExactComputationOnTheComputersClock) {
     }
     {
         ZoneScope zone("Africa/Tripoli");
-        const auto m = computePrayerTimesWithDuviz("auto", berlin, std::nullopt, 31, 3, offsets, 2024);
+        const auto m = computePrayerTimesWithAdhan("auto", berlin, std::nullopt, 31, 3, offsets, 2024);
         ASSERT_TRUE(m);
         EXPECT_EQ(m->dhuhr, "13:11");  // CEST and Tripoli are both UTC+2
-        const auto winter = computePrayerTimesWithDuviz("auto", berlin, std::nullopt, 30, 3, offsets, 2024);
+        const auto winter = computePrayerTimesWithAdhan("auto", berlin, std::nullopt, 30, 3, offsets, 2024);
         EXPECT_EQ(winter->dhuhr, "13:12");  // Berlin's clock said 12:12 that day
     }
 }
@@ -198,38 +198,38 @@ TEST(ComputedPrayerTimesTest, MethodRulesShowInTheTimes) {
     ZoneScope zone("Asia/Riyadh");
     const CityModel makkah = city("SA", "SA.MAKKAH", 21.4225, 39.8262);
     for (const char* id : {"Makkah", "Qatar", "Gulf"}) {
-        const auto m = computePrayerTimesWithDuviz(id, makkah, std::nullopt, 11, 3, {}, 2024);
+        const auto m = computePrayerTimesWithAdhan(id, makkah, std::nullopt, 11, 3, {}, 2024);
         ASSERT_TRUE(m);
         EXPECT_EQ(minutes(m->isha) - minutes(m->maghrib), 90) << id;
     }
-    const auto plain = computePrayerTimesWithDuviz("Tunisia", makkah, std::nullopt, 11, 3, {}, 2024);  // no adjustments
-    const auto portugal = computePrayerTimesWithDuviz("Portugal", makkah, std::nullopt, 11, 3, {}, 2024);
+    const auto plain = computePrayerTimesWithAdhan("Tunisia", makkah, std::nullopt, 11, 3, {}, 2024);  // no adjustments
+    const auto portugal = computePrayerTimesWithAdhan("Portugal", makkah, std::nullopt, 11, 3, {}, 2024);
     EXPECT_EQ(minutes(portugal->maghrib) - minutes(plain->maghrib), 3);
     EXPECT_EQ(minutes(portugal->isha) - minutes(plain->maghrib), 77);
 
-    const auto jakim = computePrayerTimesWithDuviz("JAKIM", makkah, std::nullopt, 11, 3, {}, 2024);
-    EXPECT_EQ(*jakim, *computePrayerTimesWithDuviz("Kemenag", makkah, std::nullopt, 11, 3, {}, 2024));
-    EXPECT_EQ(*jakim, *computePrayerTimesWithDuviz("Singapore", makkah, std::nullopt, 11, 3, {}, 2024));
+    const auto jakim = computePrayerTimesWithAdhan("JAKIM", makkah, std::nullopt, 11, 3, {}, 2024);
+    EXPECT_EQ(*jakim, *computePrayerTimesWithAdhan("Kemenag", makkah, std::nullopt, 11, 3, {}, 2024));
+    EXPECT_EQ(*jakim, *computePrayerTimesWithAdhan("Singapore", makkah, std::nullopt, 11, 3, {}, 2024));
 
     // Hanafi asr comes later than Shafi for the same method.
     const CityModel karachiShafi = city("SA", "SA.X", 24.8607, 67.0011);
     const CityModel karachi = city("pk", "PK.KARACHI", 24.8607, 67.0011);
-    EXPECT_GT(minutes(computePrayerTimesWithDuviz("MWL", karachi, std::nullopt, 10, 1, {}, 2024)->asr),
-              minutes(computePrayerTimesWithDuviz("MWL", karachiShafi, std::nullopt, 10, 1, {}, 2024)->asr) + 30);
+    EXPECT_GT(minutes(computePrayerTimesWithAdhan("MWL", karachi, std::nullopt, 10, 1, {}, 2024)->asr),
+              minutes(computePrayerTimesWithAdhan("MWL", karachiShafi, std::nullopt, 10, 1, {}, 2024)->asr) + 30);
 }
 
 TEST(ComputedPrayerTimesTest, MissingCoordinatesOrImpossibleDays) {
     ZoneScope zone("Europe/Istanbul");
-    EXPECT_FALSE(computePrayerTimesWithDuviz("auto", city("DE", "DE.NOWHERE", {}, {}), std::nullopt, 1, 1, {}, 2024));
+    EXPECT_FALSE(computePrayerTimesWithAdhan("auto", city("DE", "DE.NOWHERE", {}, {}), std::nullopt, 1, 1, {}, 2024));
     // The correction table is consulted when the city has none.
-    EXPECT_TRUE(computePrayerTimesWithDuviz("auto", city("TR", "TR.ADAPAZARI", {}, {}), std::nullopt, 1, 1, {}, 2024));
+    EXPECT_TRUE(computePrayerTimesWithAdhan("auto", city("TR", "TR.ADAPAZARI", {}, {}), std::nullopt, 1, 1, {}, 2024));
     // Given coordinates win over the city's.
-    const auto given = computePrayerTimesWithDuviz("auto", city("TR", "TR.X", 41.0, 29.0), GeoCoordinates{37.0, 35.3},
+    const auto given = computePrayerTimesWithAdhan("auto", city("TR", "TR.X", 41.0, 29.0), GeoCoordinates{37.0, 35.3},
                                                    1, 6, {}, 2024);
-    const auto own = computePrayerTimesWithDuviz("auto", city("TR", "TR.X", 37.0, 35.3), std::nullopt, 1, 6, {}, 2024);
+    const auto own = computePrayerTimesWithAdhan("auto", city("TR", "TR.X", 37.0, 35.3), std::nullopt, 1, 6, {}, 2024);
     EXPECT_EQ(*given, *own);
-    EXPECT_FALSE(computePrayerTimesWithDuviz("auto", city("TR", "TR.X", 41.0, 29.0), std::nullopt, 30, 2, {}, 2024));
-    EXPECT_FALSE(computePrayerTimesWithDuviz("auto", city("NO", "NO.X", 78.2, 15.6), std::nullopt, 21, 6, {}, 2024));
+    EXPECT_FALSE(computePrayerTimesWithAdhan("auto", city("TR", "TR.X", 41.0, 29.0), std::nullopt, 30, 2, {}, 2024));
+    EXPECT_FALSE(computePrayerTimesWithAdhan("auto", city("NO", "NO.X", 78.2, 15.6), std::nullopt, 21, 6, {}, 2024));
 }
 
 TEST(ComputedPrayerTimesTest, HighLatitudeRuleAtSixtyDegrees) {
@@ -239,7 +239,7 @@ TEST(ComputedPrayerTimesTest, HighLatitudeRuleAtSixtyDegrees) {
     // reference routine: fajr 01:21:59, sunrise 03:54:05, sunset 22:50:10,
     // isha 01:22:16 (of 22 June), Helsinki time.
     ZoneScope zone("Europe/Helsinki");
-    const auto m = computePrayerTimesWithDuviz("auto", city("FI", "FI.HELSINKI", 60.1699, 24.9384), std::nullopt, 21,
+    const auto m = computePrayerTimesWithAdhan("auto", city("FI", "FI.HELSINKI", 60.1699, 24.9384), std::nullopt, 21,
                                                6, {}, 2024);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->fajr, "01:22");
@@ -271,7 +271,7 @@ TEST(ComputedPrayerTimesTest, TextsReadTheComputersClockOnEveryDay) {
     for (const Row& r : rows) {
         ZoneScope zone(r.zone);
         for (QDate d = r.from; d < r.from.addDays(6); d = d.addDays(1)) {
-            const auto m = computePrayerTimesWithDuviz("MWL", r.city, std::nullopt, d.day(), d.month(), none, d.year());
+            const auto m = computePrayerTimesWithAdhan("MWL", r.city, std::nullopt, d.day(), d.month(), none, d.year());
             const auto instants = PrayerCalculator::compute({*r.city.lat, *r.city.lng}, d.year(), d.month(), d.day(),
                                                             parametersForCoordinates("MWL", r.city.countryCode, 0));
             ASSERT_TRUE(m && instants) << r.zone << " " << d.toString(Qt::ISODate).toStdString();

@@ -49,7 +49,7 @@ QString fmtHm(const QDateTime& instant) {
     return clockText(t.hour() * 60 + t.minute());
 }
 
-std::optional<PrayerTimeModel> computePrayerTimesWithDuviz(const QString& methodId, const CityModel& city,
+std::optional<PrayerTimeModel> computePrayerTimesWithAdhan(const QString& methodId, const CityModel& city,
                                                            std::optional<GeoCoordinates> coordinates, int day,
                                                            int month, const PrayerOffsets& offsets, int year) {
     if (!coordinates) coordinates = coordinatesForCity(city);

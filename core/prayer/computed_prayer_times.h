@@ -14,6 +14,6 @@ QString fmtHm(const QDateTime& instant);
 // carried in the record, not added to the strings. Empty without
 // coordinates (given, or from coordinatesForCity), for a date that does not
 // exist, or where the sun does not rise or set that day.
-std::optional<PrayerTimeModel> computePrayerTimesWithDuviz(const QString& methodId, const CityModel& city,
+std::optional<PrayerTimeModel> computePrayerTimesWithAdhan(const QString& methodId, const CityModel& city,
                                                            std::optional<GeoCoordinates> coordinates, int day,
                                                            int month, const PrayerOffsets& offsets, int year);

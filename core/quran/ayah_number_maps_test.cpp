@@ -54,7 +54,7 @@ TEST(AyahNumberMapsTest, EdgeCasesMapAsListed) {
             << int(c.fn) << " " << c.surah << ":" << c.ayah;
 }
 
-// The maps follow the 602-page Libyan print. The shipped text is another
+// The maps follow a 602-page Qalun print. The shipped text is another
 // Qalun print, aligned word by word with the Hafs text in the table kept
 // with its sources; the two prints divide ayahs differently in 26 surahs.
 // Everywhere else each mushaf ayah must reach the Hafs ayahs the alignment

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/constants/doziv_reminders.h"
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/dhikr_reminders.h"
+#include "core/constants/adhan_sounds.h"
 #include "core/constants/prayer_name.h"
 
 #include <QCoroTask>
@@ -43,7 +43,7 @@ public:
 class SettingsNotificationPlanner {
 public:
     virtual ~SettingsNotificationPlanner() = default;
-    virtual QCoro::Task<void> scheduleAdhkarReminders(QList<DozivReminderSchedule> schedules,
+    virtual QCoro::Task<void> scheduleAdhkarReminders(QList<DhikrReminderSchedule> schedules,
                                                       bool eveningEnabled, QString eveningTime,
                                                       bool morningEnabled, QString morningTime) = 0;
     // Minutes after which a shown prayer alert hides itself (0: never).
@@ -83,10 +83,10 @@ public:
 };
 
 // The adhan voice store's side.
-class DuvizVoiceInstaller {
+class AdhanVoiceInstaller {
 public:
-    virtual ~DuvizVoiceInstaller() = default;
-    virtual std::optional<DuvizVoiceLocal> localFor(const QString& voiceId) const = 0;
+    virtual ~AdhanVoiceInstaller() = default;
+    virtual std::optional<AdhanVoiceLocal> localFor(const QString& voiceId) const = 0;
     // Installs whichever of the given voices are missing; true when at
     // least one became newly installed.
     virtual QCoro::Task<bool> ensureInstalled(QStringList voiceIds) = 0;

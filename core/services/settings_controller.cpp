@@ -7,6 +7,7 @@
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
+#include "core/services/stored_preference_keys.h"
 
 #include <QCoroSignal>
 #include <QCoreApplication>
@@ -97,14 +98,14 @@ int oneOf(std::optional<int> value, std::initializer_list<int> allowed, int fall
 
 // ----- keys and small readers
 
-QString SettingsController::duvizSoundKey(PrayerName p) { return QStringLiteral("duviz_sound_") + prayerNameKey(p); }
+QString SettingsController::adhanSoundKey(PrayerName p) { return QLatin1String(stored_preference_keys::kAdhanSoundPrefix) + prayerNameKey(p); }
 QString SettingsController::preAthanSoundKey(PrayerName p) { return QStringLiteral("pre_athan_sound_") + prayerNameKey(p); }
 QString SettingsController::iqamahSoundKey(PrayerName p) { return QStringLiteral("iqamah_sound_") + prayerNameKey(p); }
-QString SettingsController::preDuvizKey(PrayerName p) { return QStringLiteral("pre_duviz_minutes_") + prayerNameKey(p); }
+QString SettingsController::preAdhanKey(PrayerName p) { return QLatin1String(stored_preference_keys::kPreAdhanMinutesPrefix) + prayerNameKey(p); }
 QString SettingsController::iqamahKey(PrayerName p) { return QStringLiteral("iqamah_minutes_") + prayerNameKey(p); }
 QString SettingsController::iqamaTimeKey(PrayerName p) { return QStringLiteral("iqama_time_minutes_") + prayerNameKey(p); }
-QString SettingsController::dozivReminderEnabledKey(const QString& id) { return QStringLiteral("doziv_reminder_enabled_") + id; }
-QString SettingsController::dozivReminderFrequencyKey(const QString& id) { return QStringLiteral("doziv_reminder_frequency_") + id; }
+QString SettingsController::dhikrReminderEnabledKey(const QString& id) { return QLatin1String(stored_preference_keys::kDhikrReminderEnabledPrefix) + id; }
+QString SettingsController::dhikrReminderFrequencyKey(const QString& id) { return QLatin1String(stored_preference_keys::kDhikrReminderFrequencyPrefix) + id; }
 
 bool SettingsController::readBoolPref(Preferences& store, const QString& key, bool fallback) {
     return readBool(store, key).value_or(fallback);
@@ -257,14 +258,14 @@ void SettingsController::loadValues(Preferences& store) {
 
     prayerAlarmSnoozeMinutes.set(integer("prayer_alarm_snooze_minutes", 5));
     prayerAlarmRepeatCount.set(oneOf(readInt(store, QStringLiteral("prayer_alarm_repeat_count")), {1, 2, 3, 5, 0}, 0));
-    duvizMuteByButtons.set(boolean("duviz_mute_by_buttons", true));
+    adhanMuteByButtons.set(boolean(stored_preference_keys::kAdhanMuteByButtons, true));
     // The prayer-status bridge has no effect on the desktop, so a stored
     // "on" only shows in the observable.
     prayerStatusNotification.set(boolean("prayer_status_notification", false));
     prayerAlarmSoundSource.set(str("prayer_alarm_sound_source", QStringLiteral("dedicated")));
     prayerAlarmDedicatedTone.set(str("prayer_alarm_dedicated_tone_id", QStringLiteral("ring1")));
-    duvizVolumeFollowDevice.set(boolean("duviz_volume_follow_device", true));
-    duvizVolumePercent.set(std::clamp(integer("duviz_volume_percent", 80), 0, 100));
+    adhanVolumeFollowDevice.set(boolean(stored_preference_keys::kAdhanVolumeFollowDevice, true));
+    adhanVolumePercent.set(std::clamp(integer(stored_preference_keys::kAdhanVolumePercent, 80), 0, 100));
 
     prayerSilenceEnabled.set(boolean("prayer_silence_enabled", false));
     prayerSilenceVibrate.set(boolean("prayer_silence_vibrate", false));
@@ -316,28 +317,28 @@ void SettingsController::loadValues(Preferences& store) {
         offsetFor(p).set(readInt(store, QStringLiteral("offset_") + prayerNameKey(p)).value_or(0));
     notificationsEnabled.set(boolean("notifications_enabled", true));
     vibrationEnabled.set(boolean("vibration_enabled", true));
-    fajrDuvizWithSubh.set(boolean("fajr_duviz_with_subh", true));
-    duvizShort.set(boolean("duviz_short", false));
-    duvizVoiceServer.set(str("duviz_voice_server", QString()).trimmed());
+    fajrAdhanWithSubh.set(boolean(stored_preference_keys::kFajrAdhanWithSubh, true));
+    adhanShort.set(boolean(stored_preference_keys::kAdhanShort, false));
+    adhanVoiceServer.set(str(stored_preference_keys::kAdhanVoiceServer, QString()).trimmed());
 
     for (PrayerName p : kAllPrayerNames) {
-        setEntry(preDuvizMinutesByPrayer, p, readInt(store, preDuvizKey(p)).value_or(defaultPreDuvizMinutes(p)));
+        setEntry(preAdhanMinutesByPrayer, p, readInt(store, preAdhanKey(p)).value_or(defaultPreAdhanMinutes(p)));
         setEntry(iqamahMinutesByPrayer, p, readInt(store, iqamahKey(p)).value_or(defaultIqamahMinutes(p)));
         setEntry(iqamaTimeMinutesByPrayer, p, readInt(store, iqamaTimeKey(p)).value_or(defaultIqamaTimeMinutes(p)));
         if (p != PrayerName::shurouq) {
-            const QString id = readString(store, duvizSoundKey(p))
-                                   .value_or(DuvizSounds::defaultDuvizSoundForPrayer(p).id);
-            setEntry(duvizSoundByPrayer, p, currentSoundId(id));
+            const QString id = readString(store, adhanSoundKey(p))
+                                   .value_or(AdhanSounds::defaultAdhanSoundForPrayer(p).id);
+            setEntry(adhanSoundByPrayer, p, currentSoundId(id));
         }
         const QString before = readString(store, preAthanSoundKey(p))
-                                   .value_or(DuvizSounds::beforeDefaultForPrayer(p).id);
+                                   .value_or(AdhanSounds::beforeDefaultForPrayer(p).id);
         setEntry(preAthanSoundByPrayer, p, currentSoundId(before));
         const QString after = readString(store, iqamahSoundKey(p))
-                                  .value_or(DuvizSounds::afterDefaultForPrayer(p).id);
+                                  .value_or(AdhanSounds::afterDefaultForPrayer(p).id);
         setEntry(iqamahSoundByPrayer, p, currentSoundId(after));
     }
 
-    preDuvizMinutesJumuah.set(readTimingMinutes(store, QStringLiteral("pre_duviz_minutes_jumuah"), 120));
+    preAdhanMinutesJumuah.set(readTimingMinutes(store, QLatin1String(stored_preference_keys::kPreAdhanMinutesJumuah), 120));
     iqamahMinutesJumuah.set(readTimingMinutes(store, QStringLiteral("iqamah_minutes_jumuah"), 10));
     iqamaTimeMinutesJumuah.set(readTimingMinutes(store, QStringLiteral("iqama_time_minutes_jumuah"), 20));
     for (PrayerName p : kAllPrayerNames)
@@ -386,10 +387,10 @@ void SettingsController::loadValues(Preferences& store) {
         loadCustomNotifications({*raw});
     }
 
-    for (const QString& id : dozivReminderOptionIds()) {
-        setEntry(dozivReminderEnabledById, id, readBool(store, dozivReminderEnabledKey(id)).value_or(false));
-        const QString key = readString(store, dozivReminderFrequencyKey(id)).value_or(QString());
-        setEntry(dozivReminderFrequencyById, id, dozivReminderFrequencyFromKey(key));
+    for (const QString& id : dhikrReminderOptionIds()) {
+        setEntry(dhikrReminderEnabledById, id, readBool(store, dhikrReminderEnabledKey(id)).value_or(false));
+        const QString key = readString(store, dhikrReminderFrequencyKey(id)).value_or(QString());
+        setEntry(dhikrReminderFrequencyById, id, dhikrReminderFrequencyFromKey(key));
     }
 }
 
@@ -439,8 +440,8 @@ const Observable<int>& SettingsController::offsetFor(PrayerName prayer) const {
     return offsetFajr;
 }
 
-int SettingsController::preDuvizMinutesForPrayer(PrayerName prayer) const {
-    return preDuvizMinutesByPrayer.value().value(prayer, defaultPreDuvizMinutes(prayer));
+int SettingsController::preAdhanMinutesForPrayer(PrayerName prayer) const {
+    return preAdhanMinutesByPrayer.value().value(prayer, defaultPreAdhanMinutes(prayer));
 }
 
 int SettingsController::iqamahMinutesForPrayer(PrayerName prayer) const {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/constants/doziv_reminders.h"
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/dhikr_reminders.h"
+#include "core/constants/adhan_sounds.h"
 #include "core/constants/prayer_name.h"
 #include "core/constants/quran_repeat_gap.h"
 #include "core/services/custom_notification_model.h"
@@ -47,14 +47,14 @@ public:
     void setPlatformBrightnessSource(std::function<bool()> isDark);
 
     // ----- keys
-    static QString duvizSoundKey(PrayerName prayer);
+    static QString adhanSoundKey(PrayerName prayer);
     static QString preAthanSoundKey(PrayerName prayer);
     static QString iqamahSoundKey(PrayerName prayer);
-    static QString preDuvizKey(PrayerName prayer);
+    static QString preAdhanKey(PrayerName prayer);
     static QString iqamahKey(PrayerName prayer);
     static QString iqamaTimeKey(PrayerName prayer);
-    static QString dozivReminderEnabledKey(const QString& optionId);
-    static QString dozivReminderFrequencyKey(const QString& optionId);
+    static QString dhikrReminderEnabledKey(const QString& optionId);
+    static QString dhikrReminderFrequencyKey(const QString& optionId);
 
     // The stored value when present and of the right type, else the fallback.
     static bool readBoolPref(Preferences& store, const QString& key, bool fallback);
@@ -93,18 +93,18 @@ public:
     Observable<bool> notifIsha{true};
     Observable<bool> notifShurouq{true};
     Observable<bool> notifJumuah{true};
-    Observable<bool> fajrDuvizWithSubh{true};
-    Observable<bool> duvizShort{false};
+    Observable<bool> fajrAdhanWithSubh{true};
+    Observable<bool> adhanShort{false};
     // Address of the server that offers more adhan voices; empty when none
     // is configured (the shipped voices need none).
-    Observable<QString> duvizVoiceServer;
-    Observable<QMap<PrayerName, QString>> duvizSoundByPrayer;
+    Observable<QString> adhanVoiceServer;
+    Observable<QMap<PrayerName, QString>> adhanSoundByPrayer;
     Observable<QMap<PrayerName, QString>> preAthanSoundByPrayer;
     Observable<QMap<PrayerName, QString>> iqamahSoundByPrayer;
-    Observable<QMap<PrayerName, int>> preDuvizMinutesByPrayer;
+    Observable<QMap<PrayerName, int>> preAdhanMinutesByPrayer;
     Observable<QMap<PrayerName, int>> iqamahMinutesByPrayer;
     Observable<QMap<PrayerName, int>> iqamaTimeMinutesByPrayer;
-    Observable<int> preDuvizMinutesJumuah{120};
+    Observable<int> preAdhanMinutesJumuah{120};
     Observable<int> iqamahMinutesJumuah{10};
     Observable<int> iqamaTimeMinutesJumuah{20};
     Observable<int> offsetFajr{0};
@@ -116,9 +116,9 @@ public:
     Observable<std::optional<bool>> firstFajrEnabled;  // empty: the city's own rule
     Observable<int> firstFajrMinutes{20};
     Observable<int> prayerAlertAutoHideMinutes{0};
-    Observable<bool> duvizMuteByButtons{true};
-    Observable<bool> duvizVolumeFollowDevice{true};
-    Observable<int> duvizVolumePercent{80};
+    Observable<bool> adhanMuteByButtons{true};
+    Observable<bool> adhanVolumeFollowDevice{true};
+    Observable<int> adhanVolumePercent{80};
 
     // ----- prayer silence and prayer alarm
     Observable<bool> prayerSilenceEnabled{false};
@@ -146,8 +146,8 @@ public:
     Observable<bool> eveningAdhkarEnabled{false};
     Observable<QString> morningAdhkarTime{QStringLiteral("07:00")};
     Observable<QString> eveningAdhkarTime{QStringLiteral("17:00")};
-    Observable<QMap<QString, bool>> dozivReminderEnabledById;
-    Observable<QMap<QString, DozivReminderFrequency>> dozivReminderFrequencyById;
+    Observable<QMap<QString, bool>> dhikrReminderEnabledById;
+    Observable<QMap<QString, DhikrReminderFrequency>> dhikrReminderFrequencyById;
     Observable<bool> fastingMondayThursdayEnabled{false};
     Observable<bool> fastingWhiteDaysEnabled{false};
     Observable<QString> fastingReminderTime{QStringLiteral("20:00")};
@@ -186,21 +186,21 @@ public:
     // ----- not stored
     Observable<std::optional<bool>> osNotificationsDenied;
     Observable<std::optional<bool>> ignoringBatteryOptimizations;
-    std::optional<QDateTime> lastDuvizVoiceCheck;
+    std::optional<QDateTime> lastAdhanVoiceCheck;
 
     // ----- prayer alert queries
     bool prayerNotifEnabled(PrayerName prayer) const;
-    int activeAtDuvizSlotCount() const;
-    QList<DuvizSoundOption> duvizSoundOptionsForPrayer(PrayerName prayer) const;
-    DuvizSoundOption duvizSoundForPrayer(PrayerName prayer) const;
-    DuvizSoundOption playableDuvizSoundForPrayer(PrayerName prayer) const;
-    DuvizSoundOption preAthanSoundForPrayer(PrayerName prayer) const;
-    DuvizSoundOption iqamahSoundForPrayer(PrayerName prayer) const;
-    int preDuvizMinutesForPrayer(PrayerName prayer) const;
+    int activeAtAdhanSlotCount() const;
+    QList<AdhanSoundOption> adhanSoundOptionsForPrayer(PrayerName prayer) const;
+    AdhanSoundOption adhanSoundForPrayer(PrayerName prayer) const;
+    AdhanSoundOption playableAdhanSoundForPrayer(PrayerName prayer) const;
+    AdhanSoundOption preAthanSoundForPrayer(PrayerName prayer) const;
+    AdhanSoundOption iqamahSoundForPrayer(PrayerName prayer) const;
+    int preAdhanMinutesForPrayer(PrayerName prayer) const;
     int iqamahMinutesForPrayer(PrayerName prayer) const;
     int iqamaTimeMinutesForPrayer(PrayerName prayer) const;
     int effectiveIqamaTimeMinutesForPrayer(PrayerName prayer, const QDate& date) const;
-    int preDuvizMinutesForJumuah() const { return preDuvizMinutesJumuah.value(); }
+    int preAdhanMinutesForJumuah() const { return preAdhanMinutesJumuah.value(); }
     int iqamahMinutesForJumuah() const { return iqamahMinutesJumuah.value(); }
     int iqamaTimeMinutesForJumuah() const { return iqamaTimeMinutesJumuah.value(); }
     int offsetForPrayer(PrayerName prayer) const;
@@ -210,27 +210,27 @@ public:
     // ----- prayer alert setters
     QCoro::Task<void> setPrayerNotifEnabled(PrayerName prayer, bool enabled);
     QCoro::Task<void> setJumuahNotifEnabled(bool enabled);
-    QCoro::Task<void> setDuvizSoundForPrayer(PrayerName prayer, DuvizSoundOption option);
-    QCoro::Task<void> setPreAthanSoundForPrayer(PrayerName prayer, DuvizSoundOption option);
-    QCoro::Task<void> setIqamahSoundForPrayer(PrayerName prayer, DuvizSoundOption option);
-    QCoro::Task<void> setPreDuvizMinutesForPrayer(PrayerName prayer, int minutes);
+    QCoro::Task<void> setAdhanSoundForPrayer(PrayerName prayer, AdhanSoundOption option);
+    QCoro::Task<void> setPreAthanSoundForPrayer(PrayerName prayer, AdhanSoundOption option);
+    QCoro::Task<void> setIqamahSoundForPrayer(PrayerName prayer, AdhanSoundOption option);
+    QCoro::Task<void> setPreAdhanMinutesForPrayer(PrayerName prayer, int minutes);
     QCoro::Task<void> setIqamahMinutesForPrayer(PrayerName prayer, int minutes);
     QCoro::Task<void> setIqamaTimeMinutesForPrayer(PrayerName prayer, int minutes);
-    QCoro::Task<void> setPreDuvizMinutesForJumuah(int minutes);
+    QCoro::Task<void> setPreAdhanMinutesForJumuah(int minutes);
     QCoro::Task<void> setIqamahMinutesForJumuah(int minutes);
     QCoro::Task<void> setIqamaTimeMinutesForJumuah(int minutes);
     QCoro::Task<void> setPrayerOffset(PrayerName prayer, int minutes);
     QCoro::Task<void> setFirstFajrEnabled(bool enabled);
     QCoro::Task<void> setFirstFajrMinutes(int minutes);
-    QCoro::Task<void> setDuvizShort(bool on);
-    void setDuvizVoiceServer(const QString& address);
-    QCoro::Task<void> setFajrDuvizWithSubh(bool on);
+    QCoro::Task<void> setAdhanShort(bool on);
+    void setAdhanVoiceServer(const QString& address);
+    QCoro::Task<void> setFajrAdhanWithSubh(bool on);
     QCoro::Task<void> setVibrationEnabled(bool on);
 
-    QCoro::Task<void> clearAllAtDuvizNotifications();
-    QCoro::Task<void> applyCanonicalAtDuvizDefaults();
-    QCoro::Task<void> clearAllPreDuvizTimings();
-    QCoro::Task<void> applyCanonicalPreDuvizDefaults();
+    QCoro::Task<void> clearAllAtAdhanNotifications();
+    QCoro::Task<void> applyCanonicalAtAdhanDefaults();
+    QCoro::Task<void> clearAllPreAdhanTimings();
+    QCoro::Task<void> applyCanonicalPreAdhanDefaults();
     QCoro::Task<void> clearAllIqamahTimings();
     QCoro::Task<void> applyCanonicalIqamahDefaults();
     QCoro::Task<void> clearAllIqamaTimes();
@@ -238,12 +238,12 @@ public:
 
     // Makes sure the chosen adhan voices of the five prayers are on disk;
     // without `force`, at most once in 300 seconds. Never throws.
-    QCoro::Task<void> ensureChosenDuvizVoices(bool force = false);
-    // Re-plans the morning, evening and doziv reminders.
+    QCoro::Task<void> ensureChosenAdhanVoices(bool force = false);
+    // Re-plans the morning, evening and dhikr reminders.
     QCoro::Task<void> rescheduleAdhkarReminders();
 
     // ----- reminder queries
-    bool dozivReminderEnabled(const QString& optionId) const;
+    bool dhikrReminderEnabled(const QString& optionId) const;
     bool prayerAlarmEnabled(PrayerName prayer) const;
 
     // ----- reminder setters
@@ -254,8 +254,8 @@ public:
     QCoro::Task<void> setMorningAdhkarTime(const QString& time);
     QCoro::Task<void> setEveningAdhkarTime(const QString& time);
     QCoro::Task<void> setAdhkarRemindersFollowPrayers(bool on);
-    QCoro::Task<void> setDozivReminderEnabled(const QString& optionId, bool on);
-    QCoro::Task<void> setDozivReminderFrequency(const QString& optionId, DozivReminderFrequency frequency);
+    QCoro::Task<void> setDhikrReminderEnabled(const QString& optionId, bool on);
+    QCoro::Task<void> setDhikrReminderFrequency(const QString& optionId, DhikrReminderFrequency frequency);
     QCoro::Task<void> setFastingMondayThursdayEnabled(bool on);
     QCoro::Task<void> setFastingWhiteDaysEnabled(bool on);
     QCoro::Task<void> setFastingReminderTime(const QString& time);

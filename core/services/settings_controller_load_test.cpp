@@ -26,11 +26,11 @@ TEST_F(SettingsLoad, EmptyStoreGivesTheDefaults) {
     EXPECT_EQ(s.prayerLaBackgroundStyle.value(), "black");  // platform dark at loading
     EXPECT_FALSE(s.firstFajrEnabled.value().has_value());
     EXPECT_EQ(s.firstFajrMinutes.value(), 20);
-    EXPECT_EQ(s.duvizVolumePercent.value(), 80);
+    EXPECT_EQ(s.adhanVolumePercent.value(), 80);
     EXPECT_EQ(s.audioPlaybackSpeed.value(), 1.0);
     EXPECT_EQ(s.audioTalqeenTurn.value(), 100);
     EXPECT_TRUE(s.adhkarReadingMode.value().isEmpty());
-    EXPECT_EQ(s.activeAtDuvizSlotCount(), 7);
+    EXPECT_EQ(s.activeAtAdhanSlotCount(), 7);
     EXPECT_TRUE(s.customNotifications.value().isEmpty());
     EXPECT_TRUE(s.disabledOccasionIds.value().isEmpty());
     EXPECT_EQ(StudyTextScale::current().value(), 1.0);
@@ -58,23 +58,23 @@ TEST_F(SettingsLoad, EmptyStoreGivesTheDefaults) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(prayerNameKey(r.prayer).toStdString());
-        EXPECT_EQ(s.preDuvizMinutesByPrayer.value().value(r.prayer), r.pre);
+        EXPECT_EQ(s.preAdhanMinutesByPrayer.value().value(r.prayer), r.pre);
         EXPECT_EQ(s.iqamahMinutesByPrayer.value().value(r.prayer), r.iqamah);
         EXPECT_EQ(s.iqamaTimeMinutesByPrayer.value().value(r.prayer), r.iqamaTime);
-        EXPECT_EQ(s.duvizSoundByPrayer.value().contains(r.prayer), r.sound != nullptr);
+        EXPECT_EQ(s.adhanSoundByPrayer.value().contains(r.prayer), r.sound != nullptr);
         if (r.sound) {
-            EXPECT_EQ(s.duvizSoundByPrayer.value().value(r.prayer), r.sound);
+            EXPECT_EQ(s.adhanSoundByPrayer.value().value(r.prayer), r.sound);
         }
         EXPECT_EQ(s.preAthanSoundByPrayer.value().value(r.prayer), r.before);
         EXPECT_EQ(s.iqamahSoundByPrayer.value().value(r.prayer), r.after);
     }
 
-    for (const QString& id : dozivReminderOptionIds()) {
-        EXPECT_FALSE(s.dozivReminderEnabledById.value().value(id, true)) << id.toStdString();
-        EXPECT_EQ(s.dozivReminderFrequencyById.value().value(id), DozivReminderFrequency::hourly);
+    for (const QString& id : dhikrReminderOptionIds()) {
+        EXPECT_FALSE(s.dhikrReminderEnabledById.value().value(id, true)) << id.toStdString();
+        EXPECT_EQ(s.dhikrReminderFrequencyById.value().value(id), DhikrReminderFrequency::hourly);
     }
 
-    // Loading ends by re-planning the doziv reminders with what it read, and
+    // Loading ends by re-planning the dhikr reminders with what it read, and
     // hands the alert time-out to the planner.
     ASSERT_EQ(planner.plans.size(), 1);
     EXPECT_TRUE(planner.plans[0].schedules.isEmpty());
@@ -95,15 +95,15 @@ TEST_F(SettingsLoad, StoredValuesAreValidatedOnlyWhereListed) {
     const std::vector<Case> cases = {
         {"first_fajr_minutes", 25, [](auto& s) { return s.firstFajrMinutes.value(); }, 20},
         {"first_fajr_minutes", 45, [](auto& s) { return s.firstFajrMinutes.value(); }, 45},
-        {"duviz_volume_percent", 150, [](auto& s) { return s.duvizVolumePercent.value(); }, 100},
-        {"duviz_volume_percent", -5, [](auto& s) { return s.duvizVolumePercent.value(); }, 0},
+        {"duviz_volume_percent", 150, [](auto& s) { return s.adhanVolumePercent.value(); }, 100},
+        {"duviz_volume_percent", -5, [](auto& s) { return s.adhanVolumePercent.value(); }, 0},
         {"prayer_alarm_repeat_count", 4, [](auto& s) { return s.prayerAlarmRepeatCount.value(); }, 0},
         {"prayer_alarm_repeat_count", 5, [](auto& s) { return s.prayerAlarmRepeatCount.value(); }, 5},
         {"prayer_alert_auto_hide_minutes", 10, [](auto& s) { return s.prayerAlertAutoHideMinutes.value(); }, 0},
         {"prayer_alert_auto_hide_minutes", 15, [](auto& s) { return s.prayerAlertAutoHideMinutes.value(); }, 15},
         // Not validated at loading:
         {"friday_pre_maghrib_minutes", 500, [](auto& s) { return s.fridayPreMaghribMinutes.value(); }, 500},
-        {"pre_duviz_minutes_asr", 300, [](auto& s) { return s.preDuvizMinutesForPrayer(PrayerName::asr); }, 300},
+        {"pre_duviz_minutes_asr", 300, [](auto& s) { return s.preAdhanMinutesForPrayer(PrayerName::asr); }, 300},
         {"iqama_time_minutes_jumuah", 99, [](auto& s) { return s.iqamaTimeMinutesJumuah.value(); }, 99},
         {"audio_ayah_repeat_gap", 90, [](auto& s) { return s.ayahRepeatGap().seconds; }, 60},
     };
@@ -145,7 +145,7 @@ TEST_F(SettingsLoad, OldSoundIdsAreTranslatedInMemoryOnly) {
         auto& s = loaded();
         const auto& map = c.key.startsWith("pre_athan") ? s.preAthanSoundByPrayer.value()
                           : c.key.startsWith("iqamah")  ? s.iqamahSoundByPrayer.value()
-                                                        : s.duvizSoundByPrayer.value();
+                                                        : s.adhanSoundByPrayer.value();
         QString found;
         for (PrayerName p : kAllPrayerNames) {
             if (c.key.endsWith(QLatin1Char('_') + prayerNameKey(p))) found = map.value(p);
@@ -157,7 +157,7 @@ TEST_F(SettingsLoad, OldSoundIdsAreTranslatedInMemoryOnly) {
     // A translated id resolves to the current sound.
     prefs->clear();
     prefs->setString("duviz_sound_fajr", "fajr_makkah");
-    EXPECT_EQ(loaded().duvizSoundForPrayer(PrayerName::fajr).id, "heya_falah");
+    EXPECT_EQ(loaded().adhanSoundForPrayer(PrayerName::fajr).id, "heya_falah");
 }
 
 TEST_F(SettingsLoad, PaletteMigration) {
@@ -215,8 +215,8 @@ TEST_F(SettingsLoad, ValueOfWrongTypeIsSkippedAndLoadingGoesOn) {
     EXPECT_TRUE(s.notificationsEnabled.value());
     EXPECT_FALSE(s.notifFajr.value());
     EXPECT_FALSE(s.notifIsha.value());
-    EXPECT_EQ(s.duvizVolumePercent.value(), 40);
-    EXPECT_EQ(s.dozivReminderFrequencyById.value().value("allahu_akbar"), DozivReminderFrequency::twiceDaily);
+    EXPECT_EQ(s.adhanVolumePercent.value(), 40);
+    EXPECT_EQ(s.dhikrReminderFrequencyById.value().value("allahu_akbar"), DhikrReminderFrequency::twiceDaily);
     EXPECT_EQ(debug.count("[Preferences] \"dark_oled\""), 1);
     EXPECT_EQ(debug.count("[Preferences] \"notifications_enabled\""), 1);
     // The bad value is left for the user's next choice to replace.
@@ -244,13 +244,13 @@ TEST_F(SettingsLoad, RemindersOccasionsAndCustomNotifications) {
 
     EXPECT_EQ(s.disabledOccasionIds.value(), QSet<QString>{"ashura"});
     EXPECT_EQ(s.customNotifications.value(), (QList<CustomNotificationModel>{first, second}));
-    EXPECT_EQ(s.dozivReminderFrequencyById.value().value("subhan_allah"), DozivReminderFrequency::every15Minutes);
-    EXPECT_EQ(s.dozivReminderFrequencyById.value().value("astaghfirullah"), DozivReminderFrequency::hourly);
+    EXPECT_EQ(s.dhikrReminderFrequencyById.value().value("subhan_allah"), DhikrReminderFrequency::every15Minutes);
+    EXPECT_EQ(s.dhikrReminderFrequencyById.value().value("astaghfirullah"), DhikrReminderFrequency::hourly);
 
     ASSERT_EQ(planner.plans.size(), 1);
     const AdhkarPlan& plan = planner.plans[0];
-    const QList<DozivReminderSchedule> expected{{"subhan_allah", DozivReminderFrequency::every15Minutes},
-                                                {"astaghfirullah", DozivReminderFrequency::hourly}};
+    const QList<DhikrReminderSchedule> expected{{"subhan_allah", DhikrReminderFrequency::every15Minutes},
+                                                {"astaghfirullah", DhikrReminderFrequency::hourly}};
     EXPECT_EQ(plan.schedules, expected);
     EXPECT_TRUE(plan.morningEnabled);
     EXPECT_EQ(plan.morningTime, "05:42");  // 30 minutes after today's fajr

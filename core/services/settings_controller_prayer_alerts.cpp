@@ -6,6 +6,7 @@
 #include "core/services/settings_controller_support.h"
 #include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
+#include "core/services/stored_preference_keys.h"
 
 #include <QDebug>
 
@@ -15,10 +16,10 @@ using namespace settings_support;
 
 namespace {
 
-DuvizSoundOption findOr(const QList<DuvizSoundOption>& options, const QString& id,
-                        const DuvizSoundOption& fallback) {
+AdhanSoundOption findOr(const QList<AdhanSoundOption>& options, const QString& id,
+                        const AdhanSoundOption& fallback) {
     const auto it = std::find_if(options.begin(), options.end(),
-                                 [&](const DuvizSoundOption& o) { return o.id == id; });
+                                 [&](const AdhanSoundOption& o) { return o.id == id; });
     return it != options.end() ? *it : fallback;
 }
 
@@ -28,38 +29,38 @@ DuvizSoundOption findOr(const QList<DuvizSoundOption>& options, const QString& i
 
 bool SettingsController::prayerNotifEnabled(PrayerName prayer) const { return notifFor(prayer).value(); }
 
-int SettingsController::activeAtDuvizSlotCount() const {
+int SettingsController::activeAtAdhanSlotCount() const {
     int count = notifJumuah.value() ? 1 : 0;
     for (PrayerName p : kAllPrayerNames) count += notifFor(p).value() ? 1 : 0;
     return count;
 }
 
-QList<DuvizSoundOption> SettingsController::duvizSoundOptionsForPrayer(PrayerName prayer) const {
-    return DuvizSounds::duvizSoundsForPrayer(prayer, fajrDuvizWithSubh.value());
+QList<AdhanSoundOption> SettingsController::adhanSoundOptionsForPrayer(PrayerName prayer) const {
+    return AdhanSounds::adhanSoundsForPrayer(prayer, fajrAdhanWithSubh.value());
 }
 
-DuvizSoundOption SettingsController::duvizSoundForPrayer(PrayerName prayer) const {
-    const auto stored = duvizSoundByPrayer.value().constFind(prayer);
-    const DuvizSoundOption fallback = DuvizSounds::defaultDuvizSoundForPrayer(prayer);
-    if (stored == duvizSoundByPrayer.value().cend()) return fallback;
-    return findOr(duvizSoundOptionsForPrayer(prayer), *stored, fallback);
+AdhanSoundOption SettingsController::adhanSoundForPrayer(PrayerName prayer) const {
+    const auto stored = adhanSoundByPrayer.value().constFind(prayer);
+    const AdhanSoundOption fallback = AdhanSounds::defaultAdhanSoundForPrayer(prayer);
+    if (stored == adhanSoundByPrayer.value().cend()) return fallback;
+    return findOr(adhanSoundOptionsForPrayer(prayer), *stored, fallback);
 }
 
-DuvizSoundOption SettingsController::playableDuvizSoundForPrayer(PrayerName prayer) const {
-    DuvizVoiceLookup lookup;
-    if (const auto* voices = service<DuvizVoiceInstaller>())
+AdhanSoundOption SettingsController::playableAdhanSoundForPrayer(PrayerName prayer) const {
+    AdhanVoiceLookup lookup;
+    if (const auto* voices = service<AdhanVoiceInstaller>())
         lookup = [voices](const QString& id) { return voices->localFor(id); };
-    return DuvizSounds::playableDuvizSound(duvizSoundForPrayer(prayer), lookup, prayer, duvizShort.value());
+    return AdhanSounds::playableAdhanSound(adhanSoundForPrayer(prayer), lookup, prayer, adhanShort.value());
 }
 
-DuvizSoundOption SettingsController::preAthanSoundForPrayer(PrayerName prayer) const {
-    return findOr(DuvizSounds::reminderSoundsForPrayer(prayer), preAthanSoundByPrayer.value().value(prayer),
-                  DuvizSounds::beforeDefaultForPrayer(prayer));
+AdhanSoundOption SettingsController::preAthanSoundForPrayer(PrayerName prayer) const {
+    return findOr(AdhanSounds::reminderSoundsForPrayer(prayer), preAthanSoundByPrayer.value().value(prayer),
+                  AdhanSounds::beforeDefaultForPrayer(prayer));
 }
 
-DuvizSoundOption SettingsController::iqamahSoundForPrayer(PrayerName prayer) const {
-    return findOr(DuvizSounds::iqamahReminderSounds(), iqamahSoundByPrayer.value().value(prayer),
-                  DuvizSounds::afterDefaultForPrayer(prayer));
+AdhanSoundOption SettingsController::iqamahSoundForPrayer(PrayerName prayer) const {
+    return findOr(AdhanSounds::iqamahReminderSounds(), iqamahSoundByPrayer.value().value(prayer),
+                  AdhanSounds::afterDefaultForPrayer(prayer));
 }
 
 int SettingsController::effectiveIqamaTimeMinutesForPrayer(PrayerName prayer, const QDate& date) const {
@@ -92,35 +93,35 @@ QCoro::Task<void> SettingsController::setJumuahNotifEnabled(bool enabled) {
     co_return;
 }
 
-QCoro::Task<void> SettingsController::setDuvizSoundForPrayer(PrayerName prayer, DuvizSoundOption option) {
+QCoro::Task<void> SettingsController::setAdhanSoundForPrayer(PrayerName prayer, AdhanSoundOption option) {
     if (prayer == PrayerName::shurouq) co_return;
-    setEntry(duvizSoundByPrayer, prayer, option.id);
-    Preferences::instance().setString(duvizSoundKey(prayer), option.id);
+    setEntry(adhanSoundByPrayer, prayer, option.id);
+    Preferences::instance().setString(adhanSoundKey(prayer), option.id);
     startReplan();
     if (option.isDownloadableVoice) {
-        const auto* voices = service<DuvizVoiceInstaller>();
-        if (voices && !voices->localFor(option.id)) startDetached(ensureChosenDuvizVoices(true));
+        const auto* voices = service<AdhanVoiceInstaller>();
+        if (voices && !voices->localFor(option.id)) startDetached(ensureChosenAdhanVoices(true));
     }
 }
 
-QCoro::Task<void> SettingsController::setPreAthanSoundForPrayer(PrayerName prayer, DuvizSoundOption option) {
+QCoro::Task<void> SettingsController::setPreAthanSoundForPrayer(PrayerName prayer, AdhanSoundOption option) {
     setEntry(preAthanSoundByPrayer, prayer, option.id);
     Preferences::instance().setString(preAthanSoundKey(prayer), option.id);
     startReplan();
     co_return;
 }
 
-QCoro::Task<void> SettingsController::setIqamahSoundForPrayer(PrayerName prayer, DuvizSoundOption option) {
+QCoro::Task<void> SettingsController::setIqamahSoundForPrayer(PrayerName prayer, AdhanSoundOption option) {
     setEntry(iqamahSoundByPrayer, prayer, option.id);
     Preferences::instance().setString(iqamahSoundKey(prayer), option.id);
     startReplan();
     co_return;
 }
 
-QCoro::Task<void> SettingsController::setPreDuvizMinutesForPrayer(PrayerName prayer, int minutes) {
+QCoro::Task<void> SettingsController::setPreAdhanMinutesForPrayer(PrayerName prayer, int minutes) {
     const int clamped = std::clamp(minutes, 0, 240);
-    setEntry(preDuvizMinutesByPrayer, prayer, clamped);
-    Preferences::instance().setInt(preDuvizKey(prayer), clamped);
+    setEntry(preAdhanMinutesByPrayer, prayer, clamped);
+    Preferences::instance().setInt(preAdhanKey(prayer), clamped);
     startReplan();
     co_return;
 }
@@ -139,9 +140,9 @@ QCoro::Task<void> SettingsController::setIqamaTimeMinutesForPrayer(PrayerName pr
     co_await refreshControllerDays();
 }
 
-QCoro::Task<void> SettingsController::setPreDuvizMinutesForJumuah(int minutes) {
-    preDuvizMinutesJumuah.set(minutes);
-    Preferences::instance().setInt(QStringLiteral("pre_duviz_minutes_jumuah"), minutes);
+QCoro::Task<void> SettingsController::setPreAdhanMinutesForJumuah(int minutes) {
+    preAdhanMinutesJumuah.set(minutes);
+    Preferences::instance().setInt(QLatin1String(stored_preference_keys::kPreAdhanMinutesJumuah), minutes);
     startReplan();
     co_return;
 }
@@ -185,21 +186,21 @@ QCoro::Task<void> SettingsController::setFirstFajrMinutes(int minutes) {
     co_return;
 }
 
-QCoro::Task<void> SettingsController::setDuvizShort(bool on) {
-    duvizShort.set(on);
-    Preferences::instance().setBool(QStringLiteral("duviz_short"), on);
+QCoro::Task<void> SettingsController::setAdhanShort(bool on) {
+    adhanShort.set(on);
+    Preferences::instance().setBool(QLatin1String(stored_preference_keys::kAdhanShort), on);
     startReplan();
     co_return;
 }
 
-void SettingsController::setDuvizVoiceServer(const QString& address) {
-    duvizVoiceServer.set(address.trimmed());
-    Preferences::instance().setString(QStringLiteral("duviz_voice_server"), address.trimmed());
+void SettingsController::setAdhanVoiceServer(const QString& address) {
+    adhanVoiceServer.set(address.trimmed());
+    Preferences::instance().setString(QLatin1String(stored_preference_keys::kAdhanVoiceServer), address.trimmed());
 }
 
-QCoro::Task<void> SettingsController::setFajrDuvizWithSubh(bool on) {
-    fajrDuvizWithSubh.set(on);
-    Preferences::instance().setBool(QStringLiteral("fajr_duviz_with_subh"), on);
+QCoro::Task<void> SettingsController::setFajrAdhanWithSubh(bool on) {
+    fajrAdhanWithSubh.set(on);
+    Preferences::instance().setBool(QLatin1String(stored_preference_keys::kFajrAdhanWithSubh), on);
     startReplan();
     co_return;
 }
@@ -213,26 +214,26 @@ QCoro::Task<void> SettingsController::setVibrationEnabled(bool on) {
 
 // ----- bulk operations: one setter per slot, each awaited in turn
 
-QCoro::Task<void> SettingsController::clearAllAtDuvizNotifications() {
+QCoro::Task<void> SettingsController::clearAllAtAdhanNotifications() {
     for (PrayerName p : kFivePrayerNames) co_await setPrayerNotifEnabled(p, false);
     co_await setPrayerNotifEnabled(PrayerName::shurouq, false);
     co_await setJumuahNotifEnabled(false);
 }
 
-QCoro::Task<void> SettingsController::applyCanonicalAtDuvizDefaults() {
+QCoro::Task<void> SettingsController::applyCanonicalAtAdhanDefaults() {
     for (PrayerName p : kFivePrayerNames) co_await setPrayerNotifEnabled(p, true);
     co_await setPrayerNotifEnabled(PrayerName::shurouq, true);
     co_await setJumuahNotifEnabled(true);
 }
 
-QCoro::Task<void> SettingsController::clearAllPreDuvizTimings() {
-    for (PrayerName p : kAllPrayerNames) co_await setPreDuvizMinutesForPrayer(p, 0);
-    co_await setPreDuvizMinutesForJumuah(0);
+QCoro::Task<void> SettingsController::clearAllPreAdhanTimings() {
+    for (PrayerName p : kAllPrayerNames) co_await setPreAdhanMinutesForPrayer(p, 0);
+    co_await setPreAdhanMinutesForJumuah(0);
 }
 
-QCoro::Task<void> SettingsController::applyCanonicalPreDuvizDefaults() {
-    for (PrayerName p : kAllPrayerNames) co_await setPreDuvizMinutesForPrayer(p, defaultPreDuvizMinutes(p));
-    co_await setPreDuvizMinutesForJumuah(120);
+QCoro::Task<void> SettingsController::applyCanonicalPreAdhanDefaults() {
+    for (PrayerName p : kAllPrayerNames) co_await setPreAdhanMinutesForPrayer(p, defaultPreAdhanMinutes(p));
+    co_await setPreAdhanMinutesForJumuah(120);
 }
 
 QCoro::Task<void> SettingsController::clearAllIqamahTimings() {
@@ -257,18 +258,18 @@ QCoro::Task<void> SettingsController::applyCanonicalIqamaTimeDefaults() {
 
 // ----- adhan voices on disk
 
-QCoro::Task<void> SettingsController::ensureChosenDuvizVoices(bool force) {
+QCoro::Task<void> SettingsController::ensureChosenAdhanVoices(bool force) {
     const QDateTime now = Clock::get().now();
-    if (!force && lastDuvizVoiceCheck) {
-        const qint64 ageMs = lastDuvizVoiceCheck->msecsTo(now);
+    if (!force && lastAdhanVoiceCheck) {
+        const qint64 ageMs = lastAdhanVoiceCheck->msecsTo(now);
         if (ageMs >= 0 && ageMs < 300 * 1000) co_return;
     }
     // Counted before any work, so a failing run also waits its turn.
-    lastDuvizVoiceCheck = now;
+    lastAdhanVoiceCheck = now;
     try {
         QStringList ids;
-        for (PrayerName p : kFivePrayerNames) ids.append(duvizSoundForPrayer(p).id);
-        auto* voices = service<DuvizVoiceInstaller>();
+        for (PrayerName p : kFivePrayerNames) ids.append(adhanSoundForPrayer(p).id);
+        auto* voices = service<AdhanVoiceInstaller>();
         if (!voices) co_return;
         const bool installed = co_await voices->ensureInstalled(ids);
         if (installed) startReplan();

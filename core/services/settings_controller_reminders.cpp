@@ -1,4 +1,4 @@
-// The settings store's reminders beside the prayer alerts: adhkar, doziv,
+// The settings store's reminders beside the prayer alerts: adhkar, dhikr,
 // fasting, hijama, khatma, the night and Friday reminders, occasions,
 // prayer silence and alarm, the user's own reminders, and the notification
 // upkeep that keeps planned alerts right across updates and permission
@@ -40,8 +40,8 @@ QCoro::Task<QString> manifestBuildNumber() {
 
 // ----- queries
 
-bool SettingsController::dozivReminderEnabled(const QString& optionId) const {
-    return dozivReminderEnabledById.value().value(optionId, false);
+bool SettingsController::dhikrReminderEnabled(const QString& optionId) const {
+    return dhikrReminderEnabledById.value().value(optionId, false);
 }
 
 bool SettingsController::prayerAlarmEnabled(PrayerName prayer) const {
@@ -106,16 +106,16 @@ QCoro::Task<void> SettingsController::setAdhkarRemindersFollowPrayers(bool on) {
                      Then::adhkar);
 }
 
-QCoro::Task<void> SettingsController::setDozivReminderEnabled(const QString& optionId, bool on) {
-    setEntry(dozivReminderEnabledById, optionId, on);
-    writePreference(dozivReminderEnabledKey(optionId), on);
+QCoro::Task<void> SettingsController::setDhikrReminderEnabled(const QString& optionId, bool on) {
+    setEntry(dhikrReminderEnabledById, optionId, on);
+    writePreference(dhikrReminderEnabledKey(optionId), on);
     return follow(Then::adhkar);
 }
 
-QCoro::Task<void> SettingsController::setDozivReminderFrequency(const QString& optionId,
-                                                              DozivReminderFrequency frequency) {
-    setEntry(dozivReminderFrequencyById, optionId, frequency);
-    writePreference(dozivReminderFrequencyKey(optionId), ::dozivReminderFrequencyKey(frequency));
+QCoro::Task<void> SettingsController::setDhikrReminderFrequency(const QString& optionId,
+                                                              DhikrReminderFrequency frequency) {
+    setEntry(dhikrReminderFrequencyById, optionId, frequency);
+    writePreference(dhikrReminderFrequencyKey(optionId), ::dhikrReminderFrequencyKey(frequency));
     return follow(Then::adhkar);
 }
 
@@ -318,11 +318,11 @@ QCoro::Task<void> SettingsController::rescheduleAdhkarReminders() {
         if (const auto t = afterPrayer(PrayerName::asr)) eveningTime = *t;
     }
 
-    QList<DozivReminderSchedule> schedules;
+    QList<DhikrReminderSchedule> schedules;
     if (master) {
-        for (const QString& id : dozivReminderOptionIds()) {
-            if (!dozivReminderEnabled(id)) continue;
-            schedules.append({id, dozivReminderFrequencyById.value().value(id, DozivReminderFrequency::hourly)});
+        for (const QString& id : dhikrReminderOptionIds()) {
+            if (!dhikrReminderEnabled(id)) continue;
+            schedules.append({id, dhikrReminderFrequencyById.value().value(id, DhikrReminderFrequency::hourly)});
         }
     }
     co_await planner->scheduleAdhkarReminders(schedules, master && eveningAdhkarEnabled.value(), eveningTime,
@@ -362,7 +362,7 @@ QCoro::Task<void> SettingsController::onNotificationServiceReady() {
         if (!self) co_return;
         co_await rescheduleIfAppUpdated();
         if (!self) co_return;
-        startDetached(ensureChosenDuvizVoices());
+        startDetached(ensureChosenAdhanVoices());
     } catch (...) {
         // The upkeep keys stay as they were, so the upkeep runs again at the
         // next start.

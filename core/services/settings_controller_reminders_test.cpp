@@ -79,14 +79,14 @@ TEST_F(SettingsReminders, SettersStoreTheirValueAndAskForTheirWork) {
         {"follow prayers", [](S& s) { return s.setAdhkarRemindersFollowPrayers(true); },
          "adhkar_reminders_follow_prayers", true,
          [](const S& s) { return QVariant(s.adhkarRemindersFollowPrayers.value()); }, {"adhkar"}},
-        {"doziv switch", [](S& s) { return s.setDozivReminderEnabled("alhamdulillah", true); },
+        {"dhikr switch", [](S& s) { return s.setDhikrReminderEnabled("alhamdulillah", true); },
          "doziv_reminder_enabled_alhamdulillah", true,
-         [](const S& s) { return QVariant(s.dozivReminderEnabled("alhamdulillah")); }, {"adhkar"}},
-        {"doziv frequency",
-         [](S& s) { return s.setDozivReminderFrequency("alhamdulillah", DozivReminderFrequency::twiceDaily); },
+         [](const S& s) { return QVariant(s.dhikrReminderEnabled("alhamdulillah")); }, {"adhkar"}},
+        {"dhikr frequency",
+         [](S& s) { return s.setDhikrReminderFrequency("alhamdulillah", DhikrReminderFrequency::twiceDaily); },
          "doziv_reminder_frequency_alhamdulillah", "twice_daily",
          [](const S& s) {
-             return QVariant(dozivReminderFrequencyKey(s.dozivReminderFrequencyById.value().value("alhamdulillah")));
+             return QVariant(dhikrReminderFrequencyKey(s.dhikrReminderFrequencyById.value().value("alhamdulillah")));
          },
          {"adhkar"}},
         {"white days", [](S& s) { return s.setFastingWhiteDaysEnabled(true); }, "fasting_white_days", true,
@@ -155,7 +155,7 @@ TEST_F(SettingsReminders, OccasionSwitchTogglesTheDisabledSet) {
 TEST_F(SettingsReminders, AdhkarRemindersFollowTodaysPrayerTimes) {
     replanner->today[PrayerName::asr] = QDateTime(QDate(2026, 3, 2), QTime(15, 48));
     auto& s = load();
-    awaitTask(s.setDozivReminderEnabled("astaghfirullah", true));  // no frequency chosen
+    awaitTask(s.setDhikrReminderEnabled("astaghfirullah", true));  // no frequency chosen
     awaitTask(s.setEveningAdhkarEnabled(true));
     planner->plans.clear();
 
@@ -171,7 +171,7 @@ TEST_F(SettingsReminders, AdhkarRemindersFollowTodaysPrayerTimes) {
     EXPECT_FALSE(plan.morningEnabled);
     EXPECT_EQ(plan.morningTime, "07:00");  // no fajr known today
     EXPECT_EQ(plan.schedules,
-              (QList<DozivReminderSchedule>{{"astaghfirullah", DozivReminderFrequency::hourly}}));
+              (QList<DhikrReminderSchedule>{{"astaghfirullah", DhikrReminderFrequency::hourly}}));
 
     // The master switch off clears every adhkar reminder.
     awaitTask(s.setNotificationsEnabled(false));
@@ -300,7 +300,7 @@ TEST_F(SettingsReminders, UpkeepRunsOncePerBuildAndSweepsOldIdsOnlyBeforeV2) {
 }
 
 TEST_F(SettingsReminders, FailedUpkeepIsSwallowedAndRepeatsNextStart) {
-    auto& voices = registerFake<DuvizVoiceInstaller, FakeVoices>();
+    auto& voices = registerFake<AdhanVoiceInstaller, FakeVoices>();
     prefs->setString("notification_schedule_build", "41");
     prefs->setString("notification_id_scheme_version", "v2");
     auto& s = load();

@@ -34,12 +34,12 @@ TEST_F(SettingsPrayerAlerts, PreAdhanMinutesAreClampedOnlyPerPrayer) {
         SCOPED_TRACE(c.given);
         replanner->calls.clear();
         if (c.prayer) {
-            QCoro::waitFor(s().setPreDuvizMinutesForPrayer(*c.prayer, c.given));
-            EXPECT_EQ(s().preDuvizMinutesForPrayer(*c.prayer), c.stored);
-            EXPECT_EQ(reread().getInt(SettingsController::preDuvizKey(*c.prayer)), c.stored);
+            QCoro::waitFor(s().setPreAdhanMinutesForPrayer(*c.prayer, c.given));
+            EXPECT_EQ(s().preAdhanMinutesForPrayer(*c.prayer), c.stored);
+            EXPECT_EQ(reread().getInt(SettingsController::preAdhanKey(*c.prayer)), c.stored);
         } else {
-            QCoro::waitFor(s().setPreDuvizMinutesForJumuah(c.given));
-            EXPECT_EQ(s().preDuvizMinutesForJumuah(), c.stored);
+            QCoro::waitFor(s().setPreAdhanMinutesForJumuah(c.given));
+            EXPECT_EQ(s().preAdhanMinutesForJumuah(), c.stored);
             EXPECT_EQ(reread().getInt("pre_duviz_minutes_jumuah"), c.stored);
         }
         EXPECT_EQ(replanner->calls, QStringList{"replan"});
@@ -63,12 +63,12 @@ TEST_F(SettingsPrayerAlerts, EachSetterAsksForTheWorkItNeeds) {
         {"first fajr on", [](auto& st) { return st.setFirstFajrEnabled(true); }, {"refreshFirstFajr", "replan"}},
         {"first fajr minutes", [](auto& st) { return st.setFirstFajrMinutes(45); },
          {"refreshFirstFajr", "replan"}},
-        {"short adhan", [](auto& st) { return st.setDuvizShort(true); }, {"replan"}},
-        {"fajr voices", [](auto& st) { return st.setFajrDuvizWithSubh(false); }, {"replan"}},
+        {"short adhan", [](auto& st) { return st.setAdhanShort(true); }, {"replan"}},
+        {"fajr voices", [](auto& st) { return st.setFajrAdhanWithSubh(false); }, {"replan"}},
         {"slot switch", [](auto& st) { return st.setPrayerNotifEnabled(PrayerName::shurouq, false); }, {"replan"}},
         {"Friday switch", [](auto& st) { return st.setJumuahNotifEnabled(false); }, {"replan"}},
         {"shurouq adhan sound",
-         [](auto& st) { return st.setDuvizSoundForPrayer(PrayerName::shurouq, DuvizSounds::toneReminderSounds()[0]); },
+         [](auto& st) { return st.setAdhanSoundForPrayer(PrayerName::shurouq, AdhanSounds::toneReminderSounds()[0]); },
          {}},
         {"shurouq iqama time", [](auto& st) { return st.setIqamaTimeMinutesForPrayer(PrayerName::shurouq, 15); },
          {}},
@@ -82,7 +82,7 @@ TEST_F(SettingsPrayerAlerts, EachSetterAsksForTheWorkItNeeds) {
     EXPECT_EQ(s().iqamahMinutesForPrayer(PrayerName::dhuhr), 12);
     EXPECT_EQ(s().offsetForPrayer(PrayerName::maghrib), -2);
     EXPECT_EQ(s().firstFajrMinutes.value(), 45);
-    EXPECT_FALSE(s().duvizSoundByPrayer.value().contains(PrayerName::shurouq));
+    EXPECT_FALSE(s().adhanSoundByPrayer.value().contains(PrayerName::shurouq));
     EXPECT_EQ(s().iqamaTimeMinutesForPrayer(PrayerName::shurouq), 0);
     auto disk = reread();
     EXPECT_FALSE(disk.contains("duviz_sound_shurouq"));
@@ -114,28 +114,28 @@ TEST_F(SettingsPrayerAlerts, FridayIqamaTimeReplacesDhuhrOnFridaysOnly) {
 }
 
 TEST_F(SettingsPrayerAlerts, BulkOperationsWalkEverySlot) {
-    QCoro::waitFor(s().clearAllAtDuvizNotifications());
-    EXPECT_EQ(s().activeAtDuvizSlotCount(), 0);
+    QCoro::waitFor(s().clearAllAtAdhanNotifications());
+    EXPECT_EQ(s().activeAtAdhanSlotCount(), 0);
     EXPECT_EQ(replanner->count("replan"), 7);
-    QCoro::waitFor(s().applyCanonicalAtDuvizDefaults());
-    EXPECT_EQ(s().activeAtDuvizSlotCount(), 7);
+    QCoro::waitFor(s().applyCanonicalAtAdhanDefaults());
+    EXPECT_EQ(s().activeAtAdhanSlotCount(), 7);
 
     QCoro::waitFor(s().clearAllIqamaTimes());
     for (PrayerName p : kAllPrayerNames) EXPECT_EQ(s().iqamaTimeMinutesForPrayer(p), 0);
     EXPECT_FALSE(reread().contains("iqama_time_minutes_shurouq"));
-    QCoro::waitFor(s().clearAllPreDuvizTimings());
+    QCoro::waitFor(s().clearAllPreAdhanTimings());
     QCoro::waitFor(s().clearAllIqamahTimings());
 
     // Restoring the canonical values gives what a fresh installation loads.
-    QCoro::waitFor(s().applyCanonicalPreDuvizDefaults());
+    QCoro::waitFor(s().applyCanonicalPreAdhanDefaults());
     QCoro::waitFor(s().applyCanonicalIqamahDefaults());
     QCoro::waitFor(s().applyCanonicalIqamaTimeDefaults());
-    const auto pre = s().preDuvizMinutesByPrayer.value();
+    const auto pre = s().preAdhanMinutesByPrayer.value();
     const auto iqamah = s().iqamahMinutesByPrayer.value();
     const auto iqamaTime = s().iqamaTimeMinutesByPrayer.value();
     prefs->clear();
     auto& fresh = loaded();
-    EXPECT_EQ(pre, fresh.preDuvizMinutesByPrayer.value());
+    EXPECT_EQ(pre, fresh.preAdhanMinutesByPrayer.value());
     EXPECT_EQ(iqamah, fresh.iqamahMinutesByPrayer.value());
     EXPECT_EQ(iqamaTime, fresh.iqamaTimeMinutesByPrayer.value());
 }
@@ -146,64 +146,64 @@ TEST_F(SettingsPrayerAlerts, SoundQueriesFallBackToTheCatalogueDefaults) {
     prefs->setString("iqamah_sound_isha", "eqama2");
     prefs->setString("duviz_sound_fajr", "heya_salah");
     auto& st = loaded();
-    EXPECT_EQ(st.duvizSoundForPrayer(PrayerName::asr), DuvizSounds::announceDuvizSoundFor(PrayerName::asr));
+    EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::asr), AdhanSounds::announceAdhanSoundFor(PrayerName::asr));
     EXPECT_EQ(st.preAthanSoundForPrayer(PrayerName::maghrib).id, "before_prayer_maghrib");
     EXPECT_EQ(st.iqamahSoundForPrayer(PrayerName::isha).id, "eqama2");
-    EXPECT_EQ(st.duvizSoundForPrayer(PrayerName::shurouq).id, "system_notification");
+    EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::shurouq).id, "system_notification");
     // A fajr-only call is offered only with the fajr voices switched on.
-    EXPECT_EQ(st.duvizSoundForPrayer(PrayerName::fajr).id, "heya_salah");
-    QCoro::waitFor(st.setFajrDuvizWithSubh(false));
-    EXPECT_EQ(st.duvizSoundForPrayer(PrayerName::fajr).id, "on_prayer");
+    EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::fajr).id, "heya_salah");
+    QCoro::waitFor(st.setFajrAdhanWithSubh(false));
+    EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::fajr).id, "on_prayer");
 }
 
 TEST_F(SettingsPrayerAlerts, ChosenVoiceResolvesThroughTheVoiceStore) {
-    auto& voices = registerFake<DuvizVoiceInstaller, FakeVoices>();
-    const DuvizSoundOption voice = DuvizSounds::builtInDuvizVoices()[1].toOption();  // takbir ends at 14.0
-    QCoro::waitFor(s().setDuvizSoundForPrayer(PrayerName::dhuhr, voice));
+    auto& voices = registerFake<AdhanVoiceInstaller, FakeVoices>();
+    const AdhanSoundOption voice = AdhanSounds::builtInAdhanVoices()[1].toOption();  // takbir ends at 14.0
+    QCoro::waitFor(s().setAdhanSoundForPrayer(PrayerName::dhuhr, voice));
     EXPECT_EQ(reread().getString("duviz_sound_dhuhr"), voice.id);
     // Missing voice: a forced install is started, the announcement plays meanwhile.
     ASSERT_EQ(voices.ensureCalls.size(), 1);
     EXPECT_TRUE(voices.ensureCalls[0].contains(voice.id));
-    EXPECT_EQ(s().playableDuvizSoundForPrayer(PrayerName::dhuhr).assetPath,
+    EXPECT_EQ(s().playableAdhanSoundForPrayer(PrayerName::dhuhr).assetPath,
               QString("assets/audio/notification/on_prayer_dhuhr.mp3"));
 
-    voices.installed.insert(voice.id, DuvizVoiceLocal{"/voices/a.mp3", std::nullopt, std::nullopt});
-    QCoro::waitFor(s().setDuvizShort(true));
-    const DuvizSoundOption playable = s().playableDuvizSoundForPrayer(PrayerName::dhuhr);
+    voices.installed.insert(voice.id, AdhanVoiceLocal{"/voices/a.mp3", std::nullopt, std::nullopt});
+    QCoro::waitFor(s().setAdhanShort(true));
+    const AdhanSoundOption playable = s().playableAdhanSoundForPrayer(PrayerName::dhuhr);
     EXPECT_EQ(playable.filePath, QString("/voices/a.mp3"));
     EXPECT_EQ(playable.playUntilSeconds, 14.0);
 
     // An installed voice needs no download.
-    QCoro::waitFor(s().setDuvizSoundForPrayer(PrayerName::asr, voice));
+    QCoro::waitFor(s().setAdhanSoundForPrayer(PrayerName::asr, voice));
     EXPECT_EQ(voices.ensureCalls.size(), 1);
 }
 
 TEST_F(SettingsPrayerAlerts, VoiceCheckRunsAtMostOnceInFiveMinutes) {
     FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
-    auto& voices = registerFake<DuvizVoiceInstaller, FakeVoices>();
+    auto& voices = registerFake<AdhanVoiceInstaller, FakeVoices>();
     voices.answer = true;
 
-    QCoro::waitFor(s().ensureChosenDuvizVoices());
+    QCoro::waitFor(s().ensureChosenAdhanVoices());
     ASSERT_EQ(voices.ensureCalls.size(), 1);
     EXPECT_EQ(voices.ensureCalls[0],
               (QStringList{"on_prayer", "on_prayer", "on_prayer", "on_prayer", "on_prayer"}));
     EXPECT_EQ(replanner->count("replan"), 1);  // something new was installed
 
     clock.advanceSecs(299);
-    QCoro::waitFor(s().ensureChosenDuvizVoices());
+    QCoro::waitFor(s().ensureChosenAdhanVoices());
     EXPECT_EQ(voices.ensureCalls.size(), 1);
-    QCoro::waitFor(s().ensureChosenDuvizVoices(/*force=*/true));
+    QCoro::waitFor(s().ensureChosenAdhanVoices(/*force=*/true));
     EXPECT_EQ(voices.ensureCalls.size(), 2);
     clock.advanceSecs(299);
-    QCoro::waitFor(s().ensureChosenDuvizVoices());
+    QCoro::waitFor(s().ensureChosenAdhanVoices());
     EXPECT_EQ(voices.ensureCalls.size(), 2);  // the forced run counts too
     clock.advanceSecs(1);
-    QCoro::waitFor(s().ensureChosenDuvizVoices());
+    QCoro::waitFor(s().ensureChosenAdhanVoices());
     EXPECT_EQ(voices.ensureCalls.size(), 3);  // exactly 300 s goes ahead
 
     voices.answer = false;
     replanner->calls.clear();
-    QCoro::waitFor(s().ensureChosenDuvizVoices(true));
+    QCoro::waitFor(s().ensureChosenAdhanVoices(true));
     EXPECT_TRUE(replanner->calls.isEmpty());
 }
 
@@ -221,8 +221,8 @@ TEST_F(SettingsPrayerAlerts, VibrationReplansTheRemindersFirst) {
 TEST_F(SettingsPrayerAlerts, FailedReplanDoesNotReachTheCaller) {
     replanner->failReplan = true;
     DebugCapture debug;
-    EXPECT_NO_THROW(QCoro::waitFor(s().setDuvizShort(true)));
-    EXPECT_TRUE(s().duvizShort.value());
+    EXPECT_NO_THROW(QCoro::waitFor(s().setAdhanShort(true)));
+    EXPECT_TRUE(s().adhanShort.value());
     EXPECT_EQ(reread().getBool("duviz_short"), true);
     EXPECT_TRUE(debug.contains("planning broke"));
 }
@@ -230,7 +230,7 @@ TEST_F(SettingsPrayerAlerts, FailedReplanDoesNotReachTheCaller) {
 TEST_F(SettingsPrayerAlerts, WithoutAControllerValuesAreStillKept) {
     Registry::instance().clear();
     QCoro::waitFor(s().setIqamahMinutesForPrayer(PrayerName::fajr, 15));
-    QCoro::waitFor(s().setPreDuvizMinutesForJumuah(90));
+    QCoro::waitFor(s().setPreAdhanMinutesForJumuah(90));
     QCoro::waitFor(s().setHijriCorrection(-1));
     EXPECT_EQ(reread().getInt("iqamah_minutes_fajr"), 15);
     EXPECT_EQ(reread().getInt("pre_duviz_minutes_jumuah"), 90);

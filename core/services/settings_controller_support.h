@@ -31,7 +31,7 @@ std::optional<QString> readString(Preferences& store, const QString& key);
 void startIgnoringFailure(QCoro::Task<void> task);
 
 // The default minutes of each prayer's timings.
-inline int defaultPreDuvizMinutes(PrayerName prayer) {
+inline int defaultPreAdhanMinutes(PrayerName prayer) {
     return (prayer == PrayerName::maghrib || prayer == PrayerName::isha) ? 10 : 5;
 }
 

@@ -19,7 +19,7 @@ constexpr qreal kGlyphGap = 8;
 
 }  // namespace
 
-DozivAdaptiveButton::DozivAdaptiveButton(Options options, QWidget* parent)
+AdaptiveButton::AdaptiveButton(Options options, QWidget* parent)
     : QAbstractButton(parent), m_options(std::move(options)), m_ink(this) {
     setText(m_options.label);
     setAccessibleName(m_options.label);
@@ -35,7 +35,7 @@ DozivAdaptiveButton::DozivAdaptiveButton(Options options, QWidget* parent)
     }
 }
 
-QFont DozivAdaptiveButton::labelFont() const {
+QFont AdaptiveButton::labelFont() const {
     AppTextStyle s;
     s.families = {AppFonts::interface, AppFonts::interfaceLatin};
     s.size = m_options.fontSize;
@@ -43,7 +43,7 @@ QFont DozivAdaptiveButton::labelFont() const {
     return s.font();
 }
 
-QSize DozivAdaptiveButton::sizeHint() const {
+QSize AdaptiveButton::sizeHint() const {
     if (m_options.width && m_options.height) return {qCeil(*m_options.width), qCeil(*m_options.height)};
     const QFontMetricsF fm(labelFont());
     qreal w = m_options.label.isEmpty() ? 0 : fm.horizontalAdvance(m_options.label);
@@ -53,7 +53,7 @@ QSize DozivAdaptiveButton::sizeHint() const {
     return {qCeil(w) + p.left() + p.right(), qCeil(h) + p.top() + p.bottom()};
 }
 
-DozivAdaptiveButton::Colors DozivAdaptiveButton::colorsFor(bool dark, bool prominent, bool subtle,
+AdaptiveButton::Colors AdaptiveButton::colorsFor(bool dark, bool prominent, bool subtle,
                                                            const QColor& onSurface) {
     const QColor accent = argb(AppColors::kAccentGold);
     Colors c;
@@ -68,7 +68,7 @@ DozivAdaptiveButton::Colors DozivAdaptiveButton::colorsFor(bool dark, bool promi
     return c;
 }
 
-void DozivAdaptiveButton::paintEvent(QPaintEvent*) {
+void AdaptiveButton::paintEvent(QPaintEvent*) {
     const AppTheme& theme = AppTheme::of(this);
     const Colors c = colorsFor(theme.dark, m_options.prominent, m_options.subtle, theme.onSurface);
     QPainter p(this);
@@ -112,12 +112,12 @@ void DozivAdaptiveButton::paintEvent(QPaintEvent*) {
     }
 }
 
-void DozivAdaptiveButton::mousePressEvent(QMouseEvent* e) {
+void AdaptiveButton::mousePressEvent(QMouseEvent* e) {
     m_ink.press(e->position());
     QAbstractButton::mousePressEvent(e);
 }
 
-void DozivAdaptiveButton::mouseReleaseEvent(QMouseEvent* e) {
+void AdaptiveButton::mouseReleaseEvent(QMouseEvent* e) {
     m_ink.release();
     QAbstractButton::mouseReleaseEvent(e);
 }

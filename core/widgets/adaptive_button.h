@@ -14,7 +14,7 @@
 // on-surface colour at 66 %; otherwise a pale gold fill with gold content
 // and a thin gold outline. Text weight 800, glyphs 16. Takes exactly the
 // given width and height only when both are given.
-class DozivAdaptiveButton : public QAbstractButton {
+class AdaptiveButton : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -32,7 +32,7 @@ public:
         qreal fontSize = 14;
     };
 
-    explicit DozivAdaptiveButton(Options options, QWidget* parent = nullptr);
+    explicit AdaptiveButton(Options options, QWidget* parent = nullptr);
 
     const Options& options() const { return m_options; }
     QSize sizeHint() const override;

@@ -26,12 +26,12 @@ TEST(AdaptiveControls, NoGlassOnTheDesktop) {
 TEST(AdaptiveControls, SegmentedControlRightToLeftWithContrastGuards) {
     widget_test::ensureFonts();
     QList<int> taps;
-    DozivAdaptiveSegmentedControl::Options o;
+    AdaptiveSegmentedControl::Options o;
     o.labels = {QStringLiteral("المصدر"), QStringLiteral("عرض الأسماء"), QStringLiteral("في القرآن")};
     o.selectedIndex = 1;
     o.onChanged = [&](int i) { taps << i; };
     o.height = 42;
-    DozivAdaptiveSegmentedControl control(o);
+    AdaptiveSegmentedControl control(o);
     control.resize(300, 42);
     control.show();
     EXPECT_EQ(control.segmentRect(0), QRectF(200, 0, 100, 42)) << "the first label at the right end";
@@ -44,58 +44,58 @@ TEST(AdaptiveControls, SegmentedControlRightToLeftWithContrastGuards) {
     o.selectedFill = argb(0xFFF2E6C8);
     o.selectedLabelColor = Qt::white;
     o.unselectedLabelColor = argb(0xFFFAF8F2);  // invisible on the light track
-    DozivAdaptiveSegmentedControl pale(o);
+    AdaptiveSegmentedControl pale(o);
     EXPECT_EQ(pale.labelColor(1), QColor(Qt::black));
     EXPECT_EQ(pale.labelColor(0).rgba(), 0xFF3D5558u);
     o.selectedFill = argb(0xFF0D4F5C);
-    DozivAdaptiveSegmentedControl deep(o);
+    AdaptiveSegmentedControl deep(o);
     EXPECT_EQ(deep.labelColor(1), QColor(Qt::white));
 }
 
 TEST(AdaptiveControls, IconGroupIsLeftToRightWithJoinedTooltip) {
     widget_test::ensureFonts();
     QStringList ran;
-    QList<DozivAdaptiveIconButtonGroupItem> items;
+    QList<AdaptiveIconButtonGroupItem> items;
     items.append({.glyph = faSolid(0xF054), .onPressed = [&] { ran << "prev"; }, .label = QStringLiteral("السابق")});
     items.append({.glyph = faSolid(0xF053), .onPressed = [&] { ran << "next"; }, .label = QStringLiteral("التالي")});
     QWidget host;
     host.setLayoutDirection(Qt::RightToLeft);
-    auto* group = new DozivAdaptiveSegmentedIconActionGroup(items, 76, 38, 20, &host);
+    auto* group = new AdaptiveSegmentedIconActionGroup(items, 76, 38, 20, &host);
     EXPECT_EQ(group->toolTip(), QStringLiteral("السابق، التالي"));
     widget_test::click(group, QPoint(10, 19));
     widget_test::click(group, QPoint(66, 19));
     EXPECT_EQ(ran, (QStringList{"prev", "next"})) << "the first item at the left end";
 
-    QList<DozivAdaptiveIconButtonGroupItem> unlabelled{{.glyph = faSolid(0xF00D)}};
-    DozivAdaptiveSegmentedIconActionGroup silent(unlabelled, 42, 42);
+    QList<AdaptiveIconButtonGroupItem> unlabelled{{.glyph = faSolid(0xF00D)}};
+    AdaptiveSegmentedIconActionGroup silent(unlabelled, 42, 42);
     EXPECT_TRUE(silent.toolTip().isEmpty());
 }
 
 TEST(AdaptiveControls, ButtonSizingAndColours) {
     widget_test::ensureFonts();
-    DozivAdaptiveButton natural({.label = QStringLiteral("حفظ"), .onPressed = [] {}, .width = 300.0});
+    AdaptiveButton natural({.label = QStringLiteral("حفظ"), .onPressed = [] {}, .width = 300.0});
     EXPECT_NE(natural.sizeHint().width(), 300) << "a width without a height keeps the natural size";
-    DozivAdaptiveButton fixed({.label = QStringLiteral("حفظ"), .onPressed = [] {}, .width = 300.0, .height = 44.0});
+    AdaptiveButton fixed({.label = QStringLiteral("حفظ"), .onPressed = [] {}, .width = 300.0, .height = 44.0});
     EXPECT_EQ(fixed.size(), QSize(300, 44));
 
-    const auto prominent = DozivAdaptiveButton::colorsFor(false, true, false, Qt::black);
+    const auto prominent = AdaptiveButton::colorsFor(false, true, false, Qt::black);
     EXPECT_EQ(prominent.content, QColor(Qt::white));
     EXPECT_EQ(prominent.fill.rgba(), 0xFFC5A059u);
     EXPECT_EQ(prominent.outline.alpha(), 0);
-    const auto plainDark = DozivAdaptiveButton::colorsFor(true, false, false, Qt::white);
+    const auto plainDark = AdaptiveButton::colorsFor(true, false, false, Qt::white);
     EXPECT_EQ(plainDark.content.rgba(), 0xFFC5A059u);
     EXPECT_NEAR(plainDark.fill.alphaF(), 0.16, 0.01);
     EXPECT_NEAR(plainDark.outline.alphaF(), 0.34, 0.01);
-    const auto subtleLight = DozivAdaptiveButton::colorsFor(false, false, true, argb(0xFF1A2C2E));
+    const auto subtleLight = AdaptiveButton::colorsFor(false, false, true, argb(0xFF1A2C2E));
     EXPECT_EQ(subtleLight.fill.rgba(), 0xFFEDE8DDu);
     EXPECT_NEAR(subtleLight.content.alphaF(), 0.66, 0.01);
 
     int presses = 0;
-    DozivAdaptiveIconButton icon(faSolid(0xF013), [&] { ++presses; }, QStringLiteral("الإعدادات"), 22, 42);
+    AdaptiveIconButton icon(faSolid(0xF013), [&] { ++presses; }, QStringLiteral("الإعدادات"), 22, 42);
     EXPECT_EQ(icon.toolTip(), QStringLiteral("الإعدادات"));
     icon.click();
     EXPECT_EQ(presses, 1);
-    DozivAdaptiveIconButton inert(faSolid(0xF013), {}, {}, 22, 42);
+    AdaptiveIconButton inert(faSolid(0xF013), {}, {}, 22, 42);
     EXPECT_FALSE(inert.isEnabled());
 }
 
@@ -103,15 +103,15 @@ TEST(AdaptiveControls, SwitchFormsAndDisabledState) {
     QWidget page;
     auto* layout = new QHBoxLayout(&page);
     QList<bool> changes;
-    auto* plain = new DozivAdaptiveSwitch({.value = true, .onChanged = [&](bool v) { changes << v; }});
-    auto* native = new DozivAdaptiveSwitch({.value = false, .onChanged = [&](bool v) { changes << v; },
+    auto* plain = new AdaptiveSwitch({.value = true, .onChanged = [&](bool v) { changes << v; }});
+    auto* native = new AdaptiveSwitch({.value = false, .onChanged = [&](bool v) { changes << v; },
                                             .nativePreferred = true});
-    auto* disabled = new DozivAdaptiveSwitch({.value = true, .onChanged = [&](bool v) { changes << v; },
+    auto* disabled = new AdaptiveSwitch({.value = true, .onChanged = [&](bool v) { changes << v; },
                                               .enabled = false});
     auto* sheet = new QWidget;
     ScopeMarkers::mark(sheet, ScopeMarkers::kSheetGuard);
     auto* sheetLayout = new QVBoxLayout(sheet);
-    auto* inSheet = new DozivAdaptiveSwitch({.value = false, .onChanged = [](bool) {}, .nativePreferred = true});
+    auto* inSheet = new AdaptiveSwitch({.value = false, .onChanged = [](bool) {}, .nativePreferred = true});
     sheetLayout->addWidget(inSheet);
     for (QWidget* w : {static_cast<QWidget*>(plain), static_cast<QWidget*>(native), static_cast<QWidget*>(disabled), sheet})
         layout->addWidget(w);
@@ -138,7 +138,7 @@ TEST(NativeViewGuard, CoveredRoutesAndHiddenPagesShowTheFallback) {
     auto& observer = GlassRouteObserver::instance();
     observer.didPush(&first);
     auto* layout = new QVBoxLayout(&first);
-    auto* sw = new DozivAdaptiveSwitch({.value = true, .onChanged = [](bool) {}, .nativePreferred = true});
+    auto* sw = new AdaptiveSwitch({.value = true, .onChanged = [](bool) {}, .nativePreferred = true});
     layout->addWidget(sw);
     first.show();
     ASSERT_TRUE(sw->usesNativeGuard());
@@ -194,23 +194,23 @@ TEST(AdaptiveControls, RenderInBothThemes) {
         panel.setLayoutDirection(Qt::RightToLeft);
         panel.setAutoFillBackground(true);
         auto* col = new QVBoxLayout(&panel);
-        col->addWidget(new DozivAdaptiveSegmentedControl(
+        col->addWidget(new AdaptiveSegmentedControl(
             {.labels = {QStringLiteral("البوصلة"), QStringLiteral("الخريطة")}, .selectedIndex = 0, .height = 44}));
         auto* row = new QHBoxLayout;
-        row->addWidget(new DozivAdaptiveButton({.label = QStringLiteral("ابدأ الجولة"), .onPressed = [] {}, .prominent = true}));
-        row->addWidget(new DozivAdaptiveButton({.label = QStringLiteral("تراجع"), .glyph = faSolid(0xF2EA), .onPressed = [] {}}));
-        row->addWidget(new DozivAdaptiveButton({.label = QStringLiteral("إلغاء"), .onPressed = [] {}, .subtle = true}));
+        row->addWidget(new AdaptiveButton({.label = QStringLiteral("ابدأ الجولة"), .onPressed = [] {}, .prominent = true}));
+        row->addWidget(new AdaptiveButton({.label = QStringLiteral("تراجع"), .glyph = faSolid(0xF2EA), .onPressed = [] {}}));
+        row->addWidget(new AdaptiveButton({.label = QStringLiteral("إلغاء"), .onPressed = [] {}, .subtle = true}));
         col->addLayout(row);
         auto* row2 = new QHBoxLayout;
         row2->addWidget(new GlassBackButton([] {}, 42));
         row2->addWidget(new GlassCloseButton([] {}));
-        row2->addWidget(new DozivAdaptiveIconButton(faRegular(0xF073), [] {}, {}, 20, 42));
-        row2->addWidget(new DozivAdaptiveSegmentedIconActionGroup(
+        row2->addWidget(new AdaptiveIconButton(faRegular(0xF073), [] {}, {}, 20, 42));
+        row2->addWidget(new AdaptiveSegmentedIconActionGroup(
             {{.glyph = faSolid(0xF054), .onPressed = [] {}}, {.glyph = faSolid(0xF053), .onPressed = [] {}}}, 88, 42, 20));
-        row2->addWidget(new DozivAdaptiveSwitch({.value = true, .onChanged = [](bool) {}}));
-        row2->addWidget(new DozivAdaptiveSwitch({.value = false, .onChanged = [](bool) {}}));
-        row2->addWidget(new DozivAdaptiveCheckbox(true, [](bool) {}));
-        row2->addWidget(new DozivAdaptiveCheckbox(false, [](bool) {}));
+        row2->addWidget(new AdaptiveSwitch({.value = true, .onChanged = [](bool) {}}));
+        row2->addWidget(new AdaptiveSwitch({.value = false, .onChanged = [](bool) {}}));
+        row2->addWidget(new AdaptiveCheckbox(true, [](bool) {}));
+        row2->addWidget(new AdaptiveCheckbox(false, [](bool) {}));
         col->addLayout(row2);
         panel.resize(520, 170);
         panel.show();
@@ -218,7 +218,7 @@ TEST(AdaptiveControls, RenderInBothThemes) {
         const QImage img = widget_test::render(&panel);
         widget_test::saveImage(img, dark ? "controls_dark" : "controls_light");
         // The first segment (selected, at the right) is filled with the accent.
-        const auto* seg = panel.findChild<DozivAdaptiveSegmentedControl*>();
+        const auto* seg = panel.findChild<AdaptiveSegmentedControl*>();
         const QPoint inFirst = seg->mapTo(&panel, seg->segmentRect(0).center().toPoint() + QPoint(0, -14));
         const QColor c = img.pixelColor(inFirst * 2);
         EXPECT_NEAR(c.red(), 0xC5, 12);
@@ -231,7 +231,7 @@ TEST(AdaptiveControls, ACustomIconWithoutSizeHintIsCentredInItsSegment) {
     widget_test::ensureFonts();
     auto* drawing = new QWidget;  // a fixed-size drawing, no size hint
     drawing->setFixedSize(24, 24);
-    DozivAdaptiveSegmentedIconActionGroup group({{.glyph = faSolid(0xF02E), .label = QStringLiteral("a")},
+    AdaptiveSegmentedIconActionGroup group({{.glyph = faSolid(0xF02E), .label = QStringLiteral("a")},
                                                  {.customIcon = drawing, .label = QStringLiteral("b")}},
                                                 88, 42, 20);
     group.show();

@@ -10,7 +10,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-QCoro::Task<std::optional<QTime>> DozivAdaptivePickers::pickTime(QWidget* context, QTime initial) {
+QCoro::Task<std::optional<QTime>> AdaptivePickers::pickTime(QWidget* context, QTime initial) {
     QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("timePicker"));
     auto* layout = new QVBoxLayout(dialog);

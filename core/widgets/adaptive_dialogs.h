@@ -10,10 +10,10 @@ class QWidget;
 
 // Platform-styled prompts of the shared control set. Each opens a window
 // modal to the context's window and completes when it is closed.
-namespace DozivAdaptivePickers {
+namespace AdaptivePickers {
 // The chosen time of day, or nullopt when the picker is dismissed.
 QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial);
-}  // namespace DozivAdaptivePickers
+}  // namespace AdaptivePickers
 
 // One action of an alert: its label and whether it is the destructive one.
 struct AdaptiveAlertAction {

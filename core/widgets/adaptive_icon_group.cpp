@@ -10,8 +10,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
-DozivAdaptiveSegmentedIconActionGroup::DozivAdaptiveSegmentedIconActionGroup(
-    QList<DozivAdaptiveIconButtonGroupItem> items, qreal width, qreal height, qreal glyphSize, QWidget* parent)
+AdaptiveSegmentedIconActionGroup::AdaptiveSegmentedIconActionGroup(
+    QList<AdaptiveIconButtonGroupItem> items, qreal width, qreal height, qreal glyphSize, QWidget* parent)
     : QWidget(parent), m_items(std::move(items)), m_glyphSize(glyphSize), m_ink(this) {
     setAttribute(Qt::WA_TranslucentBackground);
     setLayoutDirection(Qt::LeftToRight);
@@ -26,26 +26,26 @@ DozivAdaptiveSegmentedIconActionGroup::DozivAdaptiveSegmentedIconActionGroup(
         if (item.customIcon) item.customIcon->setParent(this);
 }
 
-QString DozivAdaptiveSegmentedIconActionGroup::tooltipFor(const QList<DozivAdaptiveIconButtonGroupItem>& items) {
+QString AdaptiveSegmentedIconActionGroup::tooltipFor(const QList<AdaptiveIconButtonGroupItem>& items) {
     QStringList labels;
     for (const auto& item : items)
         if (!item.label.isEmpty()) labels << item.label;
     return labels.join(QStringLiteral("، "));
 }
 
-QRectF DozivAdaptiveSegmentedIconActionGroup::segmentRect(int index) const {
+QRectF AdaptiveSegmentedIconActionGroup::segmentRect(int index) const {
     const int n = qMax(1, int(m_items.size()));
     const qreal w = qreal(width()) / n;
     return QRectF(index * w, 0, w, height());
 }
 
-int DozivAdaptiveSegmentedIconActionGroup::indexAt(const QPointF& at) const {
+int AdaptiveSegmentedIconActionGroup::indexAt(const QPointF& at) const {
     const int n = int(m_items.size());
     if (n == 0) return -1;
     return qBound(0, int(qFloor(at.x() / (qreal(width()) / n))), n - 1);
 }
 
-void DozivAdaptiveSegmentedIconActionGroup::resizeEvent(QResizeEvent* e) {
+void AdaptiveSegmentedIconActionGroup::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     for (int i = 0; i < m_items.size(); ++i) {
         QWidget* icon = m_items[i].customIcon;
@@ -57,7 +57,7 @@ void DozivAdaptiveSegmentedIconActionGroup::resizeEvent(QResizeEvent* e) {
     }
 }
 
-void DozivAdaptiveSegmentedIconActionGroup::paintEvent(QPaintEvent*) {
+void AdaptiveSegmentedIconActionGroup::paintEvent(QPaintEvent*) {
     const bool dark = AppColors::isDark(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -74,12 +74,12 @@ void DozivAdaptiveSegmentedIconActionGroup::paintEvent(QPaintEvent*) {
     }
 }
 
-void DozivAdaptiveSegmentedIconActionGroup::mousePressEvent(QMouseEvent* e) {
+void AdaptiveSegmentedIconActionGroup::mousePressEvent(QMouseEvent* e) {
     m_pressed = indexAt(e->position());
     if (m_pressed >= 0) m_ink.press(e->position());
 }
 
-void DozivAdaptiveSegmentedIconActionGroup::mouseReleaseEvent(QMouseEvent* e) {
+void AdaptiveSegmentedIconActionGroup::mouseReleaseEvent(QMouseEvent* e) {
     m_ink.release();
     const int index = indexAt(e->position());
     const bool inside = rect().contains(e->position().toPoint());

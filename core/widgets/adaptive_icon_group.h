@@ -11,7 +11,7 @@
 #include <optional>
 
 // One icon action of a group.
-struct DozivAdaptiveIconButtonGroupItem {
+struct AdaptiveIconButtonGroupItem {
     std::optional<FaGlyph> glyph{};
     QString systemSymbol{};  // for a platform's glass form only
     QWidget* customIcon = nullptr;  // replaces the glyph
@@ -23,15 +23,15 @@ struct DozivAdaptiveIconButtonGroupItem {
 // A capsule of equal segments holding its items left to right in list order
 // (never mirrored), in the neutral round fill, each segment running its
 // item's action. The labels joined with "، " are the group's tooltip.
-class DozivAdaptiveSegmentedIconActionGroup : public QWidget {
+class AdaptiveSegmentedIconActionGroup : public QWidget {
     Q_OBJECT
 
 public:
-    DozivAdaptiveSegmentedIconActionGroup(QList<DozivAdaptiveIconButtonGroupItem> items, qreal width, qreal height,
+    AdaptiveSegmentedIconActionGroup(QList<AdaptiveIconButtonGroupItem> items, qreal width, qreal height,
                                           qreal glyphSize = 20, QWidget* parent = nullptr);
 
     QRectF segmentRect(int index) const;
-    static QString tooltipFor(const QList<DozivAdaptiveIconButtonGroupItem>& items);
+    static QString tooltipFor(const QList<AdaptiveIconButtonGroupItem>& items);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -42,7 +42,7 @@ protected:
 private:
     int indexAt(const QPointF& at) const;
 
-    QList<DozivAdaptiveIconButtonGroupItem> m_items;
+    QList<AdaptiveIconButtonGroupItem> m_items;
     qreal m_glyphSize;
     int m_pressed = -1;
     InkRipple m_ink;

@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
-DozivAdaptiveSegmentedControl::DozivAdaptiveSegmentedControl(Options options, QWidget* parent)
+AdaptiveSegmentedControl::AdaptiveSegmentedControl(Options options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
@@ -22,13 +22,13 @@ DozivAdaptiveSegmentedControl::DozivAdaptiveSegmentedControl(Options options, QW
     setAccessibleName(m_options.labels.join(QStringLiteral("، ")));
 }
 
-DozivAdaptiveSegmentedControl::Palette DozivAdaptiveSegmentedControl::paletteFor(bool dark, bool trueBlack) {
+AdaptiveSegmentedControl::Palette AdaptiveSegmentedControl::paletteFor(bool dark, bool trueBlack) {
     if (!dark) return {argb(0xFFFAF8F2), withOpacity(argb(0xFF2E251B), 0.28), argb(0xFF3D5558)};
     return {trueBlack ? argb(0xFF0A0A0A) : argb(0xFF1E1C18), withOpacity(Qt::white, 0.18),
             trueBlack ? argb(0xFFB0B0B0) : argb(0xFFB0ACA2)};
 }
 
-void DozivAdaptiveSegmentedControl::setSelectedIndex(int index) {
+void AdaptiveSegmentedControl::setSelectedIndex(int index) {
     if (index == m_options.selectedIndex) return;
     m_previous = m_options.selectedIndex;
     m_options.selectedIndex = index;
@@ -36,18 +36,18 @@ void DozivAdaptiveSegmentedControl::setSelectedIndex(int index) {
     m_fill.forward();
 }
 
-QSize DozivAdaptiveSegmentedControl::sizeHint() const {
+QSize AdaptiveSegmentedControl::sizeHint() const {
     return {qMax(1, count()) * 80, qCeil(m_options.height)};
 }
 
-QRectF DozivAdaptiveSegmentedControl::segmentRect(int index) const {
+QRectF AdaptiveSegmentedControl::segmentRect(int index) const {
     const int n = qMax(1, count());
     const qreal w = qreal(width()) / n;
     // Right to left: segment 0 at the right end.
     return QRectF(width() - (index + 1) * w, 0, w, height());
 }
 
-QColor DozivAdaptiveSegmentedControl::labelColor(int index) const {
+QColor AdaptiveSegmentedControl::labelColor(int index) const {
     const bool dark = AppColors::isDark(this);
     const Palette pal = paletteFor(dark, AppColors::trueBlack());
     const QColor fill = m_options.selectedFill.isValid() ? m_options.selectedFill : argb(AppColors::kAccentGold);
@@ -59,12 +59,12 @@ QColor DozivAdaptiveSegmentedControl::labelColor(int index) const {
     return contrastRatio(c, pal.track) < 3.0 ? pal.defaultUnselected : c;
 }
 
-void DozivAdaptiveSegmentedControl::changeEvent(QEvent* e) {
+void AdaptiveSegmentedControl::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange) update();
     QWidget::changeEvent(e);
 }
 
-void DozivAdaptiveSegmentedControl::paintEvent(QPaintEvent*) {
+void AdaptiveSegmentedControl::paintEvent(QPaintEvent*) {
     const bool dark = AppColors::isDark(this);
     const Palette pal = paletteFor(dark, AppColors::trueBlack());
     const QColor fill = m_options.selectedFill.isValid() ? m_options.selectedFill : argb(AppColors::kAccentGold);
@@ -114,7 +114,7 @@ void DozivAdaptiveSegmentedControl::paintEvent(QPaintEvent*) {
     }
 }
 
-void DozivAdaptiveSegmentedControl::mousePressEvent(QMouseEvent* e) {
+void AdaptiveSegmentedControl::mousePressEvent(QMouseEvent* e) {
     for (int i = 0; i < count(); ++i) {
         if (segmentRect(i).contains(e->position())) {
             if (m_options.onChanged) m_options.onChanged(i);

@@ -16,7 +16,7 @@
 // the fill takes black or white; an unselected one under 3.0 against the
 // track takes the default colour. A tap calls onChanged with the segment's
 // index, also when it is already selected.
-class DozivAdaptiveSegmentedControl : public QWidget {
+class AdaptiveSegmentedControl : public QWidget {
     Q_OBJECT
 
 public:
@@ -32,7 +32,7 @@ public:
         int fontWeight = 600;
     };
 
-    explicit DozivAdaptiveSegmentedControl(Options options, QWidget* parent = nullptr);
+    explicit AdaptiveSegmentedControl(Options options, QWidget* parent = nullptr);
 
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_options.selectedIndex; }

@@ -75,25 +75,25 @@ void PaintedSwitch::paintEvent(QPaintEvent*) {
     }
 }
 
-DozivAdaptiveSwitch::DozivAdaptiveSwitch(Options options, QWidget* parent)
+AdaptiveSwitch::AdaptiveSwitch(Options options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)) {
     setFixedSize(sizeHint());
     if (parent) build();
 }
 
-QSize DozivAdaptiveSwitch::sizeHint() const { return {52, 32}; }
+QSize AdaptiveSwitch::sizeHint() const { return {52, 32}; }
 
-std::function<void(bool)> DozivAdaptiveSwitch::effectiveAction() const {
+std::function<void(bool)> AdaptiveSwitch::effectiveAction() const {
     if (!m_options.enabled || !m_options.onChanged) return {};
     return m_options.onChanged;
 }
 
-bool DozivAdaptiveSwitch::event(QEvent* e) {
+bool AdaptiveSwitch::event(QEvent* e) {
     if (!m_built && (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) && parentWidget()) build();
     return QWidget::event(e);
 }
 
-void DozivAdaptiveSwitch::build() {
+void AdaptiveSwitch::build() {
     m_built = true;
     const bool inSheet = ScopeMarkers::encloses(this, ScopeMarkers::kSheetGuard);
     m_native = m_options.nativePreferred && LiquidGlassControlsScope::resolve(this) &&
@@ -113,30 +113,30 @@ void DozivAdaptiveSwitch::build() {
     m_view->show();
 }
 
-void DozivAdaptiveSwitch::resizeEvent(QResizeEvent* e) {
+void AdaptiveSwitch::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (m_view) m_view->setGeometry(rect());
 }
 
-void DozivAdaptiveSwitch::setValue(bool value) {
+void AdaptiveSwitch::setValue(bool value) {
     m_options.value = value;
     for (auto& s : m_switches)
         if (s) s->setValue(value);
 }
 
-void DozivAdaptiveSwitch::setEnabledState(bool enabled) {
+void AdaptiveSwitch::setEnabledState(bool enabled) {
     m_options.enabled = enabled;
     for (auto& s : m_switches)
         if (s) s->setOnChanged(effectiveAction());
 }
 
-PaintedSwitch* DozivAdaptiveSwitch::shownSwitch() const {
+PaintedSwitch* AdaptiveSwitch::shownSwitch() const {
     for (auto& s : m_switches)
-        if (s && s->isVisibleTo(const_cast<DozivAdaptiveSwitch*>(this))) return s;
+        if (s && s->isVisibleTo(const_cast<AdaptiveSwitch*>(this))) return s;
     return nullptr;
 }
 
-DozivAdaptiveCheckbox::DozivAdaptiveCheckbox(bool value, std::function<void(bool)> onChanged, QWidget* parent)
+AdaptiveCheckbox::AdaptiveCheckbox(bool value, std::function<void(bool)> onChanged, QWidget* parent)
     : QAbstractButton(parent), m_value(value), m_onChanged(std::move(onChanged)) {
     setCheckable(true);
     setChecked(value);
@@ -149,13 +149,13 @@ DozivAdaptiveCheckbox::DozivAdaptiveCheckbox(bool value, std::function<void(bool
     });
 }
 
-void DozivAdaptiveCheckbox::setValue(bool value) {
+void AdaptiveCheckbox::setValue(bool value) {
     m_value = value;
     setChecked(value);
     update();
 }
 
-void DozivAdaptiveCheckbox::paintEvent(QPaintEvent*) {
+void AdaptiveCheckbox::paintEvent(QPaintEvent*) {
     const AppTheme& theme = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

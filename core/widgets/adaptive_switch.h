@@ -43,7 +43,7 @@ private:
 // (and glass controls are allowed here, and it is outside a sheet unless
 // allowed inside sheets) it goes through the native view guard, with the
 // rounded switch as fallback; otherwise it is the standard switch.
-class DozivAdaptiveSwitch : public QWidget {
+class AdaptiveSwitch : public QWidget {
     Q_OBJECT
 
 public:
@@ -55,7 +55,7 @@ public:
         bool nativeAllowedInSheets = false;
     };
 
-    explicit DozivAdaptiveSwitch(Options options, QWidget* parent = nullptr);
+    explicit AdaptiveSwitch(Options options, QWidget* parent = nullptr);
 
     void setValue(bool value);
     bool value() const { return m_options.value; }
@@ -85,11 +85,11 @@ private:
 // The shared checkbox: not tristate, filled with the accent when checked
 // with a white check mark, laid out left to right. onChanged receives the
 // new value.
-class DozivAdaptiveCheckbox : public QAbstractButton {
+class AdaptiveCheckbox : public QAbstractButton {
     Q_OBJECT
 
 public:
-    DozivAdaptiveCheckbox(bool value, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
+    AdaptiveCheckbox(bool value, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
     void setValue(bool value);
     bool value() const { return m_value; }
     QSize sizeHint() const override { return {24, 24}; }

@@ -25,10 +25,10 @@ constexpr qreal kRadius = 18;
 }  // namespace
 
 QPointF glassMenuPanelTopLeft(const QSizeF& window, const QPointF& anchor, const QSizeF& anchorSize, int actions,
-                              DozivGlassPopupMenuPlacement placement) {
+                              GlassPopupMenuPlacement placement) {
     const qreal left = qBound(12.0, anchor.x() + anchorSize.width() - kPanelWidth, window.width() - kPanelWidth - 12);
     qreal top;
-    if (placement == DozivGlassPopupMenuPlacement::above)
+    if (placement == GlassPopupMenuPlacement::above)
         top = qBound(8.0, anchor.y() - (kRowHeight * actions + 12 + 8) - 8, window.height());
     else
         top = anchor.y() + anchorSize.height() + 8;
@@ -36,7 +36,7 @@ QPointF glassMenuPanelTopLeft(const QSizeF& window, const QPointF& anchor, const
 }
 
 GlassMenuOverlay::GlassMenuOverlay(QPointF anchor, QSizeF anchorSize, QList<Row> rows,
-                                   DozivGlassPopupMenuPlacement placement, QImage backdrop,
+                                   GlassPopupMenuPlacement placement, QImage backdrop,
                                    std::function<void()> onDismiss, std::function<void(int)> onSelect)
     : m_anchor(anchor),
       m_anchorSize(anchorSize),
@@ -152,7 +152,7 @@ void GlassMenuOverlay::paintEvent(QPaintEvent*) {
 }
 
 QCoro::Task<void> glass_menu_detail::show(QWidget* context, QPointF anchor, QSizeF anchorSize,
-                                          QList<GlassMenuOverlay::Row> rows, DozivGlassPopupMenuPlacement placement,
+                                          QList<GlassMenuOverlay::Row> rows, GlassPopupMenuPlacement placement,
                                           std::function<void(int)> onSelect) {
     OverlayHost* host = OverlayHost::of(context);
     if (!host) co_return;

@@ -24,7 +24,7 @@ struct GlassMenuAction {
 };
 
 template <typename T>
-struct DozivGlassPopupMenuItem {
+struct GlassPopupMenuItem {
     QString label;
     FaGlyph icon;
     QString systemSymbol;  // for a native menu; not used by the glass menu
@@ -33,14 +33,14 @@ struct DozivGlassPopupMenuItem {
     bool destructive = false;
 };
 
-enum class DozivGlassPopupMenuPlacement { below, above };
+enum class GlassPopupMenuPlacement { below, above };
 
 // Where the 260-wide panel goes for an anchor (window coordinates): its
 // right edge on the anchor's right edge, 12 from the window's sides; above
 // the anchor (46 per action plus 20, and 8 of gap, never higher than 8 from
 // the top) or 8 below it.
 QPointF glassMenuPanelTopLeft(const QSizeF& window, const QPointF& anchor, const QSizeF& anchorSize, int actions,
-                              DozivGlassPopupMenuPlacement placement);
+                              GlassPopupMenuPlacement placement);
 
 // The overlay of one open menu: a dimmed backdrop that dismisses it and a
 // frosted panel of rows (icon and label, right to left).
@@ -52,7 +52,7 @@ public:
         QString label;
         FaGlyph icon;
     };
-    GlassMenuOverlay(QPointF anchor, QSizeF anchorSize, QList<Row> rows, DozivGlassPopupMenuPlacement placement,
+    GlassMenuOverlay(QPointF anchor, QSizeF anchorSize, QList<Row> rows, GlassPopupMenuPlacement placement,
                      QImage backdrop, std::function<void()> onDismiss, std::function<void(int)> onSelect);
 
     QRectF panelRect() const;
@@ -70,7 +70,7 @@ private:
     QPointF m_anchor;
     QSizeF m_anchorSize;
     QList<Row> m_rows;
-    DozivGlassPopupMenuPlacement m_placement;
+    GlassPopupMenuPlacement m_placement;
     QImage m_backdrop;
     std::function<void()> m_onDismiss;
     std::function<void(int)> m_onSelect;
@@ -84,17 +84,17 @@ namespace glass_menu_detail {
 // (after its reverse animation) or a selection (at once, before onSelect).
 // Completes 220 ms after insertion.
 QCoro::Task<void> show(QWidget* context, QPointF anchor, QSizeF anchorSize, QList<GlassMenuOverlay::Row> rows,
-                       DozivGlassPopupMenuPlacement placement, std::function<void(int)> onSelect);
+                       GlassPopupMenuPlacement placement, std::function<void(int)> onSelect);
 }  // namespace glass_menu_detail
 
 // A small frosted menu of actions next to a control, in the window's
 // overlay. `anchor` is the control's top-left in global coordinates.
-class DozivGlassPopupMenu {
+class GlassPopupMenu {
 public:
     template <typename T>
     static QCoro::Task<void> show(QWidget* context, QPointF anchor, QSizeF anchorSize, QList<GlassMenuAction<T>> items,
                                   std::function<void(const GlassMenuAction<T>&)> onSelected,
-                                  DozivGlassPopupMenuPlacement placement = DozivGlassPopupMenuPlacement::below) {
+                                  GlassPopupMenuPlacement placement = GlassPopupMenuPlacement::below) {
         QList<GlassMenuOverlay::Row> rows;
         for (const auto& a : items) rows.append({a.label, a.icon});
         return glass_menu_detail::show(context, anchor, anchorSize, std::move(rows), placement,
@@ -105,8 +105,8 @@ public:
 
     template <typename T>
     static QCoro::Task<void> showFromItems(QWidget* context, QPointF anchor, QSizeF anchorSize,
-                                           QList<DozivGlassPopupMenuItem<T>> items, std::function<void(const T&)> onSelected,
-                                           DozivGlassPopupMenuPlacement placement = DozivGlassPopupMenuPlacement::above) {
+                                           QList<GlassPopupMenuItem<T>> items, std::function<void(const T&)> onSelected,
+                                           GlassPopupMenuPlacement placement = GlassPopupMenuPlacement::above) {
         QList<GlassMenuAction<T>> actions;
         for (const auto& item : items) actions.append({item.label, item.icon, item.value, true, false});
         return show<T>(context, anchor, anchorSize, std::move(actions),

@@ -16,7 +16,7 @@
 #include <QTimer>
 
 TEST(GlassPopupMenu, Placement) {
-    using P = DozivGlassPopupMenuPlacement;
+    using P = GlassPopupMenuPlacement;
     const QSizeF window(1000, 700);
     struct Case {
         QPointF anchor;
@@ -53,7 +53,7 @@ protected:
 
     GlassMenuOverlay* menu() const { return window.findChild<GlassMenuOverlay*>(); }
 
-    QList<DozivGlassPopupMenuItem<QString>> shareItems() const {
+    QList<GlassPopupMenuItem<QString>> shareItems() const {
         return {{QStringLiteral("نسخ النص"), faRegular(0xF0C5), "doc.on.doc", QStringLiteral("copy")},
                 {QStringLiteral("مشاركة النص"), faSolid(0xF1E0), "square.and.arrow.up", QStringLiteral("share")},
                 {QStringLiteral("مشاركة PDF"), faRegular(0xF1C1), "doc.richtext", QStringLiteral("pdf")},
@@ -69,7 +69,7 @@ protected:
 TEST_F(MenuTest, SelectingRemovesTheMenuBeforeTheCallback) {
     QString chosen;
     bool menuGoneFirst = false;
-    testing_support::Running<void> opening(DozivGlassPopupMenu::showFromItems<QString>(
+    testing_support::Running<void> opening(GlassPopupMenu::showFromItems<QString>(
         &window, anchor, QSizeF(40, 40), shareItems(), [&](const QString& v) {
             chosen = v;
             menuGoneFirst = OverlayHost::of(&window)->entries().empty();
@@ -90,7 +90,7 @@ TEST_F(MenuTest, SelectingRemovesTheMenuBeforeTheCallback) {
 TEST_F(MenuTest, ABackdropTapReversesThenRemoves) {
     widget_test::useTheme(true);
     int selected = 0;
-    testing_support::Running<void> opening(DozivGlassPopupMenu::showFromItems<QString>(
+    testing_support::Running<void> opening(GlassPopupMenu::showFromItems<QString>(
         &window, anchor, QSizeF(40, 40), shareItems(), [&](const QString&) { ++selected; }));
     // The opening runs on the wall clock: step through it in small slices so
     // that a loaded machine still lands somewhere in the middle.
@@ -163,9 +163,9 @@ TEST(AdaptivePickers, DismissedTimePickerGivesNothing) {
     QWidget window;
     window.show();
     whenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
-    EXPECT_EQ(testing_support::Running<std::optional<QTime>>(DozivAdaptivePickers::pickTime(&window, QTime(5, 30))).wait(),
+    EXPECT_EQ(testing_support::Running<std::optional<QTime>>(AdaptivePickers::pickTime(&window, QTime(5, 30))).wait(),
               std::nullopt);
     whenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
-    EXPECT_EQ(testing_support::Running<std::optional<QTime>>(DozivAdaptivePickers::pickTime(&window, QTime(5, 30))).wait(),
+    EXPECT_EQ(testing_support::Running<std::optional<QTime>>(AdaptivePickers::pickTime(&window, QTime(5, 30))).wait(),
               QTime(5, 30));
 }

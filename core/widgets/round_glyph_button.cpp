@@ -77,7 +77,7 @@ void SolidChromeIconButton::mouseReleaseEvent(QMouseEvent* e) {
     QAbstractButton::mouseReleaseEvent(e);
 }
 
-DozivAdaptiveIconButton::DozivAdaptiveIconButton(FaGlyph glyph, std::function<void()> onPressed, QString tooltip,
+AdaptiveIconButton::AdaptiveIconButton(FaGlyph glyph, std::function<void()> onPressed, QString tooltip,
                                                  qreal glyphSize, qreal diameter, QColor glyphColor, QWidget* parent)
     : SolidChromeIconButton(glyph, std::move(onPressed), diameter, glyphSize, parent) {
     if (!tooltip.isEmpty()) {

@@ -49,11 +49,11 @@ private:
 
 // The shared round icon button of the adaptive controls (always its drawn
 // form on the desktop), with an optional tooltip over the whole button.
-class DozivAdaptiveIconButton : public SolidChromeIconButton {
+class AdaptiveIconButton : public SolidChromeIconButton {
     Q_OBJECT
 
 public:
-    DozivAdaptiveIconButton(FaGlyph glyph, std::function<void()> onPressed, QString tooltip = {},
+    AdaptiveIconButton(FaGlyph glyph, std::function<void()> onPressed, QString tooltip = {},
                             qreal glyphSize = 18, qreal diameter = 42, QColor glyphColor = {},
                             QWidget* parent = nullptr);
 };

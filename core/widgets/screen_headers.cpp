@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
-CenteredScreenHeader::CenteredScreenHeader(QWidget* title, GlassBackButton* back, DozivAdaptiveIconButton* trailing,
+CenteredScreenHeader::CenteredScreenHeader(QWidget* title, GlassBackButton* back, AdaptiveIconButton* trailing,
                                            qreal minHeight, qreal sideReserve, QMargins padding, QWidget* parent)
     : QWidget(parent),
       m_title(title),

@@ -7,7 +7,7 @@
 #include <functional>
 
 class GlassBackButton;
-class DozivAdaptiveIconButton;
+class AdaptiveIconButton;
 class GlassCloseButton;
 class QLabel;
 
@@ -19,7 +19,7 @@ class CenteredScreenHeader : public QWidget {
     Q_OBJECT
 
 public:
-    CenteredScreenHeader(QWidget* title, GlassBackButton* back = nullptr, DozivAdaptiveIconButton* trailing = nullptr,
+    CenteredScreenHeader(QWidget* title, GlassBackButton* back = nullptr, AdaptiveIconButton* trailing = nullptr,
                          qreal minHeight = 56, qreal sideReserve = 52, QMargins padding = {}, QWidget* parent = nullptr);
 
     QWidget* title() const { return m_title; }

@@ -215,7 +215,7 @@ TEST(ScreenHeaders, ScrollingShrinksTheHeader) {
         layout->setContentsMargins(0, 0, 0, 0);
         auto* page = new SliverScrollPage;
         layout->addWidget(page);
-        QList<QWidget*> actions{new DozivAdaptiveIconButton(faSolid(0xF013), [] {}, QStringLiteral("الإعدادات"), 18, 42)};
+        QList<QWidget*> actions{new AdaptiveIconButton(faSolid(0xF013), [] {}, QStringLiteral("الإعدادات"), 18, 42)};
         auto* header = new ShellTabSliverHeader(QStringLiteral("الأذكار والأدعية"), actions, false, 20);
         page->setHeader(header);
         for (int i = 0; i < 12; ++i) {

@@ -52,8 +52,8 @@ std::optional<QString> optionalText(const SqlRow& row, const char* name) {
 
 }  // namespace
 
-DozivItem DozivItem::fromMap(const SqlRow& row) {
-    DozivItem item;
+DhikrItem DhikrItem::fromMap(const SqlRow& row) {
+    DhikrItem item;
     item.id = requireInt(row, "id");
     item.categoryId = requireInt(row, "category_id");
     item.textAr = requireText(row, "text_ar");
@@ -67,8 +67,8 @@ DozivItem DozivItem::fromMap(const SqlRow& row) {
     return item;
 }
 
-DozivCategory DozivCategory::fromMap(const SqlRow& row) {
-    DozivCategory c;
+DhikrCategory DhikrCategory::fromMap(const SqlRow& row) {
+    DhikrCategory c;
     c.id = requireInt(row, "id");
     c.nameAr = requireText(row, "name_ar");
     c.slug = requireText(row, "slug");

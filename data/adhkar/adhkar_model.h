@@ -12,7 +12,7 @@ public:
     using AppError::AppError;
 };
 
-struct DozivItem {
+struct DhikrItem {
     qint64 id = 0;
     qint64 categoryId = 0;
     QString textAr;
@@ -21,11 +21,11 @@ struct DozivItem {
     QString grade;
     QString reference;
 
-    static DozivItem fromMap(const SqlRow& row);
-    bool operator==(const DozivItem&) const = default;
+    static DhikrItem fromMap(const SqlRow& row);
+    bool operator==(const DhikrItem&) const = default;
 };
 
-struct DozivCategory {
+struct DhikrCategory {
     qint64 id = 0;
     QString nameAr;
     QString slug;
@@ -36,6 +36,6 @@ struct DozivCategory {
     bool isMain() const { return section == QLatin1String("main"); }
     bool isFeaturedDua() const { return section == QLatin1String("dua"); }
 
-    static DozivCategory fromMap(const SqlRow& row);
-    bool operator==(const DozivCategory&) const = default;
+    static DhikrCategory fromMap(const SqlRow& row);
+    bool operator==(const DhikrCategory&) const = default;
 };

@@ -309,35 +309,35 @@ QCoro::Task<DatabasePtr> AdhkarRepository::openDatabase() {
     co_return db;
 }
 
-QCoro::Task<QList<DozivCategory>> AdhkarRepository::getAllCategories() {
+QCoro::Task<QList<DhikrCategory>> AdhkarRepository::getAllCategories() {
     DatabasePtr db = co_await database();
     const SqlRows rows = db->rawQuery(QStringLiteral(
         "SELECT c.*, COUNT(a.id) AS item_count FROM categories c JOIN adhkar a ON a.category_id = c.id "
         "GROUP BY c.id ORDER BY CASE c.section WHEN 'main' THEN 0 WHEN 'dua' THEN 1 ELSE 2 END, c.order_index, c.id"));
-    QList<DozivCategory> out;
-    for (const SqlRow& row : rows) out << DozivCategory::fromMap(row);
+    QList<DhikrCategory> out;
+    for (const SqlRow& row : rows) out << DhikrCategory::fromMap(row);
     co_return out;
 }
 
-QCoro::Task<QList<DozivItem>> AdhkarRepository::getAdhkarByCategory(qint64 categoryId) {
+QCoro::Task<QList<DhikrItem>> AdhkarRepository::getAdhkarByCategory(qint64 categoryId) {
     DatabasePtr db = co_await database();
     const SqlRows rows = db->rawQuery(
         QStringLiteral("SELECT a.*, CASE WHEN b.item_id IS NULL THEN 0 ELSE 1 END AS is_bookmarked FROM adhkar a "
                        "LEFT JOIN adhkar_bookmarks b ON b.item_id = a.id WHERE a.category_id = ? "
                        "ORDER BY a.order_index, a.id"),
         {categoryId});
-    QList<DozivItem> out;
-    for (const SqlRow& row : rows) out << DozivItem::fromMap(row);
+    QList<DhikrItem> out;
+    for (const SqlRow& row : rows) out << DhikrItem::fromMap(row);
     co_return out;
 }
 
-QCoro::Task<QList<DozivItem>> AdhkarRepository::getBookmarkedAdhkar() {
+QCoro::Task<QList<DhikrItem>> AdhkarRepository::getBookmarkedAdhkar() {
     DatabasePtr db = co_await database();
     const SqlRows rows = db->rawQuery(
         QStringLiteral("SELECT a.*, 1 AS is_bookmarked FROM adhkar_bookmarks b JOIN adhkar a ON a.id = b.item_id "
                        "ORDER BY b.created_at DESC, a.order_index, a.id"));
-    QList<DozivItem> out;
-    for (const SqlRow& row : rows) out << DozivItem::fromMap(row);
+    QList<DhikrItem> out;
+    for (const SqlRow& row : rows) out << DhikrItem::fromMap(row);
     co_return out;
 }
 

@@ -44,9 +44,9 @@ public:
 
     QCoro::Task<DatabasePtr> database();
 
-    QCoro::Task<QList<DozivCategory>> getAllCategories();
-    QCoro::Task<QList<DozivItem>> getAdhkarByCategory(qint64 categoryId);
-    QCoro::Task<QList<DozivItem>> getBookmarkedAdhkar();
+    QCoro::Task<QList<DhikrCategory>> getAllCategories();
+    QCoro::Task<QList<DhikrItem>> getAdhkarByCategory(qint64 categoryId);
+    QCoro::Task<QList<DhikrItem>> getBookmarkedAdhkar();
     QCoro::Task<QHash<qint64, bool>> getBookmarksByItemIds(QList<qint64> itemIds);
     QCoro::Task<QHash<qint64, int>> getCompletionForDay(QString dayKey, qint64 categoryId);
     QCoro::Task<void> setCompletionForItem(QString dayKey, int doneCount, qint64 itemId);

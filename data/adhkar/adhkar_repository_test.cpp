@@ -305,22 +305,22 @@ TEST_F(AdhkarRepositoryTest, RecoverFromClosedOrDamagedDatabases) {
 
 TEST(AdhkarRows, ItemAndCategoryDefaultsAndRefusals) {
     SqlRow item{{"id", qint64(1)}, {"category_id", qint64(2)}, {"text_ar", QStringLiteral("نص")}};
-    const DozivItem plain = DozivItem::fromMap(item);
+    const DhikrItem plain = DhikrItem::fromMap(item);
     EXPECT_EQ(plain.count, 1);
     EXPECT_TRUE(plain.source.isEmpty() && plain.grade.isEmpty() && plain.reference.isEmpty());
     SqlRow wrong = item;
     wrong.insert("is_bookmarked", QStringLiteral("yes"));
-    EXPECT_THROW(DozivItem::fromMap(wrong), AdhkarRowError);
+    EXPECT_THROW(DhikrItem::fromMap(wrong), AdhkarRowError);
     wrong = item;
     wrong.insert("text_norm", qint64(3));
-    EXPECT_THROW(DozivItem::fromMap(wrong), AdhkarRowError);
+    EXPECT_THROW(DhikrItem::fromMap(wrong), AdhkarRowError);
 
     SqlRow category{{"id", qint64(1)}, {"name_ar", QStringLiteral("أ")}, {"slug", QStringLiteral("s")}};
-    EXPECT_TRUE(DozivCategory::fromMap(category).isMain());
+    EXPECT_TRUE(DhikrCategory::fromMap(category).isMain());
     category.insert("section", QStringLiteral("dua"));
-    EXPECT_TRUE(DozivCategory::fromMap(category).isFeaturedDua());
+    EXPECT_TRUE(DhikrCategory::fromMap(category).isFeaturedDua());
     category.insert("section", QStringLiteral("hisn"));
-    const DozivCategory other = DozivCategory::fromMap(category);
+    const DhikrCategory other = DhikrCategory::fromMap(category);
     EXPECT_FALSE(other.isMain() || other.isFeaturedDua());
 }
 

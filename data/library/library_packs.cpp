@@ -6,6 +6,7 @@
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
+#include "core/constants/server_paths.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -235,7 +236,7 @@ QCoro::Task<QList<LibraryPackInfo>> LibraryPacks::catalog(LibraryPackKind kind) 
         try {
             HttpClient client;
             HttpRequest request;
-            request.url = joinUrl(base, QStringLiteral("/divuvaveza/%1/catalog.json").arg(libraryPackKindFolder(kind)));
+            request.url = joinUrl(base, (QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/%1/catalog.json")).arg(libraryPackKindFolder(kind)));
             const auto limit = m_options.catalogTimeout;
             request.timeouts = HttpTimeouts{limit, limit, limit, limit};
             request.maxBodyBytes = 8 * 1024 * 1024;
@@ -312,7 +313,7 @@ QCoro::Task<bool> LibraryPacks::fetchAll(LibraryPackInfo info, QString partFolde
             std::optional<int> status;
             for (int attempt = 1; attempt <= 3 && !status; ++attempt) {
                 HttpRequest request;
-                request.url = joinUrl(base, QStringLiteral("/divuvaveza/%1/%2/%3").arg(kindPath, idPath, surahFileName(surah)));
+                request.url = joinUrl(base, (QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/%1/%2/%3")).arg(kindPath, idPath, surahFileName(surah)));
                 const auto limit = m_options.surahTimeout;
                 request.timeouts = HttpTimeouts{limit, limit, limit, limit};
                 // The body goes to "<file>.part" and is moved into place only

@@ -106,7 +106,7 @@ QCoro::Task<std::optional<PrayerTimeModel>> PrayerTimesRepository::getPrayerTime
     const PrayerOffsets offsets = loadOffsets();
     const QString method = co_await getCalculationMethod();
     const auto coordinates = co_await m_resolver.resolve(*city);
-    co_return computePrayerTimesWithDuviz(method, *city, coordinates, day, month, offsets, year);
+    co_return computePrayerTimesWithAdhan(method, *city, coordinates, day, month, offsets, year);
 }
 
 QCoro::Task<QList<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForMonth(qint64 cityId, int month, int year) {
@@ -122,7 +122,7 @@ QCoro::Task<QList<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForMont
         for (int d = 1; d <= length; ++d) {
             if (auto it = stored.find(d); it != stored.end()) {
                 out << PrayerTimeModel::fromMap(*it, offsets);
-            } else if (auto m = computePrayerTimesWithDuviz(method, *city, coordinates, d, month, offsets, year)) {
+            } else if (auto m = computePrayerTimesWithAdhan(method, *city, coordinates, d, month, offsets, year)) {
                 out << *m;
             }
         }
@@ -296,7 +296,7 @@ QCoro::Task<bool> PrayerTimesRepository::hasPrayerRowsForCity(qint64 cityId) {
     co_return !(co_await query(QStringLiteral("SELECT 1 FROM prayer_times WHERE city_id = ? LIMIT 1"), args)).isEmpty();
 }
 
-QCoro::Task<CityModel> PrayerTimesRepository::normalizeLibyanSelection(CityModel city) {
+QCoro::Task<CityModel> PrayerTimesRepository::normalizeMushafSelection(CityModel city) {
     if (city.countryCode != kLibya || !co_await hasStoredTables() || co_await hasPrayerRowsForCity(city.id))
         co_return city;
     if (city.hasCoordinates()) {

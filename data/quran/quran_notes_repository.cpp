@@ -38,7 +38,7 @@ bool hasNotesTable(SqliteDatabase& db) {
 
 }  // namespace
 
-int QuranNotesRepository::remapAkhirToTavel(int surah, int ayah) {
+int QuranNotesRepository::remapAkhirToPrint(int surah, int ayah) {
     for (const Shift& s : kShifts)
         if (s.surah == surah && s.first <= ayah && ayah <= s.last) return ayah + s.shift;
     return ayah;
@@ -62,7 +62,7 @@ void QuranNotesRepository::upgrade(SqliteDatabase& db) {
     QHash<QPair<int, int>, qsizetype> at;
     for (const SqlRow& row : db.rawQuery(QStringLiteral("SELECT surah, ayah, note, updated_at FROM ayah_notes"))) {
         const int surah = row.value(QStringLiteral("surah")).toInt();
-        const int ayah = remapAkhirToTavel(surah, row.value(QStringLiteral("ayah")).toInt());
+        const int ayah = remapAkhirToPrint(surah, row.value(QStringLiteral("ayah")).toInt());
         const QString note = row.value(QStringLiteral("note")).toString();
         const qint64 time = row.value(QStringLiteral("updated_at")).toLongLong();
         const auto key = qMakePair(surah, ayah);

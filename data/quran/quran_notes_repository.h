@@ -41,7 +41,7 @@ public:
     Observable<int>& revision() { return m_revision; }
 
     // The first schema's ayah number in the mushaf's numbering.
-    static int remapAkhirToTavel(int surah, int ayah);
+    static int remapAkhirToPrint(int surah, int ayah);
 
 private:
     QCoro::Task<std::shared_ptr<SqliteDatabase>> database();

@@ -80,7 +80,7 @@ TEST(QuranNotesRepositoryTest, RenumbersByTheShiftTable) {
     } cases[] = {{19, 41, 40}, {73, 17, 19}, {2, 285, 285}, {1, 1, 1}, {2, 178, 178}, {2, 179, 178},
                  {2, 199, 198}, {11, 121, 122}, {103, 2, 3}, {30, 2, 3}, {30, 3, 3}};
     for (const auto& c : cases)
-        EXPECT_EQ(QuranNotesRepository::remapAkhirToTavel(c.surah, c.ayah), c.expected) << c.surah << ":" << c.ayah;
+        EXPECT_EQ(QuranNotesRepository::remapAkhirToPrint(c.surah, c.ayah), c.expected) << c.surah << ":" << c.ayah;
 }
 
 }  // namespace

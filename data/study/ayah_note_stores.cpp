@@ -2,7 +2,7 @@
 
 #include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
-#include "data/study/divuvaveza_db.h"
+#include "data/study/study_extras_db.h"
 #include "data/study/study_queries.h"
 #include "data/study/study_text.h"
 
@@ -19,7 +19,7 @@ T& registered() {
     return registry.find<T>();
 }
 
-DivuvavezaDb& studyDb(DivuvavezaDb* db) { return db ? *db : DivuvavezaDb::instance(); }
+StudyExtrasDb& studyDb(StudyExtrasDb* db) { return db ? *db : StudyExtrasDb::instance(); }
 
 QString cleanedOrEmpty(const SqlRow& row, const QString& column) {
     return cleanStudyText(optionalText(row, column).value_or(QString()));

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class DivuvavezaDb;
+class StudyExtrasDb;
 
 // A balagha (rhetoric) or waqafat (reflection) note of the study database.
 struct BalaghaNote {
@@ -55,48 +55,48 @@ struct WordMeaning {
 
 class BalaghaRepository {
 public:
-    explicit BalaghaRepository(DivuvavezaDb* db = nullptr) : m_db(db) {}
+    explicit BalaghaRepository(StudyExtrasDb* db = nullptr) : m_db(db) {}
     static BalaghaRepository& instance();
     // Notes of more than 25 characters, without those that open a waqafat
     // series; each once, by the first asked ayah they touch, then by id.
     QCoro::Task<QList<BalaghaNote>> getNotes(int surah, int ayah);
 
 private:
-    DivuvavezaDb* m_db;
+    StudyExtrasDb* m_db;
 };
 
 class WaqafatRepository {
 public:
-    explicit WaqafatRepository(DivuvavezaDb* db = nullptr) : m_db(db) {}
+    explicit WaqafatRepository(StudyExtrasDb* db = nullptr) : m_db(db) {}
     static WaqafatRepository& instance();
     // The waqafat notes, then the topic notes (a database without those
     // tables still answers its waqafat), written before talks.
     QCoro::Task<QList<WaqfaNote>> getNotes(int surah, int ayah);
 
 private:
-    DivuvavezaDb* m_db;
+    StudyExtrasDb* m_db;
 };
 
 class AyahTopicsRepository {
 public:
-    explicit AyahTopicsRepository(DivuvavezaDb* db = nullptr) : m_db(db) {}
+    explicit AyahTopicsRepository(StudyExtrasDb* db = nullptr) : m_db(db) {}
     static AyahTopicsRepository& instance();
     QCoro::Task<QList<AyahTopic>> getTopics(int surah, int ayah);
     // The topic's ayahs in the mushaf numbering, each once, in Quran order.
     QCoro::Task<QList<QPair<int, int>>> getAyahsForTopic(qint64 topicId);
 
 private:
-    DivuvavezaDb* m_db;
+    StudyExtrasDb* m_db;
 };
 
 class WordMeaningsRepository {
 public:
-    explicit WordMeaningsRepository(DivuvavezaDb* db = nullptr) : m_db(db) {}
+    explicit WordMeaningsRepository(StudyExtrasDb* db = nullptr) : m_db(db) {}
     static WordMeaningsRepository& instance();
     // Whether the study database could be opened.
     QCoro::Task<bool> isAvailable();
     QCoro::Task<QList<WordMeaning>> getWords(int surah, int ayah);
 
 private:
-    DivuvavezaDb* m_db;
+    StudyExtrasDb* m_db;
 };

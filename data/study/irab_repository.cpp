@@ -3,7 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
-#include "data/study/divuvaveza_db.h"
+#include "data/study/study_extras_db.h"
 #include "data/study/study_rows.h"
 #include "data/study/study_text.h"
 
@@ -64,7 +64,7 @@ QString SarfEntry::bookLabel() const {
     return parts.join(QStringLiteral(" · "));
 }
 
-IrabRepository::IrabRepository(DivuvavezaDb* db) : m_db(db) {}
+IrabRepository::IrabRepository(StudyExtrasDb* db) : m_db(db) {}
 
 IrabRepository& IrabRepository::instance() {
     auto& registry = Registry::instance();
@@ -74,7 +74,7 @@ IrabRepository& IrabRepository::instance() {
 }
 
 QCoro::Task<QList<SarfEntry>> IrabRepository::getEntries(int surah, int ayah) {
-    const DatabasePtr database = co_await (m_db ? *m_db : DivuvavezaDb::instance()).database();
+    const DatabasePtr database = co_await (m_db ? *m_db : StudyExtrasDb::instance()).database();
     if (!database) co_return {};
     try {
         const QList<int> hafs = hafsNumbers(surah, ayah);

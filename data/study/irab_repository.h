@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class DivuvavezaDb;
+class StudyExtrasDb;
 class SqliteDatabase;
 
 // One i'rab or morphology entry of one ayah. Ayah numbers are the mushaf's.
@@ -30,7 +30,7 @@ struct SarfEntry {
 // The per-book i'rab and morphology entries of the study database.
 class IrabRepository {
 public:
-    explicit IrabRepository(DivuvavezaDb* db = nullptr);
+    explicit IrabRepository(StudyExtrasDb* db = nullptr);
     static IrabRepository& instance();
 
     // Each distinct text once; empty without the database or on any error.
@@ -39,5 +39,5 @@ public:
     QCoro::Task<std::optional<QString>> getFullIrab(int surah, int ayah);
 
 private:
-    DivuvavezaDb* m_db;
+    StudyExtrasDb* m_db;
 };

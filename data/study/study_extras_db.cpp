@@ -1,14 +1,14 @@
-#include "data/study/divuvaveza_db.h"
+#include "data/study/study_extras_db.h"
 
 #include "core/services/registry.h"
 #include "platform/sqlite/sqlite.h"
 
 #include <QDebug>
 
-DivuvavezaDb::DivuvavezaDb(Opener open)
+StudyExtrasDb::StudyExtrasDb(Opener open)
     : m_open(std::move(open)),
       m_opening(QStringLiteral("The study database"), QString::fromLatin1(kAsset), [](const QString& error) {
-          qDebug().noquote() << QStringLiteral("[DivuvavezaDb] FAILED to open: ") + error + QLatin1Char('\n') +
+          qDebug().noquote() << QStringLiteral("[StudyExtrasDb] FAILED to open: ") + error + QLatin1Char('\n') +
                                     QStringLiteral("  while opening %1 from %2")
                                         .arg(QLatin1String(kFileName), QLatin1String(kAsset));
       }) {
@@ -19,34 +19,34 @@ DivuvavezaDb::DivuvavezaDb(Opener open)
     };
 }
 
-DivuvavezaDb& DivuvavezaDb::instance() {
+StudyExtrasDb& StudyExtrasDb::instance() {
     auto& registry = Registry::instance();
-    if (!registry.isRegistered<DivuvavezaDb>())
-        registry.lazyPut<DivuvavezaDb>([] { return std::make_shared<DivuvavezaDb>(); });
-    return registry.find<DivuvavezaDb>();
+    if (!registry.isRegistered<StudyExtrasDb>())
+        registry.lazyPut<StudyExtrasDb>([] { return std::make_shared<StudyExtrasDb>(); });
+    return registry.find<StudyExtrasDb>();
 }
 
-DivuvavezaDb::State DivuvavezaDb::state() const {
+StudyExtrasDb::State StudyExtrasDb::state() const {
     if (m_opening.hasFailed()) return m_opening.isMissing() ? State::missing : State::failed;
     if (m_opening.isOpen()) return State::open;
     if (m_opening.isOpening()) return State::opening;
     return State::notOpened;
 }
 
-void DivuvavezaDb::removeOlderCopies() {
+void StudyExtrasDb::removeOlderCopies() {
     try {
         for (int version = 1; version < kVersion; ++version)
-            Sqlite::deleteDatabase(QStringLiteral("divuvaveza_db_v%1-divuvaveza_data.db").arg(version));
+            Sqlite::deleteDatabase(QString::fromLatin1(kFileNamePattern).arg(version));
     } catch (...) {
         // A copy that cannot be removed only costs disk space; the open goes on.
     }
 }
 
-QCoro::Task<DatabasePtr> DivuvavezaDb::database() {
+QCoro::Task<DatabasePtr> StudyExtrasDb::database() {
     co_return co_await m_opening.get([this]() -> QCoro::Task<DatabasePtr> {
         removeOlderCopies();
         DatabasePtr db = co_await m_open();
-        if (db) qDebug().noquote() << QStringLiteral("[DivuvavezaDb] Opened successfully");
+        if (db) qDebug().noquote() << QStringLiteral("[StudyExtrasDb] Opened successfully");
         co_return db;
     });
 }

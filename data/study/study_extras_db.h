@@ -14,10 +14,13 @@
 // databases folder under a versioned name (older copies are swept away) and
 // opened once for every reader. A failed open is final for the run: every
 // later caller gets null without touching the disk, and problem() says why.
-class DivuvavezaDb {
+class StudyExtrasDb {
 public:
     static constexpr const char* kAsset = "assets/data/divuvaveza_data.db";
+    // The copy in the databases folder, named after its version; the names
+    // keep the spelling of the first shipped copies so older ones are found.
     static constexpr const char* kFileName = "divuvaveza_db_v8-divuvaveza_data.db";
+    static constexpr const char* kFileNamePattern = "divuvaveza_db_v%1-divuvaveza_data.db";
     static constexpr int kVersion = 8;
 
     enum class State { notOpened, opening, open, missing, failed };
@@ -25,10 +28,10 @@ public:
     using Opener = std::function<QCoro::Task<DatabasePtr>()>;
 
     // `open` defaults to the shipped file through openBundledDatabase.
-    explicit DivuvavezaDb(Opener open = {});
+    explicit StudyExtrasDb(Opener open = {});
 
     // The registry's holder (bound at start-up; bound here on first use).
-    static DivuvavezaDb& instance();
+    static StudyExtrasDb& instance();
 
     // The open database, or null when it cannot be opened.
     QCoro::Task<DatabasePtr> database();

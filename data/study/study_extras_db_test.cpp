@@ -1,4 +1,4 @@
-#include "data/study/divuvaveza_db.h"
+#include "data/study/study_extras_db.h"
 
 #include "platform/assets/asset_bundle.h"
 #include "platform/sqlite/sqlite.h"
@@ -21,7 +21,7 @@ using testing_support::Running;
 
 QString older(int version) { return QStringLiteral("divuvaveza_db_v%1-divuvaveza_data.db").arg(version); }
 
-class DivuvavezaDbTest : public ::testing::Test {
+class StudyExtrasDbTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AssetBundle::setRootFolder(m_assets.path());
@@ -33,7 +33,7 @@ protected:
         AssetBundle::setRootFolder({});
     }
     void shipFixture() {
-        const QString asset = m_assets.file(QLatin1String(DivuvavezaDb::kAsset));
+        const QString asset = m_assets.file(QLatin1String(StudyExtrasDb::kAsset));
         QDir().mkpath(QFileInfo(asset).path());
         fixtures::buildDatabaseFromFile(asset, QStringLiteral("data/study/study_fixture.sql"));
     }
@@ -47,67 +47,67 @@ protected:
 };
 
 // Callers that arrive while the file is being opened share that one open.
-TEST_F(DivuvavezaDbTest, EarlyCallersShareOneOpen) {
+TEST_F(StudyExtrasDbTest, EarlyCallersShareOneOpen) {
     auto gate = std::make_shared<QPromise<void>>();
     gate->start();
     int opens = 0;
     const DatabasePtr memory = SqliteDatabase::open(QStringLiteral(":memory:"));
-    DivuvavezaDb db([&, gate]() -> QCoro::Task<DatabasePtr> {
+    StudyExtrasDb db([&, gate]() -> QCoro::Task<DatabasePtr> {
         ++opens;
         co_await gate->future();
         co_return memory;
     });
     Running<DatabasePtr> first(db.database());
     Running<DatabasePtr> second(db.database());
-    EXPECT_EQ(db.state(), DivuvavezaDb::State::opening);
+    EXPECT_EQ(db.state(), StudyExtrasDb::State::opening);
     gate->finish();
     EXPECT_EQ(first.wait(), memory);
     EXPECT_EQ(second.wait(), memory);
     EXPECT_EQ(awaitTask(db.database()), memory);
     EXPECT_EQ(opens, 1);
-    EXPECT_EQ(db.state(), DivuvavezaDb::State::open);
+    EXPECT_EQ(db.state(), StudyExtrasDb::State::open);
 }
 
-TEST_F(DivuvavezaDbTest, AFailedOpenIsFinalAndSaysWhatIsMissing) {
+TEST_F(StudyExtrasDbTest, AFailedOpenIsFinalAndSaysWhatIsMissing) {
     int opens = 0;
     DebugCapture log;
-    DivuvavezaDb db([&]() -> QCoro::Task<DatabasePtr> {
+    StudyExtrasDb db([&]() -> QCoro::Task<DatabasePtr> {
         ++opens;
-        throw AssetMissingError(QLatin1String(DivuvavezaDb::kAsset));
+        throw AssetMissingError(QLatin1String(StudyExtrasDb::kAsset));
         co_return DatabasePtr();
     });
     EXPECT_EQ(awaitTask(db.database()), nullptr);
     EXPECT_EQ(awaitTask(db.database()), nullptr);
     EXPECT_EQ(opens, 1) << "no second attempt in the run";
-    EXPECT_EQ(db.state(), DivuvavezaDb::State::missing);
+    EXPECT_EQ(db.state(), StudyExtrasDb::State::missing);
     ASSERT_TRUE(db.problem().has_value());
     EXPECT_TRUE(db.problem()->contains(QStringLiteral("not installed"))) << db.problem()->toStdString();
-    EXPECT_TRUE(db.problem()->contains(QLatin1String(DivuvavezaDb::kAsset)));
-    EXPECT_EQ(log.count(QStringLiteral("[DivuvavezaDb] FAILED to open: asset not found")), 1);
+    EXPECT_TRUE(db.problem()->contains(QLatin1String(StudyExtrasDb::kAsset)));
+    EXPECT_EQ(log.count(QStringLiteral("[StudyExtrasDb] FAILED to open: asset not found")), 1);
 
-    DivuvavezaDb broken([]() -> QCoro::Task<DatabasePtr> {
+    StudyExtrasDb broken([]() -> QCoro::Task<DatabasePtr> {
         throw SqliteError(QStringLiteral("file is not a database"), 26);
         co_return DatabasePtr();
     });
     EXPECT_EQ(awaitTask(broken.database()), nullptr);
-    EXPECT_EQ(broken.state(), DivuvavezaDb::State::failed);
+    EXPECT_EQ(broken.state(), StudyExtrasDb::State::failed);
     EXPECT_TRUE(broken.problem()->contains(QStringLiteral("file is not a database")));
 }
 
 // The shipped file: copied under its versioned name, older copies swept at
 // every fresh open, and a database closed by someone else opened again.
-TEST_F(DivuvavezaDbTest, CopiesTheShippedFileAndSweepsOlderCopies) {
+TEST_F(StudyExtrasDbTest, CopiesTheShippedFileAndSweepsOlderCopies) {
     shipFixture();
     putOlderCopies({1, 3, 7});
     DebugCapture log;
-    DivuvavezaDb db;
+    StudyExtrasDb db;
     const DatabasePtr opened = awaitTask(db.database());
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->isReadOnly());
-    EXPECT_TRUE(inDatabases(QLatin1String(DivuvavezaDb::kFileName)));
+    EXPECT_TRUE(inDatabases(QLatin1String(StudyExtrasDb::kFileName)));
     for (int v : {1, 3, 7}) EXPECT_FALSE(inDatabases(older(v))) << v;
     EXPECT_EQ(opened->rawQuery(QStringLiteral("SELECT count(*) AS n FROM qa_sets")).first().value("n").toInt(), 3);
-    EXPECT_TRUE(log.contains(QStringLiteral("[DivuvavezaDb] Opened successfully")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[StudyExtrasDb] Opened successfully")));
     EXPECT_FALSE(db.problem().has_value());
 
     putOlderCopies({5});
@@ -119,13 +119,13 @@ TEST_F(DivuvavezaDbTest, CopiesTheShippedFileAndSweepsOlderCopies) {
     EXPECT_FALSE(inDatabases(older(5)));
 }
 
-TEST_F(DivuvavezaDbTest, WithoutTheShippedFileTheDatabaseIsMissing) {
-    DivuvavezaDb db;
+TEST_F(StudyExtrasDbTest, WithoutTheShippedFileTheDatabaseIsMissing) {
+    StudyExtrasDb db;
     EXPECT_EQ(awaitTask(db.database()), nullptr);
-    EXPECT_EQ(db.state(), DivuvavezaDb::State::missing);
+    EXPECT_EQ(db.state(), StudyExtrasDb::State::missing);
     shipFixture();
     EXPECT_EQ(awaitTask(db.database()), nullptr) << "a failed open is not tried again in the run";
-    EXPECT_FALSE(inDatabases(QLatin1String(DivuvavezaDb::kFileName)));
+    EXPECT_FALSE(inDatabases(QLatin1String(StudyExtrasDb::kFileName)));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/study_extras_repository.h"
 
 #include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
-#include "data/study/divuvaveza_db.h"
+#include "data/study/study_extras_db.h"
 #include "data/study/study_queries.h"
 #include "data/study/study_text.h"
 
@@ -66,20 +66,20 @@ std::optional<StudyNote> readNote(const SqlRow& row) {
 
 }  // namespace
 
-DivuvavezaExtrasRepository::DivuvavezaExtrasRepository(DivuvavezaDb* db, StudyContentRepository* content,
+StudyExtrasRepository::StudyExtrasRepository(StudyExtrasDb* db, StudyContentRepository* content,
                                                        VerseTextSource verses)
     : m_db(db), m_content(content), m_verses(verses ? std::move(verses) : registeredVerseText()) {}
 
-DivuvavezaExtrasRepository& DivuvavezaExtrasRepository::instance() {
+StudyExtrasRepository& StudyExtrasRepository::instance() {
     auto& registry = Registry::instance();
-    if (!registry.isRegistered<DivuvavezaExtrasRepository>())
-        registry.lazyPut<DivuvavezaExtrasRepository>([] { return std::make_shared<DivuvavezaExtrasRepository>(); });
-    return registry.find<DivuvavezaExtrasRepository>();
+    if (!registry.isRegistered<StudyExtrasRepository>())
+        registry.lazyPut<StudyExtrasRepository>([] { return std::make_shared<StudyExtrasRepository>(); });
+    return registry.find<StudyExtrasRepository>();
 }
 
-DivuvavezaDb& DivuvavezaExtrasRepository::db() { return m_db ? *m_db : DivuvavezaDb::instance(); }
+StudyExtrasDb& StudyExtrasRepository::db() { return m_db ? *m_db : StudyExtrasDb::instance(); }
 
-QCoro::Task<QList<QaSet>> DivuvavezaExtrasRepository::qaSets() {
+QCoro::Task<QList<QaSet>> StudyExtrasRepository::qaSets() {
     const DatabasePtr database = co_await db().database();
     if (!database) co_return {};
     try {
@@ -95,7 +95,7 @@ QCoro::Task<QList<QaSet>> DivuvavezaExtrasRepository::qaSets() {
     }
 }
 
-QCoro::Task<QList<QaItem>> DivuvavezaExtrasRepository::qaItems(qint64 setId) {
+QCoro::Task<QList<QaItem>> StudyExtrasRepository::qaItems(qint64 setId) {
     const DatabasePtr database = co_await db().database();
     if (!database) co_return {};
     try {
@@ -109,25 +109,25 @@ QCoro::Task<QList<QaItem>> DivuvavezaExtrasRepository::qaItems(qint64 setId) {
     }
 }
 
-QCoro::Task<QList<QaItem>> DivuvavezaExtrasRepository::qaForAyah(int surah, int ayah) {
+QCoro::Task<QList<QaItem>> StudyExtrasRepository::qaForAyah(int surah, int ayah) {
     co_return co_await perAyah<QaItem>(db(),
                                        QStringLiteral("SELECT q.* FROM qa q JOIN qa_by_ayah l ON q.id = l.qa_id "
                                                       "WHERE l.surah = ? AND l.ayah IN (%1) GROUP BY q.id ORDER BY q.id"),
                                        surah, ayah, readQa);
 }
 
-QCoro::Task<QList<StudyNote>> DivuvavezaExtrasRepository::notes(QString sql, int surah, int ayah) {
+QCoro::Task<QList<StudyNote>> StudyExtrasRepository::notes(QString sql, int surah, int ayah) {
     co_return co_await perAyah<StudyNote>(db(), std::move(sql), surah, ayah, readNote);
 }
 
-QCoro::Task<QList<StudyNote>> DivuvavezaExtrasRepository::mutashabihatNotes(int surah, int ayah) {
+QCoro::Task<QList<StudyNote>> StudyExtrasRepository::mutashabihatNotes(int surah, int ayah) {
     co_return co_await notes(QStringLiteral("SELECT n.id, n.note_text, NULL AS source, n.media, n.ayahs_ref "
                                             "FROM mutashabihat_notes n JOIN mutashabihat_by_ayah l ON n.id = l.note_id "
                                             "WHERE l.surah = ? AND l.ayah IN (%1) GROUP BY n.id ORDER BY min(l.ayah), n.id"),
                              surah, ayah);
 }
 
-QCoro::Task<QList<StudyNote>> DivuvavezaExtrasRepository::ahkam(int surah, int ayah) {
+QCoro::Task<QList<StudyNote>> StudyExtrasRepository::ahkam(int surah, int ayah) {
     const QList<StudyNote> found =
         co_await notes(QStringLiteral("SELECT n.id, n.note_text, n.author AS source, n.media, n.ayahs_ref "
                                       "FROM ahkam_notes n JOIN ahkam_by_ayah l ON n.id = l.note_id "
@@ -147,7 +147,7 @@ QCoro::Task<QList<StudyNote>> DivuvavezaExtrasRepository::ahkam(int surah, int a
     co_return written + talks;
 }
 
-std::optional<QString> DivuvavezaExtrasRepository::fatwaSiteName(const QString& sourceUrl) {
+std::optional<QString> StudyExtrasRepository::fatwaSiteName(const QString& sourceUrl) {
     // The answering sites, by the host of their own pages.
     static const QHash<QString, QString> sites{
         {QStringLiteral("islamqa.info"), QStringLiteral("موقع الإسلام سؤال وجواب")},
@@ -164,7 +164,7 @@ std::optional<QString> DivuvavezaExtrasRepository::fatwaSiteName(const QString& 
     return *found;
 }
 
-QCoro::Task<QList<StudyNote>> DivuvavezaExtrasRepository::fatwas(int surah, int ayah) {
+QCoro::Task<QList<StudyNote>> StudyExtrasRepository::fatwas(int surah, int ayah) {
     co_return co_await perAyah<StudyNote>(
         db(),
         QStringLiteral("SELECT f.id, f.title, f.question, f.answer, f.mufti, f.source_url, f.ayahs_ref "
@@ -180,7 +180,7 @@ QCoro::Task<QList<StudyNote>> DivuvavezaExtrasRepository::fatwas(int surah, int 
             QStringList source;
             if (const auto mufti = cleaned(row, QStringLiteral("mufti"))) source.append(*mufti);
             if (url)
-                if (const auto site = DivuvavezaExtrasRepository::fatwaSiteName(*url)) source.append(*site);
+                if (const auto site = StudyExtrasRepository::fatwaSiteName(*url)) source.append(*site);
             note.source = source.isEmpty() ? QStringLiteral("الموسوعة القرآنية") : source.join(QStringLiteral(" · "));
             if (url && !url->isEmpty()) note.media.append({QStringLiteral("website"), *url, std::nullopt});
             note.ayahs = HafsPlace::parse(optionalText(row, QStringLiteral("ayahs_ref")).value_or(QString()));
@@ -188,7 +188,7 @@ QCoro::Task<QList<StudyNote>> DivuvavezaExtrasRepository::fatwas(int surah, int 
         });
 }
 
-QCoro::Task<QList<NasekhEntry>> DivuvavezaExtrasRepository::nasekh(int surah, int ayah) {
+QCoro::Task<QList<NasekhEntry>> StudyExtrasRepository::nasekh(int surah, int ayah) {
     co_return co_await perAyah<NasekhEntry>(
         db(), QStringLiteral("SELECT * FROM nasekh WHERE surah = ? AND ayah IN (%1) ORDER BY ayah, book_id"), surah, ayah,
         [](const SqlRow& row) -> std::optional<NasekhEntry> {
@@ -203,7 +203,7 @@ QCoro::Task<QList<NasekhEntry>> DivuvavezaExtrasRepository::nasekh(int surah, in
         });
 }
 
-QCoro::Task<QList<AsbabBookEntry>> DivuvavezaExtrasRepository::asbabBooks(int surah, int ayah) {
+QCoro::Task<QList<AsbabBookEntry>> StudyExtrasRepository::asbabBooks(int surah, int ayah) {
     const DatabasePtr database = co_await db().database();
     if (!database) co_return {};
     try {
@@ -231,7 +231,7 @@ QCoro::Task<QList<AsbabBookEntry>> DivuvavezaExtrasRepository::asbabBooks(int su
     }
 }
 
-QCoro::Task<std::optional<SurahInfo>> DivuvavezaExtrasRepository::surahInfo(int surah) {
+QCoro::Task<std::optional<SurahInfo>> StudyExtrasRepository::surahInfo(int surah) {
     const DatabasePtr database = co_await db().database();
     if (!database) co_return std::nullopt;
     try {

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class DivuvavezaDb;
+class StudyExtrasDb;
 class StudyContentRepository;
 
 struct QaSet {
@@ -68,13 +68,13 @@ struct SurahInfo {
 // The encyclopedia tables of the study database, each asked by a mushaf
 // (Qalun) ayah and answered from the rows of its Hafs ayahs. Nothing throws:
 // a missing database or any error of a query gives the empty answer.
-class DivuvavezaExtrasRepository {
+class StudyExtrasRepository {
 public:
     // `db` and `content` default to the registry's study database and study
     // files, `verses` to the registered Quran text.
-    explicit DivuvavezaExtrasRepository(DivuvavezaDb* db = nullptr, StudyContentRepository* content = nullptr,
+    explicit StudyExtrasRepository(StudyExtrasDb* db = nullptr, StudyContentRepository* content = nullptr,
                                         VerseTextSource verses = {});
-    static DivuvavezaExtrasRepository& instance();
+    static StudyExtrasRepository& instance();
 
     // The words an ayah text is spoken as: digits (the ayah-number marks)
     // are dropped, and so is a rub el hizb sign standing alone.
@@ -102,11 +102,11 @@ public:
     static std::optional<QString> fatwaSiteName(const QString& sourceUrl);
 
 private:
-    DivuvavezaDb& db();
+    StudyExtrasDb& db();
     StudyContentRepository& content();
     QCoro::Task<QList<StudyNote>> notes(QString sql, int surah, int ayah);
 
-    DivuvavezaDb* m_db;
+    StudyExtrasDb* m_db;
     StudyContentRepository* m_content;
     VerseTextSource m_verses;
 };

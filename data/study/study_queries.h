@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/quran/ayah_number_maps.h"
-#include "data/study/divuvaveza_db.h"
+#include "data/study/study_extras_db.h"
 #include "data/study/study_rows.h"
 
 #include <qcoro/qcorotask.h>
@@ -17,7 +17,7 @@ namespace study_rows {
 // None when the query or the reading of any row fails, so that no partial
 // answer is given; the empty list without the database.
 template <typename T>
-QCoro::Task<std::optional<QList<T>>> tryPerAyah(DivuvavezaDb& db, QString sql, int surah, int ayah,
+QCoro::Task<std::optional<QList<T>>> tryPerAyah(StudyExtrasDb& db, QString sql, int surah, int ayah,
                                                 std::function<std::optional<T>(const SqlRow&)> read) {
     const DatabasePtr database = co_await db.database();
     if (!database) co_return QList<T>();
@@ -35,7 +35,7 @@ QCoro::Task<std::optional<QList<T>>> tryPerAyah(DivuvavezaDb& db, QString sql, i
 
 // The same, with a failure answered by the empty list.
 template <typename T>
-QCoro::Task<QList<T>> perAyah(DivuvavezaDb& db, QString sql, int surah, int ayah,
+QCoro::Task<QList<T>> perAyah(StudyExtrasDb& db, QString sql, int surah, int ayah,
                               std::function<std::optional<T>(const SqlRow&)> read) {
     const std::optional<QList<T>> rows = co_await tryPerAyah<T>(db, std::move(sql), surah, ayah, std::move(read));
     co_return rows.value_or(QList<T>());

@@ -1,6 +1,6 @@
 #include "data/study/ayah_note_stores.h"
-#include "data/study/divuvaveza_db.h"
-#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/study_extras_db.h"
+#include "data/study/study_extras_repository.h"
 #include "data/study/irab_repository.h"
 
 #include "testing/await_task.h"
@@ -22,7 +22,7 @@ class StudyStoresTest : public ::testing::Test {
 protected:
     void SetUp() override { fixtures::buildDatabaseFromFile(m_path, QStringLiteral("data/study/study_fixture.sql")); }
 
-    static DivuvavezaDb::Opener openerOf(QString path) {
+    static StudyExtrasDb::Opener openerOf(QString path) {
         return [path]() -> QCoro::Task<DatabasePtr> {
             SqliteDatabase::Options options;
             options.readOnly = true;
@@ -32,12 +32,12 @@ protected:
 
     TempDir m_dir;
     QString m_path = m_dir.file(QStringLiteral("study.db"));
-    DivuvavezaDb m_db{openerOf(m_path)};
-    DivuvavezaDb m_none{[]() -> QCoro::Task<DatabasePtr> {
+    StudyExtrasDb m_db{openerOf(m_path)};
+    StudyExtrasDb m_none{[]() -> QCoro::Task<DatabasePtr> {
         throw AppError(QStringLiteral("not installed"));
         co_return DatabasePtr();
     }};
-    DivuvavezaExtrasRepository m_extras{&m_db};
+    StudyExtrasRepository m_extras{&m_db};
 };
 
 TEST_F(StudyStoresTest, QuestionSetsAndQuestions) {
@@ -96,10 +96,10 @@ TEST_F(StudyStoresTest, FatwasNameTheirSourceAndLink) {
     EXPECT_EQ(fatwas[2].source, QStringLiteral("الموسوعة القرآنية"));
     EXPECT_EQ(fatwas[2].media.size(), 1);
 
-    EXPECT_EQ(DivuvavezaExtrasRepository::fatwaSiteName(QStringLiteral("https://islamweb.net/ar/fatwa/1")),
+    EXPECT_EQ(StudyExtrasRepository::fatwaSiteName(QStringLiteral("https://islamweb.net/ar/fatwa/1")),
               QStringLiteral("إسلام ويب"));
-    EXPECT_FALSE(DivuvavezaExtrasRepository::fatwaSiteName(QStringLiteral("https://www.www.islamweb.net/")));
-    EXPECT_FALSE(DivuvavezaExtrasRepository::fatwaSiteName(QStringLiteral("islamweb.net")));
+    EXPECT_FALSE(StudyExtrasRepository::fatwaSiteName(QStringLiteral("https://www.www.islamweb.net/")));
+    EXPECT_FALSE(StudyExtrasRepository::fatwaSiteName(QStringLiteral("islamweb.net")));
 }
 
 TEST_F(StudyStoresTest, AbrogationOccasionsAndSurahInformation) {
@@ -190,7 +190,7 @@ TEST_F(StudyStoresTest, WordMeaningsInAyahOrder) {
 }
 
 TEST_F(StudyStoresTest, WithoutTheDatabaseEveryAnswerIsEmpty) {
-    DivuvavezaExtrasRepository extras(&m_none);
+    StudyExtrasRepository extras(&m_none);
     EXPECT_TRUE(awaitTask(extras.qaSets()).isEmpty());
     EXPECT_TRUE(awaitTask(extras.ahkam(2, 5)).isEmpty());
     EXPECT_TRUE(awaitTask(extras.fatwas(2, 5)).isEmpty());

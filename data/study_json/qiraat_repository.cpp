@@ -1,6 +1,6 @@
 #include "data/study_json/qiraat_repository.h"
 
-#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/study_extras_repository.h"
 
 #include "core/services/registry.h"
 #include "data/quran/quran_repository.h"
@@ -46,11 +46,11 @@ VerseTextSource registeredVerseText() {
 // The readings half of the extras: the study database half lives with the
 // other database stores.
 
-StudyContentRepository& DivuvavezaExtrasRepository::content() {
+StudyContentRepository& StudyExtrasRepository::content() {
     return m_content ? *m_content : Registry::instance().find<StudyContentRepository>();
 }
 
-QStringList DivuvavezaExtrasRepository::spokenWords(const QString& text) {
+QStringList StudyExtrasRepository::spokenWords(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("[\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]"));
     static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     QString plain = text;
@@ -61,14 +61,14 @@ QStringList DivuvavezaExtrasRepository::spokenWords(const QString& text) {
     return words;
 }
 
-QCoro::Task<QStringList> DivuvavezaExtrasRepository::spokenWordsOf(int surah, int ayah) {
+QCoro::Task<QStringList> StudyExtrasRepository::spokenWordsOf(int surah, int ayah) {
     std::optional<QString> text;
     if (m_verses) text = co_await m_verses(surah, ayah);
     if (!text) co_return QStringList();
     co_return spokenWords(*text);
 }
 
-QCoro::Task<QList<QiraaAshrWord>> DivuvavezaExtrasRepository::qiraatAshr(int surah, int ayah) {
+QCoro::Task<QList<QiraaAshrWord>> StudyExtrasRepository::qiraatAshr(int surah, int ayah) {
     QList<QiraaAshrWord> out;
     try {
         const auto index = co_await content().readings();
@@ -94,7 +94,7 @@ QCoro::Task<QList<QiraaAshrWord>> DivuvavezaExtrasRepository::qiraatAshr(int sur
     co_return out;
 }
 
-QiraatRepository::QiraatRepository(DivuvavezaExtrasRepository& extras, StudyTextCleaner clean)
+QiraatRepository::QiraatRepository(StudyExtrasRepository& extras, StudyTextCleaner clean)
     : m_extras(extras), m_clean(std::move(clean)) {}
 
 QCoro::Task<QList<QiraaEntry>> QiraatRepository::getReadings(int surah, int ayah) {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class DivuvavezaExtrasRepository;
+class StudyExtrasRepository;
 
 struct QiraaAshrRow {
     QString readers;
@@ -44,11 +44,11 @@ VerseTextSource registeredVerseText();
 // The readings of an ayah as flat display entries.
 class QiraatRepository {
 public:
-    QiraatRepository(DivuvavezaExtrasRepository& extras, StudyTextCleaner clean);
+    QiraatRepository(StudyExtrasRepository& extras, StudyTextCleaner clean);
 
     QCoro::Task<QList<QiraaEntry>> getReadings(int surah, int ayah);
 
 private:
-    DivuvavezaExtrasRepository& m_extras;
+    StudyExtrasRepository& m_extras;
     StudyTextCleaner m_clean;
 };

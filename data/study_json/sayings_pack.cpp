@@ -9,6 +9,7 @@
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"
 #include "platform/sqlite/sqlite_database.h"
+#include "core/constants/server_paths.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -140,7 +141,7 @@ QCoro::Task<std::optional<SayingsPackInfo>> SayingsPack::info() {
     std::optional<QString> body;
     try {
         HttpClient client(m_timeouts.catalogue);
-        const QUrl address = joinUrl(m_server, QStringLiteral("/divuvaveza/sayings/catalog.json"));
+        const QUrl address = joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/catalog.json"));
         const HttpResponse response = co_await client.get(address);
         if (response.status == 200) body = strictUtf8(response.body);
         if (body) {
@@ -196,7 +197,7 @@ QCoro::Task<void> SayingsPack::fetchInto(HttpClient& client, const SayingsPackIn
     auto total = std::make_shared<qint64>(info.bytes);
 
     HttpRequest request;
-    request.url = joinUrl(m_server, QStringLiteral("/divuvaveza/sayings/") + info.file);
+    request.url = joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/") + info.file);
     request.timeouts = m_timeouts.pack;
     request.redirects = HttpRedirects::sameOrigin;
     request.onHeaders = [total](const HttpResponse& head) {

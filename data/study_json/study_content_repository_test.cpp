@@ -1,4 +1,4 @@
-#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/study_extras_repository.h"
 #include "data/study_json/study_content_repository.h"
 #include "data/study_json/test_support/study_json_fixtures.h"
 
@@ -29,11 +29,11 @@ struct StudyContentFixture : ::testing::Test {
 };
 
 TEST(SpokenWords, DropsAyahNumbersAndLoneRubSigns) {
-    EXPECT_EQ(DivuvavezaExtrasRepository::spokenWords(QStringLiteral("ألف  باء ۞ جيم ١٢")),
+    EXPECT_EQ(StudyExtrasRepository::spokenWords(QStringLiteral("ألف  باء ۞ جيم ١٢")),
               (QStringList{QStringLiteral("ألف"), QStringLiteral("باء"), QStringLiteral("جيم")}));
-    EXPECT_EQ(DivuvavezaExtrasRepository::spokenWords(QStringLiteral("دال\u00A0هاء ۵")),
+    EXPECT_EQ(StudyExtrasRepository::spokenWords(QStringLiteral("دال\u00A0هاء ۵")),
               (QStringList{QStringLiteral("دال"), QStringLiteral("هاء")}));
-    EXPECT_TRUE(DivuvavezaExtrasRepository::spokenWords(QStringLiteral(" ۞ ٣ ")).isEmpty());
+    EXPECT_TRUE(StudyExtrasRepository::spokenWords(QStringLiteral(" ۞ ٣ ")).isEmpty());
 }
 
 TEST_F(StudyContentFixture, ExtrasAnswerAimsPassagesAndBenefitsInFileOrder) {
@@ -209,7 +209,7 @@ TEST(QalunReadingSays, DropsClausesOfLeaving) {
 
 TEST_F(StudyContentFixture, TenReadingsPairWordsWithTheSpokenTextQalunFirst) {
     writeAllAssets(root);
-    DivuvavezaExtrasRepository extras(nullptr, &repository, verses());
+    StudyExtrasRepository extras(nullptr, &repository, verses());
     const QList<QiraaAshrWord> words = awaitTask(extras.qiraatAshr(10, 1));
     // Word 1 alone and joined, word 3 alone, word 5 joined; word 4 has no rows.
     ASSERT_EQ(words.size(), 4);
@@ -242,7 +242,7 @@ TEST_F(StudyContentFixture, TenReadingsPairWordsWithTheSpokenTextQalunFirst) {
 TEST_F(StudyContentFixture, TenReadingsSwallowDamagedData) {
     root.write(QStringLiteral("assets/data/word_readings.json.gz"),
                Compression::gzip(QByteArrayLiteral(R"({"ayahs": {"10:1": [[1, 1, 0, 0, 7, -1, -1, 0, []]]}, "notes": []})")));
-    DivuvavezaExtrasRepository extras(nullptr, &repository, verses());
+    StudyExtrasRepository extras(nullptr, &repository, verses());
     DebugCapture debug;
     EXPECT_TRUE(awaitTask(extras.qiraatAshr(10, 1)).isEmpty());
     EXPECT_TRUE(debug.contains(QStringLiteral("readings of 10:1 unreadable")));

@@ -1,4 +1,4 @@
-#include "features/duviz/duviz_banner.h"
+#include "features/adhan/adhan_banner.h"
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_text_style.h"
@@ -68,9 +68,9 @@ OverlayEntryRef& entrySlot() {
 
 // ----- the banner
 
-DuvizBanner::DuvizBanner(QString label, std::function<void()> stopAction, QWidget* parent)
+AdhanBanner::AdhanBanner(QString label, std::function<void()> stopAction, QWidget* parent)
     : QWidget(parent), m_label(std::move(label)), m_stopAction(std::move(stopAction)) {
-    setObjectName(QStringLiteral("DuvizBanner"));
+    setObjectName(QStringLiteral("AdhanBanner"));
     setAttribute(Qt::WA_TranslucentBackground);
     setLayoutDirection(Qt::RightToLeft);
     setCursor(Qt::PointingHandCursor);
@@ -78,13 +78,13 @@ DuvizBanner::DuvizBanner(QString label, std::function<void()> stopAction, QWidge
     connect(&m_controller, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-DuvizBanner::~DuvizBanner() = default;
+AdhanBanner::~AdhanBanner() = default;
 
-QString DuvizBanner::title() { return QStringLiteral("الأذان"); }
-QString DuvizBanner::line() const { return QStringLiteral("أذان ") + m_label; }
-QString DuvizBanner::stopText() { return QStringLiteral("إيقاف"); }
+QString AdhanBanner::title() { return QStringLiteral("الأذان"); }
+QString AdhanBanner::line() const { return QStringLiteral("أذان ") + m_label; }
+QString AdhanBanner::stopText() { return QStringLiteral("إيقاف"); }
 
-void DuvizBanner::measure(qreal cardWidth) {
+void AdhanBanner::measure(qreal cardWidth) {
     const QFontMetricsF title(titleFont());
     const QFontMetricsF line(lineFont());
     const QFontMetricsF stop(stopFont());
@@ -96,7 +96,7 @@ void DuvizBanner::measure(qreal cardWidth) {
     m_card = QSizeF(cardWidth, 2 * kPadStart + content);
 }
 
-QRect DuvizBanner::geometryFor(const QSize& windowSize) {
+QRect AdhanBanner::geometryFor(const QSize& windowSize) {
     // The desktop window has no system inset at the bottom.
     measure(qMax(0.0, windowSize.width() - 2 * kSideGap));
     const QRectF card(kSideGap, windowSize.height() - kBottomGap - m_card.height(), m_card.width(), m_card.height());
@@ -104,41 +104,41 @@ QRect DuvizBanner::geometryFor(const QSize& windowSize) {
         .toAlignedRect();
 }
 
-QRectF DuvizBanner::cardRect() const { return QRectF(QPointF(kShadowSide, kShadowTop), m_card); }
+QRectF AdhanBanner::cardRect() const { return QRectF(QPointF(kShadowSide, kShadowTop), m_card); }
 
-QRectF DuvizBanner::bellRect() const {
+QRectF AdhanBanner::bellRect() const {
     const QRectF card = cardRect();
     return QRectF(card.right() - kPadStart - kBellSize, card.center().y() - kBellSize / 2, kBellSize, kBellSize);
 }
 
-QRectF DuvizBanner::pillRect() const {
+QRectF AdhanBanner::pillRect() const {
     const QRectF card = cardRect();
     return QRectF(card.left() + kPadEnd, card.center().y() - m_pillHeight / 2, m_pillWidth, m_pillHeight);
 }
 
-QRectF DuvizBanner::textRect() const {
+QRectF AdhanBanner::textRect() const {
     const QRectF card = cardRect();
     const qreal right = bellRect().left() - kBellGap;
     const qreal left = pillRect().right() + kPillGap;
     return QRectF(left, card.top() + kPadStart, qMax(0.0, right - left), card.height() - 2 * kPadStart);
 }
 
-qreal DuvizBanner::slideOffset() const {
+qreal AdhanBanner::slideOffset() const {
     const qreal t = m_controller.curved(QEasingCurve::OutCubic, QEasingCurve::OutCubic);
     return (1 - t) * kSlideFraction * m_card.height();
 }
 
-void DuvizBanner::showEvent(QShowEvent*) {
+void AdhanBanner::showEvent(QShowEvent*) {
     if (m_started) return;
     m_started = true;
     m_controller.forward();
 }
 
-void DuvizBanner::tap() {
+void AdhanBanner::tap() {
     if (m_stopAction) m_stopAction();
 }
 
-void DuvizBanner::mousePressEvent(QMouseEvent* event) {
+void AdhanBanner::mousePressEvent(QMouseEvent* event) {
     const QPointF at = event->position() - QPointF(0, slideOffset());
     m_pressed = event->button() == Qt::LeftButton && cardRect().contains(at);
     if (m_pressed) {
@@ -149,7 +149,7 @@ void DuvizBanner::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void DuvizBanner::mouseReleaseEvent(QMouseEvent* event) {
+void AdhanBanner::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_pressed) {
         event->ignore();
         return;
@@ -161,7 +161,7 @@ void DuvizBanner::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void DuvizBanner::paintEvent(QPaintEvent*) {
+void AdhanBanner::paintEvent(QPaintEvent*) {
     const qreal t = m_controller.curved(QEasingCurve::OutCubic, QEasingCurve::OutCubic);
     if (t <= 0 || m_card.isEmpty()) return;
     QPainter p(this);
@@ -220,34 +220,34 @@ void DuvizBanner::paintEvent(QPaintEvent*) {
 
 // ----- the process-wide slot
 
-void DuvizForegroundBanner::setRootWindow(QWidget* window) { rootSlot() = window; }
+void AdhanForegroundBanner::setRootWindow(QWidget* window) { rootSlot() = window; }
 
-QWidget* DuvizForegroundBanner::rootWindow() { return rootSlot(); }
+QWidget* AdhanForegroundBanner::rootWindow() { return rootSlot(); }
 
-void DuvizForegroundBanner::show(std::function<void()> stopAction, const QString& label) {
+void AdhanForegroundBanner::show(std::function<void()> stopAction, const QString& label) {
     OverlayHost* host = OverlayHost::of(rootSlot());
     if (!host) return;
     dismiss();
-    auto* banner = new DuvizBanner(label, [stopAction = std::move(stopAction)] {
+    auto* banner = new AdhanBanner(label, [stopAction = std::move(stopAction)] {
         // The stop is started, not awaited: the banner goes at once, also
         // when starting the stop failed.
         try {
             if (stopAction) stopAction();
         } catch (const std::exception& e) {
-            qDebug().noquote() << QStringLiteral("[DuvizForegroundBanner] stop failed: ") + QString::fromUtf8(e.what());
+            qDebug().noquote() << QStringLiteral("[AdhanForegroundBanner] stop failed: ") + QString::fromUtf8(e.what());
         }
-        DuvizForegroundBanner::dismiss();
+        AdhanForegroundBanner::dismiss();
     });
-    QPointer<DuvizBanner> view(banner);
+    QPointer<AdhanBanner> view(banner);
     entrySlot() = host->insert(banner, [view](const QSize& size) { return view ? view->geometryFor(size) : QRect(); });
 }
 
-void DuvizForegroundBanner::dismiss() {
+void AdhanForegroundBanner::dismiss() {
     if (OverlayEntryRef entry = std::exchange(entrySlot(), {})) entry->remove();
 }
 
-DuvizBanner* DuvizForegroundBanner::current() {
+AdhanBanner* AdhanForegroundBanner::current() {
     auto& entry = entrySlot();
     if (entry && !entry->isMounted()) entry.reset();
-    return entry ? qobject_cast<DuvizBanner*>(entry->widget()) : nullptr;
+    return entry ? qobject_cast<AdhanBanner*>(entry->widget()) : nullptr;
 }

@@ -16,14 +16,14 @@
 // fades in once (280 ms, ease-out) and has no timer of its own. A tap
 // anywhere on the card runs its stop action. Always right to left, whatever
 // the interface language.
-class DuvizBanner : public QWidget {
+class AdhanBanner : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kEntranceMs = 280;
 
-    DuvizBanner(QString label, std::function<void()> stopAction, QWidget* parent = nullptr);
-    ~DuvizBanner() override;
+    AdhanBanner(QString label, std::function<void()> stopAction, QWidget* parent = nullptr);
+    ~AdhanBanner() override;
 
     const QString& label() const { return m_label; }
     static QString title();
@@ -68,7 +68,7 @@ private:
 
 // The one banner of the application, shown in the root window's overlay
 // above every page. UI thread only.
-class DuvizForegroundBanner {
+class AdhanForegroundBanner {
 public:
     // The root application's window; its overlay hosts the banner.
     static void setRootWindow(QWidget* window);
@@ -81,5 +81,5 @@ public:
     // Removes the banner; nothing happens when none is shown.
     static void dismiss();
     // The banner now shown, or nullptr.
-    static DuvizBanner* current();
+    static AdhanBanner* current();
 };

@@ -1,8 +1,8 @@
-#include "features/duviz/duviz_player.h"
+#include "features/adhan/adhan_player.h"
 
 #include "core/startup/detached_task.h"
 #include "platform/base/error_text.h"
-#include "features/duviz/duviz_voice_store.h"
+#include "features/adhan/adhan_voice_store.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
 
@@ -16,8 +16,8 @@ using std::chrono::milliseconds;
 
 namespace {
 
-std::unique_ptr<DuvizPlayer>& sharedSlot() {
-    static std::unique_ptr<DuvizPlayer> player;
+std::unique_ptr<AdhanPlayer>& sharedSlot() {
+    static std::unique_ptr<AdhanPlayer> player;
     return player;
 }
 
@@ -46,31 +46,31 @@ QCoro::Task<void> stopQuietly(QPointer<AudioPlayer> player) {
 
 }  // namespace
 
-DuvizPlayer::DuvizPlayer(QObject* parent)
-    : DuvizPlayer(std::make_unique<SessionSafeAudioPlayer>(AudioLoadConfiguration{}), parent) {}
+AdhanPlayer::AdhanPlayer(QObject* parent)
+    : AdhanPlayer(std::make_unique<SessionSafeAudioPlayer>(AudioLoadConfiguration{}), parent) {}
 
-DuvizPlayer::DuvizPlayer(std::unique_ptr<AudioPlayer> player, QObject* parent)
-    : QObject(parent), m_player(std::move(player)), m_fallback([] { return DuvizVoiceStore::instance().defaultVoice(); }) {
+AdhanPlayer::AdhanPlayer(std::unique_ptr<AudioPlayer> player, QObject* parent)
+    : QObject(parent), m_player(std::move(player)), m_fallback([] { return AdhanVoiceStore::instance().defaultVoice(); }) {
     m_safety.setSingleShot(true);
     connect(&m_safety, &QTimer::timeout, this, [this] {
         // The player never reported the end: stopping it turns it idle,
         // which ends the wait of the voice under way.
         startDetachedLogging(stopQuietly(QPointer<AudioPlayer>(m_player.get())),
-                              QStringLiteral("[DuvizPlayer] safety stop failed: "));
+                              QStringLiteral("[AdhanPlayer] safety stop failed: "));
     });
 }
 
-DuvizPlayer::~DuvizPlayer() = default;
+AdhanPlayer::~AdhanPlayer() = default;
 
-DuvizPlayer& DuvizPlayer::instance() {
+AdhanPlayer& AdhanPlayer::instance() {
     auto& slot = sharedSlot();
-    if (!slot) slot = std::make_unique<DuvizPlayer>();
+    if (!slot) slot = std::make_unique<AdhanPlayer>();
     return *slot;
 }
 
-void DuvizPlayer::setInstance(std::unique_ptr<DuvizPlayer> player) { sharedSlot() = std::move(player); }
+void AdhanPlayer::setInstance(std::unique_ptr<AdhanPlayer> player) { sharedSlot() = std::move(player); }
 
-AudioSource DuvizPlayer::sourceFor(const DuvizSoundOption& sound) {
+AudioSource AdhanPlayer::sourceFor(const AdhanSoundOption& sound) {
     AudioSource source = sound.filePath && !sound.filePath->isEmpty()     ? AudioSource::file(*sound.filePath)
                          : sound.assetPath && !sound.assetPath->isEmpty() ? AudioSource::asset(*sound.assetPath)
                                                                           : AudioSource::asset(kFallbackAsset);
@@ -78,32 +78,32 @@ AudioSource DuvizPlayer::sourceFor(const DuvizSoundOption& sound) {
     return source;
 }
 
-std::optional<milliseconds> DuvizPlayer::clipFor(const DuvizSoundOption& sound) {
+std::optional<milliseconds> AdhanPlayer::clipFor(const AdhanSoundOption& sound) {
     if (!sound.playUntilSeconds || !std::isfinite(*sound.playUntilSeconds) || *sound.playUntilSeconds <= 0)
         return std::nullopt;
     return milliseconds(std::llround(*sound.playUntilSeconds * 1000.0));
 }
 
-void DuvizPlayer::noteOpenFailure(const AudioSource& source, std::exception_ptr failure) {
+void AdhanPlayer::noteOpenFailure(const AudioSource& source, std::exception_ptr failure) {
     if (m_failedSources.contains(source.location())) return;
     m_failedSources.insert(source.location());
-    qDebug().noquote() << QStringLiteral("[DuvizPlayer] cannot open ") + source.location() + QStringLiteral(": ") +
+    qDebug().noquote() << QStringLiteral("[AdhanPlayer] cannot open ") + source.location() + QStringLiteral(": ") +
                               errorText(failure) +
                               QStringLiteral("; playing the default voice");
 }
 
-std::optional<milliseconds> DuvizPlayer::safetyInterval() const {
+std::optional<milliseconds> AdhanPlayer::safetyInterval() const {
     if (!m_safety.isActive()) return std::nullopt;
     return milliseconds(m_safety.interval());
 }
 
-QCoro::Task<void> DuvizPlayer::playDuviz(DuvizSoundOption sound) {
+QCoro::Task<void> AdhanPlayer::playAdhan(AdhanSoundOption sound) {
     // A second adhan never overlaps the first, and nothing of it plays later.
     if (m_playing) co_return;
     const quint64 session = ++m_session;
     m_playing = true;
     playing.set(true);
-    QPointer<DuvizPlayer> self(this);
+    QPointer<AdhanPlayer> self(this);
 
     // The desktop has no audio session to configure; the voice plays at
     // the player's own volume.
@@ -121,7 +121,7 @@ QCoro::Task<void> DuvizPlayer::playDuviz(DuvizSoundOption sound) {
         if (openFailure) {
             // A sound that cannot be opened is never left as silence: the
             // default voice plays in its place.
-            const std::optional<DuvizSoundOption> standIn = m_fallback ? m_fallback() : std::nullopt;
+            const std::optional<AdhanSoundOption> standIn = m_fallback ? m_fallback() : std::nullopt;
             if (!standIn || sourceFor(*standIn) == sourceFor(sound)) std::rethrow_exception(openFailure);
             noteOpenFailure(sourceFor(sound), openFailure);
             sound = *standIn;
@@ -166,8 +166,8 @@ QCoro::Task<void> DuvizPlayer::playDuviz(DuvizSoundOption sound) {
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> DuvizPlayer::stopDuviz() {
-    QPointer<DuvizPlayer> self(this);
+QCoro::Task<void> AdhanPlayer::stopAdhan() {
+    QPointer<AdhanPlayer> self(this);
     co_await m_player->stop();
     if (!self) co_return;
     m_playing = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 #include "platform/audio/audio_player.h"
 
 #include <QObject>
@@ -22,7 +22,7 @@
 // The adhan player: one voice at a time through an audio player used for
 // nothing else. A voice plays until it ends by itself, is stopped, fails,
 // or a safety timer stops a player that never reports its end.
-class DuvizPlayer : public QObject {
+class AdhanPlayer : public QObject {
     Q_OBJECT
 
 public:
@@ -33,22 +33,22 @@ public:
     static constexpr std::chrono::milliseconds kUnknownLength{300000};
 
     // Over the application's session-safe player.
-    explicit DuvizPlayer(QObject* parent = nullptr);
+    explicit AdhanPlayer(QObject* parent = nullptr);
     // Over any player (tests). Takes ownership.
-    explicit DuvizPlayer(std::unique_ptr<AudioPlayer> player, QObject* parent = nullptr);
-    ~DuvizPlayer() override;
+    explicit AdhanPlayer(std::unique_ptr<AudioPlayer> player, QObject* parent = nullptr);
+    ~AdhanPlayer() override;
 
     // The shared player, created on first use.
-    static DuvizPlayer& instance();
+    static AdhanPlayer& instance();
     // Replaces the shared player (tests); null drops it.
-    static void setInstance(std::unique_ptr<DuvizPlayer> player);
+    static void setInstance(std::unique_ptr<AdhanPlayer> player);
 
     // Plays the sound and completes when it has ended; completes at once,
     // playing nothing, while another voice plays. A failure to load or play
     // is passed on after the player is stopped.
-    QCoro::Task<void> playDuviz(DuvizSoundOption sound);
-    // Stops the voice; the playDuviz under way then completes.
-    QCoro::Task<void> stopDuviz();
+    QCoro::Task<void> playAdhan(AdhanSoundOption sound);
+    // Stops the voice; the playAdhan under way then completes.
+    QCoro::Task<void> stopAdhan();
 
     bool isPlaying() const { return m_playing; }
     Observable<bool> playing{false};
@@ -62,12 +62,12 @@ public:
 
     // The sound played in place of one that cannot be opened; by default the
     // voice store's default voice. Null plays nothing in its place.
-    using FallbackSound = std::function<std::optional<DuvizSoundOption>()>;
+    using FallbackSound = std::function<std::optional<AdhanSoundOption>()>;
     void setFallbackSound(FallbackSound fallback) { m_fallback = std::move(fallback); }
 
     // What the sound plays from, and the length it is cut to.
-    static AudioSource sourceFor(const DuvizSoundOption& sound);
-    static std::optional<std::chrono::milliseconds> clipFor(const DuvizSoundOption& sound);
+    static AudioSource sourceFor(const AdhanSoundOption& sound);
+    static std::optional<std::chrono::milliseconds> clipFor(const AdhanSoundOption& sound);
 
 private:
     std::unique_ptr<AudioPlayer> m_player;

@@ -1,4 +1,4 @@
-#include "features/duviz/duviz_player.h"
+#include "features/adhan/adhan_player.h"
 
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/audio/session_safe_audio_player.h"
@@ -18,35 +18,35 @@ using std::chrono::milliseconds;
 
 namespace {
 
-DuvizSoundOption asset(const QString& path) {
-    DuvizSoundOption sound;
+AdhanSoundOption asset(const QString& path) {
+    AdhanSoundOption sound;
     sound.id = QStringLiteral("on_prayer");
     sound.assetPath = path;
     return sound;
 }
 
-class DuvizPlayerTest : public ::testing::Test {
+class AdhanPlayerTest : public ::testing::Test {
 protected:
-    DuvizPlayerTest() {
+    AdhanPlayerTest() {
         auto fake = std::make_unique<FakeAudioPlayer>();
         m_fake = fake.get();
-        m_player = std::make_unique<DuvizPlayer>(std::make_unique<SessionSafeAudioPlayer>(std::move(fake)));
+        m_player = std::make_unique<AdhanPlayer>(std::make_unique<SessionSafeAudioPlayer>(std::move(fake)));
     }
 
     FakeAudioPlayer* m_fake;
-    std::unique_ptr<DuvizPlayer> m_player;
+    std::unique_ptr<AdhanPlayer> m_player;
 };
 
 }  // namespace
 
-TEST_F(DuvizPlayerTest, ChoosesTheSourceAndTheSafetyStop) {
-    DuvizSoundOption cut = asset(QStringLiteral("assets/audio/notification/a.mp3"));
+TEST_F(AdhanPlayerTest, ChoosesTheSourceAndTheSafetyStop) {
+    AdhanSoundOption cut = asset(QStringLiteral("assets/audio/notification/a.mp3"));
     cut.filePath = QStringLiteral("/voices/v/full.mp3");
     cut.playUntilSeconds = 95.5;
-    DuvizSoundOption none;
+    AdhanSoundOption none;
     const struct {
         const char* name;
-        DuvizSoundOption sound;
+        AdhanSoundOption sound;
         std::optional<milliseconds> reported;
         AudioSource source;
         milliseconds safety;
@@ -60,7 +60,7 @@ TEST_F(DuvizPlayerTest, ChoosesTheSourceAndTheSafetyStop) {
     };
     for (const auto& c : cases) {
         m_fake->nextLength = c.reported;
-        auto run = follow(m_player->playDuviz(c.sound));
+        auto run = follow(m_player->playAdhan(c.sound));
         ASSERT_TRUE(spinUntil([&] { return m_player->safetyInterval().has_value(); })) << c.name;
         EXPECT_EQ(m_fake->loadedSources.back(), c.source) << c.name;
         EXPECT_EQ(*m_player->safetyInterval(), c.safety) << c.name;
@@ -76,25 +76,25 @@ TEST_F(DuvizPlayerTest, ChoosesTheSourceAndTheSafetyStop) {
     }
 }
 
-TEST_F(DuvizPlayerTest, AStopFromAnywhereEndsThePlayback) {
-    auto run = follow(m_player->playDuviz(asset(QStringLiteral("assets/a.mp3"))));
+TEST_F(AdhanPlayerTest, AStopFromAnywhereEndsThePlayback) {
+    auto run = follow(m_player->playAdhan(asset(QStringLiteral("assets/a.mp3"))));
     ASSERT_TRUE(spinUntil([&] { return m_fake->playCalls == 1; }));
 
     // A second adhan while the first plays returns at once and loads nothing.
-    auto second = follow(m_player->playDuviz(asset(QStringLiteral("assets/b.mp3"))));
+    auto second = follow(m_player->playAdhan(asset(QStringLiteral("assets/b.mp3"))));
     ASSERT_TRUE(spinUntil([&] { return second->done; }));
     EXPECT_EQ(m_fake->loadCalls, 1);
     EXPECT_FALSE(run->done);
 
-    auto stop = follow(m_player->stopDuviz());
+    auto stop = follow(m_player->stopAdhan());
     ASSERT_TRUE(spinUntil([&] { return run->done && stop->done; }));
     EXPECT_FALSE(run->error);
     EXPECT_FALSE(m_player->playing.value());
 }
 
-TEST_F(DuvizPlayerTest, FailuresEndThePlaybackAndReachTheCaller) {
+TEST_F(AdhanPlayerTest, FailuresEndThePlaybackAndReachTheCaller) {
     m_fake->nextLoadFailure = std::make_exception_ptr(AudioPlayerException(2, QStringLiteral("no such file")));
-    auto failedLoad = follow(m_player->playDuviz(asset(QStringLiteral("assets/missing.mp3"))));
+    auto failedLoad = follow(m_player->playAdhan(asset(QStringLiteral("assets/missing.mp3"))));
     ASSERT_TRUE(spinUntil([&] { return failedLoad->done; }));
     EXPECT_THROW(failedLoad->rethrow(), AudioPlayerException);
     EXPECT_FALSE(m_player->isPlaying());
@@ -104,14 +104,14 @@ TEST_F(DuvizPlayerTest, FailuresEndThePlaybackAndReachTheCaller) {
     m_fake->nextPlayFailure =
         std::make_exception_ptr(AudioPlatformException(QStringLiteral("refused"), QStringLiteral("no device")));
     DebugCapture log;
-    auto failedPlay = follow(m_player->playDuviz(asset(QStringLiteral("assets/a.mp3"))));
+    auto failedPlay = follow(m_player->playAdhan(asset(QStringLiteral("assets/a.mp3"))));
     ASSERT_TRUE(spinUntil([&] { return failedPlay->done; }));
     EXPECT_THROW(failedPlay->rethrow(), AudioPlatformException);
     EXPECT_TRUE(log.contains("[SessionSafeAudioPlayer] play failed: "));
     EXPECT_FALSE(m_player->isPlaying());
 
     m_fake->nextPlayFailure = nullptr;
-    auto broken = follow(m_player->playDuviz(asset(QStringLiteral("assets/a.mp3"))));
+    auto broken = follow(m_player->playAdhan(asset(QStringLiteral("assets/a.mp3"))));
     ASSERT_TRUE(spinUntil([&] { return m_fake->isPlaying(); }));
     m_fake->failPlayback(AudioPlayerException(5, QStringLiteral("decoder died")));
     ASSERT_TRUE(spinUntil([&] { return broken->done; }));
@@ -119,26 +119,26 @@ TEST_F(DuvizPlayerTest, FailuresEndThePlaybackAndReachTheCaller) {
     EXPECT_FALSE(m_player->isPlaying());
 }
 
-TEST_F(DuvizPlayerTest, TheSafetyTimerStopsAPlayerThatNeverEnds) {
+TEST_F(AdhanPlayerTest, TheSafetyTimerStopsAPlayerThatNeverEnds) {
     m_player->setSafetyMargin(milliseconds(50));
     m_fake->nextLength = milliseconds(30);
-    auto run = follow(m_player->playDuviz(asset(QStringLiteral("assets/a.mp3"))));
+    auto run = follow(m_player->playAdhan(asset(QStringLiteral("assets/a.mp3"))));
     ASSERT_TRUE(spinUntil([&] { return run->done; }, 2000));
     EXPECT_FALSE(run->error);
     EXPECT_GE(m_fake->stopCalls, 1);
     EXPECT_FALSE(m_player->isPlaying());
 }
 
-TEST(DuvizPlayerAudio, PlaysAGeneratedClipToItsEnd) {
+TEST(AdhanPlayerAudio, PlaysAGeneratedClipToItsEnd) {
     MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
     TempDir dir;
-    DuvizSoundOption sound;
+    AdhanSoundOption sound;
     sound.filePath = dir.write(QStringLiteral("tone.wav"), audio_test::sineWav(8000, 1.0));
     {
-        DuvizPlayer player;
+        AdhanPlayer player;
         QElapsedTimer clock;
         clock.start();
-        auto run = follow(player.playDuviz(sound));
+        auto run = follow(player.playAdhan(sound));
         ASSERT_TRUE(spinUntil([&] { return player.safetyInterval().has_value() || run->done; }, 5000));
         ASSERT_FALSE(run->done) << "ended before it played";
         // The real length of the clip plus the margin.
@@ -152,21 +152,21 @@ TEST(DuvizPlayerAudio, PlaysAGeneratedClipToItsEnd) {
     MpvAudioPlayer::setAudioOutput(QString());
 }
 
-TEST(DuvizPlayerAudio, ASoundThatCannotBeOpenedFallsBackToTheDefaultVoiceLoggedOnce) {
+TEST(AdhanPlayerAudio, ASoundThatCannotBeOpenedFallsBackToTheDefaultVoiceLoggedOnce) {
     MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
     TempDir dir;
-    DuvizSoundOption standIn;
+    AdhanSoundOption standIn;
     standIn.id = QStringLiteral("default_voice");
     standIn.filePath = dir.write(QStringLiteral("voice.wav"), audio_test::sineWav(8000, 0.5));
-    DuvizSoundOption gone;
+    AdhanSoundOption gone;
     gone.id = QStringLiteral("gone_voice");
     gone.filePath = dir.file(QStringLiteral("gone/voice.mp3"));
     {
-        DuvizPlayer player;
+        AdhanPlayer player;
         player.setFallbackSound([standIn] { return standIn; });
         DebugCapture log;
         for (int round = 0; round < 2; ++round) {
-            auto run = follow(player.playDuviz(gone));
+            auto run = follow(player.playAdhan(gone));
             ASSERT_TRUE(spinUntil([&] { return player.safetyInterval().has_value() || run->done; }, 5000));
             ASSERT_FALSE(run->done) << "nothing played in place of the missing file";
             // The stand-in's own length decides the safety stop.
@@ -174,12 +174,12 @@ TEST(DuvizPlayerAudio, ASoundThatCannotBeOpenedFallsBackToTheDefaultVoiceLoggedO
             ASSERT_TRUE(spinUntil([&] { return run->done; }, 5000));
             EXPECT_FALSE(run->error);
         }
-        EXPECT_EQ(log.lines().filter(QStringLiteral("[DuvizPlayer] cannot open ") + gone.filePath.value()).size(), 1)
+        EXPECT_EQ(log.lines().filter(QStringLiteral("[AdhanPlayer] cannot open ") + gone.filePath.value()).size(), 1)
             << log.lines().join(u'\n').toStdString();
 
         // With no voice to stand in, the failure reaches the caller.
-        player.setFallbackSound([] { return std::optional<DuvizSoundOption>(); });
-        auto failed = follow(player.playDuviz(gone));
+        player.setFallbackSound([] { return std::optional<AdhanSoundOption>(); });
+        auto failed = follow(player.playAdhan(gone));
         ASSERT_TRUE(spinUntil([&] { return failed->done; }, 5000));
         EXPECT_TRUE(failed->error);
     }

@@ -1,6 +1,6 @@
-#include "core/constants/duviz_sounds.h"
-#include "features/duviz/duviz_player.h"
-#include "features/duviz/duviz_voice_store.h"
+#include "core/constants/adhan_sounds.h"
+#include "features/adhan/adhan_player.h"
+#include "features/adhan/adhan_voice_store.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/audio/test_support/audio_test_support.h"
@@ -29,29 +29,29 @@ struct Listed {
     double seconds;
 };
 
-QList<Listed> everySoundTheCatalogueNames(const DuvizVoiceStore& voices) {
-    QList<DuvizSoundOption> options{DuvizSounds::fajrAlarm()};
+QList<Listed> everySoundTheCatalogueNames(const AdhanVoiceStore& voices) {
+    QList<AdhanSoundOption> options{AdhanSounds::fajrAlarm()};
     for (const auto* list :
-         {&DuvizSounds::toneReminderSounds(), &DuvizSounds::prayerSpecificBeforeSounds(),
-          &DuvizSounds::prayerSpecificAfterSounds(), &DuvizSounds::eqamaSounds(), &DuvizSounds::adhkarNotificationSounds(),
-          &DuvizSounds::specialReminderSounds(), &DuvizSounds::fastingNotificationSounds(),
-          &DuvizSounds::beforeAthanReminderSounds(), &DuvizSounds::shurouqReminderSounds(),
-          &DuvizSounds::iqamahReminderSounds()})
+         {&AdhanSounds::toneReminderSounds(), &AdhanSounds::prayerSpecificBeforeSounds(),
+          &AdhanSounds::prayerSpecificAfterSounds(), &AdhanSounds::eqamaSounds(), &AdhanSounds::adhkarNotificationSounds(),
+          &AdhanSounds::specialReminderSounds(), &AdhanSounds::fastingNotificationSounds(),
+          &AdhanSounds::beforeAthanReminderSounds(), &AdhanSounds::shurouqReminderSounds(),
+          &AdhanSounds::iqamahReminderSounds()})
         options += *list;
     for (PrayerName p : {PrayerName::fajr, PrayerName::dhuhr, PrayerName::asr, PrayerName::maghrib, PrayerName::isha})
-        options << DuvizSounds::announceDuvizSoundFor(p);
-    options << DuvizSounds::announceDuvizSoundFor(PrayerName::dhuhr, true);
+        options << AdhanSounds::announceAdhanSoundFor(p);
+    options << AdhanSounds::announceAdhanSoundFor(PrayerName::dhuhr, true);
 
     QList<Listed> out;
     QSet<QString> seen;
-    for (const DuvizSoundOption& o : options) {
+    for (const AdhanSoundOption& o : options) {
         if (!o.assetPath || seen.contains(*o.assetPath)) continue;
         seen.insert(*o.assetPath);
         out.append({*o.assetPath, AudioSource::asset(*o.assetPath), o.durationSeconds.value_or(0)});
     }
     // The last resort is the dhuhr announcement, listed above with its length.
-    EXPECT_TRUE(seen.contains(DuvizPlayer::kFallbackAsset));
-    for (const DuvizVoiceEntry& voice : voices.shippedVoices())
+    EXPECT_TRUE(seen.contains(AdhanPlayer::kFallbackAsset));
+    for (const AdhanVoiceEntry& voice : voices.shippedVoices())
         out.append({voice.info.id, AudioSource::file(voices.localFor(voice.info.id)->audioPath), voice.info.seconds});
     return out;
 }
@@ -60,7 +60,7 @@ QList<Listed> everySoundTheCatalogueNames(const DuvizVoiceStore& voices) {
 
 // Plays every sound to its end, faster than real time.
 constexpr double kSpeed = 50.0;
-TEST(DuvizSoundAssets, EveryListedSoundIsShippedAndPlaysForItsListedLength) {
+TEST(AdhanSoundAssets, EveryListedSoundIsShippedAndPlaysForItsListedLength) {
     const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
     ASSERT_FALSE(data.isEmpty());
     AssetBundle::setRootFolder(data);
@@ -68,7 +68,7 @@ TEST(DuvizSoundAssets, EveryListedSoundIsShippedAndPlaysForItsListedLength) {
     AppPaths::setRoot(support.path());
     MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
 
-    DuvizVoiceStore voices;
+    AdhanVoiceStore voices;
     auto loaded = follow(voices.load());
     ASSERT_TRUE(spinUntil([&] { return loaded->done; }, 5000));
     loaded->rethrow();

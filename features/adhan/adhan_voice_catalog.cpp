@@ -1,4 +1,4 @@
-#include "features/duviz/duviz_voice_catalog.h"
+#include "features/adhan/adhan_voice_catalog.h"
 
 #include "platform/http/url_join.h"
 
@@ -22,7 +22,7 @@ bool isVoiceId(const QString& id) {
     return pattern.match(id).hasMatch();
 }
 
-std::optional<DuvizVoiceFile> readFile(const QJsonValue& value) {
+std::optional<AdhanVoiceFile> readFile(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
     const QJsonObject o = value.toObject();
     const QJsonValue file = o.value(QStringLiteral("file"));
@@ -34,7 +34,7 @@ std::optional<DuvizVoiceFile> readFile(const QJsonValue& value) {
     const QJsonValue seconds = o.value(QStringLiteral("seconds"));
     if (!seconds.isUndefined() && !seconds.isNull() && !seconds.isDouble()) throw CatalogTypeFault{};
 
-    DuvizVoiceFile out;
+    AdhanVoiceFile out;
     out.file = file.toString();
     out.bytes = static_cast<qint64>(std::trunc(bytes.toDouble()));
     out.sha256 = sha.toString().toLower();
@@ -49,10 +49,10 @@ std::optional<QString> optionalText(const QJsonObject& o, const QString& key) {
     return v.toString().trimmed();
 }
 
-std::optional<DuvizVoiceEntry> readVoice(const QJsonValue& value) {
+std::optional<AdhanVoiceEntry> readVoice(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
     const QJsonObject o = value.toObject();
-    const std::optional<DuvizVoiceFile> audio = readFile(o.value(QStringLiteral("audio")));
+    const std::optional<AdhanVoiceFile> audio = readFile(o.value(QStringLiteral("audio")));
 
     const QJsonValue id = o.value(QStringLiteral("id"));
     const QJsonValue name = o.value(QStringLiteral("name"));
@@ -62,7 +62,7 @@ std::optional<DuvizVoiceEntry> readVoice(const QJsonValue& value) {
     if (!seconds.isDouble()) return std::nullopt;
     if (!audio) return std::nullopt;
 
-    DuvizVoiceEntry entry;
+    AdhanVoiceEntry entry;
     entry.info.id = id.toString();
     entry.info.name = name.toString().trimmed();
     entry.info.subtitle = optionalText(o, QStringLiteral("subtitle"));
@@ -79,19 +79,19 @@ std::optional<DuvizVoiceEntry> readVoice(const QJsonValue& value) {
 
 }  // namespace
 
-QString DuvizVoiceFile::baseName() const {
+QString AdhanVoiceFile::baseName() const {
     const qsizetype slash = file.lastIndexOf(u'/');
     return slash < 0 ? file : file.mid(slash + 1);
 }
 
-QString DuvizVoiceFile::stem() const {
+QString AdhanVoiceFile::stem() const {
     const QString name = baseName();
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot <= 0 ? name : name.left(dot);
 }
 
-QList<DuvizVoiceFile> DuvizVoiceEntry::filesFor(bool hasSoundsFolder) const {
-    QList<DuvizVoiceFile> files{audio};
+QList<AdhanVoiceFile> AdhanVoiceEntry::filesFor(bool hasSoundsFolder) const {
+    QList<AdhanVoiceFile> files{audio};
     if (hasSoundsFolder) {
         if (iosCut) files.append(*iosCut);
         if (iosTakbir) files.append(*iosTakbir);
@@ -140,7 +140,7 @@ std::optional<QUrl> voiceFileUrl(const QUrl& base, const QString& path) {
     return url;
 }
 
-QList<DuvizVoiceEntry> parseDuvizVoiceCatalog(const QString& text) {
+QList<AdhanVoiceEntry> parseAdhanVoiceCatalog(const QString& text) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return {};
@@ -150,11 +150,11 @@ QList<DuvizVoiceEntry> parseDuvizVoiceCatalog(const QString& text) {
     const QJsonValue voices = root.value(QStringLiteral("voices"));
     if (!voices.isArray()) return {};
 
-    QList<DuvizVoiceEntry> entries;
+    QList<AdhanVoiceEntry> entries;
     QSet<QString> seen;
     try {
         for (const QJsonValue& value : voices.toArray()) {
-            std::optional<DuvizVoiceEntry> entry = readVoice(value);
+            std::optional<AdhanVoiceEntry> entry = readVoice(value);
             if (!entry || seen.contains(entry->info.id)) continue;
             seen.insert(entry->info.id);
             entries.append(std::move(*entry));

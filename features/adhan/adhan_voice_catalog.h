@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 
 #include <QList>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <optional>
 
 // One file of a voice on the voice server.
-struct DuvizVoiceFile {
+struct AdhanVoiceFile {
     QString file;  // path below the server's base address
     qint64 bytes = 0;
     QString sha256;  // 64 characters, lower case
@@ -19,27 +19,27 @@ struct DuvizVoiceFile {
     // The last segment of the path.
     QString baseName() const;
 
-    bool operator==(const DuvizVoiceFile&) const = default;
+    bool operator==(const AdhanVoiceFile&) const = default;
 };
 
 // One voice of the catalogue.
-struct DuvizVoiceEntry {
-    DuvizVoiceInfo info;
-    DuvizVoiceFile audio;
-    std::optional<DuvizVoiceFile> iosCut;
-    std::optional<DuvizVoiceFile> iosTakbir;
+struct AdhanVoiceEntry {
+    AdhanVoiceInfo info;
+    AdhanVoiceFile audio;
+    std::optional<AdhanVoiceFile> iosCut;
+    std::optional<AdhanVoiceFile> iosTakbir;
 
     // The files to fetch: the audio, then the two cuts when the platform has
     // a notification-sounds folder and the catalogue offers them.
-    QList<DuvizVoiceFile> filesFor(bool hasSoundsFolder) const;
+    QList<AdhanVoiceFile> filesFor(bool hasSoundsFolder) const;
 
-    bool operator==(const DuvizVoiceEntry&) const = default;
+    bool operator==(const AdhanVoiceEntry&) const = default;
 };
 
 // Reads a catalogue body ("version" 1 and a "voices" list). Voices that
 // break a rule are left out and the first of two voices with one id wins;
 // a body that cannot be read at all gives an empty list.
-QList<DuvizVoiceEntry> parseDuvizVoiceCatalog(const QString& text);
+QList<AdhanVoiceEntry> parseAdhanVoiceCatalog(const QString& text);
 
 // Whether a catalogue file path is a plain relative path below the voice
 // server: not empty, no scheme or drive, no leading "/" or "\", no empty,

@@ -1,4 +1,4 @@
-#include "features/duviz/duviz_voice_catalog.h"
+#include "features/adhan/adhan_voice_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ QString body(const QJsonArray& voices, int version = 1) {
         QJsonDocument(QJsonObject{{"version", version}, {"voices", voices}}).toJson(QJsonDocument::Compact));
 }
 
-QStringList ids(const QList<DuvizVoiceEntry>& entries) {
+QStringList ids(const QList<AdhanVoiceEntry>& entries) {
     QStringList out;
     for (const auto& e : entries) out << e.info.id;
     return out;
@@ -31,7 +31,7 @@ QStringList ids(const QList<DuvizVoiceEntry>& entries) {
 
 }  // namespace
 
-TEST(DuvizVoiceCatalog, ReadsEveryFieldOfAVoice) {
+TEST(AdhanVoiceCatalog, ReadsEveryFieldOfAVoice) {
     QJsonObject v = voice(QStringLiteral("sheikh_1"));
     v.insert("subtitle", "  Makkah ");
     v.insert("takbir_end", 12.5);
@@ -41,9 +41,9 @@ TEST(DuvizVoiceCatalog, ReadsEveryFieldOfAVoice) {
     v.insert("ios_cut", fileObject(QStringLiteral("sheikh_1/cut.caf")));
     v.insert("ios_takbir", fileObject(QStringLiteral("sheikh_1/takbir.caf"), 10, QString(63, u'a')));
 
-    const auto entries = parseDuvizVoiceCatalog(body({v}));
+    const auto entries = parseAdhanVoiceCatalog(body({v}));
     ASSERT_EQ(entries.size(), 1);
-    const DuvizVoiceEntry& e = entries[0];
+    const AdhanVoiceEntry& e = entries[0];
     EXPECT_EQ(e.info.id, "sheikh_1");
     EXPECT_EQ(e.info.name, "Voice");
     EXPECT_EQ(e.info.subtitle, QString("Makkah"));
@@ -62,7 +62,7 @@ TEST(DuvizVoiceCatalog, ReadsEveryFieldOfAVoice) {
     EXPECT_EQ(e.filesFor(true).size(), 2);
 }
 
-TEST(DuvizVoiceCatalog, SkipsVoicesThatBreakARule) {
+TEST(AdhanVoiceCatalog, SkipsVoicesThatBreakARule) {
     QJsonObject noName = voice(QStringLiteral("no_name"));
     noName.insert("name", "   ");
     QJsonObject noSeconds = voice(QStringLiteral("no_seconds"));
@@ -72,7 +72,7 @@ TEST(DuvizVoiceCatalog, SkipsVoicesThatBreakARule) {
     QJsonObject duplicate = voice(QStringLiteral("good"));
     duplicate.insert("name", "second");
 
-    const auto entries = parseDuvizVoiceCatalog(body({
+    const auto entries = parseAdhanVoiceCatalog(body({
         voice(QStringLiteral("Capital")), voice(QStringLiteral("with-hyphen")), voice(QString(41, u'a')),
         voice(QString(40, u'a')), voice(QStringLiteral("good")), duplicate, noName, noSeconds, badSha,
         voice(QStringLiteral("dotdot"), QStringLiteral("x/../y.mp3")), voice(QStringLiteral("newline\n")),
@@ -81,7 +81,7 @@ TEST(DuvizVoiceCatalog, SkipsVoicesThatBreakARule) {
     EXPECT_EQ(entries[1].info.name, "Voice");  // the first of two wins
 }
 
-TEST(DuvizVoiceCatalog, UnreadableBodiesGiveNothing) {
+TEST(AdhanVoiceCatalog, UnreadableBodiesGiveNothing) {
     QJsonObject badSubtitle = voice(QStringLiteral("a"));
     badSubtitle.insert("subtitle", 5);
     QJsonObject badAudioSeconds = voice(QStringLiteral("a"));
@@ -100,10 +100,10 @@ TEST(DuvizVoiceCatalog, UnreadableBodiesGiveNothing) {
         {"subtitle of another type", body({voice(QStringLiteral("b")), badSubtitle})},
         {"audio seconds of another type", body({voice(QStringLiteral("b")), badAudioSeconds})},
     };
-    for (const auto& c : cases) EXPECT_TRUE(parseDuvizVoiceCatalog(c.text).isEmpty()) << c.name;
+    for (const auto& c : cases) EXPECT_TRUE(parseAdhanVoiceCatalog(c.text).isEmpty()) << c.name;
 }
 
-TEST(DuvizVoiceCatalog, OnlyPlainRelativePathsBelowTheServer) {
+TEST(AdhanVoiceCatalog, OnlyPlainRelativePathsBelowTheServer) {
     const QUrl base(QStringLiteral("https://audio.example/duviz/v1/"));
     const struct {
         const char* path;

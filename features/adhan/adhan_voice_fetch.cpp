@@ -1,4 +1,4 @@
-#include "features/duviz/duviz_voice_fetch.h"
+#include "features/adhan/adhan_voice_fetch.h"
 
 #include "platform/http/http_client.h"
 
@@ -22,7 +22,7 @@ namespace {
 // The timers and the body of one request while it runs.
 class FetchWatch : public QObject {
 public:
-    FetchWatch(QNetworkReply* reply, const DuvizFetchLimits& limits, QIODevice* sink, QByteArray* body,
+    FetchWatch(QNetworkReply* reply, const AdhanFetchLimits& limits, QIODevice* sink, QByteArray* body,
                std::function<void(qint64)> onBytes)
         : m_reply(reply), m_limits(limits), m_sink(sink), m_body(body), m_onBytes(std::move(onBytes)) {
         for (QTimer* t : {&m_responseTimer, &m_chunkTimer, &m_totalTimer}) {
@@ -64,7 +64,7 @@ public:
         if (networkFailure || code <= 0)
             throw HttpError(HttpError::Kind::connection,
                             QStringLiteral("request failed: %1").arg(m_reply->errorString()));
-        if (code != 200) throw DuvizHttpStatusError(code, url);
+        if (code != 200) throw AdhanHttpStatusError(code, url);
         return m_received;
     }
 
@@ -142,7 +142,7 @@ private:
     }
 
     QPointer<QNetworkReply> m_reply;
-    DuvizFetchLimits m_limits;
+    AdhanFetchLimits m_limits;
     QIODevice* m_sink;
     QByteArray* m_body;
     std::function<void(qint64)> m_onBytes;
@@ -158,7 +158,7 @@ private:
 
 }  // namespace
 
-QCoro::Task<qint64> fetchFromVoiceServer(QUrl url, DuvizFetchLimits limits, QIODevice* sink, QByteArray* body,
+QCoro::Task<qint64> fetchFromVoiceServer(QUrl url, AdhanFetchLimits limits, QIODevice* sink, QByteArray* body,
                                          std::function<void(qint64)> onBytes) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))

@@ -14,9 +14,9 @@
 class QIODevice;
 
 // A response whose status was not 200.
-class DuvizHttpStatusError : public AppError {
+class AdhanHttpStatusError : public AppError {
 public:
-    DuvizHttpStatusError(int status, const QUrl& url)
+    AdhanHttpStatusError(int status, const QUrl& url)
         : AppError(QStringLiteral("HTTP %1 (%2)").arg(status).arg(url.toString())), m_status(status) {}
     int status() const noexcept { return m_status; }
 
@@ -25,7 +25,7 @@ private:
 };
 
 // The limits of one voice-server request (zero: none).
-struct DuvizFetchLimits {
+struct AdhanFetchLimits {
     // From the start until the response headers arrive.
     std::chrono::milliseconds response{30000};
     // While the body arrives, the longest wait for the next bytes.
@@ -41,8 +41,8 @@ struct DuvizFetchLimits {
 // when the request ends. The body of a 200 response is written chunk by
 // chunk to `sink` (or collected in `body` when sink is null); `onBytes`
 // hears the running count after each chunk. Answers the number of body
-// bytes; a status other than 200 throws DuvizHttpStatusError, a network
+// bytes; a status other than 200 throws AdhanHttpStatusError, a network
 // failure or a passed time limit throws HttpError, and a sink that cannot
 // be written throws FileSystemError.
-QCoro::Task<qint64> fetchFromVoiceServer(QUrl url, DuvizFetchLimits limits, QIODevice* sink, QByteArray* body,
+QCoro::Task<qint64> fetchFromVoiceServer(QUrl url, AdhanFetchLimits limits, QIODevice* sink, QByteArray* body,
                                          std::function<void(qint64)> onBytes = {});

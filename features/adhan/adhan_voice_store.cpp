@@ -1,4 +1,4 @@
-#include "features/duviz/duviz_voice_store.h"
+#include "features/adhan/adhan_voice_store.h"
 
 #include "core/content/content_loader.h"
 #include "core/content/shared_task.h"
@@ -6,9 +6,10 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
-#include "features/duviz/duviz_voice_fetch.h"
+#include "features/adhan/adhan_voice_fetch.h"
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"
+#include "core/constants/server_paths.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -44,8 +45,8 @@ QString sha256Of(const QString& path) {
     return QString::fromLatin1(hash.result().toHex());
 }
 
-std::shared_ptr<DuvizVoiceStore>& sharedSlot() {
-    static std::shared_ptr<DuvizVoiceStore> store;
+std::shared_ptr<AdhanVoiceStore>& sharedSlot() {
+    static std::shared_ptr<AdhanVoiceStore> store;
     return store;
 }
 
@@ -53,13 +54,13 @@ std::shared_ptr<DuvizVoiceStore>& sharedSlot() {
 
 // ----- the install index
 
-std::optional<DuvizInstalledVoice> DuvizInstalledVoice::fromJson(const QJsonValue& value) {
+std::optional<AdhanInstalledVoice> AdhanInstalledVoice::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
     const QJsonObject o = value.toObject();
     const QJsonValue audio = o.value(QStringLiteral("audio"));
     const QJsonValue sha = o.value(QStringLiteral("sha256"));
     if (!audio.isString() || !sha.isString()) return std::nullopt;
-    DuvizInstalledVoice out;
+    AdhanInstalledVoice out;
     out.audio = audio.toString();
     out.sha256 = sha.toString();
     auto cut = [&o](const QString& key) -> std::optional<QString> {
@@ -73,63 +74,63 @@ std::optional<DuvizInstalledVoice> DuvizInstalledVoice::fromJson(const QJsonValu
     return out;
 }
 
-QJsonObject DuvizInstalledVoice::toJson() const {
+QJsonObject AdhanInstalledVoice::toJson() const {
     QJsonObject o{{QStringLiteral("audio"), audio}, {QStringLiteral("sha256"), sha256}};
     if (iosCut) o.insert(QStringLiteral("ios_cut"), *iosCut);
     if (iosTakbir) o.insert(QStringLiteral("ios_takbir"), *iosTakbir);
     return o;
 }
 
-QUrl duvizVoiceBaseUrlFor(const QString& server) {
+QUrl adhanVoiceBaseUrlFor(const QString& server) {
     const QString address = server.trimmed();
     if (address.isEmpty()) return {};
     QUrl url(address.contains(QLatin1String("://")) ? address : QStringLiteral("https://") + address);
     if (!url.isValid() || url.host().isEmpty()) return {};
     // The voices are only ever fetched over an encrypted connection.
     if (url.scheme() != QLatin1String("https")) url.setScheme(QStringLiteral("https"));
-    return joinUrl(url, QStringLiteral("duviz/v1/"));
+    return joinUrl(url, QLatin1String(server_paths::kAdhanVoices));
 }
 
-QUrl duvizVoiceServerBaseUrl() { return duvizVoiceBaseUrlFor(qEnvironmentVariable("SABELUNE_AUDIO_SERVER_URL")); }
+QUrl adhanVoiceServerBaseUrl() { return adhanVoiceBaseUrlFor(qEnvironmentVariable("SABELUNE_AUDIO_SERVER_URL")); }
 
 // ----- the store
 
-DuvizVoiceStore::DuvizVoiceStore(DuvizVoiceStoreOptions options, QObject* parent)
+AdhanVoiceStore::AdhanVoiceStore(AdhanVoiceStoreOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)) {}
 
-DuvizVoiceStore::~DuvizVoiceStore() = default;
+AdhanVoiceStore::~AdhanVoiceStore() = default;
 
-std::shared_ptr<DuvizVoiceStore> DuvizVoiceStore::sharedInstance() {
+std::shared_ptr<AdhanVoiceStore> AdhanVoiceStore::sharedInstance() {
     auto& slot = sharedSlot();
-    if (!slot) slot = std::make_shared<DuvizVoiceStore>();
+    if (!slot) slot = std::make_shared<AdhanVoiceStore>();
     return slot;
 }
 
-DuvizVoiceStore& DuvizVoiceStore::instance() { return *sharedInstance(); }
+AdhanVoiceStore& AdhanVoiceStore::instance() { return *sharedInstance(); }
 
-QString DuvizVoiceStore::folder() {
+QString AdhanVoiceStore::folder() {
     if (m_folder.isEmpty()) {
-        const QString path = QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("duviz_voices"));
+        const QString path = QDir(AppPaths::applicationSupport()).filePath(QLatin1String(server_paths::kAdhanVoicesFolder));
         if (!QDir().mkpath(path)) throw FileSystemError(QStringLiteral("cannot create folder"), path);
         m_folder = path;
     }
     return m_folder;
 }
 
-void DuvizVoiceStore::setCatalog(QList<DuvizVoiceEntry> entries) {
+void AdhanVoiceStore::setCatalog(QList<AdhanVoiceEntry> entries) {
     // The shipped voices come first and keep their place: a server's voice
     // with the same id never replaces a recording that is already here.
     m_catalog = m_shipped;
-    for (DuvizVoiceEntry& entry : entries)
+    for (AdhanVoiceEntry& entry : entries)
         if (!m_shippedFiles.contains(entry.info.id)) m_catalog.append(std::move(entry));
-    QList<DuvizVoiceInfo> infos;
+    QList<AdhanVoiceInfo> infos;
     infos.reserve(m_catalog.size());
-    for (const DuvizVoiceEntry& entry : m_catalog) infos.append(entry.info);
-    DuvizSounds::setCatalogDuvizVoices(std::move(infos));
+    for (const AdhanVoiceEntry& entry : m_catalog) infos.append(entry.info);
+    AdhanSounds::setCatalogAdhanVoices(std::move(infos));
     revision.set(revision.value() + 1);
 }
 
-void DuvizVoiceStore::loadShipped() {
+void AdhanVoiceStore::loadShipped() {
     m_shipped.clear();
     m_shippedFiles.clear();
     m_defaultVoice.clear();
@@ -138,10 +139,10 @@ void DuvizVoiceStore::loadShipped() {
     try {
         body = bundle.load(kShippedList);
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[DuvizVoiceStore] no shipped voices: ") + errorText(e);
+        qDebug().noquote() << QStringLiteral("[AdhanVoiceStore] no shipped voices: ") + errorText(e);
         return;
     }
-    for (DuvizVoiceEntry& entry : parseDuvizVoiceCatalog(QString::fromUtf8(body))) {
+    for (AdhanVoiceEntry& entry : parseAdhanVoiceCatalog(QString::fromUtf8(body))) {
         // A shipped voice is one file directly in the voices folder, whole.
         const QString& file = entry.audio.file;
         QString path;
@@ -152,7 +153,7 @@ void DuvizVoiceStore::loadShipped() {
             }
         }
         if (path.isEmpty() || QFileInfo(path).size() != entry.audio.bytes || !QFileInfo(path).isFile()) {
-            qDebug().noquote() << QStringLiteral("[DuvizVoiceStore] shipped voice ") + entry.info.id +
+            qDebug().noquote() << QStringLiteral("[AdhanVoiceStore] shipped voice ") + entry.info.id +
                                       QStringLiteral(" is missing or damaged: ") + file;
             continue;
         }
@@ -163,7 +164,7 @@ void DuvizVoiceStore::loadShipped() {
     if (m_shippedFiles.contains(chosen)) m_defaultVoice = chosen;
 }
 
-void DuvizVoiceStore::loadIndex(const QDir& dir) {
+void AdhanVoiceStore::loadIndex(const QDir& dir) {
     m_installed.clear();
     const QString indexPath = dir.filePath(kIndexFile);
     if (!QFileInfo::exists(indexPath)) return;
@@ -176,7 +177,7 @@ void DuvizVoiceStore::loadIndex(const QDir& dir) {
         if (error.error != QJsonParseError::NoError || !doc.isObject()) return;
         const QJsonObject index = doc.object();
         for (auto it = index.begin(); it != index.end(); ++it) {
-            const std::optional<DuvizInstalledVoice> voice = DuvizInstalledVoice::fromJson(it.value());
+            const std::optional<AdhanInstalledVoice> voice = AdhanInstalledVoice::fromJson(it.value());
             if (!voice || !isStoredVoiceFile(it.key(), voice->audio)) continue;
             // The cut names are names in one folder, never paths.
             const auto plainName = [](const std::optional<QString>& name) {
@@ -193,7 +194,7 @@ void DuvizVoiceStore::loadIndex(const QDir& dir) {
     }
 }
 
-QCoro::Task<void> DuvizVoiceStore::load() {
+QCoro::Task<void> AdhanVoiceStore::load() {
     loadShipped();
     if (!m_shipped.isEmpty()) setCatalog({});
     const QDir dir(folder());
@@ -202,87 +203,87 @@ QCoro::Task<void> DuvizVoiceStore::load() {
     if (QFileInfo::exists(catalogPath)) {
         QFile file(catalogPath);
         if (!file.open(QIODevice::ReadOnly)) throw FileSystemError(QStringLiteral("cannot read file"), catalogPath);
-        setCatalog(parseDuvizVoiceCatalog(QString::fromUtf8(file.readAll())));
+        setCatalog(parseAdhanVoiceCatalog(QString::fromUtf8(file.readAll())));
     }
     loadIndex(dir);
     co_return;
 }
 
-void DuvizVoiceStore::setServerAddress(const QString& server) {
-    m_options.baseUrl = duvizVoiceBaseUrlFor(server);
+void AdhanVoiceStore::setServerAddress(const QString& server) {
+    m_options.baseUrl = adhanVoiceBaseUrlFor(server);
     m_noServerLogged = false;
 }
 
-void DuvizVoiceStore::followServerAddress(Observable<QString>& address) {
+void AdhanVoiceStore::followServerAddress(Observable<QString>& address) {
     setServerAddress(address.value());
-    QPointer<DuvizVoiceStore> self(this);
+    QPointer<AdhanVoiceStore> self(this);
     m_serverSubscription = address.subscribe([self](const QString& server) {
         if (self) self->setServerAddress(server);
     });
 }
 
-bool DuvizVoiceStore::noServer(const QString& what) {
+bool AdhanVoiceStore::noServer(const QString& what) {
     if (hasServer()) return false;
     // Said once until the setting changes, not at every planning pass.
     if (!m_noServerLogged)
-        qDebug().noquote() << QStringLiteral("[DuvizVoiceStore] ") + what + QStringLiteral(": ") + kNoServerText;
+        qDebug().noquote() << QStringLiteral("[AdhanVoiceStore] ") + what + QStringLiteral(": ") + kNoServerText;
     m_noServerLogged = true;
     return true;
 }
 
-DuvizVoiceState DuvizVoiceStore::stateFor(const QString& id) const {
-    if (isInstalled(id)) return DuvizVoiceState::installed;
-    if (m_inFlight.contains(id)) return DuvizVoiceState::downloading;
-    if (!hasServer()) return DuvizVoiceState::noServer;
+AdhanVoiceState AdhanVoiceStore::stateFor(const QString& id) const {
+    if (isInstalled(id)) return AdhanVoiceState::installed;
+    if (m_inFlight.contains(id)) return AdhanVoiceState::downloading;
+    if (!hasServer()) return AdhanVoiceState::noServer;
     bool known = false;
-    for (const DuvizVoiceInfo& voice : DuvizSounds::duvizVoices()) known = known || voice.id == id;
-    return known ? DuvizVoiceState::downloadable : DuvizVoiceState::unknown;
+    for (const AdhanVoiceInfo& voice : AdhanSounds::adhanVoices()) known = known || voice.id == id;
+    return known ? AdhanVoiceState::downloadable : AdhanVoiceState::unknown;
 }
 
-std::optional<DuvizSoundOption> DuvizVoiceStore::defaultVoice() const {
+std::optional<AdhanSoundOption> AdhanVoiceStore::defaultVoice() const {
     if (m_defaultVoice.isEmpty()) return std::nullopt;
-    for (const DuvizVoiceEntry& entry : m_shipped) {
+    for (const AdhanVoiceEntry& entry : m_shipped) {
         if (entry.info.id != m_defaultVoice) continue;
-        DuvizSoundOption option = entry.info.toOption();
+        AdhanSoundOption option = entry.info.toOption();
         option.filePath = m_shippedFiles.value(m_defaultVoice);
         return option;
     }
     return std::nullopt;
 }
 
-std::optional<DuvizVoiceEntry> DuvizVoiceStore::entryFor(const QString& id) const {
-    for (const DuvizVoiceEntry& entry : m_catalog)
+std::optional<AdhanVoiceEntry> AdhanVoiceStore::entryFor(const QString& id) const {
+    for (const AdhanVoiceEntry& entry : m_catalog)
         if (entry.info.id == id) return entry;
     return std::nullopt;
 }
 
-bool DuvizVoiceStore::isInstalled(const QString& id) const {
+bool AdhanVoiceStore::isInstalled(const QString& id) const {
     return m_shippedFiles.contains(id) || m_installed.contains(id);
 }
 
-std::optional<DuvizVoiceLocal> DuvizVoiceStore::localFor(const QString& id) const {
+std::optional<AdhanVoiceLocal> AdhanVoiceStore::localFor(const QString& id) const {
     if (const auto shipped = m_shippedFiles.constFind(id); shipped != m_shippedFiles.constEnd())
-        return DuvizVoiceLocal{*shipped, std::nullopt, std::nullopt};
+        return AdhanVoiceLocal{*shipped, std::nullopt, std::nullopt};
     const auto it = m_installed.constFind(id);
     if (it == m_installed.constEnd() || m_folder.isEmpty()) return std::nullopt;
-    DuvizVoiceLocal local;
+    AdhanVoiceLocal local;
     local.audioPath = QDir(m_folder).filePath(it->audio);
     local.iosCut = it->iosCut;
     local.iosTakbir = it->iosTakbir;
     return local;
 }
 
-std::optional<QUrl> DuvizVoiceStore::previewUri(const QString& id) const {
-    const std::optional<DuvizVoiceEntry> entry = entryFor(id);
+std::optional<QUrl> AdhanVoiceStore::previewUri(const QString& id) const {
+    const std::optional<AdhanVoiceEntry> entry = entryFor(id);
     if (!entry) return std::nullopt;
     return voiceFileUrl(m_options.baseUrl, entry->audio.file);
 }
 
-QCoro::Task<bool> DuvizVoiceStore::refreshCatalog() {
+QCoro::Task<bool> AdhanVoiceStore::refreshCatalog() {
     if (noServer(QStringLiteral("catalogue not read"))) co_return false;
-    QPointer<DuvizVoiceStore> self(this);
+    QPointer<AdhanVoiceStore> self(this);
     const QUrl url = joinUrl(m_options.baseUrl, kCatalogFile);
-    DuvizFetchLimits limits;
+    AdhanFetchLimits limits;
     limits.response = m_options.catalogTimeout;
     limits.chunk = m_options.catalogTimeout;
     limits.total = m_options.catalogTimeout;
@@ -292,25 +293,25 @@ QCoro::Task<bool> DuvizVoiceStore::refreshCatalog() {
         qint64 received = 0;
         try {
             received = co_await fetchFromVoiceServer(url, limits, nullptr, &body);
-        } catch (const DuvizHttpStatusError&) {
+        } catch (const AdhanHttpStatusError&) {
             co_return false;
         }
         if (!self) co_return false;
         if (received > limits.maxBytes)
             throw StateError(QStringLiteral("larger than %1 bytes").arg(limits.maxBytes));
-        QList<DuvizVoiceEntry> entries =
-            parseDuvizVoiceCatalog(content::decodeUtf8Strict(body, QStringLiteral("the voice catalogue")));
+        QList<AdhanVoiceEntry> entries =
+            parseAdhanVoiceCatalog(content::decodeUtf8Strict(body, QStringLiteral("the voice catalogue")));
         if (entries.isEmpty()) co_return false;
         writeFileAtomically(QDir(folder()).filePath(kCatalogFile), body);
         setCatalog(std::move(entries));
         co_return true;
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[DuvizVoiceStore] catalogue not read: ") + errorText(e);
+        qDebug().noquote() << QStringLiteral("[AdhanVoiceStore] catalogue not read: ") + errorText(e);
     }
     co_return false;
 }
 
-QCoro::Task<bool> DuvizVoiceStore::download(QString id) {
+QCoro::Task<bool> AdhanVoiceStore::download(QString id) {
     if (isInstalled(id)) co_return true;
     // Not a failed download: nothing was tried.
     if (noServer(id)) co_return false;
@@ -326,11 +327,11 @@ QCoro::Task<bool> DuvizVoiceStore::download(QString id) {
     co_return co_await pending;
 }
 
-QCoro::Task<bool> DuvizVoiceStore::transfer(QString id) {
-    QPointer<DuvizVoiceStore> self(this);
+QCoro::Task<bool> AdhanVoiceStore::transfer(QString id) {
+    QPointer<AdhanVoiceStore> self(this);
     bool installed = false;
     try {
-        std::optional<DuvizVoiceEntry> entry = entryFor(id);
+        std::optional<AdhanVoiceEntry> entry = entryFor(id);
         if (!entry) {
             (void)co_await refreshCatalog();
             if (!self) co_return false;
@@ -348,7 +349,7 @@ QCoro::Task<bool> DuvizVoiceStore::transfer(QString id) {
             }
         }
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[DuvizVoiceStore] ") + id + QStringLiteral(": ") + errorText(e);
+        qDebug().noquote() << QStringLiteral("[AdhanVoiceStore] ") + id + QStringLiteral(": ") + errorText(e);
     }
     if (!self) co_return installed;
     m_inFlight.remove(id);
@@ -361,19 +362,19 @@ QCoro::Task<bool> DuvizVoiceStore::transfer(QString id) {
     co_return installed;
 }
 
-QCoro::Task<bool> DuvizVoiceStore::attempt(QString id, DuvizVoiceEntry entry, int number) {
-    QPointer<DuvizVoiceStore> self(this);
+QCoro::Task<bool> AdhanVoiceStore::attempt(QString id, AdhanVoiceEntry entry, int number) {
+    QPointer<AdhanVoiceStore> self(this);
     QStringList parts;
     QStringList targets;
     try {
         const QDir voiceDir(QDir(folder()).filePath(id));
         if (!QDir().mkpath(voiceDir.path())) throw FileSystemError(QStringLiteral("cannot create folder"), voiceDir.path());
 
-        const QList<DuvizVoiceFile> files = entry.filesFor(false);
+        const QList<AdhanVoiceFile> files = entry.filesFor(false);
         qint64 total = 0;
-        for (const DuvizVoiceFile& f : files) total += f.bytes;
+        for (const AdhanVoiceFile& f : files) total += f.bytes;
         qint64 done = 0;
-        for (const DuvizVoiceFile& f : files) {
+        for (const AdhanVoiceFile& f : files) {
             const std::optional<QUrl> url = voiceFileUrl(m_options.baseUrl, f.file);
             if (!url) throw StateError(f.file + QStringLiteral(": not a file of the voice server"));
             const QString target = voiceDir.filePath(f.baseName());
@@ -385,10 +386,10 @@ QCoro::Task<bool> DuvizVoiceStore::attempt(QString id, DuvizVoiceEntry entry, in
             done += f.bytes;
         }
 
-        DuvizInstalledVoice record;
+        AdhanInstalledVoice record;
         record.audio = id + u'/' + entry.audio.baseName();
         record.sha256 = entry.audio.sha256;
-        QMap<QString, DuvizInstalledVoice> index = m_installed;
+        QMap<QString, AdhanInstalledVoice> index = m_installed;
         index.insert(id, record);
         for (qsizetype i = 0; i < parts.size(); ++i) replaceFile(parts[i], targets[i]);
         parts.clear();
@@ -400,24 +401,24 @@ QCoro::Task<bool> DuvizVoiceStore::attempt(QString id, DuvizVoiceEntry entry, in
         revision.set(revision.value() + 1);
         co_return true;
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[DuvizVoiceStore] %1, try %2: %3").arg(id).arg(number).arg(errorText(e));
+        qDebug().noquote() << QStringLiteral("[AdhanVoiceStore] %1, try %2: %3").arg(id).arg(number).arg(errorText(e));
     }
     for (const QString& part : parts) QFile::remove(part);
     co_return false;
 }
 
-QCoro::Task<void> DuvizVoiceStore::fetchFile(QUrl url, DuvizVoiceFile file, QString part, qint64 doneBefore,
+QCoro::Task<void> AdhanVoiceStore::fetchFile(QUrl url, AdhanVoiceFile file, QString part, qint64 doneBefore,
                                              qint64 total, QString id) {
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileSystemError(QStringLiteral("cannot create file"), part);
 
-    DuvizFetchLimits limits;
+    AdhanFetchLimits limits;
     limits.response = m_options.responseTimeout;
     limits.chunk = m_options.chunkTimeout;
     // Nothing past the announced length is written.
     limits.maxBytes = file.bytes;
-    const auto report = progressReporter(QPointer<DuvizVoiceStore>(this), id, doneBefore, total);
+    const auto report = progressReporter(QPointer<AdhanVoiceStore>(this), id, doneBefore, total);
 
     qint64 received = 0;
     std::exception_ptr failure;
@@ -443,7 +444,7 @@ QCoro::Task<void> DuvizVoiceStore::fetchFile(QUrl url, DuvizVoiceFile file, QStr
     throw StateError(QStringLiteral("%1: %2 bytes, expected %3").arg(file.file).arg(received).arg(file.bytes));
 }
 
-std::function<void(qint64)> DuvizVoiceStore::progressReporter(QPointer<DuvizVoiceStore> store, QString id,
+std::function<void(qint64)> AdhanVoiceStore::progressReporter(QPointer<AdhanVoiceStore> store, QString id,
                                                               qint64 doneBefore, qint64 total) {
     if (total <= 0) return {};
     return [store, id, doneBefore, total](qint64 received) {
@@ -453,24 +454,24 @@ std::function<void(qint64)> DuvizVoiceStore::progressReporter(QPointer<DuvizVoic
     };
 }
 
-void DuvizVoiceStore::setProgress(const QString& id, double fraction) {
+void AdhanVoiceStore::setProgress(const QString& id, double fraction) {
     QMap<QString, double> next = progress.value();
     next.insert(id, fraction);
     progress.set(std::move(next));
 }
 
-void DuvizVoiceStore::clearProgress(const QString& id) {
+void AdhanVoiceStore::clearProgress(const QString& id) {
     if (!progress.value().contains(id)) return;
     QMap<QString, double> next = progress.value();
     next.remove(id);
     progress.set(std::move(next));
 }
 
-QCoro::Task<bool> DuvizVoiceStore::ensureInstalled(QStringList ids) {
+QCoro::Task<bool> AdhanVoiceStore::ensureInstalled(QStringList ids) {
     if (!hasServer()) co_return false;
-    QPointer<DuvizVoiceStore> self(this);
+    QPointer<AdhanVoiceStore> self(this);
     QSet<QString> known;
-    for (const DuvizVoiceInfo& voice : DuvizSounds::duvizVoices()) known.insert(voice.id);
+    for (const AdhanVoiceInfo& voice : AdhanSounds::adhanVoices()) known.insert(voice.id);
     QSet<QString> seen;
     bool any = false;
     for (const QString& id : ids) {

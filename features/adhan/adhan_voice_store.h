@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/services/settings_collaborators.h"
-#include "features/duviz/duviz_voice_catalog.h"
+#include "features/adhan/adhan_voice_catalog.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -27,7 +27,7 @@ class QDir;
 #include <optional>
 
 // One voice of the install index ("installed.json").
-struct DuvizInstalledVoice {
+struct AdhanInstalledVoice {
     QString audio;   // "<voice id>/<file name>", relative to the voices folder
     QString sha256;  // the digest the catalogue gave
     std::optional<QString> iosCut;
@@ -35,24 +35,24 @@ struct DuvizInstalledVoice {
 
     // None unless `value` is an object whose "audio" and "sha256" are
     // strings. Throws StateError when a cut name is there but not a string.
-    static std::optional<DuvizInstalledVoice> fromJson(const QJsonValue& value);
+    static std::optional<AdhanInstalledVoice> fromJson(const QJsonValue& value);
     QJsonObject toJson() const;
 };
 
 // The voices' base address on a server ("<server>/duviz/v1/", always
 // https); empty for an empty server address.
-QUrl duvizVoiceBaseUrlFor(const QString& server);
+QUrl adhanVoiceBaseUrlFor(const QString& server);
 // The base address from SABELUNE_AUDIO_SERVER_URL in the environment; empty
 // when it is not set, which is the usual case: the server is a setting
-// (SettingsController::duvizVoiceServer). Never a credential: the voices are
+// (SettingsController::adhanVoiceServer). Never a credential: the voices are
 // public files.
-QUrl duvizVoiceServerBaseUrl();
+QUrl adhanVoiceServerBaseUrl();
 
 // Where a voice stands, for the voice screens.
-enum class DuvizVoiceState { installed, downloading, downloadable, noServer, unknown };
+enum class AdhanVoiceState { installed, downloading, downloadable, noServer, unknown };
 
-struct DuvizVoiceStoreOptions {
-    QUrl baseUrl = duvizVoiceServerBaseUrl();
+struct AdhanVoiceStoreOptions {
+    QUrl baseUrl = adhanVoiceServerBaseUrl();
     std::chrono::milliseconds catalogTimeout{20000};
     std::chrono::milliseconds responseTimeout{30000};
     std::chrono::milliseconds chunkTimeout{30000};
@@ -69,7 +69,7 @@ struct DuvizVoiceStoreOptions {
 // A voice is installed only once every file arrived whole and matched the
 // catalogue's size and SHA-256; the catalogue and the index are replaced
 // atomically. UI thread only.
-class DuvizVoiceStore : public QObject, public DuvizVoiceInstaller {
+class AdhanVoiceStore : public QObject, public AdhanVoiceInstaller {
     Q_OBJECT
 
 public:
@@ -82,14 +82,14 @@ public:
     // What the store says while no voice server is set.
     static inline const QString kNoServerText = QStringLiteral("no server configured");
 
-    explicit DuvizVoiceStore(DuvizVoiceStoreOptions options = {}, QObject* parent = nullptr);
-    ~DuvizVoiceStore() override;
+    explicit AdhanVoiceStore(AdhanVoiceStoreOptions options = {}, QObject* parent = nullptr);
+    ~AdhanVoiceStore() override;
 
     // The process-wide store, created on first use.
-    static DuvizVoiceStore& instance();
-    static std::shared_ptr<DuvizVoiceStore> sharedInstance();
+    static AdhanVoiceStore& instance();
+    static std::shared_ptr<AdhanVoiceStore> sharedInstance();
 
-    const DuvizVoiceStoreOptions& options() const { return m_options; }
+    const AdhanVoiceStoreOptions& options() const { return m_options; }
 
     // Restores the catalogue and the index last written, without the
     // network. Throws FileSystemError when the folder cannot be made or the
@@ -104,21 +104,21 @@ public:
     // Keeps the server address equal to `address` from now on.
     void followServerAddress(Observable<QString>& address);
     bool hasServer() const { return !m_options.baseUrl.isEmpty(); }
-    DuvizVoiceState stateFor(const QString& id) const;
+    AdhanVoiceState stateFor(const QString& id) const;
 
     // The voices shipped with the program, read by load().
-    const QList<DuvizVoiceEntry>& shippedVoices() const { return m_shipped; }
+    const QList<AdhanVoiceEntry>& shippedVoices() const { return m_shipped; }
     // The voice an adhan falls back to when its own sound cannot be opened:
     // the shipped default voice with its file, or none when it is missing.
-    std::optional<DuvizSoundOption> defaultVoice() const;
+    std::optional<AdhanSoundOption> defaultVoice() const;
 
     // Fetches the catalogue; true when it held at least one voice (it is
     // then stored and set). Never throws.
     QCoro::Task<bool> refreshCatalog();
 
-    std::optional<DuvizVoiceEntry> entryFor(const QString& id) const;
+    std::optional<AdhanVoiceEntry> entryFor(const QString& id) const;
     bool isInstalled(const QString& id) const;
-    std::optional<DuvizVoiceLocal> localFor(const QString& id) const override;
+    std::optional<AdhanVoiceLocal> localFor(const QString& id) const override;
     // Where a catalogued voice can be heard before it is downloaded.
     std::optional<QUrl> previewUri(const QString& id) const;
 
@@ -129,7 +129,7 @@ public:
     // neither installed nor failed recently; true when any succeeded.
     QCoro::Task<bool> ensureInstalled(QStringList ids) override;
 
-    const QList<DuvizVoiceEntry>& catalog() const { return m_catalog; }
+    const QList<AdhanVoiceEntry>& catalog() const { return m_catalog; }
     // The voices folder, created on first use. Throws FileSystemError.
     QString folder();
 
@@ -139,29 +139,29 @@ public:
     Observable<QMap<QString, double>> progress;
 
 private:
-    void setCatalog(QList<DuvizVoiceEntry> entries);
+    void setCatalog(QList<AdhanVoiceEntry> entries);
     void loadShipped();
     void loadIndex(const QDir& dir);
     // True, logging `what` once, when no server is set.
     bool noServer(const QString& what);
     QCoro::Task<bool> transfer(QString id);
-    QCoro::Task<bool> attempt(QString id, DuvizVoiceEntry entry, int number);
-    QCoro::Task<void> fetchFile(QUrl url, DuvizVoiceFile file, QString part, qint64 doneBefore, qint64 total,
+    QCoro::Task<bool> attempt(QString id, AdhanVoiceEntry entry, int number);
+    QCoro::Task<void> fetchFile(QUrl url, AdhanVoiceFile file, QString part, qint64 doneBefore, qint64 total,
                                 QString id);
     // Built outside the coroutines that use it, so that nothing of their
     // frames is captured.
-    static std::function<void(qint64)> progressReporter(QPointer<DuvizVoiceStore> store, QString id,
+    static std::function<void(qint64)> progressReporter(QPointer<AdhanVoiceStore> store, QString id,
                                                         qint64 doneBefore, qint64 total);
     void setProgress(const QString& id, double fraction);
     void clearProgress(const QString& id);
 
-    DuvizVoiceStoreOptions m_options;
-    QList<DuvizVoiceEntry> m_catalog;
-    QMap<QString, DuvizInstalledVoice> m_installed;
+    AdhanVoiceStoreOptions m_options;
+    QList<AdhanVoiceEntry> m_catalog;
+    QMap<QString, AdhanInstalledVoice> m_installed;
     QHash<QString, QFuture<bool>> m_inFlight;
     QHash<QString, QDateTime> m_lastFailure;
     QString m_folder;
-    QList<DuvizVoiceEntry> m_shipped;
+    QList<AdhanVoiceEntry> m_shipped;
     QMap<QString, QString> m_shippedFiles;  // id to the absolute audio path
     QString m_defaultVoice;
     Subscription m_serverSubscription;

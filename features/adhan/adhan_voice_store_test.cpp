@@ -1,6 +1,6 @@
-#include "features/duviz/duviz_voice_store.h"
+#include "features/adhan/adhan_voice_store.h"
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/paths/app_paths.h"
 #include "testing/await_task.h"
@@ -53,7 +53,7 @@ int requestsFor(const LocalHttpServer& server, const QString& path) {
     return n;
 }
 
-class DuvizVoiceStoreTest : public ::testing::Test {
+class AdhanVoiceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AppPaths::setRoot(m_root.path());
@@ -64,11 +64,11 @@ protected:
         m_options.responseTimeout = 400ms;
         m_options.chunkTimeout = 400ms;
         m_options.retryDelayUnit = 20ms;
-        m_store = std::make_unique<DuvizVoiceStore>(m_options);
+        m_store = std::make_unique<AdhanVoiceStore>(m_options);
     }
     void TearDown() override {
         m_store.reset();
-        DuvizSounds::setCatalogDuvizVoices({});
+        AdhanSounds::setCatalogAdhanVoices({});
         AssetBundle::setRootFolder(QString());
         AppPaths::reset();
     }
@@ -85,15 +85,15 @@ protected:
 
     TempDir m_root;
     LocalHttpServer m_server;
-    DuvizVoiceStoreOptions m_options;
-    std::unique_ptr<DuvizVoiceStore> m_store;
+    AdhanVoiceStoreOptions m_options;
+    std::unique_ptr<AdhanVoiceStore> m_store;
 };
 
 }  // namespace
 
 // ----- loading
 
-TEST_F(DuvizVoiceStoreTest, LoadWithoutAFolderCreatesItAndStaysEmpty) {
+TEST_F(AdhanVoiceStoreTest, LoadWithoutAFolderCreatesItAndStaysEmpty) {
     awaitTask(m_store->load());
     EXPECT_TRUE(QFileInfo(voicesFolder()).isDir());
     EXPECT_TRUE(m_store->catalog().isEmpty());
@@ -101,7 +101,7 @@ TEST_F(DuvizVoiceStoreTest, LoadWithoutAFolderCreatesItAndStaysEmpty) {
     EXPECT_FALSE(m_store->previewUri(kVoice));
 }
 
-TEST_F(DuvizVoiceStoreTest, LoadReadsTheCatalogueEvenWhenItGivesNothing) {
+TEST_F(AdhanVoiceStoreTest, LoadReadsTheCatalogueEvenWhenItGivesNothing) {
     m_root.write(QStringLiteral("support/duviz_voices/catalog.json"), R"({"version":2,"voices":[]})");
     awaitTask(m_store->load());
     EXPECT_TRUE(m_store->catalog().isEmpty());
@@ -110,15 +110,15 @@ TEST_F(DuvizVoiceStoreTest, LoadReadsTheCatalogueEvenWhenItGivesNothing) {
     const QByteArray audio = audioBytes();
     m_root.write(QStringLiteral("support/duviz_voices/catalog.json"),
                  catalogBody({voiceJson(kVoice, audio, QStringLiteral("test_voice/adhan.mp3"))}));
-    DuvizVoiceStore second(m_options);
+    AdhanVoiceStore second(m_options);
     awaitTask(second.load());
     ASSERT_EQ(second.catalog().size(), 1);
-    ASSERT_EQ(DuvizSounds::catalogDuvizVoices().size(), 1);
-    EXPECT_EQ(DuvizSounds::catalogDuvizVoices()[0].id, kVoice);
+    ASSERT_EQ(AdhanSounds::catalogAdhanVoices().size(), 1);
+    EXPECT_EQ(AdhanSounds::catalogAdhanVoices()[0].id, kVoice);
     EXPECT_EQ(second.previewUri(kVoice), m_server.url(kAudioPath));
 }
 
-TEST_F(DuvizVoiceStoreTest, LoadKeepsIndexEntriesWhoseAudioIsThere) {
+TEST_F(AdhanVoiceStoreTest, LoadKeepsIndexEntriesWhoseAudioIsThere) {
     const QString sha = digest("x");
     const struct {
         const char* name;
@@ -155,7 +155,7 @@ TEST_F(DuvizVoiceStoreTest, LoadKeepsIndexEntriesWhoseAudioIsThere) {
     ASSERT_TRUE(QFile::link(m_root.file(QStringLiteral("outside/secret.mp3")), voicesFolder() + "/d_voice/link.mp3"));
     for (const auto& c : cases) {
         m_root.write(QStringLiteral("support/duviz_voices/installed.json"), c.index);
-        DuvizVoiceStore store(m_options);
+        AdhanVoiceStore store(m_options);
         awaitTask(store.load());
         QStringList installed;
         for (const QString id : {"a_voice", "b_voice", "c_voice", "d_voice"})
@@ -169,7 +169,7 @@ TEST_F(DuvizVoiceStoreTest, LoadKeepsIndexEntriesWhoseAudioIsThere) {
 
 // ----- voices shipped with the program
 
-TEST_F(DuvizVoiceStoreTest, ShippedVoicesAreInstalledFromTheStartAndKeepTheirPlace) {
+TEST_F(AdhanVoiceStoreTest, ShippedVoicesAreInstalledFromTheStartAndKeepTheirPlace) {
     const QByteArray audio = audioBytes(500);
     QJsonObject fajr = voiceJson(QStringLiteral("shipped_fajr"), audio, QStringLiteral("fajr.ogg"));
     fajr.insert("kind", "fajr");
@@ -190,22 +190,22 @@ TEST_F(DuvizVoiceStoreTest, ShippedVoicesAreInstalledFromTheStartAndKeepTheirPla
 
     awaitTask(m_store->load());
     QStringList installed;
-    for (const DuvizVoiceEntry& entry : m_store->shippedVoices()) installed << entry.info.id;
+    for (const AdhanVoiceEntry& entry : m_store->shippedVoices()) installed << entry.info.id;
     EXPECT_EQ(installed, (QStringList{"shipped_main", "shipped_fajr"}));
     EXPECT_EQ(m_store->localFor("shipped_main")->audioPath, m_root.file("assets/audio/voices/main.ogg"));
-    EXPECT_EQ(m_store->stateFor("shipped_fajr"), DuvizVoiceState::installed);
-    const std::optional<DuvizSoundOption> fallback = m_store->defaultVoice();
+    EXPECT_EQ(m_store->stateFor("shipped_fajr"), AdhanVoiceState::installed);
+    const std::optional<AdhanSoundOption> fallback = m_store->defaultVoice();
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->id, "shipped_main");
     EXPECT_EQ(fallback->filePath, m_root.file("assets/audio/voices/main.ogg"));
 
     // The sound lists offer them; for fajr the main voice's fajr version
     // stands in its place.
-    const QList<DuvizVoiceInfo> listed = DuvizSounds::duvizVoices();
+    const QList<AdhanVoiceInfo> listed = AdhanSounds::adhanVoices();
     ASSERT_GE(listed.size(), 2);
     EXPECT_EQ(listed[0].id, "shipped_main");
     QStringList fajrIds;
-    for (const DuvizSoundOption& o : DuvizSounds::fajrDuvizSounds()) fajrIds << o.id;
+    for (const AdhanSoundOption& o : AdhanSounds::fajrAdhanSounds()) fajrIds << o.id;
     EXPECT_TRUE(fajrIds.contains("shipped_fajr"));
     EXPECT_FALSE(fajrIds.contains("shipped_main"));
 
@@ -221,30 +221,30 @@ TEST_F(DuvizVoiceStoreTest, ShippedVoicesAreInstalledFromTheStartAndKeepTheirPla
     EXPECT_EQ(m_store->catalog().size(), 3);
 }
 
-TEST_F(DuvizVoiceStoreTest, WithoutAServerNothingIsTriedAndTheStateSaysSo) {
-    DuvizVoiceStoreOptions options = m_options;
+TEST_F(AdhanVoiceStoreTest, WithoutAServerNothingIsTriedAndTheStateSaysSo) {
+    AdhanVoiceStoreOptions options = m_options;
     options.baseUrl = QUrl();
-    DuvizVoiceStore store(options);
+    AdhanVoiceStore store(options);
     EXPECT_FALSE(store.hasServer());
     DebugCapture log;
     EXPECT_FALSE(awaitTask(store.refreshCatalog()));
     EXPECT_FALSE(awaitTask(store.download("adhan_1")));
     EXPECT_FALSE(awaitTask(store.ensureInstalled({"adhan_1", "adhan_2"})));
-    EXPECT_EQ(store.stateFor("adhan_1"), DuvizVoiceState::noServer);
-    EXPECT_EQ(log.lines().filter(DuvizVoiceStore::kNoServerText).size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(store.stateFor("adhan_1"), AdhanVoiceState::noServer);
+    EXPECT_EQ(log.lines().filter(AdhanVoiceStore::kNoServerText).size(), 1) << log.lines().join('\n').toStdString();
 
     // Setting an address makes the voices downloadable; clearing it again
     // says so once more.
     store.setServerAddress("audio.example.org");
     EXPECT_TRUE(store.hasServer());
-    EXPECT_EQ(store.stateFor("adhan_1"), DuvizVoiceState::downloadable);
+    EXPECT_EQ(store.stateFor("adhan_1"), AdhanVoiceState::downloadable);
     store.setServerAddress("  ");
     EXPECT_FALSE(awaitTask(store.refreshCatalog()));
-    EXPECT_EQ(log.lines().filter(DuvizVoiceStore::kNoServerText).size(), 2);
+    EXPECT_EQ(log.lines().filter(AdhanVoiceStore::kNoServerText).size(), 2);
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
-TEST(DuvizVoiceServerAddress, IsAlwaysHttpsBelowTheVoicesPath) {
+TEST(AdhanVoiceServerAddress, IsAlwaysHttpsBelowTheVoicesPath) {
     const struct {
         const char* server;
         const char* base;
@@ -256,12 +256,12 @@ TEST(DuvizVoiceServerAddress, IsAlwaysHttpsBelowTheVoicesPath) {
         {"https://audio.example.org:8443/", "https://audio.example.org:8443/duviz/v1/"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(duvizVoiceBaseUrlFor(QString::fromUtf8(c.server)).toString(), QString::fromUtf8(c.base)) << c.server;
+        EXPECT_EQ(adhanVoiceBaseUrlFor(QString::fromUtf8(c.server)).toString(), QString::fromUtf8(c.base)) << c.server;
 }
 
 // ----- the catalogue from the server
 
-TEST_F(DuvizVoiceStoreTest, RefreshStoresAndSetsACatalogueWithVoices) {
+TEST_F(AdhanVoiceStoreTest, RefreshStoresAndSetsACatalogueWithVoices) {
     const QByteArray body = catalogBody({voiceJson(kVoice, audioBytes(), QStringLiteral("test_voice/adhan.mp3"))});
     m_server.on(QStringLiteral("/duviz/v1/catalog.json"), 200, body);
     EXPECT_TRUE(awaitTask(m_store->refreshCatalog()));
@@ -271,7 +271,7 @@ TEST_F(DuvizVoiceStoreTest, RefreshStoresAndSetsACatalogueWithVoices) {
     EXPECT_FALSE(QFileInfo::exists(voicesFolder() + "/catalog.json.part"));
 }
 
-TEST_F(DuvizVoiceStoreTest, RefreshKeepsThePreviousCatalogueOnAnyFailure) {
+TEST_F(AdhanVoiceStoreTest, RefreshKeepsThePreviousCatalogueOnAnyFailure) {
     const QByteArray good = catalogBody({voiceJson(kVoice, audioBytes(), QStringLiteral("test_voice/adhan.mp3"))});
     m_server.on(QStringLiteral("/duviz/v1/catalog.json"), 200, good);
     ASSERT_TRUE(awaitTask(m_store->refreshCatalog()));
@@ -294,7 +294,7 @@ TEST_F(DuvizVoiceStoreTest, RefreshKeepsThePreviousCatalogueOnAnyFailure) {
         m_server.on(QStringLiteral("/duviz/v1/catalog.json"), c.response);
         DebugCapture log;
         EXPECT_FALSE(awaitTask(m_store->refreshCatalog(), 4000)) << c.name;
-        EXPECT_EQ(log.contains("[DuvizVoiceStore] catalogue not read: "), c.logged) << c.name;
+        EXPECT_EQ(log.contains("[AdhanVoiceStore] catalogue not read: "), c.logged) << c.name;
         EXPECT_EQ(m_store->revision.value(), 1) << c.name;
         EXPECT_TRUE(m_store->entryFor(kVoice)) << c.name;
         EXPECT_EQ(m_root.read(QStringLiteral("support/duviz_voices/catalog.json")), good) << c.name;
@@ -303,7 +303,7 @@ TEST_F(DuvizVoiceStoreTest, RefreshKeepsThePreviousCatalogueOnAnyFailure) {
 
 // ----- downloads
 
-TEST_F(DuvizVoiceStoreTest, DownloadInstallsAVerifiedVoice) {
+TEST_F(AdhanVoiceStoreTest, DownloadInstallsAVerifiedVoice) {
     const QByteArray audio = audioBytes();
     serveVoice(audio);
     ASSERT_TRUE(awaitTask(m_store->refreshCatalog()));
@@ -326,12 +326,12 @@ TEST_F(DuvizVoiceStoreTest, DownloadInstallsAVerifiedVoice) {
     // Installed: no further request, and a fresh store finds it on disk.
     EXPECT_TRUE(awaitTask(m_store->download(kVoice)));
     EXPECT_EQ(requestsFor(m_server, kAudioPath), 1);
-    DuvizVoiceStore reloaded(m_options);
+    AdhanVoiceStore reloaded(m_options);
     awaitTask(reloaded.load());
     EXPECT_TRUE(reloaded.isInstalled(kVoice));
 }
 
-TEST_F(DuvizVoiceStoreTest, CallersOfOneVoiceShareOneTransfer) {
+TEST_F(AdhanVoiceStoreTest, CallersOfOneVoiceShareOneTransfer) {
     const QByteArray audio = audioBytes();
     LocalHttpResponse response;
     response.delayBeforeHeadersMs = 100;
@@ -345,7 +345,7 @@ TEST_F(DuvizVoiceStoreTest, CallersOfOneVoiceShareOneTransfer) {
     EXPECT_EQ(requestsFor(m_server, kAudioPath), 1);
 }
 
-TEST_F(DuvizVoiceStoreTest, ProgressFollowsTheBytesReceived) {
+TEST_F(AdhanVoiceStoreTest, ProgressFollowsTheBytesReceived) {
     const QByteArray audio = audioBytes(1000);
     LocalHttpResponse response;
     response.chunkSize = 400;
@@ -362,7 +362,7 @@ TEST_F(DuvizVoiceStoreTest, ProgressFollowsTheBytesReceived) {
     EXPECT_TRUE(m_store->progress.value().isEmpty());
 }
 
-TEST_F(DuvizVoiceStoreTest, AFaultyTransferIsTriedThreeTimesAndLeavesNothing) {
+TEST_F(AdhanVoiceStoreTest, AFaultyTransferIsTriedThreeTimesAndLeavesNothing) {
     const QByteArray audio = audioBytes();
     LocalHttpResponse truncated;
     truncated.body = audio.left(600);
@@ -403,7 +403,7 @@ TEST_F(DuvizVoiceStoreTest, AFaultyTransferIsTriedThreeTimesAndLeavesNothing) {
         m_server.on(kAudioPath, c.response);
         m_server.on(QStringLiteral("/duviz/v1/catalog.json"), 200,
                     catalogBody({voiceJson(kVoice, audio, QStringLiteral("test_voice/adhan.mp3"))}));
-        DuvizVoiceStore store(m_options);
+        AdhanVoiceStore store(m_options);
         ASSERT_TRUE(awaitTask(store.refreshCatalog()));
         const int before = requestsFor(m_server, kAudioPath);
         DebugCapture log;
@@ -413,9 +413,9 @@ TEST_F(DuvizVoiceStoreTest, AFaultyTransferIsTriedThreeTimesAndLeavesNothing) {
         // the store's own attempts are counted from its log.
         EXPECT_GE(requestsFor(m_server, kAudioPath) - before, 3) << c.name;
         for (int attempt = 1; attempt <= 3; ++attempt)
-            EXPECT_TRUE(log.contains(QStringLiteral("[DuvizVoiceStore] test_voice, try %1: %2").arg(attempt).arg(c.error)))
+            EXPECT_TRUE(log.contains(QStringLiteral("[AdhanVoiceStore] test_voice, try %1: %2").arg(attempt).arg(c.error)))
                 << c.name << " " << log.lines().join('\n').toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("[DuvizVoiceStore] test_voice, try 4"))) << c.name;
+        EXPECT_FALSE(log.contains(QStringLiteral("[AdhanVoiceStore] test_voice, try 4"))) << c.name;
         EXPECT_FALSE(store.isInstalled(kVoice)) << c.name;
         EXPECT_TRUE(store.progress.value().isEmpty()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(voicesFolder() + "/test_voice/adhan.mp3.part")) << c.name;
@@ -424,7 +424,7 @@ TEST_F(DuvizVoiceStoreTest, AFaultyTransferIsTriedThreeTimesAndLeavesNothing) {
     }
 }
 
-TEST_F(DuvizVoiceStoreTest, ASecondAttemptCanSucceed) {
+TEST_F(AdhanVoiceStoreTest, ASecondAttemptCanSucceed) {
     const QByteArray audio = audioBytes();
     LocalHttpResponse truncated;
     truncated.body = audio;
@@ -439,7 +439,7 @@ TEST_F(DuvizVoiceStoreTest, ASecondAttemptCanSucceed) {
     EXPECT_EQ(m_root.read(QStringLiteral("support/duviz_voices/test_voice/adhan.mp3")), audio);
 }
 
-TEST_F(DuvizVoiceStoreTest, AVoiceNoCatalogueNamesFailsAfterOneFreshRead) {
+TEST_F(AdhanVoiceStoreTest, AVoiceNoCatalogueNamesFailsAfterOneFreshRead) {
     serveVoice(audioBytes());
     EXPECT_FALSE(awaitTask(m_store->download(QStringLiteral("other_voice"))));
     EXPECT_EQ(requestsFor(m_server, QStringLiteral("/duviz/v1/catalog.json")), 1);
@@ -448,7 +448,7 @@ TEST_F(DuvizVoiceStoreTest, AVoiceNoCatalogueNamesFailsAfterOneFreshRead) {
     EXPECT_TRUE(m_store->entryFor(kVoice));
 }
 
-TEST_F(DuvizVoiceStoreTest, AnUnsafeCatalogueFileIsNeverFetched) {
+TEST_F(AdhanVoiceStoreTest, AnUnsafeCatalogueFileIsNeverFetched) {
     const QByteArray audio = audioBytes();
     m_server.on(QStringLiteral("/duviz/v1/catalog.json"), 200,
                 catalogBody({voiceJson(QStringLiteral("escape"), audio, QStringLiteral("//evil.example/a.mp3")),
@@ -460,7 +460,7 @@ TEST_F(DuvizVoiceStoreTest, AnUnsafeCatalogueFileIsNeverFetched) {
     EXPECT_EQ(m_server.requests().size(), 2);  // two catalogue reads, nothing else
 }
 
-TEST_F(DuvizVoiceStoreTest, EnsureInstalledSkipsDuplicatesUnknownAndRecentFailures) {
+TEST_F(AdhanVoiceStoreTest, EnsureInstalledSkipsDuplicatesUnknownAndRecentFailures) {
     FakeClock clock;
     const QByteArray audio = audioBytes();
     const QString broken = QStringLiteral("broken_voice");

@@ -1,10 +1,10 @@
-#include "features/duviz/in_app_duviz.h"
+#include "features/adhan/in_app_adhan.h"
 
-#include "features/duviz/duviz_banner.h"
-#include "features/duviz/duviz_player.h"
+#include "features/adhan/adhan_banner.h"
+#include "features/adhan/adhan_player.h"
 #include "core/startup/detached_task.h"
 #include "platform/base/error_text.h"
-#include "features/duviz/windows_desktop_bridge.h"
+#include "features/adhan/windows_desktop_bridge.h"
 
 #include <QDebug>
 
@@ -12,26 +12,26 @@ namespace {
 
 // What the banner's tap does: the stop is started and the banner goes at
 // once; the end of playback then tells the host.
-std::function<void()> stopAction(QPointer<DuvizPlayer> player) {
+std::function<void()> stopAction(QPointer<AdhanPlayer> player) {
     return [player] {
         if (!player) return;
-        startDetachedLogging(player->stopDuviz(), QStringLiteral("[DuvizPlayer] stop failed: "));
+        startDetachedLogging(player->stopAdhan(), QStringLiteral("[AdhanPlayer] stop failed: "));
     };
 }
 
 }  // namespace
 
-InAppDuviz::InAppDuviz(DuvizPlayer* player, QObject* parent) : QObject(parent), m_player(player) {}
+InAppAdhan::InAppAdhan(AdhanPlayer* player, QObject* parent) : QObject(parent), m_player(player) {}
 
-InAppDuviz::~InAppDuviz() = default;
+InAppAdhan::~InAppAdhan() = default;
 
-DuvizPlayer& InAppDuviz::player() { return m_player ? *m_player : DuvizPlayer::instance(); }
+AdhanPlayer& InAppAdhan::player() { return m_player ? *m_player : AdhanPlayer::instance(); }
 
-void InAppDuviz::startInAppDuviz(const InAppDuvizRequest& request) { start(request.label, request.sound); }
+void InAppAdhan::startInAppAdhan(const InAppAdhanRequest& request) { start(request.label, request.sound); }
 
-bool InAppDuviz::start(const QString& label, const DuvizSoundOption& sound) {
+bool InAppAdhan::start(const QString& label, const AdhanSoundOption& sound) {
     if (m_active || player().isPlaying()) {
-        qDebug().noquote() << QStringLiteral("[DuvizPlayer] an adhan is already playing; ") + label +
+        qDebug().noquote() << QStringLiteral("[AdhanPlayer] an adhan is already playing; ") + label +
                                   QStringLiteral(" is not started");
         return false;
     }
@@ -40,18 +40,18 @@ bool InAppDuviz::start(const QString& label, const DuvizSoundOption& sound) {
     return true;
 }
 
-QCoro::Task<void> InAppDuviz::run(QString label, DuvizSoundOption sound) {
-    QPointer<InAppDuviz> self(this);
-    QPointer<DuvizPlayer> target(&player());
-    DuvizForegroundBanner::show(stopAction(target), label);
-    startDetached(WindowsDesktopBridge::duvizStarted(label));
+QCoro::Task<void> InAppAdhan::run(QString label, AdhanSoundOption sound) {
+    QPointer<InAppAdhan> self(this);
+    QPointer<AdhanPlayer> target(&player());
+    AdhanForegroundBanner::show(stopAction(target), label);
+    startDetached(WindowsDesktopBridge::adhanStarted(label));
     try {
-        co_await target->playDuviz(sound);
+        co_await target->playAdhan(sound);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("[DuvizPlayer] the adhan ended with an error: ") +
+        qDebug().noquote() << QStringLiteral("[AdhanPlayer] the adhan ended with an error: ") +
                                   errorText(std::current_exception());
     }
-    DuvizForegroundBanner::dismiss();
+    AdhanForegroundBanner::dismiss();
     if (self) self->m_active = false;
-    co_await WindowsDesktopBridge::duvizStopped();
+    co_await WindowsDesktopBridge::adhanStopped();
 }

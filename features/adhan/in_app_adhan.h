@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 #endif
 
-class DuvizPlayer;
+class AdhanPlayer;
 
 // One adhan inside the running application, as the prayer-times controller
 // starts it: the banner is shown, the host is told "duvizStarted", the voice
@@ -18,23 +18,23 @@ class DuvizPlayer;
 // host is told "duvizStopped". While an adhan is under way another is
 // refused and nothing is shown or sent, so the host sees exactly one
 // "duvizStopped" after each "duvizStarted".
-class InAppDuviz : public QObject, public InAppDuvizStarter {
+class InAppAdhan : public QObject, public InAppAdhanStarter {
     Q_OBJECT
 
 public:
     // Over the shared player, or the given one (tests).
-    explicit InAppDuviz(DuvizPlayer* player = nullptr, QObject* parent = nullptr);
-    ~InAppDuviz() override;
+    explicit InAppAdhan(AdhanPlayer* player = nullptr, QObject* parent = nullptr);
+    ~InAppAdhan() override;
 
-    void startInAppDuviz(const InAppDuvizRequest& request) override;
+    void startInAppAdhan(const InAppAdhanRequest& request) override;
     // False, doing nothing, while an adhan is under way.
-    bool start(const QString& label, const DuvizSoundOption& sound);
+    bool start(const QString& label, const AdhanSoundOption& sound);
     bool isActive() const { return m_active; }
 
 private:
-    DuvizPlayer& player();
-    QCoro::Task<void> run(QString label, DuvizSoundOption sound);
+    AdhanPlayer& player();
+    QCoro::Task<void> run(QString label, AdhanSoundOption sound);
 
-    QPointer<DuvizPlayer> m_player;
+    QPointer<AdhanPlayer> m_player;
     bool m_active = false;
 };

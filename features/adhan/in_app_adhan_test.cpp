@@ -1,9 +1,9 @@
-#include "features/duviz/in_app_duviz.h"
+#include "features/adhan/in_app_adhan.h"
 
 #include "core/l10n/app_language.h"
-#include "features/duviz/duviz_banner.h"
-#include "features/duviz/duviz_player.h"
-#include "features/duviz/test_support/fake_desktop_host.h"
+#include "features/adhan/adhan_banner.h"
+#include "features/adhan/adhan_player.h"
+#include "features/adhan/test_support/fake_desktop_host.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/audio/test_support/fake_audio_player.h"
 #include "testing/await_task.h"
@@ -19,28 +19,28 @@ using audio_test::spinUntil;
 
 namespace {
 
-DuvizSoundOption voice() {
-    DuvizSoundOption sound;
+AdhanSoundOption voice() {
+    AdhanSoundOption sound;
     sound.id = QStringLiteral("voice");
     sound.filePath = QStringLiteral("/voices/voice/full.mp3");
     return sound;
 }
 
-class InAppDuvizTest : public ::testing::Test {
+class InAppAdhanTest : public ::testing::Test {
 public:
     void SetUp() override {
         auto fake = std::make_unique<FakeAudioPlayer>();
         m_fake = fake.get();
-        DuvizPlayer::setInstance(std::make_unique<DuvizPlayer>(std::move(fake)));
+        AdhanPlayer::setInstance(std::make_unique<AdhanPlayer>(std::move(fake)));
         m_window.resize(420, 720);
         OverlayHost::attach(&m_window);
-        DuvizForegroundBanner::setRootWindow(&m_window);
+        AdhanForegroundBanner::setRootWindow(&m_window);
         m_window.show();
     }
     void TearDown() override {
-        DuvizForegroundBanner::dismiss();
-        DuvizForegroundBanner::setRootWindow(nullptr);
-        DuvizPlayer::setInstance(nullptr);
+        AdhanForegroundBanner::dismiss();
+        AdhanForegroundBanner::setRootWindow(nullptr);
+        AdhanPlayer::setInstance(nullptr);
         AppLanguage::adopt(QLocale(QLocale::Arabic));
     }
 
@@ -54,15 +54,15 @@ public:
     FakeAudioPlayer* m_fake = nullptr;
     FakeDesktopHost m_host;
     QWidget m_window;
-    InAppDuviz m_duviz;
+    InAppAdhan m_adhan;
 };
 
 }  // namespace
 
-TEST_F(InAppDuvizTest, AnAdhanShowsTheBannerTellsTheHostAndUndoesBothWhenItEnds) {
-    ASSERT_TRUE(m_duviz.start(QStringLiteral("العصر"), voice()));
+TEST_F(InAppAdhanTest, AnAdhanShowsTheBannerTellsTheHostAndUndoesBothWhenItEnds) {
+    ASSERT_TRUE(m_adhan.start(QStringLiteral("العصر"), voice()));
     ASSERT_TRUE(spinUntil([&] { return playing(); }));
-    DuvizBanner* banner = DuvizForegroundBanner::current();
+    AdhanBanner* banner = AdhanForegroundBanner::current();
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->line(), QStringLiteral("أذان العصر"));
     EXPECT_EQ(m_fake->loadedSources.back(), AudioSource::file(QStringLiteral("/voices/voice/full.mp3")));
@@ -70,113 +70,113 @@ TEST_F(InAppDuvizTest, AnAdhanShowsTheBannerTellsTheHostAndUndoesBothWhenItEnds)
     EXPECT_EQ(m_host.calls[0].arguments.toMap().value("title"), QStringLiteral("أذان العصر"));
 
     m_fake->publish(false, AudioProcessingState::completed);
-    ASSERT_TRUE(spinUntil([&] { return !m_duviz.isActive(); }));
-    EXPECT_FALSE(DuvizForegroundBanner::current());
+    ASSERT_TRUE(spinUntil([&] { return !m_adhan.isActive(); }));
+    EXPECT_FALSE(AdhanForegroundBanner::current());
     EXPECT_EQ(hostSaw(), QStringList({"duvizStarted", "duvizStopped"}));
 }
 
-TEST_F(InAppDuvizTest, ASecondTriggerDuringPlaybackIsRefusedAndSendsNothing) {
-    ASSERT_TRUE(m_duviz.start(QStringLiteral("المغرب"), voice()));
+TEST_F(InAppAdhanTest, ASecondTriggerDuringPlaybackIsRefusedAndSendsNothing) {
+    ASSERT_TRUE(m_adhan.start(QStringLiteral("المغرب"), voice()));
     ASSERT_TRUE(spinUntil([&] { return playing(); }));
     DebugCapture log;
-    InAppDuvizRequest again;
+    InAppAdhanRequest again;
     again.label = QStringLiteral("العشاء");
     again.sound = voice();
-    m_duviz.startInAppDuviz(again);
-    EXPECT_FALSE(m_duviz.start(QStringLiteral("العشاء"), voice()));
+    m_adhan.startInAppAdhan(again);
+    EXPECT_FALSE(m_adhan.start(QStringLiteral("العشاء"), voice()));
     // Another starter over the same player is refused as well.
-    InAppDuviz other;
+    InAppAdhan other;
     EXPECT_FALSE(other.start(QStringLiteral("العشاء"), voice()));
     EXPECT_TRUE(log.contains("an adhan is already playing"));
 
-    EXPECT_EQ(DuvizForegroundBanner::current()->label(), QStringLiteral("المغرب"));
+    EXPECT_EQ(AdhanForegroundBanner::current()->label(), QStringLiteral("المغرب"));
     EXPECT_EQ(m_fake->loadCalls, 1);
     EXPECT_EQ(hostSaw(), QStringList({"duvizStarted"}));
 
     m_fake->publish(false, AudioProcessingState::completed);
-    ASSERT_TRUE(spinUntil([&] { return !m_duviz.isActive(); }));
+    ASSERT_TRUE(spinUntil([&] { return !m_adhan.isActive(); }));
     EXPECT_EQ(hostSaw(), QStringList({"duvizStarted", "duvizStopped"}));
 
     // Once it has ended, the next adhan starts again.
-    EXPECT_TRUE(m_duviz.start(QStringLiteral("العشاء"), voice()));
+    EXPECT_TRUE(m_adhan.start(QStringLiteral("العشاء"), voice()));
     ASSERT_TRUE(spinUntil([&] { return playing(); }));
-    EXPECT_EQ(DuvizForegroundBanner::current()->label(), QStringLiteral("العشاء"));
+    EXPECT_EQ(AdhanForegroundBanner::current()->label(), QStringLiteral("العشاء"));
 }
 
-TEST_F(InAppDuvizTest, EveryStopEndsInOneStoppedNotice) {
+TEST_F(InAppAdhanTest, EveryStopEndsInOneStoppedNotice) {
     const struct {
         const char* name;
-        std::function<void(InAppDuvizTest&)> stop;
+        std::function<void(InAppAdhanTest&)> stop;
         bool bannerGoneAtOnce;
     } cases[] = {
         {"the host's stop item",
-         [](InAppDuvizTest& t) { (void)awaitTask(t.m_host.channel().invokeMethod(QStringLiteral("stopDuviz"))); },
+         [](InAppAdhanTest& t) { (void)awaitTask(t.m_host.channel().invokeMethod(QStringLiteral("stopDuviz"))); },
          false},
-        {"a tap on the banner", [](InAppDuvizTest&) { DuvizForegroundBanner::current()->tap(); }, true},
+        {"a tap on the banner", [](InAppAdhanTest&) { AdhanForegroundBanner::current()->tap(); }, true},
         {"a click on the bell",
-         [](InAppDuvizTest&) {
-             DuvizBanner* b = DuvizForegroundBanner::current();
+         [](InAppAdhanTest&) {
+             AdhanBanner* b = AdhanForegroundBanner::current();
              spinUntil([&] { return b->entrance() >= 1; }, 2000);
              QTest::mouseClick(b, Qt::LeftButton, {}, b->bellRect().center().toPoint());
          },
          true},
         {"a click on the text",
-         [](InAppDuvizTest&) {
-             DuvizBanner* b = DuvizForegroundBanner::current();
+         [](InAppAdhanTest&) {
+             AdhanBanner* b = AdhanForegroundBanner::current();
              spinUntil([&] { return b->entrance() >= 1; }, 2000);
              QTest::mouseClick(b, Qt::LeftButton, {}, b->textRect().center().toPoint());
          },
          true},
         {"a click on the pill",
-         [](InAppDuvizTest&) {
-             DuvizBanner* b = DuvizForegroundBanner::current();
+         [](InAppAdhanTest&) {
+             AdhanBanner* b = AdhanForegroundBanner::current();
              spinUntil([&] { return b->entrance() >= 1; }, 2000);
              QTest::mouseClick(b, Qt::LeftButton, {}, b->pillRect().center().toPoint());
          },
          true},
         {"the player failing",
-         [](InAppDuvizTest& t) { t.m_fake->failPlayback(AudioPlayerException(1, QStringLiteral("gone"))); }, false},
+         [](InAppAdhanTest& t) { t.m_fake->failPlayback(AudioPlayerException(1, QStringLiteral("gone"))); }, false},
     };
     for (const auto& c : cases) {
         m_host.calls.clear();
-        ASSERT_TRUE(m_duviz.start(QStringLiteral("الفجر الأول"), voice())) << c.name;
+        ASSERT_TRUE(m_adhan.start(QStringLiteral("الفجر الأول"), voice())) << c.name;
         ASSERT_TRUE(spinUntil([&] { return playing(); })) << c.name;
-        ASSERT_TRUE(DuvizForegroundBanner::current()) << c.name;
-        EXPECT_EQ(DuvizForegroundBanner::current()->line(), QStringLiteral("أذان الفجر الأول"));
+        ASSERT_TRUE(AdhanForegroundBanner::current()) << c.name;
+        EXPECT_EQ(AdhanForegroundBanner::current()->line(), QStringLiteral("أذان الفجر الأول"));
         c.stop(*this);
         if (c.bannerGoneAtOnce) {
-            EXPECT_FALSE(DuvizForegroundBanner::current()) << c.name;
+            EXPECT_FALSE(AdhanForegroundBanner::current()) << c.name;
         }
-        ASSERT_TRUE(spinUntil([&] { return !m_duviz.isActive(); })) << c.name;
+        ASSERT_TRUE(spinUntil([&] { return !m_adhan.isActive(); })) << c.name;
         EXPECT_FALSE(playing()) << c.name;
-        EXPECT_FALSE(DuvizForegroundBanner::current()) << c.name;
+        EXPECT_FALSE(AdhanForegroundBanner::current()) << c.name;
         EXPECT_EQ(hostSaw(), QStringList({"duvizStarted", "duvizStopped"})) << c.name;
     }
 }
 
-TEST_F(InAppDuvizTest, WithoutWindowContentTheVoiceStillPlaysAndTheHostIsTold) {
-    DuvizForegroundBanner::setRootWindow(nullptr);
-    ASSERT_TRUE(m_duviz.start(QStringLiteral("الظهر"), voice()));
+TEST_F(InAppAdhanTest, WithoutWindowContentTheVoiceStillPlaysAndTheHostIsTold) {
+    AdhanForegroundBanner::setRootWindow(nullptr);
+    ASSERT_TRUE(m_adhan.start(QStringLiteral("الظهر"), voice()));
     ASSERT_TRUE(spinUntil([&] { return playing(); }));
-    EXPECT_FALSE(DuvizForegroundBanner::current());
+    EXPECT_FALSE(AdhanForegroundBanner::current());
     EXPECT_EQ(hostSaw(), QStringList({"duvizStarted"}));
     m_fake->publish(false, AudioProcessingState::completed);
-    ASSERT_TRUE(spinUntil([&] { return !m_duviz.isActive(); }));
+    ASSERT_TRUE(spinUntil([&] { return !m_adhan.isActive(); }));
     EXPECT_EQ(hostSaw(), QStringList({"duvizStarted", "duvizStopped"}));
 }
 
-TEST_F(InAppDuvizTest, TheBannerSitsAtTheBottomAndIsReplacedNotStacked) {
+TEST_F(InAppAdhanTest, TheBannerSitsAtTheBottomAndIsReplacedNotStacked) {
     AppLanguage::adopt(QLocale(QLocale::English));
     int stops = 0;
-    DuvizForegroundBanner::show([&] { ++stops; }, QStringLiteral("الفجر"));
-    DuvizForegroundBanner::show([&] { ++stops; }, QStringLiteral("الظهر"));
-    DuvizBanner* banner = DuvizForegroundBanner::current();
+    AdhanForegroundBanner::show([&] { ++stops; }, QStringLiteral("الفجر"));
+    AdhanForegroundBanner::show([&] { ++stops; }, QStringLiteral("الظهر"));
+    AdhanBanner* banner = AdhanForegroundBanner::current();
     ASSERT_TRUE(banner);
     spinFor(20);
-    EXPECT_EQ(m_window.findChildren<DuvizBanner*>().size(), 1);
+    EXPECT_EQ(m_window.findChildren<AdhanBanner*>().size(), 1);
     EXPECT_EQ(banner->label(), QStringLiteral("الظهر"));
     EXPECT_EQ(banner->layoutDirection(), Qt::RightToLeft);  // also in the English interface
-    EXPECT_EQ(DuvizBanner::title(), QStringLiteral("الأذان"));
+    EXPECT_EQ(AdhanBanner::title(), QStringLiteral("الأذان"));
 
     const QRectF card = banner->cardRect().translated(banner->pos());
     EXPECT_EQ(card.left(), 16);
@@ -191,7 +191,7 @@ TEST_F(InAppDuvizTest, TheBannerSitsAtTheBottomAndIsReplacedNotStacked) {
 
     banner->tap();
     EXPECT_EQ(stops, 1);
-    EXPECT_FALSE(DuvizForegroundBanner::current());
-    DuvizForegroundBanner::dismiss();  // harmless with nothing shown
+    EXPECT_FALSE(AdhanForegroundBanner::current());
+    AdhanForegroundBanner::dismiss();  // harmless with nothing shown
     EXPECT_EQ(stops, 1);
 }

@@ -1,7 +1,7 @@
-#include "features/duviz/windows_desktop_bridge.h"
+#include "features/adhan/windows_desktop_bridge.h"
 
 #include "core/l10n/app_language.h"
-#include "features/duviz/duviz_player.h"
+#include "features/adhan/adhan_player.h"
 #include "platform/channel/method_channel.h"
 
 #include <memory>
@@ -14,7 +14,7 @@ std::shared_ptr<MethodChannel>& channelSlot() {
 }
 
 QCoro::Task<MethodResult> handle(MethodCall call) {
-    if (call.method == QLatin1String("stopDuviz")) co_await DuvizPlayer::instance().stopDuviz();
+    if (call.method == QLatin1String(desktop_channel::kStopAdhan)) co_await AdhanPlayer::instance().stopAdhan();
     co_return MethodResult::success();
 }
 
@@ -41,7 +41,7 @@ void WindowsDesktopBridge::install(BinaryMessenger& messenger) {
 
 void WindowsDesktopBridge::uninstall() { channelSlot().reset(); }
 
-QVariantMap WindowsDesktopBridge::duvizStartedArguments(const QString& label) {
+QVariantMap WindowsDesktopBridge::adhanStartedArguments(const QString& label) {
     if (AppLanguage::isArabic()) {
         return {{QStringLiteral("title"), QStringLiteral("أذان ") + label},
                 {QStringLiteral("body"), QStringLiteral("انقر لفتح التطبيق وإيقاف الأذان.")},
@@ -52,22 +52,22 @@ QVariantMap WindowsDesktopBridge::duvizStartedArguments(const QString& label) {
             {QStringLiteral("stopLabel"), QStringLiteral("Stop the adhan")}};
 }
 
-QCoro::Task<void> WindowsDesktopBridge::duvizStarted(QString label) {
-    (void)co_await call(QStringLiteral("duvizStarted"), duvizStartedArguments(label));
+QCoro::Task<void> WindowsDesktopBridge::adhanStarted(QString label) {
+    (void)co_await call(QLatin1String(desktop_channel::kAdhanStarted), adhanStartedArguments(label));
 }
 
-QCoro::Task<void> WindowsDesktopBridge::duvizStopped() {
-    (void)co_await call(QStringLiteral("duvizStopped"), QVariant());
+QCoro::Task<void> WindowsDesktopBridge::adhanStopped() {
+    (void)co_await call(QLatin1String(desktop_channel::kAdhanStopped), QVariant());
 }
 
 QCoro::Task<std::optional<bool>> WindowsDesktopBridge::launchAtSignIn() {
-    const std::optional<MethodResult> reply = co_await call(QStringLiteral("getLaunchAtSignIn"), QVariant());
+    const std::optional<MethodResult> reply = co_await call(QLatin1String(desktop_channel::kGetLaunchAtSignIn), QVariant());
     if (!reply || !reply->isSuccess() || reply->value.typeId() != QMetaType::Bool) co_return std::nullopt;
     co_return reply->value.toBool();
 }
 
 QCoro::Task<bool> WindowsDesktopBridge::setLaunchAtSignIn(bool enabled) {
-    const std::optional<MethodResult> reply = co_await call(QStringLiteral("setLaunchAtSignIn"), QVariant(enabled));
+    const std::optional<MethodResult> reply = co_await call(QLatin1String(desktop_channel::kSetLaunchAtSignIn), QVariant(enabled));
     if (!reply || !reply->isSuccess() || reply->value.typeId() != QMetaType::Bool) co_return false;
     co_return reply->value.toBool();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/channel/binary_messenger.h"
+#include "platform/channel/desktop_channel.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -10,14 +11,14 @@
 #include <optional>
 
 // The application's side of the desktop channel: it answers the host's
-// "stopDuviz" by stopping the adhan, tells the host when an adhan starts
+// "stopDuviz" (desktop_channel::kStopAdhan) by stopping the adhan, tells the host when an adhan starts
 // and stops, and asks or changes whether the program starts at sign-in.
 // No operation fails: a host that does not answer, answers an error or
 // does not implement a method gives a neutral result. Before install() (or
 // after uninstall()) nothing is sent.
 class WindowsDesktopBridge {
 public:
-    static inline const QString kChannelName = QStringLiteral("com.corvantis.duviz/desktop");
+    static inline const QString kChannelName = QLatin1String(desktop_channel::kName);
 
     // Installs the handler on the engine's messenger, replacing any earlier
     // one. Called once at start-up, before any adhan can play.
@@ -27,9 +28,9 @@ public:
 
     // "duvizStarted" with the title, body and stop label of the current
     // interface language; `label` is the prayer's Arabic name.
-    static QCoro::Task<void> duvizStarted(QString label);
-    static QCoro::Task<void> duvizStopped();
-    static QVariantMap duvizStartedArguments(const QString& label);
+    static QCoro::Task<void> adhanStarted(QString label);
+    static QCoro::Task<void> adhanStopped();
+    static QVariantMap adhanStartedArguments(const QString& label);
 
     // The host's answer, or none when it gave none.
     static QCoro::Task<std::optional<bool>> launchAtSignIn();

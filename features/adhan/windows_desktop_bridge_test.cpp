@@ -1,8 +1,8 @@
-#include "features/duviz/windows_desktop_bridge.h"
+#include "features/adhan/windows_desktop_bridge.h"
 
 #include "core/l10n/app_language.h"
-#include "features/duviz/duviz_player.h"
-#include "features/duviz/test_support/fake_desktop_host.h"
+#include "features/adhan/adhan_player.h"
+#include "features/adhan/test_support/fake_desktop_host.h"
 #include "platform/audio/session_safe_audio_player.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/audio/test_support/fake_audio_player.h"
@@ -20,10 +20,10 @@ protected:
     void SetUp() override {
         auto fake = std::make_unique<FakeAudioPlayer>();
         m_fake = fake.get();
-        DuvizPlayer::setInstance(std::make_unique<DuvizPlayer>(std::move(fake)));
+        AdhanPlayer::setInstance(std::make_unique<AdhanPlayer>(std::move(fake)));
     }
     void TearDown() override {
-        DuvizPlayer::setInstance(nullptr);
+        AdhanPlayer::setInstance(nullptr);
         AppLanguage::adopt(QLocale(QLocale::Arabic));
     }
 
@@ -44,14 +44,14 @@ TEST_F(WindowsDesktopBridgeTest, TheHostsStopEndsTheAdhanAndEveryOtherCallIsAnsw
     EXPECT_TRUE(other.isSuccess());
     EXPECT_FALSE(other.value.isValid());
 
-    DuvizSoundOption sound;
+    AdhanSoundOption sound;
     sound.assetPath = QStringLiteral("assets/audio/notification/a.mp3");
-    auto playing = follow(DuvizPlayer::instance().playDuviz(sound));
+    auto playing = follow(AdhanPlayer::instance().playAdhan(sound));
     ASSERT_TRUE(spinUntil([&] { return m_fake->isPlaying(); }));
     const MethodResult stopped = awaitTask(m_host.channel().invokeMethod(QStringLiteral("stopDuviz")));
     EXPECT_TRUE(stopped.isSuccess());
     ASSERT_TRUE(spinUntil([&] { return playing->done; }));
-    EXPECT_FALSE(DuvizPlayer::instance().playing.value());
+    EXPECT_FALSE(AdhanPlayer::instance().playing.value());
 }
 
 TEST_F(WindowsDesktopBridgeTest, LaunchAtSignInGivesTheHostsAnswerOrANeutralOne) {
@@ -82,16 +82,16 @@ TEST_F(WindowsDesktopBridgeTest, LaunchAtSignInGivesTheHostsAnswerOrANeutralOne)
     const qsizetype sent = m_host.calls.size();
     EXPECT_EQ(awaitTask(WindowsDesktopBridge::launchAtSignIn()), std::nullopt);
     EXPECT_FALSE(awaitTask(WindowsDesktopBridge::setLaunchAtSignIn(false)));
-    awaitTask(WindowsDesktopBridge::duvizStopped());
+    awaitTask(WindowsDesktopBridge::adhanStopped());
     EXPECT_EQ(m_host.calls.size(), sent);
 }
 
 TEST_F(WindowsDesktopBridgeTest, TheAdhanNoticesFollowTheInterfaceLanguage) {
-    awaitTask(WindowsDesktopBridge::duvizStarted(QStringLiteral("العصر")));
+    awaitTask(WindowsDesktopBridge::adhanStarted(QStringLiteral("العصر")));
     AppLanguage::adopt(QLocale(QLocale::English));
     m_host.answers.insert(QStringLiteral("duvizStarted"), MethodResult::error(QStringLiteral("bad_args")));
-    awaitTask(WindowsDesktopBridge::duvizStarted(QStringLiteral("العصر")));  // an error reply is ignored
-    awaitTask(WindowsDesktopBridge::duvizStopped());
+    awaitTask(WindowsDesktopBridge::adhanStarted(QStringLiteral("العصر")));  // an error reply is ignored
+    awaitTask(WindowsDesktopBridge::adhanStopped());
 
     ASSERT_EQ(m_host.methods(), QStringList({"duvizStarted", "duvizStarted", "duvizStopped"}));
     EXPECT_EQ(m_host.calls[0].arguments.toMap(),

@@ -190,8 +190,8 @@ QCoro::Task<void> AdhkarController::loadCategoryProgress() {
     QHash<qint64, double> all = co_await m_repository->getCategoryProgressForDay(day);
     if (!*alive) co_return;
     QHash<qint64, double> out;
-    const QList<DozivCategory> list = categories.value();
-    for (const DozivCategory& c : list) {
+    const QList<DhikrCategory> list = categories.value();
+    for (const DhikrCategory& c : list) {
         const QSet<qint64> excluded = co_await m_repository->getExcludedItemIds(c.id);
         if (!*alive) co_return;
         out.insert(c.id, excluded.isEmpty() ? all.value(c.id, 0.0)
@@ -226,7 +226,7 @@ QCoro::Task<bool> AdhkarController::loadAdhkar(qint64 categoryId) {
         activeCategoryId.set(categoryId);
         QList<qint64> ids;
         QSet<qint64> loadedIds;
-        for (const DozivItem& item : items) {
+        for (const DhikrItem& item : items) {
             ids << item.id;
             loadedIds.insert(item.id);
         }
@@ -257,9 +257,9 @@ QCoro::Task<bool> AdhkarController::loadAdhkar(qint64 categoryId) {
     }
 }
 
-QList<DozivItem> AdhkarController::activeAdhkar() const {
-    QList<DozivItem> out;
-    for (const DozivItem& item : adhkar.value())
+QList<DhikrItem> AdhkarController::activeAdhkar() const {
+    QList<DhikrItem> out;
+    for (const DhikrItem& item : adhkar.value())
         if (!excludedItemIds.value().contains(item.id)) out << item;
     return out;
 }
@@ -300,7 +300,7 @@ QCoro::Task<void> AdhkarController::followDay() {
     if (*alive) doneCounts.set(std::move(counts));
 }
 
-QCoro::Task<void> AdhkarController::setDoneCountForItem(DozivItem item, int count) {
+QCoro::Task<void> AdhkarController::setDoneCountForItem(DhikrItem item, int count) {
     auto alive = m_alive;
     // A count after fajr belongs to the new day, never to the one before.
     co_await followDay();
@@ -320,7 +320,7 @@ QCoro::Task<void> AdhkarController::setDoneCountForItem(DozivItem item, int coun
     co_await loadCategoryProgress();
 }
 
-QCoro::Task<void> AdhkarController::incrementDoneForItem(DozivItem item) {
+QCoro::Task<void> AdhkarController::incrementDoneForItem(DhikrItem item) {
     auto alive = m_alive;
     co_await followDay();
     if (!*alive) co_return;
@@ -348,7 +348,7 @@ QCoro::Task<void> AdhkarController::loadFavoriteAdhkar() {
         auto items = co_await m_repository->getBookmarkedAdhkar();
         if (!*alive) co_return;
         QSet<qint64> ids;
-        for (const DozivItem& item : items) ids.insert(item.id);
+        for (const DhikrItem& item : items) ids.insert(item.id);
         favoriteAdhkar.set(std::move(items));
         bookmarkedIds.set(std::move(ids));
     } catch (...) {
@@ -365,7 +365,7 @@ QCoro::Task<void> AdhkarController::setLastOpenedItem(qint64 itemId) {
 }
 
 QString AdhkarController::categoryNameById(qint64 categoryId) const {
-    for (const DozivCategory& c : categories.value())
+    for (const DhikrCategory& c : categories.value())
         if (c.id == categoryId) return c.nameAr;
     return QStringLiteral("الأذكار");
 }

@@ -40,13 +40,13 @@ public:
                               QObject* parent = nullptr);
     ~AdhkarController() override;
 
-    Observable<QList<DozivCategory>> categories;
-    Observable<QList<DozivItem>> adhkar;
+    Observable<QList<DhikrCategory>> categories;
+    Observable<QList<DhikrItem>> adhkar;
     Observable<QSet<qint64>> excludedItemIds;
     Observable<QHash<qint64, int>> doneCounts;
     Observable<QHash<qint64, double>> categoryProgress;
     Observable<QSet<qint64>> bookmarkedIds;
-    Observable<QList<DozivItem>> favoriteAdhkar;
+    Observable<QList<DhikrItem>> favoriteAdhkar;
     Observable<std::optional<qint64>> activeCategoryId;
     Observable<QString> dayKey;
     Observable<std::optional<qint64>> lastOpenedItemId;
@@ -72,14 +72,14 @@ public:
     QCoro::Task<void> ready();
 
     QCoro::Task<bool> loadAdhkar(qint64 categoryId);
-    QList<DozivItem> activeAdhkar() const;
+    QList<DhikrItem> activeAdhkar() const;
     bool hasProgressionCustomization() const { return !excludedItemIds.value().isEmpty(); }
     bool isItemInProgression(qint64 itemId) const { return !excludedItemIds.value().contains(itemId); }
     QCoro::Task<bool> toggleItemInProgression(qint64 itemId);
     QCoro::Task<void> includeAllInProgression();
     int doneCountForItem(qint64 itemId) const { return doneCounts.value().value(itemId, 0); }
-    QCoro::Task<void> setDoneCountForItem(DozivItem item, int count);
-    QCoro::Task<void> incrementDoneForItem(DozivItem item);
+    QCoro::Task<void> setDoneCountForItem(DhikrItem item, int count);
+    QCoro::Task<void> incrementDoneForItem(DhikrItem item);
     QCoro::Task<void> toggleBookmark(qint64 itemId);
     bool isItemBookmarked(qint64 itemId) const { return bookmarkedIds.value().contains(itemId); }
     QCoro::Task<void> loadFavoriteAdhkar();

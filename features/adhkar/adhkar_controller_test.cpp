@@ -47,8 +47,8 @@ protected:
         awaitTask(controller->ready());
         return controller;
     }
-    DozivItem item(AdhkarController& c, qint64 id) {
-        for (const DozivItem& i : c.adhkar.value())
+    DhikrItem item(AdhkarController& c, qint64 id) {
+        for (const DhikrItem& i : c.adhkar.value())
             if (i.id == id) return i;
         ADD_FAILURE() << "item " << id << " not loaded";
         return {};

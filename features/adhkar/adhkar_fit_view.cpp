@@ -1,4 +1,4 @@
-#include "features/adhkar/adhkar_doziv_fit_view.h"
+#include "features/adhkar/adhkar_fit_view.h"
 
 #include "core/quran/quran_text_font.h"
 #include "core/theme/app_colors.h"
@@ -78,15 +78,15 @@ void append(QTextDocument& doc, const QString& text, const QFont& font, const QC
 
 double heightOf(QTextDocument& doc) { return doc.documentLayout()->documentSize().height(); }
 
-bool hasPassage(const QList<AdhkarDozivPiece>& pieces) {
+bool hasPassage(const QList<AdhkarPiece>& pieces) {
     return std::any_of(pieces.begin(), pieces.end(),
-                       [](const AdhkarDozivPiece& p) { return std::holds_alternative<AdhkarQuranPiece>(p); });
+                       [](const AdhkarPiece& p) { return std::holds_alternative<AdhkarQuranPiece>(p); });
 }
 
 QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
 
 struct LayoutCache {
-    QHash<QString, AdhkarDozivLayout> layouts;
+    QHash<QString, AdhkarLayout> layouts;
     QStringList order;  // insertion order, oldest first
 };
 
@@ -102,8 +102,8 @@ std::optional<bool>& hintSeen() {
 
 }  // namespace
 
-QString AdhkarDozivLayout::toString() const {
-    return QStringLiteral("AdhkarDozivLayout(%1, height %2%3)")
+QString AdhkarLayout::toString() const {
+    return QStringLiteral("AdhkarLayout(%1, height %2%3)")
         .arg(oneDecimal(fontSize), oneDecimal(height), overflow ? QStringLiteral(", overflow") : QString());
 }
 
@@ -118,7 +118,7 @@ QFont adhkarMushafFont(double size) {
     return sized(QuranTextFont::family, {AppFonts::book}, size * 1.2, QFont::Normal);
 }
 
-QList<AdhkarDozivBlock> adhkarDozivBlocks(const QList<AdhkarDozivPiece>& pieces, bool compact, double textScale,
+QList<AdhkarBlock> adhkarBlocks(const QList<AdhkarPiece>& pieces, bool compact, double textScale,
                                           double size, double width, const QColor& prose, const QColor& quran,
                                           const QColor& number) {
     static const QRegularExpression trailingNumber(QStringLiteral("^(.*?)([٠-٩]+)\\s*\\z"),
@@ -126,20 +126,20 @@ QList<AdhkarDozivBlock> adhkarDozivBlocks(const QList<AdhkarDozivPiece>& pieces,
                                                        QRegularExpression::UseUnicodePropertiesOption);
     const double scaled = size * textScale;
     const double quranLine = compact ? 174 : 185;
-    QList<AdhkarDozivBlock> blocks;
+    QList<AdhkarBlock> blocks;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (const auto* p = std::get_if<AdhkarProsePiece>(&pieces[i])) {
             auto doc = newDocument(width, 200);
             for (const AdhkarTextRun& run : p->runs)
                 append(*doc, run.text, run.isQuran ? inlineQuranFont(scaled) : adhkarProseFont(scaled), prose);
-            blocks << AdhkarDozivBlock{doc, 0};
+            blocks << AdhkarBlock{doc, 0};
         } else {
             const auto& q = std::get<AdhkarQuranPiece>(pieces[i]);
             const QFont face = adhkarMushafFont(scaled);
             if (q.basmala) {
                 auto line = newDocument(width, quranLine);
                 append(*line, *q.basmala, face, quran);
-                blocks << AdhkarDozivBlock{line, scaled * 0.15};
+                blocks << AdhkarBlock{line, scaled * 0.15};
             }
             auto ayahs = newDocument(width, quranLine);
             for (qsizetype a = 0; a < q.passage.ayahs.size(); ++a) {
@@ -153,27 +153,27 @@ QList<AdhkarDozivBlock> adhkarDozivBlocks(const QList<AdhkarDozivPiece>& pieces,
                     append(*ayahs, ayah, face, quran);
                 }
             }
-            blocks << AdhkarDozivBlock{ayahs, 0};
+            blocks << AdhkarBlock{ayahs, 0};
         }
         if (i + 1 < pieces.size()) blocks.last().gapAfter += scaled * 0.75;
     }
     return blocks;
 }
 
-double measureAdhkarDoziv(const QList<AdhkarDozivPiece>& pieces, bool compact, double textScale, double size,
+double measureAdhkar(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double size,
                           double width) {
     double height = 0;
-    for (const AdhkarDozivBlock& b :
-         adhkarDozivBlocks(pieces, compact, textScale, size, width, Qt::black, Qt::black, Qt::black))
+    for (const AdhkarBlock& b :
+         adhkarBlocks(pieces, compact, textScale, size, width, Qt::black, Qt::black, Qt::black))
         height += heightOf(*b.document) + b.gapAfter;
     return height;
 }
 
-QString adhkarDozivLayoutKey(const QList<AdhkarDozivPiece>& pieces, bool compact, double textScale, double height,
+QString adhkarLayoutKey(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double height,
                              double width) {
     QString key = (compact ? QStringLiteral("c") : QString()) + oneDecimal(width) + QLatin1Char('x') +
                   oneDecimal(height) + QLatin1Char('|') + oneDecimal(textScale * 100);
-    for (const AdhkarDozivPiece& piece : pieces) {
+    for (const AdhkarPiece& piece : pieces) {
         key += QLatin1Char('|');
         if (const auto* p = std::get_if<AdhkarProsePiece>(&piece)) {
             for (const AdhkarTextRun& r : p->runs) key += (r.isQuran ? QLatin1Char('Q') : QLatin1Char('T')) + r.text;
@@ -185,22 +185,22 @@ QString adhkarDozivLayoutKey(const QList<AdhkarDozivPiece>& pieces, bool compact
     return key;
 }
 
-AdhkarDozivLayout resolveAdhkarDozivLayout(const QList<AdhkarDozivPiece>& pieces, bool compact, double textScale,
+AdhkarLayout resolveAdhkarLayout(const QList<AdhkarPiece>& pieces, bool compact, double textScale,
                                            double height, double width) {
-    const QString key = adhkarDozivLayoutKey(pieces, compact, textScale, height, width);
+    const QString key = adhkarLayoutKey(pieces, compact, textScale, height, width);
     LayoutCache& c = cache();
     if (const auto it = c.layouts.constFind(key); it != c.layouts.constEnd()) return *it;
 
     const double limit = 0.94 * height;
-    const auto measure = [&](double size) { return measureAdhkarDoziv(pieces, compact, textScale, size, width); };
-    double size = kAdhkarDozivMaxFont;
+    const auto measure = [&](double size) { return measureAdhkar(pieces, compact, textScale, size, width); };
+    double size = kAdhkarMaxFont;
     bool overflow = false;
-    if (measure(kAdhkarDozivMaxFont) > limit) {
-        if (measure(kAdhkarDozivMinFont) > limit) {
-            size = kAdhkarDozivMinFont;
+    if (measure(kAdhkarMaxFont) > limit) {
+        if (measure(kAdhkarMinFont) > limit) {
+            size = kAdhkarMinFont;
             overflow = true;
         } else {
-            double low = kAdhkarDozivMinFont, high = kAdhkarDozivMaxFont;
+            double low = kAdhkarMinFont, high = kAdhkarMaxFont;
             for (int i = 0; i < 14; ++i) {
                 const double mid = (low + high) / 2;
                 if (measure(mid) > limit)
@@ -211,21 +211,21 @@ AdhkarDozivLayout resolveAdhkarDozivLayout(const QList<AdhkarDozivPiece>& pieces
             size = low;
         }
     }
-    const AdhkarDozivLayout layout{size, measure(size), overflow};
-    while (c.order.size() >= kAdhkarDozivLayoutCacheSize) c.layouts.remove(c.order.takeFirst());
+    const AdhkarLayout layout{size, measure(size), overflow};
+    while (c.order.size() >= kAdhkarLayoutCacheSize) c.layouts.remove(c.order.takeFirst());
     c.layouts.insert(key, layout);
     c.order << key;
     return layout;
 }
 
-QStringList adhkarDozivLayoutCacheKeys() { return cache().order; }
+QStringList adhkarLayoutCacheKeys() { return cache().order; }
 
-void clearAdhkarDozivLayoutCacheForTesting() {
+void clearAdhkarLayoutCacheForTesting() {
     cache().layouts.clear();
     cache().order.clear();
 }
 
-QList<AdhkarCardRun> adhkarCardRuns(const QList<AdhkarDozivPiece>& pieces) {
+QList<AdhkarCardRun> adhkarCardRuns(const QList<AdhkarPiece>& pieces) {
     const bool passage = hasPassage(pieces);
     QList<AdhkarCardRun> out;
     for (const AdhkarTextRun& run : adhkarMushafRuns(pieces)) {
@@ -239,14 +239,14 @@ QList<AdhkarCardRun> adhkarCardRuns(const QList<AdhkarDozivPiece>& pieces) {
 
 // ----- drawing
 
-class AdhkarDozivContent : public QWidget {
+class AdhkarContent : public QWidget {
 public:
-    explicit AdhkarDozivContent(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit AdhkarContent(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
-    void setBlocks(QList<AdhkarDozivBlock> blocks, double width) {
+    void setBlocks(QList<AdhkarBlock> blocks, double width) {
         m_blocks = std::move(blocks);
         m_height = 0;
-        for (const AdhkarDozivBlock& b : m_blocks) m_height += heightOf(*b.document) + b.gapAfter;
+        for (const AdhkarBlock& b : m_blocks) m_height += heightOf(*b.document) + b.gapAfter;
         resize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(m_height)));
         update();
     }
@@ -257,7 +257,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
         double y = 0;
-        for (const AdhkarDozivBlock& b : m_blocks) {
+        for (const AdhkarBlock& b : m_blocks) {
             p.save();
             p.translate(0, y);
             b.document->drawContents(&p);
@@ -267,7 +267,7 @@ protected:
     }
 
 private:
-    QList<AdhkarDozivBlock> m_blocks;
+    QList<AdhkarBlock> m_blocks;
     double m_height = 0;
 };
 
@@ -320,9 +320,9 @@ void AdhkarMoreCue::paintEvent(QPaintEvent*) {
 
 // The soft edges of a scrolling card, painted over the text in the card's
 // own colour.
-class AdhkarDozivFade : public QWidget {
+class AdhkarFade : public QWidget {
 public:
-    explicit AdhkarDozivFade(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit AdhkarFade(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
     void set(bool top, bool bottom, double length) {
         if (top == m_top && bottom == m_bottom && length == m_length) return;
         m_top = top;
@@ -363,7 +363,7 @@ private:
 
 // ----- the view
 
-AdhkarDozivFitView::AdhkarDozivFitView(QList<AdhkarDozivPiece> pieces, double maxSidePadding, double maxTextWidth,
+AdhkarFitView::AdhkarFitView(QList<AdhkarPiece> pieces, double maxSidePadding, double maxTextWidth,
                                        QWidget* parent)
     : QWidget(parent),
       m_pieces(std::move(pieces)),
@@ -382,9 +382,9 @@ AdhkarDozivFitView::AdhkarDozivFitView(QList<AdhkarDozivPiece> pieces, double ma
     m_scroll->viewport()->installEventFilter(this);
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
-    m_content = new AdhkarDozivContent(holder);
+    m_content = new AdhkarContent(holder);
     m_scroll->setWidget(holder);
-    m_fade = new AdhkarDozivFade(this);
+    m_fade = new AdhkarFade(this);
 
     m_cue = new AdhkarMoreCue(this);
     auto* cueOpacity = new QGraphicsOpacityEffect(m_cue);
@@ -408,53 +408,53 @@ AdhkarDozivFitView::AdhkarDozivFitView(QList<AdhkarDozivPiece> pieces, double ma
     resize(320, 400);
 }
 
-AdhkarDozivFitView::~AdhkarDozivFitView() = default;
+AdhkarFitView::~AdhkarFitView() = default;
 
-bool AdhkarDozivFitView::scrollHintSeen() { return hintSeen().value_or(false); }
+bool AdhkarFitView::scrollHintSeen() { return hintSeen().value_or(false); }
 
-void AdhkarDozivFitView::resetScrollHintForTesting() { hintSeen().reset(); }
+void AdhkarFitView::resetScrollHintForTesting() { hintSeen().reset(); }
 
-void AdhkarDozivFitView::setPieces(QList<AdhkarDozivPiece> pieces) {
+void AdhkarFitView::setPieces(QList<AdhkarPiece> pieces) {
     m_pieces = std::move(pieces);
     relayout();
 }
 
-void AdhkarDozivFitView::setTextScale(double scale) {
+void AdhkarFitView::setTextScale(double scale) {
     m_textScale = scale;
     relayout();
 }
 
-void AdhkarDozivFitView::resizeEvent(QResizeEvent* event) {
+void AdhkarFitView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
 }
 
-void AdhkarDozivFitView::showEvent(QShowEvent* event) {
+void AdhkarFitView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     relayout();
 }
 
-void AdhkarDozivFitView::paintEvent(QPaintEvent*) {}
+void AdhkarFitView::paintEvent(QPaintEvent*) {}
 
-void AdhkarDozivFitView::relayout() {
+void AdhkarFitView::relayout() {
     const double w = width() > 0 ? width() : 320;
     const double h = height() > 0 ? height() : 400;
     m_padding = std::min(w / 6, m_maxSidePadding);
     m_textWidth = std::min(w - 2 * m_padding, m_maxTextWidth);
     const bool compact = adhkarReaderCompact(this);
-    m_layout = resolveAdhkarDozivLayout(m_pieces, compact, m_textScale, std::max(h, 80.0), m_textWidth);
-    m_drawnSize = std::min(m_layout.fontSize * m_zoom, kAdhkarDozivMaxDrawnFont);
+    m_layout = resolveAdhkarLayout(m_pieces, compact, m_textScale, std::max(h, 80.0), m_textWidth);
+    m_drawnSize = std::min(m_layout.fontSize * m_zoom, kAdhkarMaxDrawnFont);
 
     const AppTheme& theme = AppTheme::of(this);
     QColor prose = theme.onSurface;
     if (hasPassage(m_pieces)) prose.setAlphaF(0.62);
-    m_content->setBlocks(adhkarDozivBlocks(m_pieces, compact, m_textScale, m_drawnSize, m_textWidth, prose,
+    m_content->setBlocks(adhkarBlocks(m_pieces, compact, m_textScale, m_drawnSize, m_textWidth, prose,
                                            theme.onSurface, QColor::fromRgba(AppColors::kAccentGold)),
                          m_textWidth);
-    // Assistive technology reads the doziv's own wording, not the drawn
+    // Assistive technology reads the dhikr's own wording, not the drawn
     // ayahs with their number marks.
     QStringList spoken;
-    for (const AdhkarDozivPiece& piece : m_pieces) {
+    for (const AdhkarPiece& piece : m_pieces) {
         if (const auto* p = std::get_if<AdhkarProsePiece>(&piece))
             spoken << p->text();
         else
@@ -479,16 +479,16 @@ void AdhkarDozivFitView::relayout() {
     updateChrome();
 }
 
-QWidget* AdhkarDozivFitView::textWidget() const { return m_content; }
+QWidget* AdhkarFitView::textWidget() const { return m_content; }
 
-bool AdhkarDozivFitView::fadesTop() const { return m_scroll->verticalScrollBar()->value() > 4; }
+bool AdhkarFitView::fadesTop() const { return m_scroll->verticalScrollBar()->value() > 4; }
 
-bool AdhkarDozivFitView::fadesBottom() const {
+bool AdhkarFitView::fadesBottom() const {
     const QScrollBar* bar = m_scroll->verticalScrollBar();
     return bar->maximum() - bar->value() > 4;
 }
 
-void AdhkarDozivFitView::updateChrome() {
+void AdhkarFitView::updateChrome() {
     const QScrollBar* bar = m_scroll->verticalScrollBar();
     const double v = m_scroll->viewport()->height();
     const double extent = v + bar->maximum();
@@ -498,7 +498,7 @@ void AdhkarDozivFitView::updateChrome() {
     // The edges fade into the card: the top over half the fade length once
     // the text has moved, the bottom over the whole length while text
     // remains below.
-    auto* fade = static_cast<AdhkarDozivFade*>(m_fade);
+    auto* fade = static_cast<AdhkarFade*>(m_fade);
     fade->setGeometry(m_scroll->geometry());
     fade->set(top, moreBelow, v > 168 ? 56 : v / 4);
     fade->raise();
@@ -520,7 +520,7 @@ void AdhkarDozivFitView::updateChrome() {
     m_cue->raise();
 }
 
-void AdhkarDozivFitView::noteScrolled() {
+void AdhkarFitView::noteScrolled() {
     if (hintSeen() == true) return;
     hintSeen() = true;
     try {
@@ -531,7 +531,7 @@ void AdhkarDozivFitView::noteScrolled() {
     updateChrome();
 }
 
-void AdhkarDozivFitView::setZoom(double zoom, bool keepFraction) {
+void AdhkarFitView::setZoom(double zoom, bool keepFraction) {
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const double fraction = bar->maximum() > 0 ? static_cast<double>(bar->value()) / bar->maximum() : 0.0;
     m_zoom = zoom;
@@ -539,7 +539,7 @@ void AdhkarDozivFitView::setZoom(double zoom, bool keepFraction) {
     if (keepFraction) bar->setValue(static_cast<int>(std::lround(fraction * bar->maximum())));
 }
 
-bool AdhkarDozivFitView::eventFilter(QObject* watched, QEvent* event) {
+bool AdhkarFitView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_scroll->viewport()) {
         switch (event->type()) {
         case QEvent::TouchBegin:
@@ -554,7 +554,7 @@ bool AdhkarDozivFitView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool AdhkarDozivFitView::handleTouch(QEvent* event) {
+bool AdhkarFitView::handleTouch(QEvent* event) {
     auto* touch = static_cast<QTouchEvent*>(event);
     // Only fingers and pens pinch or drag; a mouse or a touchpad never does.
     const auto type = touch->device() ? touch->device()->type() : QInputDevice::DeviceType::Unknown;

@@ -15,23 +15,23 @@
 class QScrollArea;
 class QTextDocument;
 class AdhkarMoreCue;
-class AdhkarDozivContent;
+class AdhkarContent;
 
-// The result of fitting a doziv into a card: the prose font size, the
+// The result of fitting a dhikr into a card: the prose font size, the
 // height of the pieces at that size, and whether even the smallest size
 // overflows.
-struct AdhkarDozivLayout {
+struct AdhkarLayout {
     double fontSize = 0;
     double height = 0;
     bool overflow = false;
     QString toString() const;
-    bool operator==(const AdhkarDozivLayout&) const = default;
+    bool operator==(const AdhkarLayout&) const = default;
 };
 
-inline constexpr double kAdhkarDozivMinFont = 19;
-inline constexpr double kAdhkarDozivMaxFont = 34;
-inline constexpr double kAdhkarDozivMaxDrawnFont = 60;
-inline constexpr int kAdhkarDozivLayoutCacheSize = 64;
+inline constexpr double kAdhkarMinFont = 19;
+inline constexpr double kAdhkarMaxFont = 34;
+inline constexpr double kAdhkarMaxDrawnFont = 60;
+inline constexpr int kAdhkarLayoutCacheSize = 64;
 
 // Short screens (under 700 logical pixels high) set Quran text tighter.
 bool adhkarReaderCompact(const QWidget* context);
@@ -45,27 +45,27 @@ QFont adhkarMushafFont(double size);
 // The pieces' documents, exactly as drawn: prose (line height 2), the
 // basmala line and the ayahs (line height 1.74 compact, 1.85 otherwise),
 // each centred and right to left at `width`.
-struct AdhkarDozivBlock {
+struct AdhkarBlock {
     std::shared_ptr<QTextDocument> document;
     double gapAfter = 0;  // space below this block
 };
-QList<AdhkarDozivBlock> adhkarDozivBlocks(const QList<AdhkarDozivPiece>& pieces, bool compact, double textScale,
+QList<AdhkarBlock> adhkarBlocks(const QList<AdhkarPiece>& pieces, bool compact, double textScale,
                                           double size, double width, const QColor& prose, const QColor& quran,
                                           const QColor& number);
 
 // The height of the pieces at a font size and width.
-double measureAdhkarDoziv(const QList<AdhkarDozivPiece>& pieces, bool compact, double textScale, double size,
+double measureAdhkar(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double size,
                           double width);
 // The largest size in 19..34 at which the pieces fit 0.94 of the height,
 // by bisection; kept in a process-wide cache of 64 layouts.
-AdhkarDozivLayout resolveAdhkarDozivLayout(const QList<AdhkarDozivPiece>& pieces, bool compact, double textScale,
+AdhkarLayout resolveAdhkarLayout(const QList<AdhkarPiece>& pieces, bool compact, double textScale,
                                            double height, double width);
-QString adhkarDozivLayoutKey(const QList<AdhkarDozivPiece>& pieces, bool compact, double textScale, double height,
+QString adhkarLayoutKey(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double height,
                              double width);
-QStringList adhkarDozivLayoutCacheKeys();
-void clearAdhkarDozivLayoutCacheForTesting();
+QStringList adhkarLayoutCacheKeys();
+void clearAdhkarLayoutCacheForTesting();
 
-// A share card's runs: Quran runs in the Quran face at 1.2 when the doziv
+// A share card's runs: Quran runs in the Quran face at 1.2 when the dhikr
 // holds a passage, 1.12 otherwise.
 struct AdhkarCardRun {
     QString text;
@@ -73,20 +73,20 @@ struct AdhkarCardRun {
     double scale = 1.0;
     bool operator==(const AdhkarCardRun&) const = default;
 };
-QList<AdhkarCardRun> adhkarCardRuns(const QList<AdhkarDozivPiece>& pieces);
+QList<AdhkarCardRun> adhkarCardRuns(const QList<AdhkarPiece>& pieces);
 
-// One doziv's text in a reader card: the largest size that fits, Quran
+// One dhikr's text in a reader card: the largest size that fits, Quran
 // passages as ayahs with gold numbers, the reader's zoom (a two-finger pinch
 // on a touch screen, or the shared zoom setting), and, when the text is
 // taller than the card, a scroll view with soft edges and a "swipe for
 // more" cue.
-class AdhkarDozivFitView : public QWidget {
+class AdhkarFitView : public QWidget {
 public:
-    explicit AdhkarDozivFitView(QList<AdhkarDozivPiece> pieces, double maxSidePadding = 22,
+    explicit AdhkarFitView(QList<AdhkarPiece> pieces, double maxSidePadding = 22,
                                 double maxTextWidth = 560, QWidget* parent = nullptr);
-    ~AdhkarDozivFitView() override;
+    ~AdhkarFitView() override;
 
-    void setPieces(QList<AdhkarDozivPiece> pieces);
+    void setPieces(QList<AdhkarPiece> pieces);
     // The text scale of the host (the deck card passes a larger one on big
     // screens).
     void setTextScale(double scale);
@@ -98,9 +98,9 @@ public:
     double sidePadding() const { return m_padding; }
     double textWidth() const { return m_textWidth; }
     int bottomReserve() const { return m_reserve; }
-    const AdhkarDozivLayout& layoutResult() const { return m_layout; }
+    const AdhkarLayout& layoutResult() const { return m_layout; }
     QScrollArea* scrollArea() const { return m_scroll; }
-    // The drawn text, whose accessible name is the doziv's wording.
+    // The drawn text, whose accessible name is the dhikr's wording.
     QWidget* textWidget() const;
     AdhkarMoreCue* cue() const { return m_cue; }
     // Whether the edges fade: the top once the text moved, the bottom while
@@ -108,7 +108,7 @@ public:
     bool fadesTop() const;
     bool fadesBottom() const;
 
-    // Whether anyone has dragged a doziv's text yet ("adhkar_scroll_hint_seen").
+    // Whether anyone has dragged a dhikr's text yet ("adhkar_scroll_hint_seen").
     static bool scrollHintSeen();
     static void resetScrollHintForTesting();
 
@@ -125,19 +125,19 @@ private:
     void setZoom(double zoom, bool keepFraction);
     bool handleTouch(QEvent* event);
 
-    QList<AdhkarDozivPiece> m_pieces;
+    QList<AdhkarPiece> m_pieces;
     double m_maxSidePadding;
     double m_maxTextWidth;
     double m_textScale = 1.0;
     double m_zoom = 1.0;
-    AdhkarDozivLayout m_layout;
+    AdhkarLayout m_layout;
     double m_drawnSize = 0;
     double m_padding = 0;
     double m_textWidth = 0;
     int m_reserve = 0;
     bool m_scrollMode = false;
     QScrollArea* m_scroll = nullptr;
-    AdhkarDozivContent* m_content = nullptr;
+    AdhkarContent* m_content = nullptr;
     AdhkarMoreCue* m_cue = nullptr;
     QWidget* m_fade = nullptr;
     QList<std::pair<int, QPointF>> m_touches;
@@ -149,7 +149,7 @@ private:
 };
 
 // The chip at the bottom of a scrolling card: "اسحب للمزيد" (until someone
-// has dragged a doziv) and a down chevron.
+// has dragged a dhikr) and a down chevron.
 class AdhkarMoreCue : public QWidget {
 public:
     explicit AdhkarMoreCue(QWidget* parent = nullptr);

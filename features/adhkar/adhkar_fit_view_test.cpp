@@ -1,4 +1,4 @@
-#include "features/adhkar/adhkar_doziv_fit_view.h"
+#include "features/adhkar/adhkar_fit_view.h"
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"
@@ -24,7 +24,7 @@ namespace {
 
 const char* kPassages = "features/adhkar/adhkar_quran_passages_fixture.json";
 
-QList<AdhkarDozivPiece> prose(const QString& text) {
+QList<AdhkarPiece> prose(const QString& text) {
     return {AdhkarProsePiece{{AdhkarTextRun{text, false}}}};
 }
 
@@ -34,11 +34,11 @@ QString repeated(int times) {
     return parts.join(QStringLiteral("، "));
 }
 
-// The fixture's doziv with al-Ikhlas as a passage between two prose lines.
-QList<AdhkarDozivPiece> withPassage() {
+// The fixture's dhikr with al-Ikhlas as a passage between two prose lines.
+QList<AdhkarPiece> withPassage() {
     const QJsonObject fx = fixtures::loadJson(kPassages).object();
     static const AdhkarQuranPassages table = AdhkarQuranPassages::fromJson(fx);
-    return adhkarDozivPieces(fx.value("doziv").toObject().value("re_inline").toString(), QStringLiteral("re_inline"),
+    return adhkarPieces(fx.value("dhikr").toObject().value("re_inline").toString(), QStringLiteral("re_inline"),
                              &table);
 }
 
@@ -49,16 +49,16 @@ protected:
         m_prefs = std::make_unique<Preferences>(m_dir.file("prefs.json"));
         Preferences::setInstance(m_prefs.get());
         AdhkarReaderZoom::resetForTesting();
-        AdhkarDozivFitView::resetScrollHintForTesting();
-        clearAdhkarDozivLayoutCacheForTesting();
+        AdhkarFitView::resetScrollHintForTesting();
+        clearAdhkarLayoutCacheForTesting();
     }
     void TearDown() override {
         AdhkarReaderZoom::resetForTesting();
-        AdhkarDozivFitView::resetScrollHintForTesting();
+        AdhkarFitView::resetScrollHintForTesting();
         Preferences::setInstance(nullptr);
     }
-    std::unique_ptr<AdhkarDozivFitView> shown(QList<AdhkarDozivPiece> pieces, QSize size = {400, 600}) {
-        auto view = std::make_unique<AdhkarDozivFitView>(std::move(pieces));
+    std::unique_ptr<AdhkarFitView> shown(QList<AdhkarPiece> pieces, QSize size = {400, 600}) {
+        auto view = std::make_unique<AdhkarFitView>(std::move(pieces));
         view->resize(size);
         view->show();
         QCoreApplication::processEvents();
@@ -93,25 +93,25 @@ TEST_F(AdhkarFitViewTest, ShortTextStandsCentredAndLongTextScrollsWithACue) {
 }
 
 TEST_F(AdhkarFitViewTest, FittingBisectsToTheLargestSizeThatFitsAndIsCached) {
-    const QList<AdhkarDozivPiece> pieces = prose(repeated(8));
+    const QList<AdhkarPiece> pieces = prose(repeated(8));
     const double height = 300, width = 320;
-    const AdhkarDozivLayout layout = resolveAdhkarDozivLayout(pieces, false, 1.0, height, width);
+    const AdhkarLayout layout = resolveAdhkarLayout(pieces, false, 1.0, height, width);
     ASSERT_GT(layout.fontSize, 19);
     ASSERT_LT(layout.fontSize, 34);
-    EXPECT_LE(measureAdhkarDoziv(pieces, false, 1.0, layout.fontSize, width), 0.94 * height);
-    EXPECT_GT(measureAdhkarDoziv(pieces, false, 1.0, layout.fontSize + 1, width), 0.94 * height);
-    EXPECT_DOUBLE_EQ(layout.height, measureAdhkarDoziv(pieces, false, 1.0, layout.fontSize, width));
+    EXPECT_LE(measureAdhkar(pieces, false, 1.0, layout.fontSize, width), 0.94 * height);
+    EXPECT_GT(measureAdhkar(pieces, false, 1.0, layout.fontSize + 1, width), 0.94 * height);
+    EXPECT_DOUBLE_EQ(layout.height, measureAdhkar(pieces, false, 1.0, layout.fontSize, width));
 
     // The same inputs answer from the cache; the 65th key drops the oldest.
-    EXPECT_EQ(resolveAdhkarDozivLayout(pieces, false, 1.0, height, width), layout);
-    ASSERT_EQ(adhkarDozivLayoutCacheKeys().size(), 1);
-    const QString oldest = adhkarDozivLayoutCacheKeys().first();
+    EXPECT_EQ(resolveAdhkarLayout(pieces, false, 1.0, height, width), layout);
+    ASSERT_EQ(adhkarLayoutCacheKeys().size(), 1);
+    const QString oldest = adhkarLayoutCacheKeys().first();
     const auto little = prose(QStringLiteral("اللَّهُ أَكْبَرُ"));
-    for (int i = 1; i <= 64; ++i) resolveAdhkarDozivLayout(little, false, 1.0, 400, 200 + i);
-    EXPECT_EQ(adhkarDozivLayoutCacheKeys().size(), 64);
-    EXPECT_FALSE(adhkarDozivLayoutCacheKeys().contains(oldest));
-    EXPECT_EQ(adhkarDozivLayoutKey(little, true, 1.35, 400, 210), QStringLiteral("c210.0x400.0|135.0|Tاللَّهُ أَكْبَرُ"));
-    EXPECT_EQ((AdhkarDozivLayout{19, 812.24, true}).toString(), QStringLiteral("AdhkarDozivLayout(19.0, height 812.2, overflow)"));
+    for (int i = 1; i <= 64; ++i) resolveAdhkarLayout(little, false, 1.0, 400, 200 + i);
+    EXPECT_EQ(adhkarLayoutCacheKeys().size(), 64);
+    EXPECT_FALSE(adhkarLayoutCacheKeys().contains(oldest));
+    EXPECT_EQ(adhkarLayoutKey(little, true, 1.35, 400, 210), QStringLiteral("c210.0x400.0|135.0|Tاللَّهُ أَكْبَرُ"));
+    EXPECT_EQ((AdhkarLayout{19, 812.24, true}).toString(), QStringLiteral("AdhkarLayout(19.0, height 812.2, overflow)"));
 }
 
 TEST_F(AdhkarFitViewTest, PaddingTextColumnAndZoomLimit) {
@@ -172,20 +172,20 @@ TEST_F(AdhkarFitViewTest, DraggingTheTextRetiresTheCueWordsTheWheelDoesNot) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(surface, &wheel);
     EXPECT_GT(view->scrollArea()->verticalScrollBar()->value(), 0);
-    EXPECT_FALSE(AdhkarDozivFitView::scrollHintSeen());
+    EXPECT_FALSE(AdhkarFitView::scrollHintSeen());
 
     QPointingDevice* touch = QTest::createTouchDevice();
     QTest::touchEvent(surface, touch).press(0, {100, 300});
     QTest::touchEvent(surface, touch).move(0, {100, 280});  // 20 px: not yet
-    EXPECT_FALSE(AdhkarDozivFitView::scrollHintSeen());
+    EXPECT_FALSE(AdhkarFitView::scrollHintSeen());
     QTest::touchEvent(surface, touch).move(0, {100, 270});
     QTest::touchEvent(surface, touch).release(0, {100, 270});
-    EXPECT_TRUE(AdhkarDozivFitView::scrollHintSeen());
+    EXPECT_TRUE(AdhkarFitView::scrollHintSeen());
     EXPECT_EQ(m_prefs->getBool("adhkar_scroll_hint_seen"), true);
     EXPECT_FALSE(view->cue()->showsLabel());
 
     // The next launch reads it back.
-    AdhkarDozivFitView::resetScrollHintForTesting();
+    AdhkarFitView::resetScrollHintForTesting();
     auto later = shown(prose(repeated(60)));
     EXPECT_TRUE(later->cue()->isVisible());
     EXPECT_FALSE(later->cue()->showsLabel());
@@ -193,7 +193,7 @@ TEST_F(AdhkarFitViewTest, DraggingTheTextRetiresTheCueWordsTheWheelDoesNot) {
 
 TEST_F(AdhkarFitViewTest, AyahNumbersAreGoldAndShareRunsTakeTheQuranFace) {
     const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
-    const auto blocks = adhkarDozivBlocks(withPassage(), false, 1.0, 24, 300, Qt::gray, Qt::black, gold);
+    const auto blocks = adhkarBlocks(withPassage(), false, 1.0, 24, 300, Qt::gray, Qt::black, gold);
     ASSERT_EQ(blocks.size(), 4);  // prose, basmala line, ayahs, prose
     QStringList goldTexts;
     for (const auto& b : blocks)
@@ -201,7 +201,7 @@ TEST_F(AdhkarFitViewTest, AyahNumbersAreGoldAndShareRunsTakeTheQuranFace) {
             if (it.fragment().charFormat().foreground().color() == gold) goldTexts << it.fragment().text();
     EXPECT_EQ(goldTexts, (QStringList{"١", "٢", "٣", "٤"}));
 
-    // Read aloud as the doziv's own words, not the ayah marks.
+    // Read aloud as the dhikr's own words, not the ayah marks.
     auto view = shown(withPassage());
     const QString spoken = view->textWidget()->accessibleName();
     EXPECT_TRUE(spoken.startsWith(QStringLiteral("اقرأ\nقُلْ هُوَ"))) << spoken.toStdString();
@@ -225,7 +225,7 @@ TEST_F(AdhkarFitViewTest, RendersOfAPassageInBothThemesAndDirections) {
             card.setAutoFillBackground(true);
             card.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
             card.resize(420, 560);
-            auto* view = new AdhkarDozivFitView(withPassage(), 22, 560, &card);
+            auto* view = new AdhkarFitView(withPassage(), 22, 560, &card);
             view->setGeometry(card.rect());
             card.show();
             QCoreApplication::processEvents();
@@ -245,7 +245,7 @@ TEST_F(AdhkarFitViewTest, RendersOfAPassageInBothThemesAndDirections) {
     applyAppTheme(lightTheme(), tall.get());
     tall->setAutoFillBackground(true);
     tall->resize(420, 480);
-    auto* view = new AdhkarDozivFitView(prose(repeated(40)), 22, 560, tall.get());
+    auto* view = new AdhkarFitView(prose(repeated(40)), 22, 560, tall.get());
     view->setGeometry(tall->rect());
     tall->show();
     QTest::qWait(300);  // the cue fades in over 220 ms

@@ -360,10 +360,10 @@ std::optional<qsizetype> adhkarTrailingBasmalaStart(const QString& text) {
     return std::nullopt;
 }
 
-QList<AdhkarDozivPiece> adhkarDozivPieces(const QString& text, const std::optional<QString>& entryKey,
+QList<AdhkarPiece> adhkarPieces(const QString& text, const std::optional<QString>& entryKey,
                                           const AdhkarQuranPassages* table, bool wholeQuran) {
     const QList<AdhkarTextRun> runs = adhkarQuranRuns(text, wholeQuran);
-    QList<AdhkarDozivPiece> pieces;
+    QList<AdhkarPiece> pieces;
     QList<AdhkarTextRun> pending;
     const auto flush = [&] {
         QString joined;
@@ -407,7 +407,7 @@ QString adhkarAyahForMushafFace(const QString& ayah) {
     return out;
 }
 
-QList<AdhkarTextRun> adhkarMushafRuns(const QList<AdhkarDozivPiece>& pieces) {
+QList<AdhkarTextRun> adhkarMushafRuns(const QList<AdhkarPiece>& pieces) {
     QList<AdhkarTextRun> out;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const bool last = i + 1 == pieces.size();

@@ -16,7 +16,7 @@
 
 struct AdhkarV2EntrySource;
 
-// Cutting a doziv's text into prose and Quran stretches, and matching the
+// Cutting a dhikr's text into prose and Quran stretches, and matching the
 // Quran stretches against the shipped table of known passages so they can
 // be drawn as mushaf ayahs. Everything here is computation over text except
 // the one load of the table.
@@ -42,11 +42,11 @@ struct AdhkarProsePiece {
 
 struct AdhkarQuranPiece {
     AdhkarQuranPassage passage;
-    QString sourceText;              // the doziv's own wording, trimmed, without its basmala
+    QString sourceText;              // the dhikr's own wording, trimmed, without its basmala
     std::optional<QString> basmala;  // the line to draw above the passage
 };
 
-using AdhkarDozivPiece = std::variant<AdhkarProsePiece, AdhkarQuranPiece>;
+using AdhkarPiece = std::variant<AdhkarProsePiece, AdhkarQuranPiece>;
 
 class AdhkarQuranPassages {
 public:
@@ -85,9 +85,9 @@ public:
 QList<AdhkarTextRun> adhkarQuranRuns(const QString& text, bool wholeQuran);
 bool hasQuranicSpan(const QString& text);
 QList<AdhkarTextRun> splitQuranicSpans(const QString& text);
-QList<AdhkarDozivPiece> adhkarDozivPieces(const QString& text, const std::optional<QString>& entryKey,
+QList<AdhkarPiece> adhkarPieces(const QString& text, const std::optional<QString>& entryKey,
                                           const AdhkarQuranPassages* table, bool wholeQuran = false);
-QList<AdhkarTextRun> adhkarMushafRuns(const QList<AdhkarDozivPiece>& pieces);
+QList<AdhkarTextRun> adhkarMushafRuns(const QList<AdhkarPiece>& pieces);
 QString adhkarAyahForMushafFace(const QString& ayah);
 QString adhkarRunKey(const QString& text);
 QString adhkarQuranSkeleton(const QString& text);

@@ -16,8 +16,8 @@ namespace {
 const char* kFixture = "features/adhkar/adhkar_quran_passages_fixture.json";
 
 QJsonObject fixture() { return fixtures::loadJson(kFixture).object(); }
-QString doziv(const char* key) {
-    return fixture().value("doziv").toObject().value(QLatin1String(key)).toString();
+QString dhikr(const char* key) {
+    return fixture().value("dhikr").toObject().value(QLatin1String(key)).toString();
 }
 
 QString describe(const QList<AdhkarTextRun>& runs) {
@@ -26,7 +26,7 @@ QString describe(const QList<AdhkarTextRun>& runs) {
     return out.join(' ');
 }
 
-QString describe(const QList<AdhkarDozivPiece>& pieces) {
+QString describe(const QList<AdhkarPiece>& pieces) {
     QStringList out;
     for (const auto& piece : pieces) {
         if (const auto* prose = std::get_if<AdhkarProsePiece>(&piece)) {
@@ -107,20 +107,20 @@ TEST(AdhkarBasmala, FoundAtTheStartAndAtTheEnd) {
     for (const auto& c : ends) EXPECT_EQ(adhkarTrailingBasmalaStart(c.text), c.start) << c.text.toStdString();
 }
 
-TEST(AdhkarDozivPieces, PassagesBasmalaAndInlineFallbacks) {
+TEST(AdhkarPieces, PassagesBasmalaAndInlineFallbacks) {
     const AdhkarQuranPassages table = AdhkarQuranPassages::fromJson(fixture());
     ASSERT_EQ(table.passages.value("ikhlas").ayahs.size(), 4);
 
     // A whole-Quran entry opening with the basmala: the passage carries the
     // table's basmala line, and its own wording loses it.
-    const auto whole = adhkarDozivPieces(doziv("re_whole"), QStringLiteral("re_whole"), &table, true);
+    const auto whole = adhkarPieces(dhikr("re_whole"), QStringLiteral("re_whole"), &table, true);
     ASSERT_EQ(describe(whole), "quran(ikhlas, basmala)");
     const auto& q = std::get<AdhkarQuranPiece>(whole.first());
     EXPECT_TRUE(q.sourceText.startsWith(QStringLiteral("قُلْ هُوَ")));
     EXPECT_EQ(q.basmala, table.basmala);
 
     // A prose run ending in the basmala right before a passage gives it up.
-    const auto inline_ = adhkarDozivPieces(doziv("re_inline"), QStringLiteral("re_inline"), &table);
+    const auto inline_ = adhkarPieces(dhikr("re_inline"), QStringLiteral("re_inline"), &table);
     EXPECT_EQ(describe(inline_), "prose(T[اقرأ]) quran(ikhlas, basmala) prose(T[ثلاث مرات])");
     const QList<AdhkarTextRun> mushaf = adhkarMushafRuns(inline_);
     ASSERT_EQ(mushaf.size(), 4);
@@ -131,14 +131,14 @@ TEST(AdhkarDozivPieces, PassagesBasmalaAndInlineFallbacks) {
     EXPECT_EQ(mushaf[3], (AdhkarTextRun{"ثلاث مرات", false}));
 
     // A changed wording no longer matches its record: drawn inline.
-    EXPECT_EQ(describe(adhkarDozivPieces(doziv("re_changed"), QStringLiteral("re_changed"), &table)),
+    EXPECT_EQ(describe(adhkarPieces(dhikr("re_changed"), QStringLiteral("re_changed"), &table)),
               QString("prose(T[بِسْمِ اللهِ الرَّحْمنِ الرَّحِيم ] Q[قُلْ هُوَ ٱللَّهُ أَحَدٌ])"));
     // Only punctuation between two passages: no prose piece.
-    EXPECT_EQ(describe(adhkarDozivPieces(doziv("re_twice"), QStringLiteral("re_twice"), &table)),
+    EXPECT_EQ(describe(adhkarPieces(dhikr("re_twice"), QStringLiteral("re_twice"), &table)),
               "quran(ikhlas) quran(ikhlas)");
     // Without a table or an entry key every Quran run stays inline.
-    EXPECT_EQ(describe(adhkarDozivPieces(doziv("re_twice"), QStringLiteral("re_twice"), nullptr)),
-              describe(adhkarDozivPieces(doziv("re_twice"), std::nullopt, &table)));
+    EXPECT_EQ(describe(adhkarPieces(dhikr("re_twice"), QStringLiteral("re_twice"), nullptr)),
+              describe(adhkarPieces(dhikr("re_twice"), std::nullopt, &table)));
 }
 
 TEST(AdhkarMushafFace, TheNumberStaysOnTheLineOfTheLastWord) {

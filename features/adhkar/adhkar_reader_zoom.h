@@ -4,7 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
-// The text zoom of the doziv text views, shared by every reader: 1.0 to
+// The text zoom of the dhikr text views, shared by every reader: 1.0 to
 // 2.5, kept under "adhkar_reader_zoom". The reader's own zoom controls and
 // its other preferences are built with the reader; this holds only what the
 // text views read and write.

@@ -10,7 +10,7 @@
 
 class SheetRoute;
 
-// The classic reader's two ways of reading: one doziv per screen counted by
+// The classic reader's two ways of reading: one dhikr per screen counted by
 // taps, or the whole category as one scrolling page.
 enum class AdhkarReadingMode { tap, scroll };
 

@@ -396,13 +396,13 @@ AdhkarV2EmptyStateBlock::AdhkarV2EmptyStateBlock(FaGlyph glyph, QString message,
 
 QAbstractButton* adhkarV2PinnedProminentButton(const QString& label, std::function<void()> onPressed,
                                                QWidget* parent) {
-    DozivAdaptiveButton::Options o;
+    AdaptiveButton::Options o;
     o.label = label;
     o.glyph = faSolid(0xF055);
     o.onPressed = std::move(onPressed);
     o.prominent = true;
     o.height = 44;
-    auto* button = new DozivAdaptiveButton(o, parent);
+    auto* button = new AdaptiveButton(o, parent);
     button->setObjectName(QStringLiteral("adhkarV2PinnedButton"));
     button->setLayoutDirection(Qt::RightToLeft);
     button->setFocusPolicy(Qt::StrongFocus);

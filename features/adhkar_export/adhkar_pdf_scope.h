@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// What a PDF export covers: the doziv on screen, all adhkar of the open
+// What a PDF export covers: the dhikr on screen, all adhkar of the open
 // reader, or the whole curated collection it belongs to.
 enum class AdhkarReaderPdfScope { current, session, fullCollection };
 

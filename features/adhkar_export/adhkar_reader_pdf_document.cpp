@@ -40,10 +40,10 @@ AdhkarReaderPdfEntry pdfEntryFromV2(const AdhkarV2CategoryEntry& entry, const Ad
     const bool wholeQuran = adhkarEntryIsWholeQuran(
         adhkarCitationOf(source), entry.entryKey,
         source ? std::optional<QString>(source->sourceType) : std::nullopt);
-    const QList<AdhkarDozivPiece> pieces = adhkarDozivPieces(entry.textAr, entry.entryKey, passages, wholeQuran);
+    const QList<AdhkarPiece> pieces = adhkarPieces(entry.textAr, entry.entryKey, passages, wholeQuran);
 
     AdhkarReaderPdfEntry out;
-    const bool quotesPassage = std::any_of(pieces.begin(), pieces.end(), [](const AdhkarDozivPiece& piece) {
+    const bool quotesPassage = std::any_of(pieces.begin(), pieces.end(), [](const AdhkarPiece& piece) {
         return std::holds_alternative<AdhkarQuranPiece>(piece);
     });
     if (quotesPassage) {

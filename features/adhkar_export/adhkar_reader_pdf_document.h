@@ -13,7 +13,7 @@
 
 struct AdhkarV2CategoryEntry;
 
-// One doziv in printable form.
+// One dhikr in printable form.
 struct AdhkarReaderPdfEntry {
     QString text;  // Western digits
     int repeatCount = 1;
@@ -49,7 +49,7 @@ struct AdhkarReaderPdfExportContext {
 struct AdhkarReaderPdfDocument {
     QString title;
     QList<AdhkarReaderPdfEntry> entries;
-    bool singleEntry = false;  // the one-doziv layout
+    bool singleEntry = false;  // the one-dhikr layout
 };
 
 // The scopes a context can export, in order.

@@ -12,7 +12,7 @@
 #include <memory>
 
 // A document's pages, drawn one at a time onto 1080 x 1350 canvases: cards
-// stacked in the area y 56..1216 (or one large card for a single doziv),
+// stacked in the area y 56..1216 (or one large card for a single dhikr),
 // and a footer with the program's name, icon and the date.
 class AdhkarPdfPages {
 public:

@@ -59,7 +59,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AdhkarPdfPagesTest, OneDozivFillsOneCardUnderTheGoldBand) {
+TEST_F(AdhkarPdfPagesTest, OneDhikrFillsOneCardUnderTheGoldBand) {
     AdhkarReaderPdfEntry e = entry(kTahlil, 10, QStringLiteral("التهليل"));
     e.citation = QStringLiteral("متفق عليه");
     e.benefit = QStringLiteral("التهليل");  // equal to the title: not repeated

@@ -53,16 +53,16 @@ public:
         setFixedSize(88, 42);
         m_misbaha = new MisbahaGlyph(23, AppTheme::of(this).onSurface);
         m_actions = {std::move(favorites), std::move(tasbih)};
-        QList<DozivAdaptiveIconButtonGroupItem> items{
+        QList<AdaptiveIconButtonGroupItem> items{
             {.glyph = faSolid(0xE0BB), .onPressed = m_actions[0], .label = QStringLiteral("المحفوظات")},
             {.customIcon = m_misbaha, .onPressed = m_actions[1], .label = QStringLiteral("المسبّحة")}};
-        m_group = new DozivAdaptiveSegmentedIconActionGroup(items, 88, 42, 20, this);
+        m_group = new AdaptiveSegmentedIconActionGroup(items, 88, 42, 20, this);
         m_group->setObjectName(QStringLiteral("adhkarHeaderGroup"));
-        setToolTip(DozivAdaptiveSegmentedIconActionGroup::tooltipFor(items));
+        setToolTip(AdaptiveSegmentedIconActionGroup::tooltipFor(items));
         setAccessibleName(toolTip());
     }
     QSize sizeHint() const override { return {88, 42}; }
-    DozivAdaptiveSegmentedIconActionGroup* group() const { return m_group; }
+    AdaptiveSegmentedIconActionGroup* group() const { return m_group; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -101,7 +101,7 @@ public:
 
 private:
     MisbahaGlyph* m_misbaha;
-    DozivAdaptiveSegmentedIconActionGroup* m_group;
+    AdaptiveSegmentedIconActionGroup* m_group;
     std::array<std::function<void()>, 2> m_actions;
     int m_current = 0;
     bool m_focus = false;
@@ -158,7 +158,7 @@ AdhkarCategoriesScreen::AdhkarCategoriesScreen(AdhkarController& controller, Adh
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(14);
-    m_hero = new AdhkarDailyDozivHero(m_controller, [this](const DozivCategory& c) { openCategory(c); });
+    m_hero = new AdhkarDailyDhikrHero(m_controller, [this](const DhikrCategory& c) { openCategory(c); });
     column->addWidget(m_hero);
     m_search = new AdhkarSearchBar;
     column->addWidget(m_search);
@@ -190,22 +190,22 @@ void AdhkarCategoriesScreen::rebuild() {
     m_scroll->setVisible(!loading);
     if (loading) return;
     clearLayout(m_sections);
-    const QList<DozivCategory> all = m_controller.categories.value();
+    const QList<DhikrCategory> all = m_controller.categories.value();
     const QHash<qint64, double> progress = m_controller.categoryProgress.value();
     const QString query = m_query.trimmed();
     const auto comprehensive = visibleComprehensiveCategory(all, m_query);
     if (comprehensive) {
-        const DozivCategory c = *comprehensive;
+        const DhikrCategory c = *comprehensive;
         m_sections->addWidget(new AdhkarComprehensiveDuaCard(c, progressOf(progress, c.id), [this, c] { openCategory(c); }));
     }
-    QList<DozivCategory> mains, further;
-    for (const DozivCategory& c : filteredCategories(all, m_query)) {
+    QList<DhikrCategory> mains, further;
+    for (const DhikrCategory& c : filteredCategories(all, m_query)) {
         if (c.isMain())
             mains.push_back(c);
         else if (isFurther(c))
             further.push_back(c);
     }
-    auto open = [this](const DozivCategory& c) { openCategory(c); };
+    auto open = [this](const DhikrCategory& c) { openCategory(c); };
     if (!mains.isEmpty()) m_sections->addWidget(new AdhkarCategoryGrid(mains, progress, 0, open));
     if (query.isEmpty() && !further.isEmpty()) {
         m_sections->addWidget(new AdhkarMoreCategoriesEntryCard(int(further.size()), [this] { openMoreCategories(); }));
@@ -228,7 +228,7 @@ void AdhkarCategoriesScreen::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange && m_sections) rebuild();
 }
 
-void AdhkarCategoriesScreen::openCategory(const DozivCategory& category) {
+void AdhkarCategoriesScreen::openCategory(const DhikrCategory& category) {
     if (m_navigation.pushNamed)
         m_navigation.pushNamed(this, QStringLiteral("/adhkar/detail"),
                                {{QStringLiteral("title"), category.nameAr}, {QStringLiteral("categoryId"), category.id}});
@@ -246,7 +246,7 @@ void AdhkarCategoriesScreen::openTasbih() {
 void AdhkarCategoriesScreen::openMoreCategories() {
     if (!m_navigation.pushPage) return;
     QPointer<AdhkarCategoriesScreen> self(this);
-    m_navigation.pushPage(this, new AdhkarMoreCategoriesScreen(m_controller, [self](const DozivCategory& c) {
+    m_navigation.pushPage(this, new AdhkarMoreCategoriesScreen(m_controller, [self](const DhikrCategory& c) {
         if (self) self->openCategory(c);
     }));
 }
@@ -254,7 +254,7 @@ void AdhkarCategoriesScreen::openMoreCategories() {
 // ----- further categories
 
 AdhkarMoreCategoriesScreen::AdhkarMoreCategoriesScreen(AdhkarController& controller,
-                                                       std::function<void(const DozivCategory&)> onOpen,
+                                                       std::function<void(const DhikrCategory&)> onOpen,
                                                        QWidget* parent)
     : QWidget(parent), m_controller(controller), m_onOpen(std::move(onOpen)) {
     setObjectName(QStringLiteral("adhkarMoreCategoriesScreen"));
@@ -291,8 +291,8 @@ AdhkarMoreCategoriesScreen::~AdhkarMoreCategoriesScreen() = default;
 
 void AdhkarMoreCategoriesScreen::rebuild() {
     clearLayout(m_sections);
-    QList<DozivCategory> further;
-    for (const DozivCategory& c : filteredCategories(m_controller.categories.value(), m_query))
+    QList<DhikrCategory> further;
+    for (const DhikrCategory& c : filteredCategories(m_controller.categories.value(), m_query))
         if (isFurther(c)) further.push_back(c);
     if (further.isEmpty()) {
         m_sections->addWidget(noResults(this));

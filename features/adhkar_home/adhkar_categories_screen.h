@@ -9,7 +9,7 @@
 #include <vector>
 
 class AdhkarController;
-class AdhkarDailyDozivHero;
+class AdhkarDailyDhikrHero;
 class AdhkarSearchBar;
 class QVBoxLayout;
 class SliverScrollPage;
@@ -26,13 +26,13 @@ public:
     AdhkarCategoriesScreen(AdhkarController& controller, AdhkarHomeNavigation navigation, QWidget* parent = nullptr);
     ~AdhkarCategoriesScreen() override;
 
-    void openCategory(const DozivCategory& category);
+    void openCategory(const DhikrCategory& category);
     void openFavorites();
     void openTasbih();
     void openMoreCategories();
 
     AdhkarSearchBar* searchBar() const { return m_search; }
-    AdhkarDailyDozivHero* hero() const { return m_hero; }
+    AdhkarDailyDhikrHero* hero() const { return m_hero; }
     QWidget* headerActions() const { return m_actions; }
     bool showsProgress() const;
     const QString& query() const { return m_query; }
@@ -50,7 +50,7 @@ private:
     QWidget* m_actions = nullptr;
     QWidget* m_progress = nullptr;
     QWidget* m_body = nullptr;
-    AdhkarDailyDozivHero* m_hero = nullptr;
+    AdhkarDailyDhikrHero* m_hero = nullptr;
     AdhkarSearchBar* m_search = nullptr;
     QVBoxLayout* m_sections = nullptr;
     QString m_query;
@@ -64,7 +64,7 @@ class AdhkarMoreCategoriesScreen : public QWidget {
     Q_OBJECT
 
 public:
-    AdhkarMoreCategoriesScreen(AdhkarController& controller, std::function<void(const DozivCategory&)> onOpen,
+    AdhkarMoreCategoriesScreen(AdhkarController& controller, std::function<void(const DhikrCategory&)> onOpen,
                                QWidget* parent = nullptr);
     ~AdhkarMoreCategoriesScreen() override;
     AdhkarSearchBar* searchBar() const { return m_search; }
@@ -77,7 +77,7 @@ private:
     void rebuild();
 
     AdhkarController& m_controller;
-    std::function<void(const DozivCategory&)> m_onOpen;
+    std::function<void(const DhikrCategory&)> m_onOpen;
     AdhkarSearchBar* m_search = nullptr;
     QVBoxLayout* m_sections = nullptr;
     QString m_query;

@@ -36,7 +36,7 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color) {
     return l;
 }
 
-// The doziv's text: right aligned, four lines at most, the last closed by
+// The dhikr's text: right aligned, four lines at most, the last closed by
 // an ellipsis when text remains.
 class FourLines : public QWidget {
 public:
@@ -141,7 +141,7 @@ void AdhkarFavoritesScreen::rebuild() {
     clearLayout(m_list);
     const AppTheme& theme = AppTheme::of(this);
     const QColor gold = QColor::fromRgba(adhkar_home::kGold);
-    const QList<DozivItem> items = m_controller.favoriteAdhkar.value();
+    const QList<DhikrItem> items = m_controller.favoriteAdhkar.value();
     if (items.isEmpty()) {
         m_list->addSpacing(72);
         QColor faint = theme.onSurface;
@@ -154,7 +154,7 @@ void AdhkarFavoritesScreen::rebuild() {
         m_list->addWidget(none);
         return;
     }
-    for (const DozivItem& item : items) {
+    for (const DhikrItem& item : items) {
         const QString categoryName = m_controller.categoryNameById(item.categoryId);
         auto* tile = new AdhkarTapCard([this, item, categoryName] { startDetached(openItem(item, categoryName)); });
         tile->setObjectName(QStringLiteral("adhkarFavoriteTile"));
@@ -193,7 +193,7 @@ void AdhkarFavoritesScreen::rebuild() {
     }
 }
 
-QCoro::Task<void> AdhkarFavoritesScreen::openItem(DozivItem item, QString categoryName) {
+QCoro::Task<void> AdhkarFavoritesScreen::openItem(DhikrItem item, QString categoryName) {
     QPointer<AdhkarFavoritesScreen> self(this);
     AdhkarController& controller = m_controller;
     co_await controller.setLastOpenedItem(item.id);
@@ -203,7 +203,7 @@ QCoro::Task<void> AdhkarFavoritesScreen::openItem(DozivItem item, QString catego
                                {{QStringLiteral("title"), categoryName}, {QStringLiteral("categoryId"), item.categoryId}});
 }
 
-QCoro::Task<void> AdhkarFavoritesScreen::remove(DozivItem item) {
+QCoro::Task<void> AdhkarFavoritesScreen::remove(DhikrItem item) {
     AdhkarController& controller = m_controller;
     co_await controller.toggleBookmark(item.id);
     co_await controller.loadFavoriteAdhkar();

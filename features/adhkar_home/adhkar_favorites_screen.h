@@ -13,8 +13,8 @@
 class AdhkarController;
 class QVBoxLayout;
 
-// Every bookmarked classic doziv, newest bookmark first; a tile opens the
-// reader at that doziv, its bookmark button drops it from the list.
+// Every bookmarked classic dhikr, newest bookmark first; a tile opens the
+// reader at that dhikr, its bookmark button drops it from the list.
 class AdhkarFavoritesScreen : public QWidget {
     Q_OBJECT
 
@@ -22,8 +22,8 @@ public:
     AdhkarFavoritesScreen(AdhkarController& controller, AdhkarHomeNavigation navigation, QWidget* parent = nullptr);
     ~AdhkarFavoritesScreen() override;
 
-    QCoro::Task<void> openItem(DozivItem item, QString categoryName);
-    QCoro::Task<void> remove(DozivItem item);
+    QCoro::Task<void> openItem(DhikrItem item, QString categoryName);
+    QCoro::Task<void> remove(DhikrItem item);
 
     // "مرة واحدة" below two, else the count in the user's numerals and " مرات".
     static QString repetitionsLabel(int count);

@@ -7,21 +7,21 @@
 
 namespace adhkar_home {
 
-bool categoryMatchesQuery(const DozivCategory& category, const QString& query) {
+bool categoryMatchesQuery(const DhikrCategory& category, const QString& query) {
     const QString q = query.trimmed();
     return q.isEmpty() || category.nameAr.contains(q) || category.slug.contains(q);
 }
 
-QList<DozivCategory> filteredCategories(const QList<DozivCategory>& categories, const QString& query) {
-    QList<DozivCategory> out;
-    for (const DozivCategory& c : categories)
+QList<DhikrCategory> filteredCategories(const QList<DhikrCategory>& categories, const QString& query) {
+    QList<DhikrCategory> out;
+    for (const DhikrCategory& c : categories)
         if (categoryMatchesQuery(c, query)) out.push_back(c);
     return out;
 }
 
-std::optional<DozivCategory> visibleComprehensiveCategory(const QList<DozivCategory>& categories,
+std::optional<DhikrCategory> visibleComprehensiveCategory(const QList<DhikrCategory>& categories,
                                                           const QString& query) {
-    for (const DozivCategory& c : categories) {
+    for (const DhikrCategory& c : categories) {
         if (c.slug != QLatin1String("dua_comprehensive")) continue;
         if (categoryMatchesQuery(c, query)) return c;
         return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<DozivCategory> visibleComprehensiveCategory(const QList<DozivCateg
     return std::nullopt;
 }
 
-bool isFurther(const DozivCategory& category) { return !category.isMain() && !category.isFeaturedDua(); }
+bool isFurther(const DhikrCategory& category) { return !category.isMain() && !category.isFeaturedDua(); }
 
 FaGlyph categoryGlyph(const QString& iconKey) {
     static const QHash<QString, FaGlyph> icons{
@@ -51,7 +51,7 @@ QColor cardAccent(int index) {
     return QColor::fromRgba(accents[((index % 8) + 8) % 8]);
 }
 
-QString countNoun(const DozivCategory& category) {
+QString countNoun(const DhikrCategory& category) {
     return category.slug.startsWith(QLatin1String("dua_")) ? QStringLiteral("دعاء") : QStringLiteral("ذكر");
 }
 
@@ -68,8 +68,8 @@ double progressOf(const QHash<qint64, double>& progress, qint64 id) {
 
 namespace {
 
-std::optional<DozivCategory> bySlug(const QList<DozivCategory>& categories, const QString& slug) {
-    for (const DozivCategory& c : categories)
+std::optional<DhikrCategory> bySlug(const QList<DhikrCategory>& categories, const QString& slug) {
+    for (const DhikrCategory& c : categories)
         if (c.slug == slug) return c;
     return std::nullopt;
 }
@@ -79,17 +79,17 @@ double raw(const QHash<qint64, double>& progress, qint64 id) { return progress.v
 
 }  // namespace
 
-std::optional<DozivCategory> recommendedCategory(const QList<DozivCategory>& categories,
+std::optional<DhikrCategory> recommendedCategory(const QList<DhikrCategory>& categories,
                                                  const QHash<qint64, double>& progress,
                                                  std::optional<qint64> activeCategoryId, int hour) {
     const auto morning = bySlug(categories, QStringLiteral("sabah"));
     const auto evening = bySlug(categories, QStringLiteral("masaa"));
-    QList<DozivCategory> mains;
-    for (const DozivCategory& c : categories)
+    QList<DhikrCategory> mains;
+    for (const DhikrCategory& c : categories)
         if (c.isMain()) mains.push_back(c);
     if (mains.isEmpty()) return std::nullopt;
     if (activeCategoryId) {
-        for (const DozivCategory& c : mains)
+        for (const DhikrCategory& c : mains)
             if (c.id == *activeCategoryId && raw(progress, c.id) < 0.999) return c;
     }
     const double m = morning ? raw(progress, morning->id) : 1.0;
@@ -99,7 +99,7 @@ std::optional<DozivCategory> recommendedCategory(const QList<DozivCategory>& cat
     if (morning && m < e) return morning;
     if (evening && e < 1) return evening;
     if (morning && m < 1) return morning;
-    for (const DozivCategory& c : mains)
+    for (const DhikrCategory& c : mains)
         if (raw(progress, c.id) < 0.999) return c;
     return mains.first();
 }
@@ -108,15 +108,15 @@ QString percentLabel(double value) {
     return formatNumerals(QString::number(std::lround(std::clamp(value, 0.0, 1.0) * 100))) + QLatin1Char('%');
 }
 
-std::optional<DailyDozivSummary> dailyDozivSummary(const QList<DozivCategory>& categories,
+std::optional<DailyDhikrSummary> dailyDhikrSummary(const QList<DhikrCategory>& categories,
                                                    const QHash<qint64, double>& progress,
                                                    std::optional<qint64> activeCategoryId, int hour) {
     const auto chosen = recommendedCategory(categories, progress, activeCategoryId, hour);
     if (!chosen) return std::nullopt;
-    DailyDozivSummary s;
+    DailyDhikrSummary s;
     s.category = *chosen;
     double sum = 0;
-    for (const DozivCategory& c : categories) {
+    for (const DhikrCategory& c : categories) {
         if (!c.isMain()) continue;
         ++s.mains;
         const double v = raw(progress, c.id);

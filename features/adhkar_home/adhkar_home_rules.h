@@ -20,17 +20,17 @@ inline constexpr quint32 kGold = 0xFFC5A059;
 
 // A plain, case-sensitive substring test of the trimmed query on the
 // Arabic name or the slug; an empty query matches everything.
-bool categoryMatchesQuery(const DozivCategory& category, const QString& query);
-QList<DozivCategory> filteredCategories(const QList<DozivCategory>& categories, const QString& query);
+bool categoryMatchesQuery(const DhikrCategory& category, const QString& query);
+QList<DhikrCategory> filteredCategories(const QList<DhikrCategory>& categories, const QString& query);
 // The comprehensive duas' category when it matches the query.
-std::optional<DozivCategory> visibleComprehensiveCategory(const QList<DozivCategory>& categories,
+std::optional<DhikrCategory> visibleComprehensiveCategory(const QList<DhikrCategory>& categories,
                                                           const QString& query);
 // Neither main nor "dua": the further categories.
-bool isFurther(const DozivCategory& category);
+bool isFurther(const DhikrCategory& category);
 
 FaGlyph categoryGlyph(const QString& iconKey);
 QColor cardAccent(int index);
-QString countNoun(const DozivCategory& category);
+QString countNoun(const DhikrCategory& category);
 // "<n> <noun>" in the user's numerals; empty below one.
 QString countLabel(int itemCount, const QString& noun);
 // The progress of a category, 0 when absent, clamped to 0..1.
@@ -38,13 +38,13 @@ double progressOf(const QHash<qint64, double>& progress, qint64 id);
 
 // The main category the daily card recommends at a clock hour, or none
 // when there are no main categories.
-std::optional<DozivCategory> recommendedCategory(const QList<DozivCategory>& categories,
+std::optional<DhikrCategory> recommendedCategory(const QList<DhikrCategory>& categories,
                                                  const QHash<qint64, double>& progress,
                                                  std::optional<qint64> activeCategoryId, int hour);
 
 // What the daily card shows for a recommendation.
-struct DailyDozivSummary {
-    DozivCategory category;
+struct DailyDhikrSummary {
+    DhikrCategory category;
     double average = 0;
     int completed = 0;
     int mains = 0;
@@ -54,7 +54,7 @@ struct DailyDozivSummary {
     QString pill;        // "تابع" or "ابدأ"
     QString percent;     // the badge: whole percent in the user's numerals
 };
-std::optional<DailyDozivSummary> dailyDozivSummary(const QList<DozivCategory>& categories,
+std::optional<DailyDhikrSummary> dailyDhikrSummary(const QList<DhikrCategory>& categories,
                                                    const QHash<qint64, double>& progress,
                                                    std::optional<qint64> activeCategoryId, int hour);
 QString percentLabel(double value);

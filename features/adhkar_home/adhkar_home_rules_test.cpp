@@ -6,8 +6,8 @@ using namespace adhkar_home;
 
 namespace {
 
-DozivCategory cat(qint64 id, const char* slug, const char* section = "main", const char* name = "فئة") {
-    DozivCategory c;
+DhikrCategory cat(qint64 id, const char* slug, const char* section = "main", const char* name = "فئة") {
+    DhikrCategory c;
     c.id = id;
     c.slug = QString::fromLatin1(slug);
     c.section = QString::fromLatin1(section);
@@ -15,7 +15,7 @@ DozivCategory cat(qint64 id, const char* slug, const char* section = "main", con
     return c;
 }
 
-const QList<DozivCategory> kMains{cat(1, "sabah"), cat(2, "masaa"), cat(3, "sleep"), cat(4, "wakeup"),
+const QList<DhikrCategory> kMains{cat(1, "sabah"), cat(2, "masaa"), cat(3, "sleep"), cat(4, "wakeup"),
                                   cat(5, "food")};
 
 TEST(AdhkarHomeRules, TheDailyCardRecommendsByHourProgressAndTheLastOpenedCategory) {
@@ -38,7 +38,7 @@ TEST(AdhkarHomeRules, TheDailyCardRecommendsByHourProgressAndTheLastOpenedCatego
         {"0.999 counts as done for the hour rule", {{1, 0.999}, {2, 0.2}}, std::nullopt, 9, 2, false},
     };
     for (const Case& c : cases) {
-        const auto s = dailyDozivSummary(kMains, c.progress, c.active, c.hour);
+        const auto s = dailyDhikrSummary(kMains, c.progress, c.active, c.hour);
         ASSERT_TRUE(s) << c.name;
         EXPECT_EQ(s->category.id, c.expected) << c.name;
         EXPECT_EQ(s->resume, c.resume) << c.name;
@@ -48,28 +48,28 @@ TEST(AdhkarHomeRules, TheDailyCardRecommendsByHourProgressAndTheLastOpenedCatego
     }
     // Everything done: the first main category.
     QHash<qint64, double> all;
-    for (const DozivCategory& c : kMains) all.insert(c.id, 1.0);
+    for (const DhikrCategory& c : kMains) all.insert(c.id, 1.0);
     EXPECT_EQ(recommendedCategory(kMains, all, std::nullopt, 22)->id, 1);
     // No morning category counts as a finished morning.
-    const QList<DozivCategory> noMorning{cat(2, "masaa"), cat(3, "sleep")};
+    const QList<DhikrCategory> noMorning{cat(2, "masaa"), cat(3, "sleep")};
     EXPECT_EQ(recommendedCategory(noMorning, {{2, 1.0}}, std::nullopt, 9)->id, 3);
     EXPECT_FALSE(recommendedCategory({cat(9, "x", "hisn")}, {}, std::nullopt, 9));
 }
 
 TEST(AdhkarHomeRules, TheStatusLineCountsCompletedMainsAndTheBadgeIsTheAverage) {
     // Without a settings store the digits are Western.
-    auto s = dailyDozivSummary(kMains, {{1, 1.0}, {3, 1.0}, {4, 0.5}}, std::nullopt, 9);
+    auto s = dailyDhikrSummary(kMains, {{1, 1.0}, {3, 1.0}, {4, 0.5}}, std::nullopt, 9);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->statusLine, QStringLiteral("2 من 5 أوراد مكتملة"));
     EXPECT_DOUBLE_EQ(s->average, 0.5);
     EXPECT_EQ(s->percent, QStringLiteral("50%"));
-    s = dailyDozivSummary(kMains, {}, std::nullopt, 9);
+    s = dailyDhikrSummary(kMains, {}, std::nullopt, 9);
     EXPECT_EQ(s->statusLine, QStringLiteral("ابدأ أول ورد من 5 أوراد"));
     EXPECT_EQ(s->percent, QStringLiteral("0%"));
 }
 
 TEST(AdhkarHomeRules, SearchIsAPlainSubstringOfTheNameOrSlugOfTheTrimmedQuery) {
-    const QList<DozivCategory> all{cat(1, "sabah", "main", "أذكار الصباح"), cat(2, "dua_comprehensive", "dua", "جوامع الدعاء"),
+    const QList<DhikrCategory> all{cat(1, "sabah", "main", "أذكار الصباح"), cat(2, "dua_comprehensive", "dua", "جوامع الدعاء"),
                                    cat(3, "dua_distress", "hisn", "دعاء الكرب"), cat(4, "travel", "hisn", "أذكار السفر")};
     struct Case {
         const char* query;
@@ -88,7 +88,7 @@ TEST(AdhkarHomeRules, SearchIsAPlainSubstringOfTheNameOrSlugOfTheTrimmedQuery) {
     for (const Case& c : cases) {
         const QString q = QString::fromUtf8(c.query);
         QList<qint64> ids;
-        for (const DozivCategory& d : filteredCategories(all, q)) ids << d.id;
+        for (const DhikrCategory& d : filteredCategories(all, q)) ids << d.id;
         EXPECT_EQ(ids, c.ids) << c.query;
         EXPECT_EQ(visibleComprehensiveCategory(all, q).has_value(), c.comprehensive) << c.query;
     }

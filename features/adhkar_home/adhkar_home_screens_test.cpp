@@ -191,7 +191,7 @@ TEST_F(AdhkarHomeScreensTest, TheHeaderLeadsToFavouritesAndTheTasbihByMouseAndKe
     QWidget* actions = screen.headerActions();
     ASSERT_TRUE(actions);
     EXPECT_EQ(actions->toolTip(), QStringLiteral("المحفوظات، المسبّحة"));
-    auto* group = actions->findChild<DozivAdaptiveSegmentedIconActionGroup*>();
+    auto* group = actions->findChild<AdaptiveSegmentedIconActionGroup*>();
     ASSERT_TRUE(group);
     QTest::mouseClick(group, Qt::LeftButton, {}, group->segmentRect(1).center().toPoint());
     EXPECT_EQ(pushed, QStringList{QStringLiteral("/tasbih")});
@@ -245,7 +245,7 @@ TEST_F(AdhkarHomeScreensTest, TheDailyCardFollowsProgressAndOpensItsCategory) {
     AdhkarCategoriesScreen screen(*controller, navigation);
     screen.resize(420, 900);
     screen.show();
-    AdhkarDailyDozivHero* hero = screen.hero();
+    AdhkarDailyDhikrHero* hero = screen.hero();
     ASSERT_TRUE(hero->summary());
     EXPECT_EQ(hero->summary()->category.slug, QStringLiteral("sabah"));
     EXPECT_EQ(hero->summary()->statusLine, QStringLiteral("ابدأ أول ورد من 9 أوراد"));

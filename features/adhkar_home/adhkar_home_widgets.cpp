@@ -156,7 +156,7 @@ void AdhkarTapCard::focusOutEvent(QFocusEvent* e) {
 
 // ----- category card
 
-AdhkarCategoryCard::AdhkarCategoryCard(const DozivCategory& category, double progress, QColor accent,
+AdhkarCategoryCard::AdhkarCategoryCard(const DhikrCategory& category, double progress, QColor accent,
                                        std::function<void()> onTap, QWidget* parent)
     : AdhkarTapCard(std::move(onTap), 18, parent),
       m_category(category),
@@ -197,14 +197,14 @@ void AdhkarCategoryCard::paintEvent(QPaintEvent*) {
 
 // ----- grid
 
-AdhkarCategoryGrid::AdhkarCategoryGrid(QList<DozivCategory> categories, const QHash<qint64, double>& progress,
-                                       int indexOffset, std::function<void(const DozivCategory&)> onOpen,
+AdhkarCategoryGrid::AdhkarCategoryGrid(QList<DhikrCategory> categories, const QHash<qint64, double>& progress,
+                                       int indexOffset, std::function<void(const DhikrCategory&)> onOpen,
                                        QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("adhkarCategoryGrid"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     for (int i = 0; i < categories.size(); ++i) {
-        const DozivCategory c = categories.at(i);
+        const DhikrCategory c = categories.at(i);
         auto* card = new AdhkarCategoryCard(c, progressOf(progress, c.id), cardAccent(i + indexOffset),
                                             [onOpen, c] { onOpen(c); }, this);
         m_cards.push_back(card);
@@ -308,7 +308,7 @@ void AdhkarSearchBar::paintEvent(QPaintEvent* e) {
 
 // ----- comprehensive duas
 
-AdhkarComprehensiveDuaCard::AdhkarComprehensiveDuaCard(const DozivCategory& category, double progress,
+AdhkarComprehensiveDuaCard::AdhkarComprehensiveDuaCard(const DhikrCategory& category, double progress,
                                                        std::function<void()> onTap, QWidget* parent)
     : AdhkarTapCard(std::move(onTap), 20, parent), m_category(category), m_progress(std::clamp(progress, 0.0, 1.0)) {
     setObjectName(QStringLiteral("adhkarComprehensiveCard"));
@@ -371,8 +371,8 @@ void AdhkarMoreCategoriesEntryCard::paintEvent(QPaintEvent*) {
 
 // ----- daily card
 
-AdhkarDailyDozivHero::AdhkarDailyDozivHero(AdhkarController& controller,
-                                           std::function<void(const DozivCategory&)> onOpen, QWidget* parent)
+AdhkarDailyDhikrHero::AdhkarDailyDhikrHero(AdhkarController& controller,
+                                           std::function<void(const DhikrCategory&)> onOpen, QWidget* parent)
     : AdhkarTapCard([this] {
           if (m_summary && m_onOpen) m_onOpen(m_summary->category);
       }, 22, parent),
@@ -411,10 +411,10 @@ AdhkarDailyDozivHero::AdhkarDailyDozivHero(AdhkarController& controller,
     recompute();
 }
 
-AdhkarDailyDozivHero::~AdhkarDailyDozivHero() = default;
+AdhkarDailyDhikrHero::~AdhkarDailyDhikrHero() = default;
 
-void AdhkarDailyDozivHero::recompute() {
-    m_summary = dailyDozivSummary(m_controller.categories.value(), m_controller.categoryProgress.value(),
+void AdhkarDailyDhikrHero::recompute() {
+    m_summary = dailyDhikrSummary(m_controller.categories.value(), m_controller.categoryProgress.value(),
                                   m_controller.activeCategoryId.value(), Clock::get().now().time().hour());
     // Without a main category the card is an empty box.
     setVisible(m_summary.has_value());
@@ -432,7 +432,7 @@ void AdhkarDailyDozivHero::recompute() {
     update();
 }
 
-void AdhkarDailyDozivHero::showEvent(QShowEvent* e) {
+void AdhkarDailyDhikrHero::showEvent(QShowEvent* e) {
     AdhkarTapCard::showEvent(e);
     if (m_entranceStarted) return;
     m_entranceStarted = true;
@@ -440,7 +440,7 @@ void AdhkarDailyDozivHero::showEvent(QShowEvent* e) {
     QTimer::singleShot(0, this, [this] { m_entrance.start(); });
 }
 
-void AdhkarDailyDozivHero::paintEvent(QPaintEvent*) {
+void AdhkarDailyDhikrHero::paintEvent(QPaintEvent*) {
     if (!m_summary) return;
     QPainter p(this);
     const qreal e = m_entranceDone ? 1.0 : QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_entranceValue);
@@ -453,7 +453,7 @@ void AdhkarDailyDozivHero::paintEvent(QPaintEvent*) {
     p.translate(-c);
     const AppTheme& theme = AppTheme::of(this);
     paintCard(p, theme.dark ? alpha(gold(), 0.10) : alpha(gold(), 0.08), alpha(gold(), 0.30));
-    const DailyDozivSummary& sum = *m_summary;
+    const DailyDhikrSummary& sum = *m_summary;
     const QRectF r = QRectF(rect()).adjusted(18, 16, -18, -16);
     // First row: glyph, title, status line, badge.
     const QRectF glyph(r.right() - 24, r.top() + 2, 24, 24);

@@ -51,9 +51,9 @@ class AdhkarCategoryCard : public AdhkarTapCard {
     Q_OBJECT
 
 public:
-    AdhkarCategoryCard(const DozivCategory& category, double progress, QColor accent, std::function<void()> onTap,
+    AdhkarCategoryCard(const DhikrCategory& category, double progress, QColor accent, std::function<void()> onTap,
                        QWidget* parent = nullptr);
-    const DozivCategory& category() const { return m_category; }
+    const DhikrCategory& category() const { return m_category; }
     double progress() const { return m_progress; }
     QColor accent() const { return m_accent; }
     bool complete() const { return m_progress >= 1; }
@@ -65,7 +65,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    DozivCategory m_category;
+    DhikrCategory m_category;
     double m_progress;
     QColor m_accent;
 };
@@ -76,8 +76,8 @@ class AdhkarCategoryGrid : public QWidget {
     Q_OBJECT
 
 public:
-    AdhkarCategoryGrid(QList<DozivCategory> categories, const QHash<qint64, double>& progress, int indexOffset,
-                       std::function<void(const DozivCategory&)> onOpen, QWidget* parent = nullptr);
+    AdhkarCategoryGrid(QList<DhikrCategory> categories, const QHash<qint64, double>& progress, int indexOffset,
+                       std::function<void(const DhikrCategory&)> onOpen, QWidget* parent = nullptr);
     QList<AdhkarCategoryCard*> cards() const { return m_cards; }
     int columns() const { return m_columns; }
     static int columnsFor(int screenWidth) { return screenWidth >= 600 ? 3 : 2; }
@@ -124,7 +124,7 @@ class AdhkarComprehensiveDuaCard : public AdhkarTapCard {
     Q_OBJECT
 
 public:
-    AdhkarComprehensiveDuaCard(const DozivCategory& category, double progress, std::function<void()> onTap,
+    AdhkarComprehensiveDuaCard(const DhikrCategory& category, double progress, std::function<void()> onTap,
                                QWidget* parent = nullptr);
     bool complete() const { return m_progress >= 1; }
     QColor tone() const;
@@ -134,7 +134,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    DozivCategory m_category;
+    DhikrCategory m_category;
     double m_progress;
 };
 
@@ -160,14 +160,14 @@ private:
 // and works the recommendation out again at each change with the clock's
 // hour. It fades, rises and grows into place once, the bar and badge
 // counting up with it; later averages move over 420 ms.
-class AdhkarDailyDozivHero : public AdhkarTapCard {
+class AdhkarDailyDhikrHero : public AdhkarTapCard {
     Q_OBJECT
 
 public:
-    AdhkarDailyDozivHero(AdhkarController& controller, std::function<void(const DozivCategory&)> onOpen,
+    AdhkarDailyDhikrHero(AdhkarController& controller, std::function<void(const DhikrCategory&)> onOpen,
                          QWidget* parent = nullptr);
-    ~AdhkarDailyDozivHero() override;
-    const std::optional<adhkar_home::DailyDozivSummary>& summary() const { return m_summary; }
+    ~AdhkarDailyDhikrHero() override;
+    const std::optional<adhkar_home::DailyDhikrSummary>& summary() const { return m_summary; }
     // The average the bar and badge show at this moment.
     double shownAverage() const { return m_shown; }
     bool entranceDone() const { return m_entranceDone; }
@@ -182,8 +182,8 @@ private:
     void recompute();
 
     AdhkarController& m_controller;
-    std::function<void(const DozivCategory&)> m_onOpen;
-    std::optional<adhkar_home::DailyDozivSummary> m_summary;
+    std::function<void(const DhikrCategory&)> m_onOpen;
+    std::optional<adhkar_home::DailyDhikrSummary> m_summary;
     QVariantAnimation m_entrance;
     QVariantAnimation m_average;
     qreal m_entranceValue = 0;

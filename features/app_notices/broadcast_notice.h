@@ -4,6 +4,7 @@
 #include "features/app_notices/server_notice_models.h"
 #include "features/whats_new/whats_new_gate.h"
 #include "features/whats_new/whats_new_theme.h"
+#include "core/constants/server_app_key.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -37,7 +38,7 @@ public:
     static constexpr int kUpdateWaitChecks = 1800;
 
     struct Config {
-        QString appKey = QStringLiteral("duviz");
+        QString appKey = QLatin1String(kServerAppKey);
         QString platformKey = QStringLiteral("windows");
         std::function<std::optional<QString>()> apiBase;
         std::function<QCoro::Task<QString>()> installedVersion;

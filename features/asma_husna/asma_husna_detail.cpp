@@ -184,7 +184,7 @@ void AsmaHusnaDetailScreen::build() {
     m_previous = new AsmaNavNameButton(false, muted);
     m_previous->setObjectName(QStringLiteral("asmaPrevious"));
     connect(m_previous, &QAbstractButton::clicked, this, [this] { goPrevious(); });
-    auto* share = new DozivAdaptiveIconButton(faSolid(0xF1E0), [this] {
+    auto* share = new AdaptiveIconButton(faSolid(0xF1E0), [this] {
         const auto& names = AsmaHusnaData::names();
         ShareSheet::shareText(this, asmaShareText(names[m_index]), ShareSheet::anchorRect(this));
     }, QStringLiteral("مشاركة"), 17, 40);

@@ -127,7 +127,7 @@ void AsmaHusnaScreen::buildPage() {
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
     auto addAction = [&](FaGlyph glyph, const QString& label, const QString& name, std::function<void()> action) {
-        auto* button = new DozivAdaptiveIconButton(glyph, std::move(action), label, 16, 38);
+        auto* button = new AdaptiveIconButton(glyph, std::move(action), label, 16, 38);
         button->setObjectName(name);
         button->setAccessibleName(label);
         actionRow->addWidget(button);
@@ -158,7 +158,7 @@ void AsmaHusnaScreen::buildPage() {
     auto* tabsRow = new QWidget;
     auto* tabsPad = new QVBoxLayout(tabsRow);
     tabsPad->setContentsMargins(16, 0, 16, 0);
-    DozivAdaptiveSegmentedControl::Options tabs;
+    AdaptiveSegmentedControl::Options tabs;
     tabs.labels = {QStringLiteral("المصدر"), QStringLiteral("عرض الأسماء"), QStringLiteral("في القرآن")};
     tabs.selectedIndex = tabIndex(m_tab);
     tabs.height = 42;
@@ -169,7 +169,7 @@ void AsmaHusnaScreen::buildPage() {
         const Tab chosen = kTabOrder[qBound(0, index, 2)];
         QMetaObject::invokeMethod(this, [this, chosen] { selectTab(chosen); }, Qt::QueuedConnection);
     };
-    auto* tabBar = new DozivAdaptiveSegmentedControl(tabs);
+    auto* tabBar = new AdaptiveSegmentedControl(tabs);
     tabBar->setObjectName(QStringLiteral("asmaTabs"));
     tabsPad->addWidget(tabBar);
     column->addWidget(tabsRow);
@@ -184,7 +184,7 @@ void AsmaHusnaScreen::buildPage() {
         m_search->setStyleSheet(QStringLiteral("background: transparent;"));
         m_search->setFont(studyFont(15, 500));
         m_search->setText(m_query);
-        auto* clear = new DozivAdaptiveIconButton(faSolid(0xF00D), {}, QStringLiteral("مسح"), 12, 28);
+        auto* clear = new AdaptiveIconButton(faSolid(0xF00D), {}, QStringLiteral("مسح"), 12, 28);
         clear->setObjectName(QStringLiteral("asmaSearchClear"));
         clear->setOnPressed([this] { if (m_search) m_search->clear(); });
         clear->setVisible(!m_query.isEmpty());

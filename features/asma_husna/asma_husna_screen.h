@@ -9,8 +9,8 @@
 
 #include <functional>
 
-class DozivAdaptiveIconButton;
-class DozivAdaptiveSegmentedControl;
+class AdaptiveIconButton;
+class AdaptiveSegmentedControl;
 class QLineEdit;
 class QVBoxLayout;
 class SliverScrollPage;

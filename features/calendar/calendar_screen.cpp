@@ -279,13 +279,13 @@ CalendarScreen::CalendarScreen(bool showBack, QWidget* parent)
     column->setSpacing(12);
     buildHeader(showBack);
 
-    DozivAdaptiveSegmentedControl::Options o;
+    AdaptiveSegmentedControl::Options o;
     o.labels = {QStringLiteral("المناسبات"), QStringLiteral("الهجري"), QStringLiteral("الميلادي")};
     o.selectedIndex = m_tab;
     o.selectedFill = kGold;
     o.height = 44;
     o.onChanged = [this](int i) { setTab(i); };
-    m_tabs = new DozivAdaptiveSegmentedControl(o);
+    m_tabs = new AdaptiveSegmentedControl(o);
     m_tabs->setObjectName(QStringLiteral("calendarTabs"));
     m_tabs->setMaximumWidth(420);
     column->addWidget(m_tabs, 0, Qt::AlignHCenter);
@@ -348,12 +348,12 @@ void CalendarScreen::buildHeader(bool showBack) {
     v->addWidget(m_title);
     v->addWidget(m_subtitle);
     h->addWidget(titles, 1);
-    QList<DozivAdaptiveIconButtonGroupItem> items;
+    QList<AdaptiveIconButtonGroupItem> items;
     items.push_back({.glyph = faSolid(0xF053), .systemSymbol = QStringLiteral("chevron.left"),
                      .onPressed = [this] { previous(); }, .label = QStringLiteral("الشهر السابق")});
     items.push_back({.glyph = faSolid(0xF054), .systemSymbol = QStringLiteral("chevron.right"),
                      .onPressed = [this] { next(); }, .label = QStringLiteral("الشهر التالي")});
-    auto* pair = new DozivAdaptiveSegmentedIconActionGroup(items, 96, 42, 16);
+    auto* pair = new AdaptiveSegmentedIconActionGroup(items, 96, 42, 16);
     pair->setObjectName(QStringLiteral("calendarPrevNext"));
     h->addWidget(pair);
     static_cast<QVBoxLayout*>(layout())->addWidget(row);

@@ -10,7 +10,7 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
-class DozivAdaptiveSegmentedControl;
+class AdaptiveSegmentedControl;
 
 // The calendar: the occasions of a Hijri year, the prayer times of a Hijri
 // month and of a Gregorian month, in three tabs, over the registered
@@ -55,7 +55,7 @@ private:
     int m_tab = gregorianTab;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
-    DozivAdaptiveSegmentedControl* m_tabs = nullptr;
+    AdaptiveSegmentedControl* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_pageHosts[3] = {};
     QList<QDate> m_tableFirstDay{QDate(), QDate(), QDate()};

@@ -3,6 +3,7 @@
 #include "core/startup/error_hooks.h"
 #include "features/crash_reporter/crash_queue.h"
 #include "features/crash_reporter/crash_report.h"
+#include "core/constants/server_app_key.h"
 
 #include <QObject>
 #include <QSet>
@@ -54,7 +55,7 @@ struct CrashReporterConfig {
 class CrashReporter : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kApp = "duviz";
+    static constexpr const char* kApp = kServerAppKey;
     static constexpr const char* kPlatform = "windows";
 
     explicit CrashReporter(CrashReporterConfig config);

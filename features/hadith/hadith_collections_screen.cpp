@@ -29,7 +29,7 @@ HadithCollectionsScreen::HadithCollectionsScreen(HadithController& controller, P
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new SliverScrollPage(this);
     outer->addWidget(m_scroll);
-    auto* favourites = new DozivAdaptiveIconButton(
+    auto* favourites = new AdaptiveIconButton(
         faRegular(0xF02E), [this] { if (m_push) m_push(QString::fromLatin1(kFavoritesRoute), {}); },
         QStringLiteral("المحفوظات"), 16, 40, QColor::fromRgba(AppColors::kAccentGold));
     favourites->setObjectName(QStringLiteral("hadithFavoritesButton"));

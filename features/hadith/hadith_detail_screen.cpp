@@ -162,12 +162,12 @@ public:
         m_switch->setObjectName(QStringLiteral("hadithShowMetadata"));
         switchRow->addWidget(m_switch, 0, Qt::AlignVCenter);
         column->addLayout(switchRow);
-        auto* reset = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+        auto* reset = new AdaptiveButton(AdaptiveButton::Options{
             .label = QStringLiteral("إعادة الضبط"), .glyph = faSolid(0xF2EA),
             .onPressed = [this] { update(ReadingSettings{}); }});
         reset->setObjectName(QStringLiteral("hadithSettingsReset"));
         column->addWidget(reset);
-        auto* done = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+        auto* done = new AdaptiveButton(AdaptiveButton::Options{
             .label = QStringLiteral("تم"), .onPressed = [this] {
                 SmoothDraggableSheet::close(this, QVariantList{m_settings.fontScale, m_settings.lineHeightScale,
                                                                m_settings.showMetadata});
@@ -183,12 +183,12 @@ private:
         const AppTheme& theme = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout;
         row->addWidget(centredLabel(name, hadithUiFont(14.5, 600), theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter), 1);
-        auto* less = new DozivAdaptiveIconButton(faSolid(0xF068), [step] { step(-1); }, QStringLiteral("تصغير"), 14, 36);
+        auto* less = new AdaptiveIconButton(faSolid(0xF068), [step] { step(-1); }, QStringLiteral("تصغير"), 14, 36);
         less->setObjectName(id + QStringLiteral("Decrease"));
         auto* value = centredLabel({}, hadithUiFont(14, 700), AppColors::accentInkFor(theme.dark));
         value->setObjectName(id + QStringLiteral("Value"));
         value->setMinimumWidth(64);
-        auto* more = new DozivAdaptiveIconButton(faSolid(0xF067), [step] { step(1); }, QStringLiteral("تكبير"), 14, 36);
+        auto* more = new AdaptiveIconButton(faSolid(0xF067), [step] { step(1); }, QStringLiteral("تكبير"), 14, 36);
         more->setObjectName(id + QStringLiteral("Increase"));
         row->addWidget(less);
         row->addWidget(value);
@@ -240,15 +240,15 @@ HadithDetailScreen::HadithDetailScreen(HadithController& controller, HadithModel
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(6);
-    auto* previous = new DozivAdaptiveIconButton(faSolid(0xF054), [this] { goPrevious(); }, QStringLiteral("السابق"), 16, 42);
+    auto* previous = new AdaptiveIconButton(faSolid(0xF054), [this] { goPrevious(); }, QStringLiteral("السابق"), 16, 42);
     previous->setObjectName(QStringLiteral("hadithPrevious"));
     m_position = new PositionPill;
     m_position->setObjectName(QStringLiteral("hadithPosition"));
     m_position->setAlignment(Qt::AlignCenter);
     m_position->setFont(hadithUiFont(15, 700));
-    auto* next = new DozivAdaptiveIconButton(faSolid(0xF053), [this] { goNext(); }, QStringLiteral("التالي"), 16, 42);
+    auto* next = new AdaptiveIconButton(faSolid(0xF053), [this] { goNext(); }, QStringLiteral("التالي"), 16, 42);
     next->setObjectName(QStringLiteral("hadithNext"));
-    auto* settings = new DozivAdaptiveIconButton(faSolid(0xF031), [this] { openSettings(); },
+    auto* settings = new AdaptiveIconButton(faSolid(0xF031), [this] { openSettings(); },
                                                  QStringLiteral("إعدادات القراءة"), 16, 42, accent());
     settings->setObjectName(QStringLiteral("hadithReadingSettings"));
     row->addWidget(previous);
@@ -292,12 +292,12 @@ void HadithDetailScreen::rebuild() {
     const bool favourite = m_controller.isFavorite(m_hadith.id);
 
     // The header bar, with the save and share group.
-    QList<DozivAdaptiveIconButtonGroupItem> items{
+    QList<AdaptiveIconButtonGroupItem> items{
         {.glyph = kBookmark, .systemSymbol = favourite ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
          .onPressed = [this] { startDetached(m_controller.toggleFavorite(m_hadith)); }, .label = QStringLiteral("حفظ")},
         {.glyph = kShare, .systemSymbol = QStringLiteral("square.and.arrow.up"), .onPressed = [this] { share(); },
          .label = QStringLiteral("مشاركة")}};
-    auto* group = new DozivAdaptiveSegmentedIconActionGroup(items, 96, 40, 17);
+    auto* group = new AdaptiveSegmentedIconActionGroup(items, 96, 40, 17);
     group->setObjectName(QStringLiteral("hadithReaderActions"));
     group->setProperty("favourite", favourite);
     // The bar places its actions by their size hint, which a fixed-size
@@ -355,7 +355,7 @@ void HadithDetailScreen::rebuild() {
     body->setProperty("plainText", m_hadith.textAr);
     cardLayout->addWidget(body);
     auto* tools = new QHBoxLayout;
-    auto* copyButton = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+    auto* copyButton = new AdaptiveButton(AdaptiveButton::Options{
         .label = QStringLiteral("نسخ"), .glyph = kCopy, .onPressed = [this] { copy(); }, .subtle = true,
         .padding = QMargins(12, 7, 12, 7), .fontSize = 13});
     copyButton->setObjectName(QStringLiteral("hadithCopy"));

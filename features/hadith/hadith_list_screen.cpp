@@ -267,7 +267,7 @@ QWidget* searchPill(const QString& hint, QLineEdit** fieldOut, std::function<voi
     field->setFont(hadithUiFont(14.5));
     field->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(field, 1);
-    auto* clear = new DozivAdaptiveIconButton(kClear, [field] { field->clear(); }, QStringLiteral("مسح"), 12, 30);
+    auto* clear = new AdaptiveIconButton(kClear, [field] { field->clear(); }, QStringLiteral("مسح"), 12, 30);
     clear->setObjectName(objectName + QStringLiteral("Clear"));
     clear->setVisible(false);
     row->addWidget(clear);
@@ -459,7 +459,7 @@ HadithListScreen::HadithListScreen(HadithController& controller, QWidget* parent
     m_subtitle->setAlignment(Qt::AlignCenter);
     titleColumn->addWidget(m_title);
     titleColumn->addWidget(m_subtitle);
-    m_index = new DozivAdaptiveIconButton(kList, [this] { openSectionIndex(); }, QStringLiteral("الفهرس"), 16, 40, gold());
+    m_index = new AdaptiveIconButton(kList, [this] { openSectionIndex(); }, QStringLiteral("الفهرس"), 16, 40, gold());
     m_index->setObjectName(QStringLiteral("hadithIndexButton"));
     auto* bar = new GradientSliverAppBar(
         GradientSliverAppBar::Options{.titleView = titles, .actions = {m_index}, .implyLeading = true});

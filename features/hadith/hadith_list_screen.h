@@ -20,7 +20,7 @@ class QLabel;
 class QLineEdit;
 class QStackedLayout;
 class QVariantAnimation;
-class DozivAdaptiveIconButton;
+class AdaptiveIconButton;
 
 // The rows of the list: section headers and hadiths.
 class HadithRowsModel : public QAbstractListModel {
@@ -117,7 +117,7 @@ private:
     bool m_rowsCached = false;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
-    DozivAdaptiveIconButton* m_index = nullptr;
+    AdaptiveIconButton* m_index = nullptr;
     QLineEdit* m_search = nullptr;
     QWidget* m_searchBox = nullptr;
     HadithRowsView* m_view = nullptr;

@@ -226,7 +226,7 @@ QWidget* hadithFace(FaGlyph glyph, const QString& title, const QString& body, co
     column->addWidget(b);
     if (action) {
         column->addSpacing(8);
-        auto* button = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+        auto* button = new AdaptiveButton(AdaptiveButton::Options{
             .label = actionLabel, .glyph = faSolid(0xF2F9), .onPressed = std::move(action), .prominent = true});
         button->setObjectName(QStringLiteral("hadithRetry"));
         column->addWidget(button, 0, Qt::AlignHCenter);

@@ -320,7 +320,7 @@ QWidget* LibraryPacksScreen::packRow(const LibraryPackInfo& pack, bool installed
         text->addWidget(label(detail, uiFont(12.5), AppColors::mutedTextFor(theme.dark), QStringLiteral("libraryPackDetail")));
     row->addLayout(text, 1);
     if (installed) {
-        auto* remove = new DozivAdaptiveIconButton(faSolid(0xF2ED), [this, pack] { startDetached(confirmRemove(pack)); },
+        auto* remove = new AdaptiveIconButton(faSolid(0xF2ED), [this, pack] { startDetached(confirmRemove(pack)); },
                                                    QStringLiteral("حذف"), 16, 36);
         remove->setObjectName(QStringLiteral("libraryPackRemove"));
         remove->setAccessibleName(QStringLiteral("حذف"));
@@ -334,7 +334,7 @@ QWidget* LibraryPacksScreen::packRow(const LibraryPackInfo& pack, bool installed
         connect(stop, &QAbstractButton::clicked, this, [packs, id] { packs->cancel(id); });
         row->addWidget(stop);
     } else {
-        auto* get = new DozivAdaptiveIconButton(faSolid(0xF019), [this, pack] { startDetached(startDownload(pack)); },
+        auto* get = new AdaptiveIconButton(faSolid(0xF019), [this, pack] { startDetached(startDownload(pack)); },
                                                 QStringLiteral("تنزيل"), 16, 36, QColor::fromRgba(AppColors::kAccentGold));
         get->setObjectName(QStringLiteral("libraryPackDownload"));
         get->setAccessibleName(QStringLiteral("تنزيل"));

@@ -1,4 +1,4 @@
-#include "features/prayer_times/duviz_sounded_ledger.h"
+#include "features/prayer_times/adhan_sounded_ledger.h"
 
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
@@ -15,15 +15,15 @@ const QLatin1Char kSeparator('|');
 
 }  // namespace
 
-DuvizSoundedLedger::DuvizSoundedLedger(Preferences* preferences) : m_preferences(preferences) {}
+AdhanSoundedLedger::AdhanSoundedLedger(Preferences* preferences) : m_preferences(preferences) {}
 
-Preferences& DuvizSoundedLedger::store() const { return m_preferences ? *m_preferences : Preferences::instance(); }
+Preferences& AdhanSoundedLedger::store() const { return m_preferences ? *m_preferences : Preferences::instance(); }
 
-QString DuvizSoundedLedger::keyOf(PrayerName prayer, bool firstFajr) {
+QString AdhanSoundedLedger::keyOf(PrayerName prayer, bool firstFajr) {
     return firstFajr ? QStringLiteral("first_fajr") : prayerNameKey(prayer);
 }
 
-void DuvizSoundedLedger::load() const {
+void AdhanSoundedLedger::load() const {
     if (m_loaded) return;
     m_loaded = true;
     std::optional<QStringList> stored;
@@ -45,14 +45,14 @@ void DuvizSoundedLedger::load() const {
     }
 }
 
-bool DuvizSoundedLedger::hasSounded(PrayerName prayer, const QDate& day, bool firstFajr) const {
+bool AdhanSoundedLedger::hasSounded(PrayerName prayer, const QDate& day, bool firstFajr) const {
     load();
     const QString key = keyOf(prayer, firstFajr);
     return std::any_of(m_entries.cbegin(), m_entries.cend(),
                        [&](const Entry& entry) { return entry.prayer == key && entry.day == day; });
 }
 
-void DuvizSoundedLedger::noteSounded(PrayerName prayer, const QDate& day, bool firstFajr, const QDateTime& instant) {
+void AdhanSoundedLedger::noteSounded(PrayerName prayer, const QDate& day, bool firstFajr, const QDateTime& instant) {
     if (hasSounded(prayer, day, firstFajr)) return;
     m_entries.append(Entry{keyOf(prayer, firstFajr), day, instant});
 

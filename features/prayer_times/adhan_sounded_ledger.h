@@ -16,14 +16,14 @@ class Preferences;
 // daylight-saving change can move the instant of the same prayer, and that
 // prayer must not sound again. Kept in the preferences, so that a restart
 // soon after an adhan does not sound it a second time.
-class DuvizSoundedLedger {
+class AdhanSoundedLedger {
 public:
     static inline const QString kPreferenceKey = QStringLiteral("duviz_sounded");
     // Entries of days this much older than the newest one are dropped.
     static constexpr int kKeepDays = 2;
 
     // Without preferences, the process-wide store.
-    explicit DuvizSoundedLedger(Preferences* preferences = nullptr);
+    explicit AdhanSoundedLedger(Preferences* preferences = nullptr);
 
     bool hasSounded(PrayerName prayer, const QDate& day, bool firstFajr) const;
     // Remembers the prayer with the instant it sounded at.

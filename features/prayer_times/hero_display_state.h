@@ -9,11 +9,11 @@
 
 // What the home hero counts: to the adhan, to the iqamah, or the time since
 // the last prayer (the user's toggle).
-enum class HeroCountdownPhase { untilDuviz, untilIqamah, passed };
+enum class HeroCountdownPhase { untilAdhan, untilIqamah, passed };
 
 // Everything the home hero shows, rebuilt on every tick.
 struct HeroDisplayState {
-    HeroCountdownPhase phase = HeroCountdownPhase::untilDuviz;
+    HeroCountdownPhase phase = HeroCountdownPhase::untilAdhan;
     QString headline;
     QString countdown;
     QDateTime spanStart;

@@ -41,7 +41,7 @@ QCoro::Task<bool> PrayerAlertPlanningPass::plannedAlertsIntact() {
 }
 
 QCoro::Task<void> PrayerAlertPlanningPass::run(std::optional<PrayerTimeModel> today,
-                                               std::shared_ptr<InAppDuvizPlan> plan) {
+                                               std::shared_ptr<InAppAdhanPlan> plan) {
     auto* settings = Registry::instance().tryFind<SettingsController>();
     if (!settings) co_return;
     co_await settings->ready();
@@ -50,7 +50,7 @@ QCoro::Task<void> PrayerAlertPlanningPass::run(std::optional<PrayerTimeModel> to
 }
 
 QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings, PrayerTimeModel today,
-                                                std::shared_ptr<InAppDuvizPlan> plan) {
+                                                std::shared_ptr<InAppAdhanPlan> plan) {
     if (!settings->notificationsEnabled.value()) {
         plan->firstFajr = false;
         plan->prayers.clear();
@@ -71,15 +71,15 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
     }
 
     PrayerDaysInput input;
-    for (PrayerName p : kFivePrayerNames) input.atDuviz.insert(p, settings->prayerNotifEnabled(p));
+    for (PrayerName p : kFivePrayerNames) input.atAdhan.insert(p, settings->prayerNotifEnabled(p));
     for (PrayerName slot : kAllPrayerNames) {
-        input.preMinutes.insert(slot, settings->preDuvizMinutesForPrayer(slot));
+        input.preMinutes.insert(slot, settings->preAdhanMinutesForPrayer(slot));
         input.iqamahMinutes.insert(slot, settings->iqamahMinutesForPrayer(slot));
         input.preSounds.insert(slot, settings->preAthanSoundForPrayer(slot));
         input.iqamahSounds.insert(slot, settings->iqamahSoundForPrayer(slot));
     }
-    startDetached(settings->ensureChosenDuvizVoices());
-    for (PrayerName p : kFivePrayerNames) input.duvizSounds.insert(p, settings->playableDuvizSoundForPrayer(p));
+    startDetached(settings->ensureChosenAdhanVoices());
+    for (PrayerName p : kFivePrayerNames) input.adhanSounds.insert(p, settings->playableAdhanSoundForPrayer(p));
 
     // Days step by calendar date, keeping the time of day, so that a
     // daylight-saving change can neither repeat nor skip a date.
@@ -105,13 +105,13 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
     plan->firstFajr = firstFajrOn;
     plan->prayers.clear();
     for (PrayerName p : kFivePrayerNames) {
-        plan->prayers.insert(p, input.atDuviz.value(p) && !(todayAlarmed && alarmPrayers.contains(p)));
+        plan->prayers.insert(p, input.atAdhan.value(p) && !(todayAlarmed && alarmPrayers.contains(p)));
     }
 
     if (city) input.cityLabel = CityDisplayFormatter::primaryLabel(*city);
-    input.muteByButtons = settings->duvizMuteByButtons.value();
+    input.muteByButtons = settings->adhanMuteByButtons.value();
     input.volumePayload =
-        DuvizSounds::duvizVolumePayload(settings->duvizVolumeFollowDevice.value(), settings->duvizVolumePercent.value());
+        AdhanSounds::adhanVolumePayload(settings->adhanVolumeFollowDevice.value(), settings->adhanVolumePercent.value());
     input.alarmPrayers = alarmPrayers;
     if (firstFajrOn && m_sources.firstFajrFor) {
         input.firstFajrFor = [lookup = m_sources.firstFajrFor](const PrayerNotificationDay& day) {
@@ -120,7 +120,7 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
     }
     input.jumuahEnabled = settings->notifJumuah.value();
     input.jumuahIqamahMinutes = settings->iqamahMinutesForJumuah();
-    input.jumuahPreMinutes = settings->preDuvizMinutesForJumuah();
+    input.jumuahPreMinutes = settings->preAdhanMinutesForJumuah();
     input.budget = NotificationService::kDefaultBudget;
     input.sunriseEnabled = settings->notifShurouq.value();
     co_await planReminders(settings, input.days, input.cityLabel);

@@ -46,11 +46,11 @@ public:
                                                                   NotificationService& notifications,
                                                                   std::shared_ptr<ReminderPlanner> reminders = nullptr);
 
-    QCoro::Task<void> run(std::optional<PrayerTimeModel> today, std::shared_ptr<InAppDuvizPlan> plan) override;
+    QCoro::Task<void> run(std::optional<PrayerTimeModel> today, std::shared_ptr<InAppAdhanPlan> plan) override;
     QCoro::Task<bool> plannedAlertsIntact() override;
 
 private:
-    QCoro::Task<void> planDays(SettingsController* settings, PrayerTimeModel today, std::shared_ptr<InAppDuvizPlan> plan);
+    QCoro::Task<void> planDays(SettingsController* settings, PrayerTimeModel today, std::shared_ptr<InAppAdhanPlan> plan);
     QCoro::Task<void> planReminders(SettingsController* settings, QList<PrayerNotificationDay> days,
                                     std::optional<QString> cityLabel);
 

@@ -17,7 +17,7 @@ public:
 class CountingAdhkar : public SettingsNotificationPlanner {
 public:
     QStringList morningTimes;
-    QCoro::Task<void> scheduleAdhkarReminders(QList<DozivReminderSchedule>, bool, QString, bool,
+    QCoro::Task<void> scheduleAdhkarReminders(QList<DhikrReminderSchedule>, bool, QString, bool,
                                               QString morningTime) override {
         morningTimes.append(morningTime);
         co_return;
@@ -85,8 +85,8 @@ TEST_F(PrayerAlertPlanningPassTest, PassPlansFourteenDaysAndTheInAppAdhan) {
     clock.set(at(15, 40));
     c.noteLifecycle(Qt::ApplicationActive);
     tickAt(at(15, 45, 1));
-    ASSERT_EQ(duviz->started.size(), 1);
-    EXPECT_EQ(duviz->started.first().prayer, PrayerName::asr);
+    ASSERT_EQ(adhan->started.size(), 1);
+    EXPECT_EQ(adhan->started.first().prayer, PrayerName::asr);
 }
 
 TEST_F(PrayerAlertPlanningPassTest, SwitchedOffPrayerHasNoAdhanAnywhere) {
@@ -100,7 +100,7 @@ TEST_F(PrayerAlertPlanningPassTest, SwitchedOffPrayerHasNoAdhanAnywhere) {
     clock.set(at(15, 40));
     c.noteLifecycle(Qt::ApplicationActive);
     tickAt(at(15, 45, 1));
-    EXPECT_TRUE(duviz->started.isEmpty());
+    EXPECT_TRUE(adhan->started.isEmpty());
 }
 
 TEST_F(PrayerAlertPlanningPassTest, MasterSwitchOffCancelsEverything) {
@@ -112,7 +112,7 @@ TEST_F(PrayerAlertPlanningPassTest, MasterSwitchOffCancelsEverything) {
     clock.set(at(18, 15));
     c.noteLifecycle(Qt::ApplicationActive);
     tickAt(at(18, 20, 1));
-    EXPECT_TRUE(duviz->started.isEmpty());
+    EXPECT_TRUE(adhan->started.isEmpty());
 }
 
 TEST_F(PrayerAlertPlanningPassTest, FridayDhuhrTakesTheFridaySwitchOnlyInThePlanner) {
@@ -139,8 +139,8 @@ TEST_F(PrayerAlertPlanningPassTest, FridayDhuhrTakesTheFridaySwitchOnlyInThePlan
     clock.set(at(kFriday, 12, 25));
     c.noteLifecycle(Qt::ApplicationActive);
     tickAt(at(kFriday, 12, 30, 1));
-    ASSERT_EQ(duviz->started.size(), 1);
-    EXPECT_EQ(duviz->started.first().prayer, PrayerName::dhuhr);
+    ASSERT_EQ(adhan->started.size(), 1);
+    EXPECT_EQ(adhan->started.first().prayer, PrayerName::dhuhr);
 }
 
 TEST_F(PrayerAlertPlanningPassTest, FirstFajrLookupOnlyWhenSwitchedOn) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-class DuvizTriggerTest : public PrayerTimesFixture {
+class AdhanTriggerTest : public PrayerTimesFixture {
 public:  // the rows of the table drive these
     static QDateTime iso(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
 
@@ -60,20 +60,20 @@ public:  // the rows of the table drive these
     }
 };
 
-TEST_F(DuvizTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
+TEST_F(AdhanTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
     struct Row {
         const char* name;
         const char* zone;
         QString fajr;
         QString isha;
-        std::function<void(DuvizTriggerTest&)> run;
+        std::function<void(AdhanTriggerTest&)> run;
         QStringList heard;
     };
     const QDate tue = kTuesday, wed = kTuesday.addDays(1);
     const QString fajr = QStringLiteral("05:10"), isha = QStringLiteral("19:40");
     const Row rows[] = {
         {"asleep from 23:00 to 05:15 across midnight, fajr at 05:10", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 22, 59));
              t.runTo(at(tue, 23, 0));
              t.sleepTo(at(wed, 5, 15));
@@ -81,28 +81,28 @@ TEST_F(DuvizTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
          },
          {"fajr 2026-03-11T05:10:00+02:00 @05:15:00"}},
         {"asleep past dhuhr and asr: only asr, 5 minutes late", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.sleepTo(at(tue, 15, 50));
              t.runTo(at(tue, 16, 0));
          },
          {"asr 2026-03-10T15:45:00+02:00 @15:50:00"}},
         {"asleep past dhuhr by 11 minutes: nothing", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.sleepTo(at(tue, 12, 41));
              t.runTo(at(tue, 12, 45));
          },
          {}},
         {"woke just before dhuhr", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 9, 0));
              t.sleepTo(at(tue, 12, 29, 50));
              t.runTo(at(tue, 12, 35));
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
         {"dhuhr offset moved 5 minutes later after its adhan", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 31));
              t.setDhuhrOffset(5);
@@ -110,7 +110,7 @@ TEST_F(DuvizTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
         {"dhuhr offset moved 5 minutes earlier after its adhan", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 31));
              t.setDhuhrOffset(-5);
@@ -118,7 +118,7 @@ TEST_F(DuvizTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
         {"dhuhr offset moved later before its adhan", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 20));
              t.setDhuhrOffset(5);
@@ -126,7 +126,7 @@ TEST_F(DuvizTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
          },
          {"dhuhr 2026-03-10T12:35:00+02:00 @12:35:01"}},
         {"zone moved east (to +04:00) after dhuhr's adhan", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 31));
              t.moveZone("Asia/Dubai");
@@ -134,7 +134,7 @@ TEST_F(DuvizTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
         {"zone moved west (to +00:00) after dhuhr's adhan, so 12:30 comes again", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 31));
              t.moveZone("Europe/London");
@@ -142,19 +142,19 @@ TEST_F(DuvizTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
         {"fajr at 02:30 inside the hour that daylight saving repeats", "Europe/Berlin", QStringLiteral("02:30"), isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(iso("2026-10-25T01:50:00+02:00"));
              t.runTo(iso("2026-10-25T02:50:00+01:00"));
          },
          {"fajr 2026-10-25T02:30:00+02:00 @02:30:01"}},
         {"fajr at 02:30 inside the hour that daylight saving skips", "Europe/Berlin", QStringLiteral("02:30"), isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(iso("2026-03-29T01:30:00+01:00"));
              t.runTo(iso("2026-03-29T04:00:00+02:00"));
          },
          {"fajr 2026-03-29T03:30:00+02:00 @03:30:01"}},
         {"restarted half a minute after dhuhr's adhan, then its offset moved later", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 30, 30));
              t.restart();
@@ -163,13 +163,13 @@ TEST_F(DuvizTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
         {"restarted one minute after dhuhr", "Africa/Tripoli", fajr, isha,
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 31));
              t.runTo(at(tue, 12, 45));
          },
          {}},
         {"isha after midnight, open across midnight", "Africa/Tripoli", fajr, QStringLiteral("00:20"),
-         [=](DuvizTriggerTest& t) {
+         [=](AdhanTriggerTest& t) {
              t.open(at(tue, 23, 50));
              t.runTo(at(wed, 0, 40));
          },
@@ -179,27 +179,27 @@ TEST_F(DuvizTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
         SCOPED_TRACE(row.name);
         if (controller) controller->onClose();
         controller.reset();
-        prefs->remove(DuvizSoundedLedger::kPreferenceKey);
-        duviz->started.clear();
-        duviz->heard.clear();
+        prefs->remove(AdhanSoundedLedger::kPreferenceKey);
+        adhan->started.clear();
+        adhan->heard.clear();
         zone.set(row.zone);
         source->asynchronous = true;
         source->everyDay->fajr = row.fajr;
         source->everyDay->isha = row.isha;
         source->everyDay->offsetDhuhr = 0;
         row.run(*this);
-        EXPECT_EQ(duviz->heard, row.heard);
+        EXPECT_EQ(adhan->heard, row.heard);
     }
 }
 
-TEST_F(DuvizTriggerTest, SoundedPrayersAreKeptInThePreferencesAndAWrongTypedRecordIsNoRecord) {
-    prefs->setString(DuvizSoundedLedger::kPreferenceKey, QStringLiteral("not a list"));
-    DuvizSoundedLedger ledger(prefs.get());
+TEST_F(AdhanTriggerTest, SoundedPrayersAreKeptInThePreferencesAndAWrongTypedRecordIsNoRecord) {
+    prefs->setString(AdhanSoundedLedger::kPreferenceKey, QStringLiteral("not a list"));
+    AdhanSoundedLedger ledger(prefs.get());
     EXPECT_FALSE(ledger.hasSounded(PrayerName::dhuhr, kTuesday, false));
     ledger.noteSounded(PrayerName::dhuhr, kTuesday, false, at(12, 30));
     ledger.noteSounded(PrayerName::fajr, kTuesday, true, at(4, 50));
 
-    DuvizSoundedLedger reread(prefs.get());
+    AdhanSoundedLedger reread(prefs.get());
     EXPECT_TRUE(reread.hasSounded(PrayerName::dhuhr, kTuesday, false));
     EXPECT_TRUE(reread.hasSounded(PrayerName::fajr, kTuesday, true));
     EXPECT_FALSE(reread.hasSounded(PrayerName::fajr, kTuesday, false));  // the listed fajr is its own
@@ -207,7 +207,7 @@ TEST_F(DuvizTriggerTest, SoundedPrayersAreKeptInThePreferencesAndAWrongTypedReco
 
     // Only the last days are kept.
     reread.noteSounded(PrayerName::asr, kTuesday.addDays(3), false, at(kTuesday.addDays(3), 15, 45));
-    EXPECT_EQ(prefs->getStringList(DuvizSoundedLedger::kPreferenceKey),
+    EXPECT_EQ(prefs->getStringList(AdhanSoundedLedger::kPreferenceKey),
               QStringList{QStringLiteral("asr|2026-03-13|2026-03-13T15:45:00.000+02:00")});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 #include "core/constants/prayer_name.h"
 #include "core/prayer/city_model.h"
 #include "core/prayer/prayer_time_model.h"
@@ -20,7 +20,7 @@
 
 // Which prayers of today get the in-app adhan, as the last planning pass
 // decided. Empty (nothing plays) until a pass has run.
-struct InAppDuvizPlan {
+struct InAppAdhanPlan {
     QMap<PrayerName, bool> prayers;
     bool firstFajr = false;
 };
@@ -31,26 +31,26 @@ struct InAppDuvizPlan {
 class PrayerPlanningPass {
 public:
     virtual ~PrayerPlanningPass() = default;
-    virtual QCoro::Task<void> run(std::optional<PrayerTimeModel> today, std::shared_ptr<InAppDuvizPlan> plan) = 0;
+    virtual QCoro::Task<void> run(std::optional<PrayerTimeModel> today, std::shared_ptr<InAppAdhanPlan> plan) = 0;
     // Whether the alerts planned last are all still pending with the system.
     virtual QCoro::Task<bool> plannedAlertsIntact() = 0;
 };
 
 // The adhan inside the running application: it shows the banner with its
 // stop action, tells the host, plays, and undoes both when playing ends.
-struct InAppDuvizRequest {
+struct InAppAdhanRequest {
     PrayerName prayer = PrayerName::fajr;
     QDateTime instant;
     QString label;  // the plain Arabic name, or "الفجر الأول"
-    DuvizSoundOption sound;
+    AdhanSoundOption sound;
     bool firstFajr = false;
 };
 
-class InAppDuvizStarter {
+class InAppAdhanStarter {
 public:
-    virtual ~InAppDuvizStarter() = default;
+    virtual ~InAppAdhanStarter() = default;
     // Starts without waiting; failures are the starter's own to report.
-    virtual void startInAppDuviz(const InAppDuvizRequest& request) = 0;
+    virtual void startInAppAdhan(const InAppAdhanRequest& request) = 0;
 };
 
 // Home-screen widgets and a paired watch.

@@ -129,7 +129,7 @@ QCoro::Task<void> PrayerTimesController::loadInitialData() {
         std::optional<CityModel> city = co_await chooseStartCity();
         if (!self) co_return;
         if (city) {
-            CityModel normalized = co_await m_source->normalizeLibyanSelection(*city);
+            CityModel normalized = co_await m_source->normalizeMushafSelection(*city);
             if (!self) co_return;
             if (normalized.id != city->id) {
                 co_await m_source->saveSelectedCity(normalized);
@@ -390,7 +390,7 @@ void PrayerTimesController::updateCountdown() {
             // just passed is it.
             const auto latest = previousPrayerTime.value();
             if (!previousPrayer.value() || !latest || *latest < passedAt)
-                maybePlayForegroundDuviz(passed, passedDay, passedAt, now);
+                maybePlayForegroundAdhan(passed, passedDay, passedAt, now);
         }
         // After a passed prayer the new next one is usually known at once (a
         // sleeping computer may have skipped several); only tomorrow's fajr
@@ -407,7 +407,7 @@ void PrayerTimesController::updateCountdown() {
     // change) can move the next prayer past one that has not sounded yet;
     // after a sleep past several prayers only this last one sounds.
     if (previousPrayer.value() && previousPrayerTime.value())
-        maybePlayForegroundDuviz(previousPrayer.value(), m_previousPrayerDay, *previousPrayerTime.value(), now);
+        maybePlayForegroundAdhan(previousPrayer.value(), m_previousPrayerDay, *previousPrayerTime.value(), now);
     updateHeroDisplay(now);
 }
 
@@ -460,7 +460,7 @@ void PrayerTimesController::updateFirstFajr(const QDateTime& now) {
         const auto first = firstFajrFor(*today, now.date());
         const QDateTime listed = today->timeForPrayer(PrayerName::fajr, now.date());
         if (first && *first < listed && now >= *first && now < listed) {
-            maybePlayForegroundDuviz(PrayerName::fajr, now.date(), *first, now, true);
+            maybePlayForegroundAdhan(PrayerName::fajr, now.date(), *first, now, true);
             progress = double(first->msecsTo(now)) / double(first->msecsTo(listed));
         }
     }
@@ -538,7 +538,7 @@ void PrayerTimesController::updateHeroDisplay(const QDateTime& now) {
 
     const HeroCountdownPhase phase = heroShowsElapsed.value() ? HeroCountdownPhase::passed
                                      : inWindow              ? HeroCountdownPhase::untilIqamah
-                                                             : HeroCountdownPhase::untilDuviz;
+                                                             : HeroCountdownPhase::untilAdhan;
     heroPhase.set(phase);
 
     const QDate today = now.date();
@@ -577,43 +577,43 @@ void PrayerTimesController::updateHeroDisplay(const QDateTime& now) {
 
 bool PrayerTimesController::wasOpenAcross(const QDateTime& instant) const { return !(m_resumedAt > instant); }
 
-std::optional<DuvizSoundOption> PrayerTimesController::inAppDuvizSound(const DuvizSoundOption& sound,
+std::optional<AdhanSoundOption> PrayerTimesController::inAppAdhanSound(const AdhanSoundOption& sound,
                                                                        const QDateTime& instant, PrayerName prayer) {
-    const DuvizSoundOption slot = DuvizSounds::duvizSoundForScheduledSlot(prayer, instant.date(), sound);
+    const AdhanSoundOption slot = AdhanSounds::adhanSoundForScheduledSlot(prayer, instant.date(), sound);
     if (slot.isSilent() || slot.id == QStringLiteral("system_notification")) return std::nullopt;
     if (!slot.assetPath && !slot.filePath) return std::nullopt;
     return slot;
 }
 
-void PrayerTimesController::maybePlayForegroundDuviz(std::optional<PrayerName> prayer, const QDate& day,
+void PrayerTimesController::maybePlayForegroundAdhan(std::optional<PrayerName> prayer, const QDate& day,
                                                      const QDateTime& instant, const QDateTime& now, bool firstFajr) {
     if (!prayer) return;
     const qint64 lateMs = instant.msecsTo(now);
     if (lateMs < 0 || !wasOpenAcross(instant)) return;
-    if (lateMs / 60000 > kMaxDuvizLatenessMinutes) return;
+    if (lateMs / 60000 > kMaxAdhanLatenessMinutes) return;
     if (m_sounded.hasSounded(*prayer, day, firstFajr)) return;
 
     auto* store = settings();
     if (!store) return;
-    std::optional<DuvizSoundOption> sound;
+    std::optional<AdhanSoundOption> sound;
     if (firstFajr) {
         if (m_inAppPlan->firstFajr)
-            sound = inAppDuvizSound(store->playableDuvizSoundForPrayer(PrayerName::fajr), instant, PrayerName::fajr);
+            sound = inAppAdhanSound(store->playableAdhanSoundForPrayer(PrayerName::fajr), instant, PrayerName::fajr);
     } else if (m_inAppPlan->prayers.value(*prayer, false)) {
-        sound = inAppDuvizSound(store->playableDuvizSoundForPrayer(*prayer), instant, *prayer);
+        sound = inAppAdhanSound(store->playableAdhanSoundForPrayer(*prayer), instant, *prayer);
     }
     if (!sound) return;
 
     m_sounded.noteSounded(*prayer, day, firstFajr, instant);
-    auto* starter = Registry::instance().tryFind<InAppDuvizStarter>();
+    auto* starter = Registry::instance().tryFind<InAppAdhanStarter>();
     if (!starter) return;
-    InAppDuvizRequest request;
+    InAppAdhanRequest request;
     request.prayer = *prayer;
     request.instant = instant;
     request.label = firstFajr ? QStringLiteral("الفجر الأول") : prayerArabicName(*prayer);
     request.sound = *sound;
     request.firstFajr = firstFajr;
-    starter->startInAppDuviz(request);
+    starter->startInAppAdhan(request);
 }
 
 void PrayerTimesController::noteLifecycle(Qt::ApplicationState state) {

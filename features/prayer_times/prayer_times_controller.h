@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 #include "core/constants/prayer_name.h"
 #include "core/prayer/city_model.h"
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/settings_collaborators.h"
 #include "platform/base/observable.h"
-#include "features/prayer_times/duviz_sounded_ledger.h"
+#include "features/prayer_times/adhan_sounded_ledger.h"
 #include "features/prayer_times/hero_display_state.h"
 #include "features/prayer_times/prayer_times_collaborators.h"
 #include "features/prayer_times/prayer_times_source.h"
@@ -50,7 +50,7 @@ public:
     static constexpr int kWidgetRefreshMs = 350;
     static constexpr int kAutoCityRecheckSecs = 15 * 60;
     static constexpr int kLocationTimeoutMs = 5000;
-    static constexpr int kMaxDuvizLatenessMinutes = 10;
+    static constexpr int kMaxAdhanLatenessMinutes = 10;
 
     // Without a source, the repository registered in the Registry; without
     // preferences, the process-wide store.
@@ -90,7 +90,7 @@ public:
     Observable<QString> iqamahCountdown;
     Observable<int> hijriCorrection{0};
     Observable<bool> heroShowsElapsed{false};
-    Observable<HeroCountdownPhase> heroPhase{HeroCountdownPhase::untilDuviz};
+    Observable<HeroCountdownPhase> heroPhase{HeroCountdownPhase::untilAdhan};
     Observable<std::optional<HeroDisplayState>> heroDisplay;
     Observable<std::optional<double>> firstFajrProgress;
 
@@ -131,7 +131,7 @@ public:
     // The sound the application plays for the prayer at that instant (the
     // Friday adhan for dhuhr on Fridays), or none when nothing playable is
     // chosen.
-    static std::optional<DuvizSoundOption> inAppDuvizSound(const DuvizSoundOption& sound, const QDateTime& instant,
+    static std::optional<AdhanSoundOption> inAppAdhanSound(const AdhanSoundOption& sound, const QDateTime& instant,
                                                            PrayerName prayer);
     void noteLifecycle(Qt::ApplicationState state);
     // What the application does when it becomes active again.
@@ -186,7 +186,7 @@ private:
     bool isInIqamahWindow(const QDateTime& now) const;
     void updateHeroDisplay(const QDateTime& now);
     // `day` is the calendar date of the day record the prayer belongs to.
-    void maybePlayForegroundDuviz(std::optional<PrayerName> prayer, const QDate& day, const QDateTime& instant,
+    void maybePlayForegroundAdhan(std::optional<PrayerName> prayer, const QDate& day, const QDateTime& instant,
                                   const QDateTime& now, bool firstFajr = false);
     void bindSettings();
     void startPlanningAfterTodayLoad(int generation);
@@ -210,8 +210,8 @@ private:
     bool m_rollingOver = false;
     std::optional<QDateTime> m_lastPlannedAt;
     bool m_lastIqamahWindow = false;
-    std::shared_ptr<InAppDuvizPlan> m_inAppPlan = std::make_shared<InAppDuvizPlan>();
-    DuvizSoundedLedger m_sounded;
+    std::shared_ptr<InAppAdhanPlan> m_inAppPlan = std::make_shared<InAppAdhanPlan>();
+    AdhanSoundedLedger m_sounded;
     // The day records the next and the previous prayer were read from.
     QDate m_nextPrayerDay;
     QDate m_previousPrayerDay;

@@ -64,7 +64,7 @@ TEST_F(PrayerTimesControllerTest, HeroFollowsIqamahWindowShurouqAndFriday) {
     EXPECT_EQ(c.heroPhase.value(), HeroCountdownPhase::passed);
     tickAt(at(12, 50));  // the window closes: the toggle is undone
     EXPECT_FALSE(c.heroShowsElapsed.value());
-    EXPECT_EQ(c.heroPhase.value(), HeroCountdownPhase::untilDuviz);
+    EXPECT_EQ(c.heroPhase.value(), HeroCountdownPhase::untilAdhan);
     EXPECT_EQ(c.iqamahCountdown.value(), QString());
 
     // Between fajr and dhuhr, shurouq ends fajr's leg and starts the next one.
@@ -135,7 +135,7 @@ TEST_F(PrayerTimesControllerTest, SleepOfThreeHoursPlaysNoStaleAdhanAndShowsTheN
     EXPECT_EQ(c.nextPrayer.value(), PrayerName::dhuhr);
 
     tickAt(at(13, 0));  // the computer slept from 10:00 to 13:00
-    EXPECT_TRUE(duviz->started.isEmpty());
+    EXPECT_TRUE(adhan->started.isEmpty());
     EXPECT_EQ(c.nextPrayer.value(), PrayerName::asr);
     EXPECT_EQ(c.previousPrayer.value(), PrayerName::dhuhr);
     EXPECT_EQ(c.countdown.value(), QStringLiteral("2:45:00"));
@@ -159,19 +159,19 @@ TEST_F(PrayerTimesControllerTest, AdhanPlaysOnlyWithinTenMinutesAndWhenOpenAcros
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        duviz->started.clear();
-        prefs->remove(DuvizSoundedLedger::kPreferenceKey);  // each case is a fresh day of its own
+        adhan->started.clear();
+        prefs->remove(AdhanSoundedLedger::kPreferenceKey);  // each case is a fresh day of its own
         clock.set(at(8, 0));
         controller.reset();
         auto& c = start();
         clock.set(QDateTime(kTuesday, k.resumed));
         c.noteLifecycle(Qt::ApplicationActive);
         tickAt(QDateTime(kTuesday, k.wake));
-        ASSERT_EQ(duviz->started.size(), k.plays ? 1 : 0);
+        ASSERT_EQ(adhan->started.size(), k.plays ? 1 : 0);
         if (k.plays) {
-            EXPECT_EQ(duviz->started[0].label, QStringLiteral("الظهر"));
-            EXPECT_EQ(duviz->started[0].instant, at(12, 30));
-            EXPECT_TRUE(duviz->started[0].sound.assetPath || duviz->started[0].sound.filePath);
+            EXPECT_EQ(adhan->started[0].label, QStringLiteral("الظهر"));
+            EXPECT_EQ(adhan->started[0].instant, at(12, 30));
+            EXPECT_TRUE(adhan->started[0].sound.assetPath || adhan->started[0].sound.filePath);
         }
     }
 }
@@ -182,8 +182,8 @@ TEST_F(PrayerTimesControllerTest, AdhanStartsOncePerInstantAlsoWhileTomorrowsFaj
     auto& c = start();
 
     for (int s = 1; s <= 5; ++s) tickAt(at(19, 40, s));  // tomorrow's fajr has not arrived
-    ASSERT_EQ(duviz->started.size(), 1);
-    EXPECT_EQ(duviz->started[0].prayer, PrayerName::isha);
+    ASSERT_EQ(adhan->started.size(), 1);
+    EXPECT_EQ(adhan->started[0].prayer, PrayerName::isha);
     EXPECT_EQ(c.nextPrayer.value(), PrayerName::isha);
     EXPECT_EQ(source->dayRequests.count(kTuesday.addDays(1)), 1);  // read once, not on every tick
 
@@ -192,7 +192,7 @@ TEST_F(PrayerTimesControllerTest, AdhanStartsOncePerInstantAlsoWhileTomorrowsFaj
     tickAt(at(19, 40, 6));
     EXPECT_EQ(c.nextPrayer.value(), PrayerName::fajr);
     EXPECT_EQ(c.countdown.value(), QStringLiteral("9:29:54"));
-    EXPECT_EQ(duviz->started.size(), 1);
+    EXPECT_EQ(adhan->started.size(), 1);
 }
 
 TEST_F(PrayerTimesControllerTest, AdhanFollowsTheLastPlanningPass) {
@@ -200,7 +200,7 @@ TEST_F(PrayerTimesControllerTest, AdhanFollowsTheLastPlanningPass) {
     clock.set(at(12, 0));
     start();
     tickAt(at(12, 30, 1));
-    EXPECT_TRUE(duviz->started.isEmpty());
+    EXPECT_TRUE(adhan->started.isEmpty());
 
     // First fajr: its own adhan at its instant, then the listed fajr's.
     pass->enableAll = true;
@@ -211,15 +211,15 @@ TEST_F(PrayerTimesControllerTest, AdhanFollowsTheLastPlanningPass) {
     const QDate wednesday = kTuesday.addDays(1);
     tickAt(QDateTime(wednesday, QTime(4, 40)));
     tickAt(QDateTime(wednesday, QTime(4, 50, 1)));
-    ASSERT_EQ(duviz->started.size(), 1);
-    EXPECT_EQ(duviz->started[0].label, QStringLiteral("الفجر الأول"));
-    EXPECT_TRUE(duviz->started[0].firstFajr);
+    ASSERT_EQ(adhan->started.size(), 1);
+    EXPECT_EQ(adhan->started[0].label, QStringLiteral("الفجر الأول"));
+    EXPECT_TRUE(adhan->started[0].firstFajr);
     tickAt(QDateTime(wednesday, QTime(5, 0, 1)));
     ASSERT_TRUE(controller->firstFajrProgress.value());
     EXPECT_NEAR(*controller->firstFajrProgress.value(), 0.5, 0.001);
     tickAt(QDateTime(wednesday, QTime(5, 10, 1)));
-    ASSERT_EQ(duviz->started.size(), 2);
-    EXPECT_EQ(duviz->started[1].label, QStringLiteral("الفجر"));
+    ASSERT_EQ(adhan->started.size(), 2);
+    EXPECT_EQ(adhan->started[1].label, QStringLiteral("الفجر"));
     EXPECT_FALSE(controller->firstFajrProgress.value());
 }
 

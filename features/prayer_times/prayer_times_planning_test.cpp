@@ -81,7 +81,7 @@ TEST_F(PrayerTimesPlanningTest, FailingPassIsLoggedAndTheLoopStillEnds) {
     clock.set(at(15, 40));
     c.noteLifecycle(Qt::ApplicationActive);
     tickAt(at(15, 45, 1));
-    EXPECT_EQ(duviz->started.size(), 1);
+    EXPECT_EQ(adhan->started.size(), 1);
 }
 
 TEST_F(PrayerTimesPlanningTest, CloseCompletesAPendingRequest) {

@@ -48,6 +48,6 @@ QCoro::Task<std::optional<CityModel>> RepositoryPrayerTimesSource::findNearestCi
                                         std::move(excludeCountryCode));
 }
 
-QCoro::Task<CityModel> RepositoryPrayerTimesSource::normalizeLibyanSelection(CityModel city) {
-    return repository().normalizeLibyanSelection(std::move(city));
+QCoro::Task<CityModel> RepositoryPrayerTimesSource::normalizeMushafSelection(CityModel city) {
+    return repository().normalizeMushafSelection(std::move(city));
 }

@@ -76,7 +76,7 @@ QiblaModeToggle::QiblaModeToggle(bool mapMode, std::function<void(bool)> onModeC
     setObjectName(QStringLiteral("qiblaModeToggle"));
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(286 + 6, 44 + 6);
-    DozivAdaptiveSegmentedControl::Options options;
+    AdaptiveSegmentedControl::Options options;
     options.labels = {qiblaText("البوصلة", "Compass"), qiblaText("الخريطة", "Map")};
     options.selectedIndex = mapMode ? 1 : 0;
     options.height = 44;
@@ -84,7 +84,7 @@ QiblaModeToggle::QiblaModeToggle(bool mapMode, std::function<void(bool)> onModeC
     options.onChanged = [this](int index) {
         if (m_onModeChanged) m_onModeChanged(index == 1);
     };
-    m_control = new DozivAdaptiveSegmentedControl(std::move(options), this);
+    m_control = new AdaptiveSegmentedControl(std::move(options), this);
     m_control->setGeometry(3, 3, 286, 44);
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 class CompassVisual;
-class DozivAdaptiveSegmentedControl;
+class AdaptiveSegmentedControl;
 class GoldSpinner;
 class GlassBackButton;
 class QLabel;
@@ -41,7 +41,7 @@ class QiblaModeToggle : public QWidget {
 public:
     QiblaModeToggle(bool mapMode, std::function<void(bool)> onModeChanged, QWidget* parent = nullptr);
     void setMapMode(bool mapMode, bool lightOnDark);
-    DozivAdaptiveSegmentedControl* control() const { return m_control; }
+    AdaptiveSegmentedControl* control() const { return m_control; }
 
 protected:
     void keyPressEvent(QKeyEvent*) override;
@@ -52,7 +52,7 @@ protected:
 private:
     bool m_mapMode;
     std::function<void(bool)> m_onModeChanged;
-    DozivAdaptiveSegmentedControl* m_control;
+    AdaptiveSegmentedControl* m_control;
 };
 
 // The qibla screen of the "/qibla" route: the bearing to the Kaaba from the

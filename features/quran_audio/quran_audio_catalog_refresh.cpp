@@ -2,7 +2,7 @@
 
 #include "features/quran_audio/quran_audio_catalog_client.h"
 #include "features/quran_audio/quran_audio_exception.h"
-#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "platform/http/url_join.h"
 #include "platform/prefs/preferences.h"

@@ -1,4 +1,4 @@
-#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/server_word_timing_repository.h"
 
 #include "core/startup/detached_task.h"
 #include "features/quran_audio/json_text.h"
@@ -8,6 +8,7 @@
 #include "platform/http/http_client.h"
 #include "platform/http/url_join.h"
 #include "platform/prefs/preferences.h"
+#include "core/constants/server_paths.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -60,11 +61,11 @@ QJsonObject WordTiming::toJson() const {
             {QStringLiteral("end_ms"), endMs()}};
 }
 
-int NemoSurahAlignment::wordIndexAt(std::chrono::microseconds position) const {
+int SurahWordAlignment::wordIndexAt(std::chrono::microseconds position) const {
     return indexSoundingAt(words, position);
 }
 
-NemoSurahAlignment parseNemoAlignment(const QJsonObject& json) {
+SurahWordAlignment parseSurahWordAlignment(const QJsonObject& json) {
     for (const char* member : {"surah", "detected_surah"}) {
         const QJsonValue value = json.value(QLatin1String(member));
         if (value.isUndefined() || value.isNull()) continue;
@@ -119,11 +120,11 @@ NemoSurahAlignment parseNemoAlignment(const QJsonObject& json) {
     return {spans.values(), words};
 }
 
-std::optional<NemoSurahAlignment> parseNemoAlignmentText(const QByteArray& text) {
+std::optional<SurahWordAlignment> parseSurahWordAlignmentText(const QByteArray& text) {
     try {
         const QJsonDocument doc = QJsonDocument::fromJson(text);
         if (!doc.isObject()) return std::nullopt;
-        NemoSurahAlignment alignment = parseNemoAlignment(doc.object());
+        SurahWordAlignment alignment = parseSurahWordAlignment(doc.object());
         if (alignment.words.isEmpty()) return std::nullopt;
         return alignment;
     } catch (const std::exception&) {
@@ -194,20 +195,20 @@ std::optional<QUrl> preferredWordTimingBase() {
     }
     const std::optional<QUrl> server = recitationServerBase(host.value_or(QString()));
     if (!server) return std::nullopt;
-    return joinUrl(*server, QStringLiteral("/timing-data-nemo"));
+    return joinUrl(*server, QLatin1String(server_paths::kServerWordTimings));
 }
 
-NemoWordTimingRepository::NemoWordTimingRepository(std::shared_ptr<QuranAudioSourceProvider> provider, ServerUrlLookup base)
+ServerWordTimingRepository::ServerWordTimingRepository(std::shared_ptr<QuranAudioSourceProvider> provider, ServerUrlLookup base)
     : m_provider(std::move(provider)), m_base(base ? std::move(base) : ServerUrlLookup(&preferredWordTimingBase)) {}
 
-QCoro::Task<std::optional<NemoSurahAlignment>> NemoWordTimingRepository::getAlignment(QString reciterId, int surah) {
+QCoro::Task<std::optional<SurahWordAlignment>> ServerWordTimingRepository::getAlignment(QString reciterId, int surah) {
     const std::optional<Recitation> recitation = m_provider->recitationOrNull(reciterId);
     if (!recitation || !recitation->wordTimingSlug || !hasWordTimingFor(*recitation->wordTimingSlug, surah))
         co_return std::nullopt;
     const QString slug = *recitation->wordTimingSlug;
     const QString key = reciterId + QLatin1Char(':') + QString::number(surah);
     const auto running = m_loads.get(key, [this, reciterId, slug, surah] { return load(reciterId, slug, surah); });
-    std::optional<NemoSurahAlignment> answer;
+    std::optional<SurahWordAlignment> answer;
     try {
         answer = co_await running.future;
     } catch (const std::exception&) {
@@ -216,13 +217,13 @@ QCoro::Task<std::optional<NemoSurahAlignment>> NemoWordTimingRepository::getAlig
     co_return answer;
 }
 
-QCoro::Task<std::optional<NemoSurahAlignment>> NemoWordTimingRepository::load(QString reciterId, QString slug, int surah) {
+QCoro::Task<std::optional<SurahWordAlignment>> ServerWordTimingRepository::load(QString reciterId, QString slug, int surah) {
     try {
         const std::optional<QString> path = co_await m_provider->getLocalWordTimingPath(reciterId, surah);
         if (path) {
             QFile file(*path);
             if (file.open(QIODevice::ReadOnly)) {
-                std::optional<NemoSurahAlignment> local = parseNemoAlignmentText(file.readAll());
+                std::optional<SurahWordAlignment> local = parseSurahWordAlignmentText(file.readAll());
                 if (local) co_return local;
             }
         }
@@ -243,7 +244,7 @@ QCoro::Task<std::optional<NemoSurahAlignment>> NemoWordTimingRepository::load(QS
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
-    std::optional<NemoSurahAlignment> alignment = parseNemoAlignmentText(body);
+    std::optional<SurahWordAlignment> alignment = parseSurahWordAlignmentText(body);
     if (!alignment) co_return std::nullopt;
     // Kept beside the audio for the next time; a failed save costs only a
     // fetch then.
@@ -252,13 +253,13 @@ QCoro::Task<std::optional<NemoSurahAlignment>> NemoWordTimingRepository::load(QS
     co_return alignment;
 }
 
-QCoro::Task<std::optional<SurahAyahTimings>> NemoWordTimingRepository::getSurahTimings(QString reciterId, int surah) {
-    const std::optional<NemoSurahAlignment> alignment = co_await getAlignment(reciterId, surah);
+QCoro::Task<std::optional<SurahAyahTimings>> ServerWordTimingRepository::getSurahTimings(QString reciterId, int surah) {
+    const std::optional<SurahWordAlignment> alignment = co_await getAlignment(reciterId, surah);
     if (!alignment || alignment->words.isEmpty()) co_return std::nullopt;
     co_return SurahAyahTimings{reciterId, surah, alignment->ayahs};
 }
 
-QCoro::Task<std::optional<AyahTiming>> NemoWordTimingRepository::getAyahTiming(QString reciterId, int surah, int ayah) {
+QCoro::Task<std::optional<AyahTiming>> ServerWordTimingRepository::getAyahTiming(QString reciterId, int surah, int ayah) {
     const std::optional<SurahAyahTimings> timings = co_await getSurahTimings(reciterId, surah);
     if (!timings) co_return std::nullopt;
     co_return timings->timingForAyah(ayah);

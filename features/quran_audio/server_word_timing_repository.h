@@ -31,7 +31,7 @@ struct WordTiming {
 
 // A surah's words sorted by start (then position), and each ayah's span
 // from its first word's start to its last word's end, by ayah.
-struct NemoSurahAlignment {
+struct SurahWordAlignment {
     QList<AyahTiming> ayahs;
     QList<WordTiming> words;
 
@@ -43,9 +43,9 @@ struct NemoSurahAlignment {
 // Reads an alignment file; throws AppError when a "surah",
 // "detected_surah" or "time_from" is not a number or a "word" is not text.
 // Words and segments that break any other rule are skipped.
-NemoSurahAlignment parseNemoAlignment(const QJsonObject& json);
+SurahWordAlignment parseSurahWordAlignment(const QJsonObject& json);
 // The text of an alignment file, when it is one with at least one word.
-std::optional<NemoSurahAlignment> parseNemoAlignmentText(const QByteArray& text);
+std::optional<SurahWordAlignment> parseSurahWordAlignmentText(const QByteArray& text);
 
 // Which surahs a word-timing slug has on the server: the built-in table,
 // widened (never narrowed) by what the server's index says (kept with the
@@ -59,22 +59,22 @@ QCoro::Task<int> loadServerWordTimingIndex(ServerUrlLookup timingBase = {});
 // Word timings per recitation and surah: the file beside the downloaded
 // audio, else the word-timing server (whose answer is then kept beside the
 // audio). It also answers ayah timings, as spans of the words.
-class NemoWordTimingRepository : public QuranAudioMetadataRepository {
+class ServerWordTimingRepository : public QuranAudioMetadataRepository {
 public:
     // `base`: the word-timing server's "/timing-data-nemo" folder.
-    NemoWordTimingRepository(std::shared_ptr<QuranAudioSourceProvider> provider, ServerUrlLookup base = {});
+    ServerWordTimingRepository(std::shared_ptr<QuranAudioSourceProvider> provider, ServerUrlLookup base = {});
 
-    QCoro::Task<std::optional<NemoSurahAlignment>> getAlignment(QString reciterId, int surah);
+    QCoro::Task<std::optional<SurahWordAlignment>> getAlignment(QString reciterId, int surah);
     QCoro::Task<std::optional<SurahAyahTimings>> getSurahTimings(QString reciterId, int surah) override;
     QCoro::Task<std::optional<AyahTiming>> getAyahTiming(QString reciterId, int surah, int ayah) override;
     void clearAlignments() { m_loads.clear(); }
 
 private:
-    QCoro::Task<std::optional<NemoSurahAlignment>> load(QString reciterId, QString slug, int surah);
+    QCoro::Task<std::optional<SurahWordAlignment>> load(QString reciterId, QString slug, int surah);
 
     std::shared_ptr<QuranAudioSourceProvider> m_provider;
     ServerUrlLookup m_base;
-    KeyedLoads<std::optional<NemoSurahAlignment>> m_loads;
+    KeyedLoads<std::optional<SurahWordAlignment>> m_loads;
 };
 
 // Preference naming the word-timing server's host.

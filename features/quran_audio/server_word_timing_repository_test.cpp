@@ -1,4 +1,4 @@
-#include "features/quran_audio/nemo_word_timing_repository.h"
+#include "features/quran_audio/server_word_timing_repository.h"
 
 #include "features/quran_audio/quran_audio_catalog.h"
 #include "testing/await_task.h"
@@ -22,7 +22,7 @@ QByteArray fixture(const char* name) {
 QJsonObject objectOf(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 
 TEST(WordTimingParseTest, KeepsOnlyWellFormedWordsSortedByStartThenPosition) {
-    const NemoSurahAlignment a = parseNemoAlignment(objectOf(fixture("timing_alignment_001.json")));
+    const SurahWordAlignment a = parseSurahWordAlignment(objectOf(fixture("timing_alignment_001.json")));
     QStringList seen;
     for (const WordTiming& w : a.words) seen << QStringLiteral("%1:%2").arg(w.ayah).arg(w.position);
     EXPECT_EQ(seen, (QStringList{"1:1", "1:2", "2:1", "2:2", "2:3"}));
@@ -41,16 +41,16 @@ TEST(WordTimingParseTest, WrongTypesInKeyMembersRejectTheWholeFile) {
     for (const char* bad : {R"({"surah":"1","segments":[]})", R"({"detected_surah":"1","segments":[]})",
                             R"({"segments":[{"time_from":"0","words":[{"location":"1:1:1","start":0,"end":1}]}]})",
                             R"({"segments":[{"time_from":0,"words":[{"location":"1:1:1","start":0,"end":1,"word":5}]}]})"}) {
-        EXPECT_THROW(parseNemoAlignment(objectOf(bad)), AppError) << bad;
-        EXPECT_FALSE(parseNemoAlignmentText(bad)) << bad;
+        EXPECT_THROW(parseSurahWordAlignment(objectOf(bad)), AppError) << bad;
+        EXPECT_FALSE(parseSurahWordAlignmentText(bad)) << bad;
     }
     // "detected_surah" is read only without "surah".
-    EXPECT_NO_THROW(parseNemoAlignment(objectOf(R"({"surah":1,"detected_surah":"x"})")));
-    EXPECT_FALSE(parseNemoAlignmentText(R"({"segments":[{"time_from":0,"words":[{"location":"1:0:1","start":0,"end":1}]}]})"));
+    EXPECT_NO_THROW(parseSurahWordAlignment(objectOf(R"({"surah":1,"detected_surah":"x"})")));
+    EXPECT_FALSE(parseSurahWordAlignmentText(R"({"segments":[{"time_from":0,"words":[{"location":"1:0:1","start":0,"end":1}]}]})"));
 }
 
 TEST(WordTimingParseTest, PositionLookupFindsTheWordSoundingNow) {
-    const NemoSurahAlignment a = parseNemoAlignment(objectOf(fixture("timing_alignment_001.json")));
+    const SurahWordAlignment a = parseSurahWordAlignment(objectOf(fixture("timing_alignment_001.json")));
     const struct {
         qint64 us;
         int index;
@@ -92,7 +92,7 @@ public:
 struct WordWorld {
     LocalHttpServer server;
     std::shared_ptr<WordFileStore> store = std::make_shared<WordFileStore>();
-    NemoWordTimingRepository repository{
+    ServerWordTimingRepository repository{
         std::make_shared<QuranAudioSourceProvider>(store, QList<Recitation>{recitationWithSlug("w1", "slug_w1"),
                                                                             recitationWithSlug("plain", std::nullopt)}),
         [this] { return std::optional<QUrl>(server.url(QStringLiteral("/timing-data-nemo"))); }};
@@ -116,8 +116,8 @@ TEST(WordTimingRepositoryTest, AFetchedAlignmentIsKeptBesideTheAudioAndAnswersAy
     w.store->wordPath = dir.write(QStringLiteral("001.words.json"), "{corrupt");
     w.server.on(QStringLiteral("/timing-data-nemo/slug_w1/001.json"), 200, fixture("timing_alignment_001.json"));
     // Two callers at once share one request.
-    testing_support::Running<std::optional<NemoSurahAlignment>> one(w.repository.getAlignment("w1", 1));
-    testing_support::Running<std::optional<NemoSurahAlignment>> two(w.repository.getAlignment("w1", 1));
+    testing_support::Running<std::optional<SurahWordAlignment>> one(w.repository.getAlignment("w1", 1));
+    testing_support::Running<std::optional<SurahWordAlignment>> two(w.repository.getAlignment("w1", 1));
     ASSERT_TRUE(one.wait());
     ASSERT_TRUE(two.wait());
     EXPECT_EQ(w.asked(), 1);

@@ -81,7 +81,7 @@ QString otherNotificationsSummary(bool morningOn, bool eveningOn) {
     return formatNumerals(QString::number(n) + QStringLiteral(" تذكيرات"));
 }
 
-QString dozivRemindersSummary(int enabledCount) {
+QString dhikrRemindersSummary(int enabledCount) {
     if (enabledCount <= 0) return QStringLiteral("متوقفة");
     return formatNumerals(QString::number(enabledCount) + QStringLiteral(" أذكار"));
 }

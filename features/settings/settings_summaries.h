@@ -26,7 +26,7 @@ QString alertCountSummary(const QList<int>& sixPrayerMinutes, int fridayMinutes)
 // "بدون" at 0 or less; otherwise "الظهر ", m and " د".
 QString iqamaTimeSummary(int dhuhrMinutes);
 QString otherNotificationsSummary(bool morningOn, bool eveningOn);
-QString dozivRemindersSummary(int enabledCount);
+QString dhikrRemindersSummary(int enabledCount);
 // Off: "متوقفة"; all five: "مفعّلة"; otherwise n and " من 5".
 QString rawatibSummary(bool enabled, const QList<bool>& five);
 // n and " من " and 7.

@@ -14,7 +14,7 @@ DesktopKeyCommand desktopCommandFor(int key, Qt::KeyboardModifiers modifiers, bo
     if (key == Qt::Key_0) return {DesktopCommand::zoomReset};
     if (key == Qt::Key_B) return {DesktopCommand::toggleSidebar};
     if (key == Qt::Key_Comma) return {DesktopCommand::openSettings};
-    if (key == Qt::Key_Period) return {DesktopCommand::stopDuviz};
+    if (key == Qt::Key_Period) return {DesktopCommand::stopAdhan};
     if (!keypad && key >= Qt::Key_1 && key <= Qt::Key_9) return {DesktopCommand::selectPage, key - Qt::Key_1};
     return {};
 }
@@ -47,7 +47,7 @@ bool WindowsCommandKeys::handleKey(int key, Qt::KeyboardModifiers modifiers, boo
         return true;
     case DesktopCommand::toggleSidebar: call(m_actions.onToggleSidebar); return true;
     case DesktopCommand::openSettings: call(m_actions.onOpenSettings); return true;
-    case DesktopCommand::stopDuviz: call(m_actions.onStopDuviz); return true;
+    case DesktopCommand::stopAdhan: call(m_actions.onStopAdhan); return true;
     case DesktopCommand::selectPage:
         if (c.page >= m_actions.pageCount) return false;
         if (m_actions.onSelectPage) m_actions.onSelectPage(c.page);

@@ -9,7 +9,7 @@
 class QKeyEvent;
 
 // The window-wide Control-key commands of the desktop layout.
-enum class DesktopCommand { none, zoomIn, zoomOut, zoomReset, toggleSidebar, openSettings, stopDuviz, selectPage };
+enum class DesktopCommand { none, zoomIn, zoomOut, zoomReset, toggleSidebar, openSettings, stopAdhan, selectPage };
 
 struct DesktopKeyCommand {
     DesktopCommand command = DesktopCommand::none;
@@ -35,7 +35,7 @@ public:
         std::function<void(int)> onSelectPage;
         std::function<void()> onToggleSidebar;
         std::function<void()> onOpenSettings;
-        std::function<void()> onStopDuviz;
+        std::function<void()> onStopAdhan;
         // The reader's zoom; without a reader (hasReader unset or false)
         // zoom keys pass on to the focused control.
         std::function<bool()> hasReader;

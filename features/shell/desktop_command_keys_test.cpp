@@ -26,7 +26,7 @@ struct Recorder {
         a.onSelectPage = [this](int i) { calls << QStringLiteral("page%1").arg(i); };
         a.onToggleSidebar = [this] { calls << QStringLiteral("sidebar"); };
         a.onOpenSettings = [this] { calls << QStringLiteral("settings"); };
-        a.onStopDuviz = [this] { calls << QStringLiteral("stop"); };
+        a.onStopAdhan = [this] { calls << QStringLiteral("stop"); };
         a.hasReader = [this] { return reader; };
         a.zoomIn = [this] { calls << QStringLiteral("in"); };
         a.zoomOut = [this] { calls << QStringLiteral("out"); };

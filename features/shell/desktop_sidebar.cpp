@@ -1,4 +1,4 @@
-#include "features/shell/mac_sidebar.h"
+#include "features/shell/desktop_sidebar.h"
 
 #include "features/home/screen/home_clock_format.h"
 #include "features/home/screen/home_text.h"
@@ -53,7 +53,7 @@ QFont fontAt(const QWidget* w, int size, int weight) {
 }
 
 void setUpMotion(QVariantAnimation& anim, const QVariant& value) {
-    anim.setDuration(MacSidebarMotion::kDurationMs);
+    anim.setDuration(DesktopSidebarMotion::kDurationMs);
     anim.setEasingCurve(QEasingCurve::OutCubic);
     anim.setStartValue(value);
     anim.setEndValue(value);
@@ -100,26 +100,26 @@ constexpr PrayerName kOrder[] = {PrayerName::fajr, PrayerName::shurouq, PrayerNa
                                  PrayerName::asr,  PrayerName::maghrib, PrayerName::isha};
 
 // Lets assistive tools see a row as a button with its label, selected or not.
-class MacSidebarRowAccessible : public QAccessibleWidget {
+class DesktopSidebarRowAccessible : public QAccessibleWidget {
 public:
-    explicit MacSidebarRowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button, static_cast<MacSidebarRow*>(w)->destination().label) {
+    explicit DesktopSidebarRowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button, static_cast<DesktopSidebarRow*>(w)->destination().label) {
         addControllingSignal(QStringLiteral("destroyed()"));
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.selectable = true;
-        s.selected = static_cast<MacSidebarRow*>(widget())->isSelected();
+        s.selected = static_cast<DesktopSidebarRow*>(widget())->isSelected();
         return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override {
-        if (name == pressAction()) static_cast<MacSidebarRow*>(widget())->tap();
+        if (name == pressAction()) static_cast<DesktopSidebarRow*>(widget())->tap();
     }
 };
 
 QAccessibleInterface* rowAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("MacSidebarRow") && object && object->isWidgetType())
-        return new MacSidebarRowAccessible(static_cast<QWidget*>(object));
+    if (className == QLatin1String("DesktopSidebarRow") && object && object->isWidgetType())
+        return new DesktopSidebarRowAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -289,15 +289,15 @@ protected:
 private:
     void place() {
         if (!m_content) return;
-        const int w = MacSidebar::kExpandedWidth - 1;
+        const int w = DesktopSidebar::kExpandedWidth - 1;
         m_content->setGeometry(width() - w, 0, w, height());
     }
     QPointer<QWidget> m_content;
 };
 
-// ----- MacSidebarRow
+// ----- DesktopSidebarRow
 
-MacSidebarRow::MacSidebarRow(MacSidebarDestination destination, bool selected, bool collapsed, bool dark,
+DesktopSidebarRow::DesktopSidebarRow(DesktopSidebarDestination destination, bool selected, bool collapsed, bool dark,
                              std::function<void()> onTap, int height, QWidget* parent)
     : QWidget(parent),
       m_destination(std::move(destination)),
@@ -324,33 +324,33 @@ MacSidebarRow::MacSidebarRow(MacSidebarDestination destination, bool selected, b
     connect(&m_background, &QVariantAnimation::valueChanged, this, [this] { update(); });
     connect(&m_height, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setFixedHeight(v.toInt()); });
     m_tooltip.setSingleShot(true);
-    m_tooltip.setInterval(MacSidebarMotion::kTooltipDelayMs);
-    connect(&m_tooltip, &QTimer::timeout, this, &MacSidebarRow::showTooltip);
+    m_tooltip.setInterval(DesktopSidebarMotion::kTooltipDelayMs);
+    connect(&m_tooltip, &QTimer::timeout, this, &DesktopSidebarRow::showTooltip);
 }
 
-QColor MacSidebarRow::foreground() const { return m_selected ? kGold : ink(m_dark, 0.82, 0.72); }
+QColor DesktopSidebarRow::foreground() const { return m_selected ? kGold : ink(m_dark, 0.82, 0.72); }
 
-QColor MacSidebarRow::targetBackground() const {
+QColor DesktopSidebarRow::targetBackground() const {
     if (m_selected) return withAlpha(kGold, m_dark ? 0.30 : 0.22);
     if (m_hovered) return ink(m_dark, 0.07, 0.05);
     // No fill: the hover colour faded out, so the fade does not pass through black.
     return ink(m_dark, 0, 0);
 }
 
-qreal MacSidebarRow::contentOpacity() const { return 1.0 - m_collapse.currentValue().toDouble(); }
+qreal DesktopSidebarRow::contentOpacity() const { return 1.0 - m_collapse.currentValue().toDouble(); }
 
-qreal MacSidebarRow::startPadding() const { return 6 + (13.5 - 6) * m_collapse.currentValue().toDouble(); }
+qreal DesktopSidebarRow::startPadding() const { return 6 + (13.5 - 6) * m_collapse.currentValue().toDouble(); }
 
-QColor MacSidebarRow::currentBackground() const { return m_background.currentValue().value<QColor>(); }
+QColor DesktopSidebarRow::currentBackground() const { return m_background.currentValue().value<QColor>(); }
 
-bool MacSidebarRow::isAnimating() const {
+bool DesktopSidebarRow::isAnimating() const {
     return m_collapse.state() == QAbstractAnimation::Running || m_background.state() == QAbstractAnimation::Running ||
            m_height.state() == QAbstractAnimation::Running;
 }
 
-void MacSidebarRow::animateBackground() { animateTo(m_background, targetBackground()); }
+void DesktopSidebarRow::animateBackground() { animateTo(m_background, targetBackground()); }
 
-void MacSidebarRow::setSelected(bool selected) {
+void DesktopSidebarRow::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
     if (m_trailing) m_trailing->update();
@@ -358,7 +358,7 @@ void MacSidebarRow::setSelected(bool selected) {
     update();
 }
 
-void MacSidebarRow::setCollapsed(bool collapsed) {
+void DesktopSidebarRow::setCollapsed(bool collapsed) {
     if (collapsed == m_collapsed) return;
     m_collapsed = collapsed;
     if (!collapsed) {
@@ -370,9 +370,9 @@ void MacSidebarRow::setCollapsed(bool collapsed) {
     animateTo(m_collapse, collapsed ? 1.0 : 0.0);
 }
 
-void MacSidebarRow::setRowHeight(int height) { animateTo(m_height, height); }
+void DesktopSidebarRow::setRowHeight(int height) { animateTo(m_height, height); }
 
-void MacSidebarRow::setLeading(QWidget* leading) {
+void DesktopSidebarRow::setLeading(QWidget* leading) {
     delete m_leading;
     m_leading = leading;
     if (leading) {
@@ -383,7 +383,7 @@ void MacSidebarRow::setLeading(QWidget* leading) {
     placeChildren();
 }
 
-void MacSidebarRow::setTrailing(QWidget* trailing) {
+void DesktopSidebarRow::setTrailing(QWidget* trailing) {
     delete m_trailing;
     m_trailing = trailing;
     m_trailingOpacity = nullptr;
@@ -395,7 +395,7 @@ void MacSidebarRow::setTrailing(QWidget* trailing) {
     placeChildren();
 }
 
-void MacSidebarRow::placeChildren() {
+void DesktopSidebarRow::placeChildren() {
     const qreal right = width() - startPadding();
     if (m_leading) {
         const QSize s = m_leading->sizeHint();
@@ -423,9 +423,9 @@ void MacSidebarRow::placeChildren() {
     }
 }
 
-void MacSidebarRow::resizeEvent(QResizeEvent*) { placeChildren(); }
+void DesktopSidebarRow::resizeEvent(QResizeEvent*) { placeChildren(); }
 
-void MacSidebarRow::paintEvent(QPaintEvent*) {
+void DesktopSidebarRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
@@ -466,21 +466,21 @@ void MacSidebarRow::paintEvent(QPaintEvent*) {
     p.restore();
 }
 
-void MacSidebarRow::setDestination(MacSidebarDestination destination) {
+void DesktopSidebarRow::setDestination(DesktopSidebarDestination destination) {
     m_destination = std::move(destination);
     setAccessibleName(m_destination.label);
     update();
 }
 
-void MacSidebarRow::tap() {
+void DesktopSidebarRow::tap() {
     if (m_onTap) m_onTap();
 }
 
-void MacSidebarRow::mouseReleaseEvent(QMouseEvent* event) {
+void DesktopSidebarRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
 }
 
-void MacSidebarRow::keyPressEvent(QKeyEvent* event) {
+void DesktopSidebarRow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         tap();
         return;
@@ -488,39 +488,39 @@ void MacSidebarRow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void MacSidebarRow::enterEvent(QEnterEvent*) {
+void DesktopSidebarRow::enterEvent(QEnterEvent*) {
     m_hovered = true;
     animateBackground();
     if (m_collapsed) m_tooltip.start();
 }
 
-void MacSidebarRow::leaveEvent(QEvent*) {
+void DesktopSidebarRow::leaveEvent(QEvent*) {
     m_hovered = false;
     m_tooltip.stop();
     if (m_collapsed) QToolTip::hideText();
     animateBackground();
 }
 
-void MacSidebarRow::showTooltip() {
+void DesktopSidebarRow::showTooltip() {
     if (m_collapsed && m_hovered && isVisible())
         QToolTip::showText(mapToGlobal(QPoint(0, height() / 2)), m_destination.label, this);
 }
 
-bool MacSidebarRow::event(QEvent* event) {
+bool DesktopSidebarRow::event(QEvent* event) {
     // The label shows after the row's own 400 ms rest, not the style's delay.
     if (event->type() == QEvent::ToolTip) return true;
     return QWidget::event(event);
 }
 
-// ----- MacSidebarPrayers
+// ----- DesktopSidebarPrayers
 
-struct MacSidebarPrayers::Subscriptions {
+struct DesktopSidebarPrayers::Subscriptions {
     std::vector<Subscription> list;
 };
 
-MacSidebarPrayers::~MacSidebarPrayers() = default;
+DesktopSidebarPrayers::~DesktopSidebarPrayers() = default;
 
-MacSidebarPrayers::MacSidebarPrayers(PrayerTimesController* controller, bool dark, QWidget* parent)
+DesktopSidebarPrayers::DesktopSidebarPrayers(PrayerTimesController* controller, bool dark, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_dark(dark), m_subscriptions(std::make_unique<Subscriptions>()) {
     setLayoutDirection(AppLanguage::uiDirection());
     auto* outer = new QVBoxLayout(this);
@@ -557,12 +557,12 @@ MacSidebarPrayers::MacSidebarPrayers(PrayerTimesController* controller, bool dar
     rebuild();
 }
 
-void MacSidebarPrayers::setSubtitle(std::optional<QString> subtitle) {
+void DesktopSidebarPrayers::setSubtitle(std::optional<QString> subtitle) {
     m_subtitle = std::move(subtitle);
     rebuild();
 }
 
-void MacSidebarPrayers::paintEvent(QPaintEvent*) {
+void DesktopSidebarPrayers::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -570,7 +570,7 @@ void MacSidebarPrayers::paintEvent(QPaintEvent*) {
     p.fillPath(path, ink(m_dark, 0.05, 0.035));
 }
 
-void MacSidebarPrayers::rebuild() {
+void DesktopSidebarPrayers::rebuild() {
     const std::optional<PrayerTimeModel> today = m_controller ? m_controller->todayPrayers.value() : std::nullopt;
     setVisible(today.has_value());
     if (!today) return;
@@ -590,20 +590,20 @@ void MacSidebarPrayers::rebuild() {
         m_rows[i]->set(sidebarPrayerName(kOrder[i]), today->displayTime(kOrder[i], homeUses24HourDial()), next == kOrder[i]);
 }
 
-QString MacSidebarPrayers::countdownText() const {
+QString DesktopSidebarPrayers::countdownText() const {
     return m_next->isVisibleTo(this) ? m_next->headline() + u' ' + m_next->countdown() : QString();
 }
 
-QString MacSidebarPrayers::infoLine() const { return m_info->isVisibleTo(this) ? m_info->text() : QString(); }
+QString DesktopSidebarPrayers::infoLine() const { return m_info->isVisibleTo(this) ? m_info->text() : QString(); }
 
-QStringList MacSidebarPrayers::rowTexts() const {
+QStringList DesktopSidebarPrayers::rowTexts() const {
     QStringList out;
     for (const PrayerRowLine* row : m_rows)
         out << row->name() + u' ' + row->time() + (row->isNext() ? QStringLiteral(" *") : QString());
     return out;
 }
 
-QList<QWidget*> MacSidebarPrayers::rows() const {
+QList<QWidget*> DesktopSidebarPrayers::rows() const {
     QList<QWidget*> out;
     for (PrayerRowLine* row : m_rows) out << row;
     return out;
@@ -640,7 +640,7 @@ void AdhkarProgressMark::paintEvent(QPaintEvent*) {
     }
 }
 
-const QList<MacSidebarDailyAdhkar::Entry>& MacSidebarDailyAdhkar::entries() {
+const QList<DesktopSidebarDailyAdhkar::Entry>& DesktopSidebarDailyAdhkar::entries() {
     static const QList<Entry> list = {
         {"cat_sabah", "cat_sabah", "أذكار الصباح", "Morning adhkar"},
         {"cat_masaa", "cat_masaa", "أذكار المساء", "Evening adhkar"},
@@ -651,13 +651,13 @@ const QList<MacSidebarDailyAdhkar::Entry>& MacSidebarDailyAdhkar::entries() {
     return list;
 }
 
-struct MacSidebarDailyAdhkar::Subscriptions {
+struct DesktopSidebarDailyAdhkar::Subscriptions {
     Subscription loading;
 };
 
-MacSidebarDailyAdhkar::~MacSidebarDailyAdhkar() = default;
+DesktopSidebarDailyAdhkar::~DesktopSidebarDailyAdhkar() = default;
 
-MacSidebarDailyAdhkar::MacSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool dark,
+DesktopSidebarDailyAdhkar::DesktopSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool dark,
                                              std::function<void(const QString&, const QVariantMap&)> pushNamed,
                                              QWidget* parent)
     : QWidget(parent),
@@ -673,7 +673,7 @@ MacSidebarDailyAdhkar::MacSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool d
     for (const Entry& e : entries()) {
         const QString categoryId = QString::fromUtf8(e.categoryId);
         const QString title = homeText(e.title, e.titleEn);
-        auto* row = new MacSidebarRow(
+        auto* row = new DesktopSidebarRow(
             {m_adhkar ? m_adhkar->iconForCategory(QString::fromUtf8(e.key)) : faSolid(0xF518), formatNumerals(title), {}},
             false, false, dark,
             [this, categoryId, title] {
@@ -687,13 +687,13 @@ MacSidebarDailyAdhkar::MacSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool d
         m_column->addWidget(inset(row, 1, this));
     }
     m_refresh.setInterval(kRefreshMs);
-    connect(&m_refresh, &QTimer::timeout, this, &MacSidebarDailyAdhkar::rebuild);
+    connect(&m_refresh, &QTimer::timeout, this, &DesktopSidebarDailyAdhkar::rebuild);
     m_refresh.start();
     if (m_adhkar) m_subscriptions->loading = m_adhkar->isLoading.subscribe([this](bool) { rebuild(); });
     rebuild();
 }
 
-void MacSidebarDailyAdhkar::rebuild() {
+void DesktopSidebarDailyAdhkar::rebuild() {
     const bool shown = m_adhkar && !m_adhkar->isLoading.value();
     setVisible(shown);
     if (!shown) return;
@@ -704,7 +704,7 @@ void MacSidebarDailyAdhkar::rebuild() {
     }
 }
 
-void MacSidebarDailyAdhkar::showEvent(QShowEvent*) {
+void DesktopSidebarDailyAdhkar::showEvent(QShowEvent*) {
     // Back from the category that was opened here: show its progress at once.
     if (!m_awaitingReturn) return;
     m_awaitingReturn = false;
@@ -783,7 +783,7 @@ DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWi
     auto& registry = Registry::instance();
 
     m_controller = registry.tryFind<PrayerTimesController>();
-    m_prayers = new MacSidebarPrayers(m_controller, dark, column);
+    m_prayers = new DesktopSidebarPrayers(m_controller, dark, column);
     layout->addWidget(m_prayers);
     if (m_controller) {
         const auto again = [this](const auto&) { updateSubtitle(); };
@@ -792,13 +792,13 @@ DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWi
         updateSubtitle();
     }
 
-    m_adhkar = new MacSidebarDailyAdhkar(registry.tryFind<DailyAdhkarProgress>(), dark, pushNamed, column);
+    m_adhkar = new DesktopSidebarDailyAdhkar(registry.tryFind<DailyAdhkarProgress>(), dark, pushNamed, column);
     layout->addWidget(m_adhkar);
 
     layout->addWidget(sectionHeader(homeText("أدوات", "Tools"), dark, column));
     for (const Tool& tool : kTools) {
         const QString route = QString::fromLatin1(tool.route);
-        auto* row = new MacSidebarRow({tool.glyph, formatNumerals(homeText(tool.title, tool.titleEn)), {}}, false, false, dark,
+        auto* row = new DesktopSidebarRow({tool.glyph, formatNumerals(homeText(tool.title, tool.titleEn)), {}}, false, false, dark,
                                       [pushNamed, route] {
                                           if (pushNamed) pushNamed(route, {});
                                       },
@@ -819,9 +819,9 @@ void DesktopSidebarBrowser::updateSubtitle() {
         HomeDateInsightCard::weekdayAndHijri(now.date(), hijriOf(now.date(), m_controller->hijriCorrection.value())));
 }
 
-// ----- MacSidebar
+// ----- DesktopSidebar
 
-MacSidebar::MacSidebar(QList<MacSidebarDestination> destinations, int selectedIndex, std::function<void(int)> onSelect,
+DesktopSidebar::DesktopSidebar(QList<DesktopSidebarDestination> destinations, int selectedIndex, std::function<void(int)> onSelect,
                        bool dark, QColor background, bool collapsed, std::function<void()> onToggleCollapsed,
                        std::function<QWidget*()> makeBrowser, QWidget* parent)
     : QWidget(parent),
@@ -839,14 +839,14 @@ MacSidebar::MacSidebar(QList<MacSidebarDestination> destinations, int selectedIn
     column->setContentsMargins(1, 10, 0, 10);
     column->setSpacing(0);
     for (int i = 0; i < destinations.size(); ++i) {
-        auto* row = new MacSidebarRow(destinations[i], i == selectedIndex, collapsed, dark,
+        auto* row = new DesktopSidebarRow(destinations[i], i == selectedIndex, collapsed, dark,
                                       [onSelect, i] { if (onSelect) onSelect(i); }, 38);
         m_rows.append(row);
         column->addWidget(inset(row, 0, this));
     }
     m_slot = new SidebarBrowserSlot(this);
     column->addWidget(m_slot, 1);
-    m_toggle = new MacSidebarRow({}, false, collapsed, dark, std::move(onToggleCollapsed), 38);
+    m_toggle = new DesktopSidebarRow({}, false, collapsed, dark, std::move(onToggleCollapsed), 38);
     updateToggle();
     column->addWidget(inset(m_toggle, 0, this));
     if (!collapsed && m_makeBrowser) {
@@ -855,22 +855,22 @@ MacSidebar::MacSidebar(QList<MacSidebarDestination> destinations, int selectedIn
     }
 }
 
-bool MacSidebar::isAnimating() const { return m_width.state() == QAbstractAnimation::Running; }
+bool DesktopSidebar::isAnimating() const { return m_width.state() == QAbstractAnimation::Running; }
 
-void MacSidebar::updateToggle() {
+void DesktopSidebar::updateToggle() {
     // Both labels stay Arabic whatever the interface language.
-    m_toggle->setDestination(m_collapsed ? MacSidebarDestination{faSolid(0xF100), QStringLiteral("إظهار الأسماء"), {}}
-                                         : MacSidebarDestination{faSolid(0xF101), QStringLiteral("إخفاء الأسماء"), {}});
+    m_toggle->setDestination(m_collapsed ? DesktopSidebarDestination{faSolid(0xF100), QStringLiteral("إظهار الأسماء"), {}}
+                                         : DesktopSidebarDestination{faSolid(0xF101), QStringLiteral("إخفاء الأسماء"), {}});
 }
 
-void MacSidebar::setSelectedIndex(int index) {
+void DesktopSidebar::setSelectedIndex(int index) {
     for (int i = 0; i < m_rows.size(); ++i) m_rows[i]->setSelected(i == index);
 }
 
-void MacSidebar::setCollapsed(bool collapsed) {
+void DesktopSidebar::setCollapsed(bool collapsed) {
     if (collapsed == m_collapsed) return;
     m_collapsed = collapsed;
-    for (MacSidebarRow* row : m_rows) row->setCollapsed(collapsed);
+    for (DesktopSidebarRow* row : m_rows) row->setCollapsed(collapsed);
     m_toggle->setCollapsed(collapsed);
     updateToggle();
     if (collapsed) {
@@ -882,7 +882,7 @@ void MacSidebar::setCollapsed(bool collapsed) {
     animateTo(m_width, targetWidth());
 }
 
-void MacSidebar::paintEvent(QPaintEvent*) {
+void DesktopSidebar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), m_background);
     p.fillRect(QRect(0, 0, 1, height()), ink(m_dark, 0.10, 0.07));

@@ -25,7 +25,7 @@ class PrayerRowLine;
 class SidebarTextLine;
 class SidebarBrowserSlot;
 
-struct MacSidebarDestination {
+struct DesktopSidebarDestination {
     FaGlyph icon;
     QString label;
     std::optional<QString> shortcut;
@@ -33,25 +33,25 @@ struct MacSidebarDestination {
 
 // Size and motion of the sidebar: every change of width, padding, colour
 // and opacity runs over 220 ms, easing out (cubic).
-namespace MacSidebarMotion {
+namespace DesktopSidebarMotion {
 inline constexpr int kDurationMs = 220;
 inline constexpr int kTooltipDelayMs = 400;
-}  // namespace MacSidebarMotion
+}  // namespace DesktopSidebarMotion
 
 // One row of the sidebar: glyph (or a leading widget), label and a trailing
 // widget or shortcut hint, one tap target. The content is laid out at a
 // fixed width from the start edge and clipped, so it does not reflow while
 // the sidebar's width changes.
-class MacSidebarRow : public QWidget {
+class DesktopSidebarRow : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kContentWidth = 284;
 
-    MacSidebarRow(MacSidebarDestination destination, bool selected, bool collapsed, bool dark,
+    DesktopSidebarRow(DesktopSidebarDestination destination, bool selected, bool collapsed, bool dark,
                   std::function<void()> onTap, int height = 38, QWidget* parent = nullptr);
 
-    void setDestination(MacSidebarDestination destination);
+    void setDestination(DesktopSidebarDestination destination);
     void setSelected(bool selected);
     // What a click does (after a selection haptic, which the desktop lacks).
     void tap();
@@ -61,7 +61,7 @@ public:
     void setLeading(QWidget* leading);
     void setTrailing(QWidget* trailing);
 
-    const MacSidebarDestination& destination() const { return m_destination; }
+    const DesktopSidebarDestination& destination() const { return m_destination; }
     bool isSelected() const { return m_selected; }
     bool isCollapsed() const { return m_collapsed; }
     bool isHovered() const { return m_hovered; }
@@ -88,7 +88,7 @@ private:
     void placeChildren();
     void showTooltip();
 
-    MacSidebarDestination m_destination;
+    DesktopSidebarDestination m_destination;
     bool m_selected;
     bool m_collapsed;
     bool m_dark;
@@ -106,12 +106,12 @@ private:
 
 // Today's prayers with the countdown to the next one, following the
 // prayer-times controller; hidden without it or without today's times.
-class MacSidebarPrayers : public QWidget {
+class DesktopSidebarPrayers : public QWidget {
     Q_OBJECT
 
 public:
-    MacSidebarPrayers(PrayerTimesController* controller, bool dark, QWidget* parent = nullptr);
-    ~MacSidebarPrayers() override;
+    DesktopSidebarPrayers(PrayerTimesController* controller, bool dark, QWidget* parent = nullptr);
+    ~DesktopSidebarPrayers() override;
 
     void setSubtitle(std::optional<QString> subtitle);
     // "بقي على <prayer> <countdown>", or empty while the next prayer is unknown.
@@ -164,7 +164,7 @@ private:
 // The daily adhkar of the collections with today's progress. Rebuilt every
 // 20 seconds, and when the page comes back after a category was opened
 // from it.
-class MacSidebarDailyAdhkar : public QWidget {
+class DesktopSidebarDailyAdhkar : public QWidget {
     Q_OBJECT
 
 public:
@@ -177,11 +177,11 @@ public:
     static const QList<Entry>& entries();
     static constexpr int kRefreshMs = 20000;
 
-    MacSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool dark,
+    DesktopSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool dark,
                           std::function<void(const QString&, const QVariantMap&)> pushNamed, QWidget* parent = nullptr);
-    ~MacSidebarDailyAdhkar() override;
+    ~DesktopSidebarDailyAdhkar() override;
 
-    QList<MacSidebarRow*> rows() const { return m_rows; }
+    QList<DesktopSidebarRow*> rows() const { return m_rows; }
     int refreshIntervalMs() const { return m_refresh.interval(); }
     void rebuild();
 
@@ -193,7 +193,7 @@ private:
     bool m_dark;
     std::function<void(const QString&, const QVariantMap&)> m_pushNamed;
     QVBoxLayout* m_column;
-    QList<MacSidebarRow*> m_rows;
+    QList<DesktopSidebarRow*> m_rows;
     QTimer m_refresh;
     bool m_awaitingReturn = false;
     struct Subscriptions;
@@ -227,16 +227,16 @@ public:
     DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWidget* parent = nullptr);
     ~DesktopSidebarBrowser() override;
 
-    MacSidebarPrayers* prayers() const { return m_prayers; }
-    MacSidebarDailyAdhkar* dailyAdhkar() const { return m_adhkar; }
-    QList<MacSidebarRow*> toolRows() const { return m_tools; }
+    DesktopSidebarPrayers* prayers() const { return m_prayers; }
+    DesktopSidebarDailyAdhkar* dailyAdhkar() const { return m_adhkar; }
+    QList<DesktopSidebarRow*> toolRows() const { return m_tools; }
 
 private:
     void updateSubtitle();
 
-    MacSidebarPrayers* m_prayers = nullptr;
-    MacSidebarDailyAdhkar* m_adhkar = nullptr;
-    QList<MacSidebarRow*> m_tools;
+    DesktopSidebarPrayers* m_prayers = nullptr;
+    DesktopSidebarDailyAdhkar* m_adhkar = nullptr;
+    QList<DesktopSidebarRow*> m_tools;
     PrayerTimesController* m_controller = nullptr;
     struct Subscriptions;
     std::unique_ptr<Subscriptions> m_subscriptions;
@@ -244,7 +244,7 @@ private:
 
 // The sidebar along the right edge: the destinations, then (expanded) the
 // browser, then the row that collapses or expands it.
-class MacSidebar : public QWidget {
+class DesktopSidebar : public QWidget {
     Q_OBJECT
 
 public:
@@ -252,7 +252,7 @@ public:
     static constexpr int kExpandedWidth = 320;
 
     // `makeBrowser` builds the browser each time the sidebar expands.
-    MacSidebar(QList<MacSidebarDestination> destinations, int selectedIndex, std::function<void(int)> onSelect,
+    DesktopSidebar(QList<DesktopSidebarDestination> destinations, int selectedIndex, std::function<void(int)> onSelect,
                bool dark, QColor background, bool collapsed, std::function<void()> onToggleCollapsed,
                std::function<QWidget*()> makeBrowser = {}, QWidget* parent = nullptr);
 
@@ -263,8 +263,8 @@ public:
     // The width the sidebar is animating to (or has).
     int targetWidth() const { return m_collapsed ? kCollapsedWidth : kExpandedWidth; }
     bool isAnimating() const;
-    QList<MacSidebarRow*> destinationRows() const { return m_rows; }
-    MacSidebarRow* toggleRow() const { return m_toggle; }
+    QList<DesktopSidebarRow*> destinationRows() const { return m_rows; }
+    DesktopSidebarRow* toggleRow() const { return m_toggle; }
     // The browser, or nullptr while collapsed.
     QWidget* browser() const { return m_browser; }
 
@@ -278,8 +278,8 @@ private:
     QColor m_background;
     bool m_collapsed;
     std::function<QWidget*()> m_makeBrowser;
-    QList<MacSidebarRow*> m_rows;
-    MacSidebarRow* m_toggle = nullptr;
+    QList<DesktopSidebarRow*> m_rows;
+    DesktopSidebarRow* m_toggle = nullptr;
     SidebarBrowserSlot* m_slot = nullptr;
     QPointer<QWidget> m_browser;
     QVariantAnimation m_width;

@@ -47,8 +47,8 @@ QString ShellScreen::pageLabel(int index, bool english) {
     return QString::fromUtf8(english ? kPages[index].english : kPages[index].arabic);
 }
 
-QList<MacSidebarDestination> ShellScreen::destinations(bool english) {
-    QList<MacSidebarDestination> out;
+QList<DesktopSidebarDestination> ShellScreen::destinations(bool english) {
+    QList<DesktopSidebarDestination> out;
     for (int i = 0; i < kPageCount; ++i) {
         // Isolated left to right so the hint reads "Ctrl+1" inside Arabic.
         const QString hint = QChar(0x2066) + QStringLiteral("Ctrl+%1").arg(i + 1) + QChar(0x2069);
@@ -95,8 +95,8 @@ ShellScreen::ShellScreen(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
     actions.onOpenSettings = [this] {
         if (m_hooks.pushNamed) m_hooks.pushNamed(QStringLiteral("/settings"), {});
     };
-    actions.onStopDuviz = [this] {
-        if (m_hooks.stopDuviz) m_hooks.stopDuviz();
+    actions.onStopAdhan = [this] {
+        if (m_hooks.stopAdhan) m_hooks.stopAdhan();
     };
     actions.hasReader = [] { return DesktopReaderCommands::instance().hasReader(); };
     actions.zoomIn = [] { DesktopReaderCommands::instance().zoomIn(); };
@@ -182,7 +182,7 @@ void ShellScreen::updateSidebar() {
 
 void ShellScreen::rebuildSidebar() {
     const AppTheme& theme = AppTheme::of(this);
-    auto* next = new MacSidebar(
+    auto* next = new DesktopSidebar(
         destinations(!AppLanguage::isArabic()), m_index, [this](int i) { applyPageIndex(i); }, theme.dark,
         sidebarBackground(theme), effectiveCollapsed(), [this] { toggleSidebarCollapsed(); },
         [this, dark = theme.dark]() -> QWidget* {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/shell/mac_sidebar.h"
+#include "features/shell/desktop_sidebar.h"
 
 #include <QVariantMap>
 #include <QWidget>
@@ -28,7 +28,7 @@ public:
         std::function<QWidget*(int index, QWidget* parent)> buildPage;
         std::function<void(const QString& route, const QVariantMap& arguments)> pushNamed;
         // Stops the in-app adhan.
-        std::function<void()> stopDuviz;
+        std::function<void()> stopAdhan;
         // Runs once after the first frame: the home-ready notice, what's new,
         // update notices, broadcasts and the feedback prompt.
         std::function<void(QWidget* shell)> afterFirstFrame;
@@ -38,7 +38,7 @@ public:
     ~ShellScreen() override;
 
     static QString pageLabel(int index, bool english);
-    static QList<MacSidebarDestination> destinations(bool english);
+    static QList<DesktopSidebarDestination> destinations(bool english);
 
     int index() const { return m_index; }
     void applyPageIndex(int index);
@@ -47,7 +47,7 @@ public:
     std::optional<bool> sidebarCollapsed() const { return m_sidebarCollapsed; }
     // Stored collapse, or a window narrower than 920.
     bool effectiveCollapsed() const;
-    MacSidebar* sidebar() const { return m_sidebar; }
+    DesktopSidebar* sidebar() const { return m_sidebar; }
     QWidget* page(int index) const;
 
 protected:
@@ -65,7 +65,7 @@ private:
     std::optional<bool> m_sidebarCollapsed;
     QHBoxLayout* m_row = nullptr;
     QStackedWidget* m_pages = nullptr;
-    MacSidebar* m_sidebar = nullptr;
+    DesktopSidebar* m_sidebar = nullptr;
     std::unique_ptr<WindowsCommandKeys> m_commands;
     bool m_dark = false;
     bool m_english = false;  // the language the sidebar was built in

@@ -88,7 +88,7 @@ TEST_F(ShellScreenTest, CollapsesBelowTheWidthWhateverIsStored) {
         if (c.stored) prefs->setBool(ShellScreen::kCollapsedKey, *c.stored);
         auto s = shell(c.width);
         EXPECT_EQ(s->sidebar()->isCollapsed(), c.collapsed) << c.width;
-        EXPECT_EQ(s->sidebar()->width(), c.collapsed ? MacSidebar::kCollapsedWidth : MacSidebar::kExpandedWidth);
+        EXPECT_EQ(s->sidebar()->width(), c.collapsed ? DesktopSidebar::kCollapsedWidth : DesktopSidebar::kExpandedWidth);
         EXPECT_EQ(s->sidebar()->browser() == nullptr, c.collapsed) << c.width;
         EXPECT_EQ(s->sidebar()->toggleRow()->destination().label,
                   c.collapsed ? QStringLiteral("إظهار الأسماء") : QStringLiteral("إخفاء الأسماء"));
@@ -107,8 +107,8 @@ TEST_F(ShellScreenTest, ToggleInANarrowWindowStoresButStaysCollapsedUntilWidened
     EXPECT_FALSE(s->sidebar()->isCollapsed());
     // The width follows over the sidebar's motion, not at once.
     EXPECT_TRUE(s->sidebar()->isAnimating());
-    EXPECT_LT(s->sidebar()->width(), MacSidebar::kExpandedWidth);
-    ASSERT_TRUE(waitUntil([&] { return s->sidebar()->width() == MacSidebar::kExpandedWidth; }));
+    EXPECT_LT(s->sidebar()->width(), DesktopSidebar::kExpandedWidth);
+    ASSERT_TRUE(waitUntil([&] { return s->sidebar()->width() == DesktopSidebar::kExpandedWidth; }));
     // Reopening reads the stored value back.
     s.reset();
     prefs->setBool(ShellScreen::kCollapsedKey, true);
@@ -117,7 +117,7 @@ TEST_F(ShellScreenTest, ToggleInANarrowWindowStoresButStaysCollapsedUntilWidened
 
 TEST_F(ShellScreenTest, PagesSwitchFromKeysRowsAndTheService) {
     int stops = 0;
-    hooks.stopDuviz = [&] { ++stops; };
+    hooks.stopAdhan = [&] { ++stops; };
     auto s = shell(1200);
     auto* field = new QLineEdit(s->page(0));
     field->show();
@@ -191,7 +191,7 @@ TEST_F(ShellScreenTest, SidebarPrayersShowTodaysTimesAndCountdown) {
     auto s = shell(1100);
     auto* browser = qobject_cast<DesktopSidebarBrowser*>(s->sidebar()->browser());
     ASSERT_NE(browser, nullptr);
-    MacSidebarPrayers* prayers = browser->prayers();
+    DesktopSidebarPrayers* prayers = browser->prayers();
     ASSERT_TRUE(prayers->isVisibleTo(s.get()));
     EXPECT_EQ(prayers->countdownText(), QStringLiteral("بقي على العصر 2:45:00"));
     const QString hijri = HomeDateInsightCard::weekdayAndHijri(kTuesday, hijriOf(kTuesday, 0));
@@ -218,7 +218,7 @@ TEST_F(ShellScreenTest, SidebarPrayersShowTodaysTimesAndCountdown) {
 
     // No city and no subtitle: the countdown and the six rows only.
     c.selectedCity.set(std::nullopt);
-    MacSidebarPrayers bare(&c, false);
+    DesktopSidebarPrayers bare(&c, false);
     EXPECT_EQ(bare.infoLine(), QString());
     EXPECT_EQ(bare.rowTexts().size(), 6);
     EXPECT_FALSE(bare.countdownText().isEmpty());
@@ -241,7 +241,7 @@ TEST_F(ShellScreenTest, DailyAdhkarFollowTheCollections) {
     using K = AdhkarProgressMark::Kind;
     const auto kinds = [&] {
         QList<K> out;
-        for (MacSidebarRow* row : section->rows()) out << qobject_cast<AdhkarProgressMark*>(row->trailing())->kind();
+        for (DesktopSidebarRow* row : section->rows()) out << qobject_cast<AdhkarProgressMark*>(row->trailing())->kind();
         return out;
     };
     ASSERT_EQ(section->rows().size(), 5);
@@ -271,7 +271,7 @@ TEST_F(ShellScreenTest, ToolsOpenTheirRoutes) {
     const auto tools = browser->toolRows();
     ASSERT_EQ(tools.size(), 5);
     QStringList titles, routes;
-    for (MacSidebarRow* row : tools) {
+    for (DesktopSidebarRow* row : tools) {
         titles << row->destination().label;
         row->tap();
     }
@@ -288,7 +288,7 @@ TEST_F(ShellScreenTest, ToolsOpenTheirRoutes) {
 // pointer rests, and read as selectable buttons.
 TEST_F(ShellScreenTest, RowsFadeAndShowTheirLabelWhenCollapsed) {
     auto s = shell(1100);
-    MacSidebarRow* quran = s->sidebar()->destinationRows()[1];
+    DesktopSidebarRow* quran = s->sidebar()->destinationRows()[1];
     EXPECT_DOUBLE_EQ(quran->contentOpacity(), 1.0);
     s->toggleSidebarCollapsed();
     EXPECT_TRUE(quran->isAnimating());
@@ -322,7 +322,7 @@ TEST_F(ShellScreenTest, RowsFadeAndShowTheirLabelWhenCollapsed) {
 TEST_F(ShellScreenTest, RightToLeftApplicationStillDrawsRowLabels) {
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     auto s = shell(1100);
-    MacSidebarRow* home = s->sidebar()->destinationRows()[0];
+    DesktopSidebarRow* home = s->sidebar()->destinationRows()[0];
     const QImage row = home->grab().toImage();
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     const qreal right = home->width() - home->startPadding();
@@ -346,7 +346,7 @@ TEST_F(ShellScreenTest, RendersEitherSideOfTheBreakpoint) {
             auto s = shell(width);
             s->resize(width, 1040);  // tall enough to show every section
             s->applyPageIndex(2);
-            QTest::qWait(MacSidebarMotion::kDurationMs + 30);
+            QTest::qWait(DesktopSidebarMotion::kDurationMs + 30);
             auto* browser = qobject_cast<DesktopSidebarBrowser*>(s->sidebar()->browser());
             EXPECT_EQ(browser == nullptr, width < 920);
             if (browser) {

@@ -7,7 +7,7 @@
 #include "core/widgets/clear_layout.h"
 #include "core/widgets/tap_target.h"
 #include "data/quran/quran_repository.h"
-#include "data/study/divuvaveza_extras_repository.h"
+#include "data/study/study_extras_repository.h"
 #include "features/study_cards/study_card_text.h"
 
 #include <QEvent>
@@ -90,7 +90,7 @@ QCoro::Task<void> TanzilGroupView::read() {
             if (words.contains({place.surah, ayah})) continue;
             const std::optional<VerseModel> verse = co_await quran->getVerse(place.surah, ayah);
             if (!self) co_return;
-            if (verse) words.insert({place.surah, ayah}, DivuvavezaExtrasRepository::spokenWords(verse->textAr));
+            if (verse) words.insert({place.surah, ayah}, StudyExtrasRepository::spokenWords(verse->textAr));
         }
     }
     if (!self || generation != m_readGeneration) co_return;

@@ -159,12 +159,12 @@ QWidget* placeRow(StudySavedScreen* screen, const StudyPlace& place, bool savedS
     if (savedStyle) {
         const bool hasNote = place.note && !place.note->isEmpty();
         const QString noteLabel = hasNote ? QStringLiteral("تعديل الملاحظة") : QStringLiteral("إضافة ملاحظة");
-        auto* noteButton = new DozivAdaptiveIconButton(kPen, [screen, place] { screen->editNote(place); }, noteLabel,
+        auto* noteButton = new AdaptiveIconButton(kPen, [screen, place] { screen->editNote(place); }, noteLabel,
                                                        15, 34, palette.muted);
         noteButton->setObjectName(QStringLiteral("studyNoteButton"));
         noteButton->setAccessibleName(noteLabel);
         line->addWidget(noteButton, 0, Qt::AlignVCenter);
-        auto* remove = new DozivAdaptiveIconButton(kSavedMark, [screen, place] { screen->removePlace(place); },
+        auto* remove = new AdaptiveIconButton(kSavedMark, [screen, place] { screen->removePlace(place); },
                                                    QStringLiteral("إزالة من المحفوظات"), 15, 34, kStudyGold);
         remove->setObjectName(QStringLiteral("studyRemoveButton"));
         remove->setAccessibleName(QStringLiteral("إزالة من المحفوظات"));

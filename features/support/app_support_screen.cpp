@@ -49,7 +49,7 @@ SupportChrome AppSupportScreen::chrome() {
         // Filled buttons keep the chat's own accent-filled form: the shared
         // round button has a neutral fill only.
         if (prominent) return nullptr;
-        auto* button = new DozivAdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44, kGold);
+        auto* button = new AdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44, kGold);
         return button;
     };
     chrome.glass = [](QWidget* child, qreal radius) -> QWidget* { return new LiquidGlassPanel(child, radius); };

@@ -1,6 +1,7 @@
 #include "features/support/support_api.h"
 
 #include "platform/http/file_slice_device.h"
+#include "core/constants/server_app_key.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -134,7 +135,7 @@ QCoro::Task<QJsonObject> SupportApi::send(QByteArray method, QString path, std::
 
 QCoro::Task<SupportApi::Opened> SupportApi::open(OrderedJsonFields meta) {
     const QByteArray body = OrderedJsonObject()
-                                .add(QStringLiteral("app"), QStringLiteral("duviz"))
+                                .add(QStringLiteral("app"), QLatin1String(kServerAppKey))
                                 .addRaw(QStringLiteral("meta"), orderedJsonObject(meta))
                                 .bytes();
     const QJsonObject r = co_await send("POST", QStringLiteral("/v1/support/threads"), body, std::nullopt);

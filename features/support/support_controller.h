@@ -2,6 +2,7 @@
 
 #include "data/support/ordered_json.h"
 #include "data/support/support_records.h"
+#include "core/constants/server_app_key.h"
 
 #include <QHash>
 #include <QObject>
@@ -45,7 +46,7 @@ public:
                       std::function<void()> beforeOpen = {}, Options options = {});
     ~SupportController() override;
 
-    static constexpr const char* kApp = "duviz";
+    static constexpr const char* kApp = kServerAppKey;
 
     QCoro::Task<void> start();
     bool isStarted() const { return m_started; }

@@ -1,7 +1,7 @@
 #include "features/tasbih/tasbih_menus.h"
 
 #include "core/l10n/numerals.h"
-#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
@@ -446,7 +446,7 @@ QCoro::Task<void> showTasbihPhraseSheet(QWidget* context, QString currentPhraseI
     column->addWidget(label(QStringLiteral("اختر الذكر"), tasbihFont(17, 800), palette.sheetTitle(), Qt::AlignCenter));
     column->addSpacing(4);
     SheetRow* current = nullptr;
-    for (const DozivReminderOption& option : dozivReminderOptions()) {
+    for (const DhikrReminderOption& option : dhikrReminderOptions()) {
         const bool selected = option.id == currentPhraseId;
         auto* row = new SheetRow(palette, option.id, tasbihPhraseDisplay(option.id), selected,
                                  [close, onChosen, id = option.id] {

@@ -1,7 +1,7 @@
 #include "features/tasbih/tasbih_texts.h"
 
 #include "core/l10n/numerals.h"
-#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/notifications/reminders/dhikr_reminder_options.h"
 
 #include <QHash>
 
@@ -29,7 +29,7 @@ QString tasbihPhraseDisplay(const QString& phraseId) {
         {QStringLiteral("subhan_allah_wabihamdihi"), QStringLiteral("سُبْحَانَ اللهِ وَبِحَمْدِه")},
     };
     if (const auto it = vowelled.constFind(phraseId); it != vowelled.constEnd()) return *it;
-    for (const DozivReminderOption& option : dozivReminderOptions())
+    for (const DhikrReminderOption& option : dhikrReminderOptions())
         if (option.id == phraseId) return option.label;
     return QStringLiteral("سبحان الله");
 }

@@ -312,7 +312,7 @@ void ZakatScreen::refreshCurrency() {
     clearLayout(m_currencyHost->layout());
     static const QStringList codes{QStringLiteral("LD"), QStringLiteral("USD"), QStringLiteral("SAR")};
     const int index = std::max<qsizetype>(0, codes.indexOf(m_controller.currency.value()));
-    DozivAdaptiveSegmentedControl::Options o;
+    AdaptiveSegmentedControl::Options o;
     for (const QString& c : codes) o.labels.push_back(currencySymbol(c));
     o.selectedIndex = int(index);
     o.height = 42;
@@ -320,7 +320,7 @@ void ZakatScreen::refreshCurrency() {
     o.fontWeight = 800;
     o.unselectedLabelColor = kAccent;
     o.onChanged = [this](int i) { startDetached(m_controller.setCurrency(codes[i])); };
-    auto* control = new DozivAdaptiveSegmentedControl(o);
+    auto* control = new AdaptiveSegmentedControl(o);
     control->setObjectName(QStringLiteral("zakatCurrency"));
     m_currencyHost->layout()->addWidget(control);
     const QString symbol = currencySymbol(m_controller.currency.value());

@@ -2,6 +2,7 @@
 
 #include "platform/base/atomic_file.h"
 #include "platform/compress/compression.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,7 +147,7 @@ QString svg(bool odd) {
 }
 
 QString asset(bool odd) {
-    return QStringLiteral("assets/images/mushaf_libya/full_page/frame_") +
+    return QLatin1String(mushaf_assets::kFullPageFolder) + QStringLiteral("/frame_") +
            (odd ? QStringLiteral("odd") : QStringLiteral("even")) + QStringLiteral(".svg.br");
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/compress/compression.h"
 #include "tools/mushaf_pages/mushaf_setting_checks.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,7 @@
 #include <algorithm>
 
 QString MushafPageSetPaths::page(int page) {
-    return QStringLiteral("assets/images/mushaf_libya/pages_svgz/%1.svgz").arg(page, 3, 10, QChar('0'));
+    return (QLatin1String(mushaf_assets::kPagesFolder) + QStringLiteral("/%1.svgz")).arg(page, 3, 10, QChar('0'));
 }
 
 MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int>& wanted) {

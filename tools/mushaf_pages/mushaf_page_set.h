@@ -2,6 +2,7 @@
 
 #include "tools/mushaf_pages/mushaf_page_files.h"
 #include "tools/mushaf_pages/mushaf_setter.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,9 +14,9 @@
 // Where the program's readers look for each file, under the data folder.
 namespace MushafPageSetPaths {
 QString page(int page);  // "assets/images/mushaf_libya/pages_svgz/007.svgz"
-inline const char* regions = "assets/data/mushaf_libya_ayah_regions.json.gz";
-inline const char* placement = "assets/images/mushaf_libya/full_page/placement.json.br";
-inline const char* words = "assets/data/mushaf_libya_words.bin.br";
+inline const char* regions = mushaf_assets::kAyahRegions;
+inline const char* placement = mushaf_assets::kPlacement;
+inline const char* words = mushaf_assets::kWords;
 }  // namespace MushafPageSetPaths
 
 struct MushafPageSetReport {

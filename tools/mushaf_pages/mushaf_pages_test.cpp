@@ -5,11 +5,11 @@
 #include "features/quran/services/page_drawing/mushaf_svg_document.h"
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran/services/page_drawing/mushaf_picture.h"
-#include "features/quran/view/frame/tavel_frame_svg.h"
-#include "features/quran/view/geometry/tavel_frame_layout.h"
-#include "features/quran/view/geometry/tavel_page_placement.h"
+#include "features/quran/view/frame/print_frame_svg.h"
+#include "features/quran/view/geometry/print_frame_layout.h"
+#include "features/quran/view/geometry/print_page_placement.h"
 #include "tools/mushaf_pages/mushaf_frame_art.h"
-#include "features/quran/view/regions/libyan_mushaf_map.h"
+#include "features/quran/view/regions/mushaf_region_map.h"
 #include "platform/compress/compression.h"
 
 #include <QJsonDocument>
@@ -306,11 +306,11 @@ TEST(MushafPages, TheWordTableBytesNameEveryContoursWord) {
 
 TEST(MushafPages, TheProgramsParsersTakeTheRegionsAndThePlacements) {
     const auto& f = SetFixture::get();
-    const LibyanMushafMapRef map = parseLibyanMushafMap(Compression::gzip(f.files.regionsJson));
+    const MushafRegionMapRef map = parseMushafRegionMap(Compression::gzip(f.files.regionsJson));
     ASSERT_TRUE(map->verified);
     EXPECT_EQ(map->pageMetrics.value(50).width, 3904);
     EXPECT_EQ(map->pageMetrics.value(1).height, 7020);
-    const LibyanAyahRegionRef opening = map->find(1, 1);
+    const MushafAyahRegionRef opening = map->find(1, 1);
     ASSERT_TRUE(opening);
     ASSERT_EQ(opening->regions.size(), 1);
     EXPECT_EQ(opening->regions[0].page, 1);
@@ -322,7 +322,7 @@ TEST(MushafPages, TheProgramsParsersTakeTheRegionsAndThePlacements) {
     ASSERT_EQ(ink.size(), 4);
     EXPECT_NEAR(ink[2].y(), 1 - (5504 - 15 * 353) / 2.0 / 5504, 1e-4) << "on the last line";
 
-    const TavelFullPageData data = TavelFullPageData::parse(QJsonDocument::fromJson(f.files.placement).object());
+    const PrintFullPageData data = PrintFullPageData::parse(QJsonDocument::fromJson(f.files.placement).object());
     EXPECT_FALSE(data.hasFrame(1));
     EXPECT_FALSE(data.hasFrame(2));
     ASSERT_TRUE(data.hasFrame(50));
@@ -333,7 +333,7 @@ TEST(MushafPages, TheProgramsParsersTakeTheRegionsAndThePlacements) {
     // moves the block by its shift: the block must land on that axis, or
     // the page stands lopsided in its frame.
     for (int page : {50, 187}) {
-        const TavelFrameLayout single = TavelFrameLayout::of(data.pages[page].odd, false);
+        const PrintFrameLayout single = PrintFrameLayout::of(data.pages[page].odd, false);
         const QPointF centre = data.pages[page].matrix.apply(QPointF(3904 / 2.0, 5504 / 2.0));
         EXPECT_NEAR(centre.x() + single.shiftX, *single.mirrorX, 3) << page;
         EXPECT_NEAR(centre.y(), 7291 / 2.0, 1e-9) << page;
@@ -342,15 +342,15 @@ TEST(MushafPages, TheProgramsParsersTakeTheRegionsAndThePlacements) {
 
 TEST(MushafPages, OurFrameArtSplitsIntoItsBoxAndOrnamentAroundTheTextBlock) {
     const SetFixture& f = SetFixture::get();
-    const TavelFullPageData data = TavelFullPageData::parse(QJsonDocument::fromJson(f.files.placement).object());
+    const PrintFullPageData data = PrintFullPageData::parse(QJsonDocument::fromJson(f.files.placement).object());
     for (int page : {50, 187}) {
         const bool odd = data.pages[page].odd;
         const QRectF body = data.pages[page].matrix.applyRect(QRectF(0, 0, 3904, 5504));
         const QString svg = MushafFrameArt::svg(odd);
-        const auto [box, rest] = splitTavelFrame(svg);
+        const auto [box, rest] = splitPrintFrame(svg);
         ASSERT_TRUE(box) << page;
-        const auto boxDoc = readMushafSvg(resolveTavelFrameTokens(*box));
-        const auto outerDoc = readMushafSvg(resolveTavelFrameTokens(rest));
+        const auto boxDoc = readMushafSvg(resolvePrintFrameTokens(*box));
+        const auto outerDoc = readMushafSvg(resolvePrintFrameTokens(rest));
         ASSERT_TRUE(boxDoc && outerDoc);
         EXPECT_EQ(boxDoc->size, QSizeF(5220, 7291));
         ASSERT_EQ(boxDoc->paths.size(), 1u);
@@ -388,9 +388,9 @@ TEST(MushafPages, OurFrameArtSplitsIntoItsBoxAndOrnamentAroundTheTextBlock) {
             for (int x = 0; x < ink.width(); ++x) drawn += qAlpha(ink.pixel(x, y)) > 0;
         EXPECT_GT(drawn, 10000) << "an ornament to speak of";
         // The frame is drawn in palette roles only, so every palette recolours it.
-        const QByteArray compiled = encodeMushafSvgPicture(resolveTavelFrameTokens(svg));
+        const QByteArray compiled = encodeMushafSvgPicture(resolvePrintFrameTokens(svg));
         for (const MushafColourSlot& slot : MushafPictureBytes::colourSlots(compiled))
-            EXPECT_TRUE(slot.colour >= TavelFrameSentinels::bg && slot.colour <= TavelFrameSentinels::frameInk)
+            EXPECT_TRUE(slot.colour >= PrintFrameSentinels::bg && slot.colour <= PrintFrameSentinels::frameInk)
                 << std::hex << slot.colour;
     }
 }

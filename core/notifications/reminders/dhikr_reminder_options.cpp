@@ -1,9 +1,9 @@
-#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/notifications/reminders/dhikr_reminder_options.h"
 
 using namespace Qt::StringLiterals;
 
-const QList<DozivReminderOption>& dozivReminderOptions() {
-    static const QList<DozivReminderOption> options{
+const QList<DhikrReminderOption>& dhikrReminderOptions() {
+    static const QList<DhikrReminderOption> options{
         {u"subhan_allah"_s,
          u"سبحان الله"_s,
          {u"كلمتان خفيفتان على اللسان ثقيلتان في الميزان: سبحان الله وبحمده، سبحان الله العظيم."_s,
@@ -42,49 +42,49 @@ const QList<DozivReminderOption>& dozivReminderOptions() {
     return options;
 }
 
-int dozivReminderOptionIndex(const QString& id) {
-    const auto& options = dozivReminderOptions();
+int dhikrReminderOptionIndex(const QString& id) {
+    const auto& options = dhikrReminderOptions();
     for (int b = 0; b < options.size(); ++b) {
         if (options.at(b).id == id) return b;
     }
     return -1;
 }
 
-QString dozivReminderFrequencyLabel(DozivReminderFrequency frequency) {
+QString dhikrReminderFrequencyLabel(DhikrReminderFrequency frequency) {
     switch (frequency) {
-    case DozivReminderFrequency::every5Minutes: return u"كل 5 دقائق"_s;
-    case DozivReminderFrequency::every10Minutes: return u"كل 10 دقائق"_s;
-    case DozivReminderFrequency::every15Minutes: return u"كل 15 دقيقة"_s;
-    case DozivReminderFrequency::every20Minutes: return u"كل 20 دقيقة"_s;
-    case DozivReminderFrequency::every30Minutes: return u"كل 30 دقيقة"_s;
-    case DozivReminderFrequency::hourly: return u"كل ساعة"_s;
-    case DozivReminderFrequency::threeTimesDaily: return u"ثلاث مرات في اليوم"_s;
-    case DozivReminderFrequency::twiceDaily: return u"مرتين في اليوم"_s;
-    case DozivReminderFrequency::onceDaily: return u"مرة في اليوم"_s;
+    case DhikrReminderFrequency::every5Minutes: return u"كل 5 دقائق"_s;
+    case DhikrReminderFrequency::every10Minutes: return u"كل 10 دقائق"_s;
+    case DhikrReminderFrequency::every15Minutes: return u"كل 15 دقيقة"_s;
+    case DhikrReminderFrequency::every20Minutes: return u"كل 20 دقيقة"_s;
+    case DhikrReminderFrequency::every30Minutes: return u"كل 30 دقيقة"_s;
+    case DhikrReminderFrequency::hourly: return u"كل ساعة"_s;
+    case DhikrReminderFrequency::threeTimesDaily: return u"ثلاث مرات في اليوم"_s;
+    case DhikrReminderFrequency::twiceDaily: return u"مرتين في اليوم"_s;
+    case DhikrReminderFrequency::onceDaily: return u"مرة في اليوم"_s;
     }
     return u"كل ساعة"_s;
 }
 
-std::optional<int> dozivReminderIntervalMinutes(DozivReminderFrequency frequency) {
+std::optional<int> dhikrReminderIntervalMinutes(DhikrReminderFrequency frequency) {
     switch (frequency) {
-    case DozivReminderFrequency::every5Minutes: return 5;
-    case DozivReminderFrequency::every10Minutes: return 10;
-    case DozivReminderFrequency::every15Minutes: return 15;
-    case DozivReminderFrequency::every20Minutes: return 20;
-    case DozivReminderFrequency::every30Minutes: return 30;
-    case DozivReminderFrequency::hourly: return 60;
-    case DozivReminderFrequency::threeTimesDaily:
-    case DozivReminderFrequency::twiceDaily:
-    case DozivReminderFrequency::onceDaily: return std::nullopt;
+    case DhikrReminderFrequency::every5Minutes: return 5;
+    case DhikrReminderFrequency::every10Minutes: return 10;
+    case DhikrReminderFrequency::every15Minutes: return 15;
+    case DhikrReminderFrequency::every20Minutes: return 20;
+    case DhikrReminderFrequency::every30Minutes: return 30;
+    case DhikrReminderFrequency::hourly: return 60;
+    case DhikrReminderFrequency::threeTimesDaily:
+    case DhikrReminderFrequency::twiceDaily:
+    case DhikrReminderFrequency::onceDaily: return std::nullopt;
     }
     return std::nullopt;
 }
 
-QStringList dozivReminderDailyTimes(DozivReminderFrequency frequency) {
+QStringList dhikrReminderDailyTimes(DhikrReminderFrequency frequency) {
     switch (frequency) {
-    case DozivReminderFrequency::threeTimesDaily: return {u"09:00"_s, u"15:00"_s, u"21:00"_s};
-    case DozivReminderFrequency::twiceDaily: return {u"10:00"_s, u"18:00"_s};
-    case DozivReminderFrequency::onceDaily: return {u"12:00"_s};
+    case DhikrReminderFrequency::threeTimesDaily: return {u"09:00"_s, u"15:00"_s, u"21:00"_s};
+    case DhikrReminderFrequency::twiceDaily: return {u"10:00"_s, u"18:00"_s};
+    case DhikrReminderFrequency::onceDaily: return {u"12:00"_s};
     default: return {};
     }
 }

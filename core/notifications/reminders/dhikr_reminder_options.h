@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/constants/doziv_reminders.h"
+#include "core/constants/dhikr_reminders.h"
 
 #include <QList>
 #include <QString>
@@ -8,24 +8,24 @@
 
 #include <optional>
 
-// One of the eight short doziv reminders: its id (as in
-// dozivReminderOptionIds()), its Arabic label and the texts from which each
+// One of the eight short dhikr reminders: its id (as in
+// dhikrReminderOptionIds()), its Arabic label and the texts from which each
 // day's reminder takes its body. Its position in the catalogue forms its
 // alert ids.
-struct DozivReminderOption {
+struct DhikrReminderOption {
     QString id;
     QString label;
     QStringList texts;
 };
 
 // The eight options, in their fixed order.
-const QList<DozivReminderOption>& dozivReminderOptions();
+const QList<DhikrReminderOption>& dhikrReminderOptions();
 // The option's position in the catalogue, or -1 for an unknown id.
-int dozivReminderOptionIndex(const QString& id);
+int dhikrReminderOptionIndex(const QString& id);
 
-QString dozivReminderFrequencyLabel(DozivReminderFrequency frequency);
+QString dhikrReminderFrequencyLabel(DhikrReminderFrequency frequency);
 // Minutes between two reminders of a repeating frequency; none for the
 // frequencies that come at fixed times of the day.
-std::optional<int> dozivReminderIntervalMinutes(DozivReminderFrequency frequency);
+std::optional<int> dhikrReminderIntervalMinutes(DhikrReminderFrequency frequency);
 // The "HH:mm" times of the day of a fixed-time frequency; empty otherwise.
-QStringList dozivReminderDailyTimes(DozivReminderFrequency frequency);
+QStringList dhikrReminderDailyTimes(DhikrReminderFrequency frequency);

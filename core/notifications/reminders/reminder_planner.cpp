@@ -4,11 +4,12 @@
 #include "core/calendar/islamic_occasion.h"
 #include "core/calendar/local_date_time.h"
 #include "core/notifications/notification_copy.h"
-#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/prayer/islamic_night_times.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
+#include "core/notifications/notification_channel_ids.h"
 
 #include <QDebug>
 
@@ -18,9 +19,9 @@
 
 namespace {
 
-const QString kReminderPrefix = QStringLiteral("doziv_reminder_v3_");
-const QString kOccasionsPrefix = QStringLiteral("doziv_occasions_v3_");
-const QString kKhatmaPrefix = QStringLiteral("doziv_khatma_v3_");
+const QString kReminderPrefix = QLatin1String(notification_channel_ids::kDhikrReminderPrefix);
+const QString kOccasionsPrefix = QLatin1String(notification_channel_ids::kOccasionsPrefix);
+const QString kKhatmaPrefix = QLatin1String(notification_channel_ids::kKhatmaPrefix);
 constexpr int kMaxDays = NotificationService::kMaxDays;
 constexpr qint64 kMinute = 60;
 
@@ -46,7 +47,7 @@ HourMinute parseHm(const QString& text, int fallbackHour) {
 
 NotificationService::AlertPlan reminderAlert(int id, const QDateTime& at, const NotificationText& texts,
                                              std::optional<QString> channelName,
-                                             const std::optional<DuvizSoundOption>& sound,
+                                             const std::optional<AdhanSoundOption>& sound,
                                              const QString& prefix = kReminderPrefix) {
     NotificationService::AlertPlan alert;
     alert.channelPrefix = prefix;
@@ -59,8 +60,8 @@ NotificationService::AlertPlan reminderAlert(int id, const QDateTime& at, const 
     return alert;
 }
 
-const DuvizSoundOption& firstSpecialSound() { return DuvizSounds::specialReminderSounds().at(0); }
-const DuvizSoundOption& thirdSpecialSound() { return DuvizSounds::specialReminderSounds().at(2); }
+const AdhanSoundOption& firstSpecialSound() { return AdhanSounds::specialReminderSounds().at(0); }
+const AdhanSoundOption& thirdSpecialSound() { return AdhanSounds::specialReminderSounds().at(2); }
 
 }  // namespace
 
@@ -103,7 +104,7 @@ QCoro::Task<int> ReminderPlanner::scheduleSpecialPrayerReminders(SpecialReminder
     const auto& label = input.cityLabel;
     int count = 0;
     const auto plan = [&](int id, const QDateTime& at, const NotificationText& texts, const QString& channel,
-                          const DuvizSoundOption& sound) {
+                          const AdhanSoundOption& sound) {
         ++count;
         return m_service.scheduleNotification(reminderAlert(id, at, texts, channel, sound));
     };
@@ -118,7 +119,7 @@ QCoro::Task<int> ReminderPlanner::scheduleSpecialPrayerReminders(SpecialReminder
                                    : std::nullopt;
         const auto midnight =
             input.midnight ? IslamicNightTimes::midnightOfNightEndingOn(first.times, date) : std::nullopt;
-        const DuvizSoundOption tonight = DuvizSounds::defaultSpecialReminderSound(QStringLiteral("last_third"));
+        const AdhanSoundOption tonight = AdhanSounds::defaultSpecialReminderSound(QStringLiteral("last_third"));
         if (lastThird && *lastThird > now && input.cap >= 1) {
             co_await plan(kLastThirdFirstId + kTonightOffset, *lastThird, NotificationCopy::lastThird(label),
                           NotificationCopy::channelNight(), tonight);
@@ -234,7 +235,7 @@ QCoro::Task<void> ReminderPlanner::scheduleRawatibReminders(RawatibInput input) 
     qDebug().noquote() << QStringLiteral("[NotificationService] scheduled rawatib reminders");
 }
 
-// ----- morning, evening and doziv reminders
+// ----- morning, evening and dhikr reminders
 
 void ReminderPlanner::setPrayerAlertTimeoutMinutes(int minutes) { NotificationService::alertAutoHideMinutes = minutes; }
 
@@ -242,7 +243,7 @@ QCoro::Task<void> ReminderPlanner::cancelAdhkarReminders() {
     co_await m_service.cancel(kMorningAdhkarId);
     co_await m_service.cancel(kEveningAdhkarId);
     for (int b = 0; b < 8; ++b) {
-        for (int k = 0; k < 3; ++k) co_await m_service.cancel(kDozivFirstId + 10 * b + k);
+        for (int k = 0; k < 3; ++k) co_await m_service.cancel(kDhikrFirstId + 10 * b + k);
     }
 }
 
@@ -258,7 +259,7 @@ QString ReminderPlanner::staggerDailyHm(const QString& text, int position) {
     return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
 }
 
-QCoro::Task<void> ReminderPlanner::scheduleAdhkarReminders(QList<DozivReminderSchedule> schedules, bool eveningEnabled,
+QCoro::Task<void> ReminderPlanner::scheduleAdhkarReminders(QList<DhikrReminderSchedule> schedules, bool eveningEnabled,
                                                            QString eveningTime, bool morningEnabled,
                                                            QString morningTime) {
     co_await cancelAdhkarReminders();
@@ -275,43 +276,43 @@ QCoro::Task<void> ReminderPlanner::scheduleAdhkarReminders(QList<DozivReminderSc
     const int day = m_content->dayIndex();
     if (morningEnabled) {
         const auto pick = reminderPickOfDay(morningTexts, day);
-        co_await scheduleDailyReminder(morningTime, kMorningAdhkarId, DuvizSounds::defaultMorningAdhkarSound(),
+        co_await scheduleDailyReminder(morningTime, kMorningAdhkarId, AdhanSounds::defaultMorningAdhkarSound(),
                                        NotificationCopy::morningAdhkar(pick.value_or(QString())));
     }
     if (eveningEnabled) {
         const auto pick = reminderPickOfDay(eveningTexts, day, 1);
-        co_await scheduleDailyReminder(eveningTime, kEveningAdhkarId, DuvizSounds::defaultEveningAdhkarSound(),
+        co_await scheduleDailyReminder(eveningTime, kEveningAdhkarId, AdhanSounds::defaultEveningAdhkarSound(),
                                        NotificationCopy::eveningAdhkar(pick.value_or(QString())));
     }
     // One moment for the whole call: the staggered periodic reminders start
     // 2 minutes apart from it, without the call itself waiting.
     const QDateTime now = nowLocal();
-    for (int j = 0; j < schedules.size(); ++j) co_await scheduleDozivReminder(schedules.at(j), j, now);
+    for (int j = 0; j < schedules.size(); ++j) co_await scheduleDhikrReminder(schedules.at(j), j, now);
 }
 
-QCoro::Task<void> ReminderPlanner::scheduleDozivReminder(DozivReminderSchedule schedule, int position, QDateTime now) {
-    const int b = dozivReminderOptionIndex(schedule.optionId);
+QCoro::Task<void> ReminderPlanner::scheduleDhikrReminder(DhikrReminderSchedule schedule, int position, QDateTime now) {
+    const int b = dhikrReminderOptionIndex(schedule.optionId);
     if (b < 0) co_return;
-    const DozivReminderOption& option = dozivReminderOptions().at(b);
+    const DhikrReminderOption& option = dhikrReminderOptions().at(b);
     const NotificationText texts{reminderPickOfDay(option.texts, m_content->dayIndex(), b).value_or(option.label),
                                  option.label};
-    const std::optional<int> interval = dozivReminderIntervalMinutes(schedule.frequency);
+    const std::optional<int> interval = dhikrReminderIntervalMinutes(schedule.frequency);
     if (!interval) {
-        const QStringList times = dozivReminderDailyTimes(schedule.frequency);
+        const QStringList times = dhikrReminderDailyTimes(schedule.frequency);
         for (int k = 0; k < times.size(); ++k) {
-            co_await scheduleDailyReminder(staggerDailyHm(times.at(k), position), kDozivFirstId + 10 * b + k,
+            co_await scheduleDailyReminder(staggerDailyHm(times.at(k), position), kDhikrFirstId + 10 * b + k,
                                            std::nullopt, texts);
         }
         co_return;
     }
     const QDateTime start = now.addSecs(2 * kMinute * position);
     co_await m_service.scheduleRepeatingNotification(
-        reminderAlert(kDozivFirstId + 10 * b, start, texts, NotificationCopy::channelDoziv(),
-                      DuvizSounds::systemNotification()),
-        ReminderRepeat::periodic, *interval, QStringLiteral("doziv_reminder:") + option.id);
+        reminderAlert(kDhikrFirstId + 10 * b, start, texts, NotificationCopy::channelDhikr(),
+                      AdhanSounds::systemNotification()),
+        ReminderRepeat::periodic, *interval, QLatin1String(notification_channel_ids::kDhikrReminderPayloadPrefix) + option.id);
 }
 
-QCoro::Task<void> ReminderPlanner::scheduleDailyReminder(QString text, int id, std::optional<DuvizSoundOption> sound,
+QCoro::Task<void> ReminderPlanner::scheduleDailyReminder(QString text, int id, std::optional<AdhanSoundOption> sound,
                                                          NotificationText texts) {
     const HourMinute hm = parseHm(text, 7);
     const QDateTime now = nowLocal();
@@ -322,7 +323,7 @@ QCoro::Task<void> ReminderPlanner::scheduleDailyReminder(QString text, int id, s
 }
 
 QCoro::Task<bool> ReminderPlanner::scheduleWeeklyReminder(int weekday, int hour, int id, int minute,
-                                                          DuvizSoundOption sound, NotificationText texts) {
+                                                          AdhanSoundOption sound, NotificationText texts) {
     if (weekday < 1 || weekday > 7) {
         qDebug().noquote() << QStringLiteral("[NotificationService] weekly reminder id=%1 skipped: weekday %2 is not 1..7")
                                   .arg(id)
@@ -355,7 +356,7 @@ QCoro::Task<int> ReminderPlanner::scheduleIslamicOccasionReminders(QSet<QString>
     co_await cancelIslamicOccasionReminders();
     if (!enabled) co_return 0;
     const QDateTime now = nowLocal();
-    const DuvizSoundOption sound = DuvizSounds::defaultGeneralNotificationSound();
+    const AdhanSoundOption sound = AdhanSounds::defaultGeneralNotificationSound();
     int count = 0;
     const QList<IslamicOccasion>& occasions = IslamicOccasion::all();
     for (int p = 0; p < occasions.size(); ++p) {
@@ -379,7 +380,7 @@ QCoro::Task<int> ReminderPlanner::scheduleIslamicOccasionReminders(QSet<QString>
 QCoro::Task<void> ReminderPlanner::scheduleKhatmaReminderSlot(int id, QDateTime at, QString title, QString body) {
     const NotificationText texts{body, title};
     co_await m_service.scheduleNotification(reminderAlert(id, at, texts, NotificationCopy::channelKhatma(),
-                                                          DuvizSounds::defaultGeneralNotificationSound(),
+                                                          AdhanSounds::defaultGeneralNotificationSound(),
                                                           kKhatmaPrefix));
 }
 
@@ -408,7 +409,7 @@ QCoro::Task<void> ReminderPlanner::scheduleCustomNotifications(CustomRemindersIn
         co_return;
     }
     const int last = kCustomFirstId + kCustomMaxSlots - 1;
-    const DuvizSoundOption sound = DuvizSounds::defaultGeneralNotificationSound();
+    const AdhanSoundOption sound = AdhanSounds::defaultGeneralNotificationSound();
     int next = kCustomFirstId;
     for (const CustomNotificationModel& model : input.notifications) {
         const NotificationText texts{model.body, model.title};
@@ -479,15 +480,15 @@ QCoro::Task<void> ReminderPlanner::scheduleFastingReminders(FastingInput input) 
     if (input.mondayThursday) {
         // The evening before each fast.
         co_await scheduleWeeklyReminder(Qt::Sunday, hm.hour, kFastMondayId, hm.minute,
-                                        DuvizSounds::defaultFastingReminderSound(QStringLiteral("monday")),
+                                        AdhanSounds::defaultFastingReminderSound(QStringLiteral("monday")),
                                         NotificationCopy::fastMonday());
         co_await scheduleWeeklyReminder(Qt::Wednesday, hm.hour, kFastThursdayId, hm.minute,
-                                        DuvizSounds::defaultFastingReminderSound(QStringLiteral("thursday")),
+                                        AdhanSounds::defaultFastingReminderSound(QStringLiteral("thursday")),
                                         NotificationCopy::fastThursday());
     }
     if (input.whiteDays) {
         const QDateTime now = nowLocal();
-        const DuvizSoundOption sound = DuvizSounds::defaultFastingReminderSound(QStringLiteral("white_days"));
+        const AdhanSoundOption sound = AdhanSounds::defaultFastingReminderSound(QStringLiteral("white_days"));
         int n = 0;
         for (const HijriDayMatch& day : whiteFastingDays(now.date(), input.hijriCorrection)) {
             if (n == 3) break;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/calendar/hijri_days.h"
-#include "core/constants/doziv_reminders.h"
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/dhikr_reminders.h"
+#include "core/constants/adhan_sounds.h"
 #include "core/constants/prayer_name.h"
 #include "core/notifications/notification_copy.h"
 #include "core/notifications/notification_service.h"
@@ -77,7 +77,7 @@ struct CustomRemindersInput {
 };
 
 // Plans every reminder that is not a prayer alert: the special prayer
-// reminders, the rawatib, the morning, evening and doziv reminders, the
+// reminders, the rawatib, the morning, evening and dhikr reminders, the
 // Islamic occasions, khatma reading, hijama, fasting and the user's own
 // reminders. Each kind owns a fixed block of alert ids and every planning
 // call cancels its whole block before it plans again, so calls can be
@@ -87,7 +87,7 @@ class ReminderPlanner : public SettingsNotificationPlanner, public SettingsRemin
 public:
     static constexpr int kMorningAdhkarId = 9001;
     static constexpr int kEveningAdhkarId = 9002;
-    static constexpr int kDozivFirstId = 9100;
+    static constexpr int kDhikrFirstId = 9100;
     static constexpr int kFastMondayId = 9201;
     static constexpr int kFastThursdayId = 9202;
     static constexpr int kWhiteDaysFirstId = 9300;
@@ -121,8 +121,8 @@ public:
     // How long after the adhan the sunnah before a prayer is recalled.
     static int rawatibBeforeDelay(int iqamaMinutes);
 
-    // ----- morning, evening and doziv reminders
-    QCoro::Task<void> scheduleAdhkarReminders(QList<DozivReminderSchedule> schedules, bool eveningEnabled,
+    // ----- morning, evening and dhikr reminders
+    QCoro::Task<void> scheduleAdhkarReminders(QList<DhikrReminderSchedule> schedules, bool eveningEnabled,
                                               QString eveningTime, bool morningEnabled,
                                               QString morningTime) override;
     QCoro::Task<void> cancelAdhkarReminders();
@@ -154,11 +154,11 @@ public:
 
 private:
     QCoro::Task<void> cancelRange(int first, int last);
-    QCoro::Task<void> scheduleDozivReminder(DozivReminderSchedule schedule, int position, QDateTime now);
-    QCoro::Task<void> scheduleDailyReminder(QString text, int id, std::optional<DuvizSoundOption> sound,
+    QCoro::Task<void> scheduleDhikrReminder(DhikrReminderSchedule schedule, int position, QDateTime now);
+    QCoro::Task<void> scheduleDailyReminder(QString text, int id, std::optional<AdhanSoundOption> sound,
                                             NotificationText texts);
     // False, with a debug line, for a weekday outside 1 (Monday) .. 7.
-    QCoro::Task<bool> scheduleWeeklyReminder(int weekday, int hour, int id, int minute, DuvizSoundOption sound,
+    QCoro::Task<bool> scheduleWeeklyReminder(int weekday, int hour, int id, int minute, AdhanSoundOption sound,
                                              NotificationText texts);
 
     NotificationService& m_service;

@@ -1,7 +1,7 @@
 #include "core/notifications/reminders/reminder_planner.h"
 
 #include "core/notifications/desktop_notification_scheduler.h"
-#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/notifications/reminders/khatma_reminder_scheduler.h"
 #include "core/notifications/test_support/recording_notification_scheduler.h"
 #include "platform/prefs/preferences.h"
@@ -211,16 +211,16 @@ TEST_F(ReminderPlannerTest, HijamaEveningsBeforeTheSeventeenthNineteenthAndTwent
     EXPECT_TRUE(os->scheduled.isEmpty());
 }
 
-// ----- morning, evening and doziv reminders
+// ----- morning, evening and dhikr reminders
 
-TEST_F(ReminderPlannerTest, AdhkarAndDozivRemindersWithTheirIdsTimesAndTexts) {
+TEST_F(ReminderPlannerTest, AdhkarAndDhikrRemindersWithTheirIdsTimesAndTexts) {
     content->collections = {{u"morning_body"_s, {u"m0"_s, u"m1"_s, u"m2"_s}}, {u"evening_body"_s, {u"e0"_s, u"e1"_s}}};
-    const QList<DozivReminderSchedule> schedules{
-        {u"alhamdulillah"_s, DozivReminderFrequency::every15Minutes},    // position 0
-        {u"subhan_allah"_s, DozivReminderFrequency::hourly},             // 1
-        {u"la_ilaha_illa_allah"_s, DozivReminderFrequency::twiceDaily},  // 2
-        {u"not_an_option"_s, DozivReminderFrequency::hourly},            // 3: nothing
-        {u"allahu_akbar"_s, DozivReminderFrequency::every5Minutes},      // 4
+    const QList<DhikrReminderSchedule> schedules{
+        {u"alhamdulillah"_s, DhikrReminderFrequency::every15Minutes},    // position 0
+        {u"subhan_allah"_s, DhikrReminderFrequency::hourly},             // 1
+        {u"la_ilaha_illa_allah"_s, DhikrReminderFrequency::twiceDaily},  // 2
+        {u"not_an_option"_s, DhikrReminderFrequency::hourly},            // 3: nothing
+        {u"allahu_akbar"_s, DhikrReminderFrequency::every5Minutes},      // 4
     };
     // The whole call runs without waiting for the staggered starts.
     awaitTask(planner->scheduleAdhkarReminders(schedules, true, u"17:00"_s, true, u"07:00"_s), 2000);
@@ -237,7 +237,7 @@ TEST_F(ReminderPlannerTest, AdhkarAndDozivRemindersWithTheirIdsTimesAndTexts) {
     EXPECT_EQ(r.value(9001).request.at, at(2026, 2, 11, 7, 0));
     EXPECT_EQ(r.value(9001).repeat, ReminderRepeat::daily);
     EXPECT_EQ(r.value(9001).request.body, u"m2"_s);
-    EXPECT_EQ(r.value(9001).request.soundResource, DuvizSounds::defaultMorningAdhkarSound().soundResource);
+    EXPECT_EQ(r.value(9001).request.soundResource, AdhanSounds::defaultMorningAdhkarSound().soundResource);
     EXPECT_EQ(r.value(9002).request.at, at(2026, 2, 10, 17, 0));
     EXPECT_EQ(r.value(9002).request.body, u"e0"_s);
     // Fixed times move 2 minutes per position: 10:04 and 18:04.
@@ -263,7 +263,7 @@ TEST_F(ReminderPlannerTest, AdhkarAndDozivRemindersWithTheirIdsTimesAndTexts) {
         EXPECT_EQ(req.request.channelName, NotificationCopy::channelPrayerTimes()) << p.id;
     }
     // The body is the option's text of the day (salt = its position b).
-    const DozivReminderOption& praise = dozivReminderOptions().at(1);
+    const DhikrReminderOption& praise = dhikrReminderOptions().at(1);
     EXPECT_EQ(r.value(9110).request.title, praise.label);
     EXPECT_EQ(r.value(9110).request.body, praise.texts.at((5 + 1) % praise.texts.size()));
 }
@@ -289,15 +289,15 @@ TEST(ReminderPlannerStatic, StaggerAndRawatibDelay) {
     for (const auto& [minutes, after] : delay) EXPECT_EQ(ReminderPlanner::rawatibBeforeDelay(minutes), after) << minutes;
 }
 
-TEST(DozivReminderOptions, CatalogueMatchesTheStoredIdsAndFrequencies) {
+TEST(DhikrReminderOptions, CatalogueMatchesTheStoredIdsAndFrequencies) {
     QStringList ids;
-    for (const DozivReminderOption& o : dozivReminderOptions()) ids << o.id;
-    EXPECT_EQ(ids, dozivReminderOptionIds());
-    for (DozivReminderFrequency f : kDozivReminderFrequencies) {
+    for (const DhikrReminderOption& o : dhikrReminderOptions()) ids << o.id;
+    EXPECT_EQ(ids, dhikrReminderOptionIds());
+    for (DhikrReminderFrequency f : kDhikrReminderFrequencies) {
         // Each frequency either repeats or has fixed times, never both.
-        EXPECT_NE(dozivReminderIntervalMinutes(f).has_value(), !dozivReminderDailyTimes(f).isEmpty());
+        EXPECT_NE(dhikrReminderIntervalMinutes(f).has_value(), !dhikrReminderDailyTimes(f).isEmpty());
     }
-    EXPECT_EQ(dozivReminderDailyTimes(DozivReminderFrequency::threeTimesDaily),
+    EXPECT_EQ(dhikrReminderDailyTimes(DhikrReminderFrequency::threeTimesDaily),
               (QStringList{u"09:00"_s, u"15:00"_s, u"21:00"_s}));
 }
 
@@ -378,9 +378,9 @@ TEST_F(ReminderPlannerTest, SpecialRemindersOfTwoWeeksFromOneInTheMorning) {
     EXPECT_EQ(planned.value(214000).at, at(2026, 2, 13, 23, 30));
 
     EXPECT_EQ(planned.value(210014).soundResource,
-              DuvizSounds::defaultSpecialReminderSound(u"last_third"_s).soundResource);
-    EXPECT_EQ(planned.value(210000).soundResource, DuvizSounds::specialReminderSounds().at(0).soundResource);
-    EXPECT_EQ(planned.value(211000).soundResource, DuvizSounds::specialReminderSounds().at(2).soundResource);
+              AdhanSounds::defaultSpecialReminderSound(u"last_third"_s).soundResource);
+    EXPECT_EQ(planned.value(210000).soundResource, AdhanSounds::specialReminderSounds().at(0).soundResource);
+    EXPECT_EQ(planned.value(211000).soundResource, AdhanSounds::specialReminderSounds().at(2).soundResource);
     EXPECT_EQ(planned.value(211000).channelName, NotificationCopy::channelFriday());
     EXPECT_EQ(planned.value(212000).channelName, NotificationCopy::channelNawafil());
     EXPECT_EQ(planned.value(213000).channelName, NotificationCopy::channelNight());
@@ -494,10 +494,10 @@ TEST(ReminderPlannerDesktop, EveryRequestFailsAndIsCountedWhileTheCallCompletes)
     NotificationService service(std::make_unique<DesktopNotificationScheduler>());
     ReminderPlanner planner(service);
     DebugCapture log;
-    awaitTask(planner.scheduleAdhkarReminders({{u"hourly"_s, DozivReminderFrequency::hourly},
-                                               {u"alhamdulillah"_s, DozivReminderFrequency::hourly}},
+    awaitTask(planner.scheduleAdhkarReminders({{u"hourly"_s, DhikrReminderFrequency::hourly},
+                                               {u"alhamdulillah"_s, DhikrReminderFrequency::hourly}},
                                               false, u"17:00"_s, true, u"07:00"_s));
-    // 26 cancels, the morning reminder and one periodic doziv reminder.
+    // 26 cancels, the morning reminder and one periodic dhikr reminder.
     EXPECT_EQ(service.failures(), 28);
     // One line for the whole pass, once the event loop runs again.
     EXPECT_EQ(log.count(u"[NotificationService]"_s), 0);

@@ -56,7 +56,7 @@ public:
 };
 
 struct AdhkarPlan {
-    QList<DozivReminderSchedule> schedules;
+    QList<DhikrReminderSchedule> schedules;
     bool eveningEnabled = false;
     QString eveningTime;
     bool morningEnabled = false;
@@ -70,7 +70,7 @@ public:
     bool fail = false;
     QStringList* sharedLog = nullptr;  // to see the order against other fakes
 
-    QCoro::Task<void> scheduleAdhkarReminders(QList<DozivReminderSchedule> schedules, bool eveningEnabled,
+    QCoro::Task<void> scheduleAdhkarReminders(QList<DhikrReminderSchedule> schedules, bool eveningEnabled,
                                               QString eveningTime, bool morningEnabled,
                                               QString morningTime) override {
         if (sharedLog) sharedLog->append(QStringLiteral("adhkar"));
@@ -131,13 +131,13 @@ public:
     }
 };
 
-class FakeVoices : public DuvizVoiceInstaller {
+class FakeVoices : public AdhanVoiceInstaller {
 public:
-    QMap<QString, DuvizVoiceLocal> installed;
+    QMap<QString, AdhanVoiceLocal> installed;
     QList<QStringList> ensureCalls;
     bool answer = false;
 
-    std::optional<DuvizVoiceLocal> localFor(const QString& id) const override {
+    std::optional<AdhanVoiceLocal> localFor(const QString& id) const override {
         if (!installed.contains(id)) return std::nullopt;
         return installed.value(id);
     }

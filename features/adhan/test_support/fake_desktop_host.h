@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/duviz/windows_desktop_bridge.h"
+#include "features/adhan/windows_desktop_bridge.h"
 #include "platform/channel/binary_messenger.h"
 #include "platform/channel/method_channel.h"
 

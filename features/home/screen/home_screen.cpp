@@ -137,14 +137,14 @@ QWidget* HomeScreen::buildHeader() {
     row->addStretch();
     updateCityLabel();
 
-    auto* layoutButton = new DozivAdaptiveIconButton(faSolid(0xF0C9), [this] { openHomeFeedLayout(); },
+    auto* layoutButton = new AdaptiveIconButton(faSolid(0xF0C9), [this] { openHomeFeedLayout(); },
                                                      homeText("تخطيط الصفحة الرئيسية", "Home layout"), 24, 46);
     layoutButton->setObjectName(QStringLiteral("home.layout"));
     auto* leading = new QWidget;
     auto* lead = new QHBoxLayout(leading);
     lead->setContentsMargins(16, 0, 0, 0);
     lead->addWidget(layoutButton);
-    auto* settingsButton = new DozivAdaptiveIconButton(faSolid(0xF013), [this] {
+    auto* settingsButton = new AdaptiveIconButton(faSolid(0xF013), [this] {
         if (m_sections.pushNamed) m_sections.pushNamed(QStringLiteral("/settings"), {});
     }, homeText("الإعدادات", "Settings"), 22, 46);
     settingsButton->setObjectName(QStringLiteral("home.settings"));

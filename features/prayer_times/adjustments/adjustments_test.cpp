@@ -228,7 +228,7 @@ TEST_F(AdjustmentsTest, PreFajrSheetStoresAChoiceAndNothingWhenDismissed) {
     QWidget window;
     window.resize(600, 900);
     window.show();
-    const int before = settings->preDuvizMinutesForPrayer(PrayerName::fajr);
+    const int before = settings->preAdhanMinutesForPrayer(PrayerName::fajr);
 
     testing_support::Running<void> dismissed(editPreFajrMinutes(&window, *settings));
     settleUi(80);
@@ -237,7 +237,7 @@ TEST_F(AdjustmentsTest, PreFajrSheetStoresAChoiceAndNothingWhenDismissed) {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(route, &esc);
     dismissed.wait();
-    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::fajr), before);
+    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::fajr), before);
     settleUi(600);
 
     testing_support::Running<void> chosen(editPreFajrMinutes(&window, *settings));
@@ -246,8 +246,8 @@ TEST_F(AdjustmentsTest, PreFajrSheetStoresAChoiceAndNothingWhenDismissed) {
     ASSERT_TRUE(choices);
     choices->choosePreset(90);
     chosen.wait();
-    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::fajr), 90);
-    EXPECT_EQ(prefs->getInt(SettingsController::preDuvizKey(PrayerName::fajr)), 90);
+    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::fajr), 90);
+    EXPECT_EQ(prefs->getInt(SettingsController::preAdhanKey(PrayerName::fajr)), 90);
     settleUi(600);
 }
 

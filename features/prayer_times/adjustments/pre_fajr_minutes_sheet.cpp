@@ -257,6 +257,6 @@ QCoro::Task<std::optional<int>> showPreFajrMinutesSheet(QWidget* context, int cu
 QCoro::Task<void> editPreFajrMinutes(QWidget* context, SettingsController& settings) {
     QPointer<SettingsController> alive(&settings);
     const std::optional<int> minutes =
-        co_await showPreFajrMinutesSheet(context, settings.preDuvizMinutesForPrayer(PrayerName::fajr));
-    if (minutes && alive) co_await settings.setPreDuvizMinutesForPrayer(PrayerName::fajr, *minutes);
+        co_await showPreFajrMinutesSheet(context, settings.preAdhanMinutesForPrayer(PrayerName::fajr));
+    if (minutes && alive) co_await settings.setPreAdhanMinutesForPrayer(PrayerName::fajr, *minutes);
 }

@@ -136,7 +136,7 @@ public:
         nearestRequests.append(QStringLiteral("other"));
         co_return std::nullopt;
     }
-    QCoro::Task<CityModel> normalizeLibyanSelection(CityModel city) override {
+    QCoro::Task<CityModel> normalizeMushafSelection(CityModel city) override {
         co_return normalized.value(city.id, city);
     }
 };
@@ -175,7 +175,7 @@ public:
     bool fail = false;
     std::shared_ptr<Gate> hold;  // each pass waits for it while set
 
-    QCoro::Task<void> run(std::optional<PrayerTimeModel> today, std::shared_ptr<InAppDuvizPlan> plan) override {
+    QCoro::Task<void> run(std::optional<PrayerTimeModel> today, std::shared_ptr<InAppAdhanPlan> plan) override {
         ++passes;
         todays.append(today);
         for (PrayerName prayer : kFivePrayerNames) plan->prayers.insert(prayer, enableAll);
@@ -186,12 +186,12 @@ public:
     QCoro::Task<bool> plannedAlertsIntact() override { co_return intact; }
 };
 
-class RecordingDuvizStarter : public InAppDuvizStarter {
+class RecordingAdhanStarter : public InAppAdhanStarter {
 public:
-    QList<InAppDuvizRequest> started;
+    QList<InAppAdhanRequest> started;
     // "<prayer> <instant with the offset it had> @<local time it started>".
     QStringList heard;
-    void startInAppDuviz(const InAppDuvizRequest& request) override {
+    void startInAppAdhan(const InAppAdhanRequest& request) override {
         started.append(request);
         const QDateTime instant = request.instant.toOffsetFromUtc(request.instant.offsetFromUtc());
         heard.append((request.firstFajr ? QStringLiteral("first_fajr") : prayerNameKey(request.prayer)) + u' ' +

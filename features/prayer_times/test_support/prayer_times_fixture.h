@@ -66,7 +66,7 @@ protected:
         QCoro::waitFor(settings->ready());
 
         pass = registerFake<PrayerPlanningPass, RecordingPlanningPass>();
-        duviz = registerFake<InAppDuvizStarter, RecordingDuvizStarter>();
+        adhan = registerFake<InAppAdhanStarter, RecordingAdhanStarter>();
         location = registerFake<LocationProvider, FakeLocationProvider>();
 
         source = std::make_shared<FakePrayerTimesSource>();
@@ -118,7 +118,7 @@ protected:
     std::unique_ptr<Preferences> prefs;
     std::shared_ptr<SettingsController> settings;
     std::shared_ptr<RecordingPlanningPass> pass;
-    std::shared_ptr<RecordingDuvizStarter> duviz;
+    std::shared_ptr<RecordingAdhanStarter> adhan;
     std::shared_ptr<FakeLocationProvider> location;
     std::shared_ptr<FakePrayerTimesSource> source;
     std::shared_ptr<PrayerTimesController> controller;

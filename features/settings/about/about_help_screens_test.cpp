@@ -148,7 +148,7 @@ TEST_F(AboutHelpScreens, AboutShowsVersionWhenReadAndEverySourceWithItsLicence) 
     }
     for (const char* heading : {"تواصل", "المصادر", "حقوق المصاحف", "الخصوصية"})
         EXPECT_TRUE(texts(&screen, QStringLiteral("supportSectionHeading")).contains(QString::fromUtf8(heading)));
-    EXPECT_TRUE(shown.contains(QStringLiteral("مصحف Tavel")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("مصحف المدينة برواية قالون عن نافع")));
 
     auto* icon = screen.findChild<AboutImage*>(QStringLiteral("aboutAppIcon"));
     auto* logo = screen.findChild<AboutImage*>(QStringLiteral("aboutPublisherLogo"));

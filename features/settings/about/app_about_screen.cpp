@@ -298,12 +298,12 @@ void AboutImage::paintEvent(QPaintEvent*) {
 }
 
 QList<MushafRights> mushafRights() {
-    return {{QStringLiteral("مصحف Tavel"),
+    return {{QStringLiteral("مصحف المدينة برواية قالون عن نافع"),
              QStringLiteral("يُنشر في التطبيق بإذنٍ من جمعية الدعوة الإسلامية العالمية، ناشرة المصحف، مع حفظ حقوقها.")}};
 }
 
 std::optional<PublisherLogo> publisherLogoFor(const QString& title) {
-    if (title == QStringLiteral("مصحف Tavel"))
+    if (title == QStringLiteral("مصحف المدينة برواية قالون عن نافع"))
         return PublisherLogo{QStringLiteral("assets/images/publishers/islamic-call-society.svg"), 44, false};
     return std::nullopt;
 }

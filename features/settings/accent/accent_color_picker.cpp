@@ -318,7 +318,7 @@ AccentColorPickerSheet::AccentColorPickerSheet(quint32 initialArgb, std::functio
         onHexChanged(kept);
     });
 
-    auto* use = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+    auto* use = new AdaptiveButton(AdaptiveButton::Options{
         .label = QStringLiteral("استخدام هذا اللون"), .onPressed = [this] { confirm(); }, .prominent = true});
     use->setParent(this);
     use->setObjectName(QStringLiteral("accentConfirm"));

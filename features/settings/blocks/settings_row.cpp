@@ -206,7 +206,7 @@ SettingsRowOptions SettingsSwitchRow::rowOptions(const SettingsSwitchRowOptions&
     const bool enabled = options.enabled;
     const bool value = options.value;
     auto changed = options.onChanged;
-    auto* control = new DozivAdaptiveSwitch(DozivAdaptiveSwitch::Options{
+    auto* control = new AdaptiveSwitch(AdaptiveSwitch::Options{
         .value = value,
         .onChanged = [changed, enabled](bool next) {
             if (enabled && changed) changed(next);
@@ -223,7 +223,7 @@ SettingsRowOptions SettingsSwitchRow::rowOptions(const SettingsSwitchRowOptions&
 }
 
 SettingsSwitchRow::SettingsSwitchRow(SettingsSwitchRowOptions options, QWidget* parent)
-    : SettingsRow(rowOptions(options), parent), m_switch(qobject_cast<DozivAdaptiveSwitch*>(trailing())),
+    : SettingsRow(rowOptions(options), parent), m_switch(qobject_cast<AdaptiveSwitch*>(trailing())),
       m_valueShown(options.value) {
     setObjectName(QStringLiteral("settingsSwitchRow"));
 }

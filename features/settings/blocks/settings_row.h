@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class DozivAdaptiveSwitch;
+class AdaptiveSwitch;
 class SettingsText;
 
 // The round badge of a row: a 38 × 38 circle of the tint at 16 % (6 % when
@@ -114,12 +114,12 @@ class SettingsSwitchRow : public SettingsRow {
 
 public:
     explicit SettingsSwitchRow(SettingsSwitchRowOptions options, QWidget* parent = nullptr);
-    DozivAdaptiveSwitch* switchControl() const { return m_switch; }
+    AdaptiveSwitch* switchControl() const { return m_switch; }
     bool value() const { return m_valueShown; }
 
 private:
     static SettingsRowOptions rowOptions(const SettingsSwitchRowOptions& options);
-    DozivAdaptiveSwitch* m_switch = nullptr;
+    AdaptiveSwitch* m_switch = nullptr;
     bool m_valueShown = false;
 };
 

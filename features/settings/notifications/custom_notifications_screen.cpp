@@ -129,7 +129,7 @@ QWidget* emptyPanel(QWidget* page, SettingsController& s) {
     iconRow->addWidget(icon);
     iconRow->addStretch(1);
     QPointer<QWidget> context(page);
-    auto* add = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+    auto* add = new AdaptiveButton(AdaptiveButton::Options{
         .label = QStringLiteral("إضافة إشعار"),
         .glyph = faSolid(0xF067),
         .onPressed = [context, &s] {
@@ -227,7 +227,7 @@ CustomNotificationEditor::CustomNotificationEditor(SettingsController& settings,
     rebuildDays();
     layout->addSpacing(20);
 
-    auto* saveButton = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+    auto* saveButton = new AdaptiveButton(AdaptiveButton::Options{
         .label = QStringLiteral("حفظ الإشعار"),
         .onPressed = [this] { save(); },
         .prominent = true,
@@ -296,7 +296,7 @@ void CustomNotificationEditor::rebuildTime() {
             [self] {
                 if (!self) return;
                 startDetached([](QPointer<CustomNotificationEditor> self) -> QCoro::Task<void> {
-                    const auto chosen = co_await DozivAdaptivePickers::pickTime(self, self->time());
+                    const auto chosen = co_await AdaptivePickers::pickTime(self, self->time());
                     if (chosen && self) self->setTime(*chosen);
                 }(self));
             },
@@ -347,7 +347,7 @@ SettingsCustomNotificationsScreen::SettingsCustomNotificationsScreen(QWidget* pa
         QList<QWidget*> children;
         for (const auto& model : items) children << card(this, s, model) << gap(12);
         QPointer<QWidget> context(this);
-        auto* more = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+        auto* more = new AdaptiveButton(AdaptiveButton::Options{
             .label = QStringLiteral("إضافة إشعار آخر"),
             .glyph = faSolid(0xF067),
             .onPressed = [context, &s] {

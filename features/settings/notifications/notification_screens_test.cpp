@@ -14,7 +14,7 @@
 #include "core/startup/detached_task.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/duviz/duviz_voice_store.h"
+#include "features/adhan/adhan_voice_store.h"
 #include "features/prayer_times/adjustments/pre_fajr_minutes_sheet.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 #include "features/settings/blocks/settings_group.h"
@@ -189,11 +189,11 @@ TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPic
     // Off writes 0 and hides the rows; on writes the slot's default.
     panel("maghrib")->switchRow()->activate();
     settle(60);
-    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::maghrib), 0);
+    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::maghrib), 0);
     EXPECT_EQ(panel("maghrib")->minutesRow(), nullptr);
     panel("maghrib")->switchRow()->activate();
     settle(60);
-    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::maghrib), 10);
+    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::maghrib), 10);
     ASSERT_NE(panel("maghrib")->minutesRow(), nullptr);
     EXPECT_EQ(panel("maghrib")->minutesRow()->valueText()->text(), QStringLiteral("10 د"));
 
@@ -212,7 +212,7 @@ TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPic
         EXPECT_EQ(hint ? std::optional<QString>(hint->text()) : std::nullopt, h.text) << h.slot;
     }
     // The Friday panel shows the Friday sound while dhuhr keeps its default.
-    EXPECT_EQ(panel("jumuah")->soundRow()->valueText()->text(), DuvizSounds::defaultJumuahPreAthanSound().label);
+    EXPECT_EQ(panel("jumuah")->soundRow()->valueText()->text(), AdhanSounds::defaultJumuahPreAthanSound().label);
 
     // Fajr's minutes open the pre-fajr sheet, never the wheel; others push it.
     panel("fajr")->minutesRow()->activate();
@@ -221,7 +221,7 @@ TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPic
     ASSERT_NE(sheet, nullptr);
     sheet->choosePreset(90);
     settle(700);
-    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::fajr), 90);
+    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::fajr), 90);
     panel("jumuah")->minutesRow()->activate();
     EXPECT_EQ(pushed, QStringList{kTimingWheelRoute});
 
@@ -232,11 +232,11 @@ TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPic
     // Clear-all and the defaults act at once on all seven.
     before->findChild<QAbstractButton*>(QStringLiteral("timingClearAll"))->click();
     settle(60);
-    EXPECT_EQ(NotificationStatus::activePreDuvizSlotCount(*settings), 0);
+    EXPECT_EQ(NotificationStatus::activePreAdhanSlotCount(*settings), 0);
     before->findChild<QAbstractButton*>(QStringLiteral("timingApplyDefaults"))->click();
     settle(60);
-    EXPECT_EQ(settings->preDuvizMinutesJumuah.value(), 120);
-    EXPECT_EQ(NotificationStatus::activePreDuvizSlotCount(*settings), 7);
+    EXPECT_EQ(settings->preAdhanMinutesJumuah.value(), 120);
+    EXPECT_EQ(NotificationStatus::activePreAdhanSlotCount(*settings), 7);
 }
 
 TEST_F(NotificationScreens, WheelStoresEveryValueThatPassesTheCentre) {
@@ -255,11 +255,11 @@ TEST_F(NotificationScreens, WheelStoresEveryValueThatPassesTheCentre) {
 
     // A stored value outside the options opens at the first one and changes
     // nothing until turned.
-    settings->preDuvizMinutesByPrayer.update([](auto& m) { m[PrayerName::asr] = 200; });
+    settings->preAdhanMinutesByPrayer.update([](auto& m) { m[PrayerName::asr] = 200; });
     std::unique_ptr<QWidget> other(TimingWheelPickerPage::fromArguments(
         timing_screens::wheelArguments("pre", "asr", QStringLiteral("العصر"), 200)));
     EXPECT_EQ(static_cast<TimingWheelPickerPage*>(other.get())->wheel()->selected(), 1);
-    EXPECT_EQ(settings->preDuvizMinutesForPrayer(PrayerName::asr), 200);
+    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::asr), 200);
 }
 
 TEST_F(NotificationScreens, IqamaScreenShowsNoneAndClearsFiveAndFriday) {
@@ -280,7 +280,7 @@ TEST_F(NotificationScreens, AtAdhanSwitchesHintsAndFirstFajr) {
     auto* screen = show(new SettingsOnAthanScreen);
     render(screen, QStringLiteral("on-athan"), 2300);
     auto panel = [&](const char* slot) {
-        return screen->findChild<PrayerTimingPanel*>(QStringLiteral("atDuvizPanel-") + QLatin1String(slot));
+        return screen->findChild<PrayerTimingPanel*>(QStringLiteral("atAdhanPanel-") + QLatin1String(slot));
     };
     EXPECT_EQ(panel("dhuhr")->hintText()->text(), QStringLiteral("يوم الجمعة يُستخدم إعداد «الجمعة» أدناه."));
     EXPECT_TRUE(panel("jumuah")->hintText()->text().startsWith(QStringLiteral("يُطبَّق يوم الجمعة عند أذان الظهر فقط.")));
@@ -288,11 +288,11 @@ TEST_F(NotificationScreens, AtAdhanSwitchesHintsAndFirstFajr) {
 
     screen->findChild<QAbstractButton*>(QStringLiteral("timingClearAll"))->click();
     settle(60);
-    EXPECT_EQ(settings->activeAtDuvizSlotCount(), 0);
+    EXPECT_EQ(settings->activeAtAdhanSlotCount(), 0);
     EXPECT_EQ(panel("shurouq")->soundRow(), nullptr);
     screen->findChild<QAbstractButton*>(QStringLiteral("timingApplyDefaults"))->click();
     settle(60);
-    EXPECT_EQ(settings->activeAtDuvizSlotCount(), 7);
+    EXPECT_EQ(settings->activeAtAdhanSlotCount(), 7);
 
     // Outside a second-fajr city the first adhan is off and, once on, shows
     // its minutes (20 by default).
@@ -304,12 +304,12 @@ TEST_F(NotificationScreens, AtAdhanSwitchesHintsAndFirstFajr) {
     EXPECT_EQ(minutes->valueText()->text(), formatArabicMinutes(20));
 
     // A voice that is not installed is said to be missing on its panel.
-    DuvizVoiceStore store;
-    DuvizSoundOption voice;
+    AdhanVoiceStore store;
+    AdhanSoundOption voice;
     voice.id = QStringLiteral("not_here");
     voice.isDownloadableVoice = true;
     EXPECT_TRUE(voiceNotHereHint(voice, store).has_value());
-    EXPECT_FALSE(voiceNotHereHint(DuvizSounds::silent(), store).has_value());
+    EXPECT_FALSE(voiceNotHereHint(AdhanSounds::silent(), store).has_value());
 }
 
 TEST_F(NotificationScreens, SoundPickerPreviewsSaysWhenAFileIsMissingAndChoosesAtOnce) {
@@ -319,14 +319,14 @@ TEST_F(NotificationScreens, SoundPickerPreviewsSaysWhenAFileIsMissingAndChoosesA
         fakes.push_back(fake.get());
         return std::unique_ptr<AudioPlayer>(std::make_unique<SessionSafeAudioPlayer>(std::move(fake)));
     };
-    DuvizVoiceStore store;
-    QList<DuvizSoundOption> chosen;
+    AdhanVoiceStore store;
+    QList<AdhanSoundOption> chosen;
     PrayerSoundPickerRequest request;
     request.title = QStringLiteral("صوت قبل الظهر");
     request.subtitle = QStringLiteral("اختر الصوت الذي يسبق التنبيه.");
-    request.options = DuvizSounds::reminderSoundsForPrayer(PrayerName::dhuhr);
+    request.options = AdhanSounds::reminderSoundsForPrayer(PrayerName::dhuhr);
     request.current = request.options.at(1);
-    request.onSelected = [&chosen](const DuvizSoundOption& o) { chosen << o; };
+    request.onSelected = [&chosen](const AdhanSoundOption& o) { chosen << o; };
     auto* sheet = new PrayerSoundPickerSheet(request, store, players);
     sheet->setParent(window.get());
     sheet->resize(560, 900);
@@ -345,19 +345,19 @@ TEST_F(NotificationScreens, SoundPickerPreviewsSaysWhenAFileIsMissingAndChoosesA
     }
 
     // The system sound and silence have no play control.
-    for (const DuvizSoundOption& option : request.options) {
+    for (const AdhanSoundOption& option : request.options) {
         const bool silentOrSystem = option.isSilent() || option.usesSystemNotificationSound();
         EXPECT_EQ(sheet->canPreview(option), !silentOrSystem && option.assetPath && option.soundResource)
             << option.id.toStdString();
     }
 
-    QList<DuvizSoundOption> playable;
+    QList<AdhanSoundOption> playable;
     for (const auto& option : request.options)
         if (sheet->canPreview(option)) playable << option;
     ASSERT_GE(playable.size(), 2);
-    const DuvizSoundOption a = playable.at(0);
-    const DuvizSoundOption b = playable.at(1);
-    auto preview = [&](const DuvizSoundOption& o) { startDetached(sheet->togglePreview(o)); settle(80); };
+    const AdhanSoundOption a = playable.at(0);
+    const AdhanSoundOption b = playable.at(1);
+    auto preview = [&](const AdhanSoundOption& o) { startDetached(sheet->togglePreview(o)); settle(80); };
     preview(a);
     EXPECT_EQ(sheet->previewingId(), a.id);
     ASSERT_EQ(fakes[0]->loadedSources.size(), 1u);
@@ -457,9 +457,9 @@ TEST_F(NotificationScreens, CustomNotificationsOfAnotherTypeAsAWholeSurviveASave
 TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
     auto* adhkar = show(new SettingsAdhkarNotificationsScreen(push));
     const auto cards = adhkar->findChildren<SettingsGroup*>();
-    int dozivCards = 0;
-    for (auto* g : cards) dozivCards += g->objectName().startsWith(QStringLiteral("dozivCard-")) ? 1 : 0;
-    EXPECT_EQ(dozivCards, 8);
+    int dhikrCards = 0;
+    for (auto* g : cards) dhikrCards += g->objectName().startsWith(QStringLiteral("dhikrCard-")) ? 1 : 0;
+    EXPECT_EQ(dhikrCards, 8);
     EXPECT_EQ(rowTitled(adhkar, QStringLiteral("التكرار")), nullptr);
     rowTitled(adhkar, QStringLiteral("أستغفر الله"))->activate();
     settle(60);
@@ -470,12 +470,12 @@ TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
     EXPECT_EQ(pushed, QStringList{"/settings/notifications/adhkar/frequency?astaghfirullah"});
     render(adhkar, QStringLiteral("adhkar"), 1500);
 
-    EXPECT_EQ(SettingsDozivReminderFrequencyScreen::optionIdFromArgument(QVariant(3)), QStringLiteral("subhan_allah"));
-    EXPECT_EQ(SettingsDozivReminderFrequencyScreen::optionIdFromArgument(QStringLiteral("nope")), QStringLiteral("subhan_allah"));
-    auto* freq = show(new SettingsDozivReminderFrequencyScreen(QStringLiteral("astaghfirullah")));
+    EXPECT_EQ(SettingsDhikrReminderFrequencyScreen::optionIdFromArgument(QVariant(3)), QStringLiteral("subhan_allah"));
+    EXPECT_EQ(SettingsDhikrReminderFrequencyScreen::optionIdFromArgument(QStringLiteral("nope")), QStringLiteral("subhan_allah"));
+    auto* freq = show(new SettingsDhikrReminderFrequencyScreen(QStringLiteral("astaghfirullah")));
     auto ticked = [&] {
         for (auto* row : freq->findChildren<SettingsRow*>())
-            if (auto* check = dynamic_cast<SettingsCheckRow<DozivReminderFrequency>*>(row); check && check->isTicked())
+            if (auto* check = dynamic_cast<SettingsCheckRow<DhikrReminderFrequency>*>(row); check && check->isTicked())
                 return check->title();
         return QString();
     };

@@ -2,7 +2,7 @@
 
 #include "core/constants/islamic_occasion_ids.h"
 #include "core/l10n/numerals.h"
-#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/services/settings_controller.h"
 #include "features/settings/settings_summaries.h"
 
@@ -19,10 +19,10 @@ QString digits(const QString& text) { return formatNumerals(text); }
 
 }  // namespace
 
-int activePreDuvizSlotCount(const SettingsController& s) {
+int activePreAdhanSlotCount(const SettingsController& s) {
     int n = 0;
-    for (PrayerName p : kAllPrayerNames) n += s.preDuvizMinutesForPrayer(p) > 0 ? 1 : 0;
-    return n + (s.preDuvizMinutesJumuah.value() >= 1 ? 1 : 0);
+    for (PrayerName p : kAllPrayerNames) n += s.preAdhanMinutesForPrayer(p) > 0 ? 1 : 0;
+    return n + (s.preAdhanMinutesJumuah.value() >= 1 ? 1 : 0);
 }
 
 int activeIqamahSlotCount(const SettingsController& s) {
@@ -31,9 +31,9 @@ int activeIqamahSlotCount(const SettingsController& s) {
     return n + (s.iqamahMinutesJumuah.value() >= 1 ? 1 : 0);
 }
 
-int activeDozivReminderCount(const SettingsController& s) {
+int activeDhikrReminderCount(const SettingsController& s) {
     int n = 0;
-    for (const auto& option : dozivReminderOptions()) n += s.dozivReminderEnabled(option.id) ? 1 : 0;
+    for (const auto& option : dhikrReminderOptions()) n += s.dhikrReminderEnabled(option.id) ? 1 : 0;
     return n;
 }
 
@@ -47,13 +47,13 @@ bool anyOtherNotificationOn(const SettingsController& s) {
 }
 
 QString onAthanSummary(const SettingsController& s) {
-    return SettingsSummaries::onAthanSummary(s.activeAtDuvizSlotCount());
+    return SettingsSummaries::onAthanSummary(s.activeAtAdhanSlotCount());
 }
 
 QString beforeAthanSummary(const SettingsController& s) {
     QList<int> six;
-    for (PrayerName p : kAllPrayerNames) six.append(s.preDuvizMinutesForPrayer(p));
-    return SettingsSummaries::alertCountSummary(six, s.preDuvizMinutesJumuah.value());
+    for (PrayerName p : kAllPrayerNames) six.append(s.preAdhanMinutesForPrayer(p));
+    return SettingsSummaries::alertCountSummary(six, s.preAdhanMinutesJumuah.value());
 }
 
 QString afterAthanSummary(const SettingsController& s) {
@@ -66,8 +66,8 @@ QString otherStatus(bool anyOn) { return anyOn ? QStringLiteral("مفعّلة") 
 
 QString otherSummary(const SettingsController& s) { return otherStatus(anyOtherNotificationOn(s)); }
 
-QString dozivRemindersSummary(const SettingsController& s) {
-    return SettingsSummaries::dozivRemindersSummary(activeDozivReminderCount(s));
+QString dhikrRemindersSummary(const SettingsController& s) {
+    return SettingsSummaries::dhikrRemindersSummary(activeDhikrReminderCount(s));
 }
 
 QString occasionsSummary(const SettingsController& s) {
@@ -127,15 +127,15 @@ std::optional<QString> voiceDownloadNote(bool installed, std::optional<double> p
     return digits(note);
 }
 
-DuvizSoundOption preAthanSoundForJumuahDisplay(const DuvizSoundOption& option) {
+AdhanSoundOption preAthanSoundForJumuahDisplay(const AdhanSoundOption& option) {
     if (!option.isSilent() && option.soundResource == QStringLiteral("before_prayer_dhuhr"))
-        return DuvizSounds::defaultJumuahPreAthanSound();
+        return AdhanSounds::defaultJumuahPreAthanSound();
     return option;
 }
 
-DuvizSoundOption iqamahSoundForJumuahDisplay(const DuvizSoundOption& option) {
+AdhanSoundOption iqamahSoundForJumuahDisplay(const AdhanSoundOption& option) {
     if (!option.isSilent() && option.soundResource == QStringLiteral("after_prayer_dhuhr"))
-        return DuvizSounds::defaultJumuahIqamahSound();
+        return AdhanSounds::defaultJumuahIqamahSound();
     return option;
 }
 

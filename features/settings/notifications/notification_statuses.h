@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 
 #include <QList>
 #include <QString>
@@ -15,10 +15,10 @@ namespace NotificationStatus {
 
 // How many of the six slots have pre-adhan minutes above 0, plus Friday when
 // its minutes are at least 1; the same for the iqamah reminders.
-int activePreDuvizSlotCount(const SettingsController& s);
+int activePreAdhanSlotCount(const SettingsController& s);
 int activeIqamahSlotCount(const SettingsController& s);
-// How many of the doziv reminders are switched on.
-int activeDozivReminderCount(const SettingsController& s);
+// How many of the dhikr reminders are switched on.
+int activeDhikrReminderCount(const SettingsController& s);
 // Whether any reminder of the other-notifications screen is on, or a custom
 // notification exists.
 bool anyOtherNotificationOn(const SettingsController& s);
@@ -27,7 +27,7 @@ QString onAthanSummary(const SettingsController& s);
 QString beforeAthanSummary(const SettingsController& s);
 QString afterAthanSummary(const SettingsController& s);
 QString otherSummary(const SettingsController& s);
-QString dozivRemindersSummary(const SettingsController& s);
+QString dhikrRemindersSummary(const SettingsController& s);
 QString occasionsSummary(const SettingsController& s);
 // The master panel's line: the at-adhan status and " عند الأذان", or the
 // notice that alerts are off.
@@ -52,8 +52,8 @@ std::optional<QString> voiceDownloadNote(bool installed, std::optional<double> p
                                          std::optional<qint64> sizeBytes);
 
 // What the planner plays on a Friday for dhuhr's choice.
-DuvizSoundOption preAthanSoundForJumuahDisplay(const DuvizSoundOption& option);
-DuvizSoundOption iqamahSoundForJumuahDisplay(const DuvizSoundOption& option);
+AdhanSoundOption preAthanSoundForJumuahDisplay(const AdhanSoundOption& option);
+AdhanSoundOption iqamahSoundForJumuahDisplay(const AdhanSoundOption& option);
 
 // A custom notification's days: "يومياً" for none, else the day names in
 // stored order joined by "، ".

@@ -35,20 +35,20 @@ TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setSix(s.preDuvizMinutesByPrayer, c.six);
-        s.preDuvizMinutesJumuah.set(c.friday);
+        setSix(s.preAdhanMinutesByPrayer, c.six);
+        s.preAdhanMinutesJumuah.set(c.friday);
         setSix(s.iqamahMinutesByPrayer, c.six);
         s.iqamahMinutesJumuah.set(c.friday);
         EXPECT_EQ(NotificationStatus::beforeAthanSummary(s), c.status);
         EXPECT_EQ(NotificationStatus::afterAthanSummary(s), c.status);
     }
-    setSix(s.preDuvizMinutesByPrayer, {5, 5, 5, 5, 10, 10});
-    s.preDuvizMinutesJumuah.set(120);
+    setSix(s.preAdhanMinutesByPrayer, {5, 5, 5, 5, 10, 10});
+    s.preAdhanMinutesJumuah.set(120);
     s.useEasternNumerals.set(true);
     EXPECT_EQ(NotificationStatus::beforeAthanSummary(s), QStringLiteral("٧ تنبيهات"));
 }
 
-TEST_F(NotificationStatuses, MasterOtherDozivAndOccasionStatuses) {
+TEST_F(NotificationStatuses, MasterOtherDhikrAndOccasionStatuses) {
     SettingsController& s = *settings;
     EXPECT_EQ(NotificationStatus::masterSummary(s), QStringLiteral("7 من 7 عند الأذان"));
     s.notifShurouq.set(false);
@@ -64,9 +64,9 @@ TEST_F(NotificationStatuses, MasterOtherDozivAndOccasionStatuses) {
     s.customNotifications.set({CustomNotificationModel{"1", "ورد", "اقرأ", "21:00", {}}});
     EXPECT_EQ(NotificationStatus::otherSummary(s), QStringLiteral("مفعّلة"));
 
-    EXPECT_EQ(NotificationStatus::dozivRemindersSummary(s), QStringLiteral("متوقفة"));
-    s.dozivReminderEnabledById.set({{"subhan_allah", true}, {"astaghfirullah", true}, {"alhamdulillah", false}});
-    EXPECT_EQ(NotificationStatus::dozivRemindersSummary(s), QStringLiteral("2 أذكار"));
+    EXPECT_EQ(NotificationStatus::dhikrRemindersSummary(s), QStringLiteral("متوقفة"));
+    s.dhikrReminderEnabledById.set({{"subhan_allah", true}, {"astaghfirullah", true}, {"alhamdulillah", false}});
+    EXPECT_EQ(NotificationStatus::dhikrRemindersSummary(s), QStringLiteral("2 أذكار"));
 
     struct Occasions {
         bool enabled;
@@ -140,15 +140,15 @@ TEST(NotificationLabels, DaysFridayMappingsAndTimes) {
     EXPECT_EQ(NotificationStatus::customDaysText({5, 1}), QStringLiteral("الجمعة، الإثنين"));
     EXPECT_EQ(NotificationStatus::customDaysText({7, 9}), QStringLiteral("الأحد، "));
 
-    const DuvizSoundOption dhuhrBefore = DuvizSounds::beforeDefaultForPrayer(PrayerName::dhuhr);
+    const AdhanSoundOption dhuhrBefore = AdhanSounds::beforeDefaultForPrayer(PrayerName::dhuhr);
     ASSERT_EQ(dhuhrBefore.soundResource, QStringLiteral("before_prayer_dhuhr"));
-    EXPECT_EQ(NotificationStatus::preAthanSoundForJumuahDisplay(dhuhrBefore), DuvizSounds::defaultJumuahPreAthanSound());
-    const DuvizSoundOption dhuhrAfter = DuvizSounds::afterDefaultForPrayer(PrayerName::dhuhr);
+    EXPECT_EQ(NotificationStatus::preAthanSoundForJumuahDisplay(dhuhrBefore), AdhanSounds::defaultJumuahPreAthanSound());
+    const AdhanSoundOption dhuhrAfter = AdhanSounds::afterDefaultForPrayer(PrayerName::dhuhr);
     ASSERT_EQ(dhuhrAfter.soundResource, QStringLiteral("after_prayer_dhuhr"));
-    EXPECT_EQ(NotificationStatus::iqamahSoundForJumuahDisplay(dhuhrAfter), DuvizSounds::defaultJumuahIqamahSound());
-    const DuvizSoundOption tone = DuvizSounds::toneReminderSounds().first();
+    EXPECT_EQ(NotificationStatus::iqamahSoundForJumuahDisplay(dhuhrAfter), AdhanSounds::defaultJumuahIqamahSound());
+    const AdhanSoundOption tone = AdhanSounds::toneReminderSounds().first();
     EXPECT_EQ(NotificationStatus::preAthanSoundForJumuahDisplay(tone), tone);
-    EXPECT_EQ(NotificationStatus::preAthanSoundForJumuahDisplay(DuvizSounds::silent()), DuvizSounds::silent());
+    EXPECT_EQ(NotificationStatus::preAthanSoundForJumuahDisplay(AdhanSounds::silent()), AdhanSounds::silent());
 
     struct Parse {
         const char* text;

@@ -6,7 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/duviz/duviz_voice_store.h"
+#include "features/adhan/adhan_voice_store.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/study_marks/new_badge.h"
@@ -40,14 +40,14 @@ QString joinHint(const std::optional<QString>& a, const std::optional<QString>& 
     return a ? *a : b.value_or(QString());
 }
 
-QWidget* atDuvizPanelForPrayer(QWidget* page, PrayerName prayer, SettingsController& s, DuvizVoiceStore& voices) {
+QWidget* atAdhanPanelForPrayer(QWidget* page, PrayerName prayer, SettingsController& s, AdhanVoiceStore& voices) {
     const bool shurouq = prayer == PrayerName::shurouq;
     const QString name = prayerArabicName(prayer);
     PrayerTimingPanel::Options o;
     o.title = name;
     o.subtitle = shurouq ? QStringLiteral("تنبيه عند دخول وقت الشروق (بدون أذان).") : QStringLiteral("التنبيه عند دخول وقت الصلاة.");
     o.enabled = s.prayerNotifEnabled(prayer);
-    o.sound = shurouq ? s.preAthanSoundForPrayer(PrayerName::shurouq) : s.duvizSoundForPrayer(prayer);
+    o.sound = shurouq ? s.preAthanSoundForPrayer(PrayerName::shurouq) : s.adhanSoundForPrayer(prayer);
     std::optional<QString> hint;
     if (prayer == PrayerName::dhuhr) hint = QStringLiteral("يوم الجمعة يُستخدم إعداد «الجمعة» أدناه.");
     if (!shurouq) {
@@ -64,38 +64,38 @@ QWidget* atDuvizPanelForPrayer(QWidget* page, PrayerName prayer, SettingsControl
                                                         : QStringLiteral("اختر المؤذن المستخدم لهذا التنبيه.");
         request.current = current;
         if (shurouq) {
-            request.options = DuvizSounds::reminderSoundsForPrayer(PrayerName::shurouq);
-            request.onSelected = [&s](const DuvizSoundOption& option) {
+            request.options = AdhanSounds::reminderSoundsForPrayer(PrayerName::shurouq);
+            request.onSelected = [&s](const AdhanSoundOption& option) {
                 startDetached(s.setPreAthanSoundForPrayer(PrayerName::shurouq, option));
             };
         } else {
-            request.options = s.duvizSoundOptionsForPrayer(prayer);
-            request.liveOptions = [&s, prayer] { return s.duvizSoundOptionsForPrayer(prayer); };
-            request.onSelected = [&s, prayer](const DuvizSoundOption& option) {
-                startDetached(s.setDuvizSoundForPrayer(prayer, option));
+            request.options = s.adhanSoundOptionsForPrayer(prayer);
+            request.liveOptions = [&s, prayer] { return s.adhanSoundOptionsForPrayer(prayer); };
+            request.onSelected = [&s, prayer](const AdhanSoundOption& option) {
+                startDetached(s.setAdhanSoundForPrayer(prayer, option));
             };
         }
         startDetached(showPrayerSoundPicker(page, std::move(request)));
     };
     auto* panel = new PrayerTimingPanel(o);
-    panel->setObjectName(QStringLiteral("atDuvizPanel-") + prayerNameKey(prayer));
+    panel->setObjectName(QStringLiteral("atAdhanPanel-") + prayerNameKey(prayer));
     return panel;
 }
 
-QWidget* atDuvizPanelForJumuah(QWidget* page, SettingsController& s, DuvizVoiceStore& voices) {
+QWidget* atAdhanPanelForJumuah(QWidget* page, SettingsController& s, AdhanVoiceStore& voices) {
     PrayerTimingPanel::Options o;
     o.title = QStringLiteral("الجمعة");
     o.subtitle = QStringLiteral("التنبيه عند دخول وقت صلاة الجمعة.");
-    const DuvizSoundOption dhuhr = s.duvizSoundForPrayer(PrayerName::dhuhr);
+    const AdhanSoundOption dhuhr = s.adhanSoundForPrayer(PrayerName::dhuhr);
     o.hint = joinHint(QStringLiteral("يُطبَّق يوم الجمعة عند أذان الظهر فقط."), voiceNotHereHint(dhuhr, voices));
     o.enabled = s.notifJumuah.value();
-    o.sound = DuvizSounds::jumuahDuvizSound(dhuhr);
+    o.sound = AdhanSounds::jumuahAdhanSound(dhuhr);
     o.onToggle = [&s](bool on) { startDetached(s.setJumuahNotifEnabled(on)); };
     o.onPickSound = [page, &s, current = *o.sound] {
         const auto fridayOptions = [&s] {
-            QList<DuvizSoundOption> list;
-            for (const auto& option : s.duvizSoundOptionsForPrayer(PrayerName::dhuhr))
-                list.append(DuvizSounds::jumuahDuvizSound(option));
+            QList<AdhanSoundOption> list;
+            for (const auto& option : s.adhanSoundOptionsForPrayer(PrayerName::dhuhr))
+                list.append(AdhanSounds::jumuahAdhanSound(option));
             return list;
         };
         PrayerSoundPickerRequest request;
@@ -105,13 +105,13 @@ QWidget* atDuvizPanelForJumuah(QWidget* page, SettingsController& s, DuvizVoiceS
         request.current = current;
         request.liveOptions = fridayOptions;
         // Friday and dhuhr share one adhan sound.
-        request.onSelected = [&s](const DuvizSoundOption& option) {
-            startDetached(s.setDuvizSoundForPrayer(PrayerName::dhuhr, option));
+        request.onSelected = [&s](const AdhanSoundOption& option) {
+            startDetached(s.setAdhanSoundForPrayer(PrayerName::dhuhr, option));
         };
         startDetached(showPrayerSoundPicker(page, std::move(request)));
     };
     auto* panel = new PrayerTimingPanel(o);
-    panel->setObjectName(QStringLiteral("atDuvizPanel-jumuah"));
+    panel->setObjectName(QStringLiteral("atAdhanPanel-jumuah"));
     return panel;
 }
 
@@ -151,7 +151,7 @@ QWidget* firstFajrGroup(QWidget* page, SettingsController& s) {
 
 }  // namespace
 
-std::optional<QString> voiceNotHereHint(const DuvizSoundOption& option, const DuvizVoiceStore& store) {
+std::optional<QString> voiceNotHereHint(const AdhanSoundOption& option, const AdhanVoiceStore& store) {
     if (!option.isDownloadableVoice || store.isInstalled(option.id) || store.localFor(option.id)) return std::nullopt;
     return QStringLiteral("لم يُنزَّل صوت هذا المؤذن بعد، ويُسمَع «حان الآن موعد الأذان» حتى يكتمل تنزيله.");
 }
@@ -167,16 +167,16 @@ QCoro::Task<std::optional<int>> pickFirstFajrMinutes(QWidget* context, int minut
 SettingsOnAthanScreen::SettingsOnAthanScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsOnAthanScreen"));
     SettingsController& s = Registry::instance().find<SettingsController>();
-    DuvizVoiceStore& voices = DuvizVoiceStore::instance();
+    AdhanVoiceStore& voices = AdhanVoiceStore::instance();
 
     auto* list = new SettingsObserver([this, &s, &voices]() -> QWidget* {
         QList<QWidget*> items;
-        items << atDuvizPanelForPrayer(this, PrayerName::fajr, s, voices) << gap(24) << firstFajrGroup(this, s)
-              << gap(24) << atDuvizPanelForPrayer(this, PrayerName::shurouq, s, voices) << gap(24)
-              << atDuvizPanelForPrayer(this, PrayerName::dhuhr, s, voices) << gap(24)
-              << atDuvizPanelForJumuah(this, s, voices);
+        items << atAdhanPanelForPrayer(this, PrayerName::fajr, s, voices) << gap(24) << firstFajrGroup(this, s)
+              << gap(24) << atAdhanPanelForPrayer(this, PrayerName::shurouq, s, voices) << gap(24)
+              << atAdhanPanelForPrayer(this, PrayerName::dhuhr, s, voices) << gap(24)
+              << atAdhanPanelForJumuah(this, s, voices);
         for (PrayerName p : {PrayerName::asr, PrayerName::maghrib, PrayerName::isha})
-            items << gap(24) << atDuvizPanelForPrayer(this, p, s, voices);
+            items << gap(24) << atAdhanPanelForPrayer(this, p, s, voices);
         return column(items);
     });
     list->watch(voices.revision)
@@ -187,9 +187,9 @@ SettingsOnAthanScreen::SettingsOnAthanScreen(QWidget* parent) : QWidget(parent) 
         ->watch(s.notifMaghrib)
         ->watch(s.notifIsha)
         ->watch(s.notifJumuah)
-        ->watch(s.duvizSoundByPrayer)
+        ->watch(s.adhanSoundByPrayer)
         ->watch(s.preAthanSoundByPrayer)
-        ->watch(s.fajrDuvizWithSubh)
+        ->watch(s.fajrAdhanWithSubh)
         ->watch(s.firstFajrEnabled)
         ->watch(s.firstFajrMinutes)
         ->watch(s.useEasternNumerals);
@@ -204,19 +204,19 @@ SettingsOnAthanScreen::SettingsOnAthanScreen(QWidget* parent) : QWidget(parent) 
             .topSpacing = 32,
             .rows = {row(QStringLiteral("الاهتزاز"), QStringLiteral("اهتزاز عند وصول التنبيه."), s.vibrationEnabled.value(),
                          [&s](bool v) { startDetached(s.setVibrationEnabled(v)); }),
-                     row(QStringLiteral("تثويب الفجر"), QStringLiteral("الصلاة خير من النوم."), s.fajrDuvizWithSubh.value(),
-                         [&s](bool v) { startDetached(s.setFajrDuvizWithSubh(v)); }),
+                     row(QStringLiteral("تثويب الفجر"), QStringLiteral("الصلاة خير من النوم."), s.fajrAdhanWithSubh.value(),
+                         [&s](bool v) { startDetached(s.setFajrAdhanWithSubh(v)); }),
                      row(QStringLiteral("الأذان مختصرًا (التكبير فقط)"),
-                         QStringLiteral("يُسمَع التكبير في أول الأذان ثم يتوقف."), s.duvizShort.value(),
-                         [&s](bool v) { startDetached(s.setDuvizShort(v)); })},
+                         QStringLiteral("يُسمَع التكبير في أول الأذان ثم يتوقف."), s.adhanShort.value(),
+                         [&s](bool v) { startDetached(s.setAdhanShort(v)); })},
         });
     });
-    general->watch(s.vibrationEnabled)->watch(s.fajrDuvizWithSubh)->watch(s.duvizShort);
+    general->watch(s.vibrationEnabled)->watch(s.fajrAdhanWithSubh)->watch(s.adhanShort);
 
     timing_screens::fillTimingPage(
         this, QStringLiteral("وقت الأذان"),
         QStringLiteral("المفتاح يفعّل التنبيه عند دخول الوقت أو يوقفه. «الصوت» يظهر فقط عندما يكون التنبيه مفعّلاً. يوم "
                        "الجمعة يُستخدم صف «الجمعة» لأذان الظهر."),
-        QStringLiteral("إيقاف الكل"), [&s] { startDetached(s.applyCanonicalAtDuvizDefaults()); },
-        [&s] { startDetached(s.clearAllAtDuvizNotifications()); }, {list, general});
+        QStringLiteral("إيقاف الكل"), [&s] { startDetached(s.applyCanonicalAtAdhanDefaults()); },
+        [&s] { startDetached(s.clearAllAtAdhanNotifications()); }, {list, general});
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 #include "features/settings/notifications/timing_screens.h"
 
 #include <QCoroTask>
@@ -8,10 +8,10 @@
 
 #include <optional>
 
-class DuvizVoiceStore;
+class AdhanVoiceStore;
 
 // The hint of a chosen voice that is not installed yet; none otherwise.
-std::optional<QString> voiceNotHereHint(const DuvizSoundOption& option, const DuvizVoiceStore& store);
+std::optional<QString> voiceNotHereHint(const AdhanSoundOption& option, const AdhanVoiceStore& store);
 
 // The first-fajr minutes sheet: 10, 15, 20, 30, 45 or 60, or none when
 // dismissed.

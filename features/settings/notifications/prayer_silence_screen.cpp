@@ -68,7 +68,7 @@ QCoro::Task<std::optional<bool>> showAccessExplainer(QWidget* context) {
                                   14, 400));
         layout->addSpacing(24);
         QPointer<QWidget> self(box);
-        auto* open = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+        auto* open = new AdaptiveButton(AdaptiveButton::Options{
             .label = QStringLiteral("فتح الإعدادات"),
             .onPressed = [self] { if (self) SmoothDraggableSheet::close(self, true); },
             .prominent = true,
@@ -78,7 +78,7 @@ QCoro::Task<std::optional<bool>> showAccessExplainer(QWidget* context) {
         open->setObjectName(QStringLiteral("silenceOpenSettings"));
         open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(open);
-        auto* later = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+        auto* later = new AdaptiveButton(AdaptiveButton::Options{
             .label = QStringLiteral("ليس الآن"),
             .onPressed = [self] { if (self) SmoothDraggableSheet::close(self, false); },
             .subtle = true,

@@ -5,7 +5,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/duviz/duviz_voice_store.h"
+#include "features/adhan/adhan_voice_store.h"
 #include "core/startup/detached_task.h"
 #include "features/settings/blocks/settings_group.h"
 #include "features/settings/blocks/settings_observer.h"
@@ -124,7 +124,7 @@ PrayerSoundPickerSheet::PlayerFactory PrayerSoundPickerSheet::defaultPlayers() {
     return [] { return std::unique_ptr<AudioPlayer>(std::make_unique<SessionSafeAudioPlayer>()); };
 }
 
-PrayerSoundPickerSheet::PrayerSoundPickerSheet(PrayerSoundPickerRequest request, DuvizVoiceStore& store,
+PrayerSoundPickerSheet::PrayerSoundPickerSheet(PrayerSoundPickerRequest request, AdhanVoiceStore& store,
                                                PlayerFactory players, QWidget* parent)
     : QWidget(parent), m_request(std::move(request)), m_store(store), m_shown(m_request.options) {
     setObjectName(QStringLiteral("prayerSoundPickerSheet"));
@@ -161,7 +161,7 @@ QString PrayerSoundPickerSheet::countText() const {
            QStringLiteral(" اسحب القائمة لرؤية المزيد.");
 }
 
-bool PrayerSoundPickerSheet::canPreview(const DuvizSoundOption& option) const {
+bool PrayerSoundPickerSheet::canPreview(const AdhanSoundOption& option) const {
     if (option.id == kSystemId) return false;
     if (option.isDownloadableVoice) {
         // Heard from its file once installed, else from the server's preview.
@@ -180,7 +180,7 @@ SettingsRow* PrayerSoundPickerSheet::rowFor(const QString& id) const {
 QWidget* PrayerSoundPickerSheet::buildRows() {
     QList<QWidget*> rows;
     const auto& progress = m_store.progress.value();
-    for (const DuvizSoundOption& option : m_shown) {
+    for (const AdhanSoundOption& option : m_shown) {
         SoundOptionMarks::State state;
         state.selected = option.id == m_request.current.id;
         state.previewing = m_previewing == option.id;
@@ -193,7 +193,7 @@ QWidget* PrayerSoundPickerSheet::buildRows() {
         std::optional<QString> note;
         if (option.isDownloadableVoice) {
             if (!state.installed && !state.progress && !m_store.hasServer()) {
-                note = DuvizVoiceStore::kNoServerText;
+                note = AdhanVoiceStore::kNoServerText;
             } else {
                 const auto entry = m_store.entryFor(option.id);
                 note = NotificationStatus::voiceDownloadNote(
@@ -235,7 +235,7 @@ QCoro::Task<void> PrayerSoundPickerSheet::refreshCatalog() {
     rebuild();
 }
 
-QCoro::Task<void> PrayerSoundPickerSheet::togglePreview(DuvizSoundOption option) {
+QCoro::Task<void> PrayerSoundPickerSheet::togglePreview(AdhanSoundOption option) {
     QPointer<PrayerSoundPickerSheet> alive(this);
     QPointer<AudioPlayer> player(m_player.get());
     if (m_previewing == option.id) {
@@ -282,12 +282,12 @@ QCoro::Task<void> PrayerSoundPickerSheet::togglePreview(DuvizSoundOption option)
     }
 }
 
-QCoro::Task<void> PrayerSoundPickerSheet::select(DuvizSoundOption option) {
+QCoro::Task<void> PrayerSoundPickerSheet::select(AdhanSoundOption option) {
     QPointer<PrayerSoundPickerSheet> alive(this);
     const bool installed = m_store.isInstalled(option.id) || m_store.localFor(option.id).has_value();
     if (option.isDownloadableVoice && !installed) {
         if (!m_store.hasServer()) {
-            AppToast::show(this, DuvizVoiceStore::kNoServerText, faSolid(0xF0C2));
+            AppToast::show(this, AdhanVoiceStore::kNoServerText, faSolid(0xF0C2));
             co_return;
         }
         m_failed.remove(option.id);
@@ -307,7 +307,7 @@ QCoro::Task<void> PrayerSoundPickerSheet::select(DuvizSoundOption option) {
 QCoro::Task<void> showPrayerSoundPicker(QWidget* context, PrayerSoundPickerRequest request) {
     AdaptiveSheetOptions options;
     options.builder = [request = std::move(request)](QWidget*) -> QWidget* {
-        return new PrayerSoundPickerSheet(request, DuvizVoiceStore::instance(), PrayerSoundPickerSheet::defaultPlayers());
+        return new PrayerSoundPickerSheet(request, AdhanVoiceStore::instance(), PrayerSoundPickerSheet::defaultPlayers());
     };
     options.minSize = 0.48;
     options.maxSize = 0.94;

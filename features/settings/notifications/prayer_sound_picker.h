@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -13,7 +13,7 @@
 #include <optional>
 
 class AudioPlayer;
-class DuvizVoiceStore;
+class AdhanVoiceStore;
 class SettingsGroup;
 class SettingsRow;
 class SheetScrollController;
@@ -23,12 +23,12 @@ class SettingsObserver;
 struct PrayerSoundPickerRequest {
     QString title;
     QString subtitle;
-    QList<DuvizSoundOption> options;
-    DuvizSoundOption current;
+    QList<AdhanSoundOption> options;
+    AdhanSoundOption current;
     // A fresh list after the catalogue was read anew; none keeps the list.
-    std::function<QList<DuvizSoundOption>()> liveOptions{};
+    std::function<QList<AdhanSoundOption>()> liveOptions{};
     // Stores the choice; the sheet closes after it.
-    std::function<void(const DuvizSoundOption&)> onSelected{};
+    std::function<void(const AdhanSoundOption&)> onSelected{};
 };
 
 // The trailing marks of one option: the download ring or glyph, the preview
@@ -69,7 +69,7 @@ class PrayerSoundPickerSheet : public QWidget {
 public:
     using PlayerFactory = std::function<std::unique_ptr<AudioPlayer>()>;
 
-    PrayerSoundPickerSheet(PrayerSoundPickerRequest request, DuvizVoiceStore& store, PlayerFactory players,
+    PrayerSoundPickerSheet(PrayerSoundPickerRequest request, AdhanVoiceStore& store, PlayerFactory players,
                            QWidget* parent = nullptr);
     ~PrayerSoundPickerSheet() override;
 
@@ -77,17 +77,17 @@ public:
     // libmpv unless a test gives another).
     static PlayerFactory defaultPlayers();
 
-    const QList<DuvizSoundOption>& shownOptions() const { return m_shown; }
+    const QList<AdhanSoundOption>& shownOptions() const { return m_shown; }
     const std::optional<QString>& previewingId() const { return m_previewing; }
     const QSet<QString>& failedIds() const { return m_failed; }
     SettingsRow* rowFor(const QString& id) const;
     // The count of sounds and the hint to drag the list.
     QString countText() const;
     // Whether an option has a preview control.
-    bool canPreview(const DuvizSoundOption& option) const;
+    bool canPreview(const AdhanSoundOption& option) const;
 
-    QCoro::Task<void> togglePreview(DuvizSoundOption option);
-    QCoro::Task<void> select(DuvizSoundOption option);
+    QCoro::Task<void> togglePreview(AdhanSoundOption option);
+    QCoro::Task<void> select(AdhanSoundOption option);
 
 private:
     QWidget* buildRows();
@@ -95,9 +95,9 @@ private:
     QCoro::Task<void> refreshCatalog();
 
     PrayerSoundPickerRequest m_request;
-    DuvizVoiceStore& m_store;
+    AdhanVoiceStore& m_store;
     std::unique_ptr<AudioPlayer> m_player;
-    QList<DuvizSoundOption> m_shown;
+    QList<AdhanSoundOption> m_shown;
     std::optional<QString> m_previewing;
     QSet<QString> m_failed;
     SettingsObserver* m_rows = nullptr;

@@ -3,7 +3,7 @@
 #include "core/calendar/islamic_occasion.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
-#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/widgets/adaptive_dialogs.h"
@@ -36,7 +36,7 @@ QWidget* group(std::optional<QString> title, QList<QWidget*> rows, std::optional
 // Opens the time picker at `initial` and hands a chosen time on as "HH:mm".
 void pickTimeThen(QWidget* context, QTime initial, std::function<void(const QString&)> then) {
     startDetached([](QPointer<QWidget> context, QTime initial, std::function<void(const QString&)> then) -> QCoro::Task<void> {
-        const std::optional<QTime> chosen = co_await DozivAdaptivePickers::pickTime(context, initial);
+        const std::optional<QTime> chosen = co_await AdaptivePickers::pickTime(context, initial);
         if (chosen && then) then(NotificationStatus::hourMinuteText(chosen->hour(), chosen->minute()));
     }(context, initial, std::move(then)));
 }
@@ -82,12 +82,12 @@ SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(Notificatio
     SettingsController& s = store();
     auto* cards = new SettingsObserver([this, &s, push]() -> QWidget* {
         QList<QWidget*> items;
-        for (const DozivReminderOption& option : dozivReminderOptions()) {
-            const bool on = s.dozivReminderEnabled(option.id);
-            const DozivReminderFrequency frequency =
-                s.dozivReminderFrequencyById.value().value(option.id, DozivReminderFrequency::hourly);
+        for (const DhikrReminderOption& option : dhikrReminderOptions()) {
+            const bool on = s.dhikrReminderEnabled(option.id);
+            const DhikrReminderFrequency frequency =
+                s.dhikrReminderFrequencyById.value().value(option.id, DhikrReminderFrequency::hourly);
             QList<QWidget*> rows{switchRow(option.label, std::nullopt, on, [&s, id = option.id](bool v) {
-                startDetached(s.setDozivReminderEnabled(id, v));
+                startDetached(s.setDhikrReminderEnabled(id, v));
             })};
             if (on) {
                 rows << new SettingsRow(SettingsRowOptions{
@@ -98,7 +98,7 @@ SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(Notificatio
                 });
                 rows << new SettingsRow(SettingsRowOptions{
                     .title = QStringLiteral("التكرار"),
-                    .value = dozivReminderFrequencyLabel(frequency),
+                    .value = dhikrReminderFrequencyLabel(frequency),
                     .onTap = [this, push, id = option.id] {
                         push(this, QStringLiteral("/settings/notifications/adhkar/frequency"), id);
                     },
@@ -106,12 +106,12 @@ SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(Notificatio
             }
             if (!items.isEmpty()) items << gap(24);
             auto* card = group(std::nullopt, rows);
-            card->setObjectName(QStringLiteral("dozivCard-") + option.id);
+            card->setObjectName(QStringLiteral("dhikrCard-") + option.id);
             items << card;
         }
         return column(items);
     });
-    cards->watch(s.dozivReminderEnabledById)->watch(s.dozivReminderFrequencyById)->watch(s.useEasternNumerals);
+    cards->watch(s.dhikrReminderEnabledById)->watch(s.dhikrReminderFrequencyById)->watch(s.useEasternNumerals);
     fillScreen(this, QStringLiteral("تنبيهات الأذكار"),
                {cards, new SettingsFooterText(QStringLiteral("تنبيهات الأذكار تستخدم صوت النظام الافتراضي. يمكنك تغيير "
                                                              "التكرار لكل ذكر على حدة من بطاقة الذكر."))});
@@ -119,33 +119,33 @@ SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(Notificatio
 
 // ----- frequency
 
-QString SettingsDozivReminderFrequencyScreen::optionIdFromArgument(const QVariant& argument) {
-    const QString first = dozivReminderOptions().first().id;
+QString SettingsDhikrReminderFrequencyScreen::optionIdFromArgument(const QVariant& argument) {
+    const QString first = dhikrReminderOptions().first().id;
     if (argument.metaType().id() != QMetaType::QString) return first;
     const QString id = argument.toString();
-    return dozivReminderOptionIndex(id) >= 0 ? id : first;
+    return dhikrReminderOptionIndex(id) >= 0 ? id : first;
 }
 
-SettingsDozivReminderFrequencyScreen::SettingsDozivReminderFrequencyScreen(const QVariant& argument, QWidget* parent)
+SettingsDhikrReminderFrequencyScreen::SettingsDhikrReminderFrequencyScreen(const QVariant& argument, QWidget* parent)
     : QWidget(parent) {
-    setObjectName(QStringLiteral("settingsDozivReminderFrequencyScreen"));
+    setObjectName(QStringLiteral("settingsDhikrReminderFrequencyScreen"));
     SettingsController& s = store();
     const QString id = optionIdFromArgument(argument);
-    const DozivReminderOption option = dozivReminderOptions().at(dozivReminderOptionIndex(id));
+    const DhikrReminderOption option = dhikrReminderOptions().at(dhikrReminderOptionIndex(id));
     auto* list = new SettingsObserver([&s, id, label = option.label]() -> QWidget* {
-        const DozivReminderFrequency current =
-            s.dozivReminderFrequencyById.value().value(id, DozivReminderFrequency::hourly);
+        const DhikrReminderFrequency current =
+            s.dhikrReminderFrequencyById.value().value(id, DhikrReminderFrequency::hourly);
         QList<QWidget*> rows;
-        for (DozivReminderFrequency f : kDozivReminderFrequencies)
-            rows << new SettingsCheckRow<DozivReminderFrequency>(SettingsCheckRow<DozivReminderFrequency>::Options{
-                .title = dozivReminderFrequencyLabel(f),
+        for (DhikrReminderFrequency f : kDhikrReminderFrequencies)
+            rows << new SettingsCheckRow<DhikrReminderFrequency>(SettingsCheckRow<DhikrReminderFrequency>::Options{
+                .title = dhikrReminderFrequencyLabel(f),
                 .option = f,
                 .current = current,
-                .onSelect = [&s, id](const DozivReminderFrequency& v) { startDetached(s.setDozivReminderFrequency(id, v)); },
+                .onSelect = [&s, id](const DhikrReminderFrequency& v) { startDetached(s.setDhikrReminderFrequency(id, v)); },
             });
         return group(std::nullopt, rows, label);
     });
-    list->watch(s.dozivReminderFrequencyById);
+    list->watch(s.dhikrReminderFrequencyById);
     fillScreen(this, QStringLiteral("التكرار"), {list});
 }
 

@@ -26,7 +26,7 @@ struct AdhkarReminderRowOptions {
 };
 QList<QWidget*> adhkarReminderRows(const AdhkarReminderRowOptions& options);
 
-// "/settings/notifications/adhkar": one card per doziv reminder.
+// "/settings/notifications/adhkar": one card per dhikr reminder.
 class SettingsAdhkarNotificationsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -35,10 +35,10 @@ public:
 
 // "/settings/notifications/adhkar/frequency": the nine frequencies of one
 // reminder, named by the route argument.
-class SettingsDozivReminderFrequencyScreen : public QWidget {
+class SettingsDhikrReminderFrequencyScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsDozivReminderFrequencyScreen(const QVariant& argument, QWidget* parent = nullptr);
+    explicit SettingsDhikrReminderFrequencyScreen(const QVariant& argument, QWidget* parent = nullptr);
     // The option's id for a route argument: the first option unless the
     // argument is a text naming one.
     static QString optionIdFromArgument(const QVariant& argument);

@@ -170,7 +170,7 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
              NotificationStatus::otherSummary(s), QStringLiteral("/settings/notifications/other"), faSolid(0xF141),
              true},
             {QStringLiteral("تنبيهات الأذكار"), QStringLiteral("تنبيهات متكررة لأذكار قصيرة تختارها."),
-             NotificationStatus::dozivRemindersSummary(s), QStringLiteral("/settings/notifications/adhkar"),
+             NotificationStatus::dhikrRemindersSummary(s), QStringLiteral("/settings/notifications/adhkar"),
              faSolid(0xF5BB)},
             {QStringLiteral("المناسبات الإسلامية"),
              QStringLiteral("تذكير بالصيام والعيدين وعشر ذي الحجة وعرفة وعاشوراء."),
@@ -210,8 +210,8 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
     });
     {
         cards->watch(s.notificationsEnabled)
-            ->watch(s.preDuvizMinutesByPrayer)
-            ->watch(s.preDuvizMinutesJumuah)
+            ->watch(s.preAdhanMinutesByPrayer)
+            ->watch(s.preAdhanMinutesJumuah)
             ->watch(s.iqamahMinutesByPrayer)
             ->watch(s.iqamahMinutesJumuah)
             ->watch(s.notifFajr)
@@ -233,7 +233,7 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
             ->watch(s.khatmaReminderEnabled)
             ->watch(s.hijamaRemindersEnabled)
             ->watch(s.customNotifications)
-            ->watch(s.dozivReminderEnabledById)
+            ->watch(s.dhikrReminderEnabledById)
             ->watch(s.occasionRemindersEnabled)
             ->watch(s.disabledOccasionIds)
             ->watch(s.ignoringBatteryOptimizations)

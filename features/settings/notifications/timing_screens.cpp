@@ -68,7 +68,7 @@ void markFeatureOpened(const QString& id) {
 QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, SettingsController& s,
                               const NotificationPushNamed& push) {
     const int d = defaultMinutes(before, prayer);
-    const int m = before ? s.preDuvizMinutesForPrayer(prayer) : s.iqamahMinutesForPrayer(prayer);
+    const int m = before ? s.preAdhanMinutesForPrayer(prayer) : s.iqamahMinutesForPrayer(prayer);
     const bool enabled = m > 0;
     const QString name = prayerArabicName(prayer);
     const bool shurouq = prayer == PrayerName::shurouq;
@@ -95,16 +95,16 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Set
     o.sound = before ? s.preAthanSoundForPrayer(prayer) : s.iqamahSoundForPrayer(prayer);
     o.onToggle = [&s, before, prayer, m, d](bool on) {
         const int value = on ? (m >= 1 ? m : d) : 0;
-        startDetached(before ? s.setPreDuvizMinutesForPrayer(prayer, value) : s.setIqamahMinutesForPrayer(prayer, value));
+        startDetached(before ? s.setPreAdhanMinutesForPrayer(prayer, value) : s.setIqamahMinutesForPrayer(prayer, value));
     };
     o.onPickSound = [page, &s, before, prayer, name, current = *o.sound] {
         PrayerSoundPickerRequest request;
         request.title = (before ? QStringLiteral("صوت قبل ") : QStringLiteral("صوت بعد ")) + name;
         request.subtitle = before ? QStringLiteral("اختر الصوت الذي يسبق التنبيه.")
                                   : QStringLiteral("اختر صوت تذكير الإقامة بعد الأذان.");
-        request.options = before ? DuvizSounds::reminderSoundsForPrayer(prayer) : DuvizSounds::iqamahReminderSounds();
+        request.options = before ? AdhanSounds::reminderSoundsForPrayer(prayer) : AdhanSounds::iqamahReminderSounds();
         request.current = current;
-        request.onSelected = [&s, before, prayer](const DuvizSoundOption& option) {
+        request.onSelected = [&s, before, prayer](const AdhanSoundOption& option) {
             startDetached(before ? s.setPreAthanSoundForPrayer(prayer, option) : s.setIqamahSoundForPrayer(prayer, option));
         };
         startDetached(showPrayerSoundPicker(page, std::move(request)));
@@ -129,7 +129,7 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Set
 
 QWidget* timingPanelForJumuah(QWidget* page, bool before, SettingsController& s, const NotificationPushNamed& push) {
     const int d = before ? 120 : 10;
-    const int m = before ? s.preDuvizMinutesJumuah.value() : s.iqamahMinutesJumuah.value();
+    const int m = before ? s.preAdhanMinutesJumuah.value() : s.iqamahMinutesJumuah.value();
     PrayerTimingPanel::Options o;
     o.title = QStringLiteral("الجمعة");
     o.subtitle = before ? QStringLiteral("تنبيه قبل أذان الظهر يوم الجمعة.") : QStringLiteral("تذكير الإقامة بعد أذان الجمعة.");
@@ -141,7 +141,7 @@ QWidget* timingPanelForJumuah(QWidget* page, bool before, SettingsController& s,
                      : NotificationStatus::iqamahSoundForJumuahDisplay(s.iqamahSoundForPrayer(PrayerName::dhuhr));
     o.onToggle = [&s, before, m, d](bool on) {
         const int value = on ? (m >= 1 ? m : d) : 0;
-        startDetached(before ? s.setPreDuvizMinutesForJumuah(value) : s.setIqamahMinutesForJumuah(value));
+        startDetached(before ? s.setPreAdhanMinutesForJumuah(value) : s.setIqamahMinutesForJumuah(value));
     };
     o.onPickSound = [page, &s, before, current = *o.sound] {
         PrayerSoundPickerRequest request;
@@ -149,10 +149,10 @@ QWidget* timingPanelForJumuah(QWidget* page, bool before, SettingsController& s,
         request.subtitle = before ? QStringLiteral("يُستخدم يوم الجمعة لصلاة الظهر.")
                                   : QStringLiteral("يُستخدم يوم الجمعة بعد أذان الظهر.");
         request.options =
-            before ? DuvizSounds::reminderSoundsForPrayer(PrayerName::dhuhr) : DuvizSounds::iqamahReminderSounds();
+            before ? AdhanSounds::reminderSoundsForPrayer(PrayerName::dhuhr) : AdhanSounds::iqamahReminderSounds();
         request.current = current;
         // Friday and dhuhr share one sound setting.
-        request.onSelected = [&s, before](const DuvizSoundOption& option) {
+        request.onSelected = [&s, before](const AdhanSoundOption& option) {
             startDetached(before ? s.setPreAthanSoundForPrayer(PrayerName::dhuhr, option)
                                  : s.setIqamahSoundForPrayer(PrayerName::dhuhr, option));
         };
@@ -178,8 +178,8 @@ SettingsObserver* beforeAfterRows(QWidget* page, bool before, SettingsController
             items << gap(24) << timingPanelForPrayer(page, before, p, s, push);
         return column(items);
     });
-    observer->watch(s.preDuvizMinutesByPrayer)
-        ->watch(s.preDuvizMinutesJumuah)
+    observer->watch(s.preAdhanMinutesByPrayer)
+        ->watch(s.preAdhanMinutesJumuah)
         ->watch(s.iqamahMinutesByPrayer)
         ->watch(s.iqamahMinutesJumuah)
         ->watch(s.preAthanSoundByPrayer)
@@ -209,7 +209,7 @@ TimingToolbar::TimingToolbar(const QString& help, const QString& defaultLabel, c
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto button = [](const QString& label, std::function<void()> action, bool prominent) {
-        auto* b = new DozivAdaptiveButton(DozivAdaptiveButton::Options{
+        auto* b = new AdaptiveButton(AdaptiveButton::Options{
             .label = label,
             .onPressed = std::move(action),
             .prominent = prominent,
@@ -434,8 +434,8 @@ QWidget* TimingWheelPickerPage::fromArguments(const QVariant& arguments) {
     std::function<QString(int)> heading;
     if (target == QLatin1String("pre")) {
         set = [&s, prayer, friday](int v) {
-            if (friday) startDetached(s.setPreDuvizMinutesForJumuah(v));
-            else if (prayer) startDetached(s.setPreDuvizMinutesForPrayer(*prayer, v));
+            if (friday) startDetached(s.setPreAdhanMinutesForJumuah(v));
+            else if (prayer) startDetached(s.setPreAdhanMinutesForPrayer(*prayer, v));
         };
     } else if (target == QLatin1String("iqamah")) {
         set = [&s, prayer, friday](int v) {
@@ -487,8 +487,8 @@ SettingsBeforeAthanScreen::SettingsBeforeAthanScreen(NotificationPushNamed push,
         this, QStringLiteral("قبل الأذان"),
         QStringLiteral("المفتاح يفعّل التنبيه أو يوقفه. «الوقت» يحدد عدد الدقائق قبل الأذان (أو قبل الشروق / قبل "
                        "الجمعة) فقط عندما يكون مفعّلاً."),
-        QStringLiteral("إيقاف الكل"), [&s] { startDetached(s.applyCanonicalPreDuvizDefaults()); },
-        [&s] { startDetached(s.clearAllPreDuvizTimings()); }, {beforeAfterRows(this, true, s, push)});
+        QStringLiteral("إيقاف الكل"), [&s] { startDetached(s.applyCanonicalPreAdhanDefaults()); },
+        [&s] { startDetached(s.clearAllPreAdhanTimings()); }, {beforeAfterRows(this, true, s, push)});
 }
 
 SettingsAfterAthanScreen::SettingsAfterAthanScreen(NotificationPushNamed push, QWidget* parent) : QWidget(parent) {

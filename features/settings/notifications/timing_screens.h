@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/constants/duviz_sounds.h"
+#include "core/constants/adhan_sounds.h"
 
 #include <QList>
 #include <QString>
@@ -42,7 +42,7 @@ public:
         bool enabled = false;
         std::function<void(bool)> onToggle{};
         std::optional<QString> hint{};
-        std::optional<DuvizSoundOption> sound{};  // none: no sound row
+        std::optional<AdhanSoundOption> sound{};  // none: no sound row
         std::function<void()> onPickSound{};
         std::optional<int> minutes{};            // none: no minutes row
         QString minutesLabel{};

@@ -2,10 +2,10 @@
 
 #include "core/constants/islamic_occasion_ids.h"
 #include "core/l10n/app_language.h"
-#include "core/notifications/reminders/doziv_reminder_options.h"
+#include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "features/duviz/windows_desktop_bridge.h"
+#include "features/adhan/windows_desktop_bridge.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/study_marks/new_badge.h"
@@ -237,7 +237,7 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
                                                       .badge = badge});
         };
         int reminders = 0;
-        for (const auto& option : dozivReminderOptions()) reminders += s.dozivReminderEnabled(option.id) ? 1 : 0;
+        for (const auto& option : dhikrReminderOptions()) reminders += s.dhikrReminderEnabled(option.id) ? 1 : 0;
         const QList<bool> rawatib = {s.rawatibFajrBeforeEnabled.value(), s.rawatibDhuhrBeforeEnabled.value(),
                                      s.rawatibDhuhrAfterEnabled.value(), s.rawatibMaghribAfterEnabled.value(),
                                      s.rawatibIshaAfterEnabled.value()};
@@ -255,12 +255,12 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         });
         rows << row(QStringLiteral("قبل الأذان"), faSolid(0xF252), 0xFFE0A030,
                     SettingsSummaries::alertCountSummary(
-                        sixPrayers([&s](PrayerName p) { return s.preDuvizMinutesForPrayer(p); }),
-                        s.preDuvizMinutesForJumuah()),
+                        sixPrayers([&s](PrayerName p) { return s.preAdhanMinutesForPrayer(p); }),
+                        s.preAdhanMinutesForJumuah()),
                     on, QStringLiteral("/settings/notifications/before-athan"),
                     NewBadge::tag(QStringLiteral("prayer.preFajrMinutes")));
         rows << row(QStringLiteral("وقت الأذان"), faSolid(0xF0A1), 0xFFC5A059,
-                    SettingsSummaries::onAthanSummary(s.activeAtDuvizSlotCount()), on,
+                    SettingsSummaries::onAthanSummary(s.activeAtAdhanSlotCount()), on,
                     QStringLiteral("/settings/notifications/on-athan"), NewBadge::tag(QStringLiteral("prayer.firstFajr")));
         rows << row(QStringLiteral("بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
                     SettingsSummaries::alertCountSummary(
@@ -275,7 +275,7 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
                                                                  s.eveningAdhkarEnabled.value()),
                     on, QStringLiteral("/settings/notifications/other"));
         rows << row(QStringLiteral("تنبيهات الأذكار"), faSolid(0xF684), 0xFF3D9A5B,
-                    SettingsSummaries::dozivRemindersSummary(reminders), on,
+                    SettingsSummaries::dhikrRemindersSummary(reminders), on,
                     QStringLiteral("/settings/notifications/adhkar"));
         rows << row(QStringLiteral("المناسبات الإسلامية"), faSolid(0xF699), 0xFF8B5CF6,
                     SettingsSummaries::occasionsSummary(s.occasionRemindersEnabled.value(), occasionsOff,
@@ -300,8 +300,8 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
     });
     SettingsController& s = m_settings;
     observer->watch(s.notificationsEnabled)
-        ->watch(s.preDuvizMinutesByPrayer)
-        ->watch(s.preDuvizMinutesJumuah)
+        ->watch(s.preAdhanMinutesByPrayer)
+        ->watch(s.preAdhanMinutesJumuah)
         ->watch(s.iqamahMinutesByPrayer)
         ->watch(s.iqamahMinutesJumuah)
         ->watch(s.iqamaTimeMinutesByPrayer)
@@ -314,7 +314,7 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         ->watch(s.notifJumuah)
         ->watch(s.morningAdhkarEnabled)
         ->watch(s.eveningAdhkarEnabled)
-        ->watch(s.dozivReminderEnabledById)
+        ->watch(s.dhikrReminderEnabledById)
         ->watch(s.rawatibRemindersEnabled)
         ->watch(s.rawatibFajrBeforeEnabled)
         ->watch(s.rawatibDhuhrBeforeEnabled)

@@ -99,11 +99,11 @@ HijamaCardView::HijamaCardView(QDate today, QList<HijriDayMatch> days, bool remi
     line->addWidget(new StyledLabel(homeText("ذكّرني مساء اليوم السابق", "Remind me the evening before"),
                                     homeDateStyle(this, 14, 400, withOpacity(theme.onSurface, 0.92)), Qt::AlignLeft),
                     1);
-    DozivAdaptiveSwitch::Options options;
+    AdaptiveSwitch::Options options;
     options.value = remindersOn;
     options.enabled = static_cast<bool>(onChanged);
     options.onChanged = onChanged;
-    m_switch = new DozivAdaptiveSwitch(options);
+    m_switch = new AdaptiveSwitch(options);
     line->addWidget(m_switch);
     std::function<void()> tileTap;
     if (onChanged) tileTap = [this, onChanged] { onChanged(!m_switch->value()); };

@@ -10,7 +10,7 @@
 #include <vector>
 
 class ExpandableHomeSection;
-class DozivAdaptiveSwitch;
+class AdaptiveSwitch;
 class PrayerTimesController;
 class QVBoxLayout;
 class SectionListTileInk;
@@ -29,12 +29,12 @@ public:
                    QWidget* parent = nullptr);
 
     ExpandableHomeSection* section() const { return m_section; }
-    DozivAdaptiveSwitch* reminderSwitch() const { return m_switch; }
+    AdaptiveSwitch* reminderSwitch() const { return m_switch; }
     QList<SectionListTileInk*> tiles() const { return m_tiles; }
 
 private:
     ExpandableHomeSection* m_section = nullptr;
-    DozivAdaptiveSwitch* m_switch = nullptr;
+    AdaptiveSwitch* m_switch = nullptr;
     QList<SectionListTileInk*> m_tiles;
 };
 

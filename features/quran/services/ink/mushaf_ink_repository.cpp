@@ -3,6 +3,7 @@
 #include "core/content/content_loader.h"
 #include "core/content/shared_task.h"
 #include "features/quran/services/ink/mushaf_ink_workers.h"
+#include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/services/words/mushaf_word_index.h"
 #include "features/quran/services/words/mushaf_word_repository.h"
 #include "platform/assets/asset_bundle.h"
@@ -15,17 +16,17 @@
 #include <exception>
 #include <limits>
 
-MushafInkRuns inkRunsFor(int page, const QList<LibyanAyahRegionRef>& regions) {
-    QList<LibyanAyahRegionRef> ordered = regions;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const LibyanAyahRegionRef& a, const LibyanAyahRegionRef& b) {
+MushafInkRuns inkRunsFor(int page, const QList<MushafAyahRegionRef>& regions) {
+    QList<MushafAyahRegionRef> ordered = regions;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const MushafAyahRegionRef& a, const MushafAyahRegionRef& b) {
         return a->surah != b->surah ? a->surah < b->surah : a->ayah < b->ayah;
     });
     MushafInkRuns out;
-    for (const LibyanAyahRegionRef& region : ordered) {
+    for (const MushafAyahRegionRef& region : ordered) {
         qsizetype index = -1;
-        for (const LibyanPageRegion& onPage : region->regions) {
+        for (const MushafPageRegion& onPage : region->regions) {
             if (onPage.page != page) continue;
-            for (const LibyanRegionSegment& segment : onPage.segments) {
+            for (const MushafRegionSegment& segment : onPage.segments) {
                 if (segment.polygon.isEmpty() || (segment.kind && !segment.isMarker())) continue;
                 double left = std::numeric_limits<double>::infinity(), top = left;
                 double right = -left, bottom = -left;
@@ -58,7 +59,7 @@ MushafInkRepository::MushafInkRepository(std::shared_ptr<MushafWordRepository> w
 }
 
 QString MushafInkRepository::assetFor(int page) {
-    return QStringLiteral("assets/images/mushaf_libya/pages_svgz/%1.svgz").arg(page, 3, 10, QLatin1Char('0'));
+    return MushafPageSource::assetPath(page);
 }
 
 MushafInkMapRef MushafInkRepository::peek(int page) {
@@ -75,7 +76,7 @@ QList<int> MushafInkRepository::cachedPages() const {
     return pages;
 }
 
-QCoro::Task<MushafInkMapRef> MushafInkRepository::mapFor(int page, QList<LibyanAyahRegionRef> regions) {
+QCoro::Task<MushafInkMapRef> MushafInkRepository::mapFor(int page, QList<MushafAyahRegionRef> regions) {
     if (MushafInkMapRef cached = peek(page)) co_return cached;
     const std::shared_ptr<State> state = m_state;
     QFuture<MushafInkMapRef> future;
@@ -91,7 +92,7 @@ QCoro::Task<MushafInkMapRef> MushafInkRepository::mapFor(int page, QList<LibyanA
 }
 
 QCoro::Task<MushafInkMapRef> MushafInkRepository::buildAndForget(std::shared_ptr<State> state, int page,
-                                                                 QList<LibyanAyahRegionRef> regions) {
+                                                                 QList<MushafAyahRegionRef> regions) {
     MushafInkMapRef map;
     std::exception_ptr error;
     try {
@@ -106,7 +107,7 @@ QCoro::Task<MushafInkMapRef> MushafInkRepository::buildAndForget(std::shared_ptr
 }
 
 QCoro::Task<MushafInkMapRef> MushafInkRepository::build(std::shared_ptr<State> state, int page,
-                                                        QList<LibyanAyahRegionRef> regions) {
+                                                        QList<MushafAyahRegionRef> regions) {
     const int revision = state->words->revision.value();
     MushafInkRuns runs = inkRunsFor(page, regions);
     if (runs.runs.empty()) co_return MushafInkMapRef{};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/quran/services/ink/mushaf_ink_map.h"
-#include "features/quran/view/regions/libyan_mushaf_map.h"
+#include "features/quran/view/regions/mushaf_region_map.h"
 #include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>
@@ -30,7 +30,7 @@ struct MushafInkRuns {
 
 // The ink and marker segments of the regions on the page, the ayahs taken
 // by surah, then ayah; tap areas and other kinds carry no ink.
-MushafInkRuns inkRunsFor(int page, const QList<LibyanAyahRegionRef>& regions);
+MushafInkRuns inkRunsFor(int page, const QList<MushafAyahRegionRef>& regions);
 
 // The ink maps of pages, built on the ink worker pool, refined by the word
 // table when it has the page, and kept for the six pages used last. Callers
@@ -46,7 +46,7 @@ public:
 
     // Null when the page has no ink runs or its drawing is not installed or
     // cannot be read; a builder failure throws a StateError "ink map: …".
-    QCoro::Task<MushafInkMapRef> mapFor(int page, QList<LibyanAyahRegionRef> regions);
+    QCoro::Task<MushafInkMapRef> mapFor(int page, QList<MushafAyahRegionRef> regions);
     // The cached map, which becomes the most recently used.
     MushafInkMapRef peek(int page);
 
@@ -63,9 +63,9 @@ private:
         std::list<std::pair<int, MushafInkMapRef>> cache;  // least recently used first
         std::map<int, QFuture<MushafInkMapRef>> building;
     };
-    static QCoro::Task<MushafInkMapRef> build(std::shared_ptr<State> state, int page, QList<LibyanAyahRegionRef> regions);
+    static QCoro::Task<MushafInkMapRef> build(std::shared_ptr<State> state, int page, QList<MushafAyahRegionRef> regions);
     static QCoro::Task<MushafInkMapRef> buildAndForget(std::shared_ptr<State> state, int page,
-                                                       QList<LibyanAyahRegionRef> regions);
+                                                       QList<MushafAyahRegionRef> regions);
 
     std::shared_ptr<State> m_state = std::make_shared<State>();
     Subscription m_revision;

@@ -29,12 +29,12 @@ const QByteArray kPage = QByteArrayLiteral(
     "<path fill=\"var(--mushaf-text,#101010)\" d=\"M500 185h30v30h-30zM600 185h30v30h-30zM205 195h10v10h-10z\"/>"
     "</svg>");
 
-LibyanRegionSegment segment(QRectF r, std::optional<QString> kind = std::nullopt) {
+MushafRegionSegment segment(QRectF r, std::optional<QString> kind = std::nullopt) {
     return {QList<QPointF>{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, std::move(kind)};
 }
 
-LibyanAyahRegionRef ayah(int surah, int number, QList<LibyanPageRegion> regions) {
-    auto a = std::make_shared<LibyanAyahRegion>();
+MushafAyahRegionRef ayah(int surah, int number, QList<MushafPageRegion> regions) {
+    auto a = std::make_shared<MushafAyahRegion>();
     a->surah = surah;
     a->ayah = number;
     a->page = regions.isEmpty() ? 0 : regions.front().page;
@@ -43,7 +43,7 @@ LibyanAyahRegionRef ayah(int surah, int number, QList<LibyanPageRegion> regions)
 }
 
 // The regions of the fixture page, on any page number.
-QList<LibyanAyahRegionRef> regionsOn(int page) {
+QList<MushafAyahRegionRef> regionsOn(int page) {
     return {ayah(3, 8, {{page, {segment({0.19, 0.18, 0.04, 0.04}, QStringLiteral("marker"))}}}),
             ayah(3, 7, {{page, {segment({0.45, 0.17, 0.25, 0.06})}}})};
 }
@@ -83,7 +83,7 @@ TEST(MushafInkRepository, AssetPathsHaveThreeDigitPages) {
 }
 
 TEST(MushafInkRepository, RunsComeFromInkAndMarkerSegmentsInAyahOrder) {
-    const QList<LibyanAyahRegionRef> regions{
+    const QList<MushafAyahRegionRef> regions{
         ayah(2, 10, {{4, {segment({0.1, 0.1, 0.2, 0.05}), segment({0.3, 0.1, 0.05, 0.05}, QStringLiteral("marker"))}},
                      {5, {segment({0.5, 0.5, 0.1, 0.1})}}}),
         ayah(2, 9, {{4, {segment({0.6, 0.1, 0.2, 0.05}, QStringLiteral("hit")), segment({0.7, 0.2, 0.1, 0.05})}}}),
@@ -145,7 +145,7 @@ TEST(MushafInkRepository, AMapIsBuiltOnThePoolRefinedByTheWordTableAndKept) {
 
 TEST(MushafInkRepository, PagesWithoutRunsOrDrawingsGiveNoMapAndNoWorker) {
     Fixture f;
-    const QList<LibyanAyahRegionRef> tapOnly{ayah(3, 7, {{9, {segment({0.4, 0.1, 0.3, 0.1}, QStringLiteral("hit"))}}})};
+    const QList<MushafAyahRegionRef> tapOnly{ayah(3, 7, {{9, {segment({0.4, 0.1, 0.3, 0.1}, QStringLiteral("hit"))}}})};
     EXPECT_FALSE(awaitTask(f.repository.mapFor(9, tapOnly)));
     EXPECT_FALSE(awaitTask(f.repository.mapFor(9, {})));
     EXPECT_EQ(f.pool.workersStarted(), 0);

@@ -2,6 +2,7 @@
 
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <QDebug>
 #include <QDir>
@@ -29,7 +30,7 @@ QString pageTextOf(const QByteArray& utf8) {
     return text;
 }
 
-QString MushafPageSource::folder() { return QStringLiteral("assets/images/mushaf_libya/pages_svgz"); }
+QString MushafPageSource::folder() { return QLatin1String(mushaf_assets::kPagesFolder); }
 
 QString MushafPageSource::assetPath(int page) {
     return folder() + QLatin1Char('/') + QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0')) +

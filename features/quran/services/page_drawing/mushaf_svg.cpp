@@ -1,9 +1,10 @@
-#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
 
 #include "core/startup/error_hooks.h"
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "platform/assets/asset_bundle.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <QDebug>
 #include <QFutureWatcher>
@@ -232,24 +233,24 @@ QByteArray readBundleAsset(const QString& asset, bool /*evict*/) { return AssetB
 
 }  // namespace
 
-LibyanMushafSvg::LibyanMushafSvg(AssetReader reader, MushafSvgWorker::CompileStep step)
+MushafSvg::MushafSvg(AssetReader reader, MushafSvgWorker::CompileStep step)
     : m_reader(reader ? std::move(reader) : AssetReader(&readBundleAsset)), m_worker(std::move(step)) {}
 
-QString LibyanMushafSvg::prebuiltAsset(int page) {
-    return QStringLiteral("assets/images/mushaf_libya/pages_vec/") + threeDigits(page) + QStringLiteral(".vec.gz");
+QString MushafSvg::prebuiltAsset(int page) {
+    return QLatin1String(mushaf_assets::kVectorPagesFolder) + QLatin1Char('/') + threeDigits(page) + QStringLiteral(".vec.gz");
 }
 
-QString LibyanMushafSvg::pageAsset(int page) { return MushafPageSource::assetPath(page); }
+QString MushafSvg::pageAsset(int page) { return MushafPageSource::assetPath(page); }
 
-void LibyanMushafSvg::focusOn(int page) { m_worker.focusOn(page); }
+void MushafSvg::focusOn(int page) { m_worker.focusOn(page); }
 
-QStringList LibyanMushafSvg::compiledAssets() const {
+QStringList MushafSvg::compiledAssets() const {
     QStringList out;
     for (const Entry& e : m_compiled) out << e.asset;
     return out;
 }
 
-QFuture<QByteArray> LibyanMushafSvg::compiledPage(const QString& asset) {
+QFuture<QByteArray> MushafSvg::compiledPage(const QString& asset) {
     if (const auto it = m_index.find(asset); it != m_index.end()) {
         m_compiled.splice(m_compiled.end(), m_compiled, it.value());
         return QtFuture::makeReadyFuture(it.value()->bytes);
@@ -262,7 +263,7 @@ QFuture<QByteArray> LibyanMushafSvg::compiledPage(const QString& asset) {
     return future;
 }
 
-void LibyanMushafSvg::compileAndCache(QString asset, std::shared_ptr<QPromise<QByteArray>> promise) {
+void MushafSvg::compileAndCache(QString asset, std::shared_ptr<QPromise<QByteArray>> promise) {
     const std::optional<int> page = mushafPageNumberOf(asset);
     auto finishWith = [this, asset, promise](const QFuture<QByteArray>& done) {
         m_pending.remove(asset);
@@ -324,7 +325,7 @@ void LibyanMushafSvg::compileAndCache(QString asset, std::shared_ptr<QPromise<QB
     });
 }
 
-QByteArray LibyanMushafSvg::store(const QString& asset, const QByteArray& bytes) {
+QByteArray MushafSvg::store(const QString& asset, const QByteArray& bytes) {
     if (const auto it = m_index.find(asset); it != m_index.end()) return it.value()->bytes;
     m_compiled.push_back({asset, bytes});
     m_index.insert(asset, std::prev(m_compiled.end()));

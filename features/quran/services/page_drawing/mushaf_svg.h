@@ -103,12 +103,12 @@ private:
 // (sentinel colours) by asset path, shared by concurrent requests, kept up to
 // 24 MiB least recently used first out, the opening pages 1 and 2 read
 // precompiled and never evicted.
-class LibyanMushafSvg {
+class MushafSvg {
 public:
     using AssetReader = std::function<QByteArray(const QString& asset, bool evict)>;
     static constexpr qint64 kCompiledBudget = 25165824;
 
-    explicit LibyanMushafSvg(AssetReader reader = {}, MushafSvgWorker::CompileStep step = {});
+    explicit MushafSvg(AssetReader reader = {}, MushafSvgWorker::CompileStep step = {});
 
     void focusOn(int page);
     QFuture<QByteArray> compiledPage(const QString& asset);

@@ -1,4 +1,4 @@
-#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
 
 #include "core/startup/error_hooks.h"
 #include "platform/assets/asset_bundle.h"
@@ -70,7 +70,7 @@ QString errorOf(QFuture<QByteArray> f) {
     return QStringLiteral("(no error)");
 }
 
-MushafCompileRequest request(int page) { return {QByteArray(), LibyanMushafSvg::pageAsset(page), false}; }
+MushafCompileRequest request(int page) { return {QByteArray(), MushafSvg::pageAsset(page), false}; }
 
 TEST(MushafSvgWorker, PageNumbersAndQueueRanks) {
     struct Case {
@@ -109,9 +109,9 @@ TEST(MushafSvgWorker, FullQueueDropsTheFarthestPageAndCompilesNearestFirst) {
 
     paced.permits.release(9);
     for (auto& f : queued) resultOf(f);
-    EXPECT_EQ(resultOf(first), QByteArray("svg:") + LibyanMushafSvg::pageAsset(50).toUtf8());
-    QStringList expected{LibyanMushafSvg::pageAsset(50)};
-    for (int page : {103, 102, 104, 101, 100, 99, 98, 97}) expected << LibyanMushafSvg::pageAsset(page);
+    EXPECT_EQ(resultOf(first), QByteArray("svg:") + MushafSvg::pageAsset(50).toUtf8());
+    QStringList expected{MushafSvg::pageAsset(50)};
+    for (int page : {103, 102, 104, 101, 100, 99, 98, 97}) expected << MushafSvg::pageAsset(page);
     EXPECT_EQ(paced.seen(), expected);
     EXPECT_EQ(paced.threadName, QStringLiteral("mushaf-svg"));
     EXPECT_EQ(worker.workersStarted(), 1);
@@ -145,7 +145,7 @@ TEST(MushafSvgWorker, FailuresAndExitsFailOnlyWhatTheyHit) {
     auto after = worker.compile(request(14), 14);
     paced.permits.release(2);
     EXPECT_EQ(errorOf(failing), QStringLiteral("mushaf page compile failed: bad markup"));
-    EXPECT_EQ(resultOf(after), LibyanMushafSvg::pageAsset(14).toUtf8());
+    EXPECT_EQ(resultOf(after), MushafSvg::pageAsset(14).toUtf8());
     EXPECT_EQ(worker.workersStarted(), 1);
 
     // The worker goes away with a request in flight: that one fails, the
@@ -156,7 +156,7 @@ TEST(MushafSvgWorker, FailuresAndExitsFailOnlyWhatTheyHit) {
     worker.interruptWorker();
     paced.permits.release(2);
     EXPECT_EQ(errorOf(lost), QStringLiteral("mushaf worker exited"));
-    EXPECT_EQ(resultOf(waiting), LibyanMushafSvg::pageAsset(21).toUtf8());
+    EXPECT_EQ(resultOf(waiting), MushafSvg::pageAsset(21).toUtf8());
     EXPECT_EQ(worker.workersStarted(), 2);
 }
 
@@ -166,7 +166,7 @@ struct ServiceWorld {
     QStringList reads;
     std::function<QByteArray(const QString&, bool)> reader = [](const QString& asset, bool) { return asset.toUtf8(); };
 
-    LibyanMushafSvg::AssetReader assetReader() {
+    MushafSvg::AssetReader assetReader() {
         return [this](const QString& asset, bool evict) {
             reads << asset + (evict ? QStringLiteral(" evict") : QString());
             return reader(asset, evict);
@@ -174,11 +174,11 @@ struct ServiceWorld {
     }
 };
 
-TEST(LibyanMushafSvg, ConcurrentRequestsShareOneCompileAndHitsComeFromTheCache) {
+TEST(MushafSvg, ConcurrentRequestsShareOneCompileAndHitsComeFromTheCache) {
     ServiceWorld world;
-    LibyanMushafSvg service(world.assetReader(), world.paced.step());
+    MushafSvg service(world.assetReader(), world.paced.step());
     ReleaseAll unblock{world.paced};
-    const QString asset = LibyanMushafSvg::pageAsset(40);
+    const QString asset = MushafSvg::pageAsset(40);
     auto a = service.compiledPage(asset);
     auto b = service.compiledPage(asset);
     world.paced.permits.release(1);
@@ -189,48 +189,48 @@ TEST(LibyanMushafSvg, ConcurrentRequestsShareOneCompileAndHitsComeFromTheCache) 
     EXPECT_EQ(service.compiledBytes(), resultOf(a).size());
 }
 
-TEST(LibyanMushafSvg, FailedCompilesAreNotKept) {
+TEST(MushafSvg, FailedCompilesAreNotKept) {
     ServiceWorld world;
     int calls = 0;
     world.paced.answer = [&calls](const MushafCompileRequest& r) -> QByteArray {
         if (++calls == 1) throw StateError(QStringLiteral("first try fails"));
         return r.asset.toUtf8();
     };
-    LibyanMushafSvg service(world.assetReader(), world.paced.step());
+    MushafSvg service(world.assetReader(), world.paced.step());
     ReleaseAll unblock{world.paced};
-    const QString asset = LibyanMushafSvg::pageAsset(41);
+    const QString asset = MushafSvg::pageAsset(41);
     world.paced.permits.release(2);
     EXPECT_EQ(errorOf(service.compiledPage(asset)), QStringLiteral("mushaf page compile failed: first try fails"));
     EXPECT_TRUE(service.compiledAssets().isEmpty());
     EXPECT_EQ(resultOf(service.compiledPage(asset)), asset.toUtf8());
     // A page that is not installed fails with the missing asset's name.
     world.reader = [](const QString& a, bool) -> QByteArray { throw AssetMissingError(a); };
-    EXPECT_EQ(errorOf(service.compiledPage(LibyanMushafSvg::pageAsset(42))),
-              QStringLiteral("asset not found: ") + LibyanMushafSvg::pageAsset(42));
+    EXPECT_EQ(errorOf(service.compiledPage(MushafSvg::pageAsset(42))),
+              QStringLiteral("asset not found: ") + MushafSvg::pageAsset(42));
 }
 
-TEST(LibyanMushafSvg, OpeningPagesComePrecompiledOrFallBackAndAreNeverEvicted) {
+TEST(MushafSvg, OpeningPagesComePrecompiledOrFallBackAndAreNeverEvicted) {
     ServiceWorld world;
     QStringList reports;
     const auto previous = ErrorHooks::frameworkHandler();
     ErrorHooks::setFrameworkHandler([&reports](const FrameworkErrorReport& r) { reports << r.context; });
     world.reader = [](const QString& asset, bool) -> QByteArray {
-        if (asset == LibyanMushafSvg::prebuiltAsset(2)) throw AssetMissingError(asset);
+        if (asset == MushafSvg::prebuiltAsset(2)) throw AssetMissingError(asset);
         return asset.toUtf8();
     };
     const qsizetype big = 13 * 1024 * 1024;
     world.paced.answer = [big](const MushafCompileRequest& r) {
         return r.prebuilt || r.asset.contains(QLatin1String("002")) ? QByteArray(big, 'p') : QByteArray(1024, 's');
     };
-    LibyanMushafSvg service(world.assetReader(), world.paced.step());
+    MushafSvg service(world.assetReader(), world.paced.step());
     ReleaseAll unblock{world.paced};
     world.paced.permits.release(10);
-    const QString p1 = LibyanMushafSvg::pageAsset(1), p2 = LibyanMushafSvg::pageAsset(2), p3 = LibyanMushafSvg::pageAsset(3);
+    const QString p1 = MushafSvg::pageAsset(1), p2 = MushafSvg::pageAsset(2), p3 = MushafSvg::pageAsset(3);
     EXPECT_EQ(resultOf(service.compiledPage(p1)).size(), big);
     EXPECT_EQ(resultOf(service.compiledPage(p2)).size(), big);
-    EXPECT_EQ(world.reads, (QStringList{LibyanMushafSvg::prebuiltAsset(1) + QStringLiteral(" evict"),
-                                        LibyanMushafSvg::prebuiltAsset(2) + QStringLiteral(" evict"), p2}));
-    EXPECT_EQ(reports, QStringList{QStringLiteral("reading the precompiled page ") + LibyanMushafSvg::prebuiltAsset(2) +
+    EXPECT_EQ(world.reads, (QStringList{MushafSvg::prebuiltAsset(1) + QStringLiteral(" evict"),
+                                        MushafSvg::prebuiltAsset(2) + QStringLiteral(" evict"), p2}));
+    EXPECT_EQ(reports, QStringList{QStringLiteral("reading the precompiled page ") + MushafSvg::prebuiltAsset(2) +
                                    QStringLiteral("; compiling ") + p2 + QStringLiteral(" instead")});
     // Over the budget with only the opening pages before it, the new page is
     // handed out and not kept.
@@ -240,20 +240,20 @@ TEST(LibyanMushafSvg, OpeningPagesComePrecompiledOrFallBackAndAreNeverEvicted) {
     ErrorHooks::setFrameworkHandler(previous);
 }
 
-TEST(LibyanMushafSvg, LeastRecentlyUsedPagesLeaveFirst) {
+TEST(MushafSvg, LeastRecentlyUsedPagesLeaveFirst) {
     ServiceWorld world;
     const qsizetype tenMiB = 10 * 1024 * 1024;
     world.paced.answer = [tenMiB](const MushafCompileRequest&) { return QByteArray(tenMiB, 'x'); };
-    LibyanMushafSvg service(world.assetReader(), world.paced.step());
+    MushafSvg service(world.assetReader(), world.paced.step());
     ReleaseAll unblock{world.paced};
     world.paced.permits.release(10);
-    const QString a = LibyanMushafSvg::pageAsset(10), b = LibyanMushafSvg::pageAsset(11), c = LibyanMushafSvg::pageAsset(12);
+    const QString a = MushafSvg::pageAsset(10), b = MushafSvg::pageAsset(11), c = MushafSvg::pageAsset(12);
     resultOf(service.compiledPage(a));
     resultOf(service.compiledPage(b));
     resultOf(service.compiledPage(a));  // a is now the most recent
     resultOf(service.compiledPage(c));
     EXPECT_EQ(service.compiledAssets(), (QStringList{a, c}));
-    EXPECT_LE(service.compiledBytes(), LibyanMushafSvg::kCompiledBudget);
+    EXPECT_LE(service.compiledBytes(), MushafSvg::kCompiledBudget);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "features/quran/services/words/mushaf_word_asset.h"
 #include "platform/base/observable.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,7 +21,7 @@ using MushafWordAssetRef = std::shared_ptr<const MushafWordAsset>;
 // said once in the debug log and the run goes on without words.
 class MushafWordRepository {
 public:
-    static constexpr const char* kAssetName = "assets/data/mushaf_libya_words.bin.br";
+    static constexpr const char* kAssetName = mushaf_assets::kWords;
     static constexpr const char* kWorkerName = "mushaf words";
 
     // `bundle` defaults to the application's, looked up when the load starts.

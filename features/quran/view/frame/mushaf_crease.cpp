@@ -47,9 +47,9 @@ MushafCreasePainter::Margin MushafCreasePainter::margin(const QSizeF& size) cons
     const double t = geometry ? reveal : 0;
     const QRectF body = geometry && (t > 0 || isNaN(t)) ? geometry->rectFromBody(bodyRect, t) : bodyRect;
     const double a = fromSpine(size, spineLeft ? body.left() : body.right()) + extraMargin * body.width() / 3904;
-    const double opacity = geometry ? tavelFrameOpacity(t) : 0;
+    const double opacity = geometry ? printFrameOpacity(t) : 0;
     if (opacity > 0 || isNaN(opacity)) {
-        const TavelMat3 m = geometry->canvasToPage(t);
+        const PrintMat3 m = geometry->canvasToPage(t);
         const double ex = geometry->layout().spineEdge(spineLeft) + (spineLeft ? 276 : -276);
         double c = fromSpine(size, m.apply(QPointF(ex, 3645.5)).x());
         if (a < c) c = a;

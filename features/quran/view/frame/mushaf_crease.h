@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/view/geometry/tavel_full_page_geometry.h"
+#include "features/quran/view/geometry/print_full_page_geometry.h"
 
 #include <QColor>
 #include <QRectF>
@@ -45,7 +45,7 @@ struct MushafCreasePainter {
     double extraMargin = 0;  // page units
     MushafCreaseInks inks;
     double hairline = 1;
-    const TavelFullPageGeometry* geometry = nullptr;
+    const PrintFullPageGeometry* geometry = nullptr;
     double reveal = 0;  // read only with a geometry
     double fade = 0;    // 1 hides the crease
 

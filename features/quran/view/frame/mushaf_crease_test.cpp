@@ -12,9 +12,9 @@
 namespace {
 
 // An odd page's block centred on the canvas, shown 400 × 564 at rest.
-TavelPagePlacement centred() {
-    TavelPagePlacement p;
-    p.matrix = TavelMat3({1, 0, 658, 0, 1, 893.5, 0, 0, 1});
+PrintPagePlacement centred() {
+    PrintPagePlacement p;
+    p.matrix = PrintMat3({1, 0, 658, 0, 1, 893.5, 0, 0, 1});
     p.odd = true;
     return p;
 }
@@ -87,11 +87,11 @@ TEST(MushafCrease, TheLineSpansTheBodyAtRestAndTheFramesInnerMarginWhenRevealed)
 
     // Fully revealed: the band from canvas y 548 to 6736, 276 units inside
     // the spine edge, mapped onto the page view.
-    const TavelFullPageGeometry g(centred(), kBody, QRectF(0, 0, 600, 838));
+    const PrintFullPageGeometry g(centred(), kBody, QRectF(0, 0, 600, 838));
     crease.geometry = &g;
     crease.reveal = 1;
     const auto full = crease.margin(kView);
-    const TavelMat3 toPage = g.canvasToPage(1);
+    const PrintMat3 toPage = g.canvasToPage(1);
     EXPECT_NEAR(full.top, toPage.apply({276, 548}).y(), 1e-9);
     EXPECT_NEAR(full.bottom, toPage.apply({276, 6736}).y(), 1e-9);
     EXPECT_NEAR(full.width, toPage.apply({276, 3645.5}).x(), 1e-9);

@@ -1,9 +1,10 @@
-#include "features/quran/view/frame/tavel_frame_art.h"
+#include "features/quran/view/frame/print_frame_art.h"
 
 #include "core/content/shared_task.h"
-#include "features/quran/view/geometry/tavel_full_page_art.h"
+#include "features/quran/view/geometry/print_full_page_art.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <QCoroFuture>
 #include <QPainter>
@@ -13,13 +14,13 @@
 
 namespace {
 
-const QString kFolder = QStringLiteral("assets/images/mushaf_libya/full_page");
+const QString kFolder = QLatin1String(mushaf_assets::kFullPageFolder);
 
 QString sideName(bool odd) { return odd ? QStringLiteral("odd") : QStringLiteral("even"); }
 
 }  // namespace
 
-void TavelFramePicture::paint(QPainter& painter) const {
+void PrintFramePicture::paint(QPainter& painter) const {
     painter.save();
     painter.translate(-layout.left, 0);
     painter.fillRect(layout.rect(), QColor::fromRgba(background));
@@ -48,37 +49,37 @@ void TavelFramePicture::paint(QPainter& painter) const {
     painter.restore();
 }
 
-QString TavelFrameArt::frameAsset(bool odd) { return kFolder + QStringLiteral("/frame_") + sideName(odd) + QStringLiteral(".svg.br"); }
+QString PrintFrameArt::frameAsset(bool odd) { return kFolder + QStringLiteral("/frame_") + sideName(odd) + QStringLiteral(".svg.br"); }
 
-std::optional<QString> TavelFrameArt::precompiledFrameAsset(bool odd, TavelFramePart part) {
-    if (part == TavelFramePart::whole) return std::nullopt;
+std::optional<QString> PrintFrameArt::precompiledFrameAsset(bool odd, PrintFramePart part) {
+    if (part == PrintFramePart::whole) return std::nullopt;
     return kFolder + QStringLiteral("/frame_") + sideName(odd) +
-           (part == TavelFramePart::box ? QStringLiteral("_box") : QString()) + QStringLiteral(".vec.gz");
+           (part == PrintFramePart::box ? QStringLiteral("_box") : QString()) + QStringLiteral(".vec.gz");
 }
 
-QString TavelFrameArt::marginAsset(int page) {
+QString PrintFrameArt::marginAsset(int page) {
     return kFolder + QStringLiteral("/margin/") + QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0')) +
            QStringLiteral(".svg.br");
 }
 
-QString TavelFrameArt::cacheKey(const QString& path, TavelFramePart part) {
-    return part == TavelFramePart::whole ? path : path + QLatin1Char('#') + tavelFramePartName(part);
+QString PrintFrameArt::cacheKey(const QString& path, PrintFramePart part) {
+    return part == PrintFramePart::whole ? path : path + QLatin1Char('#') + printFramePartName(part);
 }
 
-TavelFrameArt::TavelFrameArt(TavelFullPageArt* placements, AssetBundle* bundle, CompileStep step)
+PrintFrameArt::PrintFrameArt(PrintFullPageArt* placements, AssetBundle* bundle, CompileStep step)
     : m_placements(placements),
       m_bundle(bundle ? bundle : &AssetBundle::root()),
-      m_step(step ? std::move(step) : CompileStep(&compileTavelFrameLayer)) {}
+      m_step(step ? std::move(step) : CompileStep(&compilePrintFrameLayer)) {}
 
-TavelFrameArt::~TavelFrameArt() { *m_alive = false; }
+PrintFrameArt::~PrintFrameArt() { *m_alive = false; }
 
-QStringList TavelFrameArt::compiledKeys() const {
+QStringList PrintFrameArt::compiledKeys() const {
     QStringList keys;
     for (const Compiled& c : m_compiled) keys << c.key;
     return keys;
 }
 
-QFuture<QByteArray> TavelFrameArt::compiledLayer(const QString& path, TavelFramePart part) {
+QFuture<QByteArray> PrintFrameArt::compiledLayer(const QString& path, PrintFramePart part) {
     const QString key = cacheKey(path, part);
     for (auto it = m_compiled.begin(); it != m_compiled.end(); ++it) {
         if (it->key != key) continue;
@@ -91,8 +92,8 @@ QFuture<QByteArray> TavelFrameArt::compiledLayer(const QString& path, TavelFrame
     return future;
 }
 
-std::optional<QByteArray> TavelFrameArt::precompiled(const QString& path, TavelFramePart part) const {
-    if (part == TavelFramePart::whole) return std::nullopt;
+std::optional<QByteArray> PrintFrameArt::precompiled(const QString& path, PrintFramePart part) const {
+    if (part == PrintFramePart::whole) return std::nullopt;
     bool odd;
     if (path == frameAsset(true))
         odd = true;
@@ -109,7 +110,7 @@ std::optional<QByteArray> TavelFrameArt::precompiled(const QString& path, TavelF
     }
 }
 
-QCoro::Task<QByteArray> TavelFrameArt::compileLayer(QString path, TavelFramePart part) {
+QCoro::Task<QByteArray> PrintFrameArt::compileLayer(QString path, PrintFramePart part) {
     const QString key = cacheKey(path, part);
     const std::shared_ptr<bool> alive = m_alive;
     // The in-flight entry goes once the compile's future has completed, so
@@ -139,7 +140,7 @@ QCoro::Task<QByteArray> TavelFrameArt::compileLayer(QString path, TavelFramePart
     co_return bytes;
 }
 
-void TavelFrameArt::store(const QString& key, const QByteArray& bytes) {
+void PrintFrameArt::store(const QString& key, const QByteArray& bytes) {
     m_compiled.remove_if([&key](const Compiled& c) { return c.key == key; });
     m_compiled.push_back({key, bytes});
     // Only the per-page margin drawings are trimmed; frame layers stay.
@@ -155,12 +156,12 @@ void TavelFrameArt::store(const QString& key, const QByteArray& bytes) {
     }
 }
 
-QCoro::Task<void> TavelFrameArt::warm() {
+QCoro::Task<void> PrintFrameArt::warm() {
     const std::shared_ptr<bool> alive = m_alive;
     try {
         co_await m_placements->data();
         for (bool odd : {true, false}) {
-            for (TavelFramePart part : {TavelFramePart::outer, TavelFramePart::box}) {
+            for (PrintFramePart part : {PrintFramePart::outer, PrintFramePart::box}) {
                 if (!*alive) co_return;
                 co_await compiledLayer(frameAsset(odd), part);
             }
@@ -171,9 +172,9 @@ QCoro::Task<void> TavelFrameArt::warm() {
     }
 }
 
-std::shared_ptr<const MushafPicture> TavelFrameArt::decodedFrame(bool odd, TavelFramePart part, const QByteArray& bytes,
-                                                                const TavelFrameInks& inks) {
-    const QString key = (odd ? QStringLiteral("true|") : QStringLiteral("false|")) + tavelFramePartName(part) +
+std::shared_ptr<const MushafPicture> PrintFrameArt::decodedFrame(bool odd, PrintFramePart part, const QByteArray& bytes,
+                                                                const PrintFrameInks& inks) {
+    const QString key = (odd ? QStringLiteral("true|") : QStringLiteral("false|")) + printFramePartName(part) +
                         QLatin1Char('|') + inks.key();
     for (auto it = m_frames.begin(); it != m_frames.end(); ++it) {
         if (it->key != key) continue;
@@ -187,11 +188,11 @@ std::shared_ptr<const MushafPicture> TavelFrameArt::decodedFrame(bool odd, Tavel
     return picture;
 }
 
-void TavelFrameArt::evict() { m_frames.clear(); }
+void PrintFrameArt::evict() { m_frames.clear(); }
 
-QCoro::Task<std::shared_ptr<const MushafPicture>> TavelFrameArt::decodedOrRecompiled(bool odd, TavelFramePart part,
+QCoro::Task<std::shared_ptr<const MushafPicture>> PrintFrameArt::decodedOrRecompiled(bool odd, PrintFramePart part,
                                                                                     QByteArray bytes,
-                                                                                    TavelFrameInks inks) {
+                                                                                    PrintFrameInks inks) {
     const std::shared_ptr<bool> alive = m_alive;
     try {
         co_return decodedFrame(odd, part, bytes, inks);
@@ -208,42 +209,42 @@ QCoro::Task<std::shared_ptr<const MushafPicture>> TavelFrameArt::decodedOrRecomp
     co_return decodedFrame(odd, part, fresh, inks);
 }
 
-QCoro::Task<std::shared_ptr<const TavelFramePicture>> TavelFrameArt::composite(int page, TavelFrameInks inks,
-                                                                               TavelFrameLayout layout) {
+QCoro::Task<std::shared_ptr<const PrintFramePicture>> PrintFrameArt::composite(int page, PrintFrameInks inks,
+                                                                               PrintFrameLayout layout) {
     const std::shared_ptr<bool> alive = m_alive;
     const auto data = co_await m_placements->data();
-    if (!*alive || !data || !data->pages.contains(page)) co_return std::shared_ptr<const TavelFramePicture>();
-    const TavelPagePlacement placement = data->pages.value(page);
+    if (!*alive || !data || !data->pages.contains(page)) co_return std::shared_ptr<const PrintFramePicture>();
+    const PrintPagePlacement placement = data->pages.value(page);
     const bool odd = placement.odd;
     const QString asset = frameAsset(odd);
 
     QFuture<QByteArray> marginFuture = compiledLayer(marginAsset(page));
-    const QByteArray outerBytes = co_await compiledLayer(asset, TavelFramePart::outer);
-    if (!*alive) co_return std::shared_ptr<const TavelFramePicture>();
-    const QByteArray boxBytes = co_await compiledLayer(asset, TavelFramePart::box);
-    if (!*alive) co_return std::shared_ptr<const TavelFramePicture>();
+    const QByteArray outerBytes = co_await compiledLayer(asset, PrintFramePart::outer);
+    if (!*alive) co_return std::shared_ptr<const PrintFramePicture>();
+    const QByteArray boxBytes = co_await compiledLayer(asset, PrintFramePart::box);
+    if (!*alive) co_return std::shared_ptr<const PrintFramePicture>();
     // A page without margin art of its own keeps the frame alone.
     std::optional<QByteArray> marginBytes;
     try {
         marginBytes = co_await marginFuture;
     } catch (const AssetMissingError&) {
     }
-    if (!*alive) co_return std::shared_ptr<const TavelFramePicture>();
+    if (!*alive) co_return std::shared_ptr<const PrintFramePicture>();
 
-    auto picture = std::make_shared<TavelFramePicture>();
+    auto picture = std::make_shared<PrintFramePicture>();
     picture->layout = layout;
     picture->background = inks.background();
     if (!outerBytes.isEmpty() && !boxBytes.isEmpty()) {
-        picture->outer = co_await decodedOrRecompiled(odd, TavelFramePart::outer, outerBytes, inks);
-        if (!*alive) co_return std::shared_ptr<const TavelFramePicture>();
-        picture->box = co_await decodedOrRecompiled(odd, TavelFramePart::box, boxBytes, inks);
+        picture->outer = co_await decodedOrRecompiled(odd, PrintFramePart::outer, outerBytes, inks);
+        if (!*alive) co_return std::shared_ptr<const PrintFramePicture>();
+        picture->box = co_await decodedOrRecompiled(odd, PrintFramePart::box, boxBytes, inks);
     } else {
-        const QByteArray wholeBytes = co_await compiledLayer(asset, TavelFramePart::whole);
-        if (!*alive) co_return std::shared_ptr<const TavelFramePicture>();
-        picture->whole = co_await decodedOrRecompiled(odd, TavelFramePart::whole, wholeBytes, inks);
+        const QByteArray wholeBytes = co_await compiledLayer(asset, PrintFramePart::whole);
+        if (!*alive) co_return std::shared_ptr<const PrintFramePicture>();
+        picture->whole = co_await decodedOrRecompiled(odd, PrintFramePart::whole, wholeBytes, inks);
     }
-    if (!*alive) co_return std::shared_ptr<const TavelFramePicture>();
+    if (!*alive) co_return std::shared_ptr<const PrintFramePicture>();
     if (marginBytes)
         picture->margin = MushafPictureBytes::decode(*marginBytes, [&inks](QRgb c) { return inks.paint(c); });
-    co_return std::shared_ptr<const TavelFramePicture>(std::move(picture));
+    co_return std::shared_ptr<const PrintFramePicture>(std::move(picture));
 }

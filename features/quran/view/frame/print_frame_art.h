@@ -1,9 +1,9 @@
 #pragma once
 
 #include "features/quran/services/page_drawing/mushaf_picture.h"
-#include "features/quran/view/frame/tavel_frame_inks.h"
-#include "features/quran/view/frame/tavel_frame_svg.h"
-#include "features/quran/view/geometry/tavel_frame_layout.h"
+#include "features/quran/view/frame/print_frame_inks.h"
+#include "features/quran/view/frame/print_frame_svg.h"
+#include "features/quran/view/geometry/print_frame_layout.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,14 +20,14 @@
 
 class AssetBundle;
 class QPainter;
-class TavelFullPageArt;
+class PrintFullPageArt;
 
 // One page's full printed page, ready to paint: the paper, the outer frame
 // (mirrored to rebuild a single page's spine side), the ruled box and the
 // page's margin art, over the layout's window of the canvas.
-class TavelFramePicture {
+class PrintFramePicture {
 public:
-    TavelFrameLayout layout;
+    PrintFrameLayout layout;
     QRgb background = 0;
     std::shared_ptr<const MushafPicture> outer;   // set when the drawing split
     std::shared_ptr<const MushafPicture> box;
@@ -43,34 +43,34 @@ public:
 // thread, cached for the run (the per-page margin drawings trimmed to the
 // newest 24), decoded per palette into a small shared cache, and composed
 // into one page's picture.
-class TavelFrameArt {
+class PrintFrameArt {
 public:
     // Runs on a worker: compressed SVG and the part in, picture bytes out.
-    using CompileStep = std::function<QByteArray(const QByteArray&, TavelFramePart)>;
+    using CompileStep = std::function<QByteArray(const QByteArray&, PrintFramePart)>;
     static constexpr int kMarginLayers = 24;
     static constexpr int kDecodedFrames = 8;
 
     static QString frameAsset(bool odd);
     // Only the outer and box parts have one.
-    static std::optional<QString> precompiledFrameAsset(bool odd, TavelFramePart part);
+    static std::optional<QString> precompiledFrameAsset(bool odd, PrintFramePart part);
     static QString marginAsset(int page);
-    static QString cacheKey(const QString& path, TavelFramePart part);
+    static QString cacheKey(const QString& path, PrintFramePart part);
 
     // `placements` gives the pages' placement data; `bundle` defaults to the
     // application's assets.
-    explicit TavelFrameArt(TavelFullPageArt* placements, AssetBundle* bundle = nullptr, CompileStep step = {});
-    ~TavelFrameArt();
-    TavelFrameArt(const TavelFrameArt&) = delete;
-    TavelFrameArt& operator=(const TavelFrameArt&) = delete;
+    explicit PrintFrameArt(PrintFullPageArt* placements, AssetBundle* bundle = nullptr, CompileStep step = {});
+    ~PrintFrameArt();
+    PrintFrameArt(const PrintFrameArt&) = delete;
+    PrintFrameArt& operator=(const PrintFrameArt&) = delete;
 
     // Concurrent callers of one key share one compile; a failure is theirs
     // and leaves nothing cached, so a later call tries again.
-    QFuture<QByteArray> compiledLayer(const QString& path, TavelFramePart part = TavelFramePart::whole);
+    QFuture<QByteArray> compiledLayer(const QString& path, PrintFramePart part = PrintFramePart::whole);
     // Compiles the four frame layers ahead of a reveal; never fails.
     QCoro::Task<void> warm();
     // None when the page has no stored placement (the opening pages).
-    QCoro::Task<std::shared_ptr<const TavelFramePicture>> composite(int page, TavelFrameInks inks,
-                                                                    TavelFrameLayout layout);
+    QCoro::Task<std::shared_ptr<const PrintFramePicture>> composite(int page, PrintFrameInks inks,
+                                                                    PrintFrameLayout layout);
     // Frees the decoded frame pictures; compiled bytes stay.
     void evict();
 
@@ -89,16 +89,16 @@ private:
         std::shared_ptr<const MushafPicture> picture;
     };
 
-    QCoro::Task<QByteArray> compileLayer(QString path, TavelFramePart part);
-    std::optional<QByteArray> precompiled(const QString& path, TavelFramePart part) const;
+    QCoro::Task<QByteArray> compileLayer(QString path, PrintFramePart part);
+    std::optional<QByteArray> precompiled(const QString& path, PrintFramePart part) const;
     void store(const QString& key, const QByteArray& bytes);
     // Decoded pictures shared by side, part and inks, the newest 8 kept.
-    std::shared_ptr<const MushafPicture> decodedFrame(bool odd, TavelFramePart part, const QByteArray& bytes,
-                                                      const TavelFrameInks& inks);
-    QCoro::Task<std::shared_ptr<const MushafPicture>> decodedOrRecompiled(bool odd, TavelFramePart part,
-                                                                          QByteArray bytes, TavelFrameInks inks);
+    std::shared_ptr<const MushafPicture> decodedFrame(bool odd, PrintFramePart part, const QByteArray& bytes,
+                                                      const PrintFrameInks& inks);
+    QCoro::Task<std::shared_ptr<const MushafPicture>> decodedOrRecompiled(bool odd, PrintFramePart part,
+                                                                          QByteArray bytes, PrintFrameInks inks);
 
-    TavelFullPageArt* m_placements;
+    PrintFullPageArt* m_placements;
     AssetBundle* m_bundle;
     CompileStep m_step;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -1,6 +1,6 @@
-#include "features/quran/view/frame/tavel_frame_art.h"
+#include "features/quran/view/frame/print_frame_art.h"
 
-#include "features/quran/view/geometry/tavel_full_page_art.h"
+#include "features/quran/view/geometry/print_full_page_art.h"
 #include "features/quran/view/palettes/mushaf_palette.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
@@ -40,20 +40,20 @@ struct ArtFolder {
     ArtFolder() {
         const QByteArray frame =
             Compression::brotliEncode(fixtures::readSource(QStringLiteral("features/quran/view/frame/fixtures/frame_two_groups.svg")));
-        write(TavelFrameArt::frameAsset(true), frame);
-        write(TavelFrameArt::frameAsset(false), frame);
-        write(TavelFullPageArt::kAssetPath, Compression::brotliEncode(R"({"canvas":[5220,7291],"pages":{
+        write(PrintFrameArt::frameAsset(true), frame);
+        write(PrintFrameArt::frameAsset(false), frame);
+        write(PrintFullPageArt::kAssetPath, Compression::brotliEncode(R"({"canvas":[5220,7291],"pages":{
             "3":{"m":[1,0,658,0,1,893.5,0,0,1],"c":[658,893.5,4562,893.5,4562,6397.5,658,6397.5],"s":"o"},
             "4":{"m":[1,0,658,0,1,893.5,0,0,1],"c":[658,893.5,4562,893.5,4562,6397.5,658,6397.5],"s":"e"}}})"));
-        write(TavelFrameArt::marginAsset(3),
+        write(PrintFrameArt::marginAsset(3),
               Compression::brotliEncode(R"svg(<svg viewBox="0 0 5220 7291"><g fill="var(--mushaf-green,#5A964D)"><path d="M4800 3000 L5000 3000 L5000 3400 L4800 3400 Z"/></g></svg>)svg"));
     }
 
-    TavelFrameArt::CompileStep counting() const {
+    PrintFrameArt::CompileStep counting() const {
         auto count = compiles;
-        return [count](const QByteArray& bytes, TavelFramePart part) {
+        return [count](const QByteArray& bytes, PrintFramePart part) {
             ++*count;
-            return compileTavelFrameLayer(bytes, part);
+            return compilePrintFrameLayer(bytes, part);
         };
     }
 };
@@ -64,85 +64,85 @@ QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y); }
 
 }  // namespace
 
-TEST(TavelFrameArt, ConcurrentRequestsShareOneCompileAndHitsMoveToTheNewestEnd) {
+TEST(PrintFrameArt, ConcurrentRequestsShareOneCompileAndHitsMoveToTheNewestEnd) {
     ArtFolder folder;
     AssetBundle bundle(folder.dir.path());
-    TavelFullPageArt placements(&bundle);
-    TavelFrameArt art(&placements, &bundle, folder.counting());
-    const QString odd = TavelFrameArt::frameAsset(true);
+    PrintFullPageArt placements(&bundle);
+    PrintFrameArt art(&placements, &bundle, folder.counting());
+    const QString odd = PrintFrameArt::frameAsset(true);
 
-    auto first = art.compiledLayer(odd, TavelFramePart::box);
-    auto second = art.compiledLayer(odd, TavelFramePart::box);
+    auto first = art.compiledLayer(odd, PrintFramePart::box);
+    auto second = art.compiledLayer(odd, PrintFramePart::box);
     EXPECT_TRUE(art.isCompiling(odd + QStringLiteral("#box")));
     const QByteArray bytes = awaitTask(awaited(first));
     EXPECT_EQ(awaitTask(awaited(second)), bytes);
     EXPECT_EQ(*folder.compiles, 1);
     ASSERT_SOON(!art.isCompiling(odd + QStringLiteral("#box")));
 
-    awaitTask(awaited(art.compiledLayer(odd, TavelFramePart::outer)));
+    awaitTask(awaited(art.compiledLayer(odd, PrintFramePart::outer)));
     EXPECT_EQ(art.compiledKeys(), (QStringList{odd + "#box", odd + "#outer"}));
-    auto hit = art.compiledLayer(odd, TavelFramePart::box);
+    auto hit = art.compiledLayer(odd, PrintFramePart::box);
     EXPECT_TRUE(hit.isFinished());
     EXPECT_EQ(hit.result(), bytes);
     EXPECT_EQ(art.compiledKeys(), (QStringList{odd + "#outer", odd + "#box"}));
     EXPECT_EQ(*folder.compiles, 2);
 }
 
-TEST(TavelFrameArt, OnlyTheNewestMarginLayersAreKeptAndFailuresAreNotCached) {
+TEST(PrintFrameArt, OnlyTheNewestMarginLayersAreKeptAndFailuresAreNotCached) {
     ArtFolder folder;
-    for (int p = 10; p < 35; ++p) folder.write(TavelFrameArt::marginAsset(p), Compression::brotliEncode(R"svg(<svg viewBox="0 0 10 10"><path d="M1 1 L2 2 L1 2 Z"/></svg>)svg"));
+    for (int p = 10; p < 35; ++p) folder.write(PrintFrameArt::marginAsset(p), Compression::brotliEncode(R"svg(<svg viewBox="0 0 10 10"><path d="M1 1 L2 2 L1 2 Z"/></svg>)svg"));
     AssetBundle bundle(folder.dir.path());
-    TavelFullPageArt placements(&bundle);
-    TavelFrameArt art(&placements, &bundle, folder.counting());
+    PrintFullPageArt placements(&bundle);
+    PrintFrameArt art(&placements, &bundle, folder.counting());
     awaitTask(art.warm());
     EXPECT_EQ(art.compiledKeys().size(), 4);
-    for (int p = 10; p < 35; ++p) awaitTask(awaited(art.compiledLayer(TavelFrameArt::marginAsset(p))));
+    for (int p = 10; p < 35; ++p) awaitTask(awaited(art.compiledLayer(PrintFrameArt::marginAsset(p))));
     const QStringList keys = art.compiledKeys();
-    EXPECT_FALSE(keys.contains(TavelFrameArt::marginAsset(10)));
-    EXPECT_TRUE(keys.contains(TavelFrameArt::marginAsset(11)));
-    EXPECT_EQ(keys.filter(QStringLiteral("/margin/")).size(), TavelFrameArt::kMarginLayers);
-    EXPECT_TRUE(keys.contains(TavelFrameArt::frameAsset(false) + "#box"));
-    EXPECT_TRUE(keys.contains(TavelFrameArt::frameAsset(true) + "#outer"));
+    EXPECT_FALSE(keys.contains(PrintFrameArt::marginAsset(10)));
+    EXPECT_TRUE(keys.contains(PrintFrameArt::marginAsset(11)));
+    EXPECT_EQ(keys.filter(QStringLiteral("/margin/")).size(), PrintFrameArt::kMarginLayers);
+    EXPECT_TRUE(keys.contains(PrintFrameArt::frameAsset(false) + "#box"));
+    EXPECT_TRUE(keys.contains(PrintFrameArt::frameAsset(true) + "#outer"));
 
     // A drawing that is not installed fails its callers, is not cached and
     // is tried again.
-    EXPECT_ANY_THROW(awaitTask(awaited(art.compiledLayer(TavelFrameArt::marginAsset(99)))));
-    EXPECT_FALSE(art.compiledKeys().contains(TavelFrameArt::marginAsset(99)));
-    ASSERT_SOON(!art.isCompiling(TavelFrameArt::marginAsset(99)));
-    EXPECT_ANY_THROW(awaitTask(awaited(art.compiledLayer(TavelFrameArt::marginAsset(99)))));
+    EXPECT_ANY_THROW(awaitTask(awaited(art.compiledLayer(PrintFrameArt::marginAsset(99)))));
+    EXPECT_FALSE(art.compiledKeys().contains(PrintFrameArt::marginAsset(99)));
+    ASSERT_SOON(!art.isCompiling(PrintFrameArt::marginAsset(99)));
+    EXPECT_ANY_THROW(awaitTask(awaited(art.compiledLayer(PrintFrameArt::marginAsset(99)))));
 }
 
-TEST(TavelFrameArt, PrecompiledLayersAreReadOnlyForTheSplitPartsOfTheTwoFrames) {
+TEST(PrintFrameArt, PrecompiledLayersAreReadOnlyForTheSplitPartsOfTheTwoFrames) {
     ArtFolder folder;
     const QByteArray stored = QByteArrayLiteral("precompiled box");
-    folder.write(*TavelFrameArt::precompiledFrameAsset(true, TavelFramePart::box), Compression::gzip(stored));
+    folder.write(*PrintFrameArt::precompiledFrameAsset(true, PrintFramePart::box), Compression::gzip(stored));
     AssetBundle bundle(folder.dir.path());
-    TavelFullPageArt placements(&bundle);
-    TavelFrameArt art(&placements, &bundle, folder.counting());
-    EXPECT_EQ(awaitTask(awaited(art.compiledLayer(TavelFrameArt::frameAsset(true), TavelFramePart::box))), stored);
+    PrintFullPageArt placements(&bundle);
+    PrintFrameArt art(&placements, &bundle, folder.counting());
+    EXPECT_EQ(awaitTask(awaited(art.compiledLayer(PrintFrameArt::frameAsset(true), PrintFramePart::box))), stored);
     EXPECT_EQ(*folder.compiles, 0);
     // The outer part has no precompiled file here; the whole drawing never has.
-    EXPECT_NE(awaitTask(awaited(art.compiledLayer(TavelFrameArt::frameAsset(true), TavelFramePart::outer))), stored);
-    EXPECT_NE(awaitTask(awaited(art.compiledLayer(TavelFrameArt::frameAsset(true)))), stored);
+    EXPECT_NE(awaitTask(awaited(art.compiledLayer(PrintFrameArt::frameAsset(true), PrintFramePart::outer))), stored);
+    EXPECT_NE(awaitTask(awaited(art.compiledLayer(PrintFrameArt::frameAsset(true)))), stored);
     EXPECT_EQ(*folder.compiles, 2);
-    EXPECT_EQ(TavelFrameArt::precompiledFrameAsset(false, TavelFramePart::outer),
+    EXPECT_EQ(PrintFrameArt::precompiledFrameAsset(false, PrintFramePart::outer),
               QStringLiteral("assets/images/mushaf_libya/full_page/frame_even.vec.gz"));
-    EXPECT_FALSE(TavelFrameArt::precompiledFrameAsset(true, TavelFramePart::whole));
-    EXPECT_EQ(TavelFrameArt::marginAsset(7), QStringLiteral("assets/images/mushaf_libya/full_page/margin/007.svg.br"));
+    EXPECT_FALSE(PrintFrameArt::precompiledFrameAsset(true, PrintFramePart::whole));
+    EXPECT_EQ(PrintFrameArt::marginAsset(7), QStringLiteral("assets/images/mushaf_libya/full_page/margin/007.svg.br"));
 }
 
-TEST(TavelFrameArt, CompositeDrawsTheFrameInThePalettesInksMirroredOnASinglePage) {
+TEST(PrintFrameArt, CompositeDrawsTheFrameInThePalettesInksMirroredOnASinglePage) {
     ArtFolder folder;
     AssetBundle bundle(folder.dir.path());
-    TavelFullPageArt placements(&bundle);
-    TavelFrameArt art(&placements, &bundle, folder.counting());
+    PrintFullPageArt placements(&bundle);
+    PrintFrameArt art(&placements, &bundle, folder.counting());
     const MushafPalette& palette = MushafPalettes::defaultLight();
-    const TavelFrameInks inks = tavelFrameInks(palette);
+    const PrintFrameInks inks = printFrameInks(palette);
 
-    EXPECT_EQ(awaitTask(art.composite(5, inks, TavelFrameLayout::of(true, true))), nullptr) << "no placement";
-    EXPECT_EQ(awaitTask(art.composite(1, inks, TavelFrameLayout::of(true, true))), nullptr) << "opening page";
+    EXPECT_EQ(awaitTask(art.composite(5, inks, PrintFrameLayout::of(true, true))), nullptr) << "no placement";
+    EXPECT_EQ(awaitTask(art.composite(1, inks, PrintFrameLayout::of(true, true))), nullptr) << "opening page";
 
-    auto render = [](const TavelFramePicture& p) {
+    auto render = [](const PrintFramePicture& p) {
         QImage image(p.size().toSize() / 10, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -152,12 +152,12 @@ TEST(TavelFrameArt, CompositeDrawsTheFrameInThePalettesInksMirroredOnASinglePage
     };
     // The spread's odd half: paper, the outer ring in gold, the box in frame
     // ink, the page's margin art in green.
-    const auto spread = awaitTask(art.composite(3, inks, TavelFrameLayout::of(true, true)));
+    const auto spread = awaitTask(art.composite(3, inks, PrintFrameLayout::of(true, true)));
     ASSERT_TRUE(spread && spread->outer && spread->box);
     EXPECT_TRUE(spread->margin);
     const QImage s = render(*spread);
     // Image x of a canvas x: the window starts at the layout's left.
-    auto px = [](const TavelFramePicture& p, double canvasX) { return int((canvasX - p.layout.left) / 10); };
+    auto px = [](const PrintFramePicture& p, double canvasX) { return int((canvasX - p.layout.left) / 10); };
     EXPECT_EQ(at(s, px(*spread, 400), 300), palette.background.rgba());
     EXPECT_EQ(at(s, px(*spread, 150), 300), palette.gold.rgba());
     EXPECT_EQ(at(s, px(*spread, 725), 300), palette.frameInk().rgba());
@@ -167,7 +167,7 @@ TEST(TavelFrameArt, CompositeDrawsTheFrameInThePalettesInksMirroredOnASinglePage
     // about 2243: the ring at canvas x 5020..5120 shows again at −634..−534,
     // and the printed spine side (x 100..200) is not shown. The box moves
     // by the layout's shift of −17.5.
-    const auto single = awaitTask(art.composite(3, inks, TavelFrameLayout::of(true, false)));
+    const auto single = awaitTask(art.composite(3, inks, PrintFrameLayout::of(true, false)));
     ASSERT_TRUE(single);
     const QImage m = render(*single);
     EXPECT_EQ(at(m, px(*single, 5070), 300), palette.gold.rgba());
@@ -178,11 +178,11 @@ TEST(TavelFrameArt, CompositeDrawsTheFrameInThePalettesInksMirroredOnASinglePage
     // A page without margin art of its own still gets its frame; the
     // decoded frame parts are shared, not decoded again.
     const int decoded = art.decodedFrames();
-    const auto even = awaitTask(art.composite(4, inks, TavelFrameLayout::of(false, true)));
+    const auto even = awaitTask(art.composite(4, inks, PrintFrameLayout::of(false, true)));
     ASSERT_TRUE(even && even->box);
     EXPECT_FALSE(even->margin);
     EXPECT_EQ(art.decodedFrames(), decoded + 2);
-    awaitTask(art.composite(4, inks, TavelFrameLayout::of(false, false)));
+    awaitTask(art.composite(4, inks, PrintFrameLayout::of(false, false)));
     EXPECT_EQ(art.decodedFrames(), decoded + 2);
     art.evict();
     EXPECT_EQ(art.decodedFrames(), 0);

@@ -10,7 +10,7 @@ class MushafPalette;
 
 // The nine colours a frame picture is recoloured with, in the order
 // background, text, gold, ink, green, sajda, mark, rule, frame ink.
-struct TavelFrameInks {
+struct PrintFrameInks {
     std::array<QRgb, 9> inks{};
 
     QRgb background() const { return inks[0]; }
@@ -22,10 +22,10 @@ struct TavelFrameInks {
     // sentinel, the slot's own colour otherwise.
     QRgb paint(QRgb slot) const;
 
-    bool operator==(const TavelFrameInks& o) const { return inks == o.inks; }
-    bool operator!=(const TavelFrameInks& o) const { return !(*this == o); }
+    bool operator==(const PrintFrameInks& o) const { return inks == o.inks; }
+    bool operator!=(const PrintFrameInks& o) const { return !(*this == o); }
 };
 
 // Background, text, gold, ink and green from the palette; sajda and the
 // frame ink from its frame ink; mark and rule from its text colour.
-TavelFrameInks tavelFrameInks(const MushafPalette& palette);
+PrintFrameInks printFrameInks(const MushafPalette& palette);

@@ -1,12 +1,12 @@
-#include "features/quran/view/frame/tavel_frame_painter.h"
+#include "features/quran/view/frame/print_frame_painter.h"
 
-#include "features/quran/view/frame/tavel_frame_art.h"
+#include "features/quran/view/frame/print_frame_art.h"
 
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 
-QTransform toQTransform(const TavelMat3& m) {
+QTransform toQTransform(const PrintMat3& m) {
     return QTransform(m.m[0], m.m[3], m.m[6], m.m[1], m.m[4], m.m[7], m.m[2], m.m[5], m.m[8]);
 }
 
@@ -14,7 +14,7 @@ namespace {
 
 // The picture's layout window scaled onto the screen rectangle it fills
 // when fully revealed.
-void drawInto(QPainter& painter, const QRectF& frameRect, const TavelFramePicture& picture) {
+void drawInto(QPainter& painter, const QRectF& frameRect, const PrintFramePicture& picture) {
     painter.translate(frameRect.topLeft());
     painter.scale(frameRect.width() / picture.size().width(), frameRect.height() / picture.size().height());
     picture.paint(painter);
@@ -22,10 +22,10 @@ void drawInto(QPainter& painter, const QRectF& frameRect, const TavelFramePictur
 
 }  // namespace
 
-void paintTavelFrame(QPainter& painter, const TavelFullPageGeometry& geometry, double t,
-                     const TavelFramePicture* picture) {
+void paintPrintFrame(QPainter& painter, const PrintFullPageGeometry& geometry, double t,
+                     const PrintFramePicture* picture) {
     if (!(t > 0) || !picture) return;
-    const double opacity = tavelFrameOpacity(t);
+    const double opacity = printFrameOpacity(t);
     if (!(opacity > 0)) return;
     painter.save();
     if (geometry.spineX()) painter.setClipRect(geometry.paintBounds(), Qt::IntersectClip);

@@ -1,4 +1,4 @@
-#include "features/quran/view/frame/tavel_frame_svg.h"
+#include "features/quran/view/frame/print_frame_svg.h"
 
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
 #include "platform/compress/compression.h"
@@ -31,25 +31,25 @@ bool insideTextWindow(double x, double y) { return x > 560 && x < 4680 && y > 56
 
 }  // namespace
 
-QString tavelFramePartName(TavelFramePart part) {
+QString printFramePartName(PrintFramePart part) {
     switch (part) {
-        case TavelFramePart::outer:
+        case PrintFramePart::outer:
             return QStringLiteral("outer");
-        case TavelFramePart::box:
+        case PrintFramePart::box:
             return QStringLiteral("box");
-        case TavelFramePart::whole:
+        case PrintFramePart::whole:
             break;
     }
     return QStringLiteral("whole");
 }
 
-std::optional<QRgb> TavelFrameSentinels::of(QStringView token) {
+std::optional<QRgb> PrintFrameSentinels::of(QStringView token) {
     for (const Role& r : roles)
         if (token == QLatin1String(r.token)) return r.sentinel;
     return std::nullopt;
 }
 
-QString resolveTavelFrameTokens(const QString& svg) {
+QString resolvePrintFrameTokens(const QString& svg) {
     QString current = svg;
     while (true) {
         QString next;
@@ -60,7 +60,7 @@ QString resolveTavelFrameTokens(const QString& svg) {
         while (it.hasNext()) {
             const auto m = it.next();
             next += QStringView(current).mid(from, m.capturedStart() - from);
-            if (const auto sentinel = TavelFrameSentinels::of(m.capturedView(1)))
+            if (const auto sentinel = PrintFrameSentinels::of(m.capturedView(1)))
                 next += MushafInkSentinels::hex(*sentinel);
             else
                 next += m.capturedView(2).trimmed();
@@ -73,7 +73,7 @@ QString resolveTavelFrameTokens(const QString& svg) {
     }
 }
 
-std::pair<std::optional<QString>, QString> splitTavelFrame(const QString& svg) {
+std::pair<std::optional<QString>, QString> splitPrintFrame(const QString& svg) {
     const qsizetype headEnd = svg.indexOf(QLatin1Char('>'));
     const QString head = headEnd < 0 ? svg : svg.left(headEnd + 1);
     auto groups = frameGroup().globalMatch(svg);
@@ -101,12 +101,12 @@ std::pair<std::optional<QString>, QString> splitTavelFrame(const QString& svg) {
     return {std::nullopt, svg};
 }
 
-QByteArray compileTavelFrameLayer(const QByteArray& compressed, TavelFramePart part) {
+QByteArray compilePrintFrameLayer(const QByteArray& compressed, PrintFramePart part) {
     QString svg = QString::fromUtf8(Compression::brotliDecode(compressed));
-    if (part != TavelFramePart::whole) {
-        auto [box, rest] = splitTavelFrame(svg);
+    if (part != PrintFramePart::whole) {
+        auto [box, rest] = splitPrintFrame(svg);
         if (!box) return {};
-        svg = part == TavelFramePart::box ? *box : rest;
+        svg = part == PrintFramePart::box ? *box : rest;
     }
-    return encodeMushafSvgPicture(resolveTavelFrameTokens(svg));
+    return encodeMushafSvgPicture(resolvePrintFrameTokens(svg));
 }

@@ -10,14 +10,14 @@
 
 // What part of a frame drawing is compiled and drawn: all of it, the
 // ornament without the ruled box around the text block, or that box alone.
-enum class TavelFramePart { whole, outer, box };
+enum class PrintFramePart { whole, outer, box };
 
 // "whole", "outer", "box"; part of every cache key.
-QString tavelFramePartName(TavelFramePart part);
+QString printFramePartName(PrintFramePart part);
 
 // The reserved colours frame art paints each palette role in, set apart from
 // the page sentinels so one compiled frame serves every palette.
-namespace TavelFrameSentinels {
+namespace PrintFrameSentinels {
 
 constexpr QRgb bg = 0xFF000201;
 constexpr QRgb text = 0xFF000202;
@@ -45,20 +45,20 @@ constexpr std::array<Role, 9> roles{{{"bg", bg},
 
 std::optional<QRgb> of(QStringView token);
 
-}  // namespace TavelFrameSentinels
+}  // namespace PrintFrameSentinels
 
 // Every var(--mushaf-role, fallback) replaced, innermost first, until a pass
 // changes nothing: a known role by its sentinel ("#000203"), any other by
 // its trimmed fallback.
-QString resolveTavelFrameTokens(const QString& svg);
+QString resolvePrintFrameTokens(const QString& svg);
 
 // The ruled box cut out of a frame drawing: the first self-closing path,
 // in any fill group, whose absolute move-to lies strictly inside the text
 // window 560 < x < 4680, 560 < y < 6740. Gives the box drawing (none when
 // no path qualifies) and the rest of the drawing.
-std::pair<std::optional<QString>, QString> splitTavelFrame(const QString& svg);
+std::pair<std::optional<QString>, QString> splitPrintFrame(const QString& svg);
 
 // The background step: Brotli-compressed SVG in, picture bytes of one part
 // out; empty bytes for a split part when the drawing has no box. Throws on
 // bytes that are not Brotli or SVG the picture encoder cannot read.
-QByteArray compileTavelFrameLayer(const QByteArray& compressed, TavelFramePart part);
+QByteArray compilePrintFrameLayer(const QByteArray& compressed, PrintFramePart part);

@@ -1,4 +1,4 @@
-#include "features/quran/view/frame/tavel_frame_svg.h"
+#include "features/quran/view/frame/print_frame_svg.h"
 
 #include "features/quran/services/page_drawing/mushaf_picture.h"
 #include "platform/compress/compression.h"
@@ -19,7 +19,7 @@ QString oneGroup(const QString& paths) {
 
 }  // namespace
 
-TEST(TavelFrameSvg, TokensResolveInsideOutUntilNothingChanges) {
+TEST(PrintFrameSvg, TokensResolveInsideOutUntilNothingChanges) {
     struct Case {
         const char* in;
         const char* out;
@@ -31,12 +31,12 @@ TEST(TavelFrameSvg, TokensResolveInsideOutUntilNothingChanges) {
         {"a var(--mushaf-bg,#fff) b var(--mushaf-rule,#000) c", "a #000201 b #000208 c"},
         {"var(--other-gold,#123)", "var(--other-gold,#123)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(resolveTavelFrameTokens(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(resolvePrintFrameTokens(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
-TEST(TavelFrameSvg, TheBoxIsTheFirstPathStartingStrictlyInsideTheTextWindow) {
+TEST(PrintFrameSvg, TheBoxIsTheFirstPathStartingStrictlyInsideTheTextWindow) {
     // The second group's path is the only one inside: 560 itself is not.
-    const auto [box, rest] = splitTavelFrame(fixture("frame_two_groups.svg"));
+    const auto [box, rest] = splitPrintFrame(fixture("frame_two_groups.svg"));
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->startsWith(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 5220 7291\">")));
     EXPECT_TRUE(box->contains(QStringLiteral("<path fill=\"var(--mushaf-frame-ink,var(--mushaf-gold,#B8912F))\" d=\"M2600 800")));
@@ -57,23 +57,23 @@ TEST(TavelFrameSvg, TheBoxIsTheFirstPathStartingStrictlyInsideTheTextWindow) {
         {"<path d=\"m1000 1000 l10 10 z\"/>", false},  // relative move-to
         {"<path d=\"M1000 1000 L10 10 Z\"></path>", false},  // not self-closing
     };
-    for (const Case& c : cases) EXPECT_EQ(splitTavelFrame(oneGroup(QString::fromUtf8(c.path))).first.has_value(), c.box) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(splitPrintFrame(oneGroup(QString::fromUtf8(c.path))).first.has_value(), c.box) << c.path;
 }
 
-TEST(TavelFrameSvg, PartsCompileToPicturesInSentinelsAndNothingWithoutABox) {
+TEST(PrintFrameSvg, PartsCompileToPicturesInSentinelsAndNothingWithoutABox) {
     const QByteArray framed = Compression::brotliEncode(fixture("frame_two_groups.svg").toUtf8());
-    const MushafPicture box = MushafPictureBytes::decode(compileTavelFrameLayer(framed, TavelFramePart::box));
+    const MushafPicture box = MushafPictureBytes::decode(compilePrintFrameLayer(framed, PrintFramePart::box));
     ASSERT_EQ(box.fills.size(), 1u);
-    EXPECT_EQ(box.fills[0].colour, TavelFrameSentinels::frameInk);
+    EXPECT_EQ(box.fills[0].colour, PrintFrameSentinels::frameInk);
     EXPECT_EQ(box.size, QSizeF(5220, 7291));
-    const MushafPicture outer = MushafPictureBytes::decode(compileTavelFrameLayer(framed, TavelFramePart::outer));
+    const MushafPicture outer = MushafPictureBytes::decode(compilePrintFrameLayer(framed, PrintFramePart::outer));
     ASSERT_EQ(outer.fills.size(), 2u);
-    EXPECT_EQ(outer.fills[0].colour, TavelFrameSentinels::gold);
-    EXPECT_EQ(MushafPictureBytes::decode(compileTavelFrameLayer(framed, TavelFramePart::whole)).fills.size(), 3u);
+    EXPECT_EQ(outer.fills[0].colour, PrintFrameSentinels::gold);
+    EXPECT_EQ(MushafPictureBytes::decode(compilePrintFrameLayer(framed, PrintFramePart::whole)).fills.size(), 3u);
 
     const QByteArray boxless = Compression::brotliEncode(oneGroup(QStringLiteral("<path d=\"M10 10 L20 20 L10 20 Z\"/>")).toUtf8());
-    EXPECT_TRUE(compileTavelFrameLayer(boxless, TavelFramePart::outer).isEmpty());
-    EXPECT_TRUE(compileTavelFrameLayer(boxless, TavelFramePart::box).isEmpty());
-    EXPECT_FALSE(compileTavelFrameLayer(boxless, TavelFramePart::whole).isEmpty());
-    EXPECT_ANY_THROW(compileTavelFrameLayer(QByteArray("not brotli"), TavelFramePart::whole));
+    EXPECT_TRUE(compilePrintFrameLayer(boxless, PrintFramePart::outer).isEmpty());
+    EXPECT_TRUE(compilePrintFrameLayer(boxless, PrintFramePart::box).isEmpty());
+    EXPECT_FALSE(compilePrintFrameLayer(boxless, PrintFramePart::whole).isEmpty());
+    EXPECT_ANY_THROW(compilePrintFrameLayer(QByteArray("not brotli"), PrintFramePart::whole));
 }

@@ -1,4 +1,4 @@
-#include "features/quran/view/frame/tavel_full_page_controller.h"
+#include "features/quran/view/frame/print_full_page_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,38 +9,38 @@ double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 }  // namespace
 
-const SpringDescription& TavelFullPageController::spring() {
+const SpringDescription& PrintFullPageController::spring() {
     static const SpringDescription s{1, 260, 32.2490309931942};
     return s;
 }
 
-TavelFullPageController::TavelFullPageController(bool always) : m_always(always), m_target(always) {
+PrintFullPageController::PrintFullPageController(bool always) : m_always(always), m_target(always) {
     m_value.set(always ? 1.0 : 0.0);
     m_nudgeTimer.setSingleShot(true);
     m_nudgeTimer.setInterval(kNudgeSettleMs);
     QObject::connect(&m_nudgeTimer, &QTimer::timeout, [this] { settleNudge(); });
 }
 
-TavelFullPageController::~TavelFullPageController() { dispose(); }
+PrintFullPageController::~PrintFullPageController() { dispose(); }
 
-Subscription TavelFullPageController::listen(std::function<void(double)> listener) {
+Subscription PrintFullPageController::listen(std::function<void(double)> listener) {
     return m_value.subscribe([listener = std::move(listener)](const double& v) { listener(v); });
 }
 
-void TavelFullPageController::setValue(double v) { m_value.set(clamp01(v)); }
+void PrintFullPageController::setValue(double v) { m_value.set(clamp01(v)); }
 
-void TavelFullPageController::stopAnimation() {
+void PrintFullPageController::stopAnimation() {
     m_ticker.stop();
     m_simulation.reset();
 }
 
-void TavelFullPageController::setAlways(bool always) {
+void PrintFullPageController::setAlways(bool always) {
     if (always == m_always) return;
     m_always = always;
     animateTo(always);
 }
 
-void TavelFullPageController::animateTo(bool show, double velocity) {
+void PrintFullPageController::animateTo(bool show, double velocity) {
     if (m_disposed) return;
     m_target = show;
     const double goal = show ? 1.0 : 0.0;
@@ -50,7 +50,7 @@ void TavelFullPageController::animateTo(bool show, double velocity) {
     m_ticker.start([this](qreal seconds) { tick(seconds); });
 }
 
-void TavelFullPageController::tick(qreal seconds) {
+void PrintFullPageController::tick(qreal seconds) {
     if (!m_simulation) return;
     if (m_simulation->isDone(seconds)) {
         const double goal = m_simulation->end();
@@ -62,25 +62,25 @@ void TavelFullPageController::tick(qreal seconds) {
     setValue(m_simulation->x(seconds));
 }
 
-void TavelFullPageController::pinchBegin() {
+void PrintFullPageController::pinchBegin() {
     stopAnimation();
     m_pinching = true;
     m_pinchStart = value();
     settleCount.set(settleCount.value() + 1);
 }
 
-bool TavelFullPageController::pinchWants(double scale) const {
+bool PrintFullPageController::pinchWants(double scale) const {
     if (m_always) return false;
     const double v = value();
     return v > 0.001 && (v < 0.999 || scale > 1);
 }
 
-void TavelFullPageController::pinchUpdate(double scale) {
+void PrintFullPageController::pinchUpdate(double scale) {
     if (!m_pinching || !(scale > 0)) return;
     setValue(m_pinchStart + std::log(scale) / std::log(kRevealZoom));
 }
 
-void TavelFullPageController::pinchEnd(double scaleVelocity) {
+void PrintFullPageController::pinchEnd(double scaleVelocity) {
     if (!m_pinching) return;
     m_pinching = false;
     const double v = value();
@@ -93,7 +93,7 @@ void TavelFullPageController::pinchEnd(double scaleVelocity) {
     animateTo(show, std::clamp(velocity, -kMaxVelocity, kMaxVelocity));
 }
 
-bool TavelFullPageController::nudge(double factor) {
+bool PrintFullPageController::nudge(double factor) {
     const double v = value();
     if (m_always || !(factor > 0) || factor == 1 || v <= 0.001 || (v >= 0.999 && factor < 1)) return false;
     stopAnimation();
@@ -103,7 +103,7 @@ bool TavelFullPageController::nudge(double factor) {
     return true;
 }
 
-void TavelFullPageController::settleNudge() {
+void PrintFullPageController::settleNudge() {
     m_nudgeTimer.stop();
     if (m_nudgeDirection == 0) return;
     const bool show = m_nudgeDirection > 0;
@@ -111,7 +111,7 @@ void TavelFullPageController::settleNudge() {
     animateTo(show);
 }
 
-void TavelFullPageController::dispose() {
+void PrintFullPageController::dispose() {
     if (m_disposed) return;
     m_disposed = true;
     m_nudgeTimer.stop();

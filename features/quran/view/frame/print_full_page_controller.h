@@ -14,7 +14,7 @@
 // the two without overshoot, follows pinches and zoom steps by hand, and
 // counts the moments it comes to rest so pages can refresh what they derive
 // from it.
-class TavelFullPageController {
+class PrintFullPageController {
 public:
     // The text block's width within the frame canvas: zooming by f moves
     // the reveal by ln f / ln of it.
@@ -26,10 +26,10 @@ public:
     // Critically damped: mass 1, stiffness 260, damping 2·√260.
     static const SpringDescription& spring();
 
-    explicit TavelFullPageController(bool always);
-    ~TavelFullPageController();
-    TavelFullPageController(const TavelFullPageController&) = delete;
-    TavelFullPageController& operator=(const TavelFullPageController&) = delete;
+    explicit PrintFullPageController(bool always);
+    ~PrintFullPageController();
+    PrintFullPageController(const PrintFullPageController&) = delete;
+    PrintFullPageController& operator=(const PrintFullPageController&) = delete;
 
     double value() const { return m_value.value(); }
     bool always() const { return m_always; }

@@ -1,4 +1,4 @@
-#include "features/quran/view/frame/tavel_full_page_controller.h"
+#include "features/quran/view/frame/print_full_page_controller.h"
 #include "testing/assert_soon.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +10,17 @@
 
 namespace {
 
-const double lnR = std::log(TavelFullPageController::kRevealZoom);
+const double lnR = std::log(PrintFullPageController::kRevealZoom);
 
 // Waits until the spring came to rest `count` times in all.
-bool settles(TavelFullPageController& c, int count) {
+bool settles(PrintFullPageController& c, int count) {
     return QTest::qWaitFor([&] { return c.settleCount.value() >= count && !c.isAnimating(); }, 5000);
 }
 
 }  // namespace
 
-TEST(TavelFullPageController, TheSpringEndsExactlyOnItsGoalWithinRangeAndCountsEachRest) {
-    TavelFullPageController c(true);
+TEST(PrintFullPageController, TheSpringEndsExactlyOnItsGoalWithinRangeAndCountsEachRest) {
+    PrintFullPageController c(true);
     EXPECT_EQ(c.value(), 1.0);
     c.setAlways(true);
     EXPECT_FALSE(c.isAnimating());
@@ -54,7 +54,7 @@ TEST(TavelFullPageController, TheSpringEndsExactlyOnItsGoalWithinRangeAndCountsE
     EXPECT_FALSE(c.isAnimating());
 }
 
-TEST(TavelFullPageController, APinchMovesTheRevealByHandAndItsEndDecidesTheSide) {
+TEST(PrintFullPageController, APinchMovesTheRevealByHandAndItsEndDecidesTheSide) {
     struct Case {
         double start;
         double scale;
@@ -71,10 +71,10 @@ TEST(TavelFullPageController, APinchMovesTheRevealByHandAndItsEndDecidesTheSide)
         {0.3, 1.05, 0, 0.3 + std::log(1.05) / lnR, false},
     };
     for (const Case& k : cases) {
-        TavelFullPageController c(false);
+        PrintFullPageController c(false);
         // Pinched to the start value and held there: a new pinch begins.
         c.pinchBegin();
-        c.pinchUpdate(std::pow(TavelFullPageController::kRevealZoom, k.start));
+        c.pinchUpdate(std::pow(PrintFullPageController::kRevealZoom, k.start));
         c.pinchBegin();
         ASSERT_NEAR(c.value(), k.start, 1e-9);
         EXPECT_TRUE(c.pinchWants(1.01));
@@ -90,19 +90,19 @@ TEST(TavelFullPageController, APinchMovesTheRevealByHandAndItsEndDecidesTheSide)
     }
 }
 
-TEST(TavelFullPageController, PinchesAndZoomStepsLeaveAHiddenOrAlwaysShownFrameAlone) {
-    TavelFullPageController hidden(false);
+TEST(PrintFullPageController, PinchesAndZoomStepsLeaveAHiddenOrAlwaysShownFrameAlone) {
+    PrintFullPageController hidden(false);
     EXPECT_FALSE(hidden.pinchWants(1.2));
     EXPECT_FALSE(hidden.pinchWants(0.8));
     EXPECT_FALSE(hidden.nudge(0.9));
     EXPECT_EQ(hidden.value(), 0.0);
 
-    TavelFullPageController always(true);
+    PrintFullPageController always(true);
     EXPECT_FALSE(always.pinchWants(1.2));
     EXPECT_FALSE(always.nudge(1.1));
 
     // Fully revealed: only a pinch outwards or a zoom in takes it back.
-    TavelFullPageController shown(false);
+    PrintFullPageController shown(false);
     shown.animateTo(true);
     ASSERT_TRUE(settles(shown, 1));
     EXPECT_FALSE(shown.pinchWants(0.9));
@@ -111,7 +111,7 @@ TEST(TavelFullPageController, PinchesAndZoomStepsLeaveAHiddenOrAlwaysShownFrameA
     for (double bad : {0.0, -1.0, 1.0}) EXPECT_FALSE(shown.nudge(bad)) << bad;
 }
 
-TEST(TavelFullPageController, ZoomStepsMoveTheRevealAndSettleTowardsTheLastStep) {
+TEST(PrintFullPageController, ZoomStepsMoveTheRevealAndSettleTowardsTheLastStep) {
     struct Case {
         double factor;
         double after;
@@ -123,10 +123,10 @@ TEST(TavelFullPageController, ZoomStepsMoveTheRevealAndSettleTowardsTheLastStep)
         {1.6487, 0, false},                         // far past the text block
     };
     for (const Case& k : cases) {
-        TavelFullPageController c(false);
+        PrintFullPageController c(false);
         // Held half revealed, nothing running.
         c.pinchBegin();
-        c.pinchUpdate(std::pow(TavelFullPageController::kRevealZoom, 0.5));
+        c.pinchUpdate(std::pow(PrintFullPageController::kRevealZoom, 0.5));
         ASSERT_NEAR(c.value(), 0.5, 1e-9);
         ASSERT_TRUE(c.nudge(k.factor));
         EXPECT_NEAR(c.value(), std::max(0.0, k.after), 1e-3);

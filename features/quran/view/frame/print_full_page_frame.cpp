@@ -1,30 +1,30 @@
-#include "features/quran/view/frame/tavel_full_page_frame.h"
+#include "features/quran/view/frame/print_full_page_frame.h"
 
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "features/quran/view/frame/tavel_frame_painter.h"
+#include "features/quran/view/frame/print_frame_painter.h"
 #include "platform/base/error_text.h"
 
 #include <QDebug>
 #include <QPainter>
 #include <QPointer>
 
-TavelFullPageFrame::TavelFullPageFrame(int page, TavelFullPageController* controller,
-                                       const TavelFullPageGeometry& geometry, const MushafPalette& palette,
-                                       TavelFrameArt* art, QWidget* parent)
+PrintFullPageFrame::PrintFullPageFrame(int page, PrintFullPageController* controller,
+                                       const PrintFullPageGeometry& geometry, const MushafPalette& palette,
+                                       PrintFrameArt* art, QWidget* parent)
     : QWidget(parent),
       m_page(page),
       m_controller(nullptr),
       m_geometry(geometry),
       m_palette(palette),
-      m_art(art ? art : &Registry::instance().find<TavelFrameArt>()) {
+      m_art(art ? art : &Registry::instance().find<PrintFrameArt>()) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     follow(controller);
     maybeLoad();
 }
 
-void TavelFullPageFrame::follow(TavelFullPageController* controller) {
+void PrintFullPageFrame::follow(PrintFullPageController* controller) {
     if (controller == m_controller) return;
     m_controller = controller;
     m_listening = controller ? controller->listen([this](double) {
@@ -34,11 +34,11 @@ void TavelFullPageFrame::follow(TavelFullPageController* controller) {
                              : Subscription();
 }
 
-bool TavelFullPageFrame::revealWanted() const {
+bool PrintFullPageFrame::revealWanted() const {
     return m_controller && (m_controller->value() > 0 || m_controller->always());
 }
 
-void TavelFullPageFrame::rebuild(int page, TavelFullPageController* controller, const TavelFullPageGeometry& geometry,
+void PrintFullPageFrame::rebuild(int page, PrintFullPageController* controller, const PrintFullPageGeometry& geometry,
                                 const MushafPalette& palette) {
     follow(controller);
     const bool pageOrPalette = page != m_page || palette != m_palette;
@@ -52,27 +52,27 @@ void TavelFullPageFrame::rebuild(int page, TavelFullPageController* controller, 
     QWidget::update();
 }
 
-void TavelFullPageFrame::drop() {
+void PrintFullPageFrame::drop() {
     m_picture.reset();
     m_shownKey.clear();
     m_shownLayout.reset();
     m_pendingKey.clear();
 }
 
-void TavelFullPageFrame::maybeLoad() {
+void PrintFullPageFrame::maybeLoad() {
     if (!m_geometry.placement().fromPrint || !revealWanted()) return;
-    const TavelFrameInks inks = tavelFrameInks(m_palette);
-    const TavelFrameLayout layout = m_geometry.layout();
+    const PrintFrameInks inks = printFrameInks(m_palette);
+    const PrintFrameLayout layout = m_geometry.layout();
     const QString key = QString::number(m_page) + QLatin1Char('|') + inks.key() + QLatin1Char('|') + layout.key();
     if (key == m_shownKey || key == m_pendingKey) return;
     m_pendingKey = key;
     startDetached(load(key, inks, layout));
 }
 
-QCoro::Task<void> TavelFullPageFrame::load(QString key, TavelFrameInks inks, TavelFrameLayout layout) {
-    QPointer<TavelFullPageFrame> self(this);
+QCoro::Task<void> PrintFullPageFrame::load(QString key, PrintFrameInks inks, PrintFrameLayout layout) {
+    QPointer<PrintFullPageFrame> self(this);
     const int page = m_page;
-    std::shared_ptr<const TavelFramePicture> picture;
+    std::shared_ptr<const PrintFramePicture> picture;
     std::optional<QString> failure;
     try {
         picture = co_await m_art->composite(page, inks, layout);
@@ -95,12 +95,12 @@ QCoro::Task<void> TavelFullPageFrame::load(QString key, TavelFrameInks inks, Tav
     QWidget::update();
 }
 
-void TavelFullPageFrame::paintFrame(QPainter& painter) const {
+void PrintFullPageFrame::paintFrame(QPainter& painter) const {
     if (!m_controller || !m_picture || m_shownLayout != m_geometry.layout()) return;
-    paintTavelFrame(painter, m_geometry, m_controller->value(), m_picture.get());
+    paintPrintFrame(painter, m_geometry, m_controller->value(), m_picture.get());
 }
 
-void TavelFullPageFrame::paintEvent(QPaintEvent*) {
+void PrintFullPageFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintFrame(painter);
 }

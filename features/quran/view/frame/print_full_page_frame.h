@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/quran/view/frame/tavel_frame_art.h"
-#include "features/quran/view/frame/tavel_full_page_controller.h"
-#include "features/quran/view/geometry/tavel_full_page_geometry.h"
+#include "features/quran/view/frame/print_frame_art.h"
+#include "features/quran/view/frame/print_full_page_controller.h"
+#include "features/quran/view/geometry/print_full_page_geometry.h"
 #include "features/quran/view/palettes/mushaf_palette.h"
 
 #include <QString>
@@ -15,17 +15,17 @@
 // page's frame picture once the frame is being revealed (or set to show
 // always), swaps it when the page, palette or layout change, and paints it
 // at the controller's reveal. Transparent to the pointer.
-class TavelFullPageFrame : public QWidget {
+class PrintFullPageFrame : public QWidget {
 public:
     // `art` defaults to the registered frame art.
-    TavelFullPageFrame(int page, TavelFullPageController* controller, const TavelFullPageGeometry& geometry,
-                       const MushafPalette& palette, TavelFrameArt* art = nullptr, QWidget* parent = nullptr);
+    PrintFullPageFrame(int page, PrintFullPageController* controller, const PrintFullPageGeometry& geometry,
+                       const MushafPalette& palette, PrintFrameArt* art = nullptr, QWidget* parent = nullptr);
 
     // A page, palette or geometry of a rebuilt page view.
-    void rebuild(int page, TavelFullPageController* controller, const TavelFullPageGeometry& geometry,
+    void rebuild(int page, PrintFullPageController* controller, const PrintFullPageGeometry& geometry,
                 const MushafPalette& palette);
 
-    const TavelFramePicture* picture() const { return m_picture.get(); }
+    const PrintFramePicture* picture() const { return m_picture.get(); }
     const QString& shownKey() const { return m_shownKey; }
     const QString& pendingKey() const { return m_pendingKey; }
     // Runs the frame layer's paint at the current reveal.
@@ -35,20 +35,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void follow(TavelFullPageController* controller);
+    void follow(PrintFullPageController* controller);
     bool revealWanted() const;
     void maybeLoad();
     void drop();
-    QCoro::Task<void> load(QString key, TavelFrameInks inks, TavelFrameLayout layout);
+    QCoro::Task<void> load(QString key, PrintFrameInks inks, PrintFrameLayout layout);
 
     int m_page;
-    TavelFullPageController* m_controller;
-    TavelFullPageGeometry m_geometry;
+    PrintFullPageController* m_controller;
+    PrintFullPageGeometry m_geometry;
     MushafPalette m_palette;
-    TavelFrameArt* m_art;
+    PrintFrameArt* m_art;
     Subscription m_listening;
-    std::shared_ptr<const TavelFramePicture> m_picture;
+    std::shared_ptr<const PrintFramePicture> m_picture;
     QString m_shownKey;
-    std::optional<TavelFrameLayout> m_shownLayout;
+    std::optional<PrintFrameLayout> m_shownLayout;
     QString m_pendingKey;
 };

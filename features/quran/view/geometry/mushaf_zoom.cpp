@@ -1,6 +1,6 @@
 #include "features/quran/view/geometry/mushaf_zoom.h"
 
-#include "features/quran/view/geometry/tavel_mat3.h"
+#include "features/quran/view/geometry/print_mat3.h"
 
 #include <QHash>
 
@@ -71,5 +71,5 @@ MushafSettledView MushafSettledView::settle(double scale) const {
 }
 
 QString MushafSettledView::toString() const {
-    return QStringLiteral("MushafSettledView(zoom: %1, generation: %2)").arg(tavelNumberText(zoom)).arg(generation);
+    return QStringLiteral("MushafSettledView(zoom: %1, generation: %2)").arg(printNumberText(zoom)).arg(generation);
 }

@@ -1,4 +1,4 @@
-#include "features/quran/view/geometry/tavel_full_page_art.h"
+#include "features/quran/view/geometry/print_full_page_art.h"
 
 #include "core/content/json_asset.h"
 #include "core/content/shared_task.h"
@@ -9,23 +9,23 @@
 
 namespace {
 
-QCoro::Task<std::shared_ptr<const TavelFullPageData>> readPlacements(AssetBundle* bundle) {
-    TavelFullPageData data = co_await JsonAsset::load<TavelFullPageData>(
-        TavelFullPageArt::kAssetPath, [](const QJsonValue& json) { return TavelFullPageData::parse(json); }, bundle);
-    co_return std::make_shared<const TavelFullPageData>(std::move(data));
+QCoro::Task<std::shared_ptr<const PrintFullPageData>> readPlacements(AssetBundle* bundle) {
+    PrintFullPageData data = co_await JsonAsset::load<PrintFullPageData>(
+        PrintFullPageArt::kAssetPath, [](const QJsonValue& json) { return PrintFullPageData::parse(json); }, bundle);
+    co_return std::make_shared<const PrintFullPageData>(std::move(data));
 }
 
 }  // namespace
 
-TavelFullPageArt::TavelFullPageArt(AssetBundle* bundle) : m_bundle(bundle) {}
+PrintFullPageArt::PrintFullPageArt(AssetBundle* bundle) : m_bundle(bundle) {}
 
-TavelFullPageArt::~TavelFullPageArt() { *m_alive = false; }
+PrintFullPageArt::~PrintFullPageArt() { *m_alive = false; }
 
-QFuture<std::shared_ptr<const TavelFullPageData>> TavelFullPageArt::data() {
+QFuture<std::shared_ptr<const PrintFullPageData>> PrintFullPageArt::data() {
     if (m_future) return *m_future;
-    auto load = [](TavelFullPageArt* self,
-                   std::shared_ptr<bool> alive) -> QCoro::Task<std::shared_ptr<const TavelFullPageData>> {
-        std::shared_ptr<const TavelFullPageData> result;
+    auto load = [](PrintFullPageArt* self,
+                   std::shared_ptr<bool> alive) -> QCoro::Task<std::shared_ptr<const PrintFullPageData>> {
+        std::shared_ptr<const PrintFullPageData> result;
         std::optional<QString> failure;
         try {
             result = co_await readPlacements(self->m_bundle);
@@ -34,7 +34,7 @@ QFuture<std::shared_ptr<const TavelFullPageData>> TavelFullPageArt::data() {
         }
         if (failure) {
             qDebug().noquote() << QStringLiteral("full page placement: ") + *failure;
-            result = TavelFullPageData::empty();
+            result = PrintFullPageData::empty();
         }
         if (!*alive) co_return result;
         self->m_failure = failure;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "features/quran/view/geometry/tavel_page_placement.h"
+#include "features/quran/view/geometry/print_page_placement.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/base/observable.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <QFuture>
 #include <QString>
@@ -13,22 +14,22 @@
 // The placement of every printed page on its frame canvas, read once per run
 // from the shipped asset on first demand. A load that fails leaves every page
 // without a frame (the reader keeps its bare pages) and is not retried.
-class TavelFullPageArt {
+class PrintFullPageArt {
 public:
     static inline const QString kAssetPath =
-        QStringLiteral("assets/images/mushaf_libya/full_page/placement.json.br");
+        QLatin1String(mushaf_assets::kPlacement);
 
     // `bundle` defaults to the application's assets.
-    explicit TavelFullPageArt(AssetBundle* bundle = nullptr);
-    ~TavelFullPageArt();
-    TavelFullPageArt(const TavelFullPageArt&) = delete;
-    TavelFullPageArt& operator=(const TavelFullPageArt&) = delete;
+    explicit PrintFullPageArt(AssetBundle* bundle = nullptr);
+    ~PrintFullPageArt();
+    PrintFullPageArt(const PrintFullPageArt&) = delete;
+    PrintFullPageArt& operator=(const PrintFullPageArt&) = delete;
 
     // The first call starts the load; every call gives the same future,
     // which never fails (a failed load gives the empty data).
-    QFuture<std::shared_ptr<const TavelFullPageData>> data();
+    QFuture<std::shared_ptr<const PrintFullPageData>> data();
     // The loaded data without waiting: null until the load finished.
-    std::shared_ptr<const TavelFullPageData> loaded() const { return m_loaded; }
+    std::shared_ptr<const PrintFullPageData> loaded() const { return m_loaded; }
     // Why the last load gave no placements, if it failed.
     const std::optional<QString>& failure() const { return m_failure; }
 
@@ -39,7 +40,7 @@ private:
     AssetBundle* m_bundle;
     // A load still running when the object goes stores nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    std::optional<QFuture<std::shared_ptr<const TavelFullPageData>>> m_future;
-    std::shared_ptr<const TavelFullPageData> m_loaded;
+    std::optional<QFuture<std::shared_ptr<const PrintFullPageData>>> m_future;
+    std::shared_ptr<const PrintFullPageData> m_loaded;
     std::optional<QString> m_failure;
 };

@@ -1,4 +1,4 @@
-#include "features/quran/view/geometry/tavel_full_page_geometry.h"
+#include "features/quran/view/geometry/print_full_page_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,18 +27,18 @@ AxisFit fitAxis(const double (&u)[4], const double (&v)[4], std::optional<double
     return {scale, mv - scale * mu};
 }
 
-TavelMat3 bodyToCanvasOf(const TavelPagePlacement& placement, const TavelFrameLayout& layout) {
-    return TavelMat3::scaleTranslate(1, layout.shiftX, 1, 0) * placement.matrix;
+PrintMat3 bodyToCanvasOf(const PrintPagePlacement& placement, const PrintFrameLayout& layout) {
+    return PrintMat3::scaleTranslate(1, layout.shiftX, 1, 0) * placement.matrix;
 }
 
-QRectF bodyBox(const TavelPagePlacement& placement) { return QRectF(QPointF(0, 0), placement.bodySize); }
+QRectF bodyBox(const PrintPagePlacement& placement) { return QRectF(QPointF(0, 0), placement.bodySize); }
 
 }  // namespace
 
-TavelAffineStart tavelAffineStart(const TavelPagePlacement& placement, const QRectF& bodyRect,
-                                  const TavelFrameLayout& layout, std::optional<double> fixedSx) {
-    const TavelMat3 b = bodyToCanvasOf(placement, layout);
-    const TavelMat3 r = TavelMat3::rectToRect(bodyBox(placement), bodyRect);
+PrintAffineStart printAffineStart(const PrintPagePlacement& placement, const QRectF& bodyRect,
+                                  const PrintFrameLayout& layout, std::optional<double> fixedSx) {
+    const PrintMat3 b = bodyToCanvasOf(placement, layout);
+    const PrintMat3 r = PrintMat3::rectToRect(bodyBox(placement), bodyRect);
     const QRectF body = bodyBox(placement);
     const QPointF corners[] = {body.topLeft(), body.topRight(), body.bottomRight(), body.bottomLeft()};
     double ux[4], vx[4], uy[4], vy[4];
@@ -55,37 +55,37 @@ TavelAffineStart tavelAffineStart(const TavelPagePlacement& placement, const QRe
     return {x.scale, y.scale, x.offset, y.offset};
 }
 
-double tavelFrameOpacity(double t) {
+double printFrameOpacity(double t) {
     const double u = std::clamp(t / 0.32, 0.0, 1.0);
     return u * u * (3 - 2 * u);
 }
 
-TavelFullPageGeometry::TavelFullPageGeometry(const TavelPagePlacement& placement, const QRectF& bodyRect,
-                                             const QRectF& frameRect, const TavelFrameLayout& layout,
+PrintFullPageGeometry::PrintFullPageGeometry(const PrintPagePlacement& placement, const QRectF& bodyRect,
+                                             const QRectF& frameRect, const PrintFrameLayout& layout,
                                              std::optional<double> spineX,
-                                             std::optional<TavelSpreadStart> spreadStart)
+                                             std::optional<PrintSpreadStart> spreadStart)
     : m_placement(placement), m_bodyRect(bodyRect), m_frameRect(frameRect), m_layout(layout), m_spineX(spineX) {
     m_bodyToCanvas = bodyToCanvasOf(placement, layout);
-    m_bodyToPage = TavelMat3::rectToRect(bodyBox(placement), bodyRect);
-    m_fullCanvasToPage = TavelMat3::rectToRect(layout.rect(), frameRect);
+    m_bodyToPage = PrintMat3::rectToRect(bodyBox(placement), bodyRect);
+    m_fullCanvasToPage = PrintMat3::rectToRect(layout.rect(), frameRect);
     m_start = m_bodyToPage * m_bodyToCanvas.inverse();
     m_spread = spineX.has_value() && spreadStart.has_value();
     if (m_spread) {
-        const TavelAffineStart own = tavelAffineStart(placement, bodyRect, layout, spreadStart->sx);
+        const PrintAffineStart own = printAffineStart(placement, bodyRect, layout, spreadStart->sx);
         m_s0 = {own.sx, spreadStart->sy};
         m_t0 = {own.tx, spreadStart->ty};
     } else {
-        const TavelAffineStart own = tavelAffineStart(placement, bodyRect, layout);
+        const PrintAffineStart own = printAffineStart(placement, bodyRect, layout);
         m_s0 = {own.sx, own.sy};
         m_t0 = {own.tx, own.ty};
     }
     m_s1 = {m_fullCanvasToPage.m[0], m_fullCanvasToPage.m[4]};
     m_t1 = {m_fullCanvasToPage.m[2], m_fullCanvasToPage.m[5]};
     m_residual =
-        (m_start * TavelMat3::scaleTranslate(m_s0.x(), m_t0.x(), m_s0.y(), m_t0.y()).inverse()).normalised();
+        (m_start * PrintMat3::scaleTranslate(m_s0.x(), m_t0.x(), m_s0.y(), m_t0.y()).inverse()).normalised();
 }
 
-TavelMat3 TavelFullPageGeometry::zoom(double t) const {
+PrintMat3 PrintFullPageGeometry::zoom(double t) const {
     auto axis = [t](double s0, double s1, double t0, double t1) {
         const double s = s0 * std::pow(s1 / s0, t);
         const double diff = std::abs(s0 - s1);
@@ -95,44 +95,44 @@ TavelMat3 TavelFullPageGeometry::zoom(double t) const {
     };
     const auto [sx, tx] = axis(m_s0.x(), m_s1.x(), m_t0.x(), m_t1.x());
     const auto [sy, ty] = axis(m_s0.y(), m_s1.y(), m_t0.y(), m_t1.y());
-    return TavelMat3::scaleTranslate(sx, tx, sy, ty);
+    return PrintMat3::scaleTranslate(sx, tx, sy, ty);
 }
 
-TavelMat3 TavelFullPageGeometry::canvasToPage(double t) const {
+PrintMat3 PrintFullPageGeometry::canvasToPage(double t) const {
     if (t >= 1) return m_fullCanvasToPage;
     if (m_spread) return zoom(std::isnan(t) ? t : std::max(t, 0.0));
     if (t > 0 || std::isnan(t)) return m_residual.lerp(t) * zoom(t);
     return m_start;
 }
 
-TavelMat3 TavelFullPageGeometry::frameTransform(double t) const {
+PrintMat3 PrintFullPageGeometry::frameTransform(double t) const {
     return canvasToPage(t) * m_fullCanvasToPage.inverse();
 }
 
-TavelMat3 TavelFullPageGeometry::bodyTransform(double t) const {
-    if (t <= 0) return TavelMat3::identity();
+PrintMat3 PrintFullPageGeometry::bodyTransform(double t) const {
+    if (t <= 0) return PrintMat3::identity();
     // In a spread both frames share one axis-aligned path while each body
     // keeps its own residual, so every body starts exactly on its rectangle.
-    const TavelMat3 m = (m_spread && t < 1) ? m_residual.lerp(t) * zoom(t) : canvasToPage(t);
+    const PrintMat3 m = (m_spread && t < 1) ? m_residual.lerp(t) * zoom(t) : canvasToPage(t);
     return m * m_bodyToCanvas * m_bodyToPage.inverse();
 }
 
-QRectF TavelFullPageGeometry::rectFromBody(const QRectF& rect, double t) const {
+QRectF PrintFullPageGeometry::rectFromBody(const QRectF& rect, double t) const {
     if (t > 0 || std::isnan(t)) return bodyTransform(t).applyRect(rect);
     return rect;
 }
 
-QPointF TavelFullPageGeometry::fromBody(const QPointF& point, double t) const {
+QPointF PrintFullPageGeometry::fromBody(const QPointF& point, double t) const {
     if (t > 0 || std::isnan(t)) return bodyTransform(t).apply(point);
     return point;
 }
 
-QPointF TavelFullPageGeometry::toBody(const QPointF& point, double t) const {
+QPointF PrintFullPageGeometry::toBody(const QPointF& point, double t) const {
     if (t > 0 || std::isnan(t)) return bodyTransform(t).inverse().apply(point);
     return point;
 }
 
-QRectF TavelFullPageGeometry::paintBounds() const {
+QRectF PrintFullPageGeometry::paintBounds() const {
     constexpr double far = 1e9;
     if (!m_spineX) return QRectF(QPointF(-far, -far), QPointF(far, far));
     if (m_placement.odd) return QRectF(QPointF(*m_spineX, -far), QPointF(far, far));

@@ -1,4 +1,4 @@
-#include "features/quran/view/geometry/tavel_page_placement.h"
+#include "features/quran/view/geometry/print_page_placement.h"
 
 #include "core/content/content_loader.h"
 
@@ -70,7 +70,7 @@ std::optional<int> pageNumber(const QString& key) {
 
 }  // namespace
 
-std::optional<TavelMedallion> TavelMedallion::fromJson(const QJsonObject& o) {
+std::optional<PrintMedallion> PrintMedallion::fromJson(const QJsonObject& o) {
     const auto bounds = box(o.value(QLatin1String("b")), QStringLiteral("medallion box"));
     // Every field is read before deciding, so a wrong type anywhere in the
     // object fails the file even when its box is unusable.
@@ -85,7 +85,7 @@ std::optional<TavelMedallion> TavelMedallion::fromJson(const QJsonObject& o) {
     const auto fallback = text(o, "l");
     if (!bounds) return std::nullopt;
 
-    TavelMedallion m;
+    PrintMedallion m;
     m.bounds = *bounds;
     m.mark = markBox.value_or(*bounds);
     m.sajda = (kind.isString() && kind.toString() == QLatin1String("sajda")) || sajdaAt.has_value();
@@ -102,25 +102,25 @@ std::optional<TavelMedallion> TavelMedallion::fromJson(const QJsonObject& o) {
     return m;
 }
 
-std::optional<TavelPagePlacement> TavelPagePlacement::fromJson(const QJsonObject& o) {
+std::optional<PrintPagePlacement> PrintPagePlacement::fromJson(const QJsonObject& o) {
     const auto m = numbersOfLength(o.value(QLatin1String("m")), 9, QStringLiteral("\"m\""));
     const auto c = numbersOfLength(o.value(QLatin1String("c")), 8, QStringLiteral("\"c\""));
-    std::vector<TavelMedallion> medallions;
+    std::vector<PrintMedallion> medallions;
     const QJsonValue md = o.value(QLatin1String("md"));
     if (md.isArray()) {
         for (const QJsonValue& entry : md.toArray()) {
             if (!entry.isObject()) wrongType(QStringLiteral("a medallion"));
-            if (auto medallion = TavelMedallion::fromJson(entry.toObject())) medallions.push_back(*medallion);
+            if (auto medallion = PrintMedallion::fromJson(entry.toObject())) medallions.push_back(*medallion);
         }
     } else if (!md.isUndefined() && !md.isNull()) {
         wrongType(QStringLiteral("\"md\""));
     }
     if (!m || !c) return std::nullopt;
 
-    TavelPagePlacement p;
+    PrintPagePlacement p;
     std::array<double, 9> values{};
     std::copy(m->begin(), m->end(), values.begin());
-    p.matrix = TavelMat3(values);
+    p.matrix = PrintMat3(values);
     for (int i = 0; i < 4; ++i) p.corners.emplace_back((*c)[2 * i], (*c)[2 * i + 1]);
     const QJsonValue side = o.value(QLatin1String("s"));
     p.odd = !(side.isString() && side.toString() == QLatin1String("e"));
@@ -128,20 +128,20 @@ std::optional<TavelPagePlacement> TavelPagePlacement::fromJson(const QJsonObject
     return p;
 }
 
-TavelPagePlacement TavelPagePlacement::opening(int page) {
-    TavelPagePlacement p;
+PrintPagePlacement PrintPagePlacement::opening(int page) {
+    PrintPagePlacement p;
     const double s = 7291.0 / 7020.0;
-    p.matrix = TavelMat3::scaleTranslate(s, (5220 - 4800 * s) / 2, s, 0);
+    p.matrix = PrintMat3::scaleTranslate(s, (5220 - 4800 * s) / 2, s, 0);
     p.odd = page % 2 == 1;
     p.bodySize = QSizeF(4800, 7020);
     p.fromPrint = false;
     return p;
 }
 
-TavelFullPageData TavelFullPageData::parse(const QJsonValue& json) {
+PrintFullPageData PrintFullPageData::parse(const QJsonValue& json) {
     if (!json.isObject()) throw ContentFormatError(QStringLiteral("placement data: the top level is not an object"));
     const QJsonObject top = json.toObject();
-    TavelFullPageData data;
+    PrintFullPageData data;
     const QJsonValue canvas = top.value(QLatin1String("canvas"));
     if (const auto size = numbersOfLength(canvas, 2, QStringLiteral("\"canvas\"")))
         data.canvas = QSizeF((*size)[0], (*size)[1]);
@@ -152,7 +152,7 @@ TavelFullPageData TavelFullPageData::parse(const QJsonValue& json) {
         if (!it.value().isObject()) wrongType(QStringLiteral("page \"%1\"").arg(it.key()));
         // The entry is read in full even when its key is skipped: a wrong
         // type anywhere fails the file.
-        const auto placement = TavelPagePlacement::fromJson(it.value().toObject());
+        const auto placement = PrintPagePlacement::fromJson(it.value().toObject());
         const auto page = pageNumber(it.key());
         if (!page || *page < 3 || !placement) continue;
         data.pages.insert(*page, *placement);
@@ -160,25 +160,25 @@ TavelFullPageData TavelFullPageData::parse(const QJsonValue& json) {
     return data;
 }
 
-std::shared_ptr<const TavelFullPageData> TavelFullPageData::empty() {
-    static const auto instance = std::make_shared<const TavelFullPageData>();
+std::shared_ptr<const PrintFullPageData> PrintFullPageData::empty() {
+    static const auto instance = std::make_shared<const PrintFullPageData>();
     return instance;
 }
 
-std::optional<TavelPagePlacement> TavelFullPageData::placementOf(int page) const {
+std::optional<PrintPagePlacement> PrintFullPageData::placementOf(int page) const {
     if (page == 1 || page == 2) {
         if (pages.isEmpty()) return std::nullopt;
-        return TavelPagePlacement::opening(page);
+        return PrintPagePlacement::opening(page);
     }
     const auto it = pages.constFind(page);
     if (it == pages.constEnd()) return std::nullopt;
     return *it;
 }
 
-TavelFullPageData::Span TavelFullPageData::textSpan() const {
+PrintFullPageData::Span PrintFullPageData::textSpan() const {
     bool any = false;
     double top = 0, bottom = 0;
-    for (const TavelPagePlacement& p : pages)
+    for (const PrintPagePlacement& p : pages)
         for (const QPointF& c : p.corners) {
             if (!any) {
                 top = bottom = c.y();
@@ -191,9 +191,9 @@ TavelFullPageData::Span TavelFullPageData::textSpan() const {
     return {bottom, top};
 }
 
-double TavelFullPageData::textReach(bool odd) const {
+double PrintFullPageData::textReach(bool odd) const {
     double reach = 0;
-    for (const TavelPagePlacement& p : pages) {
+    for (const PrintPagePlacement& p : pages) {
         if (p.odd != odd) continue;
         for (const QPointF& c : p.corners) reach = std::max(reach, odd ? c.x() : canvas.width() - c.x());
     }

@@ -1,5 +1,5 @@
-#include "features/quran/view/geometry/tavel_full_page_art.h"
-#include "features/quran/view/geometry/tavel_page_placement.h"
+#include "features/quran/view/geometry/print_full_page_art.h"
+#include "features/quran/view/geometry/print_page_placement.h"
 
 #include "core/content/content_loader.h"
 #include "core/content/json_asset.h"
@@ -22,7 +22,7 @@ QJsonValue json(const char* text) {
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
 }
 
-QCoro::Task<std::shared_ptr<const TavelFullPageData>> awaitData(TavelFullPageArt& art) {
+QCoro::Task<std::shared_ptr<const PrintFullPageData>> awaitData(PrintFullPageArt& art) {
     co_return co_await art.data();
 }
 
@@ -30,16 +30,16 @@ QCoro::Task<std::shared_ptr<const TavelFullPageData>> awaitData(TavelFullPageArt
 struct PlacementBundle {
     TempDir dir;
     AssetBundle bundle{dir.path()};
-    void ship(const QByteArray& bytes) { dir.write(TavelFullPageArt::kAssetPath, bytes); }
+    void ship(const QByteArray& bytes) { dir.write(PrintFullPageArt::kAssetPath, bytes); }
 };
 
 }  // namespace
 
-TEST(TavelFullPageArt, LoadsTheShippedPlacementsOnce) {
+TEST(PrintFullPageArt, LoadsTheShippedPlacementsOnce) {
     PlacementBundle fixture;
     fixture.ship(Compression::brotliEncode(
         fixtures::readSource(QStringLiteral("features/quran/view/geometry/testdata/placement.json"))));
-    TavelFullPageArt art(&fixture.bundle);
+    PrintFullPageArt art(&fixture.bundle);
     EXPECT_EQ(art.loaded(), nullptr);
     int heard = 0;
     const Subscription sub = art.revision.subscribe([&](int) { ++heard; });
@@ -61,8 +61,8 @@ TEST(TavelFullPageArt, LoadsTheShippedPlacementsOnce) {
     // A one-element canvas keeps the default.
     EXPECT_EQ(data->canvas, QSizeF(5220, 7291));
 
-    const TavelPagePlacement& p3 = data->pages[3];
-    EXPECT_EQ(p3.matrix, TavelMat3({1.01, 0.002, 640, -0.003, 1.0, 880, 0, 0, 1}));
+    const PrintPagePlacement& p3 = data->pages[3];
+    EXPECT_EQ(p3.matrix, PrintMat3({1.01, 0.002, 640, -0.003, 1.0, 880, 0, 0, 1}));
     EXPECT_EQ(p3.corners, (std::vector<QPointF>{{640, 880}, {4583, 868}, {4594, 6384}, {651, 6396}}));
     EXPECT_TRUE(p3.odd);
     EXPECT_EQ(p3.bodySize, QSizeF(3904, 5504));
@@ -73,13 +73,13 @@ TEST(TavelFullPageArt, LoadsTheShippedPlacementsOnce) {
 
     // The three-number box yields no medallion; the others keep file order.
     ASSERT_EQ(p3.medallions.size(), 4u);
-    const TavelMedallion& sajdaOnly = p3.medallions[0];
+    const PrintMedallion& sajdaOnly = p3.medallions[0];
     EXPECT_TRUE(sajdaOnly.sajda);
     EXPECT_EQ(sajdaOnly.label, QStringLiteral("سجدة"));
     EXPECT_EQ(sajdaOnly.mark, sajdaOnly.bounds);
     EXPECT_EQ(sajdaOnly.bounds, QRectF(QPointF(10, 20), QPointF(110, 120)));
 
-    const TavelMedallion& thumn = p3.medallions[1];
+    const PrintMedallion& thumn = p3.medallions[1];
     EXPECT_FALSE(thumn.sajda);
     EXPECT_EQ(thumn.mark, QRectF(QPointF(30, 220), QPointF(90, 280)));
     EXPECT_EQ(thumn.thumn, 17);
@@ -89,13 +89,13 @@ TEST(TavelFullPageArt, LoadsTheShippedPlacementsOnce) {
     EXPECT_EQ(thumn.surah, 2);
     EXPECT_EQ(thumn.ayah, 142);
 
-    const TavelMedallion& both = p3.medallions[2];
+    const PrintMedallion& both = p3.medallions[2];
     EXPECT_TRUE(both.sajda);
     EXPECT_EQ(both.surah, 7);
     EXPECT_EQ(both.ayah, 206);
 
     // A one-number "sj" is absent: not a sajda; "p" wins over the rules.
-    const TavelMedallion& printed = p3.medallions[3];
+    const PrintMedallion& printed = p3.medallions[3];
     EXPECT_FALSE(printed.sajda);
     EXPECT_EQ(printed.label, QStringLiteral("حزب"));
     EXPECT_FALSE(printed.surah);
@@ -108,7 +108,7 @@ TEST(TavelFullPageArt, LoadsTheShippedPlacementsOnce) {
     EXPECT_EQ(data->textSpan().bottom, 6396);
 }
 
-TEST(TavelFullPageArt, AFailedLoadLeavesEveryPageWithoutAFrame) {
+TEST(PrintFullPageArt, AFailedLoadLeavesEveryPageWithoutAFrame) {
     const struct Case {
         const char* name;
         QByteArray shipped;  // empty: not shipped
@@ -122,10 +122,10 @@ TEST(TavelFullPageArt, AFailedLoadLeavesEveryPageWithoutAFrame) {
         SCOPED_TRACE(c.name);
         PlacementBundle fixture;
         if (!c.shipped.isEmpty()) fixture.ship(c.shipped);
-        TavelFullPageArt art(&fixture.bundle);
+        PrintFullPageArt art(&fixture.bundle);
         DebugCapture debug;
         const auto data = awaitTask(awaitData(art));
-        EXPECT_EQ(data, TavelFullPageData::empty());
+        EXPECT_EQ(data, PrintFullPageData::empty());
         EXPECT_TRUE(data->pages.isEmpty());
         EXPECT_FALSE(data->placementOf(1));
         EXPECT_EQ(art.revision.value(), 1);
@@ -134,7 +134,7 @@ TEST(TavelFullPageArt, AFailedLoadLeavesEveryPageWithoutAFrame) {
     }
 }
 
-TEST(TavelFullPageData, AWrongTypeAnywhereFailsTheFileAWrongLengthSkipsTheItem) {
+TEST(PrintFullPageData, AWrongTypeAnywhereFailsTheFileAWrongLengthSkipsTheItem) {
     const char* failing[] = {
         R"({"pages": {"3": {"m": [1, 0, 0, 0, "1", 0, 0, 0, 1], "c": [0, 0, 1, 0, 1, 1, 0, 1]}}})",
         R"({"pages": {"3": {"m": [1, 0, 0, 0, 1, 0, 0, 0, 1], "c": [0, 0, 1, 0, 1, 1, 0, true]}}})",
@@ -147,7 +147,7 @@ TEST(TavelFullPageData, AWrongTypeAnywhereFailsTheFileAWrongLengthSkipsTheItem) 
         R"({"pages": {"1": 7}})",
         R"([1, 2])",
     };
-    for (const char* text : failing) EXPECT_THROW(TavelFullPageData::parse(json(text)), ContentFormatError) << text;
+    for (const char* text : failing) EXPECT_THROW(PrintFullPageData::parse(json(text)), ContentFormatError) << text;
 
     const char* skipping[] = {
         R"({"pages": {"3": {"m": [1, 0, 0, 0, 1, 0, 0, 0], "c": [0, 0, 1, 0, 1, 1, 0, 1]}}})",
@@ -156,14 +156,14 @@ TEST(TavelFullPageData, AWrongTypeAnywhereFailsTheFileAWrongLengthSkipsTheItem) 
         R"({"pages": {"0": {"m": [1, 0, 0, 0, 1, 0, 0, 0, 1], "c": [0, 0, 1, 0, 1, 1, 0, 1]}}})",
         R"({"pages": "none"})",
     };
-    for (const char* text : skipping) EXPECT_TRUE(TavelFullPageData::parse(json(text)).pages.isEmpty()) << text;
+    for (const char* text : skipping) EXPECT_TRUE(PrintFullPageData::parse(json(text)).pages.isEmpty()) << text;
 
-    const auto canvas = TavelFullPageData::parse(json(R"({"canvas": [5000, 7000]})"));
+    const auto canvas = PrintFullPageData::parse(json(R"({"canvas": [5000, 7000]})"));
     EXPECT_EQ(canvas.canvas, QSizeF(5000, 7000));
 }
 
-TEST(TavelPagePlacement, OpeningPagesAreScaledToTheCanvasHeightAndCentred) {
-    const TavelPagePlacement first = TavelPagePlacement::opening(1);
+TEST(PrintPagePlacement, OpeningPagesAreScaledToTheCanvasHeightAndCentred) {
+    const PrintPagePlacement first = PrintPagePlacement::opening(1);
     EXPECT_DOUBLE_EQ(first.matrix.m[0], 1.0386039886039886);
     EXPECT_DOUBLE_EQ(first.matrix.m[4], 1.0386039886039886);
     EXPECT_NEAR(first.matrix.m[2], 117.35042735042725, 1e-9);
@@ -171,6 +171,6 @@ TEST(TavelPagePlacement, OpeningPagesAreScaledToTheCanvasHeightAndCentred) {
     EXPECT_TRUE(first.odd);
     EXPECT_FALSE(first.fromPrint);
     EXPECT_TRUE(first.corners.empty());
-    EXPECT_FALSE(TavelPagePlacement::opening(2).odd);
+    EXPECT_FALSE(PrintPagePlacement::opening(2).odd);
     EXPECT_NEAR(first.matrix.apply({4800, 7020}).y(), 7291, 1e-9);
 }

@@ -15,7 +15,7 @@ QString hexOf(QRgb colour) {
 
 }  // namespace
 
-MushafPageInks libyanMushafInks(const MushafPalette& palette) {
+MushafPageInks mushafInks(const MushafPalette& palette) {
     const QRgb text = palette.text.rgba();
     return {palette.background.rgba(), palette.gold.rgba(), palette.green.rgba(), palette.ink.rgba(),
             palette.mark().rgba(), palette.sajda().rgba(), text};

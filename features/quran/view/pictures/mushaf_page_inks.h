@@ -26,7 +26,7 @@ struct MushafPageInks {
 };
 
 // A palette's page inks: mark, sajda and text all take its text colour.
-MushafPageInks libyanMushafInks(const MushafPalette& palette);
+MushafPageInks mushafInks(const MushafPalette& palette);
 
 // Sentinel colour of the compiled page → the ink that replaces it.
 using MushafRecolourMap = QHash<QRgb, QRgb>;

@@ -1,7 +1,7 @@
 #include "features/quran/view/pictures/mushaf_page_pictures.h"
 
 #include "core/startup/detached_task.h"
-#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "features/quran/view/pictures/mushaf_raster.h"
 #include "platform/base/errors.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
@@ -60,11 +60,11 @@ void MushafPageRef::release() {
 
 // ---- the store ---------------------------------------------------------------
 
-MushafPagePictures::MushafPagePictures(LibyanMushafSvg& compiled)
+MushafPagePictures::MushafPagePictures(MushafSvg& compiled)
     : m_compiled(compiled), m_pins(std::make_shared<mushaf_pictures_detail::Pins>()),
       m_alive(std::make_shared<bool>(true)) {}
 
-MushafPagePictures::MushafPagePictures(std::shared_ptr<LibyanMushafSvg> compiled) : MushafPagePictures(*compiled) {
+MushafPagePictures::MushafPagePictures(std::shared_ptr<MushafSvg> compiled) : MushafPagePictures(*compiled) {
     m_keepCompiled = std::move(compiled);
 }
 
@@ -253,10 +253,10 @@ void MushafPagePictures::gateReleaseWhere(const std::function<bool(const QString
         if (test(key)) gateRelease(key);
 }
 
-QCoro::Task<void> precacheLibyanMushafPage(MushafPagePictures& pictures, QString asset, const MushafPalette& palette) {
+QCoro::Task<void> precacheMushafPage(MushafPagePictures& pictures, QString asset, const MushafPalette& palette) {
     if (!asset.endsWith(QStringLiteral(".svgz"))) co_return;
     try {
-        QFuture<void> warming = pictures.warm(asset, libyanMushafInks(palette));
+        QFuture<void> warming = pictures.warm(asset, mushafInks(palette));
         co_await warming;
         warming.waitForFinished();
     } catch (...) {

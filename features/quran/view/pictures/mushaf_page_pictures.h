@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-class LibyanMushafSvg;
+class MushafSvg;
 class MushafPagePictures;
 
 namespace mushaf_pictures_detail {
@@ -68,9 +68,9 @@ public:
     static constexpr int kUnpinnedLimit = 40;
     static constexpr int kIdleGateMs = 250;
 
-    explicit MushafPagePictures(LibyanMushafSvg& compiled);
+    explicit MushafPagePictures(MushafSvg& compiled);
     // Keeps the compile service alive for as long as the store.
-    explicit MushafPagePictures(std::shared_ptr<LibyanMushafSvg> compiled);
+    explicit MushafPagePictures(std::shared_ptr<MushafSvg> compiled);
     ~MushafPagePictures() override;
 
     // Pins, then hands back the resident picture, decoding it first when
@@ -121,8 +121,8 @@ private:
     void gateRelease(const QString& key);
     void gateReleaseWhere(const std::function<bool(const QString&)>& test);
 
-    std::shared_ptr<LibyanMushafSvg> m_keepCompiled;
-    LibyanMushafSvg& m_compiled;
+    std::shared_ptr<MushafSvg> m_keepCompiled;
+    MushafSvg& m_compiled;
     std::list<Resident> m_pictures;
     QHash<QString, std::list<Resident>::iterator> m_index;
     QHash<QString, QFuture<void>> m_pending;
@@ -137,4 +137,4 @@ private:
 // Warms the visible page and its neighbours: pages that are drawings
 // (".svgz") are decoded in the background, every error swallowed; other
 // assets need nothing.
-QCoro::Task<void> precacheLibyanMushafPage(MushafPagePictures& pictures, QString asset, const MushafPalette& palette);
+QCoro::Task<void> precacheMushafPage(MushafPagePictures& pictures, QString asset, const MushafPalette& palette);

@@ -15,12 +15,12 @@ using namespace pictures_fixture;
 namespace {
 
 MushafPageRef acquired(MushafPagePictures& store, int page, const MushafPalette& palette) {
-    testing_support::Running<MushafPageRef> run(store.acquire(asset(page), libyanMushafInks(palette)));
+    testing_support::Running<MushafPageRef> run(store.acquire(asset(page), mushafInks(palette)));
     return run.wait();
 }
 
 QString acquireError(MushafPagePictures& store, const QString& path, const MushafPalette& palette) {
-    testing_support::Running<MushafPageRef> run(store.acquire(path, libyanMushafInks(palette)));
+    testing_support::Running<MushafPageRef> run(store.acquire(path, mushafInks(palette)));
     try {
         run.wait();
     } catch (const AppError& e) {
@@ -45,7 +45,7 @@ TEST(MushafPageRecolouring, EverySentinelTakesItsInkAndOrnamentsKeepTheirColour)
     const char* const ids[] = {"default_light", "default_dark", "sepia_night", "oled"};
     std::vector<MushafPictureHandle> pictures;
     for (const char* id : ids)
-        pictures.push_back(decodeRecolouredMushafPage(page, mushafRecolourMap(libyanMushafInks(paletteById(id)))));
+        pictures.push_back(decodeRecolouredMushafPage(page, mushafRecolourMap(mushafInks(paletteById(id)))));
     // Checked once every palette is decoded: the pictures of one page share
     // its outlines, never each other's colours.
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -58,7 +58,7 @@ TEST(MushafPageRecolouring, EverySentinelTakesItsInkAndOrnamentsKeepTheirColour)
 }
 
 TEST(MushafPageRecolouring, KeysNameTheInksInTheirOwnOrderAndEqualInksShareOne) {
-    const MushafPageInks inks = libyanMushafInks(paletteById("default_light"));
+    const MushafPageInks inks = mushafInks(paletteById("default_light"));
     EXPECT_EQ(mushafPictureKey(asset(7), inks),
               asset(7) + "|#fbf6e9|#101010|#b8912f|#101010|#5a964d|#101010|#101010");
     // The ink set's own order: background, gold, green, ink, mark, sajda, text.
@@ -69,7 +69,7 @@ TEST(MushafPageRecolouring, KeysNameTheInksInTheirOwnOrderAndEqualInksShareOne) 
     twin.id = QStringLiteral("twin");
     twin.label = QStringLiteral("x");
     twin.accent = QColor(Qt::red);  // not an ink
-    EXPECT_EQ(mushafPictureKey(asset(7), libyanMushafInks(twin)), mushafPictureKey(asset(7), inks));
+    EXPECT_EQ(mushafPictureKey(asset(7), mushafInks(twin)), mushafPictureKey(asset(7), inks));
     // Alpha is not part of the key.
     marked.mark = 0x4000AA00;
     EXPECT_EQ(mushafPictureKey(asset(7), marked).section('|', 6, 6), QStringLiteral("#00aa00"));
@@ -78,14 +78,14 @@ TEST(MushafPageRecolouring, KeysNameTheInksInTheirOwnOrderAndEqualInksShareOne) 
 class MushafPagePicturesTest : public ::testing::Test {
 protected:
     Compiler compiler;
-    std::shared_ptr<LibyanMushafSvg> service = compiler.service();
+    std::shared_ptr<MushafSvg> service = compiler.service();
     MushafPagePictures store{service};
 };
 
 TEST_F(MushafPagePicturesTest, PinsCountHoldersAndReleasingTwiceUnpinsOnce) {
     const MushafPalette& light = paletteById("default_light");
     MushafPageRef a = acquired(store, 7, light);
-    std::optional<MushafPageRef> b = store.acquireNow(asset(7), libyanMushafInks(light));
+    std::optional<MushafPageRef> b = store.acquireNow(asset(7), mushafInks(light));
     ASSERT_TRUE(b);
     EXPECT_EQ(a.picture(), b->picture());
     EXPECT_EQ(store.pinCount(a.key()), 2);
@@ -98,22 +98,22 @@ TEST_F(MushafPagePicturesTest, PinsCountHoldersAndReleasingTwiceUnpinsOnce) {
     EXPECT_EQ(store.pinCount(a.key()), 0);
     EXPECT_TRUE(store.isResident(a.key()));
     // Not resident: nothing, and no pin taken.
-    EXPECT_FALSE(store.acquireNow(asset(8), libyanMushafInks(light)));
-    EXPECT_EQ(store.pinCount(mushafPictureKey(asset(8), libyanMushafInks(light))), 0);
+    EXPECT_FALSE(store.acquireNow(asset(8), mushafInks(light)));
+    EXPECT_EQ(store.pinCount(mushafPictureKey(asset(8), mushafInks(light))), 0);
 }
 
 TEST_F(MushafPagePicturesTest, TrimmingToFortySkipsPinnedPictures) {
     const MushafPalette& light = paletteById("default_light");
     MushafPageRef oldest = acquired(store, 3, light);
     for (int page = 4; page <= 43; ++page) {
-        testing_support::Running<void> warm(precacheLibyanMushafPage(store, asset(page), light));
+        testing_support::Running<void> warm(precacheMushafPage(store, asset(page), light));
         warm.wait();
     }
     const QStringList keys = store.residentKeys();
     EXPECT_EQ(keys.size(), 40);
     EXPECT_EQ(keys.first(), oldest.key());
-    EXPECT_FALSE(store.isResident(mushafPictureKey(asset(4), libyanMushafInks(light))));
-    EXPECT_TRUE(store.isResident(mushafPictureKey(asset(5), libyanMushafInks(light))));
+    EXPECT_FALSE(store.isResident(mushafPictureKey(asset(4), mushafInks(light))));
+    EXPECT_TRUE(store.isResident(mushafPictureKey(asset(5), mushafInks(light))));
 }
 
 // Memory pressure while pages are shown, twice over the same key: each
@@ -124,7 +124,7 @@ TEST_F(MushafPagePicturesTest, EvictedPicturesLiveExactlyAsLongAsTheirHolders) {
     MushafPageRef first = acquired(store, 7, light);
     std::weak_ptr<const MushafPicture> firstPicture = first.picture();
     MemoryPressure::notify();
-    EXPECT_FALSE(store.acquireNow(asset(7), libyanMushafInks(light)));
+    EXPECT_FALSE(store.acquireNow(asset(7), mushafInks(light)));
     MushafPageRef second = acquired(store, 7, light);  // decoded anew
     std::weak_ptr<const MushafPicture> secondPicture = second.picture();
     EXPECT_NE(firstPicture.lock(), secondPicture.lock());
@@ -137,7 +137,7 @@ TEST_F(MushafPagePicturesTest, EvictedPicturesLiveExactlyAsLongAsTheirHolders) {
     EXPECT_FALSE(secondPicture.expired());
     second.release();
     EXPECT_TRUE(secondPicture.expired());
-    EXPECT_EQ(store.pinCount(mushafPictureKey(asset(7), libyanMushafInks(light))), 0);
+    EXPECT_EQ(store.pinCount(mushafPictureKey(asset(7), mushafInks(light))), 0);
     // The compiled bytes stayed: only the cheap decode was repeated.
     EXPECT_EQ(*compiler.compiles, 1);
 }
@@ -146,24 +146,24 @@ TEST_F(MushafPagePicturesTest, AFailedDecodeLeavesNoPinNoPictureAndStartsOverNex
     const MushafPalette& light = paletteById("default_light");
     const QString bad = QStringLiteral("assets/images/mushaf_libya/pages_svgz/bad.svgz");
     EXPECT_EQ(acquireError(store, bad, light), QStringLiteral("mushaf page compile failed: damaged drawing"));
-    const QString key = mushafPictureKey(bad, libyanMushafInks(light));
+    const QString key = mushafPictureKey(bad, mushafInks(light));
     EXPECT_EQ(store.pinCount(key), 0);
     EXPECT_EQ(store.pendingDecodes(), 0);
     EXPECT_EQ(store.residency.value(), 0);
     EXPECT_EQ(acquireError(store, bad, light), QStringLiteral("mushaf page compile failed: damaged drawing"));
     EXPECT_EQ(*compiler.compiles, 2);
     // Warming swallows the failure; a page that is not a drawing needs none.
-    testing_support::Running<void> warm(precacheLibyanMushafPage(store, bad, light));
+    testing_support::Running<void> warm(precacheMushafPage(store, bad, light));
     EXPECT_NO_THROW(warm.wait());
     testing_support::Running<void> image(
-        precacheLibyanMushafPage(store, QStringLiteral("assets/images/mushaf_libya/007.avif"), light));
+        precacheMushafPage(store, QStringLiteral("assets/images/mushaf_libya/007.avif"), light));
     image.wait();
     EXPECT_EQ(*compiler.compiles, 3);
 }
 
 TEST_F(MushafPagePicturesTest, PagesAwayFromTheFocusWaitForIdleOrTheFocus) {
     const MushafPalette& light = paletteById("default_light");
-    const MushafPageInks inks = libyanMushafInks(light);
+    const MushafPageInks inks = mushafInks(light);
     store.setGateTimeoutForTesting(600000);
     store.focusOn(12);
     FrameScheduler::instance().holdForTesting(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran/services/page_drawing/mushaf_picture.h"
 #include "features/quran/view/palettes/mushaf_palette.h"
@@ -39,10 +39,10 @@ inline QByteArray compiledPage() {
 // "bad" fail, and each compile is counted.
 struct Compiler {
     std::shared_ptr<std::atomic<int>> compiles = std::make_shared<std::atomic<int>>(0);
-    std::shared_ptr<LibyanMushafSvg> service() const {
+    std::shared_ptr<MushafSvg> service() const {
         const QByteArray page = compiledPage();
         auto count = compiles;
-        return std::make_shared<LibyanMushafSvg>(
+        return std::make_shared<MushafSvg>(
             [](const QString&, bool) { return QByteArray("svg"); },
             [page, count](const MushafCompileRequest& r) -> QByteArray {
                 ++*count;
@@ -59,7 +59,7 @@ inline const MushafPalette& paletteById(const char* id) {
     throw std::runtime_error("no such palette");
 }
 
-inline QString asset(int page) { return LibyanMushafSvg::pageAsset(page); }
+inline QString asset(int page) { return MushafSvg::pageAsset(page); }
 
 inline bool settle(const std::function<bool()>& done, int limitMs = 5000) {
     QElapsedTimer t;

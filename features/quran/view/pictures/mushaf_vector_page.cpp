@@ -1,12 +1,12 @@
-#include "features/quran/view/pictures/libyan_mushaf_vector_page.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
 
 #include "core/startup/detached_task.h"
-#include "features/quran/services/page_drawing/libyan_mushaf_svg.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
 
 #include <QPainter>
 
-LibyanMushafVectorPage::LibyanMushafVectorPage(MushafPagePictures& pictures, QString asset,
+MushafVectorPage::MushafVectorPage(MushafPagePictures& pictures, QString asset,
                                                const MushafPalette& palette, QWidget* parent)
     : QWidget(parent), m_pictures(pictures), m_asset(std::move(asset)), m_palette(&palette) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -16,7 +16,7 @@ LibyanMushafVectorPage::LibyanMushafVectorPage(MushafPagePictures& pictures, QSt
     resolve(true);
 }
 
-LibyanMushafVectorPage::~LibyanMushafVectorPage() {
+MushafVectorPage::~MushafVectorPage() {
     m_retryTimer.stop();
     m_warmTimer.stop();
     m_residency.cancel();
@@ -25,7 +25,7 @@ LibyanMushafVectorPage::~LibyanMushafVectorPage() {
     if (m_ref) m_ref->release();
 }
 
-void LibyanMushafVectorPage::display(const QString& asset, const MushafPalette& palette) {
+void MushafVectorPage::display(const QString& asset, const MushafPalette& palette) {
     if (asset == m_asset && palette == *m_palette) return;
     const bool newAsset = asset != m_asset;
     m_asset = asset;
@@ -38,14 +38,14 @@ void LibyanMushafVectorPage::display(const QString& asset, const MushafPalette& 
     update();
 }
 
-void LibyanMushafVectorPage::setSettledView(const MushafSettledView& view) {
+void MushafVectorPage::setSettledView(const MushafSettledView& view) {
     if (view == m_view) return;
     m_view = view;
     update();
 }
 
-void LibyanMushafVectorPage::resolve(bool duringBuild) {
-    const MushafPageInks inks = libyanMushafInks(*m_palette);
+void MushafVectorPage::resolve(bool duringBuild) {
+    const MushafPageInks inks = mushafInks(*m_palette);
     const int g = ++m_generation;
     if (auto ref = m_pictures.acquireNow(m_asset, inks)) {
         adopt(std::move(ref));
@@ -56,8 +56,8 @@ void LibyanMushafVectorPage::resolve(bool duringBuild) {
     startDetached(acquireLater(inks, g));
 }
 
-QCoro::Task<void> LibyanMushafVectorPage::acquireLater(MushafPageInks inks, int g) {
-    QPointer<LibyanMushafVectorPage> self(this);
+QCoro::Task<void> MushafVectorPage::acquireLater(MushafPageInks inks, int g) {
+    QPointer<MushafVectorPage> self(this);
     MushafPagePictures& pictures = m_pictures;
     const QString asset = m_asset;
     std::optional<MushafPageRef> ref;
@@ -94,7 +94,7 @@ QCoro::Task<void> LibyanMushafVectorPage::acquireLater(MushafPageInks inks, int 
     self->m_retryTimer.start();
 }
 
-void LibyanMushafVectorPage::adopt(std::optional<MushafPageRef> ref) {
+void MushafVectorPage::adopt(std::optional<MushafPageRef> ref) {
     std::optional<MushafPageRef> old = std::move(m_ref);
     m_ref = std::move(ref);
     if (old) old->release();
@@ -104,11 +104,11 @@ void LibyanMushafVectorPage::adopt(std::optional<MushafPageRef> ref) {
     }
 }
 
-void LibyanMushafVectorPage::listenForResidency() {
+void MushafVectorPage::listenForResidency() {
     if (m_residency.active()) return;
     m_residency = m_pictures.residency.subscribe([this](const int&) {
         if (m_ref) return;
-        if (auto ref = m_pictures.acquireNow(m_asset, libyanMushafInks(*m_palette))) {
+        if (auto ref = m_pictures.acquireNow(m_asset, mushafInks(*m_palette))) {
             adopt(std::move(ref));
             m_retryCount = 0;
             update();
@@ -116,7 +116,7 @@ void LibyanMushafVectorPage::listenForResidency() {
     });
 }
 
-void LibyanMushafVectorPage::warmSnapshotWhenIdle() {
+void MushafVectorPage::warmSnapshotWhenIdle() {
     const int w = ++m_warmGeneration;
     auto run = [this, w] {
         if (m_warmGeneration != w) return;
@@ -131,7 +131,7 @@ void LibyanMushafVectorPage::warmSnapshotWhenIdle() {
     m_warmTimer.start(kWarmTimeoutMs);
 }
 
-MushafPageSnapshotPainter LibyanMushafVectorPage::painter() const {
+MushafPageSnapshotPainter MushafVectorPage::painter() const {
     MushafPageSnapshotPainter p;
     p.picture = m_ref ? m_ref->picture() : nullptr;
     p.pictureSize = m_ref ? m_ref->size() : QSizeF();
@@ -143,7 +143,7 @@ MushafPageSnapshotPainter LibyanMushafVectorPage::painter() const {
     return p;
 }
 
-std::optional<QRectF> LibyanMushafVectorPage::visibleLocalRect() const {
+std::optional<QRectF> MushafVectorPage::visibleLocalRect() const {
     const QWidget* top = window();
     if (!top || !isVisible() || width() <= 0 || height() <= 0 || top->width() <= 0 || top->height() <= 0)
         return std::nullopt;
@@ -153,7 +153,7 @@ std::optional<QRectF> LibyanMushafVectorPage::visibleLocalRect() const {
     return shown;
 }
 
-void LibyanMushafVectorPage::paintEvent(QPaintEvent*) {
+void MushafVectorPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!m_ref || !m_ref->picture()) {
         p.fillRect(rect(), m_palette->background);
@@ -163,19 +163,19 @@ void LibyanMushafVectorPage::paintEvent(QPaintEvent*) {
     painter().paint(p, QSizeF(size()));
 }
 
-void LibyanMushafVectorPage::hideEvent(QHideEvent* event) {
+void MushafVectorPage::hideEvent(QHideEvent* event) {
     // A pending warm-up of a page no longer shown does nothing.
     ++m_warmGeneration;
     m_warmTimer.stop();
     QWidget::hideEvent(event);
 }
 
-void LibyanMushafVectorPage::showEvent(QShowEvent* event) {
+void MushafVectorPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_ref) warmSnapshotWhenIdle();
 }
 
-void LibyanMushafVectorPage::resizeEvent(QResizeEvent* event) {
+void MushafVectorPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_ref) warmSnapshotWhenIdle();
 }

@@ -16,15 +16,15 @@
 // ahead of painting when the event loop is idle. Without a picture it is a
 // plain box in the palette's paper colour: it never shows an error and
 // recovers when the picture becomes resident.
-class LibyanMushafVectorPage : public QWidget {
+class MushafVectorPage : public QWidget {
 public:
     static constexpr int kRetryStepMs = 200;
     static constexpr int kMaxFailures = 4;
     static constexpr int kWarmTimeoutMs = 1500;
 
-    LibyanMushafVectorPage(MushafPagePictures& pictures, QString asset, const MushafPalette& palette,
+    MushafVectorPage(MushafPagePictures& pictures, QString asset, const MushafPalette& palette,
                            QWidget* parent = nullptr);
-    ~LibyanMushafVectorPage() override;
+    ~MushafVectorPage() override;
 
     // Replacing what the view shows: the same asset in an equal palette
     // changes nothing; a new asset goes blank until its picture comes; a new

@@ -1,4 +1,4 @@
-#include "features/quran/view/pictures/libyan_mushaf_vector_page.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
 
 #include "features/quran/view/pictures/mushaf_pictures_fixture.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
@@ -12,19 +12,19 @@ using namespace pictures_fixture;
 
 namespace {
 
-class LibyanMushafVectorPageTest : public ::testing::Test {
+class MushafVectorPageTest : public ::testing::Test {
 protected:
     Compiler compiler;
-    std::shared_ptr<LibyanMushafSvg> service = compiler.service();
+    std::shared_ptr<MushafSvg> service = compiler.service();
     MushafPagePictures store{service};
     const MushafPalette& light = MushafPalettes::defaultLight();
-    QString key(const QString& path) const { return mushafPictureKey(path, libyanMushafInks(light)); }
+    QString key(const QString& path) const { return mushafPictureKey(path, mushafInks(light)); }
 };
 
-TEST_F(LibyanMushafVectorPageTest, TwoViewsOfOnePageShareOnePinnedPictureUntilBothGo) {
-    auto one = std::make_unique<LibyanMushafVectorPage>(store, asset(9), light);
+TEST_F(MushafVectorPageTest, TwoViewsOfOnePageShareOnePinnedPictureUntilBothGo) {
+    auto one = std::make_unique<MushafVectorPage>(store, asset(9), light);
     ASSERT_SOON(one->reference());
-    auto two = std::make_unique<LibyanMushafVectorPage>(store, asset(9), light);
+    auto two = std::make_unique<MushafVectorPage>(store, asset(9), light);
     ASSERT_TRUE(two->reference());  // resident: adopted at once
     EXPECT_EQ(one->reference()->picture(), two->reference()->picture());
     EXPECT_EQ(store.pinCount(key(asset(9))), 2);
@@ -35,9 +35,9 @@ TEST_F(LibyanMushafVectorPageTest, TwoViewsOfOnePageShareOnePinnedPictureUntilBo
     EXPECT_TRUE(store.isResident(key(asset(9))));
 }
 
-TEST_F(LibyanMushafVectorPageTest, FailuresRetryAfter200400And600MsThenWaitForResidency) {
+TEST_F(MushafVectorPageTest, FailuresRetryAfter200400And600MsThenWaitForResidency) {
     const QString bad = QStringLiteral("assets/images/mushaf_libya/pages_svgz/bad.svgz");
-    LibyanMushafVectorPage page(store, bad, light);
+    MushafVectorPage page(store, bad, light);
     std::vector<int> intervals;
     ASSERT_SOON(page.retryPending());
     while (page.retryPending()) {
@@ -53,8 +53,8 @@ TEST_F(LibyanMushafVectorPageTest, FailuresRetryAfter200400And600MsThenWaitForRe
     EXPECT_EQ(store.pinCount(key(bad)), 0);
 }
 
-TEST_F(LibyanMushafVectorPageTest, ASwitchWhileWaitingReleasesTheLateAnswer) {
-    LibyanMushafVectorPage page(store, asset(30), light);
+TEST_F(MushafVectorPageTest, ASwitchWhileWaitingReleasesTheLateAnswer) {
+    MushafVectorPage page(store, asset(30), light);
     EXPECT_FALSE(page.reference());
     page.display(asset(31), light);
     ASSERT_SOON(page.reference());
@@ -74,14 +74,14 @@ TEST_F(LibyanMushafVectorPageTest, ASwitchWhileWaitingReleasesTheLateAnswer) {
     EXPECT_EQ(page.reference()->picture(), before);
     store.focusOn(31);
     FrameScheduler::instance().holdForTesting(false);
-    ASSERT_SOON(page.reference()->key() == mushafPictureKey(asset(31), libyanMushafInks(dark)));
+    ASSERT_SOON(page.reference()->key() == mushafPictureKey(asset(31), mushafInks(dark)));
     EXPECT_EQ(store.pinCount(key(asset(31))), 0);
 }
 
-TEST_F(LibyanMushafVectorPageTest, AShownPageWarmsItsSnapshotAndMemoryPressureCannotTakeItsPicture) {
+TEST_F(MushafVectorPageTest, AShownPageWarmsItsSnapshotAndMemoryPressureCannotTakeItsPicture) {
     QWidget window;
     window.resize(200, 280);
-    auto* page = new LibyanMushafVectorPage(store, asset(40), light, &window);
+    auto* page = new MushafVectorPage(store, asset(40), light, &window);
     page->resize(200, 280);
     window.show();
     ASSERT_SOON(page->reference());

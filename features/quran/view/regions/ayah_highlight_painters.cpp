@@ -1,6 +1,6 @@
 #include "features/quran/view/regions/ayah_highlight_painters.h"
 
-#include "features/quran/view/regions/libyan_ayah_line_rects.h"
+#include "features/quran/view/regions/mushaf_ayah_line_rects.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -47,7 +47,7 @@ QPainterPath AyahHighlightPainter::washPath(const QList<QRectF>& lineRects) {
     return roundedHighlightPath(stretched(lineRects), 0.5);
 }
 
-AyahHighlightPainter::AyahHighlightPainter(LibyanAyahRegionRef region, QRectF imageRect, int page, double t,
+AyahHighlightPainter::AyahHighlightPainter(MushafAyahRegionRef region, QRectF imageRect, int page, double t,
                                            double baseAlpha, double peakAlpha)
     : m_region(std::move(region)),
       m_page(page),
@@ -59,14 +59,14 @@ AyahHighlightPainter::AyahHighlightPainter(LibyanAyahRegionRef region, QRectF im
 
 void AyahHighlightPainter::paint(QPainter& painter, const QSizeF&) const {
     if (!m_region) return;
-    const QPainterPath path = washPath(mergedInkLineRectsForLibyanAyah(*m_region, m_imageRect, m_page));
+    const QPainterPath path = washPath(mergedInkLineRectsForMushafAyah(*m_region, m_imageRect, m_page));
     if (path.isEmpty()) return;
     fill(painter, path, withAlpha(m_color, m_baseAlpha + m_t * m_peakAlpha));
 }
 
 bool AyahHighlightPainter::hitTest(QPointF position) const {
     if (!m_region) return false;
-    for (const QRectF& line : mergedInkLineRectsForLibyanAyah(*m_region, m_imageRect, m_page))
+    for (const QRectF& line : mergedInkLineRectsForMushafAyah(*m_region, m_imageRect, m_page))
         if (halfOpenContains(stretchRectVertically(line, AyahHighlightPainter::kStretch), position)) return true;
     return false;
 }
@@ -76,14 +76,14 @@ bool AyahHighlightPainter::shouldRepaint(const AyahHighlightPainter& old) const 
            m_color != old.m_color || m_baseAlpha != old.m_baseAlpha || m_peakAlpha != old.m_peakAlpha;
 }
 
-AyahRangeHighlightPainter::AyahRangeHighlightPainter(QRectF imageRect, int page, QList<LibyanAyahRegionRef> regions)
+AyahRangeHighlightPainter::AyahRangeHighlightPainter(QRectF imageRect, int page, QList<MushafAyahRegionRef> regions)
     : m_regions(std::move(regions)), m_page(page), m_imageRect(imageRect), m_color(HighlightAccent::current().value()) {}
 
 void AyahRangeHighlightPainter::paint(QPainter& painter, const QSizeF&) const {
     if (m_regions.isEmpty()) return;
     QList<QRectF> lines;
-    for (const LibyanAyahRegionRef& region : m_regions)
-        if (region) lines.append(stretched(mergedInkLineRectsForLibyanAyah(*region, m_imageRect, m_page)));
+    for (const MushafAyahRegionRef& region : m_regions)
+        if (region) lines.append(stretched(mergedInkLineRectsForMushafAyah(*region, m_imageRect, m_page)));
     const QPainterPath path = roundedHighlightPath(lines, 0.5);
     if (path.isEmpty()) return;
     fill(painter, path, withAlpha(m_color, kAlpha));
@@ -109,7 +109,7 @@ void AyahHoverGlowPainter::paint(QPainter& painter, const QSizeF&) const {
     const std::optional<AyahHoverTarget>& target = m_target->value();
     const double fade = m_fade->value();
     if (!target || !target->region || fade <= 0.01 || m_imageRect.isEmpty()) return;
-    const QList<QRectF> lines = stretched(mergedInkLineRectsForLibyanAyah(*target->region, m_imageRect, m_page));
+    const QList<QRectF> lines = stretched(mergedInkLineRectsForMushafAyah(*target->region, m_imageRect, m_page));
     if (lines.isEmpty()) return;
     QRectF bounds = lines.first();
     for (const QRectF& r : lines) bounds = bounds.united(r);

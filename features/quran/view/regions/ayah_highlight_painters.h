@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/quran/view/regions/highlight_accent.h"
-#include "features/quran/view/regions/libyan_mushaf_map.h"
+#include "features/quran/view/regions/mushaf_region_map.h"
 #include "platform/base/observable.h"
 
 #include <QColor>
@@ -29,7 +29,7 @@ public:
     // How much taller than its ink box a washed line is drawn.
     static constexpr double kStretch = 1.75;
 
-    AyahHighlightPainter(LibyanAyahRegionRef region, QRectF imageRect, int page, double t, double baseAlpha = 0.1,
+    AyahHighlightPainter(MushafAyahRegionRef region, QRectF imageRect, int page, double t, double baseAlpha = 0.1,
                          double peakAlpha = 0.12);
 
     void paint(QPainter& painter, const QSizeF& size) const;
@@ -47,7 +47,7 @@ public:
     const QColor& color() const { return m_color; }
 
 private:
-    LibyanAyahRegionRef m_region;
+    MushafAyahRegionRef m_region;
     int m_page;
     QRectF m_imageRect;
     double m_t;
@@ -62,13 +62,13 @@ class AyahRangeHighlightPainter {
 public:
     static constexpr double kAlpha = 0.14;
 
-    AyahRangeHighlightPainter(QRectF imageRect, int page, QList<LibyanAyahRegionRef> regions);
+    AyahRangeHighlightPainter(QRectF imageRect, int page, QList<MushafAyahRegionRef> regions);
 
     void paint(QPainter& painter, const QSizeF& size) const;
     bool shouldRepaint(const AyahRangeHighlightPainter& old) const;
 
 private:
-    QList<LibyanAyahRegionRef> m_regions;
+    QList<MushafAyahRegionRef> m_regions;
     int m_page;
     QRectF m_imageRect;
     QColor m_color;
@@ -76,7 +76,7 @@ private:
 
 // The ayah under the mouse and the pointer on the page view's canvas.
 struct AyahHoverTarget {
-    LibyanAyahRegionRef region;
+    MushafAyahRegionRef region;
     QPointF position;
     bool operator==(const AyahHoverTarget& other) const {
         return region == other.region && position == other.position;

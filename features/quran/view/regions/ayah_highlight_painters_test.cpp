@@ -48,10 +48,10 @@ private:
 
 class AyahHighlightPaintersTest : public ::testing::Test {
 protected:
-    LibyanMushafMapRef map = parseLibyanMushafMap(Compression::gzip(regions_fixture::json()));
-    LibyanAyahRegionRef first = map->find(2, 1);
-    LibyanAyahRegionRef second = map->find(2, 2);
-    LibyanAyahRegionRef third = map->find(2, 3);
+    MushafRegionMapRef map = parseMushafRegionMap(Compression::gzip(regions_fixture::json()));
+    MushafAyahRegionRef first = map->find(2, 1);
+    MushafAyahRegionRef second = map->find(2, 2);
+    MushafAyahRegionRef third = map->find(2, 3);
     AccentScope accent{HighlightAccent::kDefaultLightAccent};
 
     // Points of page 3 on the canvas, by page fraction.
@@ -94,12 +94,12 @@ TEST_F(AyahHighlightPaintersTest, TheWashCoversTheAyahsLinesOnly) {
 TEST_F(AyahHighlightPaintersTest, OnlyTheWashedLinesTakeThePointer) {
     // One line of ink 84 high after the trim (108 … 192), 100 … 500 across.
     const QRectF square(0, 0, 1000, 1000);
-    LibyanAyahRegion line;
+    MushafAyahRegion line;
     line.surah = 2;
     line.ayah = 9;
     line.page = 5;
-    line.regions = {LibyanPageRegion{5, {LibyanRegionSegment{{{0.1, 0.1}, {0.5, 0.1}, {0.5, 0.2}, {0.1, 0.2}}, {}}}}};
-    const AyahHighlightPainter painter(std::make_shared<const LibyanAyahRegion>(line), square, 5, 1);
+    line.regions = {MushafPageRegion{5, {MushafRegionSegment{{{0.1, 0.1}, {0.5, 0.1}, {0.5, 0.2}, {0.1, 0.2}}, {}}}}};
+    const AyahHighlightPainter painter(std::make_shared<const MushafAyahRegion>(line), square, 5, 1);
     const double centre = 150, height = 84;
     EXPECT_TRUE(painter.hitTest({300, centre + 0.8 * height}));
     EXPECT_FALSE(painter.hitTest({300, centre + 0.9 * height}));
@@ -113,7 +113,7 @@ TEST_F(AyahHighlightPaintersTest, RepaintsForAnyChangedInput) {
     const AyahHighlightPainter shown(first, kImage, kPage, 0.5);
     EXPECT_FALSE(AyahHighlightPainter(first, kImage, kPage, 0.5).shouldRepaint(shown));
     EXPECT_TRUE(AyahHighlightPainter(first, kImage, kPage, 0.6).shouldRepaint(shown));
-    EXPECT_TRUE(AyahHighlightPainter(std::make_shared<const LibyanAyahRegion>(*first), kImage, kPage, 0.5)
+    EXPECT_TRUE(AyahHighlightPainter(std::make_shared<const MushafAyahRegion>(*first), kImage, kPage, 0.5)
                     .shouldRepaint(shown))
         << "an equal but other region object";
     EXPECT_TRUE(AyahHighlightPainter(first, kImage.translated(1, 0), kPage, 0.5).shouldRepaint(shown));
@@ -130,7 +130,7 @@ TEST_F(AyahHighlightPaintersTest, RepaintsForAnyChangedInput) {
 
 TEST_F(AyahHighlightPaintersTest, ARangeIsWashedOnceWhereItsAyahsMeet) {
     // Two ayahs sharing a line whose ink boxes overlap at 0.48 … 0.5.
-    const LibyanMushafMapRef shared = parseLibyanMushafMap(Compression::gzip(R"({"meta": {"verified": true}, "ayahs": [
+    const MushafRegionMapRef shared = parseMushafRegionMap(Compression::gzip(R"({"meta": {"verified": true}, "ayahs": [
         {"surah": 2, "ayah": 5, "page": 3, "regions": [{"page": 3, "segments": [
             {"polygon": [[0.5, 0.4], [0.9, 0.4], [0.9, 0.44], [0.5, 0.44]]}]}]},
         {"surah": 2, "ayah": 6, "page": 3, "regions": [{"page": 3, "segments": [
@@ -150,10 +150,10 @@ TEST_F(AyahHighlightPaintersTest, ARangeIsWashedOnceWhereItsAyahsMeet) {
 }
 
 TEST_F(AyahHighlightPaintersTest, ARangeRepaintsForANewList) {
-    const QList<LibyanAyahRegionRef> regions = {first, second};
+    const QList<MushafAyahRegionRef> regions = {first, second};
     const AyahRangeHighlightPainter shown(kImage, kPage, regions);
     EXPECT_FALSE(AyahRangeHighlightPainter(kImage, kPage, regions).shouldRepaint(shown));
-    EXPECT_TRUE(AyahRangeHighlightPainter(kImage, kPage, QList<LibyanAyahRegionRef>{first, second}).shouldRepaint(shown))
+    EXPECT_TRUE(AyahRangeHighlightPainter(kImage, kPage, QList<MushafAyahRegionRef>{first, second}).shouldRepaint(shown))
         << "a new list of the same ayahs";
     EXPECT_TRUE(AyahRangeHighlightPainter(kImage, 4, regions).shouldRepaint(shown));
 }
@@ -215,10 +215,10 @@ TEST_F(AyahHighlightPaintersTest, ThreeLayersOverAFixturePage) {
             QPainter ink(&pageImage);
             ink.setRenderHint(QPainter::Antialiasing);
             ink.setPen(Qt::NoPen);
-            for (const LibyanAyahRegionRef& ayah : map->ayahs)
-                for (const LibyanPageRegion& region : ayah->regions) {
+            for (const MushafAyahRegionRef& ayah : map->ayahs)
+                for (const MushafPageRegion& region : ayah->regions) {
                     if (region.page != kPage) continue;
-                    for (const LibyanRegionSegment& segment : region.segments) {
+                    for (const MushafRegionSegment& segment : region.segments) {
                         if (segment.isHit()) continue;
                         const QRectF b = segment.bounds();
                         const QRectF r(at(b.left(), b.top()), at(b.right(), b.bottom()));

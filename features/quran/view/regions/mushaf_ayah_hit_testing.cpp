@@ -1,17 +1,17 @@
-#include "features/quran/view/regions/libyan_ayah_hit_testing.h"
+#include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
 
 #include <cmath>
 #include <limits>
 
-double libyanAyahHitTolerance(int page) { return page <= 2 ? 0.018 : 0.008; }
+double mushafAyahHitTolerance(int page) { return page <= 2 ? 0.018 : 0.008; }
 
 namespace {
 
 struct Candidate {
-    LibyanAyahRegionRef ayah;
+    MushafAyahRegionRef ayah;
     double score = std::numeric_limits<double>::infinity();
 
-    void offer(const LibyanAyahRegionRef& other, double otherScore) {
+    void offer(const MushafAyahRegionRef& other, double otherScore) {
         if (otherScore < score) {
             ayah = other;
             score = otherScore;
@@ -23,13 +23,13 @@ double area(const QRectF& r) { return r.width() * r.height(); }
 
 }  // namespace
 
-LibyanAyahRegionRef hitTestLibyanAyahs(const QList<LibyanAyahRegionRef>& ayahs, QPointF point, int page) {
-    const double tolerance = libyanAyahHitTolerance(page);
+MushafAyahRegionRef hitTestMushafAyahs(const QList<MushafAyahRegionRef>& ayahs, QPointF point, int page) {
+    const double tolerance = mushafAyahHitTolerance(page);
     Candidate marker, hit, ink;
-    for (const LibyanAyahRegionRef& ayah : ayahs) {
-        for (const LibyanPageRegion& region : ayah->regions) {
+    for (const MushafAyahRegionRef& ayah : ayahs) {
+        for (const MushafPageRegion& region : ayah->regions) {
             if (region.page != page) continue;
-            for (const LibyanRegionSegment& segment : region.segments) {
+            for (const MushafRegionSegment& segment : region.segments) {
                 if (!segment.contains(point, tolerance)) continue;
                 const QRectF box = segment.bounds();
                 if (segment.isMarker()) {

@@ -1,4 +1,4 @@
-#include "features/quran/view/regions/libyan_ayah_line_rects.h"
+#include "features/quran/view/regions/mushaf_ayah_line_rects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ QRectF unite(const QRectF& a, const QRectF& b) {
 
 double centreY(const QRectF& r) { return (r.top() + r.bottom()) / 2; }
 
-QRectF segmentInkRect(const LibyanRegionSegment& segment, const QRectF& imageRect) {
+QRectF segmentInkRect(const MushafRegionSegment& segment, const QRectF& imageRect) {
     double left = 0, top = 0, right = 0, bottom = 0;
     bool first = true;
     for (const QPointF& p : segment.polygon) {
@@ -217,11 +217,11 @@ QRectF insetAyahInkRect(const QRectF& rect) {
     return QRectF(QPointF(rect.left(), rect.top() + d), QPointF(rect.right(), rect.bottom() - d));
 }
 
-QList<QRectF> mergedInkLineRectsForLibyanAyah(const LibyanAyahRegion& region, const QRectF& imageRect, int page) {
+QList<QRectF> mergedInkLineRectsForMushafAyah(const MushafAyahRegion& region, const QRectF& imageRect, int page) {
     QList<QRectF> rects;
-    for (const LibyanPageRegion& pageRegion : region.regions) {
+    for (const MushafPageRegion& pageRegion : region.regions) {
         if (pageRegion.page != page) continue;
-        for (const LibyanRegionSegment& segment : pageRegion.segments) {
+        for (const MushafRegionSegment& segment : pageRegion.segments) {
             if (!segment.isInk() || segment.polygon.isEmpty()) continue;
             rects.append(segmentInkRect(segment, imageRect));
         }

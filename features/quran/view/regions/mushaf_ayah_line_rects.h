@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/view/regions/libyan_mushaf_map.h"
+#include "features/quran/view/regions/mushaf_region_map.h"
 
 #include <QList>
 #include <QPainterPath>
@@ -14,7 +14,7 @@
 
 // One rectangle per band of overlapping ink of the ayah on `page`, top to
 // bottom. Roundels, tap areas and empty polygons add nothing.
-QList<QRectF> mergedInkLineRectsForLibyanAyah(const LibyanAyahRegion& region, const QRectF& imageRect, int page);
+QList<QRectF> mergedInkLineRectsForMushafAyah(const MushafAyahRegion& region, const QRectF& imageRect, int page);
 
 // Trims an ink box top and bottom by 18% of its height, at most 8 pixels:
 // the boxes of the glyphs reach into the neighbouring lines.

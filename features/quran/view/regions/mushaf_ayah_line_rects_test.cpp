@@ -1,4 +1,4 @@
-#include "features/quran/view/regions/libyan_ayah_line_rects.h"
+#include "features/quran/view/regions/mushaf_ayah_line_rects.h"
 
 #include "features/quran/view/regions/test_support/regions_fixture.h"
 
@@ -15,27 +15,27 @@ QRectF edges(double left, double top, double right, double bottom) {
 
 int outlines(const QPainterPath& path) { return static_cast<int>(path.toSubpathPolygons().size()); }
 
-LibyanAyahRegion ayahWith(const QList<LibyanRegionSegment>& segments, int page = 3) {
-    LibyanAyahRegion region;
+MushafAyahRegion ayahWith(const QList<MushafRegionSegment>& segments, int page = 3) {
+    MushafAyahRegion region;
     region.surah = 2;
     region.ayah = 9;
     region.page = page;
-    region.regions = {LibyanPageRegion{page, segments}};
+    region.regions = {MushafPageRegion{page, segments}};
     return region;
 }
 
-LibyanRegionSegment box(double left, double top, double right, double bottom, std::optional<QString> kind = {}) {
+MushafRegionSegment box(double left, double top, double right, double bottom, std::optional<QString> kind = {}) {
     return {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}, std::move(kind)};
 }
 
-TEST(LibyanAyahLineRectsTest, InkBoxesAreTrimmedAndMergedPerLine) {
+TEST(MushafAyahLineRectsTest, InkBoxesAreTrimmedAndMergedPerLine) {
     EXPECT_EQ(insetAyahInkRect(edges(0, 0, 50, 60)), edges(0, 8, 50, 52)) << "18% of 60 exceeds 8";
     EXPECT_EQ(insetAyahInkRect(edges(0, 0, 50, 20)), edges(0, 3.6, 50, 16.4));
 
     // On a 100 × 100 image: two boxes of one line, a line below, and what
     // adds nothing.
     const QRectF image(0, 0, 100, 100);
-    const QList<QRectF> rects = mergedInkLineRectsForLibyanAyah(
+    const QList<QRectF> rects = mergedInkLineRectsForMushafAyah(
         ayahWith({
             box(0.5, 0.10, 0.9, 0.20),
             box(0.1, 0.10, 0.4, 0.20),
@@ -43,7 +43,7 @@ TEST(LibyanAyahLineRectsTest, InkBoxesAreTrimmedAndMergedPerLine) {
             box(0.1, 0.60, 0.9, 0.70, QStringLiteral("marker")),
             box(0.1, 0.60, 0.9, 0.70, QStringLiteral("hit")),
             box(0.1, 0.80, 0.9, 0.80),  // a flat polygon has no ink box
-            LibyanRegionSegment{},
+            MushafRegionSegment{},
         }),
         image, 3);
     ASSERT_EQ(rects.size(), 2);
@@ -54,18 +54,18 @@ TEST(LibyanAyahLineRectsTest, InkBoxesAreTrimmedAndMergedPerLine) {
     EXPECT_NEAR(rects[1].top(), 41.8, 1e-9);
 
     // The same ink on another page, and a page holding only a roundel.
-    EXPECT_TRUE(mergedInkLineRectsForLibyanAyah(ayahWith({box(0.1, 0.1, 0.9, 0.2)}), image, 4).isEmpty());
+    EXPECT_TRUE(mergedInkLineRectsForMushafAyah(ayahWith({box(0.1, 0.1, 0.9, 0.2)}), image, 4).isEmpty());
     EXPECT_TRUE(
-        mergedInkLineRectsForLibyanAyah(ayahWith({box(0.1, 0.1, 0.9, 0.2, QStringLiteral("marker"))}), image, 3)
+        mergedInkLineRectsForMushafAyah(ayahWith({box(0.1, 0.1, 0.9, 0.2, QStringLiteral("marker"))}), image, 3)
             .isEmpty());
 }
 
-TEST(LibyanAyahLineRectsTest, TouchingBoxesMergeAndAnyGapKeepsThemApart) {
+TEST(MushafAyahLineRectsTest, TouchingBoxesMergeAndAnyGapKeepsThemApart) {
     const QRectF image(0, 0, 1000, 1000);
     // Heights of 100 are trimmed by 8 each side; a box whose top is 16 under
     // the other's bottom touches it after the trim.
     const auto lines = [&](double secondTop) {
-        return mergedInkLineRectsForLibyanAyah(
+        return mergedInkLineRectsForMushafAyah(
                    ayahWith({box(0.1, 0.1, 0.9, 0.2), box(0.1, secondTop, 0.9, secondTop + 0.1)}), image, 3)
             .size();
     };
@@ -73,12 +73,12 @@ TEST(LibyanAyahLineRectsTest, TouchingBoxesMergeAndAnyGapKeepsThemApart) {
     EXPECT_EQ(lines(0.185), 2);
 }
 
-TEST(LibyanAyahLineRectsTest, CornerRadiusFollowsTheLineHeight) {
+TEST(MushafAyahLineRectsTest, CornerRadiusFollowsTheLineHeight) {
     const QList<std::pair<double, double>> cases = {{10, 3}, {20, 4.8}, {50, 12}, {100, 14}};
     for (auto [height, radius] : cases) EXPECT_DOUBLE_EQ(highlightCornerRadius(height), radius) << height;
 }
 
-TEST(LibyanAyahLineRectsTest, ASingleLineIsARoundedRectangleWithQuarterArcCorners) {
+TEST(MushafAyahLineRectsTest, ASingleLineIsARoundedRectangleWithQuarterArcCorners) {
     // Radius 12 for a line 50 high: the corner at (100, 100) is an arc about
     // (112, 112).
     const QPainterPath path = roundedHighlightPath({edges(100, 100, 300, 150)});
@@ -99,7 +99,7 @@ TEST(LibyanAyahLineRectsTest, ASingleLineIsARoundedRectangleWithQuarterArcCorner
     EXPECT_TRUE(roundedHighlightPath({edges(0, 0, 100, 0)}).isEmpty());
 }
 
-TEST(LibyanAyahLineRectsTest, PiecesOfALineJoinAcrossSmallGaps) {
+TEST(MushafAyahLineRectsTest, PiecesOfALineJoinAcrossSmallGaps) {
     // Lines 10 high: a gap of 9 joins (0.9 × 10), one of 9.5 does not.
     EXPECT_EQ(outlines(roundedHighlightPath({edges(0, 0, 50, 10), edges(59, 0, 100, 10)})), 1);
     EXPECT_EQ(outlines(roundedHighlightPath({edges(0, 0, 50, 10), edges(59.5, 0, 100, 10)})), 2);
@@ -107,7 +107,7 @@ TEST(LibyanAyahLineRectsTest, PiecesOfALineJoinAcrossSmallGaps) {
     EXPECT_EQ(outlines(roundedHighlightPath({edges(0, 0, 50, 10), edges(40, 2, 100, 12)})), 1);
 }
 
-TEST(LibyanAyahLineRectsTest, LinesUnderEachOtherBecomeOneSteppedOutline) {
+TEST(MushafAyahLineRectsTest, LinesUnderEachOtherBecomeOneSteppedOutline) {
     // Three full lines: one outline, as tall as the three.
     const QPainterPath full =
         roundedHighlightPath({edges(0, 0, 300, 20), edges(0, 21, 300, 41), edges(0, 42, 300, 62)});
@@ -131,7 +131,7 @@ TEST(LibyanAyahLineRectsTest, LinesUnderEachOtherBecomeOneSteppedOutline) {
     EXPECT_FALSE(split.contains(QPointF(150, 30)));
 }
 
-TEST(LibyanAyahLineRectsTest, BridgeDecidesWhetherCloseLinesFuse) {
+TEST(MushafAyahLineRectsTest, BridgeDecidesWhetherCloseLinesFuse) {
     // Height 20, 2 apart: more than 1.5 without a bridge, within 10 with 0.5.
     const QList<QRectF> two = {edges(0, 0, 200, 20), edges(0, 22, 200, 42)};
     EXPECT_EQ(outlines(roundedHighlightPath(two, 0)), 2);
@@ -139,7 +139,7 @@ TEST(LibyanAyahLineRectsTest, BridgeDecidesWhetherCloseLinesFuse) {
     EXPECT_EQ(outlines(roundedHighlightPath({edges(0, 0, 200, 20), edges(0, 21.5, 200, 41.5)}, 0)), 1);
 }
 
-TEST(LibyanAyahLineRectsTest, NearlyAlignedEdgesOfConsecutiveLinesSnap) {
+TEST(MushafAyahLineRectsTest, NearlyAlignedEdgesOfConsecutiveLinesSnap) {
     // Height 25: radius 6, snap distance 2.
     const auto right = [](double secondRight) {
         return roundedHighlightPath({edges(0, 0, 200, 25), edges(0, 26, secondRight, 51)}).boundingRect().right();

@@ -1,10 +1,10 @@
-#include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
+#include "features/quran/view/regions/mushaf_geometry_repository.h"
 
 #include "core/content/content_loader.h"
 #include "core/content/json_asset.h"
 #include "core/content/named_worker.h"
 #include "core/content/shared_task.h"
-#include "features/quran/view/regions/libyan_ayah_hit_testing.h"
+#include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
 #include "platform/base/error_text.h"
 
 #include <qcoro/qcorofuture.h>
@@ -20,25 +20,25 @@ namespace {
 // Built outside the coroutine: GCC 12 mishandles lambda captures that move
 // from a coroutine's own variables.
 auto parseJob(QByteArray bytes) {
-    return [bytes = std::move(bytes)] { return parseLibyanMushafMap(bytes); };
+    return [bytes = std::move(bytes)] { return parseMushafRegionMap(bytes); };
 }
 
-QCoro::Task<LibyanMushafMapRef> loadMap(AssetBundle* bundle, QString assetName) {
-    LibyanMushafMapRef map;
+QCoro::Task<MushafRegionMapRef> loadMap(AssetBundle* bundle, QString assetName) {
+    MushafRegionMapRef map;
     try {
         QByteArray bytes = co_await loadContentBytes(assetName, bundle);
         // The switch that keeps workers off for the process (as under the
         // test harness) parses on the calling thread instead.
         if (JsonAsset::offThread()) {
-            map = co_await runOnNamedWorker(QString::fromLatin1(LibyanMushafGeometryRepository::kWorkerName),
+            map = co_await runOnNamedWorker(QString::fromLatin1(MushafGeometryRepository::kWorkerName),
                                             parseJob(std::move(bytes)));
         } else {
-            map = parseLibyanMushafMap(bytes);
+            map = parseMushafRegionMap(bytes);
         }
     } catch (...) {
         qDebug().noquote() << QStringLiteral("mushaf ayah regions: none this run — ") +
                                   errorText(std::current_exception());
-        co_return LibyanMushafMap::empty();
+        co_return MushafRegionMap::empty();
     }
     if (!map->verified)
         qDebug().noquote() << QStringLiteral("mushaf ayah regions: none this run — ") + assetName +
@@ -46,24 +46,24 @@ QCoro::Task<LibyanMushafMapRef> loadMap(AssetBundle* bundle, QString assetName) 
     co_return map;
 }
 
-QCoro::Task<std::shared_ptr<const QHash<int, QList<LibyanAyahRegionRef>>>> buildPageIndex(
-    QFuture<LibyanMushafMapRef> load) {
-    const LibyanMushafMapRef map = co_await load;
-    auto index = std::make_shared<QHash<int, QList<LibyanAyahRegionRef>>>();
+QCoro::Task<std::shared_ptr<const QHash<int, QList<MushafAyahRegionRef>>>> buildPageIndex(
+    QFuture<MushafRegionMapRef> load) {
+    const MushafRegionMapRef map = co_await load;
+    auto index = std::make_shared<QHash<int, QList<MushafAyahRegionRef>>>();
     if (map->verified)
-        for (const LibyanAyahRegionRef& ayah : map->ayahs)
-            for (const LibyanPageRegion& region : ayah->regions) (*index)[region.page].append(ayah);
+        for (const MushafAyahRegionRef& ayah : map->ayahs)
+            for (const MushafPageRegion& region : ayah->regions) (*index)[region.page].append(ayah);
     co_return index;
 }
 
 // Hit areas carry no ink, so export crops ignore them.
 template <typename Visit>
-void forInkCorners(const QList<LibyanAyahRegionRef>& ayahs, int page, auto&& accept, Visit&& visit) {
-    for (const LibyanAyahRegionRef& ayah : ayahs) {
+void forInkCorners(const QList<MushafAyahRegionRef>& ayahs, int page, auto&& accept, Visit&& visit) {
+    for (const MushafAyahRegionRef& ayah : ayahs) {
         if (!accept(*ayah)) continue;
-        for (const LibyanPageRegion& region : ayah->regions) {
+        for (const MushafPageRegion& region : ayah->regions) {
             if (region.page != page) continue;
-            for (const LibyanRegionSegment& segment : region.segments) {
+            for (const MushafRegionSegment& segment : region.segments) {
                 if (segment.kind && !segment.isMarker()) continue;
                 for (const QPointF& corner : segment.polygon) visit(corner);
             }
@@ -73,16 +73,16 @@ void forInkCorners(const QList<LibyanAyahRegionRef>& ayahs, int page, auto&& acc
 
 }  // namespace
 
-LibyanMushafGeometryRepository::LibyanMushafGeometryRepository(AssetBundle* bundle, QString assetName)
+MushafGeometryRepository::MushafGeometryRepository(AssetBundle* bundle, QString assetName)
     : m_bundle(bundle), m_assetName(std::move(assetName)) {}
 
-QCoro::Task<LibyanMushafMapRef> LibyanMushafGeometryRepository::map() {
+QCoro::Task<MushafRegionMapRef> MushafGeometryRepository::map() {
     if (!m_map) m_map = shareTask(loadMap(m_bundle, m_assetName));
-    QFuture<LibyanMushafMapRef> load = *m_map;
+    QFuture<MushafRegionMapRef> load = *m_map;
     co_return co_await load;
 }
 
-QCoro::Task<LibyanMushafGeometryRepository::PageIndex> LibyanMushafGeometryRepository::pageIndex() {
+QCoro::Task<MushafGeometryRepository::PageIndex> MushafGeometryRepository::pageIndex() {
     if (!m_pageIndex) {
         if (!m_map) m_map = shareTask(loadMap(m_bundle, m_assetName));
         m_pageIndex = shareTask(buildPageIndex(*m_map));
@@ -91,13 +91,13 @@ QCoro::Task<LibyanMushafGeometryRepository::PageIndex> LibyanMushafGeometryRepos
     co_return co_await index;
 }
 
-QCoro::Task<QList<LibyanAyahRegionRef>> LibyanMushafGeometryRepository::distinctAyahsOnPage(int page) {
+QCoro::Task<QList<MushafAyahRegionRef>> MushafGeometryRepository::distinctAyahsOnPage(int page) {
     const PageIndex index = co_await pageIndex();
-    const QList<LibyanAyahRegionRef> listed = index->value(page);
+    const QList<MushafAyahRegionRef> listed = index->value(page);
     if (listed.isEmpty()) co_return listed;
-    QList<LibyanAyahRegionRef> distinct;
-    QSet<const LibyanAyahRegion*> seen;
-    for (const LibyanAyahRegionRef& ayah : listed)
+    QList<MushafAyahRegionRef> distinct;
+    QSet<const MushafAyahRegion*> seen;
+    for (const MushafAyahRegionRef& ayah : listed)
         if (!seen.contains(ayah.get())) {
             seen.insert(ayah.get());
             distinct.append(ayah);
@@ -105,23 +105,23 @@ QCoro::Task<QList<LibyanAyahRegionRef>> LibyanMushafGeometryRepository::distinct
     co_return distinct;
 }
 
-QCoro::Task<QList<LibyanAyahRegionRef>> LibyanMushafGeometryRepository::listAyahsOnPage(int page) {
+QCoro::Task<QList<MushafAyahRegionRef>> MushafGeometryRepository::listAyahsOnPage(int page) {
     co_return co_await distinctAyahsOnPage(page);
 }
 
-QCoro::Task<LibyanAyahRegionRef> LibyanMushafGeometryRepository::getAyah(int surah, int ayah) {
-    const LibyanMushafMapRef loaded = co_await map();
-    if (!loaded->verified) co_return LibyanAyahRegionRef{};
+QCoro::Task<MushafAyahRegionRef> MushafGeometryRepository::getAyah(int surah, int ayah) {
+    const MushafRegionMapRef loaded = co_await map();
+    if (!loaded->verified) co_return MushafAyahRegionRef{};
     co_return loaded->find(surah, ayah);
 }
 
-QCoro::Task<QList<LibyanAyahRegionRef>> LibyanMushafGeometryRepository::listAyahsInOrder() {
+QCoro::Task<QList<MushafAyahRegionRef>> MushafGeometryRepository::listAyahsInOrder() {
     // Copies: co_return moves from what it is given, and the cache stays.
-    if (m_inOrder) co_return QList<LibyanAyahRegionRef>(*m_inOrder);
-    const LibyanMushafMapRef loaded = co_await map();
-    if (!loaded->verified) co_return QList<LibyanAyahRegionRef>{};
-    if (m_inOrder) co_return QList<LibyanAyahRegionRef>(*m_inOrder);  // sorted by a query that waited alongside
-    QList<LibyanAyahRegionRef> sorted = loaded->ayahs;
+    if (m_inOrder) co_return QList<MushafAyahRegionRef>(*m_inOrder);
+    const MushafRegionMapRef loaded = co_await map();
+    if (!loaded->verified) co_return QList<MushafAyahRegionRef>{};
+    if (m_inOrder) co_return QList<MushafAyahRegionRef>(*m_inOrder);  // sorted by a query that waited alongside
+    QList<MushafAyahRegionRef> sorted = loaded->ayahs;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
         return a->surah != b->surah ? a->surah < b->surah : a->ayah < b->ayah;
     });
@@ -129,70 +129,70 @@ QCoro::Task<QList<LibyanAyahRegionRef>> LibyanMushafGeometryRepository::listAyah
     co_return sorted;
 }
 
-QCoro::Task<QList<LibyanAyahRegionRef>> LibyanMushafGeometryRepository::listAyahsInSurah(int surah) {
-    const QList<LibyanAyahRegionRef> all = co_await listAyahsInOrder();
-    QList<LibyanAyahRegionRef> inSurah;
-    for (const LibyanAyahRegionRef& ayah : all)
+QCoro::Task<QList<MushafAyahRegionRef>> MushafGeometryRepository::listAyahsInSurah(int surah) {
+    const QList<MushafAyahRegionRef> all = co_await listAyahsInOrder();
+    QList<MushafAyahRegionRef> inSurah;
+    for (const MushafAyahRegionRef& ayah : all)
         if (ayah->surah == surah) inSurah.append(ayah);
     co_return inSurah;
 }
 
-QCoro::Task<std::optional<LibyanPageRange>> LibyanMushafGeometryRepository::pageRangeForSurah(int surah) {
-    const QList<LibyanAyahRegionRef> ayahs = co_await listAyahsInSurah(surah);
+QCoro::Task<std::optional<MushafPageRange>> MushafGeometryRepository::pageRangeForSurah(int surah) {
+    const QList<MushafAyahRegionRef> ayahs = co_await listAyahsInSurah(surah);
     if (ayahs.isEmpty()) co_return std::nullopt;
     int first = 1 << 30, last = 0;
-    for (const LibyanAyahRegionRef& ayah : ayahs)
-        for (const LibyanPageRegion& region : ayah->regions) {
+    for (const MushafAyahRegionRef& ayah : ayahs)
+        for (const MushafPageRegion& region : ayah->regions) {
             first = std::min(first, region.page);
             last = std::max(last, region.page);
         }
     if (last == 0) co_return std::nullopt;
-    co_return LibyanPageRange{first, last};
+    co_return MushafPageRange{first, last};
 }
 
-QCoro::Task<std::optional<int>> LibyanMushafGeometryRepository::getDisplaySurahForPage(int page) {
+QCoro::Task<std::optional<int>> MushafGeometryRepository::getDisplaySurahForPage(int page) {
     const PageIndex index = co_await pageIndex();
-    const QList<LibyanAyahRegionRef> listed = index->value(page);
+    const QList<MushafAyahRegionRef> listed = index->value(page);
     if (listed.isEmpty()) co_return std::nullopt;
     int highest = listed.first()->surah;
-    for (const LibyanAyahRegionRef& ayah : listed) highest = std::max(highest, ayah->surah);
+    for (const MushafAyahRegionRef& ayah : listed) highest = std::max(highest, ayah->surah);
     co_return highest;
 }
 
-QCoro::Task<LibyanAyahRegionRef> LibyanMushafGeometryRepository::hitTest(QPointF point, int page) {
+QCoro::Task<MushafAyahRegionRef> MushafGeometryRepository::hitTest(QPointF point, int page) {
     const PageIndex index = co_await pageIndex();
-    co_return hitTestLibyanAyahs(index->value(page), point, page);
+    co_return hitTestMushafAyahs(index->value(page), point, page);
 }
 
-QCoro::Task<std::optional<LibyanPageMetrics>> LibyanMushafGeometryRepository::getPageMetrics(int page) {
-    const LibyanMushafMapRef loaded = co_await map();
+QCoro::Task<std::optional<MushafPageMetrics>> MushafGeometryRepository::getPageMetrics(int page) {
+    const MushafRegionMapRef loaded = co_await map();
     if (!loaded->verified) co_return std::nullopt;
     const auto it = loaded->pageMetrics.constFind(page);
     if (it == loaded->pageMetrics.cend()) co_return std::nullopt;
     co_return *it;
 }
 
-QCoro::Task<std::optional<LibyanInkExtent>> LibyanMushafGeometryRepository::surahInkExtentOnPage(int surah, int page) {
-    const QList<LibyanAyahRegionRef> ayahs = co_await distinctAyahsOnPage(page);
+QCoro::Task<std::optional<MushafInkExtent>> MushafGeometryRepository::surahInkExtentOnPage(int surah, int page) {
+    const QList<MushafAyahRegionRef> ayahs = co_await distinctAyahsOnPage(page);
     double top = 1, bottom = 0;
     bool seen = false;
     forInkCorners(
-        ayahs, page, [surah](const LibyanAyahRegion& a) { return a.surah == surah; },
+        ayahs, page, [surah](const MushafAyahRegion& a) { return a.surah == surah; },
         [&](QPointF corner) {
             seen = true;
             top = std::min(top, corner.y());
             bottom = std::max(bottom, corner.y());
         });
     if (!seen) co_return std::nullopt;
-    co_return LibyanInkExtent{top, bottom};
+    co_return MushafInkExtent{top, bottom};
 }
 
-QCoro::Task<std::optional<double>> LibyanMushafGeometryRepository::inkBottomBeforeSurahOnPage(int surah, int page) {
-    const QList<LibyanAyahRegionRef> ayahs = co_await distinctAyahsOnPage(page);
+QCoro::Task<std::optional<double>> MushafGeometryRepository::inkBottomBeforeSurahOnPage(int surah, int page) {
+    const QList<MushafAyahRegionRef> ayahs = co_await distinctAyahsOnPage(page);
     double bottom = 0;
     bool seen = false;
     forInkCorners(
-        ayahs, page, [surah](const LibyanAyahRegion& a) { return a.surah < surah; },
+        ayahs, page, [surah](const MushafAyahRegion& a) { return a.surah < surah; },
         [&](QPointF corner) {
             seen = true;
             bottom = std::max(bottom, corner.y());

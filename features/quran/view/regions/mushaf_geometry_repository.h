@@ -1,6 +1,7 @@
 #pragma once
 
-#include "features/quran/view/regions/libyan_mushaf_map.h"
+#include "features/quran/view/regions/mushaf_region_map.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,17 +16,17 @@
 
 class AssetBundle;
 
-struct LibyanPageRange {
+struct MushafPageRange {
     int first = 0;
     int last = 0;
-    bool operator==(const LibyanPageRange&) const = default;
+    bool operator==(const MushafPageRange&) const = default;
 };
 
 // Fractions of the page height.
-struct LibyanInkExtent {
+struct MushafInkExtent {
     double top = 0;
     double bottom = 0;
-    bool operator==(const LibyanInkExtent&) const = default;
+    bool operator==(const MushafInkExtent&) const = default;
 };
 
 // Where the ayahs lie on the printed pages. The region file is read once per
@@ -34,45 +35,45 @@ struct LibyanInkExtent {
 // is missing, damaged, of the wrong shape anywhere, or not marked verified
 // leaves every answer empty or null for the rest of the run (one debug line
 // says why); nothing reaches the caller as an error.
-class LibyanMushafGeometryRepository {
+class MushafGeometryRepository {
 public:
-    static constexpr const char* kAssetName = "assets/data/mushaf_libya_ayah_regions.json.gz";
+    static constexpr const char* kAssetName = mushaf_assets::kAyahRegions;
     static constexpr const char* kWorkerName = "mushaf ayah regions";
 
     // `bundle` defaults to the application's, looked up when the load starts.
-    explicit LibyanMushafGeometryRepository(AssetBundle* bundle = nullptr,
+    explicit MushafGeometryRepository(AssetBundle* bundle = nullptr,
                                             QString assetName = QString::fromLatin1(kAssetName));
 
     // The ayahs with a region on the page, each once, in file order.
-    QCoro::Task<QList<LibyanAyahRegionRef>> listAyahsOnPage(int page);
-    QCoro::Task<LibyanAyahRegionRef> getAyah(int surah, int ayah);
+    QCoro::Task<QList<MushafAyahRegionRef>> listAyahsOnPage(int page);
+    QCoro::Task<MushafAyahRegionRef> getAyah(int surah, int ayah);
     // All ayahs by surah, then ayah; sorted once.
-    QCoro::Task<QList<LibyanAyahRegionRef>> listAyahsInOrder();
-    QCoro::Task<QList<LibyanAyahRegionRef>> listAyahsInSurah(int surah);
+    QCoro::Task<QList<MushafAyahRegionRef>> listAyahsInOrder();
+    QCoro::Task<QList<MushafAyahRegionRef>> listAyahsInSurah(int surah);
     // The lowest and highest page over the surah's regions.
-    QCoro::Task<std::optional<LibyanPageRange>> pageRangeForSurah(int surah);
+    QCoro::Task<std::optional<MushafPageRange>> pageRangeForSurah(int surah);
     // The highest surah on the page: the one the page's chrome names.
     QCoro::Task<std::optional<int>> getDisplaySurahForPage(int page);
 
     // The ayah under a point given in page fractions.
-    QCoro::Task<LibyanAyahRegionRef> hitTest(QPointF point, int page);
-    QCoro::Task<std::optional<LibyanPageMetrics>> getPageMetrics(int page);
+    QCoro::Task<MushafAyahRegionRef> hitTest(QPointF point, int page);
+    QCoro::Task<std::optional<MushafPageMetrics>> getPageMetrics(int page);
     // The vertical span of the surah's ink and roundels on the page.
-    QCoro::Task<std::optional<LibyanInkExtent>> surahInkExtentOnPage(int surah, int page);
+    QCoro::Task<std::optional<MushafInkExtent>> surahInkExtentOnPage(int surah, int page);
     // The lowest ink or roundel of earlier surahs on the page.
     QCoro::Task<std::optional<double>> inkBottomBeforeSurahOnPage(int surah, int page);
 
 private:
-    using PageIndex = std::shared_ptr<const QHash<int, QList<LibyanAyahRegionRef>>>;
+    using PageIndex = std::shared_ptr<const QHash<int, QList<MushafAyahRegionRef>>>;
 
-    QCoro::Task<LibyanMushafMapRef> map();
+    QCoro::Task<MushafRegionMapRef> map();
     QCoro::Task<PageIndex> pageIndex();
     // The page's list with an ayah listed twice kept once.
-    QCoro::Task<QList<LibyanAyahRegionRef>> distinctAyahsOnPage(int page);
+    QCoro::Task<QList<MushafAyahRegionRef>> distinctAyahsOnPage(int page);
 
     AssetBundle* m_bundle;
     QString m_assetName;
-    std::optional<QFuture<LibyanMushafMapRef>> m_map;
+    std::optional<QFuture<MushafRegionMapRef>> m_map;
     std::optional<QFuture<PageIndex>> m_pageIndex;
-    std::optional<QList<LibyanAyahRegionRef>> m_inOrder;
+    std::optional<QList<MushafAyahRegionRef>> m_inOrder;
 };

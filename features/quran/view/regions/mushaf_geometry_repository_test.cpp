@@ -1,4 +1,4 @@
-#include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
+#include "features/quran/view/regions/mushaf_geometry_repository.h"
 
 #include "core/content/json_asset.h"
 #include "features/quran/view/regions/test_support/regions_fixture.h"
@@ -12,20 +12,20 @@
 
 namespace {
 
-QStringList keys(const QList<LibyanAyahRegionRef>& regions) {
+QStringList keys(const QList<MushafAyahRegionRef>& regions) {
     QStringList out;
     for (const auto& r : regions) out.append(r->key());
     return out;
 }
 
-class LibyanMushafGeometryRepositoryTest : public ::testing::Test {
+class MushafGeometryRepositoryTest : public ::testing::Test {
 protected:
     TempDir folder;
     AssetBundle bundle{folder.path()};
-    LibyanMushafGeometryRepository repository{&bundle};
+    MushafGeometryRepository repository{&bundle};
 };
 
-TEST_F(LibyanMushafGeometryRepositoryTest, AnswersFromTheInstalledFile) {
+TEST_F(MushafGeometryRepositoryTest, AnswersFromTheInstalledFile) {
     regions_fixture::install(folder);
     DebugCapture debug;
 
@@ -34,7 +34,7 @@ TEST_F(LibyanMushafGeometryRepositoryTest, AnswersFromTheInstalledFile) {
         << "2:3 has two regions on page 4 and is listed once";
     EXPECT_TRUE(awaitTask(repository.listAyahsOnPage(5)).isEmpty());
 
-    const LibyanAyahRegionRef second = awaitTask(repository.getAyah(2, 2));
+    const MushafAyahRegionRef second = awaitTask(repository.getAyah(2, 2));
     ASSERT_TRUE(second);
     EXPECT_EQ(second, awaitTask(repository.listAyahsOnPage(4)).first()) << "one object per ayah for the run";
     EXPECT_FALSE(awaitTask(repository.getAyah(2, 4)));
@@ -42,7 +42,7 @@ TEST_F(LibyanMushafGeometryRepositoryTest, AnswersFromTheInstalledFile) {
     EXPECT_EQ(keys(awaitTask(repository.listAyahsInOrder())), QStringList({"2:1", "2:2", "2:3"}));
     EXPECT_EQ(awaitTask(repository.listAyahsInSurah(2)).size(), 3);
     EXPECT_TRUE(awaitTask(repository.listAyahsInSurah(3)).isEmpty());
-    EXPECT_EQ(awaitTask(repository.pageRangeForSurah(2)), (LibyanPageRange{3, 4}));
+    EXPECT_EQ(awaitTask(repository.pageRangeForSurah(2)), (MushafPageRange{3, 4}));
     EXPECT_EQ(awaitTask(repository.pageRangeForSurah(1)), std::nullopt);
     EXPECT_EQ(awaitTask(repository.getDisplaySurahForPage(4)), 2);
     EXPECT_EQ(awaitTask(repository.getDisplaySurahForPage(9)), std::nullopt);
@@ -56,7 +56,7 @@ TEST_F(LibyanMushafGeometryRepositoryTest, AnswersFromTheInstalledFile) {
     EXPECT_FALSE(awaitTask(repository.hitTest({0.5, 0.6}, 3)));
 
     // 2:3's roundel and sliver at the foot of page 3 count.
-    const std::optional<LibyanInkExtent> extent = awaitTask(repository.surahInkExtentOnPage(2, 3));
+    const std::optional<MushafInkExtent> extent = awaitTask(repository.surahInkExtentOnPage(2, 3));
     ASSERT_TRUE(extent.has_value());
     EXPECT_DOUBLE_EQ(extent->top, 0.10);
     EXPECT_DOUBLE_EQ(extent->bottom, 0.31);
@@ -76,16 +76,16 @@ public:
     ~WorkersOn() { JsonAsset::setOffThread(false); }
 };
 
-TEST_F(LibyanMushafGeometryRepositoryTest, QueriesWaitingForTheFirstLoadShareIt) {
+TEST_F(MushafGeometryRepositoryTest, QueriesWaitingForTheFirstLoadShareIt) {
     regions_fixture::install(folder);
     WorkersOn workers;
-    testing_support::Running<QList<LibyanAyahRegionRef>> onPage(repository.listAyahsOnPage(3));
-    testing_support::Running<LibyanAyahRegionRef> ayah(repository.getAyah(2, 1));
+    testing_support::Running<QList<MushafAyahRegionRef>> onPage(repository.listAyahsOnPage(3));
+    testing_support::Running<MushafAyahRegionRef> ayah(repository.getAyah(2, 1));
     ASSERT_FALSE(onPage.done());
     ASSERT_FALSE(ayah.done());
     // Gone before either answer: a second read would find nothing.
-    ASSERT_TRUE(QFile::remove(folder.file(QString::fromLatin1(LibyanMushafGeometryRepository::kAssetName))));
-    const QList<LibyanAyahRegionRef> listed = onPage.wait();
+    ASSERT_TRUE(QFile::remove(folder.file(QString::fromLatin1(MushafGeometryRepository::kAssetName))));
+    const QList<MushafAyahRegionRef> listed = onPage.wait();
     ASSERT_EQ(keys(listed), QStringList({"2:1", "2:2", "2:3"}));
     EXPECT_EQ(ayah.wait(), listed.first()) << "the same object from the one parse";
     EXPECT_EQ(awaitTask(repository.getAyah(2, 1)), listed.first()) << "the load stays for the run";
@@ -93,7 +93,7 @@ TEST_F(LibyanMushafGeometryRepositoryTest, QueriesWaitingForTheFirstLoadShareIt)
 
 // Every way the file can fail leaves the run without regions, says so once,
 // and never reaches a caller as an error.
-TEST(LibyanMushafGeometryRepositoryFailures, AFileThatCannotBeUsedAnswersEmpty) {
+TEST(MushafGeometryRepositoryFailures, AFileThatCannotBeUsedAnswersEmpty) {
     struct Case {
         const char* what;
         std::optional<QByteArray> installed;  // none: not shipped
@@ -118,9 +118,9 @@ TEST(LibyanMushafGeometryRepositoryFailures, AFileThatCannotBeUsedAnswersEmpty) 
             TempDir folder;
             if (c.installed) regions_fixture::install(folder, *c.installed);
             if (!c.rawBytes.isEmpty())
-                folder.write(QString::fromLatin1(LibyanMushafGeometryRepository::kAssetName), c.rawBytes);
+                folder.write(QString::fromLatin1(MushafGeometryRepository::kAssetName), c.rawBytes);
             AssetBundle bundle(folder.path());
-            LibyanMushafGeometryRepository repository(&bundle);
+            MushafGeometryRepository repository(&bundle);
             DebugCapture debug;
 
             EXPECT_TRUE(awaitTask(repository.listAyahsOnPage(3)).isEmpty()) << c.what;
@@ -142,7 +142,7 @@ TEST(LibyanMushafGeometryRepositoryFailures, AFileThatCannotBeUsedAnswersEmpty) 
     }
 }
 
-TEST(LibyanMushafGeometryRepositoryFailures, ASurahWithoutGeometryHasNoRangeOrExtent) {
+TEST(MushafGeometryRepositoryFailures, ASurahWithoutGeometryHasNoRangeOrExtent) {
     TempDir folder;
     regions_fixture::install(folder, R"({"meta": {"verified": true}, "ayahs": [
         {"surah": 1, "ayah": 1, "page": 1, "regions": []},
@@ -150,10 +150,10 @@ TEST(LibyanMushafGeometryRepositoryFailures, ASurahWithoutGeometryHasNoRangeOrEx
         {"surah": 2, "ayah": 1, "page": 2, "regions": [{"page": 2, "segments": [
             {"kind": "hit", "polygon": [[0.1, 0.2], [0.9, 0.2], [0.9, 0.3]]}]}]}]})");
     AssetBundle bundle(folder.path());
-    LibyanMushafGeometryRepository repository(&bundle);
+    MushafGeometryRepository repository(&bundle);
     EXPECT_EQ(awaitTask(repository.listAyahsInSurah(1)).size(), 2);
     EXPECT_EQ(awaitTask(repository.pageRangeForSurah(1)), std::nullopt);
-    EXPECT_EQ(awaitTask(repository.pageRangeForSurah(2)), (LibyanPageRange{2, 2}));
+    EXPECT_EQ(awaitTask(repository.pageRangeForSurah(2)), (MushafPageRange{2, 2}));
     EXPECT_EQ(awaitTask(repository.surahInkExtentOnPage(2, 2)), std::nullopt) << "tap areas carry no ink";
     EXPECT_EQ(awaitTask(repository.getPageMetrics(2)), std::nullopt) << "no page metrics in the file";
 }

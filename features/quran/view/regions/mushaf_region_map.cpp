@@ -1,4 +1,4 @@
-#include "features/quran/view/regions/libyan_mushaf_map.h"
+#include "features/quran/view/regions/mushaf_region_map.h"
 
 #include "core/content/content_loader.h"
 #include "platform/compress/compression.h"
@@ -81,7 +81,7 @@ void checkCanonicalAyah(const QJsonValue& v) {
 
 }  // namespace
 
-QRectF LibyanRegionSegment::bounds() const {
+QRectF MushafRegionSegment::bounds() const {
     if (polygon.isEmpty()) return {};
     double left = polygon.first().x(), right = left, top = polygon.first().y(), bottom = top;
     for (const QPointF& p : polygon) {
@@ -132,7 +132,7 @@ bool crossingInside(const QList<QPointF>& polygon, QPointF p) {
 
 }  // namespace
 
-bool LibyanRegionSegment::contains(QPointF point, double tolerance) const {
+bool MushafRegionSegment::contains(QPointF point, double tolerance) const {
     const QRectF box = bounds();
     if (tolerance > 0 && !halfOpenContains(box.adjusted(-tolerance, -tolerance, tolerance, tolerance), point))
         return false;
@@ -143,35 +143,35 @@ bool LibyanRegionSegment::contains(QPointF point, double tolerance) const {
     return isNearPolygonEdge(polygon, point, tolerance) || halfOpenContains(box, point);
 }
 
-LibyanRegionSegment LibyanRegionSegment::fromJson(const QJsonObject& o) {
-    LibyanRegionSegment segment;
+MushafRegionSegment MushafRegionSegment::fromJson(const QJsonObject& o) {
+    MushafRegionSegment segment;
     for (const QJsonValue& point : optionalArray(o, "segment", "polygon")) segment.polygon.append(pointFromJson(point));
     segment.kind = optionalText(o, "segment", "kind");
     return segment;
 }
 
-LibyanPageRegion LibyanPageRegion::fromJson(const QJsonObject& o) {
-    LibyanPageRegion region;
+MushafPageRegion MushafPageRegion::fromJson(const QJsonObject& o) {
+    MushafPageRegion region;
     region.page = requiredInt(o, "region", "page");
     for (const QJsonValue& item : optionalArray(o, "region", "segments"))
-        region.segments.append(LibyanRegionSegment::fromJson(objectItem(item, "\"segments\"")));
+        region.segments.append(MushafRegionSegment::fromJson(objectItem(item, "\"segments\"")));
     return region;
 }
 
-LibyanPageMetrics LibyanPageMetrics::fromJson(const QJsonObject& o) {
+MushafPageMetrics MushafPageMetrics::fromJson(const QJsonObject& o) {
     return {requiredInt(o, "page metrics", "page"), requiredInt(o, "page metrics", "width"),
             requiredInt(o, "page metrics", "height")};
 }
 
-QString LibyanAyahRegion::keyOf(int surah, int ayah) {
+QString MushafAyahRegion::keyOf(int surah, int ayah) {
     return QString::number(surah) + QLatin1Char(':') + QString::number(ayah);
 }
 
-QString LibyanAyahRegion::key() const { return keyOf(surah, ayah); }
+QString MushafAyahRegion::key() const { return keyOf(surah, ayah); }
 
-int LibyanAyahRegion::startPage() const {
+int MushafAyahRegion::startPage() const {
     int start = page;
-    for (const LibyanPageRegion& region : regions) {
+    for (const MushafPageRegion& region : regions) {
         if (region.page >= start) continue;
         const bool wide = std::any_of(region.segments.cbegin(), region.segments.cend(), [](const auto& s) {
             return !s.isMarker() && !s.polygon.isEmpty() && s.bounds().width() >= 0.03;
@@ -181,8 +181,8 @@ int LibyanAyahRegion::startPage() const {
     return start;
 }
 
-LibyanAyahRegion LibyanAyahRegion::fromJson(const QJsonObject& o) {
-    LibyanAyahRegion region;
+MushafAyahRegion MushafAyahRegion::fromJson(const QJsonObject& o) {
+    MushafAyahRegion region;
     region.surah = requiredInt(o, "ayah", "surah");
     region.ayah = requiredInt(o, "ayah", "ayah");
     region.page = requiredInt(o, "ayah", "page");
@@ -192,22 +192,22 @@ LibyanAyahRegion LibyanAyahRegion::fromJson(const QJsonObject& o) {
     optionalText(o, "ayah", "reconciliation_source");
     checkOptionalBool(o, "ayah", "shared_print_region");
     for (const QJsonValue& item : optionalArray(o, "ayah", "regions"))
-        region.regions.append(LibyanPageRegion::fromJson(objectItem(item, "\"regions\"")));
+        region.regions.append(MushafPageRegion::fromJson(objectItem(item, "\"regions\"")));
     return region;
 }
 
-LibyanAyahRegionRef LibyanMushafMap::find(int surah, int ayah) const {
-    const auto it = indexOfKey.constFind(LibyanAyahRegion::keyOf(surah, ayah));
+MushafAyahRegionRef MushafRegionMap::find(int surah, int ayah) const {
+    const auto it = indexOfKey.constFind(MushafAyahRegion::keyOf(surah, ayah));
     return it == indexOfKey.cend() ? nullptr : ayahs[*it];
 }
 
-const std::shared_ptr<const LibyanMushafMap>& LibyanMushafMap::empty() {
-    static const std::shared_ptr<const LibyanMushafMap> none = std::make_shared<const LibyanMushafMap>();
+const std::shared_ptr<const MushafRegionMap>& MushafRegionMap::empty() {
+    static const std::shared_ptr<const MushafRegionMap> none = std::make_shared<const MushafRegionMap>();
     return none;
 }
 
-LibyanMushafMap LibyanMushafMap::fromJson(const QJsonObject& o) {
-    LibyanMushafMap map;
+MushafRegionMap MushafRegionMap::fromJson(const QJsonObject& o) {
+    MushafRegionMap map;
     const QJsonValue metaValue = o.value(QLatin1String("meta"));
     QJsonObject meta;
     if (!absent(metaValue)) {
@@ -218,11 +218,11 @@ LibyanMushafMap LibyanMushafMap::fromJson(const QJsonObject& o) {
     map.verified = meta.value(QLatin1String("verified")).toBool(false);
     checkOptionalInt(meta, "meta", "ayah_count");
     for (const QJsonValue& item : optionalArray(meta, "meta", "page_metrics")) {
-        const LibyanPageMetrics metrics = LibyanPageMetrics::fromJson(objectItem(item, "\"page_metrics\""));
+        const MushafPageMetrics metrics = MushafPageMetrics::fromJson(objectItem(item, "\"page_metrics\""));
         map.pageMetrics.insert(metrics.page, metrics);
     }
     for (const QJsonValue& item : optionalArray(o, "file", "ayahs")) {
-        auto region = std::make_shared<const LibyanAyahRegion>(LibyanAyahRegion::fromJson(objectItem(item, "\"ayahs\"")));
+        auto region = std::make_shared<const MushafAyahRegion>(MushafAyahRegion::fromJson(objectItem(item, "\"ayahs\"")));
         const QString key = region->key();
         const auto it = map.indexOfKey.constFind(key);
         if (it != map.indexOfKey.cend()) {
@@ -235,12 +235,12 @@ LibyanMushafMap LibyanMushafMap::fromJson(const QJsonObject& o) {
     return map;
 }
 
-LibyanMushafMapRef parseLibyanMushafMap(const QByteArray& gzippedJson) {
+MushafRegionMapRef parseMushafRegionMap(const QByteArray& gzippedJson) {
     const QString text = content::decodeUtf8Strict(Compression::gunzip(gzippedJson), QStringLiteral("ayah regions"));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         throw ContentFormatError(QStringLiteral("ayah regions: bad JSON: ") + error.errorString());
     if (!document.isObject()) throw ContentFormatError(QStringLiteral("ayah regions: the top level is not an object"));
-    return std::make_shared<const LibyanMushafMap>(LibyanMushafMap::fromJson(document.object()));
+    return std::make_shared<const MushafRegionMap>(MushafRegionMap::fromJson(document.object()));
 }

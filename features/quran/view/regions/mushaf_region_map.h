@@ -18,7 +18,7 @@
 // top left, y downwards.
 
 // One polygon of an ayah on one page.
-struct LibyanRegionSegment {
+struct MushafRegionSegment {
     QList<QPointF> polygon;
     std::optional<QString> kind;
 
@@ -34,36 +34,36 @@ struct LibyanRegionSegment {
     // one of its edges (fractions of the page).
     bool contains(QPointF point, double tolerance) const;
 
-    static LibyanRegionSegment fromJson(const QJsonObject& object);
+    static MushafRegionSegment fromJson(const QJsonObject& object);
 };
 
 // The segments of one ayah on one page, in file order.
-struct LibyanPageRegion {
+struct MushafPageRegion {
     int page = 0;
-    QList<LibyanRegionSegment> segments;
+    QList<MushafRegionSegment> segments;
 
-    static LibyanPageRegion fromJson(const QJsonObject& object);
+    static MushafPageRegion fromJson(const QJsonObject& object);
 };
 
 // A page's proportions: the page view takes width / height as the aspect
 // ratio of the page image.
-struct LibyanPageMetrics {
+struct MushafPageMetrics {
     int page = 0;
     int width = 0;
     int height = 0;
 
-    static LibyanPageMetrics fromJson(const QJsonObject& object);
+    static MushafPageMetrics fromJson(const QJsonObject& object);
 };
 
 // One ayah of the print in its own (Qalun) numbering. The load creates each
 // once and every query hands out that same object, so callers compare them
 // by identity or by surah and ayah.
-class LibyanAyahRegion {
+class MushafAyahRegion {
 public:
     int surah = 0;
     int ayah = 0;
     int page = 0;  // the page the file assigns to the ayah
-    QList<LibyanPageRegion> regions;  // one per page touched, file order
+    QList<MushafPageRegion> regions;  // one per page touched, file order
 
     // "surah:ayah".
     QString key() const;
@@ -74,33 +74,33 @@ public:
     // at the foot of the previous page does not move the start back.
     int startPage() const;
 
-    static LibyanAyahRegion fromJson(const QJsonObject& object);
+    static MushafAyahRegion fromJson(const QJsonObject& object);
 };
 
-using LibyanAyahRegionRef = std::shared_ptr<const LibyanAyahRegion>;
+using MushafAyahRegionRef = std::shared_ptr<const MushafAyahRegion>;
 
 // The parsed file, immutable once built.
-struct LibyanMushafMap {
+struct MushafRegionMap {
     bool verified = false;
-    QHash<int, LibyanPageMetrics> pageMetrics;
+    QHash<int, MushafPageMetrics> pageMetrics;
     // In the order of the file's "ayahs"; a repeated key keeps its first
     // place and takes the later value.
-    QList<LibyanAyahRegionRef> ayahs;
+    QList<MushafAyahRegionRef> ayahs;
     QHash<QString, qsizetype> indexOfKey;
 
-    LibyanAyahRegionRef find(int surah, int ayah) const;
+    MushafAyahRegionRef find(int surah, int ayah) const;
 
     // Not verified, no metrics, no ayahs.
-    static const std::shared_ptr<const LibyanMushafMap>& empty();
+    static const std::shared_ptr<const MushafRegionMap>& empty();
     // Throws ContentFormatError on a missing required key or a value of
     // the wrong type anywhere in the tree.
-    static LibyanMushafMap fromJson(const QJsonObject& object);
+    static MushafRegionMap fromJson(const QJsonObject& object);
 };
 
-using LibyanMushafMapRef = std::shared_ptr<const LibyanMushafMap>;
+using MushafRegionMapRef = std::shared_ptr<const MushafRegionMap>;
 
 // Gunzip, strict UTF-8, JSON with an object at the top, then the map.
 // Throws on any failure (the decoder's error for a damaged stream,
 // ContentFormatError for the rest). Touches nothing but its argument, so it
 // may run on a worker thread.
-LibyanMushafMapRef parseLibyanMushafMap(const QByteArray& gzippedJson);
+MushafRegionMapRef parseMushafRegionMap(const QByteArray& gzippedJson);

@@ -1,4 +1,4 @@
-#include "features/quran/view/regions/libyan_mushaf_map.h"
+#include "features/quran/view/regions/mushaf_region_map.h"
 
 #include "core/content/content_loader.h"
 #include "features/quran/view/regions/test_support/regions_fixture.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-LibyanMushafMapRef parseText(const QByteArray& json) { return parseLibyanMushafMap(Compression::gzip(json)); }
+MushafRegionMapRef parseText(const QByteArray& json) { return parseMushafRegionMap(Compression::gzip(json)); }
 
 // One ayah whose regions are `regions` (JSON list text).
 QByteArray oneAyah(const QByteArray& regions, const QByteArray& extra = {}) {
@@ -16,13 +16,13 @@ QByteArray oneAyah(const QByteArray& regions, const QByteArray& extra = {}) {
            R"(, "regions": )" + regions + "}]}";
 }
 
-TEST(LibyanMushafMapTest, ReadsTheFixtureFile) {
-    const LibyanMushafMapRef map = parseLibyanMushafMap(Compression::gzip(regions_fixture::json()));
+TEST(MushafRegionMapTest, ReadsTheFixtureFile) {
+    const MushafRegionMapRef map = parseMushafRegionMap(Compression::gzip(regions_fixture::json()));
     EXPECT_TRUE(map->verified);
     ASSERT_EQ(map->ayahs.size(), 3);
     EXPECT_EQ(map->ayahs[1]->key(), QStringLiteral("2:2"));
     EXPECT_EQ(map->pageMetrics.value(4).height, 1600);
-    const LibyanAyahRegionRef second = map->find(2, 2);
+    const MushafAyahRegionRef second = map->find(2, 2);
     ASSERT_TRUE(second);
     ASSERT_EQ(second->regions.size(), 2);
     EXPECT_EQ(second->regions[1].page, 4);
@@ -33,26 +33,26 @@ TEST(LibyanMushafMapTest, ReadsTheFixtureFile) {
     EXPECT_EQ(map->find(2, 3)->startPage(), 4);
 }
 
-TEST(LibyanMushafMapTest, ReadsLenientFormsOfValidValues) {
+TEST(MushafRegionMapTest, ReadsLenientFormsOfValidValues) {
     // Integer corners are reals, items past the pair are ignored, null means
     // absent, and an object without "meta" is an unverified file.
-    const LibyanMushafMapRef map = parseText(oneAyah(
+    const MushafRegionMapRef map = parseText(oneAyah(
         R"([{"page": 5, "segments": [{"kind": null, "polygon": [[0, 1, "label"], [1, 0.5]]}]}])",
         R"(, "printed_ayah": null, "canonical_ayahs": null)"));
-    const LibyanRegionSegment& segment = map->ayahs[0]->regions[0].segments[0];
+    const MushafRegionSegment& segment = map->ayahs[0]->regions[0].segments[0];
     EXPECT_FALSE(segment.kind.has_value());
     ASSERT_EQ(segment.polygon.size(), 2);
     EXPECT_EQ(segment.polygon[0], QPointF(0.0, 1.0));
     EXPECT_EQ(segment.polygon[1], QPointF(1.0, 0.5));
 
-    const LibyanMushafMapRef unmarked = parseText(R"({"ayahs": [{"surah": 1, "ayah": 1, "page": 1}]})");
+    const MushafRegionMapRef unmarked = parseText(R"({"ayahs": [{"surah": 1, "ayah": 1, "page": 1}]})");
     EXPECT_FALSE(unmarked->verified);
     EXPECT_EQ(unmarked->ayahs.size(), 1);
     EXPECT_TRUE(unmarked->pageMetrics.isEmpty());
 }
 
-TEST(LibyanMushafMapTest, ARepeatedAyahKeepsItsPlaceAndTakesTheLaterValue) {
-    const LibyanMushafMapRef map = parseText(R"({"ayahs": [
+TEST(MushafRegionMapTest, ARepeatedAyahKeepsItsPlaceAndTakesTheLaterValue) {
+    const MushafRegionMapRef map = parseText(R"({"ayahs": [
         {"surah": 1, "ayah": 1, "page": 1},
         {"surah": 1, "ayah": 2, "page": 1},
         {"surah": 1, "ayah": 1, "page": 9}]})");
@@ -62,7 +62,7 @@ TEST(LibyanMushafMapTest, ARepeatedAyahKeepsItsPlaceAndTakesTheLaterValue) {
     EXPECT_EQ(map->find(1, 1), map->ayahs[0]);
 }
 
-TEST(LibyanMushafMapTest, AnyWrongTypeFailsTheWholeFile) {
+TEST(MushafRegionMapTest, AnyWrongTypeFailsTheWholeFile) {
     struct Case {
         const char* what;
         QByteArray json;
@@ -93,12 +93,12 @@ TEST(LibyanMushafMapTest, AnyWrongTypeFailsTheWholeFile) {
     };
     for (const Case& c : cases) EXPECT_ANY_THROW(parseText(c.json)) << c.what;
 
-    EXPECT_ANY_THROW(parseLibyanMushafMap(QByteArray("{\"ayahs\": []}"))) << "not gzipped";
-    EXPECT_THROW(parseLibyanMushafMap(Compression::gzip(QByteArray("{\"meta\": \"\xff\"}"))), ContentFormatError)
+    EXPECT_ANY_THROW(parseMushafRegionMap(QByteArray("{\"ayahs\": []}"))) << "not gzipped";
+    EXPECT_THROW(parseMushafRegionMap(Compression::gzip(QByteArray("{\"meta\": \"\xff\"}"))), ContentFormatError)
         << "not UTF-8";
 }
 
-TEST(LibyanMushafMapTest, StartPageMovesBackOnlyForWideEnoughEarlierInk) {
+TEST(MushafRegionMapTest, StartPageMovesBackOnlyForWideEnoughEarlierInk) {
     // Ayah 2:7 belongs to page 5.
     const QByteArray marker = R"({"kind": "marker", "polygon": [[0.1, 0.9], [0.2, 0.9], [0.2, 0.95]]})";
     const QByteArray sliver = R"({"polygon": [[0.80, 0.9], [0.82, 0.9], [0.82, 0.95]]})";
@@ -123,7 +123,7 @@ TEST(LibyanMushafMapTest, StartPageMovesBackOnlyForWideEnoughEarlierInk) {
         {"a later page", R"([{"page": 6, "segments": [)" + wide + "]}]", 5},
     };
     for (const Case& c : cases) {
-        const LibyanMushafMapRef map = parseText(oneAyah(c.regions));
+        const MushafRegionMapRef map = parseText(oneAyah(c.regions));
         EXPECT_EQ(map->ayahs[0]->startPage(), c.startPage) << c.what;
     }
 }

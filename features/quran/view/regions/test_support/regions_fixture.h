@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/view/regions/libyan_mushaf_geometry_repository.h"
+#include "features/quran/view/regions/mushaf_geometry_repository.h"
 #include "platform/compress/compression.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
@@ -20,7 +20,7 @@ inline QByteArray json() { return fixtures::readSource(QStringLiteral("features/
 // The file as installed: the JSON (or `text`) gzipped at the asset's name
 // under `dir`, which then stands for the bundle's folder.
 inline void install(const TempDir& dir, const QByteArray& text = json()) {
-    dir.write(QString::fromLatin1(LibyanMushafGeometryRepository::kAssetName), Compression::gzip(text));
+    dir.write(QString::fromLatin1(MushafGeometryRepository::kAssetName), Compression::gzip(text));
 }
 
 }  // namespace regions_fixture
