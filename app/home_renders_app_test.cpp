@@ -1,6 +1,6 @@
 #include "app/test_support/assembled_app.h"
 
-#include "features/calendar/moon/moon_phase_photo_disk.h"
+#include "core/calendar/moon/moon_phase_photo_disk.h"
 #include "features/home/card/home_card.h"
 #include "features/home/dates/hijri_calendar_card.h"
 #include "features/shell/desktop_sidebar.h"

@@ -5,7 +5,7 @@
 #include "features/prayer_times/adjustments/prayer_times_settings_screens.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
-#include "features/settings/blocks/settings_row.h"
+#include "core/widgets/settings/settings_row.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 
 #include <gtest/gtest.h>

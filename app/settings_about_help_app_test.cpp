@@ -11,8 +11,8 @@
 #include "core/widgets/sliver_scroll_page.h"
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/about/support_page.h"
-#include "features/settings/blocks/settings_row.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_row.h"
+#include "core/widgets/settings/settings_text.h"
 #include "features/settings/help/app_help_screen.h"
 #include "testing/kept_renders.h"
 

@@ -8,9 +8,9 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/settings/blocks/settings_page.h"
-#include "features/settings/blocks/settings_row.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_page.h"
+#include "core/widgets/settings/settings_row.h"
+#include "core/widgets/settings/settings_text.h"
 #include "testing/fake_clock.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/screen_headers.h"
 #include "core/widgets/thin_scroll_bars.h"
-#include "features/settings/blocks/settings_page.h"
+#include "core/widgets/settings/settings_page.h"
 #include "platform/base/clock.h"
 
 #include <QEvent>

@@ -15,7 +15,7 @@
 #include "features/prayer_times/location_access.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/qibla/qibla_text.h"
-#include "features/settings/blocks/settings_page.h"
+#include "core/widgets/settings/settings_page.h"
 #include "platform/prefs/preferences.h"
 
 #include <QDesktopServices>

@@ -17,7 +17,7 @@
 #include "features/qibla/compass_dial.h"
 #include "features/qibla/qibla_map_panel.h"
 #include "features/qibla/qibla_text.h"
-#include "features/settings/blocks/settings_page.h"
+#include "core/widgets/settings/settings_page.h"
 
 #include <QDesktopServices>
 #include <QEvent>

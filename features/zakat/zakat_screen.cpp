@@ -11,7 +11,7 @@
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/gradient_sliver_app_bar.h"
 #include "core/widgets/sliver_scroll_page.h"
-#include "features/settings/blocks/settings_page.h"
+#include "core/widgets/settings/settings_page.h"
 #include "features/zakat/zakat_controller.h"
 
 #include <QEvent>

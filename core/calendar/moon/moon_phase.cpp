@@ -1,4 +1,4 @@
-#include "features/calendar/moon/moon_phase.h"
+#include "core/calendar/moon/moon_phase.h"
 
 #include <QTimeZone>
 

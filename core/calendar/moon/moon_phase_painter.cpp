@@ -1,7 +1,7 @@
-#include "features/calendar/moon/moon_phase_painter.h"
+#include "core/calendar/moon/moon_phase_painter.h"
 
 #include "core/widgets/blur.h"
-#include "features/calendar/moon/moon_phase.h"
+#include "core/calendar/moon/moon_phase.h"
 
 #include <QHash>
 #include <QImage>

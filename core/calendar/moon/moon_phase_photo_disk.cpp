@@ -1,6 +1,6 @@
-#include "features/calendar/moon/moon_phase_photo_disk.h"
+#include "core/calendar/moon/moon_phase_photo_disk.h"
 
-#include "features/calendar/moon/moon_phase_painter.h"
+#include "core/calendar/moon/moon_phase_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
-#include "features/settings/blocks/settings_group.h"
+#include "core/widgets/settings/settings_group.h"
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,10 +1,10 @@
-#include "features/settings/blocks/settings_inline_stepper.h"
+#include "core/widgets/settings/settings_inline_stepper.h"
 
 #include "core/l10n/numerals.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

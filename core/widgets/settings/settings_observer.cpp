@@ -1,4 +1,4 @@
-#include "features/settings/blocks/settings_observer.h"
+#include "core/widgets/settings/settings_observer.h"
 
 #include <QApplication>
 #include <QTimer>

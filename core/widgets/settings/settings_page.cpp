@@ -1,11 +1,11 @@
-#include "features/settings/blocks/settings_page.h"
+#include "core/widgets/settings/settings_page.h"
 
 #include "core/layout/adaptive_lane.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/gradient_sliver_app_bar.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/sliver_scroll_page.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
-#include "features/settings/blocks/settings_row.h"
+#include "core/widgets/settings/settings_row.h"
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_switch.h"
 #include "core/widgets/fa_icon.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

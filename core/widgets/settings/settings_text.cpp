@@ -1,4 +1,4 @@
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/text_lines.h"

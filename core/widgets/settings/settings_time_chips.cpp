@@ -1,10 +1,10 @@
-#include "features/settings/blocks/settings_time_chips.h"
+#include "core/widgets/settings/settings_time_chips.h"
 
 #include "core/l10n/numerals.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -10,10 +10,10 @@
 
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/test_support/home_render.h"
-#include "features/settings/blocks/settings_inline_stepper.h"
-#include "features/settings/blocks/settings_observer.h"
-#include "features/settings/blocks/settings_row.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_inline_stepper.h"
+#include "core/widgets/settings/settings_observer.h"
+#include "core/widgets/settings/settings_row.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QApplication>
 #include <QKeyEvent>

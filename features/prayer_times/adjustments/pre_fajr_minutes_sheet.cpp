@@ -10,8 +10,8 @@
 #include <QAbstractScrollArea>
 
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/settings/blocks/settings_group.h"
-#include "features/settings/blocks/settings_row.h"
+#include "core/widgets/settings/settings_group.h"
+#include "core/widgets/settings/settings_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/tap_target.h"
-#include "features/settings/blocks/settings_group.h"
+#include "core/widgets/settings/settings_group.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -12,7 +12,7 @@
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/startup/detached_task.h"
-#include "features/settings/blocks/settings_page.h"
+#include "core/widgets/settings/settings_page.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

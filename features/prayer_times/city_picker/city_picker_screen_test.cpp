@@ -7,8 +7,8 @@
 #include "core/widgets/route_navigator.h"
 #include "features/home/test_support/home_render.h"
 #include "core/l10n/numerals.h"
-#include "features/settings/blocks/settings_page.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_page.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/about/content_sources.h"
 #include "features/settings/about/support_page.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 #include "features/settings/help/app_help_screen.h"
 #include "features/settings/test_support/settings_render.h"
 #include "platform/assets/asset_bundle.h"

@@ -5,7 +5,7 @@
 #include "core/widgets/fa_icon.h"
 #include "core/startup/detached_task.h"
 #include "features/settings/about/support_page.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 #include "platform/assets/asset_bundle.h"
 
 #include <QDebug>

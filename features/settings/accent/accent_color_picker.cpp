@@ -6,7 +6,7 @@
 #include "core/widgets/adaptive_button.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QAbstractScrollArea>
 #include <QConicalGradient>

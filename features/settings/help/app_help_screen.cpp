@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "features/settings/about/support_page.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

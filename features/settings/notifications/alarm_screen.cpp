@@ -2,9 +2,9 @@
 
 #include "core/notifications/alarm_service.h"
 #include "core/startup/detached_task.h"
-#include "features/settings/blocks/settings_group.h"
-#include "features/settings/blocks/settings_page.h"
-#include "features/settings/blocks/settings_row.h"
+#include "core/widgets/settings/settings_group.h"
+#include "core/widgets/settings/settings_page.h"
+#include "core/widgets/settings/settings_row.h"
 #include "features/settings/notifications/notification_panel.h"
 
 #include <QLayout>

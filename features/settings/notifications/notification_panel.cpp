@@ -3,10 +3,10 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/settings/blocks/settings_group.h"
-#include "features/settings/blocks/settings_page.h"
-#include "features/settings/blocks/settings_row.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_group.h"
+#include "core/widgets/settings/settings_page.h"
+#include "core/widgets/settings/settings_row.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>

@@ -10,9 +10,9 @@
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/study_marks/new_badge.h"
-#include "features/settings/blocks/settings_group.h"
-#include "features/settings/blocks/settings_observer.h"
-#include "features/settings/blocks/settings_row.h"
+#include "core/widgets/settings/settings_group.h"
+#include "core/widgets/settings/settings_observer.h"
+#include "core/widgets/settings/settings_row.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/prayer_sound_picker.h"
 

@@ -8,9 +8,9 @@
 #include "core/services/settings_controller.h"
 #include "core/widgets/adaptive_dialogs.h"
 #include "core/startup/detached_task.h"
-#include "features/settings/blocks/settings_group.h"
-#include "features/settings/blocks/settings_observer.h"
-#include "features/settings/blocks/settings_row.h"
+#include "core/widgets/settings/settings_group.h"
+#include "core/widgets/settings/settings_observer.h"
+#include "core/widgets/settings/settings_row.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 

@@ -13,11 +13,11 @@
 #include "features/home/layout/home_feed_layout_panel.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/settings/accent/accent_color_picker.h"
-#include "features/settings/blocks/settings_group.h"
-#include "features/settings/blocks/settings_observer.h"
-#include "features/settings/blocks/settings_page.h"
-#include "features/settings/blocks/settings_row.h"
-#include "features/settings/blocks/settings_text.h"
+#include "core/widgets/settings/settings_group.h"
+#include "core/widgets/settings/settings_observer.h"
+#include "core/widgets/settings/settings_page.h"
+#include "core/widgets/settings/settings_row.h"
+#include "core/widgets/settings/settings_text.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QScrollArea>
