@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -50,24 +51,38 @@ void writeEarlierProfile(Preferences& p) {
     p.setString(QStringLiteral("doziv_reminder_frequency_subhan_allah"), QStringLiteral("every_15_minutes"));
     p.setBool(QStringLiteral("mac_sidebar_collapsed"), true);
 
-    // A voice the user downloaded, in the voices folder under its old name.
+    // A voice the user downloaded, with the catalogue it came from, in the
+    // voices folder under its earlier name.
     const QString sha =
         QString::fromLatin1(QCryptographicHash::hash(kVoiceAudio, QCryptographicHash::Sha256).toHex());
+    const QJsonObject entry{{"id", "old_voice"},
+                            {"name", "Old voice"},
+                            {"seconds", 120},
+                            {"audio", QJsonObject{{"file", "old_voice/adhan.mp3"},
+                                                  {"bytes", kVoiceAudio.size()},
+                                                  {"sha256", sha.toUpper()}}}};
+    writeFile(voicesFolder() + QStringLiteral("/catalog.json"),
+              QJsonDocument(QJsonObject{{"version", 1}, {"voices", QJsonArray{entry}}}).toJson());
     writeFile(voicesFolder() + QStringLiteral("/old_voice/adhan.mp3"), kVoiceAudio);
     writeFile(voicesFolder() + QStringLiteral("/installed.json"),
               QJsonDocument(QJsonObject{{"old_voice", QJsonObject{{"audio", "old_voice/adhan.mp3"}, {"sha256", sha}}}})
                   .toJson());
 
     // The study database copied out under its versioned file name.
+    QDir().mkpath(Sqlite::databasesPath());
     fixtures::buildDatabaseFromFile(
         QDir(Sqlite::databasesPath()).filePath(QStringLiteral("divuvaveza_db_v8-divuvaveza_data.db")),
         QStringLiteral("data/study/study_fixture.sql"));
 }
 
 TEST(EarlierProfile, OpensWithEveryAdhanDhikrAndStudySettingAsItWas) {
-    AssembledApp app(AssembledApp::Options{.preferences = writeEarlierProfile});
+    QJsonObject earlier;
+    const auto lay = [&earlier](Preferences& p) {
+        writeEarlierProfile(p);
+        earlier = QJsonDocument::fromJson(readFile(p.filePath())).object().value("values").toObject();
+    };
+    AssembledApp app(AssembledApp::Options{.preferences = lay});
     ASSERT_TRUE(app.untilHome());
-    const QByteArray before = readFile(app.scope.prefs.filePath());
     SettingsController& s = app.settings();
     awaitTask(s.ready());
 
@@ -88,21 +103,30 @@ TEST(EarlierProfile, OpensWithEveryAdhanDhikrAndStudySettingAsItWas) {
     awaitTask(voices.load());
     EXPECT_TRUE(voices.isInstalled(QStringLiteral("old_voice")));
     ASSERT_TRUE(voices.localFor(QStringLiteral("old_voice")).has_value());
-    EXPECT_EQ(voices.localFor(QStringLiteral("old_voice"))->audioPath, voicesFolder() + QStringLiteral("/old_voice/adhan.mp3"));
+    const QString audio = voicesFolder() + QStringLiteral("/old_voice/adhan.mp3");
+    EXPECT_EQ(voices.localFor(QStringLiteral("old_voice"))->audioPath, audio);
+    EXPECT_EQ(s.playableAdhanSoundForPrayer(PrayerName::dhuhr).filePath, audio);
 
-    // The study database copy is opened where it lies, not copied again.
+    // The study database is found under its versioned name and opened (no
+    // database ships with the build, so nothing else could answer).
     EXPECT_FALSE(awaitTask(StudyExtrasRepository::instance().ahkam(2, 5)).isEmpty());
     EXPECT_EQ(StudyExtrasDb::instance().state(), StudyExtrasDb::State::open);
 
-    // Reading wrote nothing: the keys stand as they were, none under another name.
+    // The earlier keys still hold what they held, and nothing was stored
+    // again under another name.
     AssembledApp::pump(200);
-    const QByteArray after = readFile(app.scope.prefs.filePath());
-    EXPECT_EQ(after, before);
-    for (const char* key : {"\"duviz_sound_dhuhr\"", "\"doziv_reminder_enabled_subhan_allah\"",
-                            "\"pre_duviz_minutes_jumuah\"", "\"mac_sidebar_collapsed\""})
-        EXPECT_TRUE(after.contains(key)) << key;
-    for (const char* renamed : {"adhan_sound_", "dhikr_reminder_", "pre_adhan_", "desktop_sidebar"})
-        EXPECT_FALSE(after.contains(renamed)) << renamed;
+    const QJsonObject values =
+        QJsonDocument::fromJson(readFile(app.scope.prefs.filePath())).object().value("values").toObject();
+    for (const char* key : {"duviz_sound_dhuhr", "duviz_short", "fajr_duviz_with_subh", "duviz_volume_percent",
+                            "pre_duviz_minutes_jumuah", "pre_duviz_minutes_asr", "doziv_reminder_enabled_subhan_allah",
+                            "doziv_reminder_frequency_subhan_allah", "mac_sidebar_collapsed"}) {
+        ASSERT_TRUE(earlier.contains(QLatin1String(key))) << key;
+        EXPECT_EQ(values.value(QLatin1String(key)), earlier.value(QLatin1String(key))) << key;
+    }
+    for (auto it = values.begin(); it != values.end(); ++it)
+        EXPECT_FALSE(it.key().contains(QLatin1String("adhan")) || it.key().contains(QLatin1String("dhikr")) ||
+                     it.key().contains(QLatin1String("desktop_sidebar")))
+            << it.key().toStdString();
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kStack = QStringLiteral("#0 Reader::open (package:app/reader.cpp:10:2)\n#1 main (package:app/main.cpp:3:1)");
+const QString kStack = QStringLiteral("#0 Reader::open (package:sabelune/reader.cpp:10:2)\n#1 main (package:app/main.cpp:3:1)");
 
 struct Fixture {
     TempDir dir;

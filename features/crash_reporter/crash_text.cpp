@@ -147,7 +147,7 @@ QString crashMessage(const CrashError& error) {
 }
 
 QStringList defaultOwnCrashPackages() {
-    return {QStringLiteral("app"),          QStringLiteral("whats_new"),   QStringLiteral("app_support"),
+    return {QStringLiteral("sabelune"),     QStringLiteral("whats_new"),   QStringLiteral("app_support"),
             QStringLiteral("account_sync"), QStringLiteral("quran_audio"), QStringLiteral("khatma_plan"),
             QStringLiteral("mushaf_pack"),  QStringLiteral("mushaf_share"), QStringLiteral("quran_search"),
             QStringLiteral("tasmee_asr")};

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString frames(int count, const QString& body = QStringLiteral("work (package:app/f.cpp:10:2)")) {
+QString frames(int count, const QString& body = QStringLiteral("work (package:sabelune/f.cpp:10:2)")) {
     QStringList lines;
     for (int i = 0; i < count; ++i) lines << QStringLiteral("#%1      ").arg(i) + body;
     return lines.join(QLatin1Char('\n'));
@@ -121,9 +121,9 @@ TEST(CrashTextTest, TrimKeepsFrameLinesWithinTheLimits) {
 }
 
 TEST(CrashTextTest, FingerprintPrefersOwnFramesAndIgnoresPositions) {
-    const QString ours = QStringLiteral("#0 qt_thing (package:Qt6Core/libQt6Core.so.6)\n#1 Reader::open (package:app/reader.cpp:10:4)");
-    const QString moved = QStringLiteral("#0 other_qt (package:Qt6Core/libQt6Core.so.6)\n#5   Reader::open (package:app/reader.cpp:99:1)");
-    EXPECT_EQ(ownFrames(ours), QStringList{QStringLiteral("Reader::open (package:app/reader.cpp)")});
+    const QString ours = QStringLiteral("#0 qt_thing (package:Qt6Core/libQt6Core.so.6)\n#1 Reader::open (package:sabelune/reader.cpp:10:4)");
+    const QString moved = QStringLiteral("#0 other_qt (package:Qt6Core/libQt6Core.so.6)\n#5   Reader::open (package:sabelune/reader.cpp:99:1)");
+    EXPECT_EQ(ownFrames(ours), QStringList{QStringLiteral("Reader::open (package:sabelune/reader.cpp)")});
     EXPECT_EQ(crashFingerprint(QStringLiteral("E"), ours, QStringLiteral("m1")),
               crashFingerprint(QStringLiteral("E"), moved, QStringLiteral("m2")));
     EXPECT_NE(crashFingerprint(QStringLiteral("E"), ours, {}), crashFingerprint(QStringLiteral("F"), ours, {}));
@@ -143,18 +143,18 @@ TEST(CrashTextTest, FingerprintPrefersOwnFramesAndIgnoresPositions) {
 
 TEST(CrashTextTest, SignatureHashesTheFirstEightFrames) {
     EXPECT_EQ(crashStackSignature(QStringLiteral("#0 abs 0x1 x\nheader")), QString());
-    const QString nine = frames(8) + QStringLiteral("\n#8 ninth (package:app/z.cpp:1:1)");
+    const QString nine = frames(8) + QStringLiteral("\n#8 ninth (package:sabelune/z.cpp:1:1)");
     EXPECT_EQ(crashStackSignature(nine), crashStackSignature(frames(8)));
     EXPECT_NE(crashStackSignature(frames(7)), crashStackSignature(frames(8)));
 }
 
 TEST(CrashReportTest, JsonKeepsTheKeyOrderAndReadsLeniently) {
     CrashReport report = CrashReport::from({QStringLiteral("StateError"), QStringLiteral("bad 12")},
-                                           QStringLiteral("#0 f (package:app/a.cpp:1:2)"),
+                                           QStringLiteral("#0 f (package:sabelune/a.cpp:1:2)"),
                                            QDateTime::fromMSecsSinceEpoch(1700000000123), QStringLiteral("1.3.0+20"));
     EXPECT_EQ(report.toJson(),
               QByteArray(R"({"fingerprint":")") + report.fingerprint.toUtf8() +
-                  R"js(","type":"StateError","message":"bad 12","stack":"#0 f (package:app/a.cpp:1:2)","fatal":false,"at":1700000000123,"count":1,"installed":"1.3.0+20"})js");
+                  R"js(","type":"StateError","message":"bad 12","stack":"#0 f (package:sabelune/a.cpp:1:2)","fatal":false,"at":1700000000123,"count":1,"installed":"1.3.0+20"})js");
     EXPECT_FALSE(report.toJson(false).contains("installed"));
     const auto back = CrashReport::fromJson(QJsonDocument::fromJson(report.toJson()).object());
     ASSERT_TRUE(back);
