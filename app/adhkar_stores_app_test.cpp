@@ -9,6 +9,7 @@
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(AdhkarStoresAppTest, TheShippedCollectionsOpenAndACountIsKept) {
     const auto morning = awaitTask(content.getEntriesForCategory(QStringLiteral("cat_sabah")), 15000);
     EXPECT_GE(morning.size(), AdhkarV2Repository::kMinimumMorningRows);
     EXPECT_FALSE(app.logged(QStringLiteral("content check failed")));
-    EXPECT_EQ(app.scope.prefs.getInt(QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey)), 6);
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey)), 6);
     EXPECT_FALSE(awaitTask(content.getPublicCategories()).isEmpty());
     EXPECT_EQ(awaitTask(content.getCollectionChapters(QStringLiteral("hisn_almuslim"))).size(), 135);
 
@@ -56,7 +57,7 @@ TEST(AdhkarStoresAppTest, TheClassicStoreAndControllerRunFromTheRegistry) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !controller.isLoading.value(); }, 15000));
     EXPECT_EQ(controller.categories.value().size(), 137);
     EXPECT_FALSE(app.logged(QStringLiteral("adhkar categories failed to load")));
-    EXPECT_EQ(app.scope.prefs.getInt(QString::fromLatin1(AdhkarRepository::kAssetVersionKey)), 15);
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarRepository::kAssetVersionKey)), 15);
     EXPECT_TRUE(QFileInfo::exists(Sqlite::resolvePath(QString::fromLatin1(AdhkarRepository::kFileName))));
 
     // The day key is the one the prayer times give for now.

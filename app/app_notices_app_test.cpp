@@ -11,6 +11,7 @@
 #include "features/support/support_screen.h"
 #include "testing/local_http_server.h"
 #include "testing/url_recorder.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(NoticesInTheProgram, TheUpdateSheetAppearsOnceDue) {
     EXPECT_TRUE(sheet->version()->text().startsWith(QStringLiteral("الإصدار ")));
     ASSERT_NE(sheet->laterButton(), nullptr);
     EXPECT_EQ(NoticeSheets::openCount().value(), 1);
-    EXPECT_EQ(app.scope.prefs.getInt(QString::fromLatin1(UpdateNotice::kShownCountKey)), std::optional<qint64>(1));
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(UpdateNotice::kShownCountKey)), std::optional<qint64>(1));
     EXPECT_TRUE(app.waitFor([&] { return app.scope.prefs.contains(QString::fromLatin1(UpdateNotice::kDeviceSentKey)); },
                             5000))
         << "the installation registered itself: " << pathsOf(server).join(u',').toStdString();
@@ -169,7 +170,7 @@ TEST_F(NoticesInTheProgram, TheBroadcastSheetOpensItsAddress) {
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("رمضان كريم"));
     EXPECT_NE(sheet->iconTile(), nullptr);
     ASSERT_NE(sheet->closeButton(), nullptr);
-    EXPECT_EQ(app.scope.prefs.getBool(QStringLiteral("broadcast_seen_ramadan")), std::optional<bool>(true));
+    EXPECT_EQ(prefs::readBool(app.scope.prefs, QStringLiteral("broadcast_seen_ramadan")), std::optional<bool>(true));
 
     shootEveryLook<BroadcastSheet>(app, QStringLiteral("broadcast"));
 
@@ -195,7 +196,7 @@ TEST_F(NoticesInTheProgram, TheFeedbackPromptLeadsToASupportDraft) {
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(app.waitFor([] { return AppNotices::feedback().watching(); }, 8000)) << "armed at start";
-    EXPECT_EQ(app.scope.prefs.getInt(QString::fromLatin1(FeedbackPrompt::kDaysUsedKey)), std::optional<qint64>(13));
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(FeedbackPrompt::kDaysUsedKey)), std::optional<qint64>(13));
     ASSERT_TRUE(app.waitFor([] { return FeedbackPrompt::defaultOthersClear(); }, 10000))
         << "the server notices found nothing and let go";
 
@@ -213,7 +214,7 @@ TEST_F(NoticesInTheProgram, TheFeedbackPromptLeadsToASupportDraft) {
     auto* chat = app.router().currentPage()->findChild<SupportScreen*>();
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->editor()->toPlainText(), QStringLiteral("ملاحظتي على التطبيق:\n"));
-    EXPECT_EQ(app.scope.prefs.getString(QString::fromLatin1(FeedbackPrompt::kOutcomeKey)),
+    EXPECT_EQ(prefs::readString(app.scope.prefs, QString::fromLatin1(FeedbackPrompt::kOutcomeKey)),
               std::optional<QString>(QStringLiteral("note")));
     EXPECT_FALSE(AppSupport::controller()->takeComposeDraft()) << "the draft is handed over once";
 }

@@ -13,6 +13,7 @@
 #include "features/home/screen/staggered_entry.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/desktop_sidebar.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(AssembledAppTest, TheUpkeepCancelsOnlyWhileNoPlanningPassRuns) {
     });
     app.firstFrame();
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return app.scope.prefs.getString(QStringLiteral("notification_schedule_build")).has_value(); }, 15000));
+        [&] { return prefs::readString(app.scope.prefs, QStringLiteral("notification_schedule_build")).has_value(); }, 15000));
     ASSERT_FALSE(cancels.isEmpty()) << "the upkeep did not cancel";
     for (const Moment& m : cancels) {
         EXPECT_TRUE(m.ready);

@@ -2,9 +2,12 @@
 #include "app/router.h"
 #include "app/splash_screen.h"
 #include "app/startup_steps.h"
+#include "app/user_notice_toasts.h"
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
 #include "core/widgets/app_toast.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/shell_screen.h"
 #include "features/whats_new/whats_new_gate.h"
@@ -17,6 +20,7 @@
 #include "testing/kept_renders.h"
 #include "testing/temp_dir.h"
 #include "testing/zone_scope.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +31,13 @@
 #include <QImage>
 #include <QLocale>
 #include <QLabel>
+#include <QPixmap>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <chrono>
 #include <functional>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -114,6 +121,7 @@ protected:
     // Starts the program as the host does and waits for its first frame and
     // for the shell.
     bool start() {
+        user_notice::resetForTesting();
         AssetBundle::setRootFolder(m_data.path());
         MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
         m_engine = std::make_unique<HostEngine>(EngineProject{assets(), QString(), {}});
@@ -139,6 +147,15 @@ protected:
         image.fill(Qt::transparent);
         m_window.render(&image);
         kept_renders::keep(image, QStringLiteral("damaged_profile"), name);
+    }
+    // How many colours the window shows: a black or blank window has one or two.
+    int distinctColours() {
+        AppScope::pump(300);
+        const QImage image = m_window.grab().toImage().scaled(300, 200);
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+        return static_cast<int>(colours.size());
     }
     PrayerTimesController* prayer() const { return Registry::instance().tryFind<PrayerTimesController>(); }
     bool prayerLoaded() const {
@@ -188,6 +205,7 @@ public:
     using DamagedProfile::writeOnboardingMarker;
     using DamagedProfile::writeUserSettings;
     using DamagedProfile::render;
+    using DamagedProfile::distinctColours;
     QWidget* window() { return &m_window; }
 };
 
@@ -200,9 +218,9 @@ QStringList corruptCopies(const QString& prefsPath) {
 
 void expectUserSettings(ProfileAccess& t) {
     Preferences& p = t.scope.prefs;
-    EXPECT_EQ(p.getString(QStringLiteral("theme_mode")), QStringLiteral("dark"));
-    EXPECT_EQ(p.getInt(QStringLiteral("offset_dhuhr")), 2);
-    EXPECT_EQ(p.getString(QStringLiteral("selected_city_code")), QStringLiteral("LY.TRIPOLI"));
+    EXPECT_EQ(prefs::readString(p, QStringLiteral("theme_mode")), QStringLiteral("dark"));
+    EXPECT_EQ(prefs::readInt(p, QStringLiteral("offset_dhuhr")), 2);
+    EXPECT_EQ(prefs::readString(p, QStringLiteral("selected_city_code")), QStringLiteral("LY.TRIPOLI"));
 }
 
 const Profile kProfiles[] = {
@@ -227,9 +245,23 @@ const Profile kProfiles[] = {
          p.setInt(QStringLiteral("custom_notifications"), 5);
          p.setBool(QStringLiteral("tafsir_reader_font_scale"), true);
          p.setString(QStringLiteral("worship_log_removed_v1"), QStringLiteral("x"));
+         p.setBool(QStringLiteral("qibla_tile_host"), true);
+         p.setString(QStringLiteral("zakat_gold_price"), QStringLiteral("cheap"));
+         p.setInt(QStringLiteral("support_api_host"), 8080);
+         p.setInt(QStringLiteral("mosques_map_host"), 1);
+         p.setBool(QStringLiteral("library_packs_server"), false);
+         // Right type, far outside what the pickers offer.
+         p.setInt(QStringLiteral("hijri_correction"), std::numeric_limits<qint64>::max());
+         p.setInt(QStringLiteral("offset_asr"), -100000);
      },
      [](DamagedProfile& f) {
          auto& t = as(f);
+         auto* settings = Registry::instance().tryFind<SettingsController>();
+         ASSERT_NE(settings, nullptr);
+         EXPECT_EQ(settings->hijriCorrection.value(), 3);
+         EXPECT_EQ(settings->offsetFor(PrayerName::asr).value(), -30);
+         // The window shows the home screen, not an empty black one.
+         EXPECT_GT(t.distinctColours(), 20);
          EXPECT_TRUE(t.prayerLoaded());
          EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
          // The user's odd values are still there for them to fix.
@@ -302,22 +334,62 @@ const Profile kProfiles[] = {
          t.render(QStringLiteral("damaged_profile_link_loop_en"));
          AppLanguage::adopt(QLocale(QLocale::Arabic));
      }},
-    {"writes_fail",
+    {"folder_in_place_with_good_copy",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         ASSERT_TRUE(QFile::remove(t.prefsPath()));
+         t.writeFile(t.prefsPath() + QStringLiteral("/theirs.txt"), "kept");
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         expectUserSettings(t);
+         EXPECT_TRUE(t.scope.prefs.canSave());
+         const QStringList aside = QDir(QFileInfo(t.prefsPath()).absolutePath())
+                                       .entryList({QFileInfo(t.prefsPath()).fileName() + QStringLiteral(".corrupt-*")},
+                                                  QDir::Dirs | QDir::NoDotAndDotDot);
+         ASSERT_EQ(aside.size(), 1);
+         EXPECT_EQ(t.readFile(QFileInfo(t.prefsPath()).absolutePath() + QLatin1Char('/') + aside.first() +
+                              QStringLiteral("/theirs.txt")),
+                   QByteArray("kept"));
+         EXPECT_EQ(t.toast(), QStringLiteral("كان ملف الإعدادات تالفًا، فاستُعيدت آخر نسخة سليمة منه."));
+     }},
+    {"bad_byte_without_copy",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         t.writeOnboardingMarker();
+         QFile::remove(t.prefsPath() + QStringLiteral(".bak"));
+         Preferences(t.prefsPath()).setString(QStringLiteral("profile_note"), QStringLiteral("Tobruk"));
+         QFile::remove(t.prefsPath() + QStringLiteral(".bak"));
+         QByteArray bytes = t.readFile(t.prefsPath());
+         bytes.replace("Tobruk", "Tob\xffuk");
+         t.writeFile(t.prefsPath(), bytes);
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         expectUserSettings(t);
+         EXPECT_FALSE(t.scope.prefs.contains(QStringLiteral("profile_note")));
+         EXPECT_EQ(corruptCopies(t.prefsPath()).size(), 1);
+         EXPECT_TRUE(t.toast().startsWith(QStringLiteral("كان ملف الإعدادات تالفًا، فاستُعيد منه ما أمكنت قراءته")));
+     }},
+    {"planted_folder_at_the_part_name",
      [](DamagedProfile& f) {
          auto& t = as(f);
          t.writeUserSettings();
          Preferences p(t.prefsPath());
          p.remove(QStringLiteral("tawkit_db_asset_version"));  // the database is copied, and that recorded
          p.remove(QStringLiteral("selected_city_code"));  // the start city is chosen, and that saved
-         // A folder where the part file goes: every write fails, as on a
-         // full or read-only disk.
-         ASSERT_TRUE(QDir().mkpath(t.prefsPath() + QStringLiteral(".part")));
+         ASSERT_TRUE(QDir().mkpath(t.prefsPath() + QStringLiteral(".part/inner")));
      },
      [](DamagedProfile& f) {
          auto& t = as(f);
          EXPECT_TRUE(t.prayerLoaded());
          EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
-         EXPECT_EQ(t.scope.prefs.getInt(QStringLiteral("offset_dhuhr")), 2);
+         EXPECT_EQ(prefs::readInt(t.scope.prefs, QStringLiteral("offset_dhuhr")), 2);
+         // The writes went past the folder, which is left as it was.
+         EXPECT_TRUE(AppScope::waitFor([&] { return Preferences(t.prefsPath()).contains(QStringLiteral("tawkit_db_asset_version")); }, 5000));
+         EXPECT_TRUE(QFileInfo(t.prefsPath() + QStringLiteral(".part/inner")).isDir());
      }},
     {"daily_content_missing",
      [](DamagedProfile& f) {
@@ -354,8 +426,29 @@ const Profile kProfiles[] = {
          expectUserSettings(t);
          EXPECT_TRUE(t.prayerLoaded());
          EXPECT_FALSE(t.prayer()->todayPrayers.value().has_value());
-         // The part without its content says so.
+         // The part without its content says so, and the window tells why.
          EXPECT_TRUE(AppScope::waitFor([&] { return t.shows(QStringLiteral("تعذّر تحميل مواقيت الصلاة")); }, 5000));
+         EXPECT_TRUE(AppScope::waitFor(
+             [&] { return t.toast() == userNoticeText(user_notice::Kind::prayerDataNotInstalled); }, 5000));
+     }},
+    {"shipped_prayer_database_damaged",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         Preferences(t.prefsPath()).remove(QStringLiteral("tawkit_db_asset_version"));
+         const QString shipped = t.assets() + QStringLiteral("/data/tawkit.db");
+         const QByteArray whole = t.readFile(shipped);
+         ASSERT_GT(whole.size(), 64 * 1024);
+         t.writeFile(shipped, whole.left(whole.size() / 2 + 100));  // cut short
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         expectUserSettings(t);
+         EXPECT_TRUE(t.prayerLoaded());
+         EXPECT_FALSE(t.prayer()->todayPrayers.value().has_value());
+         EXPECT_TRUE(AppScope::waitFor(
+             [&] { return t.toast() == userNoticeText(user_notice::Kind::prayerDataNotInstalled); }, 5000));
+         EXPECT_TRUE(t.toast().startsWith(QStringLiteral("تعذّر تجهيز بيانات المواقيت")));
      }},
     {"prayer_database_copy_damaged",
      [](DamagedProfile& f) {
@@ -390,12 +483,21 @@ const Profile kProfiles[] = {
          QDir().mkpath(t.scope.dir.file(QStringLiteral("tmp")));
          ASSERT_TRUE(QFile::link(t.scope.dir.file(QStringLiteral("victim")),
                                  t.scope.dir.file(QStringLiteral("tmp/mushaf_share_out"))));
+         // A link where an older build wrote the settings' part file, and
+         // a start that writes the settings.
+         Preferences(t.prefsPath()).remove(QStringLiteral("tawkit_db_asset_version"));
+         t.writeFile(t.scope.dir.file(QStringLiteral("victim/outside.json")), "outside");
+         QFile::remove(t.prefsPath() + QStringLiteral(".part"));
+         ASSERT_TRUE(QFile::link(t.scope.dir.file(QStringLiteral("victim/outside.json")), t.prefsPath() + QStringLiteral(".part")));
      },
      [](DamagedProfile& f) {
          auto& t = as(f);
          expectUserSettings(t);
          EXPECT_TRUE(AppScope::waitFor([&] { return !QFileInfo(t.scope.dir.file("tmp/mushaf_share_out")).isSymLink(); }, 5000));
          EXPECT_EQ(t.readFile(t.scope.dir.file(QStringLiteral("victim/precious.txt"))), QByteArray("mine"));
+         EXPECT_TRUE(AppScope::waitFor([&] { return Preferences(t.prefsPath()).contains(QStringLiteral("tawkit_db_asset_version")); }, 5000));
+         EXPECT_EQ(t.readFile(t.scope.dir.file(QStringLiteral("victim/outside.json"))), QByteArray("outside"));
+         EXPECT_FALSE(QFileInfo(t.prefsPath() + QStringLiteral(".part")).isSymLink());
          EXPECT_FALSE(QFileInfo::exists(t.databases() + QStringLiteral("/tawkit.db.part1734200000000000")));
          EXPECT_FALSE(QFileInfo::exists(t.support() + QStringLiteral("/preferences.json.part")));
          struct stat st {};

@@ -8,6 +8,7 @@
 #include "features/hadith/hadith_detail_screen.h"
 #include "features/hadith/hadith_favorites_screen.h"
 #include "features/hadith/hadith_list_screen.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     reader->setFocus();
     QTest::keyClick(reader, Qt::Key_Left);
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->hadith().id == 202; }, 4000));
-    EXPECT_EQ(app.scope.prefs.getStringList(QStringLiteral("hadith_last_read_by_collection")),
+    EXPECT_EQ(prefs::readStringList(app.scope.prefs, QStringLiteral("hadith_last_read_by_collection")),
               QStringList{QStringLiteral("2:202")});
 
     // The reading settings sheet: larger text, then "تم".
@@ -135,7 +136,7 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_settings_ar_light"));
     ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("hadithSettingsDone"))));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return qAbs(reader->settings().fontScale - 1.06) < 1e-9; }, 4000));
-    EXPECT_NEAR(app.scope.prefs.getDouble(QStringLiteral("hadith_reader_font_scale")).value_or(0), 1.06, 1e-9);
+    EXPECT_NEAR(prefs::readDouble(app.scope.prefs, QStringLiteral("hadith_reader_font_scale")).value_or(0), 1.06, 1e-9);
 
     // Escape back to the list, then to the collections and their favourites.
     AssembledApp::pump(600);

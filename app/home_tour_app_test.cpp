@@ -6,10 +6,12 @@
 #include "features/settings/help/app_help_screen.h"
 #include "features/settings/about/support_page.h"
 #include "platform/base/clock.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -34,6 +36,49 @@ bool settledAt(const AssembledApp& app, int index) {
 void key(GuideOverlay* overlay, int k) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : overlay, Qt::Key(k));
+}
+
+// Counts the paint events of a widget that cover all of it.
+class FullRepaints : public QObject {
+public:
+    explicit FullRepaints(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    int count = 0;
+    int partial = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_widget && event->type() == QEvent::Paint) {
+            if (static_cast<QPaintEvent*>(event)->rect() == m_widget->rect())
+                ++count;
+            else
+                ++partial;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+// An open tour card that nobody touches costs next to nothing: the window
+// is not repainted whole, neither for the welcome card alone nor for a
+// step whose spotlight pulses (only the ring and the hint are).
+TEST(HomeTourApp, AnIdleCardDoesNotRepaintTheWindow) {
+    AssembledApp app({.windowSize = {1280, 860}, .activate = true, .homeTourSeen = false});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    for (const int step : {0, 1}) {
+        SCOPED_TRACE(step);
+        if (step > 0) key(overlayOf(app), Qt::Key_Left);
+        ASSERT_TRUE(settledAt(app, step));
+        AssembledApp::pump(1200);  // the card's entrance and the glide end
+        FullRepaints overlay(overlayOf(app));
+        FullRepaints home(app.home());
+        AssembledApp::pump(3000);
+        EXPECT_LT(overlay.count, 6) << "full repaints of the overlay in 3 s";
+        EXPECT_LT(home.count, 6) << "full repaints of the home screen in 3 s";
+        if (step == 1) EXPECT_GT(overlay.partial, 10) << "the pulse goes on";
+    }
 }
 
 // The home tour in the program a user starts: it plays once after the first
@@ -94,7 +139,7 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     // Escape ends it; it is remembered.
     key(overlay, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app) && !GuideService::running().value(); }, 3000));
-    EXPECT_EQ(app.scope.prefs.getInt(QStringLiteral("guide_seen.home")), 1);
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QStringLiteral("guide_seen.home")), 1);
 
     // The help page's home tour card plays it again from its first step.
     app.chooseLanguage(QLocale(QLocale::English));

@@ -2,6 +2,7 @@
 
 #include "app/splash_screen.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,8 @@ TEST(OnboardingStartupTest, AnEmptyProfileReachesHomeByKeysAlone) {
     ASSERT_TRUE(AppScope::waitFor([&] { return qobject_cast<ShellScreen*>(app->router().currentPage()); }, 5000))
         << app->router().currentPath().toStdString();
     EXPECT_EQ(app->router().stackPaths(), QStringList{QStringLiteral("/home")});
-    EXPECT_EQ(scope.prefs.getBool(QStringLiteral("onboarding_complete")), true);
-    EXPECT_EQ(scope.prefs.getBool(QStringLiteral("alarm_announcement_shown")), true);
+    EXPECT_EQ(prefs::readBool(scope.prefs, QStringLiteral("onboarding_complete")), true);
+    EXPECT_EQ(prefs::readBool(scope.prefs, QStringLiteral("alarm_announcement_shown")), true);
     QFile marker(OnboardingMarker::path());
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), QByteArray("1"));

@@ -7,6 +7,7 @@
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "core/widgets/settings/settings_row.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
             auto* g = home->findChild<PrayerGridCard*>();
             return g && g->cellText(PrayerName::fajr) && g->cellText(PrayerName::fajr)->time != fajrBefore;
         })) << "fajr stayed " << fajrBefore.toStdString();
-        EXPECT_EQ(scope.prefs.getString(QStringLiteral("selected_city_code")).value_or(QString()),
+        EXPECT_EQ(prefs::readString(scope.prefs, QStringLiteral("selected_city_code")).value_or(QString()),
                   QStringLiteral("ID.JAKARTA"));
 
         // A press held on a prayer's time opens its offset sheet, and its

@@ -7,6 +7,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
 #include "testing/kept_renders.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(QuranDataAppTest, TheRegistryReadsTheShippedText) {
     }
     EXPECT_EQ(labels.naqza, QString::fromUtf16(u"نقزة"));
     EXPECT_TRUE(QFileInfo::exists(QDir(Sqlite::databasesPath()).filePath(QStringLiteral("quran.db"))));
-    EXPECT_EQ(Preferences::instance().getInt(QStringLiteral("quran_db_asset_version")), 3);
+    EXPECT_EQ(prefs::readInt(Preferences::instance(), QStringLiteral("quran_db_asset_version")), 3);
 
     // No thumn list ships: the divisions load nothing and answer none.
     ThumunRepository& thumuns = Registry::instance().find<ThumunRepository>();

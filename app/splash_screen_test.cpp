@@ -4,6 +4,7 @@
 #include "platform/prefs/preferences.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -165,11 +166,11 @@ protected:
 TEST_F(OnboardingDoneTest, MarkerRepairsAMissingPreferenceButNeverTheOtherWay) {
     const QString key = QStringLiteral("onboarding_complete");
     EXPECT_FALSE(resolve());  // neither the preference nor the marker
-    EXPECT_FALSE(prefs->getBool(key).has_value());
+    EXPECT_FALSE(prefs::readBool(*prefs, key).has_value());
 
     dir.write(QStringLiteral("onboarding_complete.marker"), "1");
     EXPECT_TRUE(resolve());
-    EXPECT_EQ(prefs->getBool(key), std::optional<bool>(true));
+    EXPECT_EQ(prefs::readBool(*prefs, key), std::optional<bool>(true));
 
     QFile::remove(OnboardingMarker::path());
     EXPECT_TRUE(resolve());  // the preference wins

@@ -1,6 +1,8 @@
 #include "app/startup_steps.h"
 
 #include "app/sabelune_app.h"
+#include "app/saved_city_notice.h"
+#include "app/user_notice_toasts.h"
 #include "core/startup/detached_task.h"
 #include "app/time_zone_setup.h"
 #include "app/uncaught_printer.h"
@@ -164,6 +166,9 @@ QString preferencesNotice(Preferences::LoadProblem problem) {
     case Preferences::LoadProblem::restoredFromBackup:
         return ar ? QStringLiteral("كان ملف الإعدادات تالفًا، فاستُعيدت آخر نسخة سليمة منه.")
                   : QStringLiteral("The settings file was damaged; the last good copy was restored.");
+    case Preferences::LoadProblem::partlyRecovered:
+        return ar ? QStringLiteral("كان ملف الإعدادات تالفًا، فاستُعيد منه ما أمكنت قراءته وعاد الباقي إلى قيمه الافتراضية.")
+                  : QStringLiteral("The settings file was damaged; what could still be read was kept, the rest is back to its defaults.");
     case Preferences::LoadProblem::resetToDefaults:
         return ar ? QStringLiteral("كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.")
                   : QStringLiteral("The settings file was damaged and no good copy was found; settings are back to their defaults.");
@@ -202,6 +207,8 @@ void runRootApplication(Engine& engine) {
         OverlayHost::attach(app->window());
         AdhanForegroundBanner::setRootWindow(app->window());
         showPreferencesNotice(app->window());
+        watchSavedCityNotFound(app);
+        presentUserNotices(app);
         // Once the bindings are in place and a frame is up, the settings
         // store learns what the notification service can do.
         if (auto* settings = Registry::instance().tryFind<SettingsController>()) {

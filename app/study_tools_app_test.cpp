@@ -9,6 +9,7 @@
 #include "features/study_tools/study_saved_screen.h"
 #include "features/study_tools/study_tools_screen.h"
 #include "features/study_tools/study_widgets.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     clickCentre(save);
     EXPECT_TRUE(StudyMarks::instance().isSaved(QStringLiteral("roots|علم")));
     ASSERT_TRUE(AssembledApp::waitFor([] { return toast() != nullptr; }, 3000));
-    EXPECT_TRUE(app.scope.prefs.getString(StudyMarks::kSavedKey)->contains(QStringLiteral("\"k\":\"علم\"")));
+    EXPECT_TRUE(prefs::readString(app.scope.prefs, StudyMarks::kSavedKey)->contains(QStringLiteral("\"k\":\"علم\"")));
     delete save;
 
     // The saved entry, by keyboard: the pill goes and the saved tab lists the place.
@@ -93,7 +94,7 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     QTest::keyClick(savedEntry, Qt::Key_Return);
     ASSERT_TRUE(
         AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools/saved"); }, 4000));
-    EXPECT_EQ(app.scope.prefs.getStringList(NewBadges::kOpenedKey), QStringList{QStringLiteral("study.saved@1.0.14")});
+    EXPECT_EQ(prefs::readStringList(app.scope.prefs, NewBadges::kOpenedKey), QStringList{QStringLiteral("study.saved@1.0.14")});
     auto* saved = qobject_cast<StudySavedScreen*>(router.currentPage());
     ASSERT_TRUE(saved);
     AssembledApp::pump(400);

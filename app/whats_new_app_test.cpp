@@ -4,6 +4,7 @@
 #include "core/widgets/settings/settings_row.h"
 #include "features/whats_new/whats_new_gate.h"
 #include "features/whats_new/whats_new_sheet.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(WhatsNewApp, ANewVersionShowsItsNotesOnceAfterTheHomeAppears) {
         EXPECT_FALSE(sheet->archiveShown());
         ASSERT_TRUE(sheet->release().has_value());
         EXPECT_EQ(compareWhatsNewVersions(sheet->release()->version, installed), 0);
-        EXPECT_EQ(app.scope.prefs.getString(WhatsNewGate::kSeenKey), std::optional<QString>(installed));
+        EXPECT_EQ(prefs::readString(app.scope.prefs, WhatsNewGate::kSeenKey), std::optional<QString>(installed));
         EXPECT_EQ(WhatsNewGate::launchShown(), std::optional<bool>(true));
         EXPECT_EQ(NoticeSheets::openCount().value(), 1);
         EXPECT_FALSE(app.home()->promptsDone()) << "the home prompts wait until the notes close";
@@ -110,7 +111,7 @@ TEST_F(WhatsNewApp, ANewVersionShowsItsNotesOnceAfterTheHomeAppears) {
         EXPECT_TRUE(app.waitFor([&] { return app.home() && app.home()->promptsDone(); }, 5000));
         EXPECT_EQ(NoticeSheets::openCount().value(), 0);
         EXPECT_EQ(app.router().currentPath(), QStringLiteral("/home"));
-        seen = app.scope.prefs.getString(WhatsNewGate::kSeenKey).value_or(QString());
+        seen = prefs::readString(app.scope.prefs, WhatsNewGate::kSeenKey).value_or(QString());
     }
     {
         AssembledApp::Options options;

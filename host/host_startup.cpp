@@ -1,6 +1,7 @@
 #include "host/host_startup.h"
 
 #include "host/single_instance.h"
+#include "host/termination_signals.h"
 #include "host/window_geometry.h"
 
 #include <QApplication>
@@ -50,6 +51,15 @@ int runHost(HostPlatform& platform, const QString& executableFolder, const QStri
         qInfo().noquote() << (startsHidden(later) ? "Sabelune: another start, kept in the background"
                                                   : "Sabelune: another start, the window is shown");
         if (window) window->anotherStart(later);
+    });
+    // The end of a session, Ctrl+C or kill end the program as Exit does:
+    // the adhan stopped, the window and the application closed in order.
+    TerminationSignals endSignals;
+    QObject::connect(&endSignals, &TerminationSignals::requested, &endSignals, [&window](int) {
+        if (window)
+            window->menuCommand(HostWindow::exitCommand);
+        else
+            QCoreApplication::exit(0);
     });
     const int code = QApplication::exec();
     window.reset();

@@ -22,6 +22,10 @@
 #include <cstdio>
 #include <memory>
 
+#include <csignal>
+
+#include <sys/types.h>
+
 namespace {
 
 // The build's application library sits in "data" beside the test program
@@ -209,6 +213,23 @@ TEST(HostProcessTest, SecondStartHandsItsArgumentsToTheFirstAndAStaleSocketIsTak
     ASSERT_TRUE(after.finishesWithin(10000));
     EXPECT_EQ(after.process().exitCode(), 0);
     EXPECT_TRUE(next.prints(QStringLiteral("another start, the window is shown"), 20000)) << next.output().toStdString();
+}
+
+// Ending signals end the real program as Exit does: a normal exit with code
+// zero, not death by the signal.
+TEST(HostProcessTest, TermAndInterruptEndTheProgramAsExitDoes) {
+    for (const int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        TempDir home;
+        const QString address = home.file(QStringLiteral("run/sabelune.socket"));
+        Program program(userIn(home), {QStringLiteral("--background")});
+        ASSERT_TRUE(waitUntil([&] { return listening(address); }, 20000)) << program.output().toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), number), 0);
+        ASSERT_TRUE(program.finishesWithin(15000)) << program.output().toStdString();
+        EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.output().toStdString();
+        EXPECT_EQ(program.process().exitCode(), 0) << program.output().toStdString();
+        EXPECT_TRUE(program.output().contains(QStringLiteral("received, ending as Exit does"))) << program.output().toStdString();
+    }
 }
 
 // Run only as the child of the test below: the host's own run of the real

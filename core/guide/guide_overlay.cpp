@@ -1,5 +1,7 @@
 #include "core/guide/guide_overlay.h"
 
+#include <QPaintEvent>
+
 #include "core/guide/guide_targets.h"
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
@@ -574,7 +576,37 @@ void GuideOverlay::onFrame() {
         m_hintLayer->setVisible(m_holeOpen);
         if (m_holeOpen && m_window && m_window->children().constLast() != m_hintLayer) m_hintLayer->raise();
     }
-    update();
+    repaintWhatMoves();
+}
+
+void GuideOverlay::repaintWhatMoves() {
+    const Painted now{m_shown,
+                      {m_appear->value(), m_morph->value(), m_cardAnim->value(), m_tighten->value()},
+                      m_engaged,
+                      m_holeOpen,
+                      m_index};
+    const bool still = m_painted && *m_painted == now && !m_busy && !m_closing;
+    m_painted = now;
+    if (!still) {
+        update();
+        return;
+    }
+    // A card alone over a still scrim: nothing moves.
+    if (!m_shown || m_shown->isEmpty()) return;
+    // The ring grows up to 12 pixels out of the spotlight with a 2.5 pixel
+    // pen, a tightened outline's glow 12 more; a finger and its ripples
+    // reach 47 pixels from its point.
+    QRegion moving(m_shown->adjusted(-28, -28, 28, 28).toAlignedRect());
+    const auto around = [&](const GuidePose& pose) {
+        moving += QRectF(pose.point - QPointF(64, 64), QSizeF(128, 128)).toAlignedRect();
+        if (pose.second) moving += QRectF(*pose.second - QPointF(64, 64), QSizeF(128, 128)).toAlignedRect();
+    };
+    if (m_pose) around(*m_pose);  // where the hint was
+    const bool settled = m_morph->status() == AnimationController::Status::completed;
+    if (settled && !m_engaged) {
+        if (const auto next = GuidePose::of(step().gesture, *m_shown, step().hintAlignment, hintPhase())) around(*next);
+    }
+    update(moving);
 }
 
 void GuideOverlay::rebuildCard() {
@@ -815,7 +847,7 @@ void GuideOverlay::resizeEvent(QResizeEvent*) {
     placeCard();
 }
 
-void GuideOverlay::paintEvent(QPaintEvent*) {
+void GuideOverlay::paintEvent(QPaintEvent* event) {
     if (m_tour.steps.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -883,7 +915,7 @@ void GuideOverlay::paintEvent(QPaintEvent*) {
     // The mask of an open hole would clip a hint drawn here: the layer
     // above the hole draws it then.
     if (pose && !m_holeOpen) paintHint(p);
-    if (m_hintLayer) m_hintLayer->update();
+    if (m_hintLayer) m_hintLayer->update(event->region());
 }
 
 void GuideOverlay::paintHint(QPainter& p) const {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <array>
 #include <optional>
 #include <set>
 
@@ -112,6 +113,10 @@ private:
     void glide();
     void restartHint();
     void onFrame();
+    // A full repaint while something moves the whole picture (a glide, a
+    // fade, the card); once all is still, only the pulsing ring and the
+    // gesture hint around the spotlight are repainted.
+    void repaintWhatMoves();
     void rebuildCard();
     void placeCard();
     // The mask follows the hole only when it changed, unless forced.
@@ -161,4 +166,14 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_hintLayer;
     std::optional<GuidePose> m_pose;
+    // What the last frame showed, to tell a still picture from a moving one.
+    struct Painted {
+        std::optional<QRectF> shown;
+        std::array<qreal, 4> animations{};
+        bool engaged = false;
+        bool holeOpen = false;
+        int index = -1;
+        bool operator==(const Painted&) const = default;
+    };
+    std::optional<Painted> m_painted;
 };

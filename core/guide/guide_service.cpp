@@ -4,6 +4,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -79,7 +80,7 @@ void GuideService::setPreferences(Preferences* preferences) { g_preferences = pr
 
 bool GuideService::hasSeen(const GuideTour& tour) {
     try {
-        return store().getInt(seenKey(tour.id)).value_or(0) >= 1;
+        return prefs::readInt(store(), seenKey(tour.id)).value_or(0) >= 1;
     } catch (const std::exception& e) {
         qDebug().noquote() << "[guide] cannot read" << seenKey(tour.id) << "—" << e.what();
         return false;

@@ -5,6 +5,7 @@
 #include "platform/prefs/preferences.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -415,8 +416,8 @@ TEST(GuideServiceTest, ShowOnceRemembersAndOneTourRunsAtATime) {
     press(f.window.findChild<GuideOverlay*>(), Qt::Key_Escape);
     first.wait(3000);
     EXPECT_EQ(GuideService::running().value(), std::nullopt);
-    EXPECT_EQ(s.prefs.getInt(key), 1);
-    EXPECT_FALSE(s.prefs.getInt(GuideService::seenKey(QStringLiteral("reader"))).has_value());
+    EXPECT_EQ(prefs::readInt(s.prefs, key), 1);
+    EXPECT_FALSE(prefs::readInt(s.prefs, GuideService::seenKey(QStringLiteral("reader"))).has_value());
 
     Running<void> again(GuideService::showOnce(&f.window, tour));
     EXPECT_TRUE(again.done());
@@ -425,12 +426,12 @@ TEST(GuideServiceTest, ShowOnceRemembersAndOneTourRunsAtATime) {
     GuideTour empty{QStringLiteral("empty"), 1, {}};
     Running<void> none(GuideService::show(&f.window, empty));
     EXPECT_TRUE(none.done());
-    EXPECT_FALSE(s.prefs.getInt(GuideService::seenKey(QStringLiteral("empty"))).has_value());
+    EXPECT_FALSE(prefs::readInt(s.prefs, GuideService::seenKey(QStringLiteral("empty"))).has_value());
 
     QWidget bare;  // a window without an overlay: nothing shown, nothing stored
     Running<void> noOverlay(GuideService::show(&bare, other));
     EXPECT_TRUE(noOverlay.done());
-    EXPECT_FALSE(s.prefs.getInt(GuideService::seenKey(QStringLiteral("reader"))).has_value());
+    EXPECT_FALSE(prefs::readInt(s.prefs, GuideService::seenKey(QStringLiteral("reader"))).has_value());
 }
 
 TEST(GuideServiceTest, EveryRequestIsHeardARepeatedOneToo) {

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "testing/zone_scope.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_F(CoordinatesTest, ResolutionOrder) {
             EXPECT_EQ(got->longitude, *r.lng);
         }
         // A rejected value stays as it was.
-        EXPECT_EQ(prefs->getString(QStringLiteral("city_coords_v1_") + code.toUpper()), QString::fromLatin1(r.stored));
+        EXPECT_EQ(prefs::readString(*prefs, QStringLiteral("city_coords_v1_") + code.toUpper()), QString::fromLatin1(r.stored));
     }
     // Once read, the pair is cached: a later change of the preference is not seen.
     prefs->setString("city_coords_v1_XX.CITY0", "1,1");

@@ -1,6 +1,7 @@
 #include "core/prayer/city_coordinates_resolver.h"
 
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <cmath>
 
@@ -34,7 +35,7 @@ std::optional<GeoCoordinates> CityCoordinatesResolver::fromPreference(const QStr
     const QString key = QStringLiteral("city_coords_v1_") + code;
     // A value of another type is as unusable as a malformed string.
     if (prefs.typeOf(key) != Preferences::Type::string) return std::nullopt;
-    const QStringList parts = prefs.getString(key).value_or(QString()).split(QLatin1Char(','));
+    const QStringList parts = prefs::readString(prefs, key).value_or(QString()).split(QLatin1Char(','));
     if (parts.size() != 2) return std::nullopt;
     bool latOk = false;
     bool lngOk = false;

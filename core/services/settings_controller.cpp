@@ -76,13 +76,13 @@ std::optional<QString> wholeValueAsText(Preferences& store, const QString& key) 
     if (!type) return std::nullopt;
     switch (*type) {
     case Preferences::Type::boolean:
-        return store.getBool(key).value() ? QStringLiteral("true") : QStringLiteral("false");
+        return prefs::readBool(store, key).value() ? QStringLiteral("true") : QStringLiteral("false");
     case Preferences::Type::integer:
-        return QString::number(store.getInt(key).value());
+        return QString::number(prefs::readInt(store, key).value());
     case Preferences::Type::real:
-        return QString::number(store.getDouble(key).value(), 'g', 17);
+        return QString::number(prefs::readDouble(store, key).value(), 'g', 17);
     case Preferences::Type::string:
-        return store.getString(key);
+        return prefs::readString(store, key);
     case Preferences::Type::stringList:
         return std::nullopt;
     }
@@ -237,7 +237,10 @@ void SettingsController::loadValues(Preferences& store) {
     darkOled.set(boolean("dark_oled", true));
     syncDarkPalette();
 
-    hijriCorrection.set(integer("hijri_correction", 0));
+    hijriCorrection.set(static_cast<int>(prefs::readIntInRange(store, QStringLiteral("hijri_correction"),
+                                                               -stored_preference_keys::kHijriCorrectionLimit,
+                                                               stored_preference_keys::kHijriCorrectionLimit)
+                                             .value_or(0)));
     dateFormat.set(integer("date_format", 0));
     useEasternNumerals.set(boolean("use_eastern_numerals", false));
     widgetPrayerStyle.set(str("widget_prayer_style", QStringLiteral("next")));
@@ -314,7 +317,10 @@ void SettingsController::loadValues(Preferences& store) {
     heroRotateDaily.set(boolean("hero_rotate_daily", true));
 
     for (PrayerName p : kAllPrayerNames)
-        offsetFor(p).set(readInt(store, QStringLiteral("offset_") + prayerNameKey(p)).value_or(0));
+        offsetFor(p).set(static_cast<int>(prefs::readIntInRange(store, QStringLiteral("offset_") + prayerNameKey(p),
+                                                                -stored_preference_keys::kPrayerOffsetLimit,
+                                                                stored_preference_keys::kPrayerOffsetLimit)
+                                              .value_or(0)));
     notificationsEnabled.set(boolean("notifications_enabled", true));
     vibrationEnabled.set(boolean("vibration_enabled", true));
     fajrAdhanWithSubh.set(boolean(stored_preference_keys::kFajrAdhanWithSubh, true));

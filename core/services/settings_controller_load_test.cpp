@@ -3,6 +3,7 @@
 #include "core/services/study_text_scale.h"
 #include "core/services/test_support/settings_fixture.h"
 #include "testing/debug_capture.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST_F(SettingsLoad, StoredValuesAreValidatedOnlyWhereListed) {
         auto& s = loaded();
         EXPECT_EQ(c.read(s), c.expected);
         // Corrections live in memory; the stored value is not rewritten.
-        EXPECT_EQ(reread().getInt(QString::fromLatin1(c.key)), c.stored);
+        EXPECT_EQ(prefs::readInt(reread(), QString::fromLatin1(c.key)), c.stored);
     }
 }
 
@@ -151,7 +152,7 @@ TEST_F(SettingsLoad, OldSoundIdsAreTranslatedInMemoryOnly) {
             if (c.key.endsWith(QLatin1Char('_') + prayerNameKey(p))) found = map.value(p);
         }
         EXPECT_EQ(found, c.loaded);
-        EXPECT_EQ(reread().getString(c.key), c.stored);
+        EXPECT_EQ(prefs::readString(reread(), c.key), c.stored);
     }
 
     // A translated id resolves to the current sound.
@@ -188,12 +189,12 @@ TEST_F(SettingsLoad, PaletteMigration) {
         EXPECT_EQ(s.mushafPaletteId.value(), c.loaded);
         auto disk = reread();
         if (c.rewritten) {
-            EXPECT_EQ(disk.getString("mushaf_palette_id"), c.loaded);
-            EXPECT_EQ(disk.getString("mushaf_theme_mode"), QString("system"));
+            EXPECT_EQ(prefs::readString(disk, "mushaf_palette_id"), c.loaded);
+            EXPECT_EQ(prefs::readString(disk, "mushaf_theme_mode"), QString("system"));
             EXPECT_EQ(s.mushafThemeMode.value(), "system");
         } else {
-            EXPECT_EQ(disk.getString("mushaf_palette_id"), c.paletteId);
-            EXPECT_EQ(disk.getString("mushaf_theme_mode"), c.themeMode);
+            EXPECT_EQ(prefs::readString(disk, "mushaf_palette_id"), c.paletteId);
+            EXPECT_EQ(prefs::readString(disk, "mushaf_theme_mode"), c.themeMode);
         }
     }
 }
@@ -220,7 +221,7 @@ TEST_F(SettingsLoad, ValueOfWrongTypeIsSkippedAndLoadingGoesOn) {
     EXPECT_EQ(debug.count("[Preferences] \"dark_oled\""), 1);
     EXPECT_EQ(debug.count("[Preferences] \"notifications_enabled\""), 1);
     // The bad value is left for the user's next choice to replace.
-    EXPECT_EQ(reread().getString("dark_oled"), QString("yes"));
+    EXPECT_EQ(prefs::readString(reread(), "dark_oled"), QString("yes"));
 }
 
 TEST_F(SettingsLoad, RemindersOccasionsAndCustomNotifications) {

@@ -3,6 +3,7 @@
 #include "core/services/test_support/settings_fixture.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,11 @@ QVariant storedValue(Preferences& store, const QString& key) {
     const auto type = store.typeOf(key);
     if (!type) return {};
     switch (*type) {
-    case Preferences::Type::boolean: return *store.getBool(key);
-    case Preferences::Type::integer: return *store.getInt(key);
-    case Preferences::Type::real: return *store.getDouble(key);
-    case Preferences::Type::string: return *store.getString(key);
-    case Preferences::Type::stringList: return *store.getStringList(key);
+    case Preferences::Type::boolean: return *prefs::readBool(store, key);
+    case Preferences::Type::integer: return *prefs::readInt(store, key);
+    case Preferences::Type::real: return *prefs::readDouble(store, key);
+    case Preferences::Type::string: return *prefs::readString(store, key);
+    case Preferences::Type::stringList: return *prefs::readStringList(store, key);
     }
     return {};
 }
@@ -144,10 +145,10 @@ TEST_F(SettingsReminders, OccasionSwitchTogglesTheDisabledSet) {
 
     awaitTask(s.setOccasionEnabled("ashura", false));
     EXPECT_EQ(s.disabledOccasionIds.value(), QSet<QString>{"ashura"});
-    EXPECT_EQ(reread().getBool("occasion_enabled_ashura"), false);
+    EXPECT_EQ(prefs::readBool(reread(), "occasion_enabled_ashura"), false);
     awaitTask(s.setOccasionEnabled("ashura", true));
     EXPECT_TRUE(s.disabledOccasionIds.value().isEmpty());
-    EXPECT_EQ(reread().getBool("occasion_enabled_ashura"), true);
+    EXPECT_EQ(prefs::readBool(reread(), "occasion_enabled_ashura"), true);
     EXPECT_EQ(announcements, 2);
     EXPECT_EQ(log(), (QStringList{"replan", "replan"}));
 }
@@ -185,7 +186,7 @@ TEST_F(SettingsReminders, CustomRemindersAreSavedInOrderAndPlanned) {
     const CustomNotificationModel b{"b", "ورد", "", "21:00", {}};
     CustomNotificationModel b2 = b;
     b2.time = "21:30";
-    const auto storedTexts = [&] { return reread().getStringList("custom_notifications").value_or(QStringList{}); };
+    const auto storedTexts = [&] { return prefs::readStringList(reread(), "custom_notifications").value_or(QStringList{}); };
 
     awaitTask(s.addCustomNotification(a));
     awaitTask(s.addCustomNotification(b));
@@ -229,7 +230,7 @@ TEST_F(SettingsReminders, CustomRemindersOfAnotherTypeAsAWholeAreWrittenBack) {
         auto& s = load();
         EXPECT_TRUE(s.customNotifications.value().isEmpty());
         awaitTask(s.addCustomNotification(single));
-        EXPECT_EQ(reread().getStringList("custom_notifications"), (QStringList{single.toJson(), c.kept}));
+        EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"), (QStringList{single.toJson(), c.kept}));
     }
     // A single reminder stored as plain text is read as that reminder.
     prefs->clear();
@@ -256,7 +257,7 @@ TEST_F(SettingsReminders, UnreadableCustomReminderIsSkippedAndNeverOverwritten) 
     const CustomNotificationModel added{"b", "ورد", "", "21:00", {}};
     awaitTask(s.addCustomNotification(added));
     awaitTask(s.removeCustomNotification("a"));
-    EXPECT_EQ(reread().getStringList("custom_notifications"), (QStringList{added.toJson(), broken, wrongType}));
+    EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"), (QStringList{added.toJson(), broken, wrongType}));
     EXPECT_EQ(reminders->customPlans.last(), QList<CustomNotificationModel>{added});
 
     // A later start reads the same again.
@@ -294,8 +295,8 @@ TEST_F(SettingsReminders, UpkeepRunsOncePerBuildAndSweepsOldIdsOnlyBeforeV2) {
         awaitTask(s.rescheduleIfAppUpdated());
         EXPECT_EQ(log(), c.work);
         auto disk = reread();
-        EXPECT_EQ(disk.getString("notification_schedule_build"), QString("42"));
-        EXPECT_EQ(disk.getString("notification_id_scheme_version"), QString("v2"));
+        EXPECT_EQ(prefs::readString(disk, "notification_schedule_build"), QString("42"));
+        EXPECT_EQ(prefs::readString(disk, "notification_id_scheme_version"), QString("v2"));
     }
 }
 
@@ -308,14 +309,14 @@ TEST_F(SettingsReminders, FailedUpkeepIsSwallowedAndRepeatsNextStart) {
 
     EXPECT_NO_THROW(awaitTask(s.onNotificationServiceReady()));
     EXPECT_EQ(log(), (QStringList{"adhkar", "idle", "cancelAll"}));
-    EXPECT_EQ(reread().getString("notification_schedule_build"), QString("41"));
+    EXPECT_EQ(prefs::readString(reread(), "notification_schedule_build"), QString("41"));
     EXPECT_TRUE(voices.ensureCalls.isEmpty());
 
     reminders->failCancelAll = false;
     log().clear();
     awaitTask(s.onNotificationServiceReady());
     EXPECT_EQ(log().count("cancelAll"), 1);
-    EXPECT_EQ(reread().getString("notification_schedule_build"), QString("42"));
+    EXPECT_EQ(prefs::readString(reread(), "notification_schedule_build"), QString("42"));
     EXPECT_EQ(voices.ensureCalls.size(), 1);  // the chosen voices are checked once the upkeep is done
 }
 
@@ -347,8 +348,8 @@ TEST_F(SettingsReminders, DenialRepairRunsOncePerInstallation) {
         EXPECT_EQ(s.notificationsEnabled.value(), c.masterAfter);
         EXPECT_EQ(log().contains("probe"), c.probed);
         auto disk = reread();
-        EXPECT_EQ(disk.getBool("os_denial_repair_done_v1"), true);
-        EXPECT_EQ(disk.getBool("notifications_enabled").value_or(true), c.masterAfter);
+        EXPECT_EQ(prefs::readBool(disk, "os_denial_repair_done_v1"), true);
+        EXPECT_EQ(prefs::readBool(disk, "notifications_enabled").value_or(true), c.masterAfter);
     }
 }
 
@@ -387,7 +388,7 @@ TEST_F(SettingsReminders, WithoutNotificationServiceNothingIsPlanned) {
     awaitTask(s.refreshOsNotificationStatus());
     EXPECT_TRUE(log().isEmpty());
     EXPECT_FALSE(s.osNotificationsDenied.value().has_value());
-    EXPECT_EQ(reread().getBool("notifications_enabled"), false);
+    EXPECT_EQ(prefs::readBool(reread(), "notifications_enabled"), false);
     EXPECT_FALSE(reread().contains("notification_schedule_build"));
 }
 

@@ -3,6 +3,7 @@
 #include "core/services/test_support/settings_fixture.h"
 #include "testing/debug_capture.h"
 #include "testing/fake_clock.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,11 @@ TEST_F(SettingsPrayerAlerts, PreAdhanMinutesAreClampedOnlyPerPrayer) {
         if (c.prayer) {
             QCoro::waitFor(s().setPreAdhanMinutesForPrayer(*c.prayer, c.given));
             EXPECT_EQ(s().preAdhanMinutesForPrayer(*c.prayer), c.stored);
-            EXPECT_EQ(reread().getInt(SettingsController::preAdhanKey(*c.prayer)), c.stored);
+            EXPECT_EQ(prefs::readInt(reread(), SettingsController::preAdhanKey(*c.prayer)), c.stored);
         } else {
             QCoro::waitFor(s().setPreAdhanMinutesForJumuah(c.given));
             EXPECT_EQ(s().preAdhanMinutesForJumuah(), c.stored);
-            EXPECT_EQ(reread().getInt("pre_duviz_minutes_jumuah"), c.stored);
+            EXPECT_EQ(prefs::readInt(reread(), "pre_duviz_minutes_jumuah"), c.stored);
         }
         EXPECT_EQ(replanner->calls, QStringList{"replan"});
     }
@@ -87,14 +88,14 @@ TEST_F(SettingsPrayerAlerts, EachSetterAsksForTheWorkItNeeds) {
     auto disk = reread();
     EXPECT_FALSE(disk.contains("duviz_sound_shurouq"));
     EXPECT_FALSE(disk.contains("iqama_time_minutes_shurouq"));
-    EXPECT_EQ(disk.getInt("offset_maghrib"), -2);
-    EXPECT_EQ(disk.getBool("notif_shurouq"), false);
+    EXPECT_EQ(prefs::readInt(disk, "offset_maghrib"), -2);
+    EXPECT_EQ(prefs::readBool(disk, "notif_shurouq"), false);
 }
 
 TEST_F(SettingsPrayerAlerts, FirstFajrMinutesAreValidated) {
     QCoro::waitFor(s().setFirstFajrMinutes(25));
     EXPECT_EQ(s().firstFajrMinutes.value(), 20);
-    EXPECT_EQ(reread().getInt("first_fajr_minutes"), 20);
+    EXPECT_EQ(prefs::readInt(reread(), "first_fajr_minutes"), 20);
 
     EXPECT_TRUE(s().firstFajrEnabledFor(true));  // nothing stored: the city decides
     EXPECT_FALSE(s().firstFajrEnabledFor(false));
@@ -160,7 +161,7 @@ TEST_F(SettingsPrayerAlerts, ChosenVoiceResolvesThroughTheVoiceStore) {
     auto& voices = registerFake<AdhanVoiceInstaller, FakeVoices>();
     const AdhanSoundOption voice = AdhanSounds::builtInAdhanVoices()[1].toOption();  // takbir ends at 14.0
     QCoro::waitFor(s().setAdhanSoundForPrayer(PrayerName::dhuhr, voice));
-    EXPECT_EQ(reread().getString("duviz_sound_dhuhr"), voice.id);
+    EXPECT_EQ(prefs::readString(reread(), "duviz_sound_dhuhr"), voice.id);
     // Missing voice: a forced install is started, the announcement plays meanwhile.
     ASSERT_EQ(voices.ensureCalls.size(), 1);
     EXPECT_TRUE(voices.ensureCalls[0].contains(voice.id));
@@ -215,7 +216,7 @@ TEST_F(SettingsPrayerAlerts, VibrationReplansTheRemindersFirst) {
     QCoro::waitFor(s().setVibrationEnabled(false));
     order += replanner->calls;
     EXPECT_EQ(order, (QStringList{"adhkar", "replan"}));
-    EXPECT_EQ(reread().getBool("vibration_enabled"), false);
+    EXPECT_EQ(prefs::readBool(reread(), "vibration_enabled"), false);
 }
 
 TEST_F(SettingsPrayerAlerts, FailedReplanDoesNotReachTheCaller) {
@@ -223,7 +224,7 @@ TEST_F(SettingsPrayerAlerts, FailedReplanDoesNotReachTheCaller) {
     DebugCapture debug;
     EXPECT_NO_THROW(QCoro::waitFor(s().setAdhanShort(true)));
     EXPECT_TRUE(s().adhanShort.value());
-    EXPECT_EQ(reread().getBool("duviz_short"), true);
+    EXPECT_EQ(prefs::readBool(reread(), "duviz_short"), true);
     EXPECT_TRUE(debug.contains("planning broke"));
 }
 
@@ -232,9 +233,9 @@ TEST_F(SettingsPrayerAlerts, WithoutAControllerValuesAreStillKept) {
     QCoro::waitFor(s().setIqamahMinutesForPrayer(PrayerName::fajr, 15));
     QCoro::waitFor(s().setPreAdhanMinutesForJumuah(90));
     QCoro::waitFor(s().setHijriCorrection(-1));
-    EXPECT_EQ(reread().getInt("iqamah_minutes_fajr"), 15);
-    EXPECT_EQ(reread().getInt("pre_duviz_minutes_jumuah"), 90);
-    EXPECT_EQ(reread().getInt("hijri_correction"), -1);
+    EXPECT_EQ(prefs::readInt(reread(), "iqamah_minutes_fajr"), 15);
+    EXPECT_EQ(prefs::readInt(reread(), "pre_duviz_minutes_jumuah"), 90);
+    EXPECT_EQ(prefs::readInt(reread(), "hijri_correction"), -1);
 }
 
 // ----- appearance, reader and audio
@@ -296,16 +297,16 @@ TEST_F(SettingsAppearance, ThemeSettersApplyThenPersist) {
     s.setThemeMode("dark");
     EXPECT_EQ(host.calls, (QStringList{"trueBlack:1", "chrome:oled",
                                        QString("themeMode:%1").arg(int(ThemeModeChoice::dark)), "rebuild"}));
-    EXPECT_EQ(reread().getString("theme_mode"), QString("dark"));
+    EXPECT_EQ(prefs::readString(reread(), "theme_mode"), QString("dark"));
 
     host.calls.clear();
     s.setDarkOled(false);
     EXPECT_EQ(host.calls, (QStringList{"trueBlack:0", "chrome:oled", "rebuild"}));
-    EXPECT_EQ(reread().getBool("dark_oled"), false);
+    EXPECT_EQ(prefs::readBool(reread(), "dark_oled"), false);
 
     s.setMushafPalette("turquoise");
     EXPECT_EQ(host.chromePalette, "turquoise_night");
-    EXPECT_EQ(reread().getString("mushaf_palette_id"), QString("turquoise"));
+    EXPECT_EQ(prefs::readString(reread(), "mushaf_palette_id"), QString("turquoise"));
 }
 
 TEST_F(SettingsAppearance, RepeatGapsAreStoredAsCodes) {
@@ -313,10 +314,10 @@ TEST_F(SettingsAppearance, RepeatGapsAreStoredAsCodes) {
     s.setAudioAyahRepeatGap(QuranRepeatGap{0, true});
     EXPECT_EQ(s.audioAyahRepeatGap.value(), -1);
     EXPECT_TRUE(s.ayahRepeatGap().fromRecitation);
-    EXPECT_EQ(reread().getInt("audio_ayah_repeat_gap"), -1);
+    EXPECT_EQ(prefs::readInt(reread(), "audio_ayah_repeat_gap"), -1);
     s.setAudioPassageRepeatGap(QuranRepeatGap{7, false});
     EXPECT_EQ(s.passageRepeatGap(), (QuranRepeatGap{7, false}));
-    EXPECT_EQ(reread().getInt("audio_passage_repeat_gap"), 7);
+    EXPECT_EQ(prefs::readInt(reread(), "audio_passage_repeat_gap"), 7);
 }
 
 TEST_F(SettingsAppearance, AudioPreferencesReachTheRecitationService) {
@@ -330,7 +331,7 @@ TEST_F(SettingsAppearance, AudioPreferencesReachTheRecitationService) {
     auto& registered = registerFake<RecitationAudioTarget, FakeRecitation>();
     EXPECT_NO_THROW(s.setAudioPlaybackSpeed(1.25));  // its refusal is ignored
     EXPECT_EQ(registered.speedRequests, QList<double>{1.25});
-    EXPECT_EQ(reread().getDouble("audio_playback_speed"), 1.25);
+    EXPECT_EQ(prefs::readDouble(reread(), "audio_playback_speed"), 1.25);
     registered.speed = 1.25;
     s.applyAudioPreferencesTo(registered);
     EXPECT_EQ(registered.speedRequests.size(), 1);
@@ -358,8 +359,8 @@ TEST_F(SettingsAppearance, ControllerAndBadgeEffects) {
     EXPECT_EQ(badges.opened,
               (QStringList{"reader.returnCard", "reader.fullPageFrame", "reader.talqeen", "prayer.firstFajr"}));
     auto disk = reread();
-    EXPECT_EQ(disk.getInt("prayer_la_accent_color"), 0xFF112233);
-    EXPECT_EQ(disk.getBool("use_24_hour_format"), false);
+    EXPECT_EQ(prefs::readInt(disk, "prayer_la_accent_color"), 0xFF112233);
+    EXPECT_EQ(prefs::readBool(disk, "use_24_hour_format"), false);
 }
 
 }  // namespace

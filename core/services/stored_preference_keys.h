@@ -17,4 +17,9 @@ inline constexpr char kFajrAdhanWithSubh[] = "fajr_duviz_with_subh";
 inline constexpr char kAdhanShort[] = "duviz_short";
 inline constexpr char kAdhanVoiceServer[] = "duviz_voice_server";
 
+// What the pickers of two number settings offer, either way from zero; a
+// stored value outside is brought to the nearest end before use.
+inline constexpr int kHijriCorrectionLimit = 3;  // days
+inline constexpr int kPrayerOffsetLimit = 30;    // minutes
+
 }  // namespace stored_preference_keys

@@ -3,6 +3,7 @@
 #include "core/services/test_support/settings_fixture.h"
 #include "platform/prefs/preferences.h"
 #include "testing/await_task.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDir>
 
@@ -28,14 +29,14 @@ TEST_F(WorshipLogCleanupTest, RemovesOnlyWholeDayKeysAndTheAchievements) {
     auto disk = reread();
     for (const QString& key : removed) EXPECT_FALSE(disk.contains(key)) << key.toStdString();
     for (const QString& key : kept) EXPECT_TRUE(disk.contains(key)) << key.toStdString();
-    EXPECT_EQ(disk.getBool("worship_log_removed_v1"), true);
+    EXPECT_EQ(prefs::readBool(disk, "worship_log_removed_v1"), true);
 }
 
 TEST_F(WorshipLogCleanupTest, StoreWithoutDayKeysStillLosesTheAchievementsOnce) {
     prefs->setString("achievements_unlocked_v1", "[]");
     awaitTask(WorshipLogCleanup::run());
     EXPECT_FALSE(reread().contains("achievements_unlocked_v1"));
-    EXPECT_EQ(reread().getBool("worship_log_removed_v1"), true);
+    EXPECT_EQ(prefs::readBool(reread(), "worship_log_removed_v1"), true);
 
     // Done: later day keys are left in place.
     prefs->setBool("wird_2025-03-01", true);
@@ -56,7 +57,7 @@ TEST_F(WorshipLogCleanupTest, FailedWriteLeavesItUndoneForTheNextLaunch) {
     ASSERT_TRUE(QDir(part).removeRecursively());
     awaitTask(WorshipLogCleanup::run());
     EXPECT_FALSE(reread().contains("wird_2024-01-05"));
-    EXPECT_EQ(reread().getBool("worship_log_removed_v1"), true);
+    EXPECT_EQ(prefs::readBool(reread(), "worship_log_removed_v1"), true);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/paths/app_paths.h"
 #include "platform/base/clock.h"
+#include "platform/base/user_notice.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 #include "platform/sqlite/sqlite.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -124,11 +126,24 @@ UserSnapshot snapshotFrom(const QString& path) {
         QStringLiteral("JOIN adhkar a ON a.id = x.item_id JOIN categories c ON c.id = a.category_id");
 
     UserSnapshot snapshot;
+    // A damaged file may still hold some tables whole: each is read on its
+    // own, so what can be read is kept.
+    const auto section = [](const char* name, const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QStringLiteral("adhkar migration: %1 unreadable: %2")
+                                      .arg(QLatin1String(name), QString::fromUtf8(e.what()));
+        }
+    };
+    section("bookmarks", [&] {
     if (tables.contains(QStringLiteral("adhkar_bookmarks"))) {
         for (const SqlRow& row : db->rawQuery(
                  QStringLiteral("SELECT %1, x.created_at AS created_at FROM adhkar_bookmarks x %2").arg(keyColumns, join)))
             snapshot.bookmarks << BookmarkSnapshot{ItemKey::fromRow(row), intOr0(row.value(QStringLiteral("created_at")))};
     }
+    });
+    section("completions", [&] {
     if (tables.contains(QStringLiteral("adhkar_completion"))) {
         for (const SqlRow& row :
              db->rawQuery(QStringLiteral("SELECT %1, x.day_key AS day_key, x.done_count AS done_count, x.updated_at AS "
@@ -139,6 +154,8 @@ UserSnapshot snapshotFrom(const QString& path) {
                                                        intOr0(row.value(QStringLiteral("done_count"))),
                                                        intOr0(row.value(QStringLiteral("updated_at")))};
     }
+    });
+    section("state", [&] {
     if (tables.contains(QStringLiteral("adhkar_state"))) {
         for (const SqlRow& row : db->rawQuery(QStringLiteral("SELECT k, v FROM adhkar_state"))) {
             const QVariant k = row.value(QStringLiteral("k"));
@@ -155,6 +172,7 @@ UserSnapshot snapshotFrom(const QString& path) {
             if (!item.isEmpty()) snapshot.lastOpenedItem = ItemKey::fromRow(item.first());
         }
     }
+    });
     return snapshot;
 }
 
@@ -201,6 +219,12 @@ void restoreInto(SqliteDatabase& db, const UserSnapshot& snapshot) {
 QString errorText(const std::exception& e) {
     if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
     return QString::fromUtf8(e.what());
+}
+
+// Whether SQLite found the file damaged or not a database at all.
+bool isDamage(const QString& text) {
+    return text.contains(QLatin1String("SQLITE_CORRUPT")) || text.contains(QLatin1String("malformed")) ||
+           text.contains(QLatin1String("SQLITE_NOTADB")) || text.contains(QLatin1String("not a database"));
 }
 
 }  // namespace
@@ -266,16 +290,32 @@ QCoro::Task<DatabasePtr> AdhkarRepository::openDatabase() {
         removeDatabaseFiles(previous);
     }
 
-    DatabasePtr db = co_await openCopy(force);
-    prepare(*db);
-    if (scalar(*db, QStringLiteral("SELECT COUNT(*) FROM adhkar")) <= 0) {
-        qDebug().noquote() << QStringLiteral("adhkar bundled content missing — recopying database asset");
-        db->close();
+    DatabasePtr db;
+    bool recopy = false;
+    bool damaged = false;
+    try {
+        db = co_await openCopy(force);
+        prepare(*db);
+        recopy = scalar(*db, QStringLiteral("SELECT COUNT(*) FROM adhkar")) <= 0;
+        if (recopy) qDebug().noquote() << QStringLiteral("adhkar bundled content missing — recopying database asset");
+    } catch (const std::exception& e) {
+        // A file damaged on disk is moved aside like an old one and copied
+        // anew; the user's rows that can still be read come along.
+        if (force || !isDamage(errorText(e))) throw;
+        qDebug().noquote() << QStringLiteral("adhkar database damaged (") + errorText(e) +
+                                  QStringLiteral(") — moved aside and copied anew");
+        recopy = damaged = true;
+    }
+    if (recopy) {
+        if (db) db->close();
         // A copy that was not forced may hold the user's rows.
         if (!setAside) putAside();
+        // The damaged file is kept beside the new one, never deleted.
+        if (damaged) snapshotFailed = QFileInfo::exists(previous);
         db = co_await openCopy(true);
         prepare(*db);
     }
+    if (damaged) user_notice::report(user_notice::Kind::dhikrStoreRebuilt);
 
     bool restored = true;
     if (snapshot) {
@@ -477,8 +517,7 @@ bool AdhkarRepository::recoverFrom(const QString& text) {
     const bool closed = text.contains(QLatin1String("database_closed")) ||
                         text.contains(QLatin1String("already-closed")) ||
                         text.contains(QLatin1String("database is closed"));
-    const bool damaged = text.contains(QLatin1String("SQLITE_CORRUPT")) || text.contains(QLatin1String("malformed")) ||
-                         text.contains(QLatin1String("SQLITE_NOTADB"));
+    const bool damaged = isDamage(text);
     if (!closed && !damaged) return false;
     m_opening.forget();
     if (damaged) {

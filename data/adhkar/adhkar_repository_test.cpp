@@ -2,6 +2,7 @@
 
 #include "data/database/bundled_database.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/base/user_notice.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
@@ -9,6 +10,7 @@
 #include "testing/debug_capture.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,7 @@ protected:
     QString previous() const { return m_databases.file(QString::fromLatin1(AdhkarRepository::kPreviousFileName)); }
     std::unique_ptr<AdhkarRepository> repository() { return std::make_unique<AdhkarRepository>(m_prefs.get()); }
     std::optional<qint64> recordedVersion() {
-        return m_prefs->getInt(QString::fromLatin1(AdhkarRepository::kAssetVersionKey));
+        return prefs::readInt(*m_prefs, QString::fromLatin1(AdhkarRepository::kAssetVersionKey));
     }
     // Each row's cells in the order the columns are named.
     static QStringList rows(AdhkarRepository& repo, const char* sql, const QStringList& columns) {
@@ -164,6 +166,40 @@ TEST_F(AdhkarRepositoryTest, AnUnreadableOldFileIsKeptAsideAndTheOpeningGoesOn) 
     EXPECT_TRUE(debug.contains(QStringLiteral("adhkar migration snapshot skipped: ")));
     EXPECT_TRUE(QFileInfo::exists(previous() + ".unreadable"));
     EXPECT_EQ(recordedVersion(), 15);
+}
+
+// Random bytes where the current copy was: the file is set aside unread,
+// the store is rebuilt and saves again, and the user is told once.
+TEST_F(AdhkarRepositoryTest, ADamagedCurrentCopyIsSetAsideAndRebuilt) {
+    {
+        auto repo = repository();
+        awaitTask(repo->setStateValue("tasbih_count", "185"));
+    }
+    closeBundledDatabasesForTesting();
+    {
+        QFile f(target());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    user_notice::resetForTesting();
+    QList<user_notice::Kind> told;
+    user_notice::setPresenter([&](user_notice::Kind kind) { told.append(kind); });
+    {
+        DebugCapture debug;
+        auto repo = repository();
+        EXPECT_EQ(awaitTask(repo->getAllCategories()).size(), 4);
+        EXPECT_EQ(debug.count(QStringLiteral("— moved aside and copied anew")), 1);
+        awaitTask(repo->setStateValue("tasbih_count", "1"));
+    }
+    user_notice::setPresenter(nullptr);
+    EXPECT_EQ(told, QList<user_notice::Kind>{user_notice::Kind::dhikrStoreRebuilt});
+    QFile aside(previous() + ".unreadable");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray(8192, '\x5a'));
+    closeBundledDatabasesForTesting();
+    auto again = repository();
+    EXPECT_EQ(awaitTask(again->getStateValue("tasbih_count")), QStringLiteral("1"));
+    user_notice::resetForTesting();
 }
 
 TEST_F(AdhkarRepositoryTest, AnEmptyCopyIsRecopiedOnceAndKeepsTheUsersRows) {

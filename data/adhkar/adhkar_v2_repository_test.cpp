@@ -8,6 +8,7 @@
 #include "testing/debug_capture.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
     }
     std::unique_ptr<AdhkarV2Repository> repository() { return std::make_unique<AdhkarV2Repository>(m_prefs.get()); }
     std::optional<qint64> recordedVersion() {
-        return m_prefs->getInt(QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey));
+        return prefs::readInt(*m_prefs, QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey));
     }
 
     TempDir m_assets, m_databases, m_work;

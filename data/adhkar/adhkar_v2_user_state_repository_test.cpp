@@ -2,6 +2,7 @@
 
 #include "data/adhkar/adhkar_v2_day_counts.h"
 #include "platform/base/errors.h"
+#include "platform/base/user_notice.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
@@ -58,6 +59,27 @@ TEST_F(AdhkarV2UserStateTest, FirstStartCreatesTheSchemaAndASecondChangesNothing
     db().execute("DROP TABLE adhkar_user_custom_items_v2");
     reopen();
     EXPECT_EQ(rows(schemaSql), first);
+}
+
+// A damaged file is set aside whole (its journal with it), a new one takes
+// its place and saves, and the user is told once.
+TEST_F(AdhkarV2UserStateTest, ADamagedFileIsSetAsideAndANewOneSaves) {
+    repo->closeForTesting();
+    const QByteArray garbage(16384, '\x33');
+    dir.write("state.db", garbage);
+    dir.write("state.db-journal", "half");
+    user_notice::resetForTesting();
+    QList<user_notice::Kind> told;
+    user_notice::setPresenter([&](user_notice::Kind kind) { told.append(kind); });
+    repo = std::make_unique<AdhkarV2UserStateRepository>(dir.file("state.db"));
+    awaitTask(repo->setDoneCount("2026-03-01", "morning_1", 3));
+    user_notice::setPresenter(nullptr);
+    EXPECT_EQ(told, QList<user_notice::Kind>{user_notice::Kind::dhikrProgressReset});
+    EXPECT_EQ(dir.read("state.db.corrupt-" + QString::number(clock.now().toMSecsSinceEpoch())), garbage);
+    EXPECT_EQ(dir.read("state.db.corrupt-" + QString::number(clock.now().toMSecsSinceEpoch()) + "-journal"), "half");
+    reopen();
+    EXPECT_EQ(awaitTask(repo->loadCompletionForDay("2026-03-01")).value("morning_1"), 3);
+    user_notice::resetForTesting();
 }
 
 class AdhkarV2MigrationTest : public AdhkarV2UserStateTest {

@@ -10,6 +10,7 @@
 #include "testing/debug_capture.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +239,7 @@ TEST_F(BundledDatabase, WriteDatabaseAssetWritesAnyTarget) {
 // The prayer-table database through DatabaseHelper.
 class TawkitDatabase : public BundledDatabase {
 protected:
-    std::optional<qint64> recordedVersion() { return m_prefs.getInt(DatabaseHelper::kVersionKey); }
+    std::optional<qint64> recordedVersion() { return prefs::readInt(m_prefs, DatabaseHelper::kVersionKey); }
 };
 
 TEST_F(TawkitDatabase, FirstStartCopiesAndRecordsTheAssetVersion) {

@@ -2,6 +2,7 @@
 
 #include "core/content/shared_task.h"
 #include "platform/base/errors.h"
+#include "platform/base/user_notice.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -92,6 +93,9 @@ QCoro::Task<DatabasePtr> DatabaseHelper::database() {
         // Only the request that still sees its own open forgets it; a newer
         // open started meanwhile stays.
         if (m_pendingId == id) m_pending.reset();
+        // No usable copy at all: without a word the prayer times would just
+        // be missing.
+        user_notice::report(user_notice::Kind::prayerDataNotInstalled);
         throw;
     }
 }

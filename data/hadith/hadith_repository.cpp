@@ -1,10 +1,13 @@
 #include "data/hadith/hadith_repository.h"
 
+#include "core/services/stored_preference_keys.h"
+
 #include "data/hadith/hadith_json_data_source.h"
 #include "data/hadith/hadith_sqlite_data_source.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/base/error_text.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 namespace {
 
@@ -68,7 +71,10 @@ QCoro::Task<QList<HadithModel>> HadithRepository::getHadithsByCollection(qint64 
 int HadithRepository::hijriCorrection() const {
     try {
         Preferences& prefs = m_preferences ? *m_preferences : Preferences::instance();
-        return static_cast<int>(prefs.getInt(QStringLiteral("hijri_correction")).value_or(0));
+        return static_cast<int>(prefs::readIntInRange(prefs, QStringLiteral("hijri_correction"),
+                                                      -stored_preference_keys::kHijriCorrectionLimit,
+                                                      stored_preference_keys::kHijriCorrectionLimit)
+                                    .value_or(0));
     } catch (...) {
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
 #include "core/constants/server_paths.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -148,7 +149,7 @@ QUrl libraryPacksServerAddress() {
     if (!env.trimmed().isEmpty()) return libraryPacksBaseUrlFor(env);
     Preferences& prefs = Preferences::instance();
     if (!prefs.isLoaded()) return {};
-    return libraryPacksBaseUrlFor(prefs.getString(QStringLiteral("library_packs_server")).value_or(QString()));
+    return libraryPacksBaseUrlFor(prefs::readString(prefs, QStringLiteral("library_packs_server")).value_or(QString()));
 }
 
 LibraryPacks& LibraryPacks::instance() { return *shared(); }

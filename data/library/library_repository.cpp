@@ -3,6 +3,7 @@
 #include "data/library/library_json_data_source.h"
 #include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QStringList>
 
@@ -53,13 +54,13 @@ LibraryRepository::Entries LibraryRepository::parseEntries(const QStringList& li
 }
 
 LibraryRepository::Entries LibraryRepository::places() {
-    return parseEntries(preferences().getStringList(QString::fromLatin1(kProgressKey)).value_or(QStringList()));
+    return parseEntries(prefs::readStringList(preferences(), QString::fromLatin1(kProgressKey)).value_or(QStringList()));
 }
 
 LibraryRepository::Entries LibraryRepository::times() {
     Entries entries;
     for (const auto& [id, value] :
-         parseEntries(preferences().getStringList(QString::fromLatin1(kTouchedKey)).value_or(QStringList()))) {
+         parseEntries(prefs::readStringList(preferences(), QString::fromLatin1(kTouchedKey)).value_or(QStringList()))) {
         bool ok = false;
         value.toLongLong(&ok, 10);
         // Only whole decimal numbers: no sign games, spaces or fractions.

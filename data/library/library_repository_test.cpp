@@ -11,6 +11,7 @@
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -232,9 +233,9 @@ TEST_F(LibraryRepositoryTest, ProgressListsKeepOrderAndDropMalformedElements) {
     testing_support::Running<void> two(repo->markBlockRead(QStringLiteral("p2"), QStringLiteral("a")));
     one.wait();
     two.wait();
-    EXPECT_EQ(prefs.getStringList(QString::fromLatin1(LibraryRepository::kProgressKey)),
+    EXPECT_EQ(prefs::readStringList(prefs, QString::fromLatin1(LibraryRepository::kProgressKey)),
               (QStringList{QStringLiteral("a:p2"), QStringLiteral("b:s:2:3"), QStringLiteral("new:p1")}));
-    EXPECT_EQ(prefs.getStringList(QString::fromLatin1(LibraryRepository::kTouchedKey)),
+    EXPECT_EQ(prefs::readStringList(prefs, QString::fromLatin1(LibraryRepository::kTouchedKey)),
               (QStringList{QStringLiteral("a:1700000000128"), QStringLiteral("d:-4"), QStringLiteral("new:1700000000123")}));
 }
 

@@ -3,6 +3,7 @@
 #include "core/prayer/computed_prayer_times.h"
 #include "core/prayer/country_names.h"
 #include "core/qibla/haversine.h"
+#include "core/services/stored_preference_keys.h"
 #include "data/database/database_helper.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -74,7 +75,10 @@ PrayerOffsets PrayerTimesRepository::loadOffsets() {
     PrayerOffsets offsets;
     for (PrayerName p : kAllPrayerNames) {
         const QString key = offsetKey(p);
-        offsets.insert(key, static_cast<int>(prefs::readInt(preferences(), key).value_or(0)));
+        offsets.insert(key, static_cast<int>(prefs::readIntInRange(preferences(), key,
+                                                                   -stored_preference_keys::kPrayerOffsetLimit,
+                                                                   stored_preference_keys::kPrayerOffsetLimit)
+                                                 .value_or(0)));
     }
     return offsets;
 }
@@ -166,6 +170,15 @@ QCoro::Task<void> PrayerTimesRepository::saveSelectedCity(CityModel city) {
     p.setString(QStringLiteral("selected_city_code"), city.cityCode);
     p.setString(QStringLiteral("selected_city_name_ar"), city.nameAr);
     p.setString(QStringLiteral("selected_country_code"), city.countryCode);
+    // Where the city lies, so the choice can be traced if a later city list
+    // drops its code.
+    if (city.hasCoordinates()) {
+        p.setDouble(QStringLiteral("selected_city_lat"), *city.lat);
+        p.setDouble(QStringLiteral("selected_city_lng"), *city.lng);
+    } else {
+        p.remove(QStringLiteral("selected_city_lat"));
+        p.remove(QStringLiteral("selected_city_lng"));
+    }
     co_return;
 }
 

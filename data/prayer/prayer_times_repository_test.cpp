@@ -5,6 +5,7 @@
 #include "platform/sqlite/sqlite_database.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -127,17 +128,17 @@ TEST_F(PrayerTimesRepositoryTest, CitiesAndSelection) {
 
     EXPECT_FALSE(wait(repo->getSavedCity()));
     wait(repo->saveSelectedCity(*wait(repo->getCityById(20))));
-    EXPECT_EQ(prefs->getInt("selected_city_id"), 20);
-    EXPECT_EQ(prefs->getString("selected_city_code"), "EG.CAIRO");
-    EXPECT_EQ(prefs->getString("selected_city_name_ar"), QString::fromUtf8("القاهرة"));
-    EXPECT_EQ(prefs->getString("selected_country_code"), "EG");
+    EXPECT_EQ(prefs::readInt(*prefs, "selected_city_id"), 20);
+    EXPECT_EQ(prefs::readString(*prefs, "selected_city_code"), "EG.CAIRO");
+    EXPECT_EQ(prefs::readString(*prefs, "selected_city_name_ar"), QString::fromUtf8("القاهرة"));
+    EXPECT_EQ(prefs::readString(*prefs, "selected_country_code"), "EG");
     EXPECT_EQ(wait(repo->getSavedCity())->id, 20);
     db->execute("DELETE FROM cities WHERE id = 20");
     EXPECT_FALSE(wait(repo->getSavedCity()));
 
     EXPECT_FALSE(wait(repo->getLocationAuto()));
     wait(repo->saveLocationAuto(true));
-    EXPECT_EQ(prefs->getBool("is_location_auto"), true);
+    EXPECT_EQ(prefs::readBool(*prefs, "is_location_auto"), true);
     EXPECT_TRUE(wait(repo->getLocationAuto()));
 }
 
@@ -160,9 +161,9 @@ TEST_F(PrayerTimesRepositoryTest, CalculationMethodMigration) {
         if (r.stored) prefs->setString("calculation_method", *r.stored);
         if (r.migrated) prefs->setBool("calculation_method_auto_migrated", true);
         EXPECT_EQ(wait(repo->getCalculationMethod()), r.read) << r.stored.value_or("none").toStdString();
-        EXPECT_EQ(prefs->getBool("calculation_method_auto_migrated"), true);
+        EXPECT_EQ(prefs::readBool(*prefs, "calculation_method_auto_migrated"), true);
         if (r.stored && QString::fromLatin1(r.read) != *r.stored) {
-            EXPECT_EQ(prefs->getString("calculation_method"), "auto");
+            EXPECT_EQ(prefs::readString(*prefs, "calculation_method"), "auto");
         }
     }
     // Chosen after the migration, MWL stays.
@@ -206,7 +207,7 @@ TEST_F(PrayerTimesRepositoryTest, ReadsNeverWaitOnBookkeepingWrites) {
     ASSERT_TRUE(QDir().mkpath(prefs->filePath() + ".part"));
     EXPECT_EQ(wait(repo->getCalculationMethod()), "auto");
     EXPECT_TRUE(wait(repo->getPrayerTimesForDate(10, 31, 3, 2024)));
-    EXPECT_EQ(prefs->getString("calculation_method"), "Tehran");  // nothing was written
+    EXPECT_EQ(prefs::readString(*prefs, "calculation_method"), "Tehran");  // nothing was written
 }
 
 TEST_F(PrayerTimesRepositoryTest, SearchRanksAndBindsTheText) {

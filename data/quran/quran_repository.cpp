@@ -382,7 +382,7 @@ QString QuranRepository::normalizeThumnTextForMatch(const QString& text) {
 }
 
 std::optional<int> QuranRepository::getSavedPage() {
-    const std::optional<qint64> page = preferences().getInt(QString::fromLatin1(kLastPageKey));
+    const std::optional<qint64> page = prefs::readInt(preferences(), QString::fromLatin1(kLastPageKey));
     if (!page) return std::nullopt;
     return static_cast<int>(*page);
 }

@@ -5,6 +5,7 @@
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST_F(QuranRepositoryTest, CopiesAfreshBelowTheShippedVersionOnly) {
         repo = makeRepository();
         ASSERT_TRUE(awaitTask(repo->getSurah(1)).has_value());
         EXPECT_EQ(forced, QList<bool>{c.force}) << c.stored.value_or(-1);
-        EXPECT_EQ(prefs->getInt(QStringLiteral("quran_db_asset_version")), std::max(3, c.stored.value_or(0)));
+        EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("quran_db_asset_version")), std::max(3, c.stored.value_or(0)));
     }
 }
 
@@ -83,7 +84,7 @@ TEST_F(QuranRepositoryTest, AnOpenThatEndsAfterTheRepositoryIsGoneTouchesNothing
     ASSERT_EQ(forced, QList<bool>{true});
     repo.reset();
     EXPECT_TRUE(awaitTask(std::move(waiting)).has_value());
-    EXPECT_FALSE(prefs->getInt(QStringLiteral("quran_db_asset_version")).has_value());
+    EXPECT_FALSE(prefs::readInt(*prefs, QStringLiteral("quran_db_asset_version")).has_value());
 }
 
 TEST_F(QuranRepositoryTest, AFailedOpenIsForcedAgainAndCachesNothing) {
@@ -92,10 +93,10 @@ TEST_F(QuranRepositoryTest, AFailedOpenIsForcedAgainAndCachesNothing) {
     EXPECT_TRUE(awaitTask(repo->getAllSurahs()).isEmpty());
     EXPECT_TRUE(awaitTask(repo->getVersesBySurah(1))->isEmpty());
     // The version stays, so every open forces the copy until one works.
-    EXPECT_EQ(prefs->getInt(QStringLiteral("quran_db_asset_version")), 2);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("quran_db_asset_version")), 2);
     EXPECT_EQ(awaitTask(repo->getVersesBySurah(1))->size(), 3);
     EXPECT_EQ(forced, (QList<bool>{true, true, true}));
-    EXPECT_EQ(prefs->getInt(QStringLiteral("quran_db_asset_version")), 3);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("quran_db_asset_version")), 3);
 }
 
 // The captions come from the verse texts; a failed read reaches the caller
@@ -211,7 +212,7 @@ TEST_F(QuranRepositoryTest, LastPageIsKeptInThePreferences) {
     EXPECT_FALSE(repo->getSavedPage().has_value());
     repo->saveLastPage(77);
     EXPECT_EQ(repo->getSavedPage(), 77);
-    EXPECT_EQ(prefs->getInt(QStringLiteral("quran_last_page")), 77);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("quran_last_page")), 77);
 }
 
 }  // namespace

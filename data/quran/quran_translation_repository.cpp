@@ -4,6 +4,7 @@
 #include "core/content/json_asset.h"
 #include "core/content/shared_task.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -116,7 +117,7 @@ void QuranTranslationRepository::ensurePack() {
     if (m_packRestored) return;
     m_packRestored = true;
     try {
-        const std::optional<QString> id = preferences().getString(QString::fromLatin1(kPackKey));
+        const std::optional<QString> id = prefs::readString(preferences(), QString::fromLatin1(kPackKey));
         if (!id) return;
         for (const LibraryPackInfo& pack : m_packs->installed(LibraryPackKind::translation))
             if (pack.id == *id) {

@@ -6,6 +6,7 @@
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST_F(QuranTranslationRepositoryTest, TheStoredChoiceIsRestoredWhenInstalled) {
     EXPECT_FALSE(repo->activePack().has_value());
     EXPECT_EQ(repo->meta()->name, QStringLiteral("Test English"));
     EXPECT_FALSE(repo->isRtl());
-    EXPECT_EQ(prefs.getString(QStringLiteral("translation_pack")), QStringLiteral("gone")) << "the choice itself stays";
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("translation_pack")), QStringLiteral("gone")) << "the choice itself stays";
 
     prefs.setString(QStringLiteral("translation_pack"), QStringLiteral("fa1"));
     repo = make();
@@ -157,7 +158,7 @@ TEST_F(QuranTranslationRepositoryTest, TheStoredChoiceIsRestoredWhenInstalled) {
 
 TEST_F(QuranTranslationRepositoryTest, ChoosingTheShippedEnglishForgetsThePack) {
     repo->select(packs->packs[0]);
-    EXPECT_EQ(prefs.getString(QStringLiteral("translation_pack")), QStringLiteral("fa1"));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("translation_pack")), QStringLiteral("fa1"));
     const int before = QuranTranslationRepository::selection().value();
     repo->select(std::nullopt);
     EXPECT_FALSE(prefs.contains(QStringLiteral("translation_pack")));

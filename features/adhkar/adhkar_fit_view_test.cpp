@@ -8,6 +8,7 @@
 #include "testing/fixtures.h"
 #include "testing/kept_renders.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ TEST_F(AdhkarFitViewTest, TwoFingersPinchAndSaveOnceAMouseNever) {
     EXPECT_FALSE(view->isPinching());
     EXPECT_EQ(saved, 1);
     EXPECT_DOUBLE_EQ(AdhkarReaderZoom::notifier().value(), 2.5);
-    EXPECT_DOUBLE_EQ(m_prefs->getDouble(AdhkarReaderZoom::kKey).value_or(0), 2.5);
+    EXPECT_DOUBLE_EQ(prefs::readDouble(*m_prefs, AdhkarReaderZoom::kKey).value_or(0), 2.5);
     QTest::touchEvent(surface, touch).release(0, {-300, 200});
 
     AdhkarReaderZoom::set(1.0);
@@ -181,7 +182,7 @@ TEST_F(AdhkarFitViewTest, DraggingTheTextRetiresTheCueWordsTheWheelDoesNot) {
     QTest::touchEvent(surface, touch).move(0, {100, 270});
     QTest::touchEvent(surface, touch).release(0, {100, 270});
     EXPECT_TRUE(AdhkarFitView::scrollHintSeen());
-    EXPECT_EQ(m_prefs->getBool("adhkar_scroll_hint_seen"), true);
+    EXPECT_EQ(prefs::readBool(*m_prefs, "adhkar_scroll_hint_seen"), true);
     EXPECT_FALSE(view->cue()->showsLabel());
 
     // The next launch reads it back.

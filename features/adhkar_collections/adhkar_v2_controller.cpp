@@ -6,6 +6,7 @@
 #include "data/adhkar/adhkar_v2_user_state_repository.h"
 #include "features/adhkar_collections/adhkar_v2_navigation.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
 
@@ -85,7 +86,7 @@ void AdhkarV2Controller::onInit() {
 
 QCoro::Task<void> AdhkarV2Controller::loadPinnedCategories() {
     try {
-        pinnedCategoryIds.set(preferences().getStringList(QString::fromLatin1(kPinnedCategoriesKey)).value_or(QStringList()));
+        pinnedCategoryIds.set(prefs::readStringList(preferences(), QString::fromLatin1(kPinnedCategoriesKey)).value_or(QStringList()));
     } catch (...) {
         // The preferences store failing keeps the list as it was.
     }

@@ -12,6 +12,7 @@
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +247,7 @@ TEST_F(AdhkarV2ControllerTest, PinsAreSavedAndReadBack) {
     controller->togglePinnedCategory("cat_b");
     controller->togglePinnedCategory("cat_a");
     controller->togglePinnedCategory("cat_b");
-    EXPECT_EQ(prefs->getStringList(AdhkarV2Controller::kPinnedCategoriesKey), QStringList{"cat_a"});
+    EXPECT_EQ(prefs::readStringList(*prefs, AdhkarV2Controller::kPinnedCategoriesKey), QStringList{"cat_a"});
     AdhkarV2Controller again(content, state, counts, prefs.get());
     awaitTask(again.loadPinnedCategories());
     EXPECT_TRUE(again.isPinnedCategory("cat_a"));

@@ -10,6 +10,7 @@
 #include "testing/await_task.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
 TEST_F(BroadcastNoticeTest, ShowsOneUnseenBroadcastPerLaunch) {
     NoticeTestKit::whatsNew(false);
     kit.onPresent = [this](QWidget* body) {
-        EXPECT_EQ(prefs.getBool(QStringLiteral("broadcast_seen_b1")), std::optional<bool>(true));
+        EXPECT_EQ(prefs::readBool(prefs, QStringLiteral("broadcast_seen_b1")), std::optional<bool>(true));
         auto* sheet = qobject_cast<BroadcastSheet*>(body);
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->title()->text(), QStringLiteral("First"));

@@ -8,6 +8,7 @@
 #include "testing/assert_soon.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -102,16 +103,16 @@ protected:
 TEST_F(FeedbackPromptTest, CountsOneUseADay) {
     auto prompt = make();
     prompt->start(&kit.host);
-    EXPECT_EQ(prefs.getInt(QStringLiteral("feedback_first_open")), std::optional<qint64>(kit.clock.nowMs()));
-    EXPECT_EQ(prefs.getInt(QStringLiteral("feedback_days_used")), std::optional<qint64>(1));
+    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("feedback_first_open")), std::optional<qint64>(kit.clock.nowMs()));
+    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("feedback_days_used")), std::optional<qint64>(1));
     EXPECT_EQ(awaitTask(prompt->eligibility()), FeedbackEligibility::tooSoon);
     EXPECT_FALSE(prompt->watching()) << "no timer while too soon";
     kit.lifecycle->resume();
-    EXPECT_EQ(prefs.getInt(QStringLiteral("feedback_days_used")), std::optional<qint64>(1)) << "same day";
+    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("feedback_days_used")), std::optional<qint64>(1)) << "same day";
     kit.clock.set(QDateTime(kit.clock.today().addDays(1), QTime(0, 5)));
     kit.lifecycle->resume();
-    EXPECT_EQ(prefs.getInt(QStringLiteral("feedback_days_used")), std::optional<qint64>(2)) << "after midnight";
-    EXPECT_EQ(prefs.getString(QStringLiteral("feedback_last_day")),
+    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("feedback_days_used")), std::optional<qint64>(2)) << "after midnight";
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("feedback_last_day")),
               std::optional<QString>(kit.clock.today().toString(Qt::ISODate)));
 }
 
@@ -158,8 +159,8 @@ TEST_F(FeedbackPromptTest, AGoodMomentIsComingBackAfterTwentySeconds) {
               shown->contentHeightForWidth(std::min(kit.host.width(), SheetRoute::kMaxSheetWidth)))
         << "tall enough for the question and its answers";
     // Closed without an answer: later, one show in this version.
-    EXPECT_EQ(prefs.getInt(QStringLiteral("feedback_shows")), std::optional<qint64>(1));
-    EXPECT_EQ(prefs.getString(QStringLiteral("feedback_asked_version")), std::optional<QString>(QStringLiteral("1.2.0")));
+    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("feedback_shows")), std::optional<qint64>(1));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("feedback_asked_version")), std::optional<QString>(QStringLiteral("1.2.0")));
     EXPECT_FALSE(prefs.contains(QStringLiteral("feedback_outcome")));
     EXPECT_EQ(awaitTask(prompt->eligibility()), FeedbackEligibility::askedThisVersion);
 }
@@ -221,7 +222,7 @@ TEST_F(FeedbackPromptTest, AnswersAreKept) {
         auto prompt = make();
         prompt->start(&kit.host);
         EXPECT_TRUE(awaitTask(prompt->goodMoment())) << c.button;
-        EXPECT_EQ(prefs.getString(QStringLiteral("feedback_outcome")), c.outcome) << c.button;
+        EXPECT_EQ(prefs::readString(prefs, QStringLiteral("feedback_outcome")), c.outcome) << c.button;
         EXPECT_EQ(drafts, c.drafts) << c.button;
         EXPECT_EQ(thanked, c.outcome == std::optional<QString>(QStringLiteral("liked"))) << c.button;
         EXPECT_EQ(awaitTask(prompt->eligibility()), c.next) << c.button;

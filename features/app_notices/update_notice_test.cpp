@@ -8,6 +8,7 @@
 #include "testing/await_task.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,8 @@ TEST_F(UpdateNoticeTest, ConditionalFetchFollowsTheQuery) {
     EXPECT_EQ(query.queryItems(QUrl::FullyDecoded),
               (QList<QPair<QString, QString>>{{"app", "duviz"}, {"platform", "windows"}, {"version", "1.0.0+10"},
                                                {"build", "10"}}));
-    EXPECT_EQ(prefs.getString(QStringLiteral("update_etag")), std::optional<QString>(QStringLiteral("\"v1\"")));
-    EXPECT_EQ(prefs.getString(QStringLiteral("update_cached_body")), std::optional<QString>(QString::fromUtf8(kAnnouncement)));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_etag")), std::optional<QString>(QStringLiteral("\"v1\"")));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_cached_body")), std::optional<QString>(QString::fromUtf8(kAnnouncement)));
 
     // Same query: the validator goes along and 304 is served from the kept body.
     std::optional<UpdateAnnouncement> second = awaitTask(notice->fetch());
@@ -137,7 +138,7 @@ TEST_F(UpdateNoticeTest, AnUnreadableAnswerKeepsTheOldOneAndCountsAsFailed) {
     auto notice = make();
     EXPECT_FALSE(awaitTask(notice->fetch()));
     EXPECT_TRUE(notice->failed());
-    EXPECT_EQ(prefs.getString(QStringLiteral("update_etag")), std::optional<QString>(QStringLiteral("\"old\"")));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_etag")), std::optional<QString>(QStringLiteral("\"old\"")));
 
     base = std::nullopt;  // no server set: nothing is asked
     const int before = server.requests().size();
@@ -202,10 +203,10 @@ TEST_F(UpdateNoticeTest, ShowsCountAndSnooze) {
     EXPECT_TRUE(kit.presented.at(0).dismissible);
     EXPECT_EQ(kit.presented.at(0).openCount, 1) << "presented while held";
     EXPECT_TRUE(UpdateNotice::presentedThisLaunch());
-    EXPECT_EQ(prefs.getBool(QStringLiteral("update_seen_u1")), std::optional<bool>(true));
-    EXPECT_EQ(prefs.getInt(QStringLiteral("update_shown_count")), std::optional<qint64>(1));
+    EXPECT_EQ(prefs::readBool(prefs, QStringLiteral("update_seen_u1")), std::optional<bool>(true));
+    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("update_shown_count")), std::optional<qint64>(1));
     const qint64 shownAt = kit.clock.nowMs();
-    EXPECT_EQ(prefs.getInt(QStringLiteral("update_snoozed_at")), std::optional<qint64>(shownAt));
+    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("update_snoozed_at")), std::optional<qint64>(shownAt));
 
     kit.clock.advanceSecs(71 * 3600);
     EXPECT_FALSE(awaitTask(notice->checkNow()));
@@ -213,7 +214,7 @@ TEST_F(UpdateNoticeTest, ShowsCountAndSnooze) {
     EXPECT_TRUE(awaitTask(notice->checkNow()));
     kit.clock.advanceSecs(72 * 3600);
     EXPECT_TRUE(awaitTask(notice->checkNow()));
-    EXPECT_EQ(prefs.getInt(QStringLiteral("update_shown_count")), std::optional<qint64>(3));
+    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("update_shown_count")), std::optional<qint64>(3));
     kit.clock.advanceSecs(500 * 3600);
     EXPECT_FALSE(awaitTask(notice->checkNow())) << "three shows of one announcement";
     EXPECT_TRUE(awaitTask(notice->checkNow(true))) << "a push asks again";

@@ -5,6 +5,7 @@
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
         auto repository = std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{source});
         return std::make_unique<HadithController>(repository, std::move(open), &prefs);
     }
-    QStringList stored(const char* key) { return prefs.getStringList(QString::fromLatin1(key)).value_or(QStringList()); }
+    QStringList stored(const char* key) { return prefs::readStringList(prefs, QString::fromLatin1(key)).value_or(QStringList()); }
 
     TempDir dir;
     Preferences prefs{dir.file(QStringLiteral("prefs.json"))};

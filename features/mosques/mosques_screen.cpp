@@ -17,6 +17,7 @@
 #include "features/qibla/qibla_text.h"
 #include "core/widgets/settings/settings_page.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -219,8 +220,7 @@ QCoro::Task<void> MosquesScreen::openMosquesInMaps() {
     QPointer<MosquesScreen> self(this);
     const GeoPosition at = co_await resolveMosquesCoords();
     if (!self) co_return;
-    const QString host = Preferences::instance()
-                             .getString(QString::fromLatin1(kMosquesMapHostKey))
+    const QString host = prefs::readString(Preferences::instance(), QString::fromLatin1(kMosquesMapHostKey))
                              .value_or(QString::fromLatin1(kDefaultMosquesMapHost));
     const auto url = mosquesSearchUrl(host, at.latitude, at.longitude);
     // The system's handler for https addresses opens it (the browser, or a

@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -28,7 +29,7 @@ void AdhanSoundedLedger::load() const {
     m_loaded = true;
     std::optional<QStringList> stored;
     try {
-        stored = store().getStringList(kPreferenceKey);
+        stored = prefs::readStringList(store(), kPreferenceKey);
     } catch (const StateError&) {
         // A value of another type is no record at all; the next adhan
         // writes a sound one over it.

@@ -3,6 +3,7 @@
 // from the event loop as the database does.
 
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QCoreApplication>
 
@@ -207,7 +208,7 @@ TEST_F(AdhanTriggerTest, SoundedPrayersAreKeptInThePreferencesAndAWrongTypedReco
 
     // Only the last days are kept.
     reread.noteSounded(PrayerName::asr, kTuesday.addDays(3), false, at(kTuesday.addDays(3), 15, 45));
-    EXPECT_EQ(prefs->getStringList(AdhanSoundedLedger::kPreferenceKey),
+    EXPECT_EQ(prefs::readStringList(*prefs, AdhanSoundedLedger::kPreferenceKey),
               QStringList{QStringLiteral("asr|2026-03-13|2026-03-13T15:45:00.000+02:00")});
 }
 

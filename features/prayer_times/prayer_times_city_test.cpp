@@ -2,6 +2,7 @@
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 
 #include "testing/debug_capture.h"
+#include "platform/prefs/tolerant_read.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ TEST_F(PrayerTimesCityTest, QuietGrantNeverPromptsAndForgetsARevokedPermission) 
     EXPECT_TRUE(awaitTask(LocationAccess::grantedQuietly()));
     location->permission = LocationPermission::denied;
     EXPECT_FALSE(awaitTask(LocationAccess::grantedQuietly()));
-    EXPECT_EQ(prefs->getBool(LocationAccess::kGrantedKey), false);
+    EXPECT_EQ(prefs::readBool(*prefs, LocationAccess::kGrantedKey), false);
     EXPECT_EQ(location->prompts, 0);
 
     EXPECT_EQ(awaitTask(LocationAccess::request()), LocationPermission::whileInUse);
     EXPECT_EQ(location->prompts, 1);
-    EXPECT_EQ(prefs->getBool(LocationAccess::kGrantedKey), true);
+    EXPECT_EQ(prefs::readBool(*prefs, LocationAccess::kGrantedKey), true);
 }
 
 TEST_F(PrayerTimesCityTest, FirstStartDetectsOrFallsBackToTheDefaultCity) {
@@ -93,14 +94,14 @@ TEST_F(PrayerTimesCityTest, SecondFajrOffsetRepairRunsOnce) {
     source->saved = benghazi;
     prefs->setInt(QStringLiteral("offset_fajr"), 12);
     start();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_fajr")), 0);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_fajr")), 0);
     EXPECT_EQ(settings->offsetFajr.value(), 0);
-    EXPECT_EQ(prefs->getBool(QStringLiteral("second_fajr_offset_checked")), true);
+    EXPECT_EQ(prefs::readBool(*prefs, QStringLiteral("second_fajr_offset_checked")), true);
 
     prefs->setInt(QStringLiteral("offset_fajr"), 12);
     controller.reset();
     start();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_fajr")), 12);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_fajr")), 12);
 }
 
 TEST_F(PrayerTimesCityTest, ChangingTheCityByHandStoresItViewsTodayAndTurnsAutomaticOff) {

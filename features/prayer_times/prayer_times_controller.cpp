@@ -7,6 +7,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
 #include "core/startup/detached_task.h"
+#include "features/prayer_times/saved_city_restore.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -131,7 +132,8 @@ QCoro::Task<void> PrayerTimesController::loadInitialData() {
         if (city) {
             CityModel normalized = co_await m_source->normalizeMushafSelection(*city);
             if (!self) co_return;
-            if (normalized.id != city->id) {
+            // A stand-in for a city no longer listed is never stored over it.
+            if (normalized.id != city->id && !savedCityNotFound.value()) {
                 co_await m_source->saveSelectedCity(normalized);
                 if (!self) co_return;
             }
@@ -165,6 +167,20 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesController::chooseStartCity() {
         if (!self) co_return std::nullopt;
     }
     if (city) co_return city;
+
+    Preferences& store = m_preferences ? *m_preferences : Preferences::instance();
+    if (const auto lost = StoredCityChoice::read(store)) {
+        // The user's choice is not replaced: this run's times come from the
+        // listed city nearest to it (else the default), and the user is told.
+        std::optional<CityModel> standIn;
+        if (lost->lat && lost->lng)
+            standIn = co_await m_source->findNearestCity(std::nullopt, false, *lost->lat, *lost->lng, std::nullopt);
+        if (!self) co_return std::nullopt;
+        if (!standIn) standIn = co_await m_source->defaultCity();
+        if (!self) co_return std::nullopt;
+        savedCityNotFound.set(lost->label());
+        co_return standIn;
+    }
 
     std::optional<CityModel> detected = co_await autoDetectCity();
     if (!self) co_return std::nullopt;

@@ -81,6 +81,10 @@ public:
     Observable<std::optional<PrayerTimeModel>> todayPrayers;
     Observable<std::optional<PrayerTimeModel>> selectedDayPrayers;
     Observable<QDateTime> selectedDate;  // only its calendar date matters
+    // The name of the city the user chose when it is no longer in the city
+    // list: the choice is kept and the day's times come from a stand-in
+    // until the user picks a city again.
+    Observable<std::optional<QString>> savedCityNotFound;
     Observable<std::optional<PrayerName>> nextPrayer;
     Observable<std::optional<QDateTime>> nextPrayerTime;
     Observable<std::optional<PrayerName>> previousPrayer;

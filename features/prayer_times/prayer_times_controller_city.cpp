@@ -27,6 +27,7 @@ QCoro::Task<void> PrayerTimesController::changeCity(CityModel city, bool fromAut
     co_await m_source->saveLocationAuto(fromAutoLocation);
     if (!self) co_return;
     isLocationAuto.set(fromAutoLocation);
+    savedCityNotFound.set(std::nullopt);
     selectedCity.set(city);
     selectedDate.set(Clock::get().now());
     co_await loadTodayData();

@@ -2,11 +2,16 @@
 
 #include "core/services/registry.h"
 #include "data/prayer/prayer_times_repository.h"
+#include "features/prayer_times/saved_city_restore.h"
+#include "platform/prefs/preferences.h"
+
+#include <QDebug>
 
 #include <utility>
 
-RepositoryPrayerTimesSource::RepositoryPrayerTimesSource(std::shared_ptr<PrayerTimesRepository> repository)
-    : m_repository(std::move(repository)) {}
+RepositoryPrayerTimesSource::RepositoryPrayerTimesSource(std::shared_ptr<PrayerTimesRepository> repository,
+                                                         Preferences* preferences)
+    : m_repository(std::move(repository)), m_preferences(preferences) {}
 
 PrayerTimesRepository& RepositoryPrayerTimesSource::repository() {
     if (!m_repository) m_repository = Registry::instance().findShared<PrayerTimesRepository>();
@@ -21,7 +26,21 @@ QCoro::Task<QList<PrayerTimeModel>> RepositoryPrayerTimesSource::monthFor(qint64
     return repository().getPrayerTimesForMonth(cityId, month, year);
 }
 
-QCoro::Task<std::optional<CityModel>> RepositoryPrayerTimesSource::savedCity() { return repository().getSavedCity(); }
+QCoro::Task<std::optional<CityModel>> RepositoryPrayerTimesSource::savedCity() {
+    std::optional<CityModel> city = co_await repository().getSavedCity();
+    if (city) co_return city;
+    const auto choice = StoredCityChoice::read(m_preferences ? *m_preferences : Preferences::instance());
+    if (!choice) co_return std::nullopt;
+    std::optional<CityModel> found = co_await restoreSavedCity(repository(), *choice);
+    if (!found) co_return std::nullopt;
+    try {
+        // The same place under the list's current code from now on.
+        co_await repository().saveSelectedCity(*found);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[PrayerTimes] cannot store the found city:" << e.what();
+    }
+    co_return found;
+}
 
 QCoro::Task<void> RepositoryPrayerTimesSource::saveSelectedCity(CityModel city) {
     return repository().saveSelectedCity(std::move(city));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class Preferences;
 class PrayerTimesRepository;
 
 // What the prayer-times controller reads and writes about days and cities:
@@ -43,8 +44,10 @@ public:
 class RepositoryPrayerTimesSource : public PrayerTimesSource {
 public:
     // Without a repository, the one registered in the Registry (looked up on
-    // first use, so it may be registered lazily).
-    explicit RepositoryPrayerTimesSource(std::shared_ptr<PrayerTimesRepository> repository = nullptr);
+    // first use, so it may be registered lazily). The saved city is read
+    // from `preferences` (default: the process-wide store).
+    explicit RepositoryPrayerTimesSource(std::shared_ptr<PrayerTimesRepository> repository = nullptr,
+                                         Preferences* preferences = nullptr);
 
     QCoro::Task<std::optional<PrayerTimeModel>> dayFor(qint64 cityId, QDate date) override;
     QCoro::Task<QList<PrayerTimeModel>> monthFor(qint64 cityId, int month, int year) override;
@@ -64,4 +67,5 @@ private:
     PrayerTimesRepository& repository();
 
     std::shared_ptr<PrayerTimesRepository> m_repository;
+    Preferences* m_preferences;
 };

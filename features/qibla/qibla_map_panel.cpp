@@ -6,6 +6,7 @@
 #include "features/qibla/qibla_text.h"
 #include "features/qibla/tile_map_view.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -106,7 +107,7 @@ QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWi
     : QWidget(parent), m_inputs(inputs) {
     setObjectName(QStringLiteral("qiblaMapPanel"));
     const QString setting =
-        tileHost ? *tileHost : Preferences::instance().getString(QString::fromLatin1(kQiblaTileHostKey)).value_or(QString());
+        tileHost ? *tileHost : prefs::readString(Preferences::instance(), QString::fromLatin1(kQiblaTileHostKey)).value_or(QString());
     const auto base = TileMath::tileHostBase(setting);
     m_offline = !base.has_value();
     m_hostBase = base.value_or(QString());

@@ -6,6 +6,7 @@
 #include "features/quran_audio/reciter_portraits.h"
 #include "platform/http/url_join.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int kQaloonRewaya = 5;
 
 QString preferenceHost(const char* key) {
-    return Preferences::instance().getString(QString::fromLatin1(key)).value_or(QString()).trimmed();
+    return prefs::readString(Preferences::instance(), QString::fromLatin1(key)).value_or(QString()).trimmed();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/http/http_client.h"
 #include "platform/http/url_join.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ QJsonObject timingObject(const QByteArray& bytes, const QString& label) {
 
 std::optional<QString> hostPreference(const char* key) {
     try {
-        return Preferences::instance().getString(QString::fromLatin1(key));
+        return prefs::readString(Preferences::instance(), QString::fromLatin1(key));
     } catch (const std::exception&) {
         return std::nullopt;
     }

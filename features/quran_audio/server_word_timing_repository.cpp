@@ -9,6 +9,7 @@
 #include "platform/http/url_join.h"
 #include "platform/prefs/preferences.h"
 #include "core/constants/server_paths.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -190,7 +191,7 @@ QCoro::Task<int> loadServerWordTimingIndex(ServerUrlLookup timingBase) {
 std::optional<QUrl> preferredWordTimingBase() {
     std::optional<QString> host;
     try {
-        host = Preferences::instance().getString(QString::fromLatin1(kQuranWordTimingHostKey));
+        host = prefs::readString(Preferences::instance(), QString::fromLatin1(kQuranWordTimingHostKey));
     } catch (const std::exception&) {
     }
     const std::optional<QUrl> server = recitationServerBase(host.value_or(QString()));

@@ -9,6 +9,7 @@
 #include "features/shell/daily_adhkar_progress.h"
 #include "features/shell/desktop_reader_commands.h"
 #include "features/shell/shell_tab_index_service.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,10 @@ TEST_F(ShellScreenTest, CollapsesBelowTheWidthWhateverIsStored) {
 TEST_F(ShellScreenTest, ToggleInANarrowWindowStoresButStaysCollapsedUntilWidened) {
     auto s = shell(800);
     s->toggleSidebarCollapsed();
-    EXPECT_EQ(prefs->getBool(ShellScreen::kCollapsedKey), true);
+    EXPECT_EQ(prefs::readBool(*prefs, ShellScreen::kCollapsedKey), true);
     EXPECT_TRUE(s->sidebar()->isCollapsed());
     s->toggleSidebarCollapsed();
-    EXPECT_EQ(prefs->getBool(ShellScreen::kCollapsedKey), false);
+    EXPECT_EQ(prefs::readBool(*prefs, ShellScreen::kCollapsedKey), false);
     EXPECT_TRUE(s->sidebar()->isCollapsed());
     s->resize(1000, 640);
     EXPECT_FALSE(s->sidebar()->isCollapsed());

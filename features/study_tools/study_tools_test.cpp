@@ -16,6 +16,7 @@
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -181,13 +182,13 @@ TEST_F(StudyToolsTest, RemovingATafsirPlaceCanBeUndoneWithItsBookmark) {
     QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return toast() != nullptr; }, 2000));
     EXPECT_FALSE(marks.isSaved(tafsir.id()));
-    EXPECT_EQ(prefs.getStringList(key), QStringList{QStringLiteral("1:1")});
+    EXPECT_EQ(prefs::readStringList(prefs, key), QStringList{QStringLiteral("1:1")});
     EXPECT_EQ(toastText(toast()), QStringLiteral("أُزيل من المحفوظات"));
     ASSERT_TRUE(toast()->hasAction());
     toast()->takeAction();
     ASSERT_TRUE(QTest::qWaitFor([&] { return marks.isSaved(tafsir.id()); }, 2000));
     EXPECT_EQ(marks.saved().at(1).id(), tafsir.id());
-    EXPECT_EQ(prefs.getStringList(key), (QStringList{QStringLiteral("1:1"), QStringLiteral("2:255")}));
+    EXPECT_EQ(prefs::readStringList(prefs, key), (QStringList{QStringLiteral("1:1"), QStringLiteral("2:255")}));
 }
 
 TEST_F(StudyToolsTest, ANoteOfSpacesRemovesTheNote) {

@@ -17,6 +17,7 @@
 #include "platform/http/network_connectivity.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
 #include <QDir>
@@ -65,7 +66,7 @@ std::optional<QString> AppSupport::apiBaseFor(const QString& hostSetting) {
 }
 
 std::optional<QString> AppSupport::configuredApiBase() {
-    const QString setting = Preferences::instance().getString(QString::fromLatin1(kHostPreference)).value_or(QString());
+    const QString setting = prefs::readString(Preferences::instance(), QString::fromLatin1(kHostPreference)).value_or(QString());
     return apiBaseFor(setting);
 }
 

@@ -4,6 +4,7 @@
 #include "core/widgets/share_sheet.h"
 #include "features/support/support_media.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -11,7 +12,7 @@
 namespace {
 
 QString preference(const char* key) {
-    return Preferences::instance().getString(QString::fromLatin1(key)).value_or(QString()).trimmed();
+    return prefs::readString(Preferences::instance(), QString::fromLatin1(key)).value_or(QString()).trimmed();
 }
 
 }  // namespace

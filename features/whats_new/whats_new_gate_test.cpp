@@ -7,6 +7,7 @@
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ protected:
         if (sheet) p.earlier = versionsOf(sheet->earlier());
         p.size = size;
         p.dismissible = dismissible;
-        p.seenAtPresent = self->m_prefs->getString(WhatsNewGate::kSeenKey);
+        p.seenAtPresent = prefs::readString(*self->m_prefs, WhatsNewGate::kSeenKey);
         p.outcomeAtPresent = NoticeLaunch::instance().whatsNewOutcome.value();
         p.showingAtPresent = WhatsNewGate::showing();
         p.openAtPresent = NoticeSheets::openCount().value();

@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <algorithm>
 
@@ -10,9 +11,9 @@ void ZakatController::onInit() { startDetached(loadSavedPrices()); }
 
 QCoro::Task<void> ZakatController::loadSavedPrices() {
     Preferences& prefs = Preferences::instance();
-    if (!m_goldPriceSet) goldPrice.set(prefs.getDouble(kGoldPriceKey).value_or(0));
-    if (!m_silverPriceSet) silverPrice.set(prefs.getDouble(kSilverPriceKey).value_or(0));
-    if (!m_currencySet) currency.set(prefs.getString(kCurrencyKey).value_or(kDefaultCurrency));
+    if (!m_goldPriceSet) goldPrice.set(prefs::readDouble(prefs, kGoldPriceKey).value_or(0));
+    if (!m_silverPriceSet) silverPrice.set(prefs::readDouble(prefs, kSilverPriceKey).value_or(0));
+    if (!m_currencySet) currency.set(prefs::readString(prefs, kCurrencyKey).value_or(kDefaultCurrency));
     calculate();
     co_return;
 }

@@ -2,6 +2,7 @@
 
 #include "core/services/settings_controller.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST_F(ZakatControllerTest, ALoadAfterTypingKeepsTheTypedPrice) {
     QCoro::waitFor(z.loadSavedPrices());
     EXPECT_DOUBLE_EQ(z.goldPrice.value(), 120);
     EXPECT_DOUBLE_EQ(z.silverPrice.value(), 1.5);
-    EXPECT_EQ(prefs->getDouble(ZakatController::kGoldPriceKey), 120.0);
+    EXPECT_EQ(prefs::readDouble(*prefs, ZakatController::kGoldPriceKey), 120.0);
 }
 
 TEST_F(ZakatControllerTest, ResetClearsAssetsOnly) {

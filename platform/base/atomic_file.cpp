@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -46,18 +47,42 @@ FileSystemError::Kind kindOf(int err) {
 
 }  // namespace
 
+namespace {
+
+// Opens a new part file beside `path` for writing. The name is fresh each
+// time and the file is created exclusively, never following a link: a file,
+// link or folder planted under a name another process could guess is never
+// opened, so the bytes can only land in a file this call made. A leftover
+// at the plain "<path><suffix>" (an older build's part file, or a planted
+// link) is removed, not opened; a folder there is left alone.
+int openFreshPart(const QString& path, const QString& partSuffix, QByteArray& partName) {
+    const QByteArray plain = QFile::encodeName(path + partSuffix);
+    struct stat st {};
+    if (::lstat(plain.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(plain.constData());
+    for (int attempt = 0;; ++attempt) {
+        const QString unique = QStringLiteral("%1.%2%3").arg(
+            path, QString::number(QRandomGenerator::system()->generate64(), 16), partSuffix);
+        partName = QFile::encodeName(unique);
+        const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST || attempt >= 8) return fd;
+    }
+}
+
+}  // namespace
+
 void writeFileAtomically(const QString& path, const QByteArray& data, const QString& partSuffix) {
-    const QString part = path + partSuffix;
-    const QByteArray partName = QFile::encodeName(part);
     QDir().mkpath(QFileInfo(path).absolutePath());
 
-    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // With no suffix the bytes go to `path` itself (a device such as
+    // /dev/full, a file nobody else may see half written).
+    QByteArray partName = QFile::encodeName(path);
+    const bool ownPart = !partSuffix.isEmpty();
+    const int fd = ownPart ? openFreshPart(path, partSuffix, partName)
+                           : ::open(partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const QString part = QFile::decodeName(partName);
     if (fd < 0) fail(QStringLiteral("cannot create file"), part, errno);
-    // Only a regular file of our own beside the target is removed after a
-    // failure: with no suffix the part is the target itself, and a device
+    // Only the part file of our own is removed after a failure: a device
     // such as /dev/full must never be unlinked (the program may run as root).
-    struct stat st {};
-    const bool ownPart = part != path && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const auto discardPart = [&] {
         if (ownPart) ::unlink(partName.constData());
     };
@@ -87,7 +112,7 @@ void writeFileAtomically(const QString& path, const QByteArray& data, const QStr
         discardPart();
         fail(QStringLiteral("cannot close file"), part, err);
     }
-    replaceFile(part, path);
+    if (ownPart) replaceFile(part, path);
 }
 
 void replaceFile(const QString& partPath, const QString& target) {

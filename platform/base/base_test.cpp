@@ -2,6 +2,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
 #include "platform/base/observable.h"
+#include "platform/base/user_notice.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
 
@@ -9,8 +10,11 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace {
 TEST(ObservableTest, NotifiesOnlyOnChangeAndRefreshAlways) {
@@ -75,7 +79,43 @@ TEST(AtomicFileTest, ReplacesContentAndLeavesNoPartFile) {
     writeFileAtomically(path, "first");
     writeFileAtomically(path, "second");
     EXPECT_EQ(dir.read(QStringLiteral("sub/state.json")), "second");
-    EXPECT_FALSE(dir.exists(QStringLiteral("sub/state.json.part")));
+    EXPECT_EQ(QDir(dir.file(QStringLiteral("sub"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{QStringLiteral("state.json")});
+}
+
+// Names another process could plant (the plain part name, as a link to a
+// file outside or as a folder) never receive the bytes: the write lands in
+// the target alone and the outside file keeps its content.
+TEST(AtomicFileTest, PlantedPartNamesAreNeverWrittenThrough) {
+    TempDir dir;
+    TempDir outside;
+    const QString victim = outside.write(QStringLiteral("victim.txt"), "outside");
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> plant;
+        bool plantedStays;
+    };
+    const Case cases[] = {
+        {"link to an outside file", [&](const QString& p) { ASSERT_TRUE(QFile::link(victim, p)); }, false},
+        {"dangling link", [&](const QString& p) { ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("new.txt")), p)); }, false},
+        {"left-over part file", [&](const QString& p) { dir.write(QFileInfo(p).fileName(), "half"); }, false},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p + QStringLiteral("/inner"))); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QStringLiteral("state.json"), "old");
+        const QString planted = path + QStringLiteral(".part");
+        c.plant(planted);
+        writeFileAtomically(path, "new");
+        EXPECT_EQ(dir.read(QStringLiteral("state.json")), "new");
+        EXPECT_EQ(outside.read(QStringLiteral("victim.txt")), "outside");
+        EXPECT_FALSE(outside.exists(QStringLiteral("new.txt")));
+        EXPECT_EQ(QFileInfo(planted).isSymLink() || QFileInfo(planted).exists(), c.plantedStays);
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("state.json.*")}, QDir::AllEntries | QDir::System).size(),
+                  c.plantedStays ? 1 : 0);
+        QDir(planted).removeRecursively();
+    }
+    EXPECT_EQ(QFileInfo(victim).size(), 7);
 }
 
 TEST(AtomicFileTest, FailedWriteKeepsOldFileAndRemovesPart) {
@@ -84,7 +124,7 @@ TEST(AtomicFileTest, FailedWriteKeepsOldFileAndRemovesPart) {
     // A folder where the target should be makes the final rename fail.
     QDir().mkpath(dir.file(QStringLiteral("busy/inner")));
     EXPECT_THROW(writeFileAtomically(dir.file(QStringLiteral("busy")), "new"), FileSystemError);
-    EXPECT_FALSE(dir.exists(QStringLiteral("busy.part")));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("busy.*")}).isEmpty());
     // An unwritable part location fails before touching the target.
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool readOnlyWorks = !QFile(dir.file(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
@@ -93,7 +133,23 @@ TEST(AtomicFileTest, FailedWriteKeepsOldFileAndRemovesPart) {
     }
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(dir.read(QStringLiteral("state.json")), "old");
-    EXPECT_FALSE(dir.exists(QStringLiteral("state.json.part")));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("state.json.*")}).isEmpty());
+}
+
+// Each problem is told once; those found before the window is up wait for it.
+TEST(UserNoticeTest, EachKindIsToldOnceAndEarlyOnesWait) {
+    user_notice::resetForTesting();
+    QList<user_notice::Kind> told;
+    user_notice::report(user_notice::Kind::prayerDataNotInstalled);
+    user_notice::report(user_notice::Kind::prayerDataNotInstalled);
+    user_notice::setPresenter([&](user_notice::Kind kind) { told.append(kind); });
+    EXPECT_EQ(told, QList<user_notice::Kind>{user_notice::Kind::prayerDataNotInstalled});
+    user_notice::report(user_notice::Kind::diskFull);
+    user_notice::report(user_notice::Kind::diskFull);
+    user_notice::report(user_notice::Kind::prayerDataNotInstalled);
+    EXPECT_EQ(told, (QList<user_notice::Kind>{user_notice::Kind::prayerDataNotInstalled, user_notice::Kind::diskFull}));
+    user_notice::setPresenter(nullptr);
+    user_notice::resetForTesting();
 }
 
 TEST(AtomicFileTest, DiskFullIsReportedAsSuch) {

@@ -3,6 +3,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
+#include "platform/base/user_notice.h"
 #include "platform/paths/app_paths.h"
 
 #include <QDebug>
@@ -13,9 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+
+#include <unistd.h>
 
 // File layout. Every value carries its type so that a double 3.0 never comes
 // back as an integer, and integers are kept as decimal strings because JSON
@@ -107,7 +111,9 @@ struct Parsed {
     QHash<QString, Preferences::Type> types;
 };
 
-std::optional<Parsed> parse(const QByteArray& bytes, QString& error) {
+// With `salvage`, an entry that is not what this store writes is left out
+// instead of failing the whole document.
+std::optional<Parsed> parse(const QByteArray& bytes, QString& error, bool salvage = false) {
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -172,6 +178,7 @@ std::optional<Parsed> parse(const QByteArray& bytes, QString& error) {
             }
         }
         if (!ok) {
+            if (salvage) continue;
             error = QStringLiteral("malformed value of key ") + key;
             return std::nullopt;
         }
@@ -179,6 +186,47 @@ std::optional<Parsed> parse(const QByteArray& bytes, QString& error) {
         out.types.insert(key, *type);
     }
     return out;
+}
+
+// What can still be read from a damaged file: bytes that are not UTF-8
+// become U+FFFD so the JSON around them parses, and the entries they fell
+// into (their key or value now holds U+FFFD where the file had none) are
+// dropped with the entries that are malformed.
+std::optional<Parsed> salvage(const QByteArray& bytes) {
+    static const QByteArray replacement = QByteArrayLiteral("\xEF\xBF\xBD");
+    const QByteArray repaired = QString::fromUtf8(bytes).toUtf8();
+    QString error;
+    auto parsed = parse(repaired, error, true);
+    if (!parsed || bytes.contains(replacement)) return parsed;
+    const QChar mark(0xFFFD);
+    for (auto it = parsed->data.begin(); it != parsed->data.end();) {
+        const bool damaged = it.key().contains(mark) || it.value().toString().contains(mark) ||
+                             it.value().toStringList().join(QString()).contains(mark);
+        if (damaged) {
+            parsed->types.remove(it.key());
+            it = parsed->data.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return parsed;
+}
+
+// Keeps the three newest damaged copies of `path` (".corrupt-<ms>"): a file
+// damaged on every start must not fill the disk.
+void pruneDamagedCopies(const QString& path) {
+    const QFileInfo info(path);
+    QDir dir = info.absoluteDir();
+    const QString prefix = info.fileName() + QStringLiteral(".corrupt-");
+    QFileInfoList copies = dir.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
+    const auto stamp = [&](const QFileInfo& f) { return f.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(); };
+    std::sort(copies.begin(), copies.end(), [&](const QFileInfo& a, const QFileInfo& b) {
+        return stamp(a) != stamp(b) ? stamp(a) > stamp(b) : a.fileName() > b.fileName();
+    });
+    for (qsizetype i = 3; i < copies.size(); ++i) {
+        if (::unlink(QFile::encodeName(copies[i].filePath()).constData()) == 0)
+            qDebug().noquote() << "preferences: removed an old damaged copy" << copies[i].filePath();
+    }
 }
 
 }  // namespace
@@ -205,31 +253,43 @@ void Preferences::load() {
     if (!somethingAt(m_path)) return;
 
     const std::optional<QByteArray> bytes = readRegularFile(m_path);
+    QString error;
     if (!bytes) {
-        // Starting empty and saving would replace whatever sits there (the
-        // user's settings behind a bad permission, a folder, a link).
-        m_saveBlocked = true;
-        m_problem = LoadProblem::cannotSave;
-        qDebug().noquote() << "preferences: cannot read" << m_path << "— running on defaults, changes are not saved";
+        // Without a good copy, starting empty and saving would replace
+        // whatever sits there (the user's settings behind a bad permission,
+        // a folder, a link): nothing is written then. With one, the entry
+        // is moved aside, never opened, as a damaged file is.
+        QString backupError;
+        const auto backup = readRegularFile(backupPath());
+        if (!backup || !parse(*backup, backupError)) {
+            m_saveBlocked = true;
+            m_problem = LoadProblem::cannotSave;
+            qDebug().noquote() << "preferences: cannot read" << m_path << "— running on defaults, changes are not saved";
+            return;
+        }
+        error = QStringLiteral("cannot be read");
+    } else if (adopt(*bytes, error)) {
         return;
     }
-    QString error;
-    if (adopt(*bytes, error)) return;
 
     QString aside = m_path + QStringLiteral(".corrupt-") +
                     QString::number(Clock::get().now().toMSecsSinceEpoch());
-    for (int n = 1; QFileInfo::exists(aside); ++n)
+    for (int n = 1; somethingAt(aside); ++n)
         aside = m_path + QStringLiteral(".corrupt-") +
                 QString::number(Clock::get().now().toMSecsSinceEpoch()) + QLatin1Char('-') + QString::number(n);
-    if (QFile::rename(m_path, aside)) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(m_path).toStdString()),
+                            std::filesystem::path(QFile::encodeName(aside).toStdString()), ec);
+    if (!ec) {
         qDebug().noquote() << "preferences: damaged file moved to" << aside << "—" << error;
+        pruneDamagedCopies(m_path);
     } else {
         // The damaged file stays for whoever wants to look at it; it is not
         // overwritten.
         m_saveBlocked = true;
         qDebug().noquote() << "preferences: damaged file" << m_path << "cannot be moved aside —" << error;
     }
-    restoreFromBackup(error);
+    restoreFromBackup(error, bytes ? *bytes : QByteArray());
 }
 
 bool Preferences::adopt(const QByteArray& bytes, QString& error) {
@@ -241,23 +301,31 @@ bool Preferences::adopt(const QByteArray& bytes, QString& error) {
     return true;
 }
 
-void Preferences::restoreFromBackup(const QString& damageError) {
+void Preferences::restoreFromBackup(const QString& damageError, const QByteArray& damaged) {
     QString backupError = QStringLiteral("no copy");
+    m_values.clear();
     if (const auto backup = readRegularFile(backupPath()); backup && adopt(*backup, backupError)) {
         m_problem = LoadProblem::restoredFromBackup;
         qDebug().noquote() << "preferences: started from the last good copy" << backupPath();
-        if (m_saveBlocked) return;
-        try {
-            persist();
-        } catch (const std::exception& e) {
-            // Memory holds the copy; the next change tries the write again.
-            qDebug().noquote() << "preferences: cannot write the restored settings:" << e.what();
-        }
+    } else if (const auto kept = salvage(damaged); kept && !kept->data.isEmpty()) {
+        for (auto it = kept->data.begin(); it != kept->data.end(); ++it)
+            m_values.insert(it.key(), Value{kept->types.value(it.key()), it.value()});
+        m_problem = LoadProblem::partlyRecovered;
+        qDebug().noquote() << "preferences: no good copy (" + backupError + ") — kept" << m_values.size()
+                           << "readable entries of the damaged file";
+    } else {
+        m_problem = LoadProblem::resetToDefaults;
+        qDebug().noquote() << "preferences: no good copy (" + backupError + ") — starting on defaults after"
+                           << damageError;
         return;
     }
-    m_values.clear();
-    m_problem = LoadProblem::resetToDefaults;
-    qDebug().noquote() << "preferences: no good copy (" + backupError + ") — starting on defaults after" << damageError;
+    if (m_saveBlocked) return;
+    try {
+        persist();
+    } catch (const std::exception& e) {
+        // Memory holds the copy; the next change tries the write again.
+        qDebug().noquote() << "preferences: cannot write the restored settings:" << e.what();
+    }
 }
 
 void Preferences::reload() {
@@ -320,13 +388,21 @@ void Preferences::write(const QString& key, Value value) {
     const auto old = m_values.constFind(key);
     const std::optional<Value> previous = old == m_values.cend() ? std::nullopt : std::optional<Value>(*old);
     m_values.insert(key, std::move(value));
-    try {
-        persist();
-    } catch (...) {
+    const auto undo = [&] {
         if (previous)
             m_values.insert(key, *previous);
         else
             m_values.remove(key);
+    };
+    try {
+        persist();
+    } catch (const FileSystemError& e) {
+        undo();
+        // The change is lost: the user must know it was not kept.
+        if (e.kind() == FileSystemError::Kind::diskFull) user_notice::report(user_notice::Kind::diskFull);
+        throw;
+    } catch (...) {
+        undo();
         throw;
     }
 }

@@ -11,22 +11,24 @@
 // string list) kept in one JSON file in the application-support folder.
 // The file is read once by load(); every write replaces it atomically.
 //
-// Reading a key whose stored value has another type throws StateError
-// (a caller asking for the wrong type is a bug it must see; code outside the
-// store reads through platform/prefs/tolerant_read.h). A missing key reads
-// as std::nullopt.
+// Values are read through platform/prefs/tolerant_read.h: a key whose
+// stored value has another type than the one asked for reads as absent,
+// like a missing key, so one bad entry never stops a screen. The store's
+// own typed getters (private) throw StateError on a mismatch.
 //
 // Every successful save also writes the same bytes to "<name>.bak", the last
 // good copy. A file that cannot be parsed is renamed aside
-// ("<name>.corrupt-<ms>") and the store starts from the last good copy, else
-// empty. A path that exists but cannot be read (a folder, a link loop, no
-// permission) is never written: the store starts empty and keeps every
-// change in memory only. Either way loadProblem() says what happened, for
-// the window to tell the user.
+// ("<name>.corrupt-<ms>", the three newest kept) and the store starts from
+// the last good copy, else from the entries of the damaged file that still
+// parse, else empty. A path that exists but cannot be read (a folder, a link
+// loop, no permission) is treated the same when a good copy exists; without
+// one it is never written: the store starts empty and keeps every change in
+// memory only. Either way loadProblem() says what happened, for the window
+// to tell the user.
 class Preferences {
 public:
     enum class Type { boolean, integer, real, string, stringList };
-    enum class LoadProblem { none, cannotSave, restoredFromBackup, resetToDefaults };
+    enum class LoadProblem { none, cannotSave, restoredFromBackup, partlyRecovered, resetToDefaults };
 
     static QString typeName(Type type);
 
@@ -52,12 +54,6 @@ public:
         return !m_saveBlocked;
     }
 
-    std::optional<bool> getBool(const QString& key);
-    std::optional<qint64> getInt(const QString& key);
-    std::optional<double> getDouble(const QString& key);  // an integer value reads as double too
-    std::optional<QString> getString(const QString& key);
-    std::optional<QStringList> getStringList(const QString& key);
-
     void setBool(const QString& key, bool value);
     void setInt(const QString& key, qint64 value);
     void setDouble(const QString& key, double value);
@@ -73,6 +69,15 @@ public:
     void reload();
 
 private:
+    // The readers of platform/prefs/tolerant_read.h, the only ones.
+    friend struct PreferencesReadAccess;
+
+    std::optional<bool> getBool(const QString& key);
+    std::optional<qint64> getInt(const QString& key);
+    std::optional<double> getDouble(const QString& key);  // an integer value reads as double too
+    std::optional<QString> getString(const QString& key);
+    std::optional<QStringList> getStringList(const QString& key);
+
     struct Value {
         Type type;
         QVariant data;
@@ -82,7 +87,7 @@ private:
     void write(const QString& key, Value value);
     void persist();
     bool adopt(const QByteArray& bytes, QString& error);
-    void restoreFromBackup(const QString& damageError);
+    void restoreFromBackup(const QString& damageError, const QByteArray& damaged);
 
     QString m_path;
     bool m_loaded = false;

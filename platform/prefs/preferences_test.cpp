@@ -18,6 +18,8 @@
 
 namespace {
 
+bool somethingAt(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+
 class PreferencesTest : public ::testing::Test {
 protected:
     QString path() const { return tmp.file(QStringLiteral("prefs/preferences.json")); }
@@ -40,33 +42,25 @@ TEST_F(PreferencesTest, EveryTypeSurvivesAReloadExactly) {
         p.setStringList(QStringLiteral("empty"), {});
     }
     Preferences p(path());
-    EXPECT_EQ(p.getBool(QStringLiteral("flag")), true);
-    EXPECT_EQ(p.getInt(QStringLiteral("big")), big);
-    EXPECT_EQ(p.getInt(QStringLiteral("min")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(prefs::readBool(p, QStringLiteral("flag")), true);
+    EXPECT_EQ(prefs::readInt(p, QStringLiteral("big")), big);
+    EXPECT_EQ(prefs::readInt(p, QStringLiteral("min")), std::numeric_limits<qint64>::min());
     EXPECT_EQ(p.typeOf(QStringLiteral("three")), Preferences::Type::real);
-    EXPECT_EQ(p.getDouble(QStringLiteral("three")), 3.0);
-    EXPECT_EQ(p.getDouble(QStringLiteral("tenth")), 0.1 + 0.2);
-    EXPECT_EQ(p.getDouble(QStringLiteral("inf")), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(p.getString(QStringLiteral("name")), QStringLiteral("طرابلس 🕌"));
-    EXPECT_EQ(p.getStringList(QStringLiteral("list")), list);
-    EXPECT_EQ(p.getStringList(QStringLiteral("empty")), QStringList());
-    EXPECT_EQ(p.getBool(QStringLiteral("absent")), std::nullopt);
+    EXPECT_EQ(prefs::readDouble(p, QStringLiteral("three")), 3.0);
+    EXPECT_EQ(prefs::readDouble(p, QStringLiteral("tenth")), 0.1 + 0.2);
+    EXPECT_EQ(prefs::readDouble(p, QStringLiteral("inf")), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(prefs::readString(p, QStringLiteral("name")), QStringLiteral("طرابلس 🕌"));
+    EXPECT_EQ(prefs::readStringList(p, QStringLiteral("list")), list);
+    EXPECT_EQ(prefs::readStringList(p, QStringLiteral("empty")), QStringList());
+    EXPECT_EQ(prefs::readBool(p, QStringLiteral("absent")), std::nullopt);
     EXPECT_EQ(p.keys().size(), 9);
 }
 
-TEST_F(PreferencesTest, WrongTypeReadThrowsButIntReadsAsDouble) {
+TEST_F(PreferencesTest, OverwritingWithAnotherTypeChangesTheStoredType) {
     Preferences p(path());
-    p.setInt(QStringLiteral("n"), 7);
-    p.setDouble(QStringLiteral("d"), 7.0);
     p.setString(QStringLiteral("s"), QStringLiteral("true"));
-    EXPECT_EQ(p.getDouble(QStringLiteral("n")), 7.0);
-    EXPECT_THROW(p.getInt(QStringLiteral("d")), StateError);
-    EXPECT_THROW(p.getBool(QStringLiteral("s")), StateError);
-    EXPECT_THROW(p.getStringList(QStringLiteral("s")), StateError);
-    EXPECT_THROW(p.getString(QStringLiteral("n")), StateError);
-    // Overwriting with another type changes the stored type.
     p.setBool(QStringLiteral("s"), false);
-    EXPECT_EQ(p.getBool(QStringLiteral("s")), false);
+    EXPECT_EQ(prefs::readBool(p, QStringLiteral("s")), false);
 }
 
 TEST_F(PreferencesTest, RemoveAndClearArePersisted) {
@@ -79,7 +73,7 @@ TEST_F(PreferencesTest, RemoveAndClearArePersisted) {
     {
         Preferences p(path());
         EXPECT_FALSE(p.contains(QStringLiteral("a")));
-        EXPECT_EQ(p.getInt(QStringLiteral("b")), 2);
+        EXPECT_EQ(prefs::readInt(p, QStringLiteral("b")), 2);
         p.clear();
     }
     Preferences p(path());
@@ -121,20 +115,20 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndTheLastGoodCopyIsUsed) {
             EXPECT_TRUE(p.canSave());
             if (withBackup) {
                 EXPECT_EQ(p.loadProblem(), Preferences::LoadProblem::restoredFromBackup);
-                EXPECT_EQ(p.getString(QStringLiteral("theme_mode")), QStringLiteral("dark"));
-                EXPECT_EQ(p.getInt(QStringLiteral("offset_dhuhr")), 2);
+                EXPECT_EQ(prefs::readString(p, QStringLiteral("theme_mode")), QStringLiteral("dark"));
+                EXPECT_EQ(prefs::readInt(p, QStringLiteral("offset_dhuhr")), 2);
                 // The restored settings are on disk again at once: a start
                 // that changes nothing still finds them next time.
                 Preferences next(file);
                 EXPECT_EQ(next.loadProblem(), Preferences::LoadProblem::none);
-                EXPECT_EQ(next.getInt(QStringLiteral("offset_dhuhr")), 2);
+                EXPECT_EQ(prefs::readInt(next, QStringLiteral("offset_dhuhr")), 2);
             } else {
                 EXPECT_EQ(p.loadProblem(), Preferences::LoadProblem::resetToDefaults);
                 EXPECT_TRUE(p.keys().isEmpty());
             }
             p.setString(QStringLiteral("after"), QStringLiteral("ok"));
             Preferences again(file);
-            EXPECT_EQ(again.getString(QStringLiteral("after")), QStringLiteral("ok"));
+            EXPECT_EQ(prefs::readString(again, QStringLiteral("after")), QStringLiteral("ok"));
             EXPECT_EQ(again.loadProblem(), Preferences::LoadProblem::none);
         }
     }
@@ -178,6 +172,9 @@ TEST_F(PreferencesTest, UnreadablePathIsNeverOverwritten) {
             good.setInt(QStringLiteral("offset_fajr"), 3);
         }
         ASSERT_TRUE(QFile::remove(file));
+        // Without a good copy: here the spare copy is damaged.
+        ASSERT_TRUE(QFile::rename(file + QStringLiteral(".bak"), file + QStringLiteral(".bak.kept")));
+        dir.write(QStringLiteral("preferences.json.bak"), "{cut");
         c.make(file);
         // Under the superuser a file without read permission is readable.
         if (QFileInfo(file).isFile() && QFileInfo(file).isReadable() && QByteArray(c.name) == "no permission") continue;
@@ -188,7 +185,7 @@ TEST_F(PreferencesTest, UnreadablePathIsNeverOverwritten) {
         EXPECT_FALSE(p.canSave());
         EXPECT_TRUE(p.keys().isEmpty());
         EXPECT_NO_THROW(p.setBool(QStringLiteral("onboarding_complete"), true));
-        EXPECT_EQ(p.getBool(QStringLiteral("onboarding_complete")), true);
+        EXPECT_EQ(prefs::readBool(p, QStringLiteral("onboarding_complete")), true);
 
         const QFileInfo after(file);
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
@@ -196,11 +193,71 @@ TEST_F(PreferencesTest, UnreadablePathIsNeverOverwritten) {
         EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
         EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::AllEntries | QDir::System).size(), 0);
         // The spare copy is not touched either.
-        Preferences spare(file + QStringLiteral(".bak"));
-        EXPECT_EQ(spare.getInt(QStringLiteral("offset_fajr")), 3);
-        EXPECT_FALSE(spare.contains(QStringLiteral("onboarding_complete")));
-        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(dir.read(QStringLiteral("preferences.json.bak")), QByteArray("{cut"));
+
+        // With a good copy the entry is moved aside, unopened, and the
+        // store runs on the copy and saves again.
+        ASSERT_TRUE(QFile::remove(file + QStringLiteral(".bak")));
+        ASSERT_TRUE(QFile::rename(file + QStringLiteral(".bak.kept"), file + QStringLiteral(".bak")));
+        Preferences restored(file);
+        EXPECT_EQ(restored.loadProblem(), Preferences::LoadProblem::restoredFromBackup);
+        EXPECT_TRUE(restored.canSave());
+        EXPECT_EQ(prefs::readInt(restored, QStringLiteral("offset_fajr")), 3);
+        const QStringList aside =
+            QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        const QFileInfo moved(dir.file(aside.first()));
+        EXPECT_EQ(moved.isSymLink(), before.isSymLink());
+        EXPECT_EQ(moved.isDir(), before.isDir());
+        EXPECT_EQ(moved.symLinkTarget(), before.symLinkTarget());
+        EXPECT_TRUE(QFileInfo(file).isFile());
+        if (before.symLinkTarget().endsWith(QStringLiteral(".elsewhere"))) {
+            EXPECT_FALSE(somethingAt(before.symLinkTarget()));
+        }
+        QFile(dir.file(aside.first())).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+// A damaged file without a good copy keeps every entry that still parses.
+TEST_F(PreferencesTest, DamagedFileWithoutACopyKeepsWhatStillParses) {
+    const QByteArray file =
+        "{\"format\": 1, \"values\": {"
+        "\"theme_mode\": {\"type\": \"string\", \"value\": \"dark\"},"
+        "\"city_name\": {\"type\": \"string\", \"value\": \"Tobr\xffk\"},"
+        "\"offset_dhuhr\": {\"type\": \"int\", \"value\": 5},"
+        "\"kept_\xc3\": {\"type\": \"bool\", \"value\": true},"
+        "\"hijri_correction\": {\"type\": \"int\", \"value\": \"-1\"},"
+        "\"marks\": {\"type\": \"stringList\", \"value\": [\"a\", \"\xd8\xb9\"]}}}";
+    TempDir dir;
+    dir.write(QStringLiteral("preferences.json"), file);
+    Preferences p(dir.file(QStringLiteral("preferences.json")));
+    EXPECT_EQ(p.loadProblem(), Preferences::LoadProblem::partlyRecovered);
+    EXPECT_EQ(p.keys(), (QStringList{QStringLiteral("hijri_correction"), QStringLiteral("marks"), QStringLiteral("theme_mode")}));
+    EXPECT_EQ(prefs::readString(p, QStringLiteral("theme_mode")), QStringLiteral("dark"));
+    EXPECT_EQ(prefs::readInt(p, QStringLiteral("hijri_correction")), -1);
+    EXPECT_EQ(prefs::readStringList(p, QStringLiteral("marks")), (QStringList{QStringLiteral("a"), QStringLiteral("ع")}));
+    // What was kept is saved at once, and the damaged bytes stay aside.
+    Preferences next(dir.file(QStringLiteral("preferences.json")));
+    EXPECT_EQ(next.loadProblem(), Preferences::LoadProblem::none);
+    EXPECT_EQ(next.keys().size(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::Files).size(), 1);
+}
+
+TEST_F(PreferencesTest, OnlyTheThreeNewestDamagedCopiesAreKept) {
+    TempDir dir;
+    const QString file = dir.file(QStringLiteral("preferences.json"));
+    dir.write(QStringLiteral("preferences.json.corrupt-900"), "old");
+    dir.write(QStringLiteral("preferences.json.corrupt-1000"), "older than the next ones");
+    dir.write(QStringLiteral("unrelated.corrupt-1"), "x");
+    for (const qint64 ms : {2000, 3000, 3000}) {
+        FakeClock clock(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+        dir.write(QStringLiteral("preferences.json"), "{broken");
+        Preferences p(file);
+        p.load();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("preferences.json.corrupt-2000"), QStringLiteral("preferences.json.corrupt-3000"),
+                           QStringLiteral("preferences.json.corrupt-3000-1"), QStringLiteral("unrelated.corrupt-1")}));
 }
 
 TEST_F(PreferencesTest, TolerantReadTakesAWrongTypeAsAbsent) {
@@ -226,16 +283,16 @@ TEST_F(PreferencesTest, TolerantReadTakesAWrongTypeAsAbsent) {
 }
 
 TEST_F(PreferencesTest, FailingWriteLeavesFileAndMemoryAsBefore) {
-    Preferences p(path());
-    p.setInt(QStringLiteral("kept"), 1);
-    const QByteArray before = tmp.read(QStringLiteral("prefs/preferences.json"));
-    // A folder where the part file would go makes the write fail.
-    ASSERT_TRUE(QDir().mkpath(path() + QStringLiteral(".part")));
+    // A name so long that no part file can be made beside it makes every
+    // write fail, also for the superuser.
+    const QByteArray before = R"({"format": 1, "values": {"kept": {"type": "int", "value": "1"}}})";
+    const QString file = tmp.write(QString(236, QLatin1Char('p')) + QStringLiteral(".json"), before);
+    Preferences p(file);
 
     EXPECT_THROW(p.setInt(QStringLiteral("kept"), 2), FileSystemError);
     EXPECT_THROW(p.setBool(QStringLiteral("new"), true), FileSystemError);
-    EXPECT_EQ(tmp.read(QStringLiteral("prefs/preferences.json")), before);
-    EXPECT_EQ(p.getInt(QStringLiteral("kept")), 1);
+    EXPECT_EQ(tmp.read(QFileInfo(file).fileName()), before);
+    EXPECT_EQ(prefs::readInt(p, QStringLiteral("kept")), 1);
     EXPECT_FALSE(p.contains(QStringLiteral("new")));
 }
 
@@ -244,9 +301,9 @@ TEST_F(PreferencesTest, LoadedOnceUntilReload) {
     p.setInt(QStringLiteral("n"), 1);
     Preferences other(path());
     other.setInt(QStringLiteral("n"), 2);
-    EXPECT_EQ(p.getInt(QStringLiteral("n")), 1);
+    EXPECT_EQ(prefs::readInt(p, QStringLiteral("n")), 1);
     p.reload();
-    EXPECT_EQ(p.getInt(QStringLiteral("n")), 2);
+    EXPECT_EQ(prefs::readInt(p, QStringLiteral("n")), 2);
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 // Reads of stored values for code outside the store. A value stored with
 // another type than the one asked for counts as absent (one debug line says
 // which key), so one bad entry written by an older build or another program
-// never stops a screen or start-up; the store's own typed getters still
-// throw, for callers that must see the mismatch.
+// never stops a screen or start-up.
 namespace prefs {
 
 std::optional<bool> readBool(Preferences& store, const QString& key);
@@ -15,5 +14,9 @@ std::optional<qint64> readInt(Preferences& store, const QString& key);
 std::optional<double> readDouble(Preferences& store, const QString& key);
 std::optional<QString> readString(Preferences& store, const QString& key);
 std::optional<QStringList> readStringList(Preferences& store, const QString& key);
+
+// An integer setting limited to what its picker offers: a stored value
+// outside [min, max] is brought to the nearest end, with one debug line.
+std::optional<qint64> readIntInRange(Preferences& store, const QString& key, qint64 min, qint64 max);
 
 }  // namespace prefs

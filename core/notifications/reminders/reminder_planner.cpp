@@ -10,6 +10,7 @@
 #include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
 #include "core/notifications/notification_channel_ids.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
 
@@ -396,7 +397,7 @@ QCoro::Task<void> ReminderPlanner::scheduleCustomNotifications(CustomRemindersIn
     Preferences& store = m_preferences ? *m_preferences : Preferences::instance();
     int written = kCustomMaxSlots;
     try {
-        if (const auto stored = store.getInt(kSlotsWrittenKey)) {
+        if (const auto stored = prefs::readInt(store, kSlotsWrittenKey)) {
             // No more than the block was ever written; a larger number is not ours.
             written = static_cast<int>(std::clamp<qint64>(*stored, 0, kCustomMaxSlots));
         }

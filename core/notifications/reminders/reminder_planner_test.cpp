@@ -10,6 +10,7 @@
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
 #include "testing/zone_scope.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -323,14 +324,14 @@ TEST_F(ReminderPlannerTest, CustomRemindersCountTheirIdsAndSkipABadWeekday) {
     EXPECT_EQ(r.value(200003).request.at, at(2026, 2, 14, 8, 0));
     EXPECT_EQ(r.value(200003).repeat, ReminderRepeat::weekly);
     EXPECT_EQ(log.count(u"weekday 9 is not 1..7"_s), 1);
-    EXPECT_EQ(prefs.getInt(ReminderPlanner::kSlotsWrittenKey), 4);
+    EXPECT_EQ(prefs::readInt(prefs, ReminderPlanner::kSlotsWrittenKey), 4);
 
     // The next call cancels exactly what this one wrote; master off writes 0.
     os->clear();
     in.notificationsEnabled = false;
     awaitTask(planner->scheduleCustomNotifications(in));
     EXPECT_EQ(os->cancelled, range(200000, 200003));
-    EXPECT_EQ(prefs.getInt(ReminderPlanner::kSlotsWrittenKey), 0);
+    EXPECT_EQ(prefs::readInt(prefs, ReminderPlanner::kSlotsWrittenKey), 0);
 }
 
 TEST_F(ReminderPlannerTest, CustomRemindersStopAtSevenHundred) {
@@ -342,7 +343,7 @@ TEST_F(ReminderPlannerTest, CustomRemindersStopAtSevenHundred) {
     EXPECT_EQ(os->cancelled, range(200000, 200699));  // nothing stored yet: the whole block
     EXPECT_EQ(os->repeating.size(), 700);
     EXPECT_EQ(os->repeating.last().request.id, 200699);
-    EXPECT_EQ(prefs.getInt(ReminderPlanner::kSlotsWrittenKey), 700);
+    EXPECT_EQ(prefs::readInt(prefs, ReminderPlanner::kSlotsWrittenKey), 700);
 }
 
 // ----- special prayer reminders and rawatib

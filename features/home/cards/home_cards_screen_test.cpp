@@ -12,6 +12,7 @@
 #include "features/home/daily_content/daily_share_texts.h"
 #include "features/home/test_support/home_render.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QClipboard>
 #include <QFutureWatcher>
@@ -135,7 +136,7 @@ TEST_F(HomeCardsScreenTest, HijamaSwitchStoresTheChoice) {
     settle(50);
     EXPECT_TRUE(settings->hijamaRemindersEnabled.value());
     EXPECT_TRUE(card.view()->reminderSwitch()->value());
-    EXPECT_EQ(prefs->getBool(QStringLiteral("hijama_reminders_enabled")), true);
+    EXPECT_EQ(prefs::readBool(*prefs, QStringLiteral("hijama_reminders_enabled")), true);
     for (const Look& look : kLooks) {
         apply(look);
         HijamaCard again(controller.get());
@@ -151,7 +152,7 @@ TEST_F(HomeCardsScreenTest, TravelPromptLearnsHomeShowsFarAwayAndTakesNewHome) {
     settle(30);
     ASSERT_TRUE(TravelAdhkarHome::home().value());
     EXPECT_EQ(TravelAdhkarHome::home().value()->name, QStringLiteral("طرابلس"));
-    EXPECT_TRUE(prefs->getString(TravelAdhkarHome::kPreferenceKey).has_value());
+    EXPECT_TRUE(prefs::readString(*prefs, TravelAdhkarHome::kPreferenceKey).has_value());
     EXPECT_EQ(prompt.view(), nullptr);
 
     const CityModel benghazi = makeCity(9, QStringLiteral("LY"), QStringLiteral("LY.BENGHAZI"),
@@ -170,7 +171,7 @@ TEST_F(HomeCardsScreenTest, TravelPromptLearnsHomeShowsFarAwayAndTakesNewHome) {
     EXPECT_EQ(TravelAdhkarHome::home().value()->id, 9);
     EXPECT_EQ(prompt.view(), nullptr);
     EXPECT_FALSE(prompt.isVisible());
-    EXPECT_TRUE(prefs->getString(TravelAdhkarHome::kPreferenceKey)->contains(QStringLiteral("بنغازي")));
+    EXPECT_TRUE(prefs::readString(*prefs, TravelAdhkarHome::kPreferenceKey)->contains(QStringLiteral("بنغازي")));
 
     // Off at night and when switched off.
     controller->selectedCity.set(tripoli);

@@ -6,6 +6,7 @@
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/dates/test_support/home_render.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -283,7 +284,7 @@ TEST_F(DateSettingsSheetTest, CorrectionAndFormatGoToTheStore) {
     settle();
     EXPECT_EQ(settings->hijriCorrection.value(), -2);
     EXPECT_EQ(ptc.hijriCorrection.value(), -2);
-    EXPECT_EQ(prefs->getInt(QStringLiteral("hijri_correction")), -2);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("hijri_correction")), -2);
     EXPECT_EQ(sheet.chips()->current(), -2);
     // The examples describe today with every Hijri part two days back.
     const QDate today = clock.now().date();
@@ -292,9 +293,9 @@ TEST_F(DateSettingsSheetTest, CorrectionAndFormatGoToTheStore) {
 
     sheet.formatRow(4)->tap();
     EXPECT_EQ(settings->dateFormat.value(), 4);
-    EXPECT_EQ(prefs->getInt(QStringLiteral("date_format")), 4);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("date_format")), 4);
     sheet.formatRow(4)->tap();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("date_format")), 4);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("date_format")), 4);
 }
 
 TEST_F(DateSettingsSheetTest, ConverterPicksADateAndShiftsOnlyItsHijriPart) {

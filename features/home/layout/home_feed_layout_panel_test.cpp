@@ -6,6 +6,7 @@
 #include "features/home/layout/home_layout_controller.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST_F(HomeFeedLayoutPanelTest, ResetRestoresEverythingAndConfirms) {
     EXPECT_EQ(toast->widget()->accessibleName(), QStringLiteral("تمت إعادة الترتيب والظهور الافتراضي"));
     EXPECT_EQ(toast->widget()->parentWidget(), panel.get());
     toast->remove();
-    EXPECT_TRUE(prefs->getString(QStringLiteral("home_feed_layout_v6"))->endsWith(QStringLiteral("\"hidden\":{}}")));
+    EXPECT_TRUE(prefs::readString(*prefs, QStringLiteral("home_feed_layout_v6"))->endsWith(QStringLiteral("\"hidden\":{}}")));
 }
 
 }  // namespace

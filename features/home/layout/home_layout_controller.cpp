@@ -4,6 +4,7 @@
 #include "platform/base/errors.h"
 #include "core/startup/detached_task.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -192,7 +193,7 @@ QCoro::Task<void> HomeLayoutController::load() {
         // A value stored with another type is as unreadable as broken JSON.
         if (prefs.typeOf(key) != Preferences::Type::string)
             throw LayoutFormatError(QStringLiteral("layout is not stored as a text"));
-        layout = decodeLayout(prefs.getString(key).value_or(QString()), source);
+        layout = decodeLayout(prefs::readString(prefs, key).value_or(QString()), source);
     } catch (const LayoutFormatError&) {
         // The broken text stays stored until the next change overwrites it.
         applyDefaults();

@@ -4,6 +4,7 @@
 #include "platform/prefs/preferences.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
         Preferences::setInstance(nullptr);
     }
 
-    QString stored(const char* key) { return prefs->getString(QString::fromLatin1(key)).value_or(QString()); }
+    QString stored(const char* key) { return prefs::readString(*prefs, QString::fromLatin1(key)).value_or(QString()); }
 
     TempDir dir;
     std::unique_ptr<Preferences> prefs;
@@ -134,7 +135,7 @@ TEST_F(HomeLayoutTest, NewestStoredVersionWinsAndWrongTypeFallsBack) {
     HomeLayoutController b;
     awaitTask(b.load());
     EXPECT_EQ(b.order.value(), HomeLayoutController::defaultOrder());
-    EXPECT_EQ(prefs->getInt(QStringLiteral("home_feed_layout_v6")), 4);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("home_feed_layout_v6")), 4);
 }
 
 TEST_F(HomeLayoutTest, SavesOrderFirstAndOnlyTrueHiddenEntries) {

@@ -14,6 +14,7 @@
 #include "core/widgets/settings/settings_observer.h"
 #include "core/widgets/settings/settings_row.h"
 #include "core/widgets/settings/settings_text.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -98,19 +99,19 @@ TEST_F(AdjustmentsTest, OffsetPanelStepsWithinThirtyMinutesAndFollowsTheReloaded
     settle();
     plus->click();
     settle();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_asr")), 30);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_asr")), 30);
     panel.setOffset(45);
     settle();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_asr")), 30);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_asr")), 30);
     panel.setOffset(-45);
     settle();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_asr")), -30);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_asr")), -30);
     reset->click();
     settle();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_asr")), 0);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_asr")), 0);
     EXPECT_EQ(controller->todayPrayers.value()->offsetAsr, 0);
     // Other slots are untouched.
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_dhuhr")).value_or(0), 0);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_dhuhr")).value_or(0), 0);
 }
 
 TEST_F(AdjustmentsTest, OffsetPanelTitleNamesFridayDhuhrAndWorksWithoutAController) {
@@ -131,7 +132,7 @@ TEST_F(AdjustmentsTest, OffsetPanelTitleNamesFridayDhuhrAndWorksWithoutAControll
     EXPECT_TRUE(child<QLabel>(&alone, "prayer-offset-time")->isHidden());
     child<SolidChromeIconButton>(&alone, "prayer-offset-minus")->click();
     settle();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_dhuhr")), -1);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_dhuhr")), -1);
 }
 
 TEST(PreFajrMinutesState, OpensOnAPresetOrInCustomModeAndValidatesWhatIsTyped) {
@@ -247,7 +248,7 @@ TEST_F(AdjustmentsTest, PreFajrSheetStoresAChoiceAndNothingWhenDismissed) {
     choices->choosePreset(90);
     chosen.wait();
     EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::fajr), 90);
-    EXPECT_EQ(prefs->getInt(SettingsController::preAdhanKey(PrayerName::fajr)), 90);
+    EXPECT_EQ(prefs::readInt(*prefs, SettingsController::preAdhanKey(PrayerName::fajr)), 90);
     settleUi(600);
 }
 
@@ -270,7 +271,7 @@ TEST_F(AdjustmentsTest, ManualCorrectionRowsShowTodaysTimesAndStepTheStoredOffse
     ASSERT_TRUE(stepper);
     stepper->minusButton()->tap();
     settleUi();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_maghrib")), -1);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_maghrib")), -1);
     EXPECT_EQ(titleOf("maghrib"), formatNumerals(QStringLiteral("المغرب 18:12")));
     row = screen.findChild<SettingsRow*>(QStringLiteral("offset:maghrib"));
     stepper = qobject_cast<SettingsInlineStepper*>(row->trailing());
@@ -284,7 +285,7 @@ TEST_F(AdjustmentsTest, ManualCorrectionRowsShowTodaysTimesAndStepTheStoredOffse
     EXPECT_FALSE(stepper->plusButton()->isStepEnabled());
     stepper->plusButton()->tap();
     settleUi();
-    EXPECT_EQ(prefs->getInt(QStringLiteral("offset_fajr")), 30);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_fajr")), 30);
 
     EXPECT_EQ(SettingsManualCorrectionScreen::rowTitle(QStringLiteral("الفجر"), QString()), QStringLiteral("الفجر"));
 }

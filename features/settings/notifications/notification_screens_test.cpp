@@ -27,6 +27,7 @@
 #include "platform/audio/session_safe_audio_player.h"
 #include "platform/audio/test_support/fake_audio_player.h"
 #include "testing/kept_renders.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -412,7 +413,7 @@ TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNoth
                                         "19:05", {1, 5}};
     EXPECT_EQ(settings->customNotifications.value(), (QList<CustomNotificationModel>{kept, added}));
     // The unreadable entry is written back beside the others.
-    EXPECT_EQ(reread().getStringList("custom_notifications"), (QStringList{kept.toJson(), added.toJson(), "{broken"}));
+    EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"), (QStringList{kept.toJson(), added.toJson(), "{broken"}));
     const auto cards = screen->findChildren<NotificationPanel*>(QStringLiteral("customCard"));
     ASSERT_EQ(cards.size(), 2);
     render(screen, QStringLiteral("custom"), 700);
@@ -430,7 +431,7 @@ TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNoth
     for (const auto& m : all) QCoro::waitFor(settings->removeCustomNotification(m.id));
     settle(60);
     EXPECT_NE(screen->findChild<NotificationPanel*>(QStringLiteral("customEmpty")), nullptr);
-    EXPECT_EQ(reread().getStringList("custom_notifications"), QStringList{"{broken"});
+    EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"), QStringList{"{broken"});
 
     struct Time {
         const char* stored;
@@ -449,7 +450,7 @@ TEST_F(NotificationScreens, CustomNotificationsOfAnotherTypeAsAWholeSurviveASave
     editor.bodyField()->setPlainText(QStringLiteral("اقرأ وردك"));
     ASSERT_TRUE(editor.save());
     settle(60);
-    const QStringList stored = reread().getStringList("custom_notifications").value_or(QStringList{});
+    const QStringList stored = prefs::readStringList(reread(), "custom_notifications").value_or(QStringList{});
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.last(), QStringLiteral("5"));
 }
@@ -482,7 +483,7 @@ TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
     EXPECT_EQ(ticked(), QStringLiteral("كل ساعة"));
     rowTitled(freq, QStringLiteral("مرتين في اليوم"))->activate();
     settle(60);
-    EXPECT_EQ(prefs->getString("doziv_reminder_frequency_astaghfirullah"), QStringLiteral("twice_daily"));
+    EXPECT_EQ(prefs::readString(*prefs, "doziv_reminder_frequency_astaghfirullah"), QStringLiteral("twice_daily"));
     EXPECT_EQ(ticked(), QStringLiteral("مرتين في اليوم"));
     render(freq, QStringLiteral("adhkar-frequency"), 900);
 

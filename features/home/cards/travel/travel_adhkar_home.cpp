@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/qibla/haversine.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -62,7 +63,7 @@ void TravelAdhkarHome::load() {
     try {
         Preferences& prefs = Preferences::instance();
         std::optional<QString> stored;
-        if (prefs.typeOf(kPreferenceKey) == Preferences::Type::string) stored = prefs.getString(kPreferenceKey);
+        if (prefs.typeOf(kPreferenceKey) == Preferences::Type::string) stored = prefs::readString(prefs, kPreferenceKey);
         home().set(TravelHomeCity::fromJson(stored));
     } catch (const std::exception& e) {
         qDebug().noquote() << "Travel home city could not be read:" << e.what();
