@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/constants/prayer_name.h"
+#include "platform/base/observable.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class PrayerTimesController;
+
+// Keeps the notification-area icon's tip on the next prayer and its time
+// ("العصر 15:44"), checked on every countdown tick and sent to the host only
+// when it changes.
+class NextPrayerTrayTip {
+public:
+    explicit NextPrayerTrayTip(PrayerTimesController& prayers);
+
+    static QString textFor(std::optional<PrayerName> prayer, const std::optional<QDateTime>& at);
+    const QString& lastSent() const { return m_sent; }
+
+private:
+    void refresh();
+
+    PrayerTimesController& m_prayers;
+    QString m_sent;
+    bool m_sentOnce = false;
+    std::vector<Subscription> m_subscriptions;
+};
