@@ -3,6 +3,7 @@
 #include "core/notifications/notification_service.h"
 #include "features/adhan/adhan_player.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "platform/desktop_notifications/desktop_notifications.h"
 #include "platform/desktop_notifications/test_support/fake_notification_service.h"
 #include "testing/assert_soon.h"
 #include "testing/fake_clock.h"

@@ -1,6 +1,7 @@
 #include "core/notifications/desktop_notification_scheduler.h"
 
 #include "core/notifications/notification_service.h"
+#include "platform/desktop_notifications/desktop_notifications.h"
 #include "platform/desktop_notifications/test_support/fake_notification_service.h"
 #include "platform/prefs/preferences.h"
 #include "testing/assert_soon.h"

@@ -64,7 +64,9 @@ TEST(DesktopNotifications, AServiceThatIsGoneGivesNoNoticeAndNoWait) {
     PrivateSessionBus bus;
     REQUIRE_BUS(bus);
     DesktopNotifications client(bus.connect());
-    EXPECT_EQ(awaitTask(client.show(DesktopNotice{QStringLiteral("t"), QStringLiteral("b")})), 0u);
+    DesktopNotice notice;
+    notice.title = QStringLiteral("t");
+    EXPECT_EQ(awaitTask(client.show(notice)), 0u);
     client.close(7);  // nothing to close: no failure
 
     DesktopNotifications unconnected(QStringLiteral("no-such-connection"));
