@@ -28,11 +28,17 @@ struct DesktopSession {
         service.reset();
         DesktopNotifications::useBus(QStringLiteral("no bus"));
     }
-    QList<FakeNotificationService::Notice> titled(const QString& part) const {
+    // The adhan's notices: the ones that offer to stop the voice.
+    QList<FakeNotificationService::Notice> adhan() const {
         QList<FakeNotificationService::Notice> out;
         for (const auto& n : service->notices())
-            if (n.title.contains(part)) out << n;
+            if (n.actions.contains(QStringLiteral("stop"))) out << n;
         return out;
+    }
+    int titled(const QString& title) const {
+        int count = 0;
+        for (const auto& n : service->notices()) count += n.title == title ? 1 : 0;
+        return count;
     }
     PrivateSessionBus bus;
     std::unique_ptr<FakeNotificationService> service;
@@ -74,22 +80,23 @@ TEST(DesktopNotificationsInTheProgram, TheAdhanNoticeComesOnceStopsTheVoiceAndCl
     ASSERT_TRUE(dhuhr);
     clock.set(dhuhr->addSecs(-3));
     AssembledApp::pump(1200);
-    EXPECT_TRUE(desktop.titled(QStringLiteral("الظهر")).isEmpty()) << "shown before its time";
+    EXPECT_TRUE(desktop.adhan().isEmpty()) << "shown before its time";
     clock.set(dhuhr->addSecs(1));
     ASSERT_SOON_WITHIN(adhan.isPlaying(), 5000);
-    ASSERT_SOON(desktop.titled(QStringLiteral("الظهر")).size() == 1);
+    ASSERT_SOON(desktop.adhan().size() == 1);
     AssembledApp::pump(2500);
-    const auto shown = desktop.titled(QStringLiteral("الظهر"));
+    const auto shown = desktop.adhan();
     ASSERT_EQ(shown.size(), 1) << "the adhan's notice came more than once";
+    EXPECT_EQ(shown.first().title, QStringLiteral("أذان الظهر"));
+    EXPECT_TRUE(shown.first().body.contains(QStringLiteral("حان الآن وقت صلاة الظهر")));
     EXPECT_TRUE(shown.first().actions.contains(QStringLiteral("stop")));
     EXPECT_TRUE(shown.first().hints.value(QStringLiteral("resident")).toBool());
     EXPECT_EQ(shown.first().timeout, 0) << "the notice must stay while the voice plays";
-    EXPECT_EQ(desktop.service->openNotices().size(), 1);
 
     // Its stop action stops the voice, and the notice goes with it.
     desktop.service->invokeAction(shown.first().id, QStringLiteral("stop"));
     ASSERT_SOON_WITHIN(!adhan.isPlaying(), 3000);
-    ASSERT_SOON(desktop.service->openNotices().isEmpty());
+    ASSERT_SOON(!desktop.adhan().last().open);
 
     // At asr the voice plays to its end; the notice takes the place of
     // dhuhr's and is closed when the voice ends.
@@ -97,12 +104,14 @@ TEST(DesktopNotificationsInTheProgram, TheAdhanNoticeComesOnceStopsTheVoiceAndCl
     ASSERT_TRUE(asr);
     clock.set(asr->addSecs(1));
     ASSERT_SOON_WITHIN(adhan.isPlaying(), 5000);
-    ASSERT_SOON(desktop.titled(QStringLiteral("العصر")).size() == 1);
-    EXPECT_EQ(desktop.titled(QStringLiteral("العصر")).first().replaces, shown.first().id);
+    ASSERT_SOON(desktop.adhan().size() == 2);
+    EXPECT_EQ(desktop.adhan().last().title, QStringLiteral("أذان العصر"));
+    EXPECT_EQ(desktop.adhan().last().replaces, shown.first().id);
+    EXPECT_TRUE(desktop.adhan().last().open);
     seekNearTheEnd(adhan);
     ASSERT_SOON_WITHIN(!adhan.isPlaying(), 30000);
-    ASSERT_SOON(desktop.service->openNotices().isEmpty());
-    EXPECT_EQ(desktop.titled(QStringLiteral("العصر")).size(), 1);
+    ASSERT_SOON(!desktop.adhan().last().open);
+    EXPECT_EQ(desktop.adhan().size(), 2);
 }
 
 TEST(DesktopNotificationsInTheProgram, APreAdhanReminderIsShownOnceAlsoAfterTheClockGoesBack) {
@@ -119,12 +128,7 @@ TEST(DesktopNotificationsInTheProgram, APreAdhanReminderIsShownOnceAlsoAfterTheC
     const std::optional<QDateTime> asr = prayers.todayPrayerInstant(PrayerName::asr);
     ASSERT_TRUE(asr);
     const QDateTime reminder = asr->addSecs(-120);
-    const auto preAdhan = [&] {
-        int count = 0;
-        for (const auto& n : desktop.service->notices())
-            if (!n.title.contains(QStringLiteral("أذان العصر")) && n.body.contains(QStringLiteral("العصر"))) ++count;
-        return count;
-    };
+    const auto preAdhan = [&] { return desktop.titled(QStringLiteral("اقترب أذان العصر")); };
 
     clock.set(reminder.addSecs(-2));
     AssembledApp::pump(1500);

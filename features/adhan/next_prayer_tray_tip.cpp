@@ -5,6 +5,9 @@
 #include "core/startup/detached_task.h"
 #include "features/adhan/windows_desktop_bridge.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "platform/base/clock.h"
+
+#include <cstdlib>
 
 NextPrayerTrayTip::NextPrayerTrayTip(PrayerTimesController& prayers) : m_prayers(prayers) {
     m_subscriptions.push_back(m_prayers.countdown.subscribe([this](const QString&) { refresh(); }));
@@ -19,8 +22,9 @@ QString NextPrayerTrayTip::textFor(std::optional<PrayerName> prayer, const std::
 
 void NextPrayerTrayTip::refresh() {
     const QString text = textFor(m_prayers.nextPrayer.value(), m_prayers.nextPrayerTime.value());
-    if (m_sentOnce && text == m_sent) return;
-    m_sentOnce = true;
+    const QDateTime now = Clock::get().now();
+    if (m_sentAt.isValid() && text == m_sent && std::abs(m_sentAt.secsTo(now)) < 60) return;
+    m_sentAt = now;
     m_sent = text;
     startDetached(WindowsDesktopBridge::setTrayTip(text));
 }

@@ -12,8 +12,9 @@
 class PrayerTimesController;
 
 // Keeps the notification-area icon's tip on the next prayer and its time
-// ("العصر 15:44"), checked on every countdown tick and sent to the host only
-// when it changes.
+// ("العصر 15:44"), checked on every countdown tick and sent to the host when
+// it changes, and once a minute besides (a host that was not listening yet
+// at start-up gets it then).
 class NextPrayerTrayTip {
 public:
     explicit NextPrayerTrayTip(PrayerTimesController& prayers);
@@ -26,6 +27,6 @@ private:
 
     PrayerTimesController& m_prayers;
     QString m_sent;
-    bool m_sentOnce = false;
+    QDateTime m_sentAt;
     std::vector<Subscription> m_subscriptions;
 };
