@@ -90,16 +90,34 @@ void expectPlayedWhole(const Heard& heard, double listedSeconds) {
     EXPECT_NEAR(heard.lastPosition.count() / 1000.0, heard.length->count() / 1000.0, 0.6);
 }
 
-// A fresh profile: at dhuhr the default sound, the spoken announcement,
-// plays from the shipped assets to its end.
-TEST(AdhanInTheProgram, FreshProfilePlaysTheDefaultSoundAtDhuhr) {
-    const AdhanSoundOption announcement = AdhanSounds::announceAdhanSoundFor(PrayerName::dhuhr);
-    ASSERT_TRUE(announcement.assetPath && announcement.durationSeconds);
-    const QString file = qEnvironmentVariable("SABELUNE_DATA_DIR") + QLatin1Char('/') + *announcement.assetPath;
-    ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
-
-    const Heard heard = listenAtPrayer(PrayerName::dhuhr, nullptr);
-    expectPlayedWhole(heard, *announcement.durationSeconds);
+// A fresh profile sounds an adhan, not the spoken announcement: the shipped
+// recording at dhuhr, the shipped fajr recording at fajr, each from its own
+// file to its end.
+TEST(AdhanInTheProgram, FreshProfilePlaysTheShippedRecordings) {
+    QList<AdhanVoiceEntry> shipped;
+    {
+        AssembledApp probe;
+        shipped = AdhanVoiceStore::instance().shippedVoices();
+    }
+    const auto seconds = [&](const QString& id) {
+        for (const AdhanVoiceEntry& v : shipped)
+            if (v.info.id == id) return v.info.seconds;
+        return 0.0;
+    };
+    const std::pair<PrayerName, const char*> cases[] = {{PrayerName::dhuhr, AdhanSounds::kShippedAdhanVoiceId},
+                                                        {PrayerName::fajr, AdhanSounds::kShippedFajrVoiceId}};
+    for (const auto& [prayer, id] : cases) {
+        SCOPED_TRACE(id);
+        ASSERT_GT(seconds(QLatin1String(id)), 30.0) << "not a shipped recording";
+        const Heard heard = listenAtPrayer(prayer, [&, prayer = prayer, id = id](AssembledApp& app) {
+            const AdhanSoundOption playable = app.settings().playableAdhanSoundForPrayer(prayer);
+            EXPECT_EQ(playable.id, QLatin1String(id));
+            const auto local = AdhanVoiceStore::instance().localFor(QLatin1String(id));
+            ASSERT_TRUE(local);
+            EXPECT_EQ(playable.filePath, local->audioPath);
+        });
+        expectPlayedWhole(heard, seconds(QLatin1String(id)));
+    }
 }
 
 // Each voice that ships with the program, chosen for a prayer it is offered

@@ -40,6 +40,7 @@
 #include "features/calendar/calendar_controller.h"
 #include "features/adhan/adhan_voice_store.h"
 #include "features/adhan/in_app_adhan.h"
+#include "features/adhan/next_prayer_tray_tip.h"
 #include "features/home/daily_content/daily_content_reminder_source.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
@@ -294,6 +295,8 @@ void GlobalBinding::dependencies() {
         registry.put<InAppAdhanStarter>(std::make_shared<InAppAdhan>());
 
     if (!registry.isRegistered<PrayerTimesController>()) registerPrayerTimesController(registry);
+    if (!registry.isRegistered<NextPrayerTrayTip>())
+        registry.put(std::make_shared<NextPrayerTrayTip>(registry.find<PrayerTimesController>()));
 
     // The classic adhkar: the store opens its file on first use; the
     // controller, made at its first look-up, starts loading at once and

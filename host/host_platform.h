@@ -99,6 +99,7 @@ public:
     // Whether the icon can be seen and used right now.
     virtual bool trayIconAvailable() const = 0;
     virtual void removeTrayIcon() = 0;
+    virtual void setTrayTip(const QString& tip) = 0;
     virtual void showBalloon(const QString& title, const QString& text, bool respectQuietTime) = 0;
     // Shows the menu at the cursor; a chosen item comes back as menuCommand.
     virtual void showIconMenu(const QList<IconMenuItem>& items) = 0;

@@ -117,14 +117,10 @@ void HostWindow::windowDestroyed() {
 }
 
 void HostWindow::onFirstFrame() {
-    if (!m_startHidden) {
-        firstShow();
-    } else if (!m_platform.trayIconAvailable() && m_platform.windowExists() && !m_platform.isWindowVisible()) {
-        // Without a notification area a hidden window could never be
-        // reached again; it waits minimised instead.
-        m_shownOnce = true;
-        m_platform.showWindow(ShowMode::minimized);
-    }
+    // A start for the background stays hidden also without a notification
+    // area: the adhan and the reminders still come, and starting the
+    // program again opens the window.
+    if (!m_startHidden) firstShow();
 }
 
 void HostWindow::applyTitleBarTheme() {
@@ -298,7 +294,10 @@ MethodResult HostWindow::handleDesktopCall(const MethodCall& call) {
         if (isMap) {
             const QVariantMap map = call.arguments.toMap();
             m_stopLabel = argumentText(map, QStringLiteral("stopLabel"));
-            if (m_platform.windowExists() && (!m_platform.isWindowVisible() || m_platform.isWindowMinimized()))
+            // The desktop's notification service already shows this adhan.
+            const bool notified = map.value(QStringLiteral("notified")).toBool();
+            if (!notified && m_platform.windowExists() &&
+                (!m_platform.isWindowVisible() || m_platform.isWindowMinimized()))
                 showBalloon(argumentText(map, QStringLiteral("title")), argumentText(map, QStringLiteral("body")),
                             false);
         }
@@ -317,6 +316,14 @@ MethodResult HostWindow::handleDesktopCall(const MethodCall& call) {
         return MethodResult::success(current);
     }
     if (method == QLatin1String(desktop_channel::kSetLaunchAtSignIn)) return setLaunchAtSignIn(call.arguments);
+    if (method == QLatin1String(desktop_channel::kSetTrayTip)) {
+        if (!isOfType(call.arguments, QMetaType::QString))
+            return MethodResult::error(QStringLiteral("bad_args"), QStringLiteral("setTrayTip expects a text"));
+        const QString next = call.arguments.toString();
+        // The program's name stays first; the next prayer follows it.
+        m_platform.setTrayTip(next.isEmpty() ? programName : programName + u'\n' + next);
+        return MethodResult::success();
+    }
     return MethodResult::notImplemented();
 }
 

@@ -87,6 +87,7 @@ public:
     bool addTrayIcon(const QString&) override { return trayAvailable; }
     bool trayIconAvailable() const override { return trayAvailable; }
     void removeTrayIcon() override { log << QStringLiteral("remove icon"); }
+    void setTrayTip(const QString& tip) override { log << QStringLiteral("tip %1").arg(tip); }
     void showBalloon(const QString& title, const QString& text, bool quiet) override {
         log << QStringLiteral("balloon %1|%2|%3").arg(title, text, quiet ? u"quiet" : u"loud");
     }
@@ -212,11 +213,15 @@ TEST_F(HostWindowTest, BalloonReturnsWhileTrayExplainedCannotBeWritten) {
     EXPECT_EQ(platform.log.filter(u"balloon"_qs).size(), 1);
 }
 
-TEST_F(HostWindowTest, WithoutANotificationAreaCloseMinimisesAndBackgroundStartWaitsMinimised) {
+TEST_F(HostWindowTest, WithoutANotificationAreaCloseMinimisesAndBackgroundStartStaysHidden) {
     platform.trayAvailable = false;
     start(/*startHidden=*/true);
     pastFirstFrame();
-    EXPECT_EQ(platform.log, QStringList({u"show minimized"_qs}));
+    EXPECT_TRUE(platform.log.isEmpty()) << platform.log.join(u", "_qs).toStdString();
+    EXPECT_FALSE(platform.visible);
+    // Starting the program again opens it.
+    window->anotherStart({});
+    EXPECT_TRUE(platform.log.contains(u"show normal"_qs)) << platform.log.join(u", "_qs).toStdString();
 
     platform.log.clear();
     EXPECT_FALSE(platform.events->closeRequested());
@@ -463,6 +468,21 @@ TEST_F(HostWindowTest, AdhanBalloonOnlyWhileHiddenOrMinimisedWithCutTexts) {
     call(u"duvizStarted"_qs, QVariantMap{{u"title"_qs, 5}, {u"stopLabel"_qs, true}});
     EXPECT_EQ(platform.log, QStringList({u"balloon ||loud"_qs}));
     EXPECT_EQ(window->stopLabel(), QString());
+    // An adhan the desktop's notification service already shows gets no
+    // balloon, and its stop item stays in the menu.
+    platform.log.clear();
+    call(u"duvizStarted"_qs, QVariantMap{{u"title"_qs, u"t"_qs}, {u"stopLabel"_qs, stopText}, {u"notified"_qs, true}});
+    EXPECT_TRUE(platform.log.isEmpty()) << platform.log.join(u", "_qs).toStdString();
+    EXPECT_EQ(window->stopLabel(), stopText);
+}
+
+TEST_F(HostWindowTest, TheIconsTipFollowsTheNextPrayer) {
+    start();
+    platform.log.clear();
+    EXPECT_TRUE(call(u"setTrayTip"_qs, u"العصر 15:44"_qs).isSuccess());
+    EXPECT_TRUE(call(u"setTrayTip"_qs, u""_qs).isSuccess());
+    EXPECT_FALSE(call(u"setTrayTip"_qs, 5).isSuccess());
+    EXPECT_EQ(platform.log, QStringList({u"tip Sabelune\nالعصر 15:44"_qs, u"tip Sabelune"_qs}));
 }
 
 TEST_F(HostWindowTest, ChannelAnswersEachMethodAsAgreed) {

@@ -322,6 +322,10 @@ void QtHostPlatform::removeTrayIcon() {
     m_menu = nullptr;
 }
 
+void QtHostPlatform::setTrayTip(const QString& tip) {
+    if (m_tray) m_tray->setToolTip(tip);
+}
+
 void QtHostPlatform::showBalloon(const QString& title, const QString& text, bool) {
     // Qt offers no quiet-time choice; the desktop's do-not-disturb applies.
     if (trayIconAvailable()) m_tray->showMessage(title, text, QSystemTrayIcon::Information, 10000);

@@ -62,6 +62,7 @@ public:
     bool addTrayIcon(const QString& tip) override;
     bool trayIconAvailable() const override;
     void removeTrayIcon() override;
+    void setTrayTip(const QString& tip) override;
     void showBalloon(const QString& title, const QString& text, bool respectQuietTime) override;
     void showIconMenu(const QList<IconMenuItem>& items) override;
 

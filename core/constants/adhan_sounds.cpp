@@ -368,9 +368,23 @@ QList<AdhanSoundOption> adhanSoundsForPrayer(PrayerName prayer, bool fajrWithSub
     return base;
 }
 
-AdhanSoundOption defaultAdhanSoundForPrayer(PrayerName prayer) {
+AdhanSoundOption defaultAdhanSoundForPrayer(PrayerName prayer, bool fajrWithSubh) {
     if (prayer == PrayerName::shurouq) return systemNotification();
-    return announceAdhanSoundFor(prayer);
+    // A new user's first prayer should sound like an adhan: the recordings
+    // that ship with the program, the fajr one at fajr. The spoken
+    // announcement stays in the list for whoever prefers it.
+    const bool fajr = prayer == PrayerName::fajr && fajrWithSubh;
+    const QString id = QLatin1String(fajr ? kShippedFajrVoiceId : kShippedAdhanVoiceId);
+    for (const AdhanVoiceInfo& voice : adhanVoices()) {
+        if (voice.id == id) return voice.toOption();
+    }
+    // Before the voice store has listed its voices the option carries the
+    // id alone; the store's look-up gives it its file when it is played.
+    AdhanVoiceInfo shipped;
+    shipped.id = id;
+    shipped.name = fajr ? QStringLiteral("أذان الفجر، مسجد مالمو") : QStringLiteral("أذان جميل");
+    shipped.isFajr = fajr;
+    return shipped.toOption();
 }
 
 AdhanSoundOption beforeDefaultForPrayer(PrayerName prayer) {

@@ -71,6 +71,10 @@ using AdhanVoiceLookup = std::function<std::optional<AdhanVoiceLocal>(const QStr
 namespace AdhanSounds {
 
 inline const QString kAssetFolder = QStringLiteral("assets/audio/notification");
+// The shipped recordings a new profile starts with (the ids of the voices'
+// install list).
+inline constexpr const char* kShippedAdhanVoiceId = "adhan_beautiful";
+inline constexpr const char* kShippedFajrVoiceId = "adhan_malmo_fajr";
 
 AdhanSoundOption assetSound(const QString& id, const QString& label, const QString& fileName,
                             double seconds, std::optional<QString> subtitle = std::nullopt);
@@ -105,7 +109,9 @@ QList<AdhanSoundOption> fajrAdhanSounds();
 
 const QList<AdhanSoundOption>& reminderSoundsForPrayer(PrayerName prayer);
 QList<AdhanSoundOption> adhanSoundsForPrayer(PrayerName prayer, bool fajrWithSubh);
-AdhanSoundOption defaultAdhanSoundForPrayer(PrayerName prayer);
+// A shipped adhan recording; at fajr the fajr one, unless the fajr voices
+// are switched off (`fajrWithSubh`).
+AdhanSoundOption defaultAdhanSoundForPrayer(PrayerName prayer, bool fajrWithSubh = true);
 AdhanSoundOption beforeDefaultForPrayer(PrayerName prayer);
 AdhanSoundOption afterDefaultForPrayer(PrayerName prayer);
 AdhanSoundOption defaultJumuahPreAthanSound();

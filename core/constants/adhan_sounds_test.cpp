@@ -82,15 +82,19 @@ TEST_F(AdhanSoundCatalog, AdhanChoicesAndDefaultsPerPrayer) {
         const char *adhan, *before, *after;
     };
     const Row rows[] = {
-        {PrayerName::fajr, "on_prayer", "before_prayer_fajr", "after_prayer_fajr"},
+        {PrayerName::fajr, "adhan_malmo_fajr", "before_prayer_fajr", "after_prayer_fajr"},
         {PrayerName::shurouq, "system_notification", "system_notification", "short_sound"},
-        {PrayerName::isha, "on_prayer", "before_prayer_isha", "after_prayer_isha"},
+        {PrayerName::isha, "adhan_beautiful", "before_prayer_isha", "after_prayer_isha"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(defaultAdhanSoundForPrayer(r.prayer).id, r.adhan);
         EXPECT_EQ(beforeDefaultForPrayer(r.prayer).id, r.before);
         EXPECT_EQ(afterDefaultForPrayer(r.prayer).id, r.after);
     }
+    // The defaults are recordings, never the spoken announcement; with the
+    // fajr voices off, fajr gets the normal recording.
+    EXPECT_TRUE(defaultAdhanSoundForPrayer(PrayerName::asr).isDownloadableVoice);
+    EXPECT_EQ(defaultAdhanSoundForPrayer(PrayerName::fajr, false).id, "adhan_beautiful");
     EXPECT_EQ(defaultJumuahPreAthanSound().id, "before_prayer_jumaa");
     EXPECT_EQ(defaultJumuahIqamahSound().id, "after_prayer_jumaa");
     EXPECT_EQ(defaultGeneralNotificationSound().id, "short_sound");

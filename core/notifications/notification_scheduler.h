@@ -30,6 +30,9 @@ struct NotificationRequest {
     bool iosSilentInForeground = false;
     std::optional<qint64> timeoutMs;
     bool exact = true;
+    // The running application raises this alert itself (the desktop's
+    // adhan, with its voice); the system only counts it as planned.
+    bool raisedInApp = false;
 
     bool operator==(const NotificationRequest&) const = default;
 };
@@ -45,4 +48,6 @@ public:
     // Ids scheduled and not yet shown.
     virtual QCoro::Task<QSet<int>> pendingIds() = 0;
     virtual QCoro::Task<bool> canScheduleExact() = 0;
+    // Whether alerts reach the user on this system now.
+    virtual bool canShow() const = 0;
 };

@@ -38,6 +38,15 @@ AdhanSoundOption ringableAdhanSound(const AdhanSoundOption& sound, PrayerName sl
     return sound;
 }
 
+// The running application sounds the adhan itself (with its banner and the
+// desktop notice) whenever the choice is a sound it can play; the alert then
+// stands only for the plan. Silence and the system's own sound leave the
+// alert to show by itself.
+bool raisedByTheRunningApp(const std::optional<AdhanSoundOption>& sound) {
+    if (!sound || sound->isSilent() || sound->id == QLatin1String("system_notification")) return false;
+    return sound->assetPath.has_value() || sound->filePath.has_value();
+}
+
 struct Candidate {
     PlannedAlert entry;
     NotificationService::AlertPlan alert;
@@ -139,6 +148,7 @@ NotificationRequest NotificationService::notificationDetails(const AlertPlan& al
     r.interruption = alert.interruption;
     r.iosAdhanShortSound = alert.iosAdhanShortSound;
     r.iosSilentInForeground = alert.iosSilentInForeground;
+    r.raisedInApp = alert.raisedInApp;
     r.timeoutMs = androidTimeoutAfterFor(prefix);
     r.exact = exact;
     return r;
@@ -303,6 +313,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
         alert.alarmClass = true;
         alert.interruption = InterruptionLevel::timeSensitive;
         alert.setSound(sound);
+        alert.raisedInApp = raisedByTheRunningApp(sound);
         if (sound && longSound(*sound)) {
             alert.iosAdhanShortSound = iosAdhanShortSoundFor(slot, friday, *sound);
             alert.iosSilentInForeground = true;
@@ -508,11 +519,13 @@ QCoro::Task<void> NotificationService::init() { co_return; }
 
 QCoro::Task<std::optional<bool>> NotificationService::osNotificationsEnabled() {
     co_await init();
-    // Only the phone platforms report whether notifications are allowed.
+    // The desktop asks no permission: alerts reach the user wherever its
+    // notification service runs. Without one nothing can be told.
+    if (m_scheduler->canShow()) co_return true;
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> NotificationService::requestPermissionsAndReport() { co_return false; }
+QCoro::Task<bool> NotificationService::requestPermissionsAndReport() { co_return m_scheduler->canShow(); }
 
 QCoro::Task<int> NotificationService::deleteSupersededChannels() { co_return 0; }
 

@@ -127,6 +127,7 @@ public:
         InterruptionLevel interruption = InterruptionLevel::platformDefault;
         std::optional<QString> iosAdhanShortSound;
         bool iosSilentInForeground = false;
+        bool raisedInApp = false;
 
         // No sound option plays the channel's default; a silent one plays
         // nothing.

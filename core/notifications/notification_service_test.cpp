@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_language.h"
 #include "core/notifications/desktop_notification_scheduler.h"
+#include "platform/desktop_notifications/desktop_notifications.h"
 #include "core/notifications/test_support/recording_notification_scheduler.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
@@ -314,51 +315,41 @@ TEST_F(NotificationServiceTest, IntegrityCheckLooksAtTheNextThree) {
     EXPECT_FALSE(awaitTask(service->plannedAlertsIntact()));
 }
 
-TEST_F(NotificationServiceTest, DesktopSchedulerFailsEveryRequestAndThePlanStays) {
-    NotificationService desktop(std::make_unique<DesktopNotificationScheduler>());
+// A desktop without a notification service: nothing for the answers to lean on.
+std::unique_ptr<DesktopNotificationScheduler> desktopWithoutService() {
+    static DesktopNotifications none{QStringLiteral("no bus")};
+    return std::make_unique<DesktopNotificationScheduler>(&none);
+}
+
+TEST_F(NotificationServiceTest, DesktopSchedulerKeepsEveryPlannedAlert) {
+    NotificationService desktop(desktopWithoutService());
     DebugCapture log;
     const int chosen = awaitTask(desktop.schedulePrayerDays(everythingOn(2, clock.now())));
     EXPECT_EQ(chosen, 12 + 18);
-    // Every block id not chosen is cancelled, then the horizon reminder and
-    // each chosen alert is scheduled: all of them fail.
-    EXPECT_EQ(desktop.failures(), (266 - chosen) + 1 + chosen);
-    // The pass says it all in one line instead of one per refused request.
-    const QString reason = DesktopNotificationScheduler::unavailableMessage();
-    EXPECT_EQ(log.count(u"[NotificationService]"_s), 1);
-    EXPECT_TRUE(log.contains(u"[NotificationService] scheduled %1 of "_s.arg(chosen)));
-    EXPECT_TRUE(log.contains(u" adhans); %1 requests refused (%2 schedule, %3 cancel, 0 other): "_s.arg(266 + 1)
-                                 .arg(chosen + 1)
-                                 .arg(266 - chosen) +
-                             reason));
-    EXPECT_EQ(desktop.plannedAlerts().size(), chosen);
-    EXPECT_TRUE(desktop.hasPlanned());
-
-    // Refusals outside a prayer pass are reported together once the event
-    // loop runs again.
+    EXPECT_EQ(desktop.failures(), 0);
+    EXPECT_FALSE(log.contains(u"requests refused"_s));
+    const std::optional<QSet<int>> pending = awaitTask(desktop.pendingIds());
+    ASSERT_TRUE(pending.has_value());
+    for (const PlannedAlert& e : desktop.plannedAlerts()) EXPECT_TRUE(pending->contains(e.id)) << e.id;
     EXPECT_TRUE(awaitTask(desktop.plannedAlertsIntact()));
+    awaitTask(desktop.cancel(desktop.plannedAlerts().last().id));
+    EXPECT_FALSE(awaitTask(desktop.plannedAlertsIntact()));
     awaitTask(desktop.cancelAll());
-    awaitTask(desktop.cancel(7));
-    EXPECT_EQ(log.count(u"[NotificationService]"_s), 1);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(log.count(u"[NotificationService]"_s), 2);
-    EXPECT_TRUE(log.contains(u"[NotificationService] 3 requests refused (0 schedule, 1 cancel, 2 other): "_s + reason));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(log.count(u"[NotificationService]"_s), 2);
+    EXPECT_TRUE(awaitTask(desktop.pendingIds())->isEmpty());
     EXPECT_EQ(desktop.plannedAlerts().size(), chosen);  // cancelling keeps the record
 }
 
 TEST_F(NotificationServiceTest, DiagnosticsLine) {
-    NotificationService desktop(std::make_unique<DesktopNotificationScheduler>());
+    NotificationService desktop(desktopWithoutService());
     DebugCapture log;
     EXPECT_EQ(awaitTask(desktop.diagnostics()),
               u"pending=0 prayer=0 other=0 adhans=0 until=- next=[] failures=0 cacheDropped=0 os=null exact=true"_s);
     PrayerDaysInput in = everythingOn(1, clock.now());
     in.budget = 3;  // dhuhr's adhan, pre-adhan and iqamah alerts claim least
     awaitTask(desktop.schedulePrayerDays(in));
-    // 263 block cancels, the horizon reminder's cancel and 3 schedules failed.
     EXPECT_EQ(awaitTask(desktop.diagnostics()),
-              u"pending=0 prayer=0 other=0 adhans=1 until=3/1 12:30 next=[100102@3/1 12:25 MISSING, "
-              u"100002@3/1 12:30 MISSING, 100202@3/1 12:40 MISSING] failures=267 cacheDropped=0 os=null exact=true"_s);
+              u"pending=3 prayer=3 other=0 adhans=1 until=3/1 12:30 next=[100102@3/1 12:25, "
+              u"100002@3/1 12:30, 100202@3/1 12:40] failures=0 cacheDropped=0 os=null exact=true"_s);
 }
 
 TEST_F(NotificationServiceTest, LegacySweepCancelsTheOldScheme) {
@@ -372,7 +363,7 @@ TEST_F(NotificationServiceTest, LegacySweepCancelsTheOldScheme) {
 }
 
 TEST_F(NotificationServiceTest, InertAnswers) {
-    NotificationService desktop(std::make_unique<DesktopNotificationScheduler>());
+    NotificationService desktop(desktopWithoutService());
     EXPECT_FALSE(awaitTask(desktop.requestPermissionsAndReport()));
     EXPECT_FALSE(awaitTask(desktop.osNotificationsEnabled()).has_value());
     EXPECT_EQ(awaitTask(desktop.deleteSupersededChannels()), 0);

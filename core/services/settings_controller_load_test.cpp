@@ -50,12 +50,12 @@ TEST_F(SettingsLoad, EmptyStoreGivesTheDefaults) {
         const char *sound, *before, *after;
     };
     const Row rows[] = {
-        {PrayerName::fajr, 5, 10, 30, "on_prayer", "before_prayer_fajr", "after_prayer_fajr"},
+        {PrayerName::fajr, 5, 10, 30, "adhan_malmo_fajr", "before_prayer_fajr", "after_prayer_fajr"},
         {PrayerName::shurouq, 5, 20, 0, nullptr, "system_notification", "short_sound"},
-        {PrayerName::dhuhr, 5, 10, 20, "on_prayer", "before_prayer_dhuhr", "after_prayer_dhuhr"},
-        {PrayerName::asr, 5, 10, 20, "on_prayer", "before_prayer_asr", "after_prayer_asr"},
-        {PrayerName::maghrib, 10, 5, 7, "on_prayer", "before_prayer_maghrib", "after_prayer_maghrib"},
-        {PrayerName::isha, 10, 10, 20, "on_prayer", "before_prayer_isha", "after_prayer_isha"},
+        {PrayerName::dhuhr, 5, 10, 20, "adhan_beautiful", "before_prayer_dhuhr", "after_prayer_dhuhr"},
+        {PrayerName::asr, 5, 10, 20, "adhan_beautiful", "before_prayer_asr", "after_prayer_asr"},
+        {PrayerName::maghrib, 10, 5, 7, "adhan_beautiful", "before_prayer_maghrib", "after_prayer_maghrib"},
+        {PrayerName::isha, 10, 10, 20, "adhan_beautiful", "before_prayer_isha", "after_prayer_isha"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(prayerNameKey(r.prayer).toStdString());

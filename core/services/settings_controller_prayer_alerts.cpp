@@ -41,7 +41,7 @@ QList<AdhanSoundOption> SettingsController::adhanSoundOptionsForPrayer(PrayerNam
 
 AdhanSoundOption SettingsController::adhanSoundForPrayer(PrayerName prayer) const {
     const auto stored = adhanSoundByPrayer.value().constFind(prayer);
-    const AdhanSoundOption fallback = AdhanSounds::defaultAdhanSoundForPrayer(prayer);
+    const AdhanSoundOption fallback = AdhanSounds::defaultAdhanSoundForPrayer(prayer, fajrAdhanWithSubh.value());
     if (stored == adhanSoundByPrayer.value().cend()) return fallback;
     return findOr(adhanSoundOptionsForPrayer(prayer), *stored, fallback);
 }

@@ -147,14 +147,15 @@ TEST_F(SettingsPrayerAlerts, SoundQueriesFallBackToTheCatalogueDefaults) {
     prefs->setString("iqamah_sound_isha", "eqama2");
     prefs->setString("duviz_sound_fajr", "heya_salah");
     auto& st = loaded();
-    EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::asr), AdhanSounds::announceAdhanSoundFor(PrayerName::asr));
+    EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::asr), AdhanSounds::defaultAdhanSoundForPrayer(PrayerName::asr));
+    EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::asr).id, "adhan_beautiful");
     EXPECT_EQ(st.preAthanSoundForPrayer(PrayerName::maghrib).id, "before_prayer_maghrib");
     EXPECT_EQ(st.iqamahSoundForPrayer(PrayerName::isha).id, "eqama2");
     EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::shurouq).id, "system_notification");
     // A fajr-only call is offered only with the fajr voices switched on.
     EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::fajr).id, "heya_salah");
     QCoro::waitFor(st.setFajrAdhanWithSubh(false));
-    EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::fajr).id, "on_prayer");
+    EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::fajr).id, "adhan_beautiful");
 }
 
 TEST_F(SettingsPrayerAlerts, ChosenVoiceResolvesThroughTheVoiceStore) {
@@ -187,7 +188,7 @@ TEST_F(SettingsPrayerAlerts, VoiceCheckRunsAtMostOnceInFiveMinutes) {
     QCoro::waitFor(s().ensureChosenAdhanVoices());
     ASSERT_EQ(voices.ensureCalls.size(), 1);
     EXPECT_EQ(voices.ensureCalls[0],
-              (QStringList{"on_prayer", "on_prayer", "on_prayer", "on_prayer", "on_prayer"}));
+              (QStringList{"adhan_malmo_fajr", "adhan_beautiful", "adhan_beautiful", "adhan_beautiful", "adhan_beautiful"}));
     EXPECT_EQ(replanner->count("replan"), 1);  // something new was installed
 
     clock.advanceSecs(299);

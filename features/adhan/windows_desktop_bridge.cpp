@@ -41,23 +41,31 @@ void WindowsDesktopBridge::install(BinaryMessenger& messenger) {
 
 void WindowsDesktopBridge::uninstall() { channelSlot().reset(); }
 
-QVariantMap WindowsDesktopBridge::adhanStartedArguments(const QString& label) {
+QVariantMap WindowsDesktopBridge::adhanStartedArguments(const QString& label, bool notified) {
+    QVariantMap arguments;
     if (AppLanguage::isArabic()) {
-        return {{QStringLiteral("title"), QStringLiteral("أذان ") + label},
-                {QStringLiteral("body"), QStringLiteral("انقر لفتح التطبيق وإيقاف الأذان.")},
-                {QStringLiteral("stopLabel"), QStringLiteral("إيقاف الأذان")}};
+        arguments = {{QStringLiteral("title"), QStringLiteral("أذان ") + label},
+                     {QStringLiteral("body"), QStringLiteral("انقر لفتح التطبيق وإيقاف الأذان.")},
+                     {QStringLiteral("stopLabel"), QStringLiteral("إيقاف الأذان")}};
+    } else {
+        arguments = {{QStringLiteral("title"), label + QStringLiteral(" adhan")},
+                     {QStringLiteral("body"), QStringLiteral("Click to open the app and stop the adhan.")},
+                     {QStringLiteral("stopLabel"), QStringLiteral("Stop the adhan")}};
     }
-    return {{QStringLiteral("title"), label + QStringLiteral(" adhan")},
-            {QStringLiteral("body"), QStringLiteral("Click to open the app and stop the adhan.")},
-            {QStringLiteral("stopLabel"), QStringLiteral("Stop the adhan")}};
+    if (notified) arguments.insert(QStringLiteral("notified"), true);
+    return arguments;
 }
 
-QCoro::Task<void> WindowsDesktopBridge::adhanStarted(QString label) {
-    (void)co_await call(QLatin1String(desktop_channel::kAdhanStarted), adhanStartedArguments(label));
+QCoro::Task<void> WindowsDesktopBridge::adhanStarted(QString label, bool notified) {
+    (void)co_await call(QLatin1String(desktop_channel::kAdhanStarted), adhanStartedArguments(label, notified));
 }
 
 QCoro::Task<void> WindowsDesktopBridge::adhanStopped() {
     (void)co_await call(QLatin1String(desktop_channel::kAdhanStopped), QVariant());
+}
+
+QCoro::Task<void> WindowsDesktopBridge::setTrayTip(QString text) {
+    (void)co_await call(QLatin1String(desktop_channel::kSetTrayTip), text);
 }
 
 QCoro::Task<std::optional<bool>> WindowsDesktopBridge::launchAtSignIn() {

@@ -28,9 +28,14 @@ public:
 
     // "duvizStarted" with the title, body and stop label of the current
     // interface language; `label` is the prayer's Arabic name.
-    static QCoro::Task<void> adhanStarted(QString label);
+    // `notified`: the desktop's notification service already shows the
+    // adhan, so the host adds no balloon of its own.
+    static QCoro::Task<void> adhanStarted(QString label, bool notified = false);
     static QCoro::Task<void> adhanStopped();
-    static QVariantMap adhanStartedArguments(const QString& label);
+    static QVariantMap adhanStartedArguments(const QString& label, bool notified = false);
+
+    // The notification-area icon's tip (empty: the program's name alone).
+    static QCoro::Task<void> setTrayTip(QString text);
 
     // The host's answer, or none when it gave none.
     static QCoro::Task<std::optional<bool>> launchAtSignIn();

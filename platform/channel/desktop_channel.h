@@ -15,5 +15,7 @@ inline constexpr char kAdhanStopped[] = "duvizStopped";
 // application -> host: whether the program starts at sign-in, and changing it.
 inline constexpr char kGetLaunchAtSignIn[] = "getLaunchAtSignIn";
 inline constexpr char kSetLaunchAtSignIn[] = "setLaunchAtSignIn";
+// application -> host: the notification-area icon's tip (the next prayer).
+inline constexpr char kSetTrayTip[] = "setTrayTip";
 
 }  // namespace desktop_channel

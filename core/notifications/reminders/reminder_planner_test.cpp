@@ -1,6 +1,7 @@
 #include "core/notifications/reminders/reminder_planner.h"
 
 #include "core/notifications/desktop_notification_scheduler.h"
+#include "platform/desktop_notifications/desktop_notifications.h"
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/notifications/reminders/khatma_reminder_scheduler.h"
 #include "core/notifications/test_support/recording_notification_scheduler.h"
@@ -490,21 +491,20 @@ TEST_F(ReminderPlannerTest, KhatmaRemindersOfTheFirstFiftyPlans) {
 
 // ----- the desktop build
 
-TEST(ReminderPlannerDesktop, EveryRequestFailsAndIsCountedWhileTheCallCompletes) {
+TEST(ReminderPlannerDesktop, EveryReminderWaitsForItsInstant) {
     FakeClock clock(kShaban);
-    NotificationService service(std::make_unique<DesktopNotificationScheduler>());
+    DesktopNotifications none{QStringLiteral("no bus")};
+    NotificationService service(std::make_unique<DesktopNotificationScheduler>(&none));
     ReminderPlanner planner(service);
     DebugCapture log;
     awaitTask(planner.scheduleAdhkarReminders({{u"hourly"_s, DhikrReminderFrequency::hourly},
                                                {u"alhamdulillah"_s, DhikrReminderFrequency::hourly}},
                                               false, u"17:00"_s, true, u"07:00"_s));
-    // 26 cancels, the morning reminder and one periodic dhikr reminder.
-    EXPECT_EQ(service.failures(), 28);
-    // One line for the whole pass, once the event loop runs again.
-    EXPECT_EQ(log.count(u"[NotificationService]"_s), 0);
+    EXPECT_EQ(service.failures(), 0);
+    // The morning reminder and one periodic dhikr reminder wait.
+    EXPECT_EQ(awaitTask(service.pendingIds())->size(), 2);
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.count(u"[NotificationService]"_s), 1);
-    EXPECT_TRUE(log.contains(u"26 cancel, 0 other): "_s + DesktopNotificationScheduler::unavailableMessage()));
+    EXPECT_FALSE(log.contains(u"requests refused"_s));
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ public:
         co_return ids;
     }
     QCoro::Task<bool> canScheduleExact() override { co_return exact; }
+    bool canShow() const override { return showing; }
+    bool showing = true;
 
     void clear() {
         scheduled.clear();

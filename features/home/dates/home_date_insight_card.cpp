@@ -63,6 +63,15 @@ HomeDateInsightCard::HomeDateInsightCard(PrayerTimesController& controller, std:
     m_subscriptions.push_back(m_controller.selectedDate.subscribe(rebuild));
     m_subscriptions.push_back(m_controller.hijriCorrection.subscribe(rebuild));
     m_subscriptions.push_back(m_controller.selectedCity.subscribe(rebuild));
+    // The minute timer counts elapsed time, not the wall clock: after the
+    // clock jumps (set by hand, a sleep, a zone change) the countdown's
+    // every-second tick puts the shown time right at once.
+    m_subscriptions.push_back(m_controller.countdown.subscribe([this](const QString&) {
+        const QDateTime now = Clock::get().now();
+        if (now.date() != m_now.date() || now.time().hour() != m_now.time().hour() ||
+            now.time().minute() != m_now.time().minute())
+            tickNow();
+    }));
     if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
         m_subscriptions.push_back(settings->use24HourFormat.subscribe(rebuild));
         m_subscriptions.push_back(settings->useEasternNumerals.subscribe(rebuild));
