@@ -5,8 +5,10 @@
 #include "app/test_support/assembled_app.h"
 
 #include "features/quran/view/frame/print_full_page_controller.h"
+#include "features/quran/view/frame/print_full_page_frame.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_pages_screen.h"
+#include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
 #include "testing/kept_renders.h"
@@ -16,12 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 MushafPagesScreen* openMushaf(AssembledApp& app) {
     app.router().push(QStringLiteral("/quran/mushaf"));
     MushafPagesScreen* screen = nullptr;
-    AssembledApp::waitFor([&] { return (screen = qobject_cast<MushafPagesScreen*>(app.router().currentPage())); }, 5000);
+    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafPagesScreen*>(app.router().currentPage())); }, 5000);
     return screen;
 }
 

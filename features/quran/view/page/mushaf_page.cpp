@@ -154,7 +154,6 @@ MushafPage::~MushafPage() {
     m_restListener.cancel();
     m_touchListener.cancel();
     m_highlightListener.cancel();
-    m_glowRepaint.clear();
     m_hoverAnimation.stop();
     m_highlightAnimation.stop();
     disconnect(m_zoomConnection);
@@ -206,6 +205,7 @@ void MushafPage::buildBody() {
         };
     } else {
         m_body->setParent(this);
+        m_body->show();
     }
 }
 

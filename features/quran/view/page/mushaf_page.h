@@ -208,7 +208,6 @@ private:
     Subscription m_placementListener;
     Subscription m_foldListener;
     Subscription m_settledListener;
-    std::vector<Subscription> m_glowRepaint;
     QMetaObject::Connection m_zoomConnection;
     QMetaObject::Connection m_sharedConnection;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

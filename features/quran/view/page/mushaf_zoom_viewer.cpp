@@ -13,7 +13,10 @@ double MushafZoomViewer::wheelZoomFactor(double dy) { return std::exp(-dy / 200)
 MushafZoomViewer::MushafZoomViewer(MushafZoomController& controller, QWidget* content, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_content(content) {
     setAttribute(Qt::WA_AcceptTouchEvents);
-    if (content) content->setParent(this);
+    if (content) {
+        content->setParent(this);
+        content->show();
+    }
 }
 
 void MushafZoomViewer::resizeEvent(QResizeEvent* event) {

@@ -36,8 +36,9 @@ public:
 
     // Where the page goes when the view is a layer over a larger area (a
     // zoomed page, a page moving with its printed frame): its rectangle at
-    // rest, the transform from there to the view, and a clip in rectangle
-    // coordinates (empty for none). Without one the page fills the view.
+    // rest, the transform from there to the view, and a clip given in the
+    // rectangle's coordinates (empty for none). Without one the page fills
+    // the view.
     struct Placement {
         QRectF rect;
         QTransform transform;
