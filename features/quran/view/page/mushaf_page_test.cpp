@@ -206,10 +206,10 @@ TEST_F(MushafPageTest, ThePageDrawingIsZoomedAndTheLayersStackInOrder) {
     QImage image = shot(*page);
     EXPECT_EQ(QColor(image.pixel(gold.toPoint())), palette.gold);
     EXPECT_EQ(QColor(image.pixel(at(*page, 0.04, 0.5).toPoint())), palette.background);
-    EXPECT_EQ(image.pixel(0, 300), qRgb(128, 128, 128)) << "nothing is drawn beside the page";
+    EXPECT_EQ(image.pixel(200, 2), qRgb(128, 128, 128)) << "nothing is drawn above the page";
 
-    // Zoomed by 2 about the page's centre, the gold band moves with it.
-    page->pageZoom().setValue(QTransform(2, 0, 0, 2, -200, -300));
+    // Zoomed by 2, the gold band moves with it.
+    page->pageZoom().setValue(QTransform(2, 0, 0, 2, -200, 0));
     image = shot(*page);
     const QPointF moved = page->pageZoom().value().map(gold);
     EXPECT_EQ(QColor(image.pixel(moved.toPoint())), palette.gold);

@@ -1,5 +1,6 @@
 #include "features/quran/view/page/mushaf_touches.h"
 
+#include <QEvent>
 #include <QPointingDevice>
 #include <QTest>
 #include <QWidget>
@@ -71,12 +72,27 @@ TEST(MushafTouches, APinchLastsUntilTheLastFingerIsLifted) {
     EXPECT_FALSE(touches.isPinching());
 }
 
+// A page under the counter that takes its touches, as the zoom viewer does.
+class TouchTaker : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate || e->type() == QEvent::TouchEnd) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
 TEST(MushafTouchCounter, CountsTheTouchesThatReachTheContent) {
     QWidget window;
     window.resize(800, 600);
     auto* content = new QWidget(&window);
     content->setGeometry(0, 0, 800, 600);
-    auto* child = new QWidget(content);
+    auto* child = new TouchTaker(content);
     child->setGeometry(100, 100, 600, 400);
     child->setAttribute(Qt::WA_AcceptTouchEvents);
     window.show();
