@@ -100,7 +100,14 @@ void PrintFullPageFrame::paintFrame(QPainter& painter) const {
     paintPrintFrame(painter, m_geometry, m_controller->value(), m_picture.get());
 }
 
+void PrintFullPageFrame::setViewTransform(const QTransform& transform) {
+    if (transform == m_view) return;
+    m_view = transform;
+    QWidget::update();
+}
+
 void PrintFullPageFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setTransform(m_view);
     paintFrame(painter);
 }

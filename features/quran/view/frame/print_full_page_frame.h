@@ -6,6 +6,7 @@
 #include "features/quran/view/palettes/mushaf_palette.h"
 
 #include <QString>
+#include <QTransform>
 #include <QWidget>
 
 #include <memory>
@@ -24,6 +25,9 @@ public:
     // A page, palette or geometry of a rebuilt page view.
     void rebuild(int page, PrintFullPageController* controller, const PrintFullPageGeometry& geometry,
                 const MushafPalette& palette);
+
+    // The page's zoom, applied over everything the layer paints.
+    void setViewTransform(const QTransform& transform);
 
     const PrintFramePicture* picture() const { return m_picture.get(); }
     const QString& shownKey() const { return m_shownKey; }
@@ -51,4 +55,5 @@ private:
     QString m_shownKey;
     std::optional<PrintFrameLayout> m_shownLayout;
     QString m_pendingKey;
+    QTransform m_view;
 };

@@ -38,6 +38,14 @@ void MushafZoom::zoomBy(MushafZoomController& controller, const QPointF& focal, 
     }
 }
 
+void MushafZoom::panBy(MushafZoomController& controller, const QPointF& delta, const QSizeF& viewport,
+                       double margin) {
+    const double s = controller.scale();
+    if (!(s > 1.001)) return;
+    const QTransform& t = controller.value();
+    controller.setValue(clamped(viewport, t.dx() + delta.x(), t.dy() + delta.y(), s, margin));
+}
+
 QTransform MushafZoom::clamped(const QSizeF& viewport, double tx, double ty, double s, double margin) {
     const double w = viewport.width();
     const double h = viewport.height();

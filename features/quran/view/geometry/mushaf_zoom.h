@@ -37,6 +37,9 @@ public:
     // zoom is the identity: a zoom-out to fit also drops any pan.
     static void zoomBy(MushafZoomController& controller, const QPointF& focal, const QSizeF& viewport, double factor,
                        double margin = kDefaultMargin);
+    // Moves a zoomed page by `delta` within the same limits; nothing at fit.
+    static void panBy(MushafZoomController& controller, const QPointF& delta, const QSizeF& viewport,
+                      double margin = kDefaultMargin);
     // Scale s after translation (tx, ty), the translation held so the page is
     // pulled at most `margin` past any edge.
     static QTransform clamped(const QSizeF& viewport, double tx, double ty, double s, double margin = kDefaultMargin);

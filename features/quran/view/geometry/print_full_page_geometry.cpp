@@ -138,3 +138,12 @@ QRectF PrintFullPageGeometry::paintBounds() const {
     if (m_placement.odd) return QRectF(QPointF(*m_spineX, -far), QPointF(far, far));
     return QRectF(QPointF(-far, -far), QPointF(*m_spineX, far));
 }
+
+std::vector<QPointF> PrintFullPageGeometry::bodyClip() const {
+    std::vector<QPointF> points;
+    points.reserve(m_placement.corners.size());
+    for (const QPointF& c : m_placement.corners) points.push_back(m_start.apply(c + QPointF(m_layout.shiftX, 0)));
+    return points;
+}
+
+QRectF PrintFullPageGeometry::pageBoundsAt(double t) const { return canvasToPage(t).applyRect(m_layout.rect()); }

@@ -8,6 +8,7 @@
 #include <QRectF>
 
 #include <optional>
+#include <vector>
 
 // The axis-aligned transform (x' = sx·x + tx, y' = sy·y + ty) that best
 // carries a body's canvas corners onto their page positions.
@@ -64,6 +65,11 @@ public:
     QPointF toBody(const QPointF& point, double t) const;
     // The half plane a half of a spread may paint into; unbounded otherwise.
     QRectF paintBounds() const;
+    // The printed text block's outline on screen at rest; empty when the
+    // placement has none.
+    std::vector<QPointF> bodyClip() const;
+    // The screen box of the whole layout window at t.
+    QRectF pageBoundsAt(double t) const;
     // The axis-aligned part of the reveal path.
     PrintMat3 zoom(double t) const;
 

@@ -44,6 +44,18 @@ void MushafVectorPage::setSettledView(const MushafSettledView& view) {
     update();
 }
 
+void MushafVectorPage::setPlacement(std::optional<Placement> placement) {
+    const bool wasPlaced = m_placement.has_value();
+    const QSizeF before = layoutSize();
+    m_placement = std::move(placement);
+    // Over a larger area the view no longer covers every pixel it owns.
+    if (wasPlaced != m_placement.has_value()) setAttribute(Qt::WA_OpaquePaintEvent, !m_placement);
+    if (m_ref && layoutSize() != before) warmSnapshotWhenIdle();
+    update();
+}
+
+QSizeF MushafVectorPage::layoutSize() const { return m_placement ? m_placement->rect.size() : QSizeF(size()); }
+
 void MushafVectorPage::resolve(bool duringBuild) {
     const MushafPageInks inks = mushafInks(*m_palette);
     const int g = ++m_generation;
@@ -121,8 +133,10 @@ void MushafVectorPage::warmSnapshotWhenIdle() {
     auto run = [this, w] {
         if (m_warmGeneration != w) return;
         m_warmTimer.stop();
-        if (!m_ref || !m_ref->picture() || devicePixelRatioF() <= 0 || width() <= 0 || height() <= 0) return;
-        painter().prepare(QSizeF(size()));
+        const QSizeF layout = layoutSize();
+        if (!m_ref || !m_ref->picture() || devicePixelRatioF() <= 0 || !(layout.width() > 0) || !(layout.height() > 0))
+            return;
+        painter().prepare(layout);
     };
     FrameScheduler::instance().scheduleIdle(run, this);
     m_warmTimer.stop();
@@ -147,14 +161,32 @@ std::optional<QRectF> MushafVectorPage::visibleLocalRect() const {
     const QWidget* top = window();
     if (!top || !isVisible() || width() <= 0 || height() <= 0 || top->width() <= 0 || top->height() <= 0)
         return std::nullopt;
-    const QRectF screen(QPointF(mapFrom(top, QPoint(0, 0))), QSizeF(top->size()));
-    const QRectF shown = screen.intersected(QRectF(QPointF(0, 0), QSizeF(size())));
+    QRectF screen(QPointF(mapFrom(top, QPoint(0, 0))), QSizeF(top->size()));
+    if (m_placement) {
+        // Back through the placement to the page's own coordinates.
+        screen = screen.intersected(QRectF(rect()));
+        bool invertible = false;
+        const QTransform back = m_placement->transform.inverted(&invertible);
+        if (!invertible) return std::nullopt;
+        screen = back.mapRect(screen).translated(-m_placement->rect.topLeft());
+    }
+    const QRectF shown = screen.intersected(QRectF(QPointF(0, 0), layoutSize()));
     if (shown.isEmpty()) return std::nullopt;
     return shown;
 }
 
 void MushafVectorPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (m_placement) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setTransform(m_placement->transform);
+        if (!m_placement->clip.isEmpty()) p.setClipPath(m_placement->clip);
+        p.fillRect(m_placement->rect, m_palette->background);
+        if (!m_ref || !m_ref->picture()) return;
+        p.translate(m_placement->rect.topLeft());
+        painter().paint(p, m_placement->rect.size());
+        return;
+    }
     if (!m_ref || !m_ref->picture()) {
         p.fillRect(rect(), m_palette->background);
         return;

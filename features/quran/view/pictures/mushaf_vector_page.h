@@ -4,7 +4,9 @@
 #include "features/quran/view/pictures/mushaf_page_pictures.h"
 #include "features/quran/view/pictures/mushaf_raster.h"
 
+#include <QPainterPath>
 #include <QPointer>
+#include <QTransform>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +34,19 @@ public:
     void display(const QString& asset, const MushafPalette& palette);
     void setSettledView(const MushafSettledView& view);
 
+    // Where the page goes when the view is a layer over a larger area (a
+    // zoomed page, a page moving with its printed frame): its rectangle at
+    // rest, the transform from there to the view, and a clip given in the
+    // rectangle's coordinates (empty for none). Without one the page fills
+    // the view.
+    struct Placement {
+        QRectF rect;
+        QTransform transform;
+        QPainterPath clip;
+    };
+    void setPlacement(std::optional<Placement> placement);
+    const std::optional<Placement>& placement() const { return m_placement; }
+
     const QString& asset() const { return m_asset; }
     const MushafPageRef* reference() const { return m_ref ? &*m_ref : nullptr; }
     int retryCount() const { return m_retryCount; }
@@ -54,6 +69,7 @@ private:
     void warmSnapshotWhenIdle();
     MushafPageSnapshotPainter painter() const;
     std::optional<QRectF> visibleLocalRect() const;
+    QSizeF layoutSize() const;
     QCoro::Task<void> acquireLater(MushafPageInks inks, int generation);
 
     MushafPagePictures& m_pictures;
@@ -68,6 +84,7 @@ private:
     Subscription m_residency;
     Subscription m_repaint;
     MushafSettledView m_view;
+    std::optional<Placement> m_placement;
     int m_warmGeneration = 0;
     QTimer m_warmTimer;
 };

@@ -1,0 +1,89 @@
+#include "features/quran/services/page_drawing/mushaf_page_source.h"
+#include "features/quran/services/page_drawing/mushaf_svg.h"
+#include "features/quran/view/page/mushaf_page_pager.h"
+#include "features/quran/view/pictures/mushaf_page_pictures.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "platform/assets/asset_bundle.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <memory>
+
+namespace {
+
+// Pages are widgets: the process needs a widget application, which a plain
+// core application created by another benchmark first rules out.
+bool widgetsReady(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "sabelune_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("needs a widget application: run with --benchmark_filter=MushafPageTurn");
+        return false;
+    }
+    return true;
+}
+
+bool waitFor(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// Whether the page widget showing `page` has its snapshot ready.
+bool snapshotReady(const MushafPagePager& pager, int page) {
+    const MushafPage* p = pager.pageShowing(page);
+    return p && p->vectorPage()->baseSlot().verified();
+}
+
+// One frame of a page turn in a 1400 × 2000 view over the shipped pages:
+// the next page, resident and drawn ahead beside the view, moves into place
+// and the view is painted. The pages turn back and forth between 300 and
+// 301, so both neighbours stay ready; their snapshots are made before the
+// timing starts.
+void BM_MushafPageTurnFrame(benchmark::State& state) {
+    if (!widgetsReady(state)) return;
+    QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
+    if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    AssetBundle::setRootFolder(data);
+    if (!AssetBundle::root().contains(MushafPageSource::assetPath(302))) {
+        state.SkipWithError("the shipped pages are not installed: build the program first");
+        return;
+    }
+    auto svg = std::make_shared<MushafSvg>();
+    MushafPagePictures pictures(svg);
+    MushafPage::Inputs inputs;
+    inputs.page = 300;
+    inputs.isTablet = true;
+    MushafPagePager pager(inputs, MushafPageServices{pictures}, 604);
+    pager.resize(1400, 2000);
+    pager.show();
+    if (!waitFor([&] { return snapshotReady(pager, 299) && snapshotReady(pager, 300) && snapshotReady(pager, 301); },
+                 60000)) {
+        state.SkipWithError("the pages' snapshots did not become ready");
+        return;
+    }
+    QImage frame(pager.size(), QImage::Format_ARGB32_Premultiplied);
+    int page = 300;
+    for (auto _ : state) {
+        page = page == 300 ? 301 : 300;
+        pager.showPage(page);
+        pager.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        // The turned-away page's replacement is drawn ahead between frames,
+        // as the event loop does while the reader looks at the page.
+        waitFor([&] { return snapshotReady(pager, page - 1) && snapshotReady(pager, page + 1); }, 20000);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MushafPageTurnFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,575 @@
+#include "features/quran/view/page/mushaf_page.h"
+
+#include "core/services/settings_controller.h"
+#include "core/startup/detached_task.h"
+#include "features/quran/services/page_drawing/mushaf_page_source.h"
+#include "features/quran/view/frame/mushaf_crease.h"
+#include "features/quran/view/frame/mushaf_spread_crease.h"
+#include "features/quran/view/frame/print_frame_painter.h"
+#include "features/quran/view/frame/print_framed_layer.h"
+#include "features/quran/view/frame/print_full_page_frame.h"
+#include "features/quran/view/geometry/print_full_page_art.h"
+#include "features/quran/view/geometry/print_full_page_box.h"
+#include "features/quran/view/page/mushaf_zoom_viewer.h"
+#include "features/quran/view/palettes/mushaf_chrome.h"
+#include "features/quran/view/pictures/mushaf_page_pictures.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
+
+#include <QEasingCurve>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+// The box the layers share: it lays the page out at every resize and takes
+// the double tap and the mouse's hover.
+class MushafPageBody : public QWidget {
+public:
+    explicit MushafPageBody(MushafPage* page) : QWidget(nullptr), m_page(page) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_page->relayout();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        // No double tap while fingers pinch, nor in the overview.
+        if (event->button() != Qt::LeftButton || m_page->m_inputs.inOverview ||
+            (m_page->m_inputs.touches && m_page->m_inputs.touches->isPinching())) {
+            event->ignore();
+            return;
+        }
+        m_page->handleDoubleTap();
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        m_page->hoverAt(event->position());
+        event->ignore();
+    }
+    void leaveEvent(QEvent* event) override {
+        m_page->clearHover();
+        QWidget::leaveEvent(event);
+    }
+
+private:
+    MushafPage* m_page;
+};
+
+// The layers over the page drawing: crease, edge line, hover glow and
+// highlights. It never takes the pointer.
+class MushafPageOverlay : public QWidget {
+public:
+    explicit MushafPageOverlay(MushafPage* page, QWidget* parent) : QWidget(parent), m_page(page) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_page->paintOverlay(p, QSizeF(size()));
+    }
+
+private:
+    MushafPage* m_page;
+};
+
+QString MushafPage::assetPath(int page) { return MushafPageSource::assetPath(page); }
+
+double MushafPage::zoomMargin(const QSizeF& body) {
+    return std::max(72.0, 0.18 * std::min(body.width(), body.height()));
+}
+
+MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* parent)
+    : QWidget(parent),
+      m_inputs(std::move(inputs)),
+      m_pictures(services.pictures),
+      m_placements(services.frameArt ? services.placements : nullptr),
+      m_frameArt(services.frameArt),
+      m_settings(services.settings),
+      m_palette(&MushafPalettes::defaultLight()) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(kSettleMs);
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] {
+        // Nothing while a gesture runs, nor when nothing moved since the
+        // last settle.
+        if (m_interacting) return;
+        const QTransform now = zoomCtrl().value();
+        if (m_lastSettled && *m_lastSettled == now) return;
+        m_lastSettled = now;
+        m_settled.set(m_settled.value().settle(std::max(std::abs(now.m11()), std::abs(now.m22()))));
+    });
+
+    // Start-up, in order: the zoom is registered with the reader, then the
+    // shared reveal, touches and highlight are listened to, then the page's
+    // own zoom, then its data is loaded.
+    if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, true);
+    follow();
+    m_hoverAnimation.setStartValue(0.0);
+    m_hoverAnimation.setEndValue(1.0);
+    connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) {
+                m_hoverFade.set(v.toDouble());
+                if (m_overlay) m_overlay->update();
+            });
+    m_highlightAnimation.setStartValue(0.0);
+    m_highlightAnimation.setEndValue(1.0);
+    m_highlightAnimation.setDuration(kHighlightMs);
+    m_highlightAnimation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_highlightAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_highlightT = v.toDouble();
+        if (m_overlay) m_overlay->update();
+    });
+    m_zoomConnection = connect(&m_zoom, &MushafZoomController::changed, this, [this] {
+        if (!m_inputs.sharedZoom) onTransformChanged();
+    });
+    if (m_placements) {
+        m_placementListener = m_placements->revision.subscribe([this](const int&) { relayout(); });
+        // The first question starts the placements' one load.
+        (void)m_placements->data();
+    }
+    if (m_settings)
+        m_foldListener = m_settings->readerPageFold.subscribe([this](const bool&) {
+            if (m_overlay) m_overlay->update();
+        });
+    buildBody();
+    startDetached(loadPageData());
+    highlightChanged();
+}
+
+MushafPage::~MushafPage() {
+    *m_alive = false;
+    // Disposal, in order: the reader forgets the zoom, the shared objects
+    // are let go, then the page's own timers and animations.
+    if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, false);
+    m_revealListener.cancel();
+    m_restListener.cancel();
+    m_touchListener.cancel();
+    m_highlightListener.cancel();
+    m_hoverAnimation.stop();
+    m_highlightAnimation.stop();
+    disconnect(m_zoomConnection);
+    disconnect(m_sharedConnection);
+    m_settleTimer.stop();
+}
+
+void MushafPage::follow() {
+    m_revealListener = m_inputs.fullPage ? m_inputs.fullPage->listen([this](double) { refreshLayers(); })
+                                         : Subscription();
+    m_restListener = m_inputs.fullPage
+                         ? m_inputs.fullPage->settleCount.subscribe([this](const int&) { relayout(); })
+                         : Subscription();
+    m_touchListener = m_inputs.touches ? m_inputs.touches->pinching.subscribe([this](const bool&) { update(); })
+                                       : Subscription();
+    m_highlightListener = m_inputs.data ? m_inputs.data->highlight.subscribe(
+                                              [this](const std::optional<MushafPageHighlight>&) { highlightChanged(); })
+                                        : Subscription();
+    disconnect(m_sharedConnection);
+    if (m_inputs.sharedZoom)
+        m_sharedConnection = connect(m_inputs.sharedZoom, &MushafZoomController::changed, this,
+                                     [this] { refreshLayers(); });
+}
+
+void MushafPage::buildBody() {
+    m_body = new MushafPageBody(this);
+    m_vector = new MushafVectorPage(m_pictures, assetPath(m_inputs.page), *m_palette, m_body);
+    m_vector->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlay = new MushafPageOverlay(this, m_body);
+    // The page drawing takes its snapshots at the settled zoom.
+    m_settledListener = m_settled.subscribe([this](const MushafSettledView& view) {
+        if (m_vector) m_vector->setSettledView(view);
+    });
+    if (!m_inputs.sharedZoom) {
+        m_viewer = new MushafZoomViewer(m_zoom, m_body, this);
+        m_viewer->setWheelPans(!m_inputs.continuous);
+        m_viewer->setHorizontalPanOnly(m_inputs.continuous);
+        m_viewer->callbacks.onInteractionStart = [this](QPointF focal, QPointF) { handleInteractionStart(focal); };
+        m_viewer->callbacks.onInteractionUpdate = [this](QPointF focal, QPointF, double scale, int pointers) {
+            handleInteractionUpdate(focal, scale, pointers);
+        };
+        m_viewer->callbacks.onInteractionEnd = [this](double v) { handleInteractionEnd(v); };
+        m_viewer->callbacks.zoomNudge = [this](double factor) {
+            if (!fullGestures() || !m_inputs.onFrameNudge) return false;
+            return m_inputs.onFrameNudge(factor, m_zoom.scale() <= 1.01);
+        };
+        m_viewer->callbacks.onPanZoomEnd = [this] {
+            if (m_inputs.onFrameNudgeSettle) m_inputs.onFrameNudgeSettle();
+        };
+    } else {
+        m_body->setParent(this);
+        m_body->show();
+    }
+}
+
+QWidget* MushafPage::body() const { return m_body; }
+
+void MushafPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_viewer) m_viewer->setGeometry(rect());
+    else if (m_body) m_body->setGeometry(rect());
+}
+
+void MushafPage::setInputs(Inputs inputs) {
+    const Inputs old = std::move(m_inputs);
+    m_inputs = std::move(inputs);
+    const bool pageChanged = old.page != m_inputs.page;
+    if (pageChanged) {
+        if (old.onZoomControllerChanged) old.onZoomControllerChanged(old.page, &m_zoom, false);
+        if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, true);
+    }
+    if (old.fullPage != m_inputs.fullPage || old.touches != m_inputs.touches || old.data != m_inputs.data ||
+        old.sharedZoom != m_inputs.sharedZoom)
+        follow();
+    if (m_viewer) {
+        m_viewer->setWheelPans(!m_inputs.continuous);
+        m_viewer->setHorizontalPanOnly(m_inputs.continuous);
+    }
+    if (pageChanged) {
+        clearHover();
+        m_vector->display(assetPath(m_inputs.page), *m_palette);
+        startDetached(loadPageData());
+        highlightChanged();
+    }
+    relayout();
+}
+
+void MushafPage::setMushafPalette(const MushafPalette& palette) {
+    if (palette == *m_palette) return;
+    m_palette = &palette;
+    m_vector->display(assetPath(m_inputs.page), palette);
+    relayout();
+}
+
+QCoro::Task<void> MushafPage::loadPageData() {
+    // A failure of either request reaches the caller's error handler as
+    // handled, and the page keeps what it had.
+    MushafPageData* data = m_inputs.data;
+    if (!data) co_return;
+    const int page = m_inputs.page;
+    const int generation = ++m_loadGeneration;
+    std::weak_ptr<bool> alive = m_alive;
+    auto metricsTask = data->pageMetrics(page);
+    auto ayahsTask = data->ayahsOnPage(page);
+    std::optional<MushafPageMetrics> metrics = co_await std::move(metricsTask);
+    QList<MushafAyahRegionRef> ayahs = co_await std::move(ayahsTask);
+    // A page gone, or turned to another page meanwhile, drops the answer.
+    if (alive.expired() || generation != m_loadGeneration || page != m_inputs.page) co_return;
+    m_metrics = metrics;
+    m_ayahs = std::move(ayahs);
+    relayout();
+    highlightChanged();
+}
+
+double MushafPage::reveal() const { return m_inputs.fullPage ? m_inputs.fullPage->value() : 0; }
+
+bool MushafPage::pageFoldShown() const { return !m_settings || m_settings->readerPageFold.value(); }
+
+bool MushafPage::fullGestures() const {
+    if (!m_geometry || m_inputs.sharedZoom || m_inputs.inOverview || !m_placements) return false;
+    const auto data = m_placements->loaded();
+    return data && data->hasFrame(m_inputs.page);
+}
+
+std::shared_ptr<const PrintFullPageGeometry> MushafPage::computeFullGeometry(const MushafPageSituation& s,
+                                                                            const QMarginsF& insets,
+                                                                            const QRectF& rect) {
+    const auto data = m_placements ? m_placements->loaded() : nullptr;
+    if (!data) return nullptr;
+    const std::optional<PrintPagePlacement> placement = data->placementOf(m_inputs.page);
+    if (!placement || rect.left() >= rect.right() || rect.top() >= rect.bottom()) return nullptr;
+    // The opening pages take the frame box of an ordinary page.
+    const QRectF resting = placement->fromPrint ? rect : mushafImageRect(s, insets, kMushafPageAspect);
+    const bool odd = m_inputs.page % 2 == 1;
+    const double width = s.body.width();
+    const double spineX = odd ? 0 : width;
+    const PrintFrameLayout layout =
+        placement->fromPrint ? PrintFrameLayout::of(placement->odd, m_inputs.inSpread) : PrintFrameLayout{};
+    double room = 0;
+    if (s.tablet && layout.mirrorX) {
+        const double leftEdge = std::min(insets.left(), s.safe.left() + s.tabletMargin);
+        const double rightEdge = std::min(insets.right(), s.safe.right() + s.tabletMargin);
+        room = std::max(0.0, std::min(resting.left() - leftEdge, width - rightEdge - resting.right()));
+    }
+    QRectF box = printFullPageBox(resting, layout.size(), odd,
+                                  m_inputs.inSpread ? std::optional<double>(spineX) : std::nullopt, room);
+    // A single page whose full page nearly fills the width is pinned to its
+    // spine side rather than left with slivers on both.
+    if (!m_inputs.continuous && !layout.mirrorX && !m_inputs.inSpread && width - box.width() <= 0.06 * width)
+        box = printFullPageBox(resting, layout.size(), odd, spineX, room);
+    if (m_inputs.inSpread) {
+        const double m = s.tabletMargin;
+        const double h = s.body.height();
+        const double outerEdge = odd ? width - std::min(insets.right(), s.safe.right() + m)
+                                     : std::min(insets.left(), s.safe.left() + m);
+        const double outerInset = odd ? width - insets.right() : insets.left();
+        const double reach = data->textReach(odd) - (odd ? layout.left : data->canvas.width() - layout.right);
+        box = printSpreadFullPageBox(box, layout.size(), {h - s.safe.bottom(), s.safe.top()}, odd,
+                                     {h - insets.bottom() - s.bands.bottom, insets.top() + s.bands.top},
+                                     data->textSpan(), resting.width(), outerEdge, spineX, outerInset, reach);
+    }
+    if (m_geometry && m_geometry->placement() == *placement && m_geometry->layout() == layout &&
+        m_geometry->bodyRect() == rect && m_geometry->frameRect() == box)
+        return m_geometry;
+    if (m_inputs.inSpread) {
+        const std::optional<PrintPagePlacement> facing = data->placementOf(odd ? m_inputs.page + 1 : m_inputs.page - 1);
+        return std::make_shared<PrintFullPageGeometry>(*placement, rect, box, layout, spineX,
+                                                       printSpreadStart(*placement, facing, rect));
+    }
+    return std::make_shared<PrintFullPageGeometry>(*placement, rect, box, layout);
+}
+
+QRectF MushafPage::paperRect() const {
+    if (!m_geometry) return m_imageRect;
+    const double t = reveal();
+    if (t > 0) return m_geometry->pageBoundsAt(t).intersected(m_geometry->paintBounds());
+    return m_imageRect;
+}
+
+void MushafPage::relayout() {
+    if (!m_body) return;
+    const QSizeF size(m_body->size());
+    if (size.isEmpty()) return;
+    MushafPageSituation s;
+    s.body = size;
+    s.tablet = m_inputs.isTablet;
+    const QWidget* top = window();
+    s.screen = top ? QSizeF(top->size()) : size;
+    s.inSpread = m_inputs.inSpread;
+    s.oddPage = m_inputs.page % 2 == 1;
+    // The margin and gutter of a tablet page scale with the window.
+    const double scale = s.tablet ? 1.28 : 1.0;
+    s.tabletMargin = std::clamp(std::min(s.screen.width(), s.screen.height()) * 0.016, 10.0, 20.0) * scale;
+    s.tabletGutter = s.tabletMargin / 2;
+    s.slotWidth = m_inputs.slotWidth;
+    s.slotHeightScale = m_inputs.slotHeightScale;
+    s.slotTopGap = m_inputs.slotTopGap;
+    const QMarginsF insets = mushafPageInsets(s);
+    const double aspect = m_metrics && m_metrics->width > 0 && m_metrics->height > 0
+                              ? double(m_metrics->width) / m_metrics->height
+                              : mushafPrintAspect(m_inputs.page);
+    m_imageRect = mushafImageRect(s, insets, aspect);
+    m_geometry = computeFullGeometry(s, insets, m_imageRect);
+    m_bodySize = size;
+    m_bodyInsets = insets;
+    if (m_viewer) m_viewer->setMargin(zoomMargin(size));
+    if (m_geometry) {
+        if (!m_frame) {
+            m_frame = new PrintFullPageFrame(m_inputs.page, m_inputs.fullPage, *m_geometry, *m_palette, m_frameArt, m_body);
+            m_frame->lower();
+            m_frame->show();
+        } else {
+            m_frame->rebuild(m_inputs.page, m_inputs.fullPage, *m_geometry, *m_palette);
+        }
+    } else if (m_frame) {
+        delete m_frame;
+        m_frame = nullptr;
+    }
+    for (QWidget* layer : {static_cast<QWidget*>(m_frame), static_cast<QWidget*>(m_vector),
+                           static_cast<QWidget*>(m_overlay)})
+        if (layer) layer->setGeometry(QRect(QPoint(0, 0), m_body->size()));
+    if (m_inputs.onPaperRect) m_inputs.onPaperRect(paperRect());
+    refreshLayers();
+}
+
+void MushafPage::refreshLayers() {
+    if (!m_vector) return;
+    const QTransform zoom = zoomCtrl().value();
+    const PrintFraming framing = PrintFraming::at(m_geometry.get(), reveal(), true);
+    m_vector->setPlacement(MushafVectorPage::Placement{m_imageRect, framing.transform * zoom, framing.clip});
+    if (m_frame) m_frame->setViewTransform(zoom);
+    if (m_overlay) m_overlay->update();
+}
+
+void MushafPage::onTransformChanged() {
+    const bool zoomed = m_zoom.scale() > 1.01;
+    if (m_viewer) m_viewer->setPanEnabled(zoomed);
+    if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(zoomed);
+    settleRasterZoom();
+    refreshLayers();
+}
+
+void MushafPage::settleRasterZoom() { m_settleTimer.start(); }
+
+void MushafPage::resetZoom() { zoomCtrl().setValue(QTransform()); }
+
+void MushafPage::handleInteractionStart(QPointF focal) {
+    m_interacting = true;
+    const double s = m_zoom.scale();
+    m_framePinch = false;
+    m_framePinchCandidate = fullGestures() && s <= 1.01;
+    m_gestureStartX = m_gestureLastX = focal.x();
+    m_gestureStartTranslationX = m_zoom.value().dx();
+    m_gestureStartScale = s;
+}
+
+void MushafPage::handleInteractionUpdate(QPointF focal, double scale, int pointers) {
+    m_gestureLastX = focal.x();
+    PrintFullPageController* full = m_inputs.fullPage;
+    if (m_framePinchCandidate && !m_framePinch && pointers >= 2 && full) {
+        if (std::abs(scale - 1) > 0.01 && full->pinchWants(scale)) {
+            m_framePinch = true;
+            full->pinchBegin();
+        } else if (scale > 1.02 || scale < 0.98) {
+            m_framePinchCandidate = false;
+        }
+    }
+    if (m_framePinch && full) {
+        resetZoom();
+        full->pinchUpdate(scale);
+    }
+}
+
+void MushafPage::handleInteractionEnd(double scaleVelocity) {
+    m_interacting = false;
+    if (m_framePinch) {
+        m_framePinch = m_framePinchCandidate = false;
+        resetZoom();
+        if (m_inputs.fullPage) m_inputs.fullPage->pinchEnd(scaleVelocity);
+        return;
+    }
+    settleRasterZoom();
+    const double s = m_zoom.scale();
+    if (s > 1.02) {
+        maybeHandOffAtEdge(s);
+    } else {
+        // A zoom that ends next to fit snaps back to it.
+        if (!m_zoom.value().isIdentity()) m_zoom.setValue(QTransform());
+        if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(false);
+    }
+}
+
+void MushafPage::maybeHandOffAtEdge(double scale) {
+    if (!m_inputs.onZoomedEdgeSwipe) return;
+    const double dx = m_gestureLastX - m_gestureStartX;
+    const double moved = m_zoom.value().dx() - m_gestureStartTranslationX;
+    // The finger travelled on while the page stood at its edge, unscaled.
+    if (std::abs(scale - m_gestureStartScale) <= 0.01 && std::abs(dx) >= 64 && std::abs(moved) <= 2) {
+        m_zoom.setValue(QTransform());
+        if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(false);
+        m_inputs.onZoomedEdgeSwipe(dx);
+    }
+}
+
+MushafDoubleTapAction MushafPage::doubleTapAction() const {
+    if (zoomCtrl().scale() > 1.01) return MushafDoubleTapAction::returnToFit;
+    if (m_inputs.onAutoScrollDoubleTap) return MushafDoubleTapAction::toggleAutoScroll;
+    return MushafDoubleTapAction::none;
+}
+
+void MushafPage::handleDoubleTap() {
+    PrintFullPageController* full = m_inputs.fullPage;
+    if (m_geometry && full && !full->always() && full->target()) {
+        full->animateTo(false);
+        return;
+    }
+    switch (doubleTapAction()) {
+    case MushafDoubleTapAction::returnToFit:
+        zoomCtrl().setValue(QTransform());
+        if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(false);
+        break;
+    case MushafDoubleTapAction::toggleAutoScroll: m_inputs.onAutoScrollDoubleTap(); break;
+    case MushafDoubleTapAction::none: break;
+    }
+}
+
+void MushafPage::hoverAt(QPointF position) {
+    bool invertible = false;
+    const QPointF local = zoomCtrl().value().inverted(&invertible).map(position);
+    if (!invertible || m_imageRect.isEmpty()) return clearHover();
+    const QPointF atRest = m_geometry ? m_geometry->toBody(local, reveal()) : local;
+    const QPointF fraction((atRest.x() - m_imageRect.left()) / m_imageRect.width(),
+                           (atRest.y() - m_imageRect.top()) / m_imageRect.height());
+    const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page);
+    if (!region) return clearHover();
+    m_hoverTarget.set(AyahHoverTarget{region, atRest});
+    // Fade in unless already fading in or shown (a fade out turns back).
+    const bool fadingIn = m_hoverAnimation.state() == QAbstractAnimation::Running &&
+                          m_hoverAnimation.endValue().toDouble() == 1.0;
+    if (!fadingIn && m_hoverFade.value() < 1) {
+        m_hoverAnimation.stop();
+        m_hoverAnimation.setDuration(120);
+        m_hoverAnimation.setStartValue(m_hoverFade.value());
+        m_hoverAnimation.setEndValue(1.0);
+        m_hoverAnimation.start();
+    }
+    if (m_overlay) m_overlay->update();
+}
+
+void MushafPage::clearHover() {
+    if (!m_hoverTarget.value()) return;
+    if (m_hoverAnimation.state() == QAbstractAnimation::Running && m_hoverAnimation.endValue().toDouble() == 0.0) return;
+    m_hoverAnimation.stop();
+    m_hoverAnimation.setDuration(160);
+    m_hoverAnimation.setStartValue(m_hoverFade.value());
+    m_hoverAnimation.setEndValue(0.0);
+    // The glow fades out over the ayah it was on, then lets go of it.
+    connect(&m_hoverAnimation, &QVariantAnimation::finished, this, [this] {
+        if (m_hoverFade.value() <= 0) m_hoverTarget.set(std::nullopt);
+        if (m_overlay) m_overlay->update();
+    }, Qt::SingleShotConnection);
+    m_hoverAnimation.start();
+}
+
+void MushafPage::highlightChanged() {
+    const std::optional<MushafPageHighlight> h = m_inputs.data ? m_inputs.data->highlight.value() : std::nullopt;
+    if (!h) {
+        m_highlight.reset();
+        m_highlightKey.clear();
+        m_highlightAnimation.stop();
+        if (m_overlay) m_overlay->update();
+        return;
+    }
+    // Every new highlight, even of the same ayah, plays again.
+    const QString key = QStringLiteral("%1:%2-%3-%4").arg(h->surah).arg(h->ayah).arg(m_inputs.page).arg(h->generation);
+    m_highlight = h;
+    if (key == m_highlightKey) return;
+    m_highlightKey = key;
+    m_highlightT = 0;
+    m_highlightAnimation.stop();
+    m_highlightAnimation.start();
+}
+
+void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
+    p.setTransform(zoomCtrl().value());
+    const double t = reveal();
+    if (pageFoldShown()) {
+        if (m_inputs.inSpread || !m_inputs.continuous) {
+            const MushafSpreadCrease crease{m_inputs.page, m_inputs.page % 2 == 1, m_imageRect, m_palette,
+                                            m_geometry.get(), m_inputs.fullPage, 0};
+            crease.painter(devicePixelRatioF()).paint(p, size);
+        }
+        // The binding edge line gives way to the frame as it comes in.
+        const double fade = m_geometry ? 1 - printFrameOpacity(t) : 1;
+        if (fade > 0) {
+            p.save();
+            p.setOpacity(fade);
+            const MushafEdgeLinePainter edge{m_imageRect, m_inputs.page % 2 == 1,
+                                             mushafEdgeLineColour(MushafChrome::from(*m_palette).accent, m_inputs.dark),
+                                             1 / devicePixelRatioF()};
+            edge.paint(p, size);
+            p.restore();
+        }
+    }
+    const PrintFraming framing = PrintFraming::at(m_geometry.get(), t, false);
+    p.save();
+    framing.apply(p);
+    const QColor accent = MushafChrome::from(*m_palette).accent;
+    if (m_hoverTarget.value() && m_hoverFade.value() > 0)
+        AyahHoverGlowPainter(m_hoverTarget, m_hoverFade, m_inputs.page, m_imageRect, accent).paint(p, size);
+    if (m_highlight) {
+        for (const MushafAyahRegionRef& region : m_ayahs)
+            if (region->surah == m_highlight->surah && region->ayah == m_highlight->ayah) {
+                AyahHighlightPainter(region, m_imageRect, m_inputs.page, m_highlightT).paint(p, size);
+                break;
+            }
+    }
+    p.restore();
+}

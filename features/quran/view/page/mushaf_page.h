@@ -1,0 +1,214 @@
+#pragma once
+
+#include "features/quran/view/frame/print_full_page_controller.h"
+#include "features/quran/view/geometry/mushaf_page_fit.h"
+#include "features/quran/view/geometry/mushaf_zoom.h"
+#include "features/quran/view/geometry/print_full_page_geometry.h"
+#include "features/quran/view/page/mushaf_page_data.h"
+#include "features/quran/view/page/mushaf_touches.h"
+#include "features/quran/view/palettes/mushaf_palette.h"
+#include "features/quran/view/regions/ayah_highlight_painters.h"
+#include "platform/base/observable.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MushafPagePictures;
+class MushafVectorPage;
+class MushafZoomViewer;
+class PrintFrameArt;
+class PrintFullPageArt;
+class PrintFullPageFrame;
+class MushafPageBody;
+class MushafPageOverlay;
+class SettingsController;
+
+// What every page of a reader draws with. Only the picture store is needed:
+// without placements or frame art the page has no printed frame, and
+// without settings every option keeps its default.
+struct MushafPageServices {
+    MushafPagePictures& pictures;
+    PrintFullPageArt* placements = nullptr;
+    PrintFrameArt* frameArt = nullptr;
+    SettingsController* settings = nullptr;
+};
+
+// What a double tap does on a page.
+enum class MushafDoubleTapAction { returnToFit, toggleAutoScroll, none };
+
+// One printed page of the reader: the page drawing in the palette, the
+// printed frame around it that the reveal brings in, the crease and edge
+// line, the hover glow and the reader's highlight, stacked in that order
+// over the page's box and zoomed together by the page's own zoom (or the
+// spread's). The reader builds one per visible page and hands every page the
+// same frame reveal and touch counter; the page only listens to them.
+class MushafPage : public QWidget {
+public:
+    struct Inputs {
+        int page = 1;
+        bool dark = false;
+        // The page's regions and the reader's highlight; must outlive the page.
+        MushafPageData* data = nullptr;
+        double topInset = 0;
+        double bottomInset = 0;
+        bool pageChromeEnabled = false;
+        bool isTablet = true;
+        bool inSpread = false;
+        bool continuous = false;
+        // Tells the reader whether the page is zoomed beyond fit.
+        std::function<void(bool)> onZoomChanged;
+        // Hands a swipe that ran out of a zoomed page to the pager.
+        std::function<void(double dx)> onZoomedEdgeSwipe;
+        // With a shared zoom the spread zooms both pages; the page keeps no
+        // viewer of its own.
+        MushafZoomController* sharedZoom = nullptr;
+        std::function<void(int page, MushafZoomController* zoom, bool attach)> onZoomControllerChanged;
+        std::function<void(QRectF)> onPaperRect;
+        PrintFullPageController* fullPage = nullptr;
+        MushafTouches* touches = nullptr;
+        // Offered a zoom step first (with whether the page is at fit); true
+        // when the frame reveal took it.
+        std::function<bool(double factor, bool atFit)> onFrameNudge;
+        std::function<void()> onFrameNudgeSettle;
+        std::function<void()> onAutoScrollDoubleTap;
+        bool inOverview = false;
+        // A page of the continuous scroll sits in a slot.
+        std::optional<double> slotWidth;
+        double slotHeightScale = 1;
+        double slotTopGap = 0;
+    };
+
+    static constexpr int kSettleMs = 180;
+    static constexpr int kHighlightMs = 260;
+
+    // The asset of a page: "assets/images/mushaf_libya/pages_svgz/007.svgz".
+    static QString assetPath(int page);
+    // How far a zoomed page may be pulled past its edges.
+    static double zoomMargin(const QSizeF& body);
+
+    MushafPage(Inputs inputs, MushafPageServices services, QWidget* parent = nullptr);
+    ~MushafPage() override;
+
+    // The reader rebuilt the page: a new page number re-registers the zoom
+    // and loads the page's data again; the zoom itself is kept.
+    void setInputs(Inputs inputs);
+    const Inputs& inputs() const { return m_inputs; }
+    void setMushafPalette(const MushafPalette& palette);
+    const MushafPalette& mushafPalette() const { return *m_palette; }
+
+    MushafZoomController& pageZoom() { return m_zoom; }
+    const MushafSettledView& settledView() const { return m_settled.value(); }
+    const std::optional<MushafPageMetrics>& pageMetrics() const { return m_metrics; }
+    const QList<MushafAyahRegionRef>& pageAyahs() const { return m_ayahs; }
+    const PrintFullPageGeometry* fullGeometry() const { return m_geometry.get(); }
+    QRectF imageRect() const { return m_imageRect; }
+    QRectF paperRect() const;
+    bool interacting() const { return m_interacting; }
+    bool fullGestures() const;
+    bool canPanZoomedPage() const { return zoomCtrl().scale() > 1.01; }
+    MushafZoomViewer* viewer() const { return m_viewer; }
+    QWidget* body() const;
+    MushafVectorPage* vectorPage() const { return m_vector; }
+    PrintFullPageFrame* frameLayer() const { return m_frame; }
+    Observable<std::optional<AyahHoverTarget>>& hoverTarget() { return m_hoverTarget; }
+    double highlightProgress() const { return m_highlightT; }
+    // The key the running navigation highlight plays under.
+    const QString& highlightKey() const { return m_highlightKey; }
+
+    // The scale gesture's routing, as the zoom viewer reports it.
+    void handleInteractionStart(QPointF focal);
+    void handleInteractionUpdate(QPointF focal, double scale, int pointers);
+    void handleInteractionEnd(double scaleVelocity);
+    MushafDoubleTapAction doubleTapAction() const;
+    void handleDoubleTap();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class MushafPageBody;
+    friend class MushafPageOverlay;
+
+    // The spread's zoom when there is one, else the page's own.
+    MushafZoomController& zoomCtrl() const {
+        return m_inputs.sharedZoom ? *m_inputs.sharedZoom : const_cast<MushafZoomController&>(m_zoom);
+    }
+    void buildBody();
+    void follow();
+    QCoro::Task<void> loadPageData();
+    void relayout();
+    std::shared_ptr<const PrintFullPageGeometry> computeFullGeometry(const MushafPageSituation& s,
+                                                                    const QMarginsF& insets, const QRectF& rect);
+    void refreshLayers();
+    void onTransformChanged();
+    void settleRasterZoom();
+    void maybeHandOffAtEdge(double scale);
+    void resetZoom();
+    double reveal() const;
+    bool pageFoldShown() const;
+    void hoverAt(QPointF position);
+    void clearHover();
+    void highlightChanged();
+    void paintOverlay(QPainter& painter, const QSizeF& size);
+
+    Inputs m_inputs;
+    MushafPagePictures& m_pictures;
+    PrintFullPageArt* m_placements;
+    PrintFrameArt* m_frameArt;
+    SettingsController* m_settings;
+    const MushafPalette* m_palette;
+
+    MushafZoomController m_zoom;
+    Observable<MushafSettledView> m_settled{MushafSettledView{}};
+    QTimer m_settleTimer;
+    std::optional<QTransform> m_lastSettled;
+    bool m_interacting = false;
+    double m_gestureStartX = 0;
+    double m_gestureLastX = 0;
+    double m_gestureStartTranslationX = 0;
+    double m_gestureStartScale = 1;
+    bool m_framePinch = false;
+    bool m_framePinchCandidate = false;
+
+    std::optional<MushafPageMetrics> m_metrics;
+    QList<MushafAyahRegionRef> m_ayahs;
+    int m_loadGeneration = 0;
+
+    std::shared_ptr<const PrintFullPageGeometry> m_geometry;
+    QRectF m_imageRect;
+    QSizeF m_bodySize;
+    QMarginsF m_bodyInsets;
+
+    Observable<std::optional<AyahHoverTarget>> m_hoverTarget{std::nullopt};
+    Observable<double> m_hoverFade{0};
+    QVariantAnimation m_hoverAnimation;
+    std::optional<MushafPageHighlight> m_highlight;
+    QString m_highlightKey;
+    double m_highlightT = 0;
+    QVariantAnimation m_highlightAnimation;
+
+    // Children of the page, gone with it.
+    MushafZoomViewer* m_viewer = nullptr;
+    MushafPageBody* m_body = nullptr;
+    PrintFullPageFrame* m_frame = nullptr;
+    MushafVectorPage* m_vector = nullptr;
+    MushafPageOverlay* m_overlay = nullptr;
+
+    Subscription m_revealListener;
+    Subscription m_restListener;
+    Subscription m_touchListener;
+    Subscription m_highlightListener;
+    Subscription m_placementListener;
+    Subscription m_foldListener;
+    Subscription m_settledListener;
+    QMetaObject::Connection m_zoomConnection;
+    QMetaObject::Connection m_sharedConnection;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,349 @@
+#include "features/quran/view/page/mushaf_page.h"
+
+#include "core/startup/error_hooks.h"
+#include "features/quran/view/frame/print_frame_art.h"
+#include "features/quran/view/geometry/print_full_page_art.h"
+#include "features/quran/view/page/mushaf_zoom_viewer.h"
+#include "features/quran/view/pictures/mushaf_pictures_fixture.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/compress/compression.h"
+#include "testing/assert_soon.h"
+#include "testing/fixtures.h"
+#include "testing/temp_dir.h"
+
+#include <QApplication>
+#include <QCoroFuture>
+#include <QPromise>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace pictures_fixture;
+
+namespace {
+
+// The reader's side of a page: answers at once, later (held until the test
+// lets go) or with a failure, and counts the questions.
+class FakePageData : public MushafPageData {
+public:
+    QCoro::Task<std::optional<MushafPageMetrics>> pageMetrics(int page) override {
+        ++asked;
+        if (held) co_await held->future();
+        if (failing.contains(page)) throw std::runtime_error("regions unreadable");
+        co_return MushafPageMetrics{page, 100, 140};
+    }
+    QCoro::Task<QList<MushafAyahRegionRef>> ayahsOnPage(int page) override {
+        if (failing.contains(page)) throw std::runtime_error("regions unreadable");
+        co_return QList<MushafAyahRegionRef>{regionOn(page)};
+    }
+
+    // Surah 2, ayah `page`, inked over the page's second band.
+    static MushafAyahRegionRef regionOn(int page) {
+        auto region = std::make_shared<MushafAyahRegion>();
+        region->surah = 2;
+        region->ayah = page;
+        region->page = page;
+        MushafRegionSegment ink;
+        ink.polygon = {{0.1, 28 / 140.0}, {0.9, 28 / 140.0}, {0.9, 40 / 140.0}, {0.1, 40 / 140.0}};
+        region->regions = {MushafPageRegion{page, {ink}}};
+        return region;
+    }
+
+    int asked = 0;
+    QSet<int> failing;
+    std::shared_ptr<QPromise<void>> held;
+};
+
+// Placements of the printed frame for pages 1 to 7 (page 3 from the print).
+struct Placements {
+    Placements() {
+        dir.write(PrintFullPageArt::kAssetPath, Compression::brotliEncode(fixtures::readSource(
+                                                    QStringLiteral("features/quran/view/geometry/testdata/placement.json"))));
+    }
+    TempDir dir;
+    AssetBundle bundle{dir.path()};
+    PrintFullPageArt art{&bundle};
+    PrintFrameArt frames{&art, &bundle};
+};
+
+class MushafPageTest : public ::testing::Test {
+protected:
+    std::unique_ptr<MushafPage> make(int page, std::function<void(MushafPage::Inputs&)> more = {}) {
+        MushafPage::Inputs in;
+        in.page = page;
+        in.data = &data;
+        in.isTablet = false;
+        in.fullPage = &reveal;
+        in.touches = &touches;
+        in.onZoomControllerChanged = [this](int p, MushafZoomController*, bool attach) {
+            registrations.push_back((attach ? "+" : "-") + std::to_string(p));
+        };
+        in.onZoomChanged = [this](bool zoomed) { zoomReports.push_back(zoomed); };
+        if (more) more(in);
+        auto view = std::make_unique<MushafPage>(std::move(in),
+                                                 MushafPageServices{store, &placements.art, &placements.frames, nullptr});
+        view->resize(400, 600);
+        view->show();
+        return view;
+    }
+    QImage shot(MushafPage& page) {
+        QImage image(page.size(), QImage::Format_ARGB32);
+        image.fill(QColor(128, 128, 128));
+        page.render(&image);
+        return image;
+    }
+    static QPointF at(const MushafPage& page, double fx, double fy) {
+        const QRectF r = page.imageRect();
+        return {r.left() + fx * r.width(), r.top() + fy * r.height()};
+    }
+
+    Compiler compiler;
+    MushafPagePictures store{compiler.service()};
+    Placements placements;
+    FakePageData data;
+    PrintFullPageController reveal{false};
+    MushafTouches touches;
+    std::vector<std::string> registrations;
+    std::vector<bool> zoomReports;
+};
+
+TEST_F(MushafPageTest, TheZoomIsRegisteredAtStartReRegisteredOnATurnAndWithdrawnAtDisposal) {
+    auto page = make(7);
+    EXPECT_EQ(registrations, (std::vector<std::string>{"+7"}));
+    page->pageZoom().setValue(QTransform(2, 0, 0, 2, -100, -100));
+    MushafPage::Inputs in = page->inputs();
+    in.page = 8;
+    page->setInputs(in);
+    EXPECT_EQ(registrations, (std::vector<std::string>{"+7", "-7", "+8"}));
+    EXPECT_EQ(page->vectorPage()->asset(), QStringLiteral("assets/images/mushaf_libya/pages_svgz/008.svgz"));
+    EXPECT_DOUBLE_EQ(page->pageZoom().scale(), 2) << "the zoom is the reader's to reset";
+    page.reset();
+    EXPECT_EQ(registrations.back(), "-8");
+    EXPECT_EQ(MushafPage::assetPath(602), QStringLiteral("assets/images/mushaf_libya/pages_svgz/602.svgz"));
+}
+
+TEST_F(MushafPageTest, PageDataIsKeptWhenALoadFailsAndTheFailureIsReportedAsHandled) {
+    QStringList reported;
+    const auto previous = ErrorHooks::uncaughtHandler();
+    ErrorHooks::setUncaughtHandler([&](const QString& error, const QString&) {
+        reported << error;
+        return true;
+    });
+    auto page = make(3);
+    ASSERT_SOON(page->pageMetrics().has_value());
+    ASSERT_EQ(page->pageAyahs().size(), 1);
+    EXPECT_EQ(page->pageAyahs()[0]->ayah, 3);
+
+    // The same page read again fails: what the page had stays.
+    data.failing = {3};
+    MushafPage::Inputs in = page->inputs();
+    in.page = 4;
+    page->setInputs(in);
+    in.page = 3;
+    page->setInputs(in);
+    QTest::qWait(20);
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_TRUE(reported.last().contains(QStringLiteral("regions unreadable"))) << reported.last().toStdString();
+    EXPECT_EQ(page->pageAyahs().size(), 1);
+    EXPECT_EQ(page->pageAyahs()[0]->ayah, 4) << "the data of the last page that loaded stays";
+    ErrorHooks::setUncaughtHandler(previous);
+}
+
+TEST_F(MushafPageTest, AnAnswerForAPageNoLongerShownIsDropped) {
+    data.held = std::make_shared<QPromise<void>>();
+    data.held->start();
+    auto page = make(5);
+    MushafPage::Inputs in = page->inputs();
+    in.page = 6;
+    page->setInputs(in);
+    auto held = data.held;
+    data.held.reset();
+    held->finish();
+    ASSERT_SOON(!page->pageAyahs().isEmpty());
+    QTest::qWait(20);
+    EXPECT_EQ(page->pageAyahs()[0]->ayah, 6);
+    EXPECT_EQ(page->pageMetrics()->page, 6);
+
+    // Nor does an answer reach a page that is gone.
+    data.held = std::make_shared<QPromise<void>>();
+    data.held->start();
+    auto gone = make(7);
+    held = data.held;
+    gone.reset();
+    held->finish();
+    QTest::qWait(20);
+}
+
+TEST_F(MushafPageTest, EachNewHighlightOfTheSameAyahPlaysAgain) {
+    auto page = make(3);
+    ASSERT_SOON(!page->pageAyahs().isEmpty());
+    const QPointF onAyah = at(*page, 0.5, 34 / 140.0), paper = at(*page, 0.5, 3 / 140.0);
+    const QImage before = shot(*page);
+    data.highlight.set(MushafPageHighlight{2, 3, 1});
+    EXPECT_EQ(page->highlightKey(), QStringLiteral("2:3-3-1"));
+    ASSERT_SOON(page->highlightProgress() >= 1.0);
+    const QImage lit = shot(*page);
+    EXPECT_NE(lit.pixel(onAyah.toPoint()), before.pixel(onAyah.toPoint())) << "the wash is drawn over the page";
+    EXPECT_EQ(lit.pixel(paper.toPoint()), before.pixel(paper.toPoint()));
+
+    data.highlight.set(MushafPageHighlight{2, 3, 2});
+    EXPECT_EQ(page->highlightKey(), QStringLiteral("2:3-3-2"));
+    EXPECT_LT(page->highlightProgress(), 1.0) << "the fade starts over";
+    data.highlight.set(std::nullopt);
+    EXPECT_TRUE(page->highlightKey().isEmpty());
+}
+
+TEST_F(MushafPageTest, ThePageDrawingIsZoomedAndTheLayersStackInOrder) {
+    auto page = make(9);
+    ASSERT_SOON(page->vectorPage()->baseSlot().verified());
+    const MushafPalette& palette = page->mushafPalette();
+    const QPointF gold = at(*page, 0.5, 16 / 140.0);
+    QImage image = shot(*page);
+    EXPECT_EQ(QColor(image.pixel(gold.toPoint())), palette.gold);
+    EXPECT_EQ(QColor(image.pixel(at(*page, 0.04, 0.5).toPoint())), palette.background);
+    EXPECT_EQ(image.pixel(200, 2), qRgb(128, 128, 128)) << "nothing is drawn above the page";
+
+    // Zoomed by 2, the gold band moves with it.
+    page->pageZoom().setValue(QTransform(2, 0, 0, 2, -200, 0));
+    image = shot(*page);
+    const QPointF moved = page->pageZoom().value().map(gold);
+    EXPECT_EQ(QColor(image.pixel(moved.toPoint())), palette.gold);
+
+    // The frame's layer lies under the page's, the marks over it.
+    const QObjectList layers = page->body()->children();
+    ASSERT_GE(layers.size(), 2);
+    EXPECT_EQ(layers.indexOf(page->vectorPage()) + 1, layers.size() - 1);
+}
+
+TEST_F(MushafPageTest, TheSettledZoomFollowsTheTransformAfterItRests) {
+    auto page = make(3);
+    MushafZoomController& zoom = page->pageZoom();
+    zoom.setValue(QTransform(2, 0, 0, 2, -100, -100));
+    ASSERT_SOON_EQ(page->settledView(), (MushafSettledView{2.0, 1}));
+    zoom.setValue(QTransform(2, 0, 0, 2, -150, -100));  // a pan
+    ASSERT_SOON_EQ(page->settledView(), (MushafSettledView{2.0, 2}));
+    zoom.setValue(QTransform(2.03, 0, 0, 2.03, -150, -100));
+    ASSERT_SOON_EQ(page->settledView(), (MushafSettledView{2.0, 3}));
+    // Nothing settles while a gesture runs.
+    page->handleInteractionStart({200, 300});
+    zoom.setValue(QTransform(3, 0, 0, 3, -150, -100));
+    QTest::qWait(MushafPage::kSettleMs + 80);
+    EXPECT_EQ(page->settledView().generation, 3);
+    page->handleInteractionEnd(0);
+    ASSERT_SOON_EQ(page->settledView(), (MushafSettledView{3.0, 4}));
+    EXPECT_EQ(zoomReports.front(), true);
+}
+
+TEST_F(MushafPageTest, AWheelZoomThatEndsNextToFitSnapsBack) {
+    auto page = make(3);
+    // From 1.067 one step of 10 px down ends at 1.015.
+    const double start = 1.015 / std::exp(-10.0 / 200);
+    page->pageZoom().setValue(QTransform(start, 0, 0, start, 0, 0));
+    const QPointF p(200, 300);
+    QWheelEvent e(p, page->viewer()->mapToGlobal(p), QPoint(0, -10), QPoint(0, -20), Qt::NoButton,
+                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page->viewer(), &e);
+    EXPECT_TRUE(page->pageZoom().value().isIdentity());
+    EXPECT_EQ(zoomReports.back(), false);
+}
+
+TEST_F(MushafPageTest, ADoubleTapHidesTheFrameReturnsToFitOrTogglesAutoScroll) {
+    int toggles = 0;
+    auto plain = make(9);  // no placement: no frame
+    EXPECT_EQ(plain->doubleTapAction(), MushafDoubleTapAction::none);
+    plain->pageZoom().setValue(QTransform(2, 0, 0, 2, -100, -100));
+    EXPECT_EQ(plain->doubleTapAction(), MushafDoubleTapAction::returnToFit);
+    QTest::mouseDClick(plain->body(), Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_TRUE(plain->pageZoom().value().isIdentity());
+
+    auto scrolling = make(9, [&](MushafPage::Inputs& in) { in.onAutoScrollDoubleTap = [&] { ++toggles; }; });
+    scrolling->handleDoubleTap();
+    EXPECT_EQ(toggles, 1);
+    // Not while fingers pinch.
+    touches.pointerDown(1, 0, {200, 300}, {800, 600}, MushafTouches::Kind::touch);
+    touches.pointerDown(2, 10, {300, 300}, {800, 600}, MushafTouches::Kind::touch);
+    QTest::mouseDClick(scrolling->body(), Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_EQ(toggles, 1);
+    touches.cancelAll();
+
+    // With the frame shown, a double tap takes it back first.
+    auto framed = make(3, [&](MushafPage::Inputs& in) { in.onAutoScrollDoubleTap = [&] { ++toggles; }; });
+    ASSERT_SOON(framed->fullGeometry());
+    reveal.animateTo(true);
+    ASSERT_SOON(reveal.value() >= 1 && !reveal.isAnimating());
+    framed->handleDoubleTap();
+    EXPECT_FALSE(reveal.target());
+    EXPECT_EQ(toggles, 1);
+    ASSERT_SOON(reveal.value() <= 0);
+}
+
+TEST_F(MushafPageTest, APinchOnARevealedFrameMovesTheRevealNotThePage) {
+    auto page = make(3);
+    ASSERT_SOON(page->fullGestures());
+    reveal.animateTo(true);
+    ASSERT_SOON(reveal.value() >= 1 && !reveal.isAnimating());
+    page->handleInteractionStart({200, 300});
+    page->handleInteractionUpdate({200, 300}, 1.2, 2);
+    EXPECT_TRUE(reveal.isPinching());
+    EXPECT_LT(reveal.value(), 1);
+    EXPECT_TRUE(page->pageZoom().value().isIdentity());
+    page->handleInteractionEnd(0);
+    EXPECT_FALSE(reveal.isPinching());
+
+    // At rest a pinch is no frame pinch: once past 1.02 it is plain zoom.
+    reveal.animateTo(false);
+    ASSERT_SOON(reveal.value() <= 0 && !reveal.isAnimating());
+    page->handleInteractionStart({200, 300});
+    page->handleInteractionUpdate({200, 300}, 1.05, 2);
+    page->handleInteractionUpdate({200, 300}, 0.9, 2);
+    EXPECT_FALSE(reveal.isPinching());
+    page->handleInteractionEnd(0);
+}
+
+TEST_F(MushafPageTest, OnlyAPageOfThePrintWithItsOwnZoomDrivesTheFrame) {
+    MushafZoomController spread;
+    struct Case {
+        int page;
+        bool inSpread;
+        bool gestures;
+    };
+    for (const Case c : {Case{1, false, false}, Case{2, false, false}, Case{3, true, false}, Case{3, false, true}}) {
+        SCOPED_TRACE(c.page);
+        auto page = make(c.page, [&](MushafPage::Inputs& in) {
+            in.inSpread = c.inSpread;
+            if (c.inSpread) in.sharedZoom = &spread;
+        });
+        ASSERT_SOON(placements.art.loaded());
+        QTest::qWait(10);
+        EXPECT_EQ(page->fullGestures(), c.gestures);
+        EXPECT_EQ(page->viewer() != nullptr, !c.inSpread);
+        if (c.page <= 2) {
+            EXPECT_TRUE(page->fullGeometry()) << "the opening pages have a geometry but no frame";
+        }
+    }
+}
+
+TEST_F(MushafPageTest, AZoomedSwipeThatRanOutOfThePageTurnsIt) {
+    std::vector<double> swipes;
+    auto page = make(3, [&](MushafPage::Inputs& in) { in.onZoomedEdgeSwipe = [&](double dx) { swipes.push_back(dx); }; });
+    for (double travel : {50.0, 80.0}) {
+        SCOPED_TRACE(travel);
+        // Zoomed by 2 and already at its right edge.
+        page->pageZoom().setValue(QTransform(2, 0, 0, 2, -472, -300));
+        page->handleInteractionStart({100, 300});
+        page->handleInteractionUpdate({100 + travel, 300}, 1, 1);
+        page->handleInteractionEnd(0);
+    }
+    ASSERT_EQ(swipes.size(), 1u);
+    EXPECT_EQ(swipes[0], 80);
+    EXPECT_TRUE(page->pageZoom().value().isIdentity());
+    EXPECT_EQ(MushafPage::zoomMargin({400, 700}), 72);
+    EXPECT_EQ(MushafPage::zoomMargin({1000, 1400}), 180);
+}
+
+}  // namespace
