@@ -267,7 +267,8 @@ QCoro::Task<void> QuranController::stepSearchCursor(int step) {
     const int direction = step > 0 ? 1 : -1;
     for (int candidate = active->index + direction; candidate >= 0 && candidate < active->hits->size();
          candidate += direction) {
-        const bool shown = co_await showSearchHit(SearchCursor{active->query, active->hits, candidate});
+        SearchCursor next{active->query, active->hits, candidate};
+        const bool shown = co_await showSearchHit(std::move(next));
         if (!self || shown) co_return;
     }
 }

@@ -177,7 +177,9 @@ TEST_F(QuranControllerTest, AnAyahRequestHighlightsForEightSeconds) {
     EXPECT_TRUE(awaitTask(q.navigateToAyah(2, 2)));
     EXPECT_EQ(q.highlightGeneration.value(), 2) << "the same ayah again restarts its highlight";
     EXPECT_GT(clear->remainingTime(), QuranController::kNavigationHighlightMs - 300);
-    QMetaObject::invokeMethod(clear, "timeout");
+    // Its time is up.
+    clear->start(0);
+    QTest::qWait(30);
     EXPECT_FALSE(q.highlightedAyah.value());
     EXPECT_EQ(q.highlightGeneration.value(), 2);
 }
