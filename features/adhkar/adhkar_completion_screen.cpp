@@ -1,5 +1,6 @@
 #include "features/adhkar/adhkar_completion_screen.h"
 
+#include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"
@@ -24,27 +25,14 @@ namespace {
 
 constexpr FaGlyph kCheckGlyph = faSolid(0xF00C);
 constexpr FaGlyph kRestartGlyph = faSolid(0xF2F9);
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 
 bool s_reducedMotion = false;
-
-QFont uiFont(qreal px, int weight) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(qRound(px));
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 // The controller seen through begin..end with ease-out-cubic.
 double interval(double v, double begin, double end) {
     return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(clamp01((v - begin) / (end - begin)));
-}
-
-QColor withAlpha(QColor c, qreal a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
 }
 
 QLabel* textLine(const QString& text, const QFont& f, const QColor& color, QWidget* parent) {
@@ -113,7 +101,7 @@ protected:
         // The glow: soft gold rings standing for the shadow.
         for (int i = 0; i < 6; ++i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(kGold, 0.22 * v * (6 - i) / 18.0));
+            p.setBrush(adhkarWithAlpha(kAdhkarGold, 0.22 * v * (6 - i) / 18.0));
             const double r = 64 + 2 + i * 3;
             p.drawEllipse(QPointF(0, 0), r, r);
         }
@@ -125,7 +113,7 @@ protected:
         if (c > 0) {
             p.setOpacity(fadeIn * c);
             p.scale(0.85 + 0.15 * c, 0.85 + 0.15 * c);
-            FaIcon::paint(p, QRectF(-32, -32, 64, 64), kCheckGlyph, 44, kGold);
+            FaIcon::paint(p, QRectF(-32, -32, 64, 64), kCheckGlyph, 44, kAdhkarGold);
         }
     }
 
@@ -152,12 +140,12 @@ protected:
         p.translate(width() / 2.0, height() / 2.0);
         p.scale(scale, scale);
         QRadialGradient fill(QPointF(0, 0), 66);
-        fill.setColorAt(0, withAlpha(kGold, 0.2));
-        fill.setColorAt(1, withAlpha(kGold, 0));
+        fill.setColorAt(0, adhkarWithAlpha(kAdhkarGold, 0.2));
+        fill.setColorAt(1, adhkarWithAlpha(kAdhkarGold, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawEllipse(QPointF(0, 0), 66, 66);
-        FaIcon::paint(p, QRectF(-40, -40, 80, 80), kCheckGlyph, 64, withAlpha(kGold, 0.9));
+        FaIcon::paint(p, QRectF(-40, -40, 80, 80), kCheckGlyph, 64, adhkarWithAlpha(kAdhkarGold, 0.9));
     }
 
 private:
@@ -175,7 +163,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
     QSize sizeHint() const override {
-        QFont f = uiFont(13, 800);
+        QFont f = adhkarReaderFont(13, 800);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
         return {QFontMetrics(f).horizontalAdvance(text()) + 18 + 8 + 48, 46};
     }
@@ -185,17 +173,17 @@ protected:
         const bool dark = AppColors::isDark(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = dark ? kGold : QColor(0x0D, 0x4F, 0x5C);
+        const QColor fill = dark ? kAdhkarGold : QColor(0x0D, 0x4F, 0x5C);
         const QColor ink = dark ? QColor(0x2E, 0x25, 0x1B) : QColor(Qt::white);
         p.setPen(Qt::NoPen);
         p.setBrush(isDown() ? fill.darker(110) : fill);
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         if (hasFocus()) {
-            p.setPen(QPen(withAlpha(ink, 0.6), 1.5));
+            p.setPen(QPen(adhkarWithAlpha(ink, 0.6), 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), height() / 2.0 - 2, height() / 2.0 - 2);
         }
-        QFont f = uiFont(13, 800);
+        QFont f = adhkarReaderFont(13, 800);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
         const int textWidth = QFontMetrics(f).horizontalAdvance(text());
         const int content = textWidth + 8 + 18;
@@ -217,18 +205,18 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
-    QSize sizeHint() const override { return {QFontMetrics(uiFont(13, 700)).horizontalAdvance(text()) + 32, 36}; }
+    QSize sizeHint() const override { return {QFontMetrics(adhkarReaderFont(13, 700)).horizontalAdvance(text()) + 32, 36}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = withAlpha(AppTheme::of(this).onSurface, 0.5);
+        const QColor ink = adhkarWithAlpha(AppTheme::of(this).onSurface, 0.5);
         if (hasFocus()) {
-            p.setPen(QPen(withAlpha(ink, 0.7), 1));
+            p.setPen(QPen(adhkarWithAlpha(ink, 0.7), 1));
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
         }
-        p.setFont(uiFont(13, 700));
+        p.setFont(adhkarReaderFont(13, 700));
         p.setPen(ink);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -255,10 +243,10 @@ void paintAdhkarCompletionRing(QPainter& p, const QSizeF& size, double progress)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(withAlpha(kGold, 0.14), 5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(adhkarWithAlpha(kAdhkarGold, 0.14), 5, Qt::SolidLine, Qt::RoundCap));
     p.drawEllipse(centre, r, r);
     if (progress > 0) {
-        p.setPen(QPen(kGold, 5, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kAdhkarGold, 5, Qt::SolidLine, Qt::RoundCap));
         // Qt's angles run counter-clockwise in sixteenths of a degree from
         // three o'clock: start at the top and sweep clockwise.
         const int span = -qRound(std::min(progress, 1.0) * 360 * 16);
@@ -322,11 +310,11 @@ AdhkarClassicCompletionScreen::AdhkarClassicCompletionScreen(int total, std::fun
     : AdhkarCompletionScreenBase(total, parent) {
     const AppTheme& theme = AppTheme::of(parent ? parent : this);
     auto* badge = new ClassicBadge(m_controller, this);
-    QFont titleFont = uiFont(24, 800);
-    auto* title = new RiseBox(textLine(QStringLiteral("أتممتَ الأذكار"), titleFont, withAlpha(theme.onSurface, 0.92), this), this);
+    QFont titleFont = adhkarReaderFont(24, 800);
+    auto* title = new RiseBox(textLine(QStringLiteral("أتممتَ الأذكار"), titleFont, adhkarWithAlpha(theme.onSurface, 0.92), this), this);
     title->setObjectName(QStringLiteral("adhkarCompletionTitle"));
-    auto* blessing = new RiseBox(textLine(QStringLiteral("تقبّل الله منك"), uiFont(16, 600), withAlpha(theme.onSurface, 0.55), this), this);
-    auto* count = new RiseBox(textLine(adhkarCompletionCountLine(total), uiFont(12, 700), withAlpha(kGold, 0.9), this), this);
+    auto* blessing = new RiseBox(textLine(QStringLiteral("تقبّل الله منك"), adhkarReaderFont(16, 600), adhkarWithAlpha(theme.onSurface, 0.55), this), this);
+    auto* count = new RiseBox(textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this), this);
     count->setObjectName(QStringLiteral("adhkarCompletionCount"));
     auto* restart = new ClassicPrimaryButton(this);
     connect(restart, &QAbstractButton::clicked, this, [onRestart] {
@@ -358,9 +346,9 @@ AdhkarSharedCompletionScreen::AdhkarSharedCompletionScreen(int total, std::funct
     : AdhkarCompletionScreenBase(total, parent) {
     const AppTheme& theme = AppTheme::of(parent ? parent : this);
     auto* badge = new SpringBadge(m_controller, this);
-    auto* title = textLine(QStringLiteral("أتممتَ الأذكار"), uiFont(24, 800), withAlpha(theme.onSurface, 0.92), this);
+    auto* title = textLine(QStringLiteral("أتممتَ الأذكار"), adhkarReaderFont(24, 800), adhkarWithAlpha(theme.onSurface, 0.92), this);
     title->setObjectName(QStringLiteral("adhkarCompletionTitle"));
-    auto* count = textLine(adhkarCompletionCountLine(total), uiFont(12, 700), withAlpha(kGold, 0.9), this);
+    auto* count = textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this);
     count->setObjectName(QStringLiteral("adhkarCompletionCount"));
     AdaptiveButton::Options restartOptions;
     restartOptions.label = QStringLiteral("إعادة الورد");

@@ -1,5 +1,6 @@
 #include "features/adhkar/adhkar_detail_screen.h"
 
+#include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
@@ -46,21 +47,8 @@ constexpr FaGlyph kNextGlyph = faSolid(0xF053);
 constexpr FaGlyph kHeartSolid = faSolid(0xF004);
 constexpr FaGlyph kHeartRegular = faRegular(0xF004);
 constexpr FaGlyph kSlidersGlyph = faSolid(0xF1DE);
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 constexpr double kMinSize = 19;
 constexpr double kMaxSize = 34;
-
-QFont uiFont(qreal px, int weight) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(qRound(px));
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
-
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
 
 QLabel* textLabel(const QString& text, const QFont& f, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -229,7 +217,7 @@ protected:
         p.setBrush(dark ? QColor(255, 255, 255, isEnabled() ? 24 : 10) : QColor(0, 0, 0, isEnabled() ? 14 : 6));
         p.drawEllipse(circle);
         if (hasFocus()) {
-            p.setPen(QPen(kGold, 1.5));
+            p.setPen(QPen(kAdhkarGold, 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(circle.adjusted(1, 1, -1, -1));
         }
@@ -297,18 +285,18 @@ protected:
         p.translate(width() / 2.0, height() / 2.0);
         p.scale(scale, scale);
         const QRectF ring(-26.5, -26.5, 53, 53);
-        p.setPen(QPen(alpha(kGold, 0.18), 3));
+        p.setPen(QPen(adhkarWithAlpha(kAdhkarGold, 0.18), 3));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(ring);
         if (m_shownProgress > 0) {
-            p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(kAdhkarGold, 3, Qt::SolidLine, Qt::RoundCap));
             p.drawArc(ring, 90 * 16, -qRound(std::min(1.0, m_shownProgress) * 360 * 16));
         }
-        p.setPen(hasFocus() ? QPen(kGold, 1.2) : Qt::NoPen);
+        p.setPen(hasFocus() ? QPen(kAdhkarGold, 1.2) : Qt::NoPen);
         p.setBrush(dark ? QColor(255, 255, 255, 30) : QColor(0xFB, 0xF6, 0xEC));
         p.drawEllipse(QRectF(-22, -22, 44, 44));
         p.setOpacity(m_digitT);
-        p.setFont(uiFont(19, 800));
+        p.setFont(adhkarReaderFont(19, 800));
         p.setPen(dark ? QColor(255, 255, 255, 235) : QColor(0x2E, 0x25, 0x1B));
         p.drawText(QRectF(-22, -22 + (1 - m_digitT) * 5, 44, 44), Qt::AlignCenter, m_text);
     }
@@ -341,7 +329,7 @@ public:
         setToolTip(customised ? formatNumerals(QString::number(active)) + QStringLiteral(" من ") +
                                     formatNumerals(QString::number(all)) + QStringLiteral(" في الورد · تخصيص")
                               : QStringLiteral("تخصيص الأذكار في الورد"));
-        setFixedWidth(QFontMetrics(uiFont(12.5, 700)).horizontalAdvance(text) + 52);
+        setFixedWidth(QFontMetrics(adhkarReaderFont(12.5, 700)).horizontalAdvance(text) + 52);
         update();
     }
     bool customised() const { return m_customised; }
@@ -356,11 +344,11 @@ protected:
         p.scale(s, s);
         p.translate(-width() / 2.0, -height() / 2.0);
         const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        const QColor ink = m_customised ? kGold : alpha(theme.onSurface, 0.7);
-        p.setPen(QPen(m_customised ? alpha(kGold, 0.55) : alpha(theme.onSurface, hasFocus() ? 0.4 : 0.12), 1));
-        p.setBrush(m_customised ? alpha(kGold, 0.14) : alpha(theme.onSurface, 0.05));
+        const QColor ink = m_customised ? kAdhkarGold : adhkarWithAlpha(theme.onSurface, 0.7);
+        p.setPen(QPen(m_customised ? adhkarWithAlpha(kAdhkarGold, 0.55) : adhkarWithAlpha(theme.onSurface, hasFocus() ? 0.4 : 0.12), 1));
+        p.setBrush(m_customised ? adhkarWithAlpha(kAdhkarGold, 0.14) : adhkarWithAlpha(theme.onSurface, 0.05));
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        p.setFont(uiFont(12.5, 700));
+        p.setFont(adhkarReaderFont(12.5, 700));
         p.setPen(ink);
         // Right to left: the words, then the sliders at the left.
         p.drawText(QRectF(34, 0, width() - 34 - 14, height()), Qt::AlignCenter, text());
@@ -431,9 +419,9 @@ public:
             auto* divider = new QWidget(m_card);
             divider->setFixedHeight(1);
             divider->setAttribute(Qt::WA_TransparentForMouseEvents);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(alpha(theme.onSurface, 0.12).name(QColor::HexArgb)));
+            divider->setStyleSheet(QStringLiteral("background: %1;").arg(adhkarWithAlpha(theme.onSurface, 0.12).name(QColor::HexArgb)));
             inside->addWidget(divider);
-            auto* words = textLabel(repeat, uiFont(14, 600), theme.mutedText, m_card);
+            auto* words = textLabel(repeat, adhkarReaderFont(14, 600), theme.mutedText, m_card);
             words->setObjectName(QStringLiteral("adhkarRepetitionLabel"));
             words->setAttribute(Qt::WA_TransparentForMouseEvents);
             inside->addWidget(words);
@@ -443,7 +431,7 @@ public:
         if (!state.item.reference.isEmpty()) meta << state.item.reference;
         if (!state.item.grade.isEmpty()) meta << QStringLiteral("الدرجة: ") + state.item.grade;
         if (!meta.isEmpty()) {
-            auto* line = textLabel(meta.join(QStringLiteral(" • ")), uiFont(12, 500), theme.mutedText, m_card);
+            auto* line = textLabel(meta.join(QStringLiteral(" • ")), adhkarReaderFont(12, 500), theme.mutedText, m_card);
             line->setObjectName(QStringLiteral("adhkarMetaLine"));
             line->setAttribute(Qt::WA_TransparentForMouseEvents);
             inside->addWidget(line);
@@ -510,7 +498,7 @@ public:
         m_next->setEnabled(canNext);
         m_next->setToolTip(canNext ? QStringLiteral("الذكر التالي") : QStringLiteral("لا يوجد ذكر تالٍ"));
         m_next->setAccessibleName(m_next->toolTip());
-        m_bookmark->setGlyph(s.bookmarked ? kHeartSolid : kHeartRegular, s.bookmarked ? kGold : QColor());
+        m_bookmark->setGlyph(s.bookmarked ? kHeartSolid : kHeartRegular, s.bookmarked ? kAdhkarGold : QColor());
         m_bookmark->setToolTip(s.bookmarked ? QStringLiteral("إزالة من المحفوظات") : QStringLiteral("حفظ الذكر"));
         m_bookmark->setAccessibleName(m_bookmark->toolTip());
         m_position->setState(s.position, s.active, s.all, s.customised);
@@ -540,7 +528,7 @@ private:
                 const qreal dx = box.width() * 0.004, dy = box.height() * 0.004;
                 box.adjust(dx, dy, -dx, -dy);
             }
-            p.setPen(QPen(hasFocus() ? alpha(kGold, 0.7) : theme.cardBorder, hasFocus() ? 1.5 : 1));
+            p.setPen(QPen(hasFocus() ? adhkarWithAlpha(kAdhkarGold, 0.7) : theme.cardBorder, hasFocus() ? 1.5 : 1));
             p.setBrush(theme.cardFill);
             p.drawRoundedRect(box, 26, 26);
         }
@@ -580,7 +568,7 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
     back->setObjectName(QStringLiteral("adhkarDetailBack"));
     bar->addWidget(back);
     bar->addSpacing(48);
-    m_title = textLabel(QString(), uiFont(17, 800), AppTheme::of(this).onSurface, this);
+    m_title = textLabel(QString(), adhkarReaderFont(17, 800), AppTheme::of(this).onSurface, this);
     m_title->setObjectName(QStringLiteral("adhkarDetailTitle"));
     m_title->setWordWrap(false);
     bar->addWidget(m_title, 1);
@@ -603,8 +591,10 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     auto* holder = new QWidget(this);
     holder->setLayout(m_bodyLayout);
+    // Wide windows keep the card to a readable width, centred.
     holder->setMaximumWidth(820);
-    bodyRow->addWidget(holder, 1);
+    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    bodyRow->addWidget(holder, 1, Qt::AlignHCenter);
     column->addLayout(bodyRow, 1);
 
     const auto queue = [this](const auto&) { scheduleRefresh(); };
@@ -627,6 +617,18 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
 }
 
 AdhkarDetailScreen::~AdhkarDetailScreen() = default;
+
+void AdhkarDetailScreen::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::PaletteChange || !m_title) return;
+    // A change of theme while the reader is open: the texts take the new
+    // colours, the body is built again in them.
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, AppTheme::of(this).onSurface);
+    m_title->setPalette(pal);
+    if (m_shownState != QLatin1String("completed")) m_shownState.clear();
+    scheduleRefresh();
+}
 
 SettingsController* AdhkarDetailScreen::settings() const {
     return Registry::instance().tryFind<SettingsController>();
@@ -880,8 +882,8 @@ void AdhkarDetailScreen::refresh() {
         AdaptiveButton::Options options;
         options.prominent = true;
         if (allExcluded) {
-            l->addWidget(textLabel(QStringLiteral("كل الأذكار مستبعدة من هذا الورد"), uiFont(17, 800), theme.onSurface, body));
-            l->addWidget(textLabel(QStringLiteral("يمكنك استعادتها للمتابعة."), uiFont(13, 500), theme.mutedText, body));
+            l->addWidget(textLabel(QStringLiteral("كل الأذكار مستبعدة من هذا الورد"), adhkarReaderFont(17, 800), theme.onSurface, body));
+            l->addWidget(textLabel(QStringLiteral("يمكنك استعادتها للمتابعة."), adhkarReaderFont(13, 500), theme.mutedText, body));
             options.label = QStringLiteral("استعادة كل الأذكار");
             options.onPressed = [self] {
                 if (!self) return;
@@ -895,7 +897,7 @@ void AdhkarDetailScreen::refresh() {
                 }(self));
             };
         } else {
-            l->addWidget(textLabel(QStringLiteral("تعذّر تحميل الأذكار"), uiFont(17, 800), theme.onSurface, body));
+            l->addWidget(textLabel(QStringLiteral("تعذّر تحميل الأذكار"), adhkarReaderFont(17, 800), theme.onSurface, body));
             options.label = QStringLiteral("إعادة المحاولة");
             options.onPressed = [self] {
                 if (!self) return;

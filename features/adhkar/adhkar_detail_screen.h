@@ -75,6 +75,9 @@ public:
     QCoro::Task<void> openProgressionPicker();
     QCoro::Task<void> changeMode();
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     QCoro::Task<void> ensureCategoryLoaded();
     QCoro::Task<void> askForModeOnce();

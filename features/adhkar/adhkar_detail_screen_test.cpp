@@ -5,6 +5,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/overlay_host.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/bundled_database.h"
@@ -77,6 +78,7 @@ protected:
         m_window.resize(480, 860);
         applyAppTheme(lightTheme(), &m_window);
         m_window.show();
+        OverlayHost::attach(&m_window);
     }
     void TearDown() override {
         m_screen.reset();

@@ -1,5 +1,6 @@
 #include "features/adhkar/adhkar_progression_picker.h"
 
+#include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
 #include "core/theme/app_colors.h"
@@ -29,19 +30,6 @@
 namespace {
 
 constexpr FaGlyph kCheckGlyph = faSolid(0xF00C);
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
-QFont uiFont(qreal px, int weight) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(qRound(px));
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
-
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 QLabel* textLabel(const QString& text, const QFont& f, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -103,41 +91,41 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const QColor base = theme.onSurface;
-        p.setPen(QPen(m_current ? kGold : alpha(base, hasFocus() ? 0.35 : 0.08), m_current ? 1.4 : 1));
-        p.setBrush(alpha(base, m_included ? (theme.dark ? 0.08 : 0.05) : 0.02));
+        p.setPen(QPen(m_current ? kAdhkarGold : adhkarWithAlpha(base, hasFocus() ? 0.35 : 0.08), m_current ? 1.4 : 1));
+        p.setBrush(adhkarWithAlpha(base, m_included ? (theme.dark ? 0.08 : 0.05) : 0.02));
         p.drawRoundedRect(box, 14, 14);
         // Right to left: the checkbox at the right, the number at the left.
         const QRectF check(width() - 14 - 22, (height() - 22) / 2.0, 22, 22);
-        p.setPen(QPen(m_included ? kGold : alpha(base, 0.35), 1.6));
-        p.setBrush(m_included ? kGold : Qt::transparent);
+        p.setPen(QPen(m_included ? kAdhkarGold : adhkarWithAlpha(base, 0.35), 1.6));
+        p.setBrush(m_included ? kAdhkarGold : Qt::transparent);
         p.drawRoundedRect(check, 6, 6);
         if (m_included) FaIcon::paint(p, check, kCheckGlyph, 12, theme.dark ? QColor(0x2E, 0x25, 0x1B) : Qt::white);
         const int left = 14 + 44;
         const int right = width() - 14 - 22 - 12;
         int top = 10;
         if (m_current) {
-            p.setFont(uiFont(11, 800));
-            p.setPen(kGold);
+            p.setFont(adhkarReaderFont(11, 800));
+            p.setPen(kAdhkarGold);
             p.drawText(QRect(left, top, right - left, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("الذكر الحالي"));
             top += 16;
         }
         QFont prose(AppFonts::book);
         prose.setPixelSize(15);
         p.setFont(prose);
-        p.setPen(alpha(base, m_included ? 0.9 : 0.42));
+        p.setPen(adhkarWithAlpha(base, m_included ? 0.9 : 0.42));
         const QStringList lines = twoLines(m_preview, prose, right - left);
         const int lineHeight = QFontMetrics(prose).height();
         const int textTop = top + std::max(0, (height() - top - 8 - lineHeight * int(lines.size())) / 2);
         for (int i = 0; i < lines.size(); ++i)
             p.drawText(QRect(left, textTop + i * lineHeight, right - left, lineHeight),
                        Qt::AlignRight | Qt::AlignVCenter, lines[i]);
-        p.setFont(uiFont(12, 700));
-        p.setPen(alpha(base, 0.55));
+        p.setFont(adhkarReaderFont(12, 700));
+        p.setPen(adhkarWithAlpha(base, 0.55));
         const QRect numberBox(14, 0, 40, m_count > 1 ? height() / 2 + 4 : height());
         p.drawText(numberBox, Qt::AlignCenter | (m_count > 1 ? Qt::AlignBottom : Qt::AlignVCenter),
                    formatNumerals(QString::number(m_position + 1)));
         if (m_count > 1) {
-            p.setPen(kGold);
+            p.setPen(kAdhkarGold);
             p.drawText(QRect(14, height() / 2 + 4, 40, height() / 2 - 4), Qt::AlignHCenter | Qt::AlignTop,
                        formatNumerals(QString::number(m_count)) + QStringLiteral("×"));
         }
@@ -160,18 +148,18 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
-    QSize sizeHint() const override { return {QFontMetrics(uiFont(13, 800)).horizontalAdvance(text()) + 20, 32}; }
+    QSize sizeHint() const override { return {QFontMetrics(adhkarReaderFont(13, 800)).horizontalAdvance(text()) + 20, 32}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (hasFocus()) {
-            p.setPen(QPen(alpha(kGold, 0.6), 1));
+            p.setPen(QPen(adhkarWithAlpha(kAdhkarGold, 0.6), 1));
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
         }
-        p.setFont(uiFont(13, 800));
-        p.setPen(kGold);
+        p.setFont(adhkarReaderFont(13, 800));
+        p.setPen(kAdhkarGold);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 };
@@ -204,12 +192,12 @@ AdhkarProgressionPicker::AdhkarProgressionPicker(QString title, AdhkarController
     column->setSpacing(8);
     auto* handle = new QWidget(this);
     handle->setFixedSize(40, 5);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(alpha(theme.mutedText, 0.45).name(QColor::HexArgb)));
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(adhkarWithAlpha(theme.mutedText, 0.45).name(QColor::HexArgb)));
     column->addWidget(handle, 0, Qt::AlignHCenter);
-    column->addWidget(textLabel(m_title, uiFont(12, 600), theme.mutedText, this));
-    column->addWidget(textLabel(QStringLiteral("تخصيص الورد"), uiFont(20, 800), theme.onSurface, this));
+    column->addWidget(textLabel(m_title, adhkarReaderFont(12, 600), theme.mutedText, this));
+    column->addWidget(textLabel(QStringLiteral("تخصيص الورد"), adhkarReaderFont(20, 800), theme.onSurface, this));
     column->addWidget(textLabel(QStringLiteral("اختر الأذكار التي تريد ظهورها أثناء التتابع. يُحفظ اختيارك لهذا الورد."),
-                                uiFont(13, 500), theme.mutedText, this));
+                                adhkarReaderFont(13, 500), theme.mutedText, this));
     auto* metricRow = new QHBoxLayout;
     m_metric = new AdhkarSoftMetricPill(QString(), this);
     metricRow->addWidget(m_metric);
@@ -238,7 +226,7 @@ AdhkarProgressionPicker::AdhkarProgressionPicker(QString title, AdhkarController
     contentColumn->addStretch(1);
     m_scroll->setWidget(content);
     column->addWidget(m_scroll, 1);
-    m_empty = textLabel(QStringLiteral("لا توجد نتائج"), uiFont(14, 600), theme.mutedText, this);
+    m_empty = textLabel(QStringLiteral("لا توجد نتائج"), adhkarReaderFont(14, 600), theme.mutedText, this);
     m_empty->setObjectName(QStringLiteral("adhkarProgressionEmpty"));
     static_cast<QLabel*>(m_empty)->setAlignment(Qt::AlignCenter);
     column->addWidget(m_empty, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/adhkar/adhkar_model.h"
 #include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>
@@ -16,7 +17,6 @@ class AdhkarSoftMetricPill;
 class QScrollArea;
 class QVBoxLayout;
 class QAbstractButton;
-struct DhikrItem;
 
 // A row's text: line breaks as spaces, trimmed, cut after 96 UTF-16 units
 // with "…".

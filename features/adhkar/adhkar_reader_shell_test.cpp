@@ -5,6 +5,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/overlay_host.h"
 #include "features/adhkar/adhkar_completion_screen.h"
 
 #include <gtest/gtest.h>
@@ -87,10 +88,11 @@ TEST(AdhkarShareMenu, FourChoicesInOrder) {
 // with one it opens that export.
 TEST_F(AdhkarReaderShellTest, ChoicesCopyShareAndSayWhatIsNotOfferedHere) {
     QWidget window;
-    window.resize(480, 700);
+    window.resize(480, 500);
     window.show();
+    OverlayHost::attach(&window);
     auto* context = new QWidget(&window);
-    context->setGeometry(10, 600, 40, 40);
+    context->setGeometry(10, 400, 40, 40);
     context->show();
     const AdhkarReaderSharePayload payload{"ورد", "نص", "حصن المسلم", "", 3, {}, false};
     AdhkarReaderShell::handleShareMenuSelection("copy", context, payload);

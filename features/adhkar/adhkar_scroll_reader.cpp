@@ -1,5 +1,6 @@
 #include "features/adhkar/adhkar_scroll_reader.h"
 
+#include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
 #include "core/theme/app_colors.h"
@@ -23,20 +24,6 @@ namespace {
 
 constexpr FaGlyph kSearchGlyph = faSolid(0xF002);
 constexpr FaGlyph kBookmarkGlyph = faRegular(0xF02E);
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
-QFont uiFont(qreal px, int weight) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(qRound(px));
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
-}
-
-QColor faintGold(qreal alpha) {
-    QColor c = kGold;
-    c.setAlphaF(alpha);
-    return c;
-}
 
 QLabel* plainLabel(const QString& text, const QFont& f, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -65,10 +52,10 @@ protected:
 
 // A small pill of gold text on a faint gold fill.
 QLabel* tinyTag(const QString& text, QWidget* parent) {
-    auto* tag = plainLabel(text, uiFont(11.5, 700), kGold, parent);
+    auto* tag = plainLabel(text, adhkarReaderFont(11.5, 700), kAdhkarGold, parent);
     tag->setObjectName(QStringLiteral("adhkarTinyTag"));
     tag->setContentsMargins(9, 3, 9, 3);
-    tag->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(faintGold(0.12).name(QColor::HexArgb)));
+    tag->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(adhkarWithAlpha(kAdhkarGold, 0.12).name(QColor::HexArgb)));
     return tag;
 }
 
@@ -79,7 +66,7 @@ public:
     ListBookmarkButton(qint64 id, AdhkarController& controller, QWidget* parent)
         : SolidChromeIconButton(kBookmarkGlyph, {}, 36, 16, parent), m_id(id) {
         setObjectName(QStringLiteral("adhkarListBookmark"));
-        setGlyphColor(kGold);
+        setGlyphColor(kAdhkarGold);
         setOnPressed([&controller, id] { startDetached(controller.toggleBookmark(id)); });
         m_subscription = controller.bookmarkedIds.subscribe([this](const QSet<qint64>& ids) { follow(ids); });
         follow(controller.bookmarkedIds.value());
@@ -126,7 +113,7 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
     if (!item.source.isEmpty()) meta << item.source;
     if (!item.reference.isEmpty()) meta << item.reference;
     if (!meta.isEmpty()) {
-        auto* line = plainLabel(meta.join(QStringLiteral(" • ")), uiFont(12, 500), theme.mutedText, card);
+        auto* line = plainLabel(meta.join(QStringLiteral(" • ")), adhkarReaderFont(12, 500), theme.mutedText, card);
         line->setWordWrap(true);
         line->setAlignment(Qt::AlignRight);
         column->addWidget(line);
@@ -151,7 +138,7 @@ AdhkarReaderSearchField::AdhkarReaderSearchField(const QString& hint, bool trans
     : QLineEdit(parent), m_translucent(translucent) {
     setPlaceholderText(hint);
     setLayoutDirection(Qt::RightToLeft);
-    setFont(uiFont(14, 500));
+    setFont(adhkarReaderFont(14, 500));
     setFrame(false);
     setFixedHeight(44);
     // Room for the magnifier at the start (the right, right to left).
@@ -177,7 +164,7 @@ void AdhkarReaderSearchField::paintEvent(QPaintEvent* e) {
         p.setRenderHint(QPainter::Antialiasing);
         const AppTheme& theme = AppTheme::of(this);
         QColor fill = theme.dark ? QColor(255, 255, 255, m_translucent ? 18 : 22) : QColor(0, 0, 0, m_translucent ? 10 : 14);
-        QColor border = hasFocus() ? kGold : (theme.dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 24));
+        QColor border = hasFocus() ? kAdhkarGold : (theme.dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 24));
         const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
         p.setPen(QPen(border, hasFocus() ? 1.4 : 1));
         p.setBrush(fill);
@@ -193,11 +180,11 @@ void AdhkarReaderSearchField::paintEvent(QPaintEvent* e) {
 
 AdhkarSoftMetricPill::AdhkarSoftMetricPill(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setObjectName(QStringLiteral("adhkarSoftMetricPill"));
-    setFont(uiFont(12.5, 800));
+    setFont(adhkarReaderFont(12.5, 800));
     setContentsMargins(12, 4, 12, 4);
     setAlignment(Qt::AlignCenter);
     setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px;")
-                      .arg(kGold.name(), faintGold(0.14).name(QColor::HexArgb)));
+                      .arg(kAdhkarGold.name(), adhkarWithAlpha(kAdhkarGold, 0.14).name(QColor::HexArgb)));
 }
 
 AdhkarThinProgress::AdhkarThinProgress(int animationMs, QWidget* parent)
@@ -233,14 +220,14 @@ void AdhkarThinProgress::paintEvent(QPaintEvent*) {
     const QRectF track(rect());
     const qreal r = track.height() / 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(faintGold(0.16));
+    p.setBrush(adhkarWithAlpha(kAdhkarGold, 0.16));
     p.drawRoundedRect(track, r, r);
     if (m_shown <= 0) return;
     const qreal w = std::max(track.height(), track.width() * m_shown);
     // Filled from the reading start (the right, right to left).
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF fill(rtl ? track.right() - w : track.left(), track.top(), w, track.height());
-    p.setBrush(kGold);
+    p.setBrush(kAdhkarGold);
     p.drawRoundedRect(fill, r, r);
 }
 
@@ -273,7 +260,7 @@ AdhkarScrollReaderBody::AdhkarScrollReaderBody(QString title, AdhkarController& 
     summaryColumn->setContentsMargins(16, 12, 16, 14);
     summaryColumn->setSpacing(10);
     auto* summaryRow = new QHBoxLayout;
-    summaryRow->addWidget(plainLabel(QStringLiteral("فهرس الورد"), uiFont(14, 700), AppTheme::of(this).onSurface, summary));
+    summaryRow->addWidget(plainLabel(QStringLiteral("فهرس الورد"), adhkarReaderFont(14, 700), AppTheme::of(this).onSurface, summary));
     summaryRow->addStretch(1);
     m_metric = new AdhkarSoftMetricPill(QString(), summary);
     summaryRow->addWidget(m_metric);
@@ -350,7 +337,7 @@ AdhkarScrollViewPage::AdhkarScrollViewPage(QString title, AdhkarController& cont
     auto* back = new GlassBackButton({}, 42, this);
     back->setObjectName(QStringLiteral("adhkarScrollViewBack"));
     bar->addWidget(back);
-    auto* heading = plainLabel(title, uiFont(17, 800), AppTheme::of(this).onSurface, this);
+    auto* heading = plainLabel(title, adhkarReaderFont(17, 800), AppTheme::of(this).onSurface, this);
     heading->setAlignment(Qt::AlignCenter);
     bar->addWidget(heading, 1);
     bar->addSpacing(42);
