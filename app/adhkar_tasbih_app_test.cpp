@@ -3,6 +3,7 @@
 #include "core/widgets/adaptive_icon_group.h"
 #include "core/widgets/app_toast.h"
 #include "features/adhkar/adhkar_controller.h"
+#include "features/adhkar/adhkar_detail_screen.h"
 #include "features/adhkar_home/adhkar_categories_screen.h"
 #include "features/adhkar_home/adhkar_favorites_screen.h"
 #include "features/adhkar_home/adhkar_home_widgets.h"
@@ -198,7 +199,9 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         AdhkarCategoryCard* first = page->findChildren<AdhkarCategoryCard*>().value(0);
         ASSERT_TRUE(clickCentre(first));
         ASSERT_TRUE(onRoute(app, "/adhkar/detail"));
-        EXPECT_EQ(router.currentPage()->property("categoryId").toLongLong(), first->category().id);
+        auto* reader = qobject_cast<AdhkarDetailScreen*>(router.currentPage());
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->categoryId(), std::optional<qint64>(first->category().id));
         router.pop();
         router.pop();
         ASSERT_TRUE(onRoute(app, "/home"));

@@ -49,6 +49,7 @@
 #include "features/settings/screens/settings_widgets_screen.h"
 #include "features/shell/shell_screen.h"
 #include "features/adhkar/adhkar_controller.h"
+#include "features/adhkar/adhkar_detail_screen.h"
 #include "features/adhkar_home/adhkar_categories_screen.h"
 #include "features/tasbih/tasbih_feedback.h"
 #include "features/tasbih/tasbih_screen.h"
@@ -335,16 +336,15 @@ std::vector<RouteDefinition> appPages() {
         return new AdhkarCategoriesScreen(Registry::instance().find<AdhkarController>(), adhkarHomeNavigation());
     }});
     {
-        // The detail page takes the category from its arguments; a wrong type
+        // The reader takes the category from its arguments; a wrong type
         // yields no category rather than a failed route.
         RouteDefinition detail = page("/adhkar/detail", "الأذكار");
         detail.builder = [](const QVariant& arguments) -> QWidget* {
-            auto* p = new PlaceholderPage(arguments.toMap().value(QStringLiteral("title")).toString().isEmpty()
-                                              ? QStringLiteral("الأذكار")
-                                              : arguments.toMap().value(QStringLiteral("title")).toString());
             const auto id = adhkarCategoryIdArgument(arguments);
-            p->setProperty("categoryId", id ? QVariant(*id) : QVariant());
-            return p;
+            return new AdhkarDetailScreen(Registry::instance().find<AdhkarController>(),
+                                          id ? std::optional<qint64>(*id) : std::nullopt,
+                                          arguments.toMap().value(QStringLiteral("title")).toString(),
+                                          adhkarHomeNavigation().pushPage);
         };
         routes.push_back(std::move(detail));
     }

@@ -3,6 +3,9 @@
 #include "app/test_support/app_scope.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "data/adhkar/adhkar_repository.h"
+#include "features/adhkar/adhkar_controller.h"
+#include "features/adhkar/adhkar_detail_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -120,14 +123,15 @@ TEST(AppPagesTest, RouterPassesMapArgumentsAndBuildsFreshPages) {
     // The settings pages read the store, which the program registers first.
     AppScope scope;
     Registry::instance().put(std::make_shared<SettingsController>()).onInit();
+    // The reader finds the classic controller, as the bindings register it.
+    Registry::instance().put(std::make_shared<AdhkarController>(std::make_shared<AdhkarRepository>()));
     Router router(appPages());
     ASSERT_TRUE(router.push(QStringLiteral("/home")));
     ASSERT_TRUE(router.push(QStringLiteral("/adhkar/detail"),
                             QVariantMap{{"categoryId", 7.9}, {"title", QStringLiteral("أذكار الصباح")}}));
-    auto* detail = qobject_cast<PlaceholderPage*>(router.currentPage());
+    auto* detail = qobject_cast<AdhkarDetailScreen*>(router.currentPage());
     ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->property("categoryId"), QVariant(7));
-    EXPECT_EQ(detail->title(), QStringLiteral("أذكار الصباح"));
+    EXPECT_EQ(detail->categoryId(), std::optional<qint64>(7));
     EXPECT_TRUE(router.canPop());
 
     router.pop();

@@ -1,0 +1,262 @@
+#include "app/test_support/assembled_app.h"
+
+#include "core/widgets/app_toast.h"
+#include "core/widgets/glass_popup_menu.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/adhkar/adhkar_completion_screen.h"
+#include "features/adhkar/adhkar_controller.h"
+#include "features/adhkar/adhkar_detail_screen.h"
+#include "features/adhkar/adhkar_progression_picker.h"
+#include "features/adhkar/adhkar_reading_mode_sheet.h"
+#include "features/adhkar/adhkar_scroll_reader.h"
+#include "features/adhkar_home/adhkar_categories_screen.h"
+#include "features/adhkar_home/adhkar_favorites_screen.h"
+#include "features/adhkar_home/adhkar_home_widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+
+namespace {
+
+const QString kShots = QStringLiteral("i77");
+
+template <typename T = QWidget>
+T* visibleNamed(QWidget* under, const QString& name) {
+    for (T* w : under->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+[[nodiscard]] bool clickCentre(QWidget* w) {
+    if (!w) return false;
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    AssembledApp::pump(20);
+    return true;
+}
+
+AdhkarCategoryCard* cardNamed(QWidget* page, const QString& name) {
+    for (auto* card : page->findChildren<AdhkarCategoryCard*>())
+        if (card->category().nameAr == name && card->isVisible()) return card;
+    return nullptr;
+}
+
+AdhkarDetailScreen* reader(AssembledApp& app) {
+    AdhkarDetailScreen* screen = nullptr;
+    AssembledApp::waitFor([&] {
+        screen = qobject_cast<AdhkarDetailScreen*>(app.router().currentPage());
+        return screen && screen->shownState() != QLatin1String("loading") && screen->loadedCategoryId();
+    }, 8000);
+    return screen;
+}
+
+// Counts every dhikr of the reader with `press` until the completion shows;
+// false when a press changes nothing for too long.
+bool countThrough(AdhkarDetailScreen* screen, AdhkarController& controller, const std::function<void()>& press) {
+    for (int guard = 0; guard < 2000 && screen->shownState() == QLatin1String("card"); ++guard) {
+        const int index = screen->currentIndex();
+        const QList<DhikrItem> active = controller.activeAdhkar();
+        const qint64 id = active.value(index).id;
+        const int before = controller.doneCountForItem(id);
+        press();
+        if (!AssembledApp::waitFor([&] {
+                return !screen->isBusy() && (screen->currentIndex() != index || controller.doneCountForItem(id) != before ||
+                                             screen->shownState() != QLatin1String("card"));
+            }, 5000))
+            return false;
+        // The next card is on screen before the next press.
+        AssembledApp::waitFor([&] {
+            const QList<DhikrItem> now = controller.activeAdhkar();
+            return screen->shownState() != QLatin1String("card") ||
+                   (screen->currentIndex() < now.size() && screen->shownItemId() == now[screen->currentIndex()].id);
+        }, 2000);
+        AssembledApp::pump(5);
+    }
+    return screen->shownState() == QLatin1String("completed");
+}
+
+}  // namespace
+
+// "/adhkar" on the shipped content: a category card opened by mouse asks
+// the reading mode once, counts by clicks through to the completion; the
+// evening adhkar opened by keyboard count by Space to the end; the list,
+// the picker and the share menu show on the real page.
+TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd) {
+    AssembledApp app({.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto& controller = Registry::instance().find<AdhkarController>();
+    awaitTask(controller.ready(), 10000);
+    ASSERT_EQ(app.settings().adhkarReadingMode.value(), QString()) << "a first start has chosen no mode";
+
+    Router& router = app.router();
+    ASSERT_TRUE(router.push(QStringLiteral("/adhkar")));
+    auto* page = qobject_cast<AdhkarCategoriesScreen*>(router.currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
+
+    // Mouse: the wake-up adhkar of Hisn al-Muslim.
+    AdhkarCategoryCard* wake = cardNamed(page, QStringLiteral("أذكار الاستيقاظ من النوم"));
+    ASSERT_NE(wake, nullptr);
+    ASSERT_TRUE(clickCentre(wake));
+    AdhkarDetailScreen* screen = reader(app);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار الاستيقاظ من النوم"));
+    AdhkarReadingModePicker* modes = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (modes = app.window().findChild<AdhkarReadingModePicker*>()); }, 4000));
+    AssembledApp::pump(600);
+    app.shot(kShots, QStringLiteral("mode_sheet_ar_light"));
+    ASSERT_TRUE(clickCentre(modes->optionFor(AdhkarReadingMode::tap)));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.settings().adhkarReadingMode.value() == QLatin1String("tap"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
+    ASSERT_EQ(screen->shownState(), QStringLiteral("card"));
+    const int wakeItems = controller.activeAdhkar().size();
+    ASSERT_GE(wakeItems, 2);
+    ASSERT_TRUE(countThrough(screen, controller, [&] {
+        auto* count = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"));
+        if (count) QTest::mouseClick(count, Qt::LeftButton, {}, count->rect().center());
+    }));
+    auto* completion = screen->findChild<AdhkarClassicCompletionScreen*>();
+    ASSERT_NE(completion, nullptr);
+    EXPECT_EQ(completion->total(), wakeItems);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return completion->value() >= 1.0; }, 4000));
+    app.shot(kShots, QStringLiteral("completion_ar_light"));
+    for (const DhikrItem& item : controller.activeAdhkar())
+        EXPECT_GE(controller.doneCountForItem(item.id), std::max(item.count, 1)) << item.id;
+    ASSERT_TRUE(clickCentre(completion->backButton()));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == page; }, 3000));
+    EXPECT_GT(controller.categoryProgress.value().value(wake->category().id), 0.99);
+
+    // Keyboard: the evening adhkar's card by Return, counted by Space on
+    // the focused card.
+    AdhkarCategoryCard* evening = cardNamed(page, QStringLiteral("أذكار المساء"));
+    ASSERT_NE(evening, nullptr);
+    evening->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(evening, Qt::Key_Return);
+    screen = reader(app);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(app.window().findChild<AdhkarReadingModePicker*>(), nullptr) << "the chosen mode is not asked again";
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->shownState() == QLatin1String("card"); }, 4000));
+    ASSERT_TRUE(countThrough(screen, controller, [&] {
+        auto* card = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarReaderCard"));
+        if (!card) return;
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_Space);
+    }));
+    AssembledApp::pump(1700);
+    app.shot(kShots, QStringLiteral("completion_evening_ar_light"));
+    router.pop();
+    router.pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 3000));
+}
+
+// The reader's screens as the user sees them, in both languages and
+// themes, wide and narrow: a card, its share menu, the picker, the list.
+TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
+    AssembledApp app({.windowSize = {1440, 900}, .preferences = [](Preferences& prefs) {
+        prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
+    }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto& controller = Registry::instance().find<AdhkarController>();
+    awaitTask(controller.ready(), 10000);
+    const struct {
+        bool english;
+        bool dark;
+        QSize size;
+    } looks[] = {{false, false, {1440, 900}}, {false, true, {1440, 900}}, {true, false, {1440, 900}},
+                 {true, true, {1440, 900}},   {false, false, {420, 860}},  {true, true, {420, 860}}};
+    for (const auto& look : looks) {
+        app.chooseLanguage(look.english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+        app.chooseTheme(look.dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        app.resize(look.size.width(), look.size.height());
+        const QString suffix = QString(look.english ? QStringLiteral("_en") : QStringLiteral("_ar")) +
+                               (look.dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                               (look.size.width() < 600 ? QStringLiteral("_narrow") : QString());
+        app.settings().setAdhkarReadingMode(QStringLiteral("tap"));
+        Router& router = app.router();
+        ASSERT_TRUE(router.push(QStringLiteral("/adhkar")));
+        auto* page = qobject_cast<AdhkarCategoriesScreen*>(router.currentPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
+        ASSERT_TRUE(clickCentre(cardNamed(page, QStringLiteral("أذكار الصباح"))));
+        AdhkarDetailScreen* screen = reader(app);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->shownState(), QStringLiteral("card"));
+        ASSERT_TRUE(clickCentre(visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"))));
+        AssembledApp::pump(500);
+        app.shot(kShots, QStringLiteral("card") + suffix);
+
+        // The share menu, then copy from it.
+        auto* share = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarShareButton"));
+        ASSERT_TRUE(clickCentre(share));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<GlassMenuOverlay*>(); }, 3000));
+        AssembledApp::pump(300);
+        app.shot(kShots, QStringLiteral("share_menu") + suffix);
+        auto* menu = app.window().findChild<GlassMenuOverlay*>();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
+        ASSERT_TRUE(AssembledApp::waitFor([&] {
+            const OverlayEntryRef toast = AppToast::current();
+            return toast && toast->isMounted() && toast->widget()->accessibleName() == QStringLiteral("تم نسخ الذكر");
+        }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<GlassMenuOverlay*>(); }, 3000));
+
+        // The picker from the position pill.
+        ASSERT_TRUE(clickCentre(visibleNamed(screen, QStringLiteral("adhkarPositionLabel"))));
+        AdhkarProgressionPicker* picker = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<AdhkarProgressionPicker*>()); }, 3000));
+        AssembledApp::pump(700);
+        app.shot(kShots, QStringLiteral("picker") + suffix);
+        QTest::keyClick(SheetRoute::of(picker), Qt::Key_Escape);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
+
+        // The whole list, from "عرض الكل".
+        ASSERT_TRUE(clickCentre(screen->showAllButton()));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarScrollViewPage*>(router.currentPage()); }, 3000));
+        AssembledApp::pump(400);
+        app.shot(kShots, QStringLiteral("list") + suffix);
+        router.pop();
+        router.pop();
+        router.pop();
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 3000));
+    }
+}
+
+// A saved dhikr opens the reader at that dhikr.
+TEST(AdhkarReaderApp, AFavouriteOpensTheReaderAtItsDhikr) {
+    AssembledApp app({.windowSize = {1440, 900}, .preferences = [](Preferences& prefs) {
+        prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
+    }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto& controller = Registry::instance().find<AdhkarController>();
+    awaitTask(controller.ready(), 10000);
+    const DhikrCategory evening = [&] {
+        for (const DhikrCategory& c : controller.categories.value())
+            if (c.nameAr == QStringLiteral("أذكار المساء") && c.isMain()) return c;
+        return DhikrCategory{};
+    }();
+    ASSERT_TRUE(awaitTask(controller.loadAdhkar(evening.id), 10000));
+    const QList<DhikrItem> items = controller.adhkar.value();
+    ASSERT_GE(items.size(), 4);
+    awaitTask(controller.toggleBookmark(items[3].id), 10000);
+
+    Router& router = app.router();
+    ASSERT_TRUE(router.push(QStringLiteral("/adhkar")));
+    auto* page = qobject_cast<AdhkarCategoriesScreen*>(router.currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
+    page->openFavorites();
+    QWidget* tile = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return router.currentPage() && (tile = visibleNamed(router.currentPage(), QStringLiteral("adhkarFavoriteTile")));
+    }, 5000));
+    ASSERT_TRUE(clickCentre(tile));
+    AdhkarDetailScreen* screen = reader(app);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->currentIndex() == 3; }, 4000));
+    EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار المساء"));
+    auto* bookmark = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarBookmarkButton"));
+    ASSERT_NE(bookmark, nullptr);
+    EXPECT_EQ(bookmark->toolTip(), QStringLiteral("إزالة من المحفوظات"));
+}

@@ -1,0 +1,381 @@
+#include "features/adhkar/adhkar_completion_screen.h"
+
+#include "features/adhkar/adhkar_reader_style.h"
+#include "core/l10n/numerals.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/adaptive_button.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/route_navigator.h"
+
+#include <QAbstractButton>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr FaGlyph kCheckGlyph = faSolid(0xF00C);
+constexpr FaGlyph kRestartGlyph = faSolid(0xF2F9);
+
+bool s_reducedMotion = false;
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// The controller seen through begin..end with ease-out-cubic.
+double interval(double v, double begin, double end) {
+    return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(clamp01((v - begin) / (end - begin)));
+}
+
+QLabel* textLine(const QString& text, const QFont& f, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(f);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    return label;
+}
+
+// A box that holds its child at its place lowered by `offset` of the
+// child's own height.
+class RiseBox : public QWidget {
+public:
+    RiseBox(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
+        child->setParent(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void setOffset(double offset) {
+        m_offset = offset;
+        place();
+    }
+    QSize sizeHint() const override { return m_child->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_child->minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return m_child->hasHeightForWidth(); }
+    int heightForWidth(int w) const override { return m_child->heightForWidth(w); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void place() {
+        const int h = height();
+        const int hint = m_child->sizeHint().width();
+        const int w = std::min(width(), std::max(hint, 1));
+        m_child->setGeometry((width() - w) / 2, qRound(m_offset * h), w, h);
+    }
+    QWidget* m_child;
+    double m_offset = 0;
+};
+
+// The classic badge: the glow, the ring and the check mark, scaled by the
+// elastic-out curve of the run.
+class ClassicBadge : public QWidget {
+public:
+    ClassicBadge(AnimationController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
+        setObjectName(QStringLiteral("adhkarCompletionBadge"));
+        setFixedSize(150, 150);
+        connect(&controller, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const double v = m_controller.value();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double fadeIn = interval(v, 0, 0.35);
+        const double settle = 0.88 + 0.12 * QEasingCurve(QEasingCurve::OutQuad).valueForProgress(clamp01(v / 0.45));
+        const double elastic = 0.72 + 0.28 * QEasingCurve(QEasingCurve::OutElastic).valueForProgress(clamp01(v));
+        p.setOpacity(fadeIn);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.scale(settle * elastic, settle * elastic);
+        // The glow: soft gold rings standing for the shadow.
+        for (int i = 0; i < 6; ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(adhkarWithAlpha(kAdhkarGold, 0.22 * v * (6 - i) / 18.0));
+            const double r = 64 + 2 + i * 3;
+            p.drawEllipse(QPointF(0, 0), r, r);
+        }
+        p.save();
+        p.translate(-58, -58);
+        paintAdhkarCompletionRing(p, QSizeF(116, 116), v);
+        p.restore();
+        const double c = clamp01((v - 0.68) / 0.32);
+        if (c > 0) {
+            p.setOpacity(fadeIn * c);
+            p.scale(0.85 + 0.15 * c, 0.85 + 0.15 * c);
+            FaIcon::paint(p, QRectF(-32, -32, 64, 64), kCheckGlyph, 44, kAdhkarGold);
+        }
+    }
+
+private:
+    AnimationController& m_controller;
+};
+
+// The shared badge: a radial gold disc with the check, springing in.
+class SpringBadge : public QWidget {
+public:
+    SpringBadge(AnimationController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
+        setObjectName(QStringLiteral("adhkarCompletionBadge"));
+        setFixedSize(170, 170);
+        connect(&controller, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const double v = m_controller.value();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(interval(v, 0, 0.3));
+        const double scale = 0.6 + 0.4 * AdhkarSpringCurve{}.transform(clamp01(v / 0.55));
+        p.translate(width() / 2.0, height() / 2.0);
+        p.scale(scale, scale);
+        QRadialGradient fill(QPointF(0, 0), 66);
+        fill.setColorAt(0, adhkarWithAlpha(kAdhkarGold, 0.2));
+        fill.setColorAt(1, adhkarWithAlpha(kAdhkarGold, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QPointF(0, 0), 66, 66);
+        FaIcon::paint(p, QRectF(-40, -40, 80, 80), kCheckGlyph, 64, adhkarWithAlpha(kAdhkarGold, 0.9));
+    }
+
+private:
+    AnimationController& m_controller;
+};
+
+// The classic pill: "إعادة الورد" and the clockwise arrow.
+class ClassicPrimaryButton : public QAbstractButton {
+public:
+    explicit ClassicPrimaryButton(QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("adhkarCompletionRestart"));
+        setText(QStringLiteral("إعادة الورد"));
+        setAccessibleName(text());
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QSize sizeHint() const override {
+        QFont f = adhkarReaderFont(13, 800);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+        return {QFontMetrics(f).horizontalAdvance(text()) + 18 + 8 + 48, 46};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const bool dark = AppColors::isDark(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = dark ? kAdhkarGold : QColor(0x0D, 0x4F, 0x5C);
+        const QColor ink = dark ? QColor(0x2E, 0x25, 0x1B) : QColor(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? fill.darker(110) : fill);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        if (hasFocus()) {
+            p.setPen(QPen(adhkarWithAlpha(ink, 0.6), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), height() / 2.0 - 2, height() / 2.0 - 2);
+        }
+        QFont f = adhkarReaderFont(13, 800);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+        const int textWidth = QFontMetrics(f).horizontalAdvance(text());
+        const int content = textWidth + 8 + 18;
+        const int start = (width() - content) / 2;
+        // Right to left: the words first (on the right), then the glyph.
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(QRect(start + 18 + 8, 0, textWidth, height()), Qt::AlignCenter, text());
+        FaIcon::paint(p, QRectF(start, (height() - 18) / 2.0, 18, 18), kRestartGlyph, 18, ink);
+    }
+};
+
+// A plain text button of the completion screens.
+class TextLinkButton : public QAbstractButton {
+public:
+    TextLinkButton(const QString& label, QWidget* parent) : QAbstractButton(parent) {
+        setText(label);
+        setAccessibleName(label);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QSize sizeHint() const override { return {QFontMetrics(adhkarReaderFont(13, 700)).horizontalAdvance(text()) + 32, 36}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = adhkarWithAlpha(AppTheme::of(this).onSurface, 0.5);
+        if (hasFocus()) {
+            p.setPen(QPen(adhkarWithAlpha(ink, 0.7), 1));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        }
+        p.setFont(adhkarReaderFont(13, 700));
+        p.setPen(ink);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+}  // namespace
+
+double AdhkarSpringCurve::transform(double t) const {
+    const double omega = std::sqrt(stiffness);
+    const double zeta = damping;
+    const auto x = [&](double s) {
+        if (zeta >= 1) return 1 - (omega * s + 1) * std::exp(-omega * s);
+        const double wd = omega * std::sqrt(1 - zeta * zeta);
+        return 1 - std::exp(-zeta * omega * s) * (std::cos(wd * s) + (zeta * omega / wd) * std::sin(wd * s));
+    };
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
+    return x(t) / x(1);
+}
+
+void paintAdhkarCompletionRing(QPainter& p, const QSizeF& size, double progress) {
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    const double r = size.width() / 2 - 4;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(adhkarWithAlpha(kAdhkarGold, 0.14), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(centre, r, r);
+    if (progress > 0) {
+        p.setPen(QPen(kAdhkarGold, 5, Qt::SolidLine, Qt::RoundCap));
+        // Qt's angles run counter-clockwise in sixteenths of a degree from
+        // three o'clock: start at the top and sweep clockwise.
+        const int span = -qRound(std::min(progress, 1.0) * 360 * 16);
+        p.drawArc(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), 90 * 16, span);
+    }
+    p.restore();
+}
+
+QString adhkarCompletionCountLine(int total) {
+    return formatNumerals(QString::number(total)) + QStringLiteral(" ذكراً في هذا الورد");
+}
+
+// ----- base
+
+AdhkarCompletionScreenBase::AdhkarCompletionScreenBase(int total, QWidget* parent)
+    : QWidget(parent), m_total(total) {
+    setObjectName(QStringLiteral("adhkarCompletionScreen"));
+    setLayoutDirection(Qt::RightToLeft);
+    connect(&m_controller, &AnimationController::valueChanged, this, [this](qreal) { applyTimeline(); });
+}
+
+void AdhkarCompletionScreenBase::track(QWidget* child, double begin, double end, double rise) {
+    auto* effect = new QGraphicsOpacityEffect(child);
+    effect->setOpacity(0);
+    child->setGraphicsEffect(effect);
+    m_tracked.append({child, effect, begin, end, rise});
+}
+
+void AdhkarCompletionScreenBase::finishLayout(QWidget* badge, const QList<QWidget*>& texts) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addStretch(1);
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addSpacing(22);
+    for (QWidget* w : texts) {
+        column->addWidget(w);
+        column->addSpacing(8);
+    }
+    column->addSpacing(20);
+    column->addWidget(m_restart, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
+    column->addWidget(m_back, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    applyTimeline();
+}
+
+void AdhkarCompletionScreenBase::applyTimeline() {
+    const double v = m_controller.value();
+    for (const Tracked& t : m_tracked) {
+        const double a = interval(v, t.begin, t.end);
+        t.effect->setOpacity(a);
+        if (auto* box = dynamic_cast<RiseBox*>(t.child)) box->setOffset(t.rise * (1 - a));
+    }
+}
+
+// ----- classic
+
+AdhkarClassicCompletionScreen::AdhkarClassicCompletionScreen(int total, std::function<void()> onRestart,
+                                                             QWidget* parent)
+    : AdhkarCompletionScreenBase(total, parent) {
+    const AppTheme& theme = AppTheme::of(parent ? parent : this);
+    auto* badge = new ClassicBadge(m_controller, this);
+    QFont titleFont = adhkarReaderFont(24, 800);
+    auto* title = new RiseBox(textLine(QStringLiteral("أتممتَ الأذكار"), titleFont, adhkarWithAlpha(theme.onSurface, 0.92), this), this);
+    title->setObjectName(QStringLiteral("adhkarCompletionTitle"));
+    auto* blessing = new RiseBox(textLine(QStringLiteral("تقبّل الله منك"), adhkarReaderFont(16, 600), adhkarWithAlpha(theme.onSurface, 0.55), this), this);
+    auto* count = new RiseBox(textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this), this);
+    count->setObjectName(QStringLiteral("adhkarCompletionCount"));
+    auto* restart = new ClassicPrimaryButton(this);
+    connect(restart, &QAbstractButton::clicked, this, [onRestart] {
+        if (onRestart) onRestart();
+    });
+    auto* back = new TextLinkButton(QStringLiteral("العودة للأذكار"), this);
+    back->setObjectName(QStringLiteral("adhkarCompletionBack"));
+    connect(back, &QAbstractButton::clicked, this, [this] { RouteNavigator::maybePop(this); });
+    m_restart = restart;
+    m_back = back;
+    track(title, 0.28, 0.72, 0.12);
+    track(blessing, 0.38, 0.82, 0.12);
+    track(count, 0.44, 0.88, 0.12);
+    track(restart, 0.52, 1.0, 0);
+    track(back, 0.52, 1.0, 0);
+    finishLayout(badge, QList<QWidget*>{title, blessing, count});
+    if (theme.dark) static_cast<QVBoxLayout*>(layout())->insertSpacing(layout()->count() - 1, 12);
+    setTabOrder(restart, back);
+    // The classic screen runs its timeline whatever the motion setting.
+    m_controller.forward();
+}
+
+// ----- shared
+
+void AdhkarSharedCompletionScreen::setReducedMotionForTesting(bool on) { s_reducedMotion = on; }
+
+AdhkarSharedCompletionScreen::AdhkarSharedCompletionScreen(int total, std::function<void()> onRestart,
+                                                           std::function<void()> onBack, QWidget* parent)
+    : AdhkarCompletionScreenBase(total, parent) {
+    const AppTheme& theme = AppTheme::of(parent ? parent : this);
+    auto* badge = new SpringBadge(m_controller, this);
+    auto* title = textLine(QStringLiteral("أتممتَ الأذكار"), adhkarReaderFont(24, 800), adhkarWithAlpha(theme.onSurface, 0.92), this);
+    title->setObjectName(QStringLiteral("adhkarCompletionTitle"));
+    auto* count = textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this);
+    count->setObjectName(QStringLiteral("adhkarCompletionCount"));
+    AdaptiveButton::Options restartOptions;
+    restartOptions.label = QStringLiteral("إعادة الورد");
+    restartOptions.prominent = true;
+    restartOptions.onPressed = [onRestart] {
+        if (onRestart) onRestart();
+    };
+    auto* restart = new AdaptiveButton(restartOptions, this);
+    restart->setObjectName(QStringLiteral("adhkarCompletionRestart"));
+    auto* back = new TextLinkButton(QStringLiteral("العودة للأذكار"), this);
+    back->setObjectName(QStringLiteral("adhkarCompletionBack"));
+    connect(back, &QAbstractButton::clicked, this, [onBack] {
+        if (onBack) onBack();
+    });
+    m_restart = restart;
+    m_back = back;
+    track(title, 0.28, 0.72, 0);
+    track(count, 0.38, 0.82, 0);
+    track(restart, 0.52, 1.0, 0);
+    track(back, 0.52, 1.0, 0);
+    finishLayout(badge, QList<QWidget*>{title, count});
+    QPointer<AdhkarSharedCompletionScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        if (s_reducedMotion)
+            self->m_controller.setValue(1);
+        else
+            self->m_controller.forward();
+    });
+}

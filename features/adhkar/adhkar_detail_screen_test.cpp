@@ -1,0 +1,354 @@
+#include "features/adhkar/adhkar_detail_screen.h"
+
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "data/adhkar/adhkar_repository.h"
+#include "data/database/bundled_database.h"
+#include "features/adhkar/adhkar_completion_screen.h"
+#include "features/adhkar/adhkar_controller.h"
+#include "features/adhkar/adhkar_progression_picker.h"
+#include "features/adhkar/adhkar_scroll_reader.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/paths/app_paths.h"
+#include "platform/prefs/preferences.h"
+#include "platform/sqlite/sqlite.h"
+#include "testing/await_task.h"
+#include "testing/fake_clock.h"
+#include "testing/fixtures.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int limitMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+template <typename T = QAbstractButton>
+T* visible(QWidget* under, const QString& name) {
+    for (T* w : under->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+QString toastText() {
+    const OverlayEntryRef entry = AppToast::current();
+    return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+}
+
+// The reader over a small file: "أذكار الصباح" holds three adhkar said 3,
+// 1 and 2 times, "أذكار المساء" one.
+class AdhkarDetailScreenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + "/assets"); }
+    void SetUp() override {
+        Registry::instance().clear();
+        AssetBundle::setRootFolder(m_assets.path());
+        Sqlite::setDatabasesPath(m_databases.path());
+        AppPaths::setOverride(AppPaths::Kind::documents, m_documents.path());
+        m_prefs = std::make_unique<Preferences>(m_work.file(QStringLiteral("prefs.json")));
+        Preferences::setInstance(m_prefs.get());
+        const QString built = m_work.file(QStringLiteral("asset.db"));
+        fixtures::buildDatabase(built, fixtures::readSource(QStringLiteral("features/adhkar/adhkar_reader_fixture.sql")));
+        QFile f(built);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        m_assets.write(QString::fromLatin1(AdhkarRepository::kAssetName), f.readAll());
+        settings = std::make_shared<SettingsController>();
+        Registry::instance().put<SettingsController>(settings);
+        settings->adhkarReadingMode.set(QStringLiteral("tap"));
+        controller = std::make_unique<AdhkarController>(std::make_shared<AdhkarRepository>(m_prefs.get()),
+                                                        [](const QDate& d) { return std::optional(QDateTime(d, QTime(5, 0))); });
+        controller->onInit();
+        awaitTask(controller->ready());
+        m_window.resize(480, 860);
+        applyAppTheme(lightTheme(), &m_window);
+        m_window.show();
+        OverlayHost::attach(&m_window);
+    }
+    void TearDown() override {
+        m_screen.reset();
+        controller.reset();
+        Registry::instance().clear();
+        Preferences::setInstance(nullptr);
+        closeBundledDatabasesForTesting();
+        AppPaths::setOverride(AppPaths::Kind::documents, {});
+        Sqlite::setDatabasesPath({});
+        AssetBundle::setRootFolder({});
+    }
+    AdhkarDetailScreen* open(qint64 category) {
+        m_screen.reset();
+        m_screen = std::make_unique<AdhkarDetailScreen>(*controller, category, QString(),
+                                                        [this](QWidget*, QWidget* page) { pushed.emplace_back(page); });
+        m_screen->setParent(&m_window);
+        m_screen->resize(m_window.size());
+        m_screen->show();
+        EXPECT_TRUE(waitUntil([&] { return m_screen->loadedCategoryId() == category && m_screen->shownState() != "loading"; }));
+        QCoreApplication::processEvents();
+        return m_screen.get();
+    }
+    QAbstractButton* button(const char* name) { return visible(m_screen.get(), QString::fromLatin1(name)); }
+    int done(qint64 id) { return controller->doneCountForItem(id); }
+    // The card of the current dhikr is the one on screen.
+    bool settled() {
+        return waitUntil([&] {
+            const QList<DhikrItem> active = controller->activeAdhkar();
+            const int i = m_screen->currentIndex();
+            return i < active.size() && m_screen->shownItemId() == active[i].id;
+        });
+    }
+    void tapCount() {
+        ASSERT_TRUE(settled());
+        QAbstractButton* count = button("adhkarCountButton");
+        ASSERT_TRUE(count);
+        QTest::mouseClick(count, Qt::LeftButton, {}, count->rect().center());
+    }
+
+    FakeClock clock{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
+    TempDir m_assets, m_databases, m_documents, m_work;
+    std::unique_ptr<Preferences> m_prefs;
+    std::shared_ptr<SettingsController> settings;
+    std::unique_ptr<AdhkarController> controller;
+    QWidget m_window;
+    std::unique_ptr<AdhkarDetailScreen> m_screen;
+    std::vector<std::unique_ptr<QWidget>> pushed;
+};
+
+// Counting: three taps finish a dhikr of 3; taps during the 280 ms wait are
+// dropped; a finished dhikr tapped again moves on without counting; the
+// last one leads to the completion, whose restart keeps the counts.
+TEST_F(AdhkarDetailScreenTest, TapsCountAdvanceAfterTheWaitAndEndOnTheCompletion) {
+    AdhkarDetailScreen* screen = open(1);
+    EXPECT_EQ(screen->shownState(), "card");
+    EXPECT_EQ(screen->categoryTitle(), QStringLiteral("أذكار الصباح"));
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 1 && button("adhkarCountButton")->text() == "2"; }));
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 2 && button("adhkarCountButton")->text() == "1"; }));
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 3; }));
+    EXPECT_TRUE(screen->isBusy()) << "the wait before the next card is guarded";
+    tapCount();  // dropped
+    QTest::qWait(60);
+    EXPECT_EQ(screen->currentIndex(), 0);
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && !screen->isBusy(); }));
+    EXPECT_EQ(done(12), 0) << "the dropped tap counted nothing on the next dhikr";
+
+    // Back on a finished dhikr (the previous button with no counts steps
+    // back), a tap moves on at once and counts nothing.
+    screen->goBack();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 0 && screen->shownState() == "card"; }));
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1; }, 200));
+    EXPECT_EQ(done(11), 3);
+
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2 && !screen->isBusy(); }));
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return done(13) == 1 && !screen->isBusy(); }));
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return screen->shownState() == "completed"; }));
+    auto* completion = m_screen->findChild<AdhkarClassicCompletionScreen*>();
+    ASSERT_TRUE(completion);
+    EXPECT_EQ(completion->total(), 3);
+    QTest::mouseClick(completion->restartButton(), Qt::LeftButton, {}, completion->restartButton()->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return screen->shownState() == "card" && screen->currentIndex() == 0; }));
+    EXPECT_EQ(done(11), 3);
+    EXPECT_EQ(done(13), 2);
+}
+
+// The previous button takes back the counts one by one, then steps back;
+// the ends of the category disable the buttons with their own tooltips.
+TEST_F(AdhkarDetailScreenTest, PreviousUndoesCountsBeforeSteppingBackAndTheEndsAreDisabled) {
+    AdhkarDetailScreen* screen = open(1);
+    QAbstractButton* previous = button("adhkarPreviousButton");
+    ASSERT_TRUE(previous);
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_EQ(previous->toolTip(), QStringLiteral("لا يوجد ذكر سابق"));
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 1; }));
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 2 && button("adhkarPreviousButton")->isEnabled(); }));
+    screen->goNext();
+    screen->goNext();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2 && button("adhkarNextButton"); }));
+    EXPECT_FALSE(button("adhkarNextButton")->isEnabled());
+    EXPECT_EQ(button("adhkarNextButton")->toolTip(), QStringLiteral("لا يوجد ذكر تالٍ"));
+    screen->goNext();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->currentIndex(), 2) << "nothing past the last";
+    screen->goBack();
+    screen->goBack();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 0 && button("adhkarCountButton")->text() == "1"; }));
+    const auto clickPrevious = [&] {
+        ASSERT_TRUE(settled());
+        QAbstractButton* b = button("adhkarPreviousButton");
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    };
+    clickPrevious();
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 1 && button("adhkarCountButton")->text() == "2"; }));
+    clickPrevious();
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 0 && button("adhkarCountButton")->text() == "3"; }));
+    EXPECT_EQ(screen->currentIndex(), 0);
+
+    // On the second dhikr with no counts, it steps back; the first keeps
+    // its counts.
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 1; }));
+    screen->goNext();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && button("adhkarPreviousButton"); }));
+    clickPrevious();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 0; }));
+    EXPECT_EQ(done(11), 1);
+}
+
+// The mode is asked once per screen while none was chosen; a choice is
+// stored and turns the screen into the list; "عرض الكل" needs two adhkar.
+TEST_F(AdhkarDetailScreenTest, TheModeIsAskedOncePerScreenAndShowAllNeedsTwoAdhkar) {
+    EXPECT_TRUE(open(1)->showAllButton()->isVisible());
+    EXPECT_FALSE(open(2)->showAllButton()->isVisible()) << "a single dhikr has nothing more to show";
+    QAbstractButton* showAll = visible(open(1), QStringLiteral("adhkarShowAll"));
+    ASSERT_TRUE(showAll);
+    QTest::mouseClick(showAll, Qt::LeftButton, {}, showAll->rect().center());
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<AdhkarScrollViewPage*>(pushed.front().get()));
+
+    settings->adhkarReadingMode.set(QString());
+    open(1);
+    ASSERT_TRUE(waitUntil([&] { return m_window.findChild<AdhkarReadingModePicker*>() != nullptr; }));
+    EXPECT_EQ(m_screen->shownState(), "card") << "card mode underneath";
+    SmoothDraggableSheet::close(m_window.findChild<AdhkarReadingModePicker*>());
+    ASSERT_TRUE(waitUntil([&] { return m_window.findChild<SheetRoute*>() == nullptr; }));
+    QTest::qWait(100);
+    EXPECT_EQ(m_window.findChild<SheetRoute*>(), nullptr) << "asked once by this screen";
+    EXPECT_EQ(settings->adhkarReadingMode.value(), QString()) << "a dismissal saves nothing";
+
+    open(1);
+    AdhkarReadingModePicker* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = m_window.findChild<AdhkarReadingModePicker*>()) != nullptr; }));
+    QWidget* scroll = picker->optionFor(AdhkarReadingMode::scroll);
+    QTest::mouseClick(scroll, Qt::LeftButton, {}, scroll->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return m_screen->shownState() == "scroll"; }));
+    EXPECT_EQ(m_prefs->getString(QStringLiteral("adhkar_reading_mode")), std::optional<QString>(QStringLiteral("scroll")));
+    EXPECT_TRUE(m_screen->findChild<AdhkarScrollReaderBody*>());
+    EXPECT_FALSE(m_screen->showAllButton()->isVisible());
+}
+
+// The picker: the last ticked dhikr cannot be unticked; excluding past the
+// position pulls the reader back to the new last dhikr; search keeps each
+// row's number; "استعادة الكل" shows only while something is left out.
+TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChanges) {
+    AdhkarDetailScreen* screen = open(1);
+    screen->goNext();
+    screen->goNext();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2; }));
+    QAbstractButton* pill = button("adhkarPositionLabel");
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(pill->text(), QStringLiteral("3 من 3"));
+    QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
+    AdhkarProgressionPicker* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = m_window.findChild<AdhkarProgressionPicker*>()) != nullptr; }));
+    EXPECT_EQ(picker->metricText(), QStringLiteral("3 من 3 مفعّلة"));
+    EXPECT_FALSE(picker->restoreAllButton()->isVisible());
+
+    awaitTask(picker->toggle(13));
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && picker->metricText() == QStringLiteral("2 من 3 مفعّلة"); }));
+    EXPECT_TRUE(picker->restoreAllButton()->isVisible());
+    awaitTask(picker->toggle(12));
+    awaitTask(picker->toggle(11));
+    EXPECT_TRUE(controller->isItemInProgression(11)) << "the last one stays";
+    EXPECT_EQ(toastText(), QStringLiteral("يجب ترك ذكر واحد على الأقل في الورد"));
+    EXPECT_EQ(controller->activeAdhkar().size(), 1);
+
+    picker->searchField()->setText(QStringLiteral("أَكْبَرُ"));
+    ASSERT_EQ(picker->rows().size(), 1);
+    EXPECT_EQ(picker->rows().first()->property("itemId").toLongLong(), 13);
+    picker->searchField()->setText(QStringLiteral("لا شيء هنا"));
+    EXPECT_TRUE(picker->rows().isEmpty());
+    EXPECT_TRUE(visible<QLabel>(picker, QStringLiteral("adhkarProgressionEmpty")));
+
+    awaitTask(picker->restoreAll());
+    EXPECT_EQ(controller->activeAdhkar().size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return !picker->restoreAllButton()->isVisible(); }));
+    SheetRoute::of(picker)->close();
+    ASSERT_TRUE(waitUntil([&] { return m_window.findChild<SheetRoute*>() == nullptr; }));
+    EXPECT_EQ(screen->currentIndex(), 0);
+}
+
+TEST(AdhkarProgressionPreview, LineBreaksBecomeSpacesAndLongTextsAreCutAt96Units) {
+    const QString ninetySix(96, QChar(0x0628));
+    EXPECT_EQ(adhkarProgressionPreview(ninetySix), ninetySix);
+    EXPECT_EQ(adhkarProgressionPreview(QStringLiteral("  ") + ninetySix + QStringLiteral("ب\n")),
+              ninetySix + QStringLiteral("…"));
+    EXPECT_EQ(adhkarProgressionPreview(QStringLiteral("سطر\nثان\r\nثالث ")), QStringLiteral("سطر ثان ثالث"));
+}
+
+// The list: a search narrows it (spaces only show all), each card numbers
+// against the whole category, left-out adhkar stay listed and counted, and
+// the save button tells its state only by its tooltip.
+TEST_F(AdhkarDetailScreenTest, TheListSearchesCountsAndSaves) {
+    awaitTask(controller->loadAdhkar(1));
+    awaitTask(controller->toggleItemInProgression(12));
+    awaitTask(controller->setDoneCountForItem(controller->adhkar.value()[0], 3));
+    AdhkarScrollReaderBody body(QStringLiteral("أذكار الصباح"), *controller, &m_window);
+    body.show();
+    ASSERT_TRUE(waitUntil([&] { return body.cards().size() == 3; }));
+    EXPECT_EQ(body.summaryText(), QStringLiteral("1/3"));
+    EXPECT_EQ(body.searchField()->placeholderText(), QStringLiteral("ابحث - أذكار الصباح"));
+    body.searchField()->setText(QStringLiteral("   "));
+    EXPECT_EQ(body.cards().size(), 3);
+    body.searchField()->setText(QStringLiteral("مسلم"));
+    ASSERT_EQ(body.cards().size(), 2) << "the source and the reference are searched";
+    body.searchField()->setText(QStringLiteral("أَكْبَرُ"));
+    ASSERT_EQ(body.cards().size(), 1);
+    QLabel* tag = body.cards().first()->findChild<QLabel*>(QStringLiteral("adhkarTinyTag"));
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->text(), QStringLiteral("1/3"));
+    body.searchField()->setText(QStringLiteral("ليس فيها"));
+    EXPECT_TRUE(body.cards().isEmpty());
+    body.searchField()->clear();
+    ASSERT_TRUE(waitUntil([&] { return body.cards().size() == 3; }));
+    auto* save = body.cards()[1]->findChild<QAbstractButton*>(QStringLiteral("adhkarListBookmark"));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->toolTip(), QStringLiteral("حفظ الذكر"));
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return controller->isItemBookmarked(12); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* b = body.cards()[1]->findChild<QAbstractButton*>(QStringLiteral("adhkarListBookmark"));
+        return b && b->toolTip() == QStringLiteral("إزالة من المحفوظات");
+    }));
+}
+
+TEST(AdhkarAutoFit, ShortTextsGrowAndLongOnesScrollAt19) {
+    AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + "/assets");
+    const AdhkarAutoFit shortFit = adhkarAutoFit(QStringLiteral("سُبْحَانَ اللَّهِ"), 400, 500);
+    EXPECT_FALSE(shortFit.scrolls);
+    EXPECT_GT(shortFit.fontSize, 30);
+    EXPECT_LE(shortFit.fontSize, 34);
+    QString longText;
+    for (int i = 0; i < 80; ++i) longText += QStringLiteral("سُبْحَانَ اللَّهِ وَبِحَمْدِهِ ");
+    EXPECT_EQ(adhkarAutoFit(longText, 400, 500), (AdhkarAutoFit{19, true}));
+    // In between: the largest size that fits, below the maximum.
+    QString middle;
+    for (int i = 0; i < 8; ++i) middle += QStringLiteral("سُبْحَانَ اللَّهِ وَبِحَمْدِهِ ");
+    const AdhkarAutoFit fit = adhkarAutoFit(middle, 400, 500);
+    EXPECT_FALSE(fit.scrolls);
+    EXPECT_GT(fit.fontSize, 19);
+    EXPECT_LT(fit.fontSize, 34);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "features/adhkar/adhkar_reader_shell.h"
+
+#include "core/l10n/numerals.h"
+#include "core/startup/detached_task.h"
+#include "core/theme/app_colors.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/share_sheet.h"
+#include "features/adhkar/adhkar_completion_screen.h"
+#include "features/adhkar/adhkar_quran_passages.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+constexpr FaGlyph kCopyGlyph = faRegular(0xF0C5);
+constexpr FaGlyph kShareGlyph = faSolid(0xF1E0);
+constexpr FaGlyph kPdfGlyph = faRegular(0xF1C1);
+constexpr FaGlyph kImageGlyph = faRegular(0xF03E);
+constexpr FaGlyph kAlertGlyph = faSolid(0xF06A);
+
+}  // namespace
+
+QString adhkarRepeatLabel(int count) {
+    switch (count) {
+    case 2: return QStringLiteral("مرتان");
+    case 3: return QStringLiteral("ثلاث مرات");
+    case 4: return QStringLiteral("أربع مرات");
+    case 5: return QStringLiteral("خمس مرات");
+    case 6: return QStringLiteral("ست مرات");
+    case 7: return QStringLiteral("سبع مرات");
+    case 8: return QStringLiteral("ثمان مرات");
+    case 9: return QStringLiteral("تسع مرات");
+    case 10: return QStringLiteral("عشر مرات");
+    default: break;
+    }
+    if (count <= 1) return {};
+    return formatNumerals(QString::number(count)) + QStringLiteral(" مرة");
+}
+
+QString AdhkarReaderShell::formatShareText(int count, const QString& reference, const QString& source,
+                                           const QString& text, const QString& title) {
+    QStringList parts{title, text};
+    if (!source.isEmpty()) parts << source;
+    if (!reference.isEmpty()) parts << reference;
+    if (count > 1) parts << formatNumerals(QString::number(count)) + QStringLiteral(" مرات");
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString AdhkarReaderSharePayload::formattedText() const {
+    return AdhkarReaderShell::formatShareText(count, reference, source, text, title);
+}
+
+DhikrCard AdhkarReaderSharePayload::card() const {
+    QStringList footer;
+    if (!source.trimmed().isEmpty()) footer << source.trimmed();
+    if (!reference.trimmed().isEmpty()) footer << reference.trimmed();
+    if (const QString repeat = adhkarRepeatLabel(count); !repeat.isEmpty()) footer << repeat;
+    DhikrCard card{title, text, footer.isEmpty() ? title : footer.join(QStringLiteral(" • ")), {}};
+    const auto table = AdhkarQuranPassages::cached();
+    const QList<AdhkarPiece> pieces = adhkarPieces(text, entryKey, table.get(), wholeQuran);
+    const bool hasPassage = std::any_of(pieces.begin(), pieces.end(), [](const AdhkarPiece& p) {
+        return std::holds_alternative<AdhkarQuranPiece>(p);
+    });
+    if (hasPassage) {
+        card.runs = adhkarCardRuns(pieces);
+        card.text.clear();
+        for (const AdhkarCardRun& run : card.runs) card.text += run.text;
+    }
+    return card;
+}
+
+QList<GlassPopupMenuItem<QString>> AdhkarReaderShell::shareMenuItems() {
+    return {
+        {QStringLiteral("نسخ النص"), kCopyGlyph, QString(), QStringLiteral("copy")},
+        {QStringLiteral("مشاركة النص"), kShareGlyph, QString(), QStringLiteral("share")},
+        {QStringLiteral("مشاركة PDF"), kPdfGlyph, QString(), QStringLiteral("pdf")},
+        {QStringLiteral("مشاركة كصورة"), kImageGlyph, QString(), QStringLiteral("photo")},
+    };
+}
+
+AdhkarShareMenuButton* AdhkarReaderShell::shareMenuButton(const AdhkarReaderSharePayload& payload,
+                                                          std::function<void()> openPdf, QWidget* parent) {
+    return new AdhkarShareMenuButton(payload, std::move(openPdf), parent);
+}
+
+void AdhkarReaderShell::readerToast(const QWidget* context, const QString& message, FaGlyph icon) {
+    AppToastOptions options;
+    options.additionalBottomInset = kToastBottomInset;
+    AppToast::show(context, message, icon, options);
+}
+
+QRect AdhkarReaderShell::shareAnchorRect(const QWidget* context) {
+    if (context) {
+        if (const auto own = ShareSheet::anchorRect(context)) return *own;
+    }
+    const QScreen* screen = context && context->screen() ? context->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 800);
+    const QRect available = screen ? screen->availableGeometry() : area;
+    const int bottomInset = area.bottom() - available.bottom();
+    const qreal w = area.width();
+    return QRect(area.left() + qRound(0.2 * w), area.top() + area.height() - bottomInset - 96, qRound(0.6 * w), 48);
+}
+
+void AdhkarReaderShell::showShareSheet(QWidget* context, const AdhkarReaderSharePayload& payload,
+                                       std::optional<QRect> origin) {
+    if (!origin) origin = shareAnchorRect(context);
+    if (!ShareSheet::shareText(context, payload.formattedText(), origin) && context)
+        readerToast(context, QStringLiteral("تعذرت المشاركة"), kAlertGlyph);
+}
+
+void AdhkarReaderShell::handleShareMenuSelection(const QString& value, QWidget* context,
+                                                 const AdhkarReaderSharePayload& payload,
+                                                 std::function<void()> openPdf, std::optional<QRect> origin) {
+    if (value == QLatin1String("copy")) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString text = payload.formattedText();
+        if (clipboard) clipboard->setText(text);
+        if (!context) return;
+        if (clipboard && clipboard->text() == text)
+            readerToast(context, QStringLiteral("تم نسخ الذكر"), kCopyGlyph);
+        else
+            readerToast(context, QStringLiteral("تعذر نسخ الذكر"), kAlertGlyph);
+    } else if (value == QLatin1String("share")) {
+        showShareSheet(context, payload, origin);
+    } else if (value == QLatin1String("pdf")) {
+        if (openPdf)
+            openPdf();
+        else if (context)
+            readerToast(context, QStringLiteral("مشاركة PDF غير متاحة هنا"), kPdfGlyph);
+    } else if (value == QLatin1String("photo")) {
+        // The card studio that turns the card into a picture is not part of
+        // this build yet; the card is ready for it.
+        if (context) readerToast(context, QStringLiteral("مشاركة الذكر كصورة غير متاحة بعد"), kImageGlyph);
+    }
+}
+
+QWidget* AdhkarReaderShell::completionScreen(std::function<void()> onBack, std::function<void()> onRestart, int total,
+                                             QWidget* parent) {
+    return new AdhkarSharedCompletionScreen(total, std::move(onRestart), std::move(onBack), parent);
+}
+
+// ----- the share button
+
+AdhkarShareMenuButton::AdhkarShareMenuButton(AdhkarReaderSharePayload payload, std::function<void()> openPdf,
+                                             QWidget* parent)
+    : QAbstractButton(parent), m_payload(std::move(payload)), m_openPdf(std::move(openPdf)) {
+    setObjectName(QStringLiteral("adhkarShareButton"));
+    setToolTip(QStringLiteral("مشاركة"));
+    setAccessibleName(QStringLiteral("مشاركة"));
+    setFixedSize(44, 44);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, &AdhkarShareMenuButton::openMenu);
+}
+
+void AdhkarShareMenuButton::openMenu() {
+    if (!isVisible() || width() <= 0) return;
+    QPointer<AdhkarShareMenuButton> self(this);
+    const QPointF anchor = mapToGlobal(QPointF(0, 0));
+    startDetached(GlassPopupMenu::showFromItems<QString>(window(), anchor, QSizeF(size()),
+                                                         AdhkarReaderShell::shareMenuItems(),
+                                                         [self](const QString& value) {
+                                                             if (self) self->choose(value);
+                                                         }));
+}
+
+void AdhkarShareMenuButton::choose(const QString& value) {
+    const auto origin = ShareSheet::anchorRect(this);
+    AdhkarReaderShell::handleShareMenuSelection(value, this, m_payload, m_openPdf, origin);
+}
+
+void AdhkarShareMenuButton::mousePressEvent(QMouseEvent* e) {
+    m_pressed = true;
+    update();
+    QAbstractButton::mousePressEvent(e);
+}
+
+void AdhkarShareMenuButton::mouseReleaseEvent(QMouseEvent* e) {
+    m_pressed = false;
+    update();
+    QAbstractButton::mouseReleaseEvent(e);
+}
+
+void AdhkarShareMenuButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = AppColors::isDark(this);
+    const qreal scale = m_pressed ? 0.94 : 1.0;
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(scale, scale);
+    const QRectF circle(-22, -22, 44, 44);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dark ? QColor(255, 255, 255, 24) : QColor(0, 0, 0, 14));
+    p.drawEllipse(circle);
+    if (hasFocus()) {
+        p.setPen(QPen(QColor::fromRgba(AppColors::kAccentGold), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(circle.adjusted(1, 1, -1, -1));
+    }
+    FaIcon::paint(p, circle, kShareGlyph, 17, dark ? QColor(255, 255, 255, 225) : QColor(0x2E, 0x25, 0x1B));
+}

@@ -1,0 +1,182 @@
+#include "features/adhkar/adhkar_reader_shell.h"
+
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/overlay_host.h"
+#include "features/adhkar/adhkar_completion_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+QString toastText() {
+    const OverlayEntryRef entry = AppToast::current();
+    return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+}
+
+class AdhkarReaderShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::instance().clear();
+        settings = std::make_shared<SettingsController>();
+        Registry::instance().put<SettingsController>(settings);
+    }
+    void TearDown() override {
+        Registry::instance().clear();
+        AdhkarSharedCompletionScreen::setReducedMotionForTesting(false);
+    }
+    std::shared_ptr<SettingsController> settings;
+};
+
+TEST_F(AdhkarReaderShellTest, ShareTextAndCardFooterFollowTheirOwnRules) {
+    struct Case {
+        const char* name;
+        AdhkarReaderSharePayload payload;
+        const char* text;
+        const char* footer;
+    };
+    const Case cases[] = {
+        {"bare", {"ورد", "نص", "", "", 1, {}, false}, "ورد\n\nنص", "ورد"},
+        {"count 2", {"ورد", "نص", "حصن المسلم", "", 2, {}, false}, "ورد\n\nنص\n\nحصن المسلم\n\n2 مرات",
+         "حصن المسلم • مرتان"},
+        {"count 11", {"ورد", "نص", "", "مسلم", 11, {}, false}, "ورد\n\nنص\n\nمسلم\n\n11 مرات", "مسلم • 11 مرة"},
+        {"spaces-only source", {"ورد", "نص", "  ", "", 0, {}, false}, "ورد\n\nنص\n\n  ", "ورد"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.payload.formattedText(), QString::fromUtf8(c.text)) << c.name;
+        const DhikrCard card = c.payload.card();
+        EXPECT_EQ(card.footer, QString::fromUtf8(c.footer)) << c.name;
+        EXPECT_EQ(card.title, c.payload.title) << c.name;
+        EXPECT_EQ(card.text, c.payload.text) << c.name << ": prose keeps its text";
+        EXPECT_TRUE(card.runs.isEmpty()) << c.name;
+    }
+    settings->useEasternNumerals.set(true);
+    EXPECT_EQ(AdhkarReaderShell::formatShareText(3, {}, {}, "نص", "ورد"), QStringLiteral("ورد\n\nنص\n\n٣ مرات"));
+}
+
+TEST(AdhkarRepeatLabel, WordsUpToTenThenTheNumber) {
+    const std::pair<int, const char*> cases[] = {
+        {-1, ""}, {0, ""}, {1, ""}, {2, "مرتان"}, {3, "ثلاث مرات"}, {4, "أربع مرات"}, {5, "خمس مرات"},
+        {6, "ست مرات"}, {7, "سبع مرات"}, {8, "ثمان مرات"}, {9, "تسع مرات"}, {10, "عشر مرات"}, {11, "11 مرة"},
+        {100, "100 مرة"},
+    };
+    for (const auto& [count, label] : cases) EXPECT_EQ(adhkarRepeatLabel(count), QString::fromUtf8(label)) << count;
+}
+
+TEST(AdhkarShareMenu, FourChoicesInOrder) {
+    QStringList values, labels;
+    for (const auto& item : AdhkarReaderShell::shareMenuItems()) {
+        values << item.value;
+        labels << item.label;
+        EXPECT_TRUE(item.enabled);
+        EXPECT_FALSE(item.destructive);
+    }
+    EXPECT_EQ(values, (QStringList{"copy", "share", "pdf", "photo"}));
+    EXPECT_EQ(labels, (QStringList{"نسخ النص", "مشاركة النص", "مشاركة PDF", "مشاركة كصورة"}));
+}
+
+// Copy puts the share text on the clipboard; PDF without an export says so;
+// with one it opens that export.
+TEST_F(AdhkarReaderShellTest, ChoicesCopyShareAndSayWhatIsNotOfferedHere) {
+    QWidget window;
+    window.resize(480, 500);
+    window.show();
+    OverlayHost::attach(&window);
+    auto* context = new QWidget(&window);
+    context->setGeometry(10, 400, 40, 40);
+    context->show();
+    const AdhkarReaderSharePayload payload{"ورد", "نص", "حصن المسلم", "", 3, {}, false};
+    AdhkarReaderShell::handleShareMenuSelection("copy", context, payload);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), payload.formattedText());
+    EXPECT_EQ(toastText(), QStringLiteral("تم نسخ الذكر"));
+    AdhkarReaderShell::handleShareMenuSelection("pdf", context, payload);
+    EXPECT_EQ(toastText(), QStringLiteral("مشاركة PDF غير متاحة هنا"));
+    int opened = 0;
+    AdhkarReaderShell::handleShareMenuSelection("pdf", context, payload, [&] { ++opened; });
+    EXPECT_EQ(opened, 1);
+    QGuiApplication::clipboard()->clear();
+    AdhkarReaderShell::handleShareMenuSelection("share", context, payload);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), payload.formattedText());
+    AdhkarReaderShell::handleShareMenuSelection("photo", context, payload);
+    EXPECT_EQ(toastText(), QStringLiteral("مشاركة الذكر كصورة غير متاحة بعد"));
+    QGuiApplication::clipboard()->clear();
+    AdhkarReaderShell::handleShareMenuSelection("other", context, payload);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+
+    // Laid out, the anchor is the view itself; hidden, a band above the
+    // bottom of the screen.
+    EXPECT_EQ(AdhkarReaderShell::shareAnchorRect(context).size(), QSize(40, 40));
+    QWidget unshown;
+    const QRect band = AdhkarReaderShell::shareAnchorRect(&unshown);
+    EXPECT_EQ(band.height(), 48);
+    EXPECT_NEAR(band.width(), 0.6 * QGuiApplication::primaryScreen()->geometry().width(), 1);
+}
+
+TEST(AdhkarSpringCurve, OvershootsThenSettlesAtOne) {
+    const AdhkarSpringCurve curve{0.62, 180.0};
+    EXPECT_EQ(curve.transform(0), 0);
+    EXPECT_EQ(curve.transform(1), 1);
+    EXPECT_NEAR(curve.transform(0.1), 0.486, 0.005);
+    EXPECT_NEAR(curve.transform(0.2), 0.967, 0.005);
+    EXPECT_NEAR(curve.transform(0.3), 1.083, 0.005);
+    EXPECT_NEAR(curve.transform(0.5), 1.002, 0.003);
+    double peak = 0;
+    for (int i = 0; i <= 100; ++i) peak = std::max(peak, curve.transform(i / 100.0));
+    EXPECT_GT(peak, 1.07);
+    // Critically damped: no overshoot.
+    const AdhkarSpringCurve stiff{1.0, 180.0};
+    for (int i = 0; i <= 100; ++i) EXPECT_LE(stiff.transform(i / 100.0), 1.0 + 1e-9);
+}
+
+TEST(AdhkarCompletionRing, ProgressZeroDrawsOnlyTheTrackAndOneTheWholeArc) {
+    const auto draw = [](double progress) {
+        QImage image(116, 116, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintAdhkarCompletionRing(p, QSizeF(116, 116), progress);
+        return image;
+    };
+    // The top of the ring and its left side (reached last, clockwise).
+    const QPoint top(58, 4), left(4, 58), bottom(58, 112);
+    const QImage empty = draw(0), half = draw(0.5), full = draw(1);
+    EXPECT_LT(qAlpha(empty.pixel(top)), 60);
+    EXPECT_GT(qAlpha(empty.pixel(top)), 0) << "the track";
+    EXPECT_GT(qAlpha(full.pixel(top)), 200);
+    EXPECT_GT(qAlpha(full.pixel(left)), 200);
+    EXPECT_GT(qAlpha(half.pixel(bottom)), 200) << "half a turn reaches the bottom";
+    EXPECT_LT(qAlpha(half.pixel(left)), 60) << "but not the left";
+}
+
+TEST_F(AdhkarReaderShellTest, CompletionScreensRunTheirTimelines) {
+    EXPECT_EQ(adhkarCompletionCountLine(12), QStringLiteral("12 ذكراً في هذا الورد"));
+    AdhkarSharedCompletionScreen::setReducedMotionForTesting(true);
+    int back = 0, restart = 0;
+    std::unique_ptr<QWidget> shared(AdhkarReaderShell::completionScreen([&] { ++back; }, [&] { ++restart; }, 5));
+    auto* screen = qobject_cast<AdhkarSharedCompletionScreen*>(shared.get());
+    ASSERT_TRUE(screen);
+    shared->show();
+    QTest::qWait(20);
+    EXPECT_EQ(screen->value(), 1.0) << "reduced motion shows the end at once";
+    QTest::mouseClick(screen->backButton(), Qt::LeftButton, {}, screen->backButton()->rect().center());
+    QTest::mouseClick(screen->restartButton(), Qt::LeftButton, {}, screen->restartButton()->rect().center());
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(restart, 1);
+
+    AdhkarClassicCompletionScreen classic(3, [&] { ++restart; });
+    classic.show();
+    QTest::qWait(100);
+    EXPECT_GT(classic.value(), 0.0);
+    EXPECT_LT(classic.value(), 1.0) << "the classic screen animates whatever the motion setting";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return classic.value() == 1.0; }, 4000));
+}
+
+}  // namespace
