@@ -1,6 +1,7 @@
 #include "tools/prayer_db/mo_catalog.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <cstring>
 #include <stdexcept>

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
