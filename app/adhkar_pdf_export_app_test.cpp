@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,11 +36,13 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
         QString name;
         QString title;
         QByteArray bytes;
+        QString folder;
     };
     QList<Offered> offered;
     ShareSheet::setSaveLocationChooser([&](QWidget*, const QString& suggested, const QString& title) {
         QFile f(QDir(AppPaths::temporary()).filePath(QFileInfo(suggested).fileName()));
-        offered.push_back({QFileInfo(suggested).fileName(), title, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()});
+        offered.push_back({QFileInfo(suggested).fileName(), title, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(),
+                           QFileInfo(suggested).absolutePath()});
         return app.scope.dir.file(QStringLiteral("saved.pdf"));
     });
     struct Restore {
@@ -125,6 +129,9 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
     const Offered& file = offered.first();
     EXPECT_TRUE(file.name.startsWith(QStringLiteral("adhkar-أذكار-الصباح-"))) << file.name.toStdString();
     EXPECT_EQ(file.title, QStringLiteral("أذكار الصباح"));
+    // The save dialog opens in the user's documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(file.folder, QDir(documents.isEmpty() ? QDir::homePath() : documents).absolutePath());
     ASSERT_TRUE(file.bytes.startsWith("%PDF-"));
     EXPECT_GE(file.bytes.count("/Type /Page "), 2);
     EXPECT_TRUE(file.bytes.contains("/Author <FEFF0053006100620065006C0075006E0065>"));

@@ -167,6 +167,12 @@ QWidget* buildOnboarding(const QVariant& argument) {
                                                  [self] {
                                                      if (Router* router = *self ? Router::of(*self) : nullptr)
                                                          router->replaceAll(QStringLiteral("/home"));
+                                                 },
+                                                 [self]() -> QWidget* {
+                                                     Router* router = *self ? Router::of(*self) : nullptr;
+                                                     if (!router || !router->push(QStringLiteral("/city-picker")))
+                                                         return nullptr;
+                                                     return router->currentPage();
                                                  });
     auto* screen = new OnboardingScreen(std::move(services), argument);
     *self = screen;

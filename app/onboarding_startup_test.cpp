@@ -2,6 +2,8 @@
 
 #include "app/splash_screen.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/prayer_times/city_picker/city_picker_parts.h"
+#include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +14,10 @@
 
 namespace {
 
-// A new user on an empty profile: the real start-up reaches the first-run
-// flow, and keys alone lead through it to the home screen.
-TEST(OnboardingStartupTest, AnEmptyProfileReachesHomeByKeysAlone) {
+// A new user on an empty profile, on a computer with no position source:
+// the real start-up reaches the first-run flow, keys lead through it,
+// "Choose myself" opens the city picker, and home opens with that city.
+TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     AssembledApp program({.onboardingDone = std::nullopt, .windowSize = {1200, 800}, .activate = true});
     SabeluneApp* app = program.root();
     ASSERT_NE(app, nullptr);
@@ -46,24 +49,35 @@ TEST(OnboardingStartupTest, AnEmptyProfileReachesHomeByKeysAlone) {
     press(Qt::Key_Return);
     ASSERT_TRUE(settled(3));
 
-    // The location step: the keyboard lands on "Use my location". Whatever
-    // this machine's position source answers, "Choose myself" lets the user on.
+    // The location step: the keyboard lands on "Use my location"; Tab
+    // reaches "Choose myself", which opens the city picker over the flow.
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-request"); }, 3000));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("onboarding-decline"));
     press(Qt::Key_Return);
-    ASSERT_TRUE(AppScope::waitFor([&] { return flow.state(OnboardingAction::location) != PermissionState::detecting &&
-                                               flow.state(OnboardingAction::location) != PermissionState::idle; },
-                                  12000));
-    if (!flow.canContinue()) {
-        EXPECT_EQ(flow.state(OnboardingAction::location), PermissionState::disabled);
-        ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-request"); }, 2000))
-            << focusedName().toStdString();
-        press(Qt::Key_Tab);
-        ASSERT_EQ(focusedName(), QStringLiteral("onboarding-decline"));
-        press(Qt::Key_Return);
-        ASSERT_TRUE(AppScope::waitFor([&] { return flow.canContinue(); }, 2000));
-    }
-    ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-forward"); }, 3000));
-    press(Qt::Key_Return);
+    ASSERT_TRUE(AppScope::waitFor([&] { return app->router().currentPath() == QLatin1String("/city-picker"); }, 5000));
+    EXPECT_EQ(app->router().stackPaths(), (QStringList{QStringLiteral("/onboarding"), QStringLiteral("/city-picker")}));
+    auto* picker = qobject_cast<CityPickerScreen*>(app->router().currentPage());
+    ASSERT_NE(picker, nullptr);
+    picker->modeCard(CitySelectionMode::internationalManual)->press();
+    picker->intlField()->setFocus();
+    QTest::keyClicks(picker->intlField(), QStringLiteral("Jakarta"));
+    city_picker::PressableCard* jakarta = nullptr;
+    ASSERT_TRUE(AppScope::waitFor([&] {
+        jakarta = picker->findChild<city_picker::PressableCard*>(QStringLiteral("city:ID.JAKARTA"));
+        return jakarta != nullptr;
+    }, 8000));
+    QTest::mouseClick(jakarta, Qt::LeftButton, {}, jakarta->rect().center());
+
+    // Back on the flow: the step is answered with the picked city.
+    ASSERT_TRUE(AppScope::waitFor([&] { return app->router().currentPage() == screen; }, 5000));
+    ASSERT_TRUE(AppScope::waitFor([&] { return flow.state(OnboardingAction::location) == PermissionState::granted; }, 5000));
+    EXPECT_TRUE(flow.message(OnboardingAction::location).endsWith(QStringLiteral("جاكرتا")) ||
+                flow.message(OnboardingAction::location).endsWith(QStringLiteral("Jakarta")))
+        << flow.message(OnboardingAction::location).toStdString();
+    ASSERT_TRUE(flow.canContinue());
+    program.shot(QStringLiteral("onboarding"), QStringLiteral("location_city_picked"));
+    QTest::keyClick(screen->visibleForward(), Qt::Key_Return);
     ASSERT_TRUE(settled(4));
 
     // Notifications: refused on the desktop, which still lets the user on.
@@ -79,6 +93,9 @@ TEST(OnboardingStartupTest, AnEmptyProfileReachesHomeByKeysAlone) {
     EXPECT_EQ(app->router().stackPaths(), QStringList{QStringLiteral("/home")});
     EXPECT_EQ(prefs::readBool(scope.prefs, QStringLiteral("onboarding_complete")), true);
     EXPECT_EQ(prefs::readBool(scope.prefs, QStringLiteral("alarm_announcement_shown")), true);
+    EXPECT_EQ(prefs::readString(scope.prefs, QStringLiteral("selected_city_code")).value_or(QString()),
+              QStringLiteral("ID.JAKARTA"))
+        << "home opens with the picked city, not the fallback";
     QFile marker(OnboardingMarker::path());
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), QByteArray("1"));

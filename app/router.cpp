@@ -1,6 +1,7 @@
 #include "app/router.h"
 
 #include "core/widgets/native_view_guard.h"
+#include "core/widgets/settings/settings_page.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -30,6 +31,10 @@ const RouteDefinition* Router::route(const QString& path) const {
     return nullptr;
 }
 
+namespace {
+constexpr const char* kEscapeInstalled = "routerEscapeGoesBack";
+}  // namespace
+
 QWidget* Router::build(const RouteDefinition& route, const QVariant& arguments) {
     QWidget* page = route.builder ? route.builder(arguments) : nullptr;
     if (!page) page = new QWidget;  // a route without content shows an empty box
@@ -39,6 +44,12 @@ QWidget* Router::build(const RouteDefinition& route, const QVariant& arguments) 
 }
 
 void Router::show(const Entry& entry, const RouteDefinition* route) {
+    // Esc leaves every page pushed over another, whether or not the page
+    // asked for it (placeholders, the tasbih, plain pages).
+    if (m_stack.size() > 1 && !entry.page->property(kEscapeInstalled).toBool()) {
+        entry.page->setProperty(kEscapeInstalled, true);
+        EscapeGoesBack::install(entry.page);
+    }
     m_layout->addWidget(entry.page);
     m_layout->setCurrentWidget(entry.page);
     GlassRouteObserver::instance().didPush(entry.page);

@@ -2,9 +2,11 @@
 
 #include "app/app_pages.h"
 #include "app/global_binding.h"
+#include "app/quit_key.h"
 #include "app/router.h"
 #include "core/startup/detached_task.h"
 #include "core/l10n/app_language.h"
+#include "core/l10n/qt_translations.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_colors.h"
@@ -55,6 +57,9 @@ SabeluneApp::SabeluneApp(QWidget* parent) : QWidget(parent), m_router(new Router
     // Below the root every text field gets the arrow keys of its own
     // writing direction.
     new RtlTextArrowKeys(this);
+    QuitKey::install(this);
+    // The stock dialogs that remain (saving a file) speak the interface language.
+    QtTranslations::follow();
 
     GlobalBinding::dependencies();
     rebuild();

@@ -16,6 +16,9 @@
 #include "features/settings/help/app_help_screen.h"
 #include "testing/kept_renders.h"
 
+#include "core/widgets/app_toast.h"
+#include "core/widgets/share_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -125,6 +128,9 @@ TEST(SettingsAboutHelpApp, HubReachesAboutAndHelpByMouseAndKeysAndEscapeComesBac
     AppScope::pump(100);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
         QStringLiteral("Sabelune: رفيق المسلم اليومي للقرآن والأذكار ومواقيت الصلاة.")));
+    // And says so.
+    ASSERT_TRUE(AppToast::current() && AppToast::current()->isMounted());
+    EXPECT_EQ(AppToast::current()->widget()->accessibleName(), ShareSheet::copiedMessage());
     EXPECT_EQ(router.currentPath(), QStringLiteral("/settings"));
 
     SettingsRow* about = rowTitled(router.currentPage(), QStringLiteral("حول التطبيق"));

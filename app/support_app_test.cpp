@@ -48,8 +48,8 @@ TEST(SupportInTheProgram, WithoutAHostSupportSaysItIsNotConfigured) {
         ASSERT_TRUE(about->contactCard()->isPressable());
         QTest::mouseClick(about->contactCard(), Qt::LeftButton, {}, about->contactCard()->rect().center());
         ASSERT_TRUE(AssembledApp::waitFor([] { return !toastText().isEmpty(); }, 3000));
-        EXPECT_EQ(toastText(), english ? QStringLiteral("Support is not configured in this build.")
-                                       : QStringLiteral("التواصل مع الدعم غير مهيّأ في هذه النسخة."));
+        EXPECT_EQ(toastText(), english ? QStringLiteral("No support server is set in this build.")
+                                       : QStringLiteral("لم يُضبط خادم الدعم في هذه النسخة."));
         AssembledApp::pump(350);
         app.shot(QString::fromLatin1(kShots), english ? QStringLiteral("about_contact_not_configured_en_dark")
                                                       : QStringLiteral("about_contact_not_configured_ar_light"));

@@ -1,5 +1,7 @@
 #include "core/l10n/app_localizations.h"
 
+#include "core/l10n/arabic_count.h"
+
 #include "core/l10n/app_localizations_ar.h"
 #include "core/l10n/app_localizations_en.h"
 #include "platform/base/errors.h"
@@ -46,7 +48,11 @@ PluralForm AppLocalizations::pluralForm(qint64 count) const {
     if (count == 0) return PluralForm::zero;
     if (count == 1) return PluralForm::one;
     if (count == 2) return PluralForm::two;
-    const icu::PluralRules* rules = rulesFor(m_localeName);
+    return pluralFormFor(m_localeName, count);
+}
+
+PluralForm pluralFormFor(const QString& language, qint64 count) {
+    const icu::PluralRules* rules = rulesFor(language);
     if (!rules) return PluralForm::other;
     const bool fitsInt = count >= std::numeric_limits<int32_t>::min() && count <= std::numeric_limits<int32_t>::max();
     return formFromKeyword(fitsInt ? rules->select(static_cast<int32_t>(count))

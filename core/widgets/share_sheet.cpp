@@ -5,7 +5,6 @@
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/errors.h"
-#include "platform/paths/app_paths.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -15,6 +14,7 @@
 #include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -46,7 +46,10 @@ QCoro::Task<bool> ShareSheet::shareFile(QWidget* context, QString path, QString 
     const QByteArray bytes = source.readAll();
     source.close();
 
-    const QString suggested = QDir(AppPaths::documents()).filePath(QFileInfo(path).fileName());
+    // The user's own documents folder, not the program's private one.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(QFileInfo(path).fileName());
     const SaveLocationChooser& chooser = chooserSlot();
     const QString target = chooser ? chooser(context, suggested, title) : chooseWithDialog(context, suggested, title);
     if (target.isEmpty()) co_return false;

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_contrast.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/external_link.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/gradient_sliver_app_bar.h"
 #include "core/widgets/sliver_scroll_page.h"
@@ -19,7 +20,6 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -224,9 +224,14 @@ QCoro::Task<void> MosquesScreen::openMosquesInMaps() {
                              .value_or(QString::fromLatin1(kDefaultMosquesMapHost));
     const auto url = mosquesSearchUrl(host, at.latitude, at.longitude);
     // The system's handler for https addresses opens it (the browser, or a
-    // map application that claims them).
-    if (url && QDesktopServices::openUrl(*url)) co_return;
-    AppToast::show(this, qiblaText("تعذّر فتح الخرائط", "Could not open the maps"), faSolid(0xF279));
+    // map application that claims them); without one the user is told.
+    if (!url) {
+        AppToast::show(this, qiblaText("تعذّر فتح الخرائط", "Could not open the maps"), faSolid(0xF279));
+        co_return;
+    }
+    ExternalLink::open(this, *url,
+                       qiblaText("تعذّر فتح الخرائط: لا يوجد على هذا الحاسوب برنامج يفتح الروابط",
+                                 "Could not open the maps: no program on this computer opens links"));
 }
 
 void MosquesScreen::applyInsets() {

@@ -119,4 +119,15 @@ TEST_F(MosquesScreenTest, TilesOpenTheQiblaRouteAndTheSearchByMouseAndKeyboard) 
     settle(50);
     EXPECT_TRUE(recorder.opened.isEmpty());
     EXPECT_TRUE(waitUntil([] { return AppToast::current() != nullptr; }));
+
+    // No program takes https links (none is registered offscreen): the
+    // tile says so instead of doing nothing.
+    prefs->setString(QString::fromLatin1(kMosquesMapHostKey), kHost);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    if (auto toast = AppToast::current()) toast->remove();
+    settle(20);
+    QTest::mouseClick(screen->mosquesTile(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return AppToast::current() && AppToast::current()->isMounted(); }));
+    EXPECT_EQ(AppToast::current()->widget()->accessibleName(),
+              QStringLiteral("تعذّر فتح الخرائط: لا يوجد على هذا الحاسوب برنامج يفتح الروابط"));
 }

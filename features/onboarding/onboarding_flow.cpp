@@ -93,11 +93,31 @@ void OnboardingFlow::skip() {
     keepRunning(finish());
 }
 
+bool OnboardingFlow::cityMissing() const {
+    if (m_locationState == PermissionState::granted) return false;
+    return !(m_services.cityKnown && m_services.cityKnown());
+}
+
 QCoro::Task<void> OnboardingFlow::finish() {
-    if (m_finishing) co_return;
+    if (m_finishing || m_choosingCity) co_return;
     m_finishing = true;
     emit changed();
     QPointer<OnboardingFlow> self(this);
+    // Prayer times for a city the user never chose are wrong from the first
+    // minute for anyone elsewhere: ask for the city before leaving.
+    if (cityMissing()) {
+        const bool picked = co_await pickCity();
+        if (!self) co_return;
+        if (!picked) {
+            m_finishing = false;
+            m_locationMessage = texts().cityNeeded();
+            if (m_locationState == PermissionState::skipped) m_locationState = PermissionState::idle;
+            const int step = stepOf(OnboardingAction::location);
+            if (step >= 0 && step != m_index) emit pageRequested(step);
+            emit changed();
+            co_return;
+        }
+    }
     auto persist = m_services.persistCompletion;
     QString error;
     try {
@@ -136,7 +156,7 @@ void OnboardingFlow::request(OnboardingAction action) {
 
 void OnboardingFlow::decline(OnboardingAction action) {
     switch (action) {
-    case OnboardingAction::location: declineLocation(); break;
+    case OnboardingAction::location: chooseCity(); break;
     case OnboardingAction::notifications: declineNotifications(); break;
     case OnboardingAction::alarm: declineAlarm(); break;
     case OnboardingAction::none: break;
@@ -236,16 +256,38 @@ QCoro::Task<void> OnboardingFlow::locate() {
     emit changed();
 }
 
-void OnboardingFlow::declineLocation() {
+void OnboardingFlow::chooseCity() {
     if (m_locationState == PermissionState::detecting || m_locationState == PermissionState::granted ||
-        m_locationState == PermissionState::skipped)
+        m_choosingCity || m_finishing)
         return;
+    keepRunning([](OnboardingFlow* flow) -> QCoro::Task<void> { co_await flow->pickCity(); }(this));
+}
+
+QCoro::Task<bool> OnboardingFlow::pickCity() {
+    if (m_choosingCity) co_return false;
     cancelSlowTimer();
-    m_locationState = PermissionState::skipped;
-    m_locationSlow = false;
-    m_locationMessage = texts().cityLater();
-    unlock(OnboardingAction::location);
+    m_choosingCity = true;
     emit changed();
+    QPointer<OnboardingFlow> self(this);
+    auto choose = m_services.chooseCity;
+    std::optional<CityModel> city;
+    try {
+        if (choose) city = co_await choose();
+    } catch (...) {
+        city.reset();
+    }
+    if (!self) co_return false;
+    m_choosingCity = false;
+    if (city) {
+        const QString label = CityDisplayFormatter::primaryLabel(*city);
+        m_cityLabel = label;
+        m_locationMessage = texts().citySet(label);
+        m_locationState = PermissionState::granted;
+        m_locationSlow = false;
+        unlock(OnboardingAction::location);
+    }
+    emit changed();
+    co_return city.has_value();
 }
 
 void OnboardingFlow::requestNotifications() {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 // What the first-run flow asks of the rest of the program. `standard` binds
 // the real services; tests hand in their own.
 struct OnboardingServices {
@@ -18,6 +20,12 @@ struct OnboardingServices {
     // Asks for location access when needed, selects the nearest city as the
     // automatic one and gives it, or none.
     std::function<QCoro::Task<std::optional<CityModel>>()> detectNearestCity;
+    // Opens the city picker over the flow and completes when it closes: with
+    // the city chosen there, or none when the user went back without one.
+    std::function<QCoro::Task<std::optional<CityModel>>()> chooseCity;
+    // Whether the prayer times already follow a city the position gave, as
+    // opposed to the fallback city start-up takes when nothing is known.
+    std::function<bool()> cityKnown;
     // The platform's location permission, read without a prompt.
     std::function<QCoro::Task<LocationPermission>()> locationPermission;
     // Whether notifications are allowed after asking.
@@ -33,8 +41,10 @@ struct OnboardingServices {
     std::function<QCoro::Task<void>(int ms)> delay;
 
     // The program's services. `writeMarker` writes the completion marker
-    // file; `openHome` navigates.
-    static OnboardingServices standard(std::function<QCoro::Task<void>()> writeMarker, std::function<void()> openHome);
+    // file; `openHome` navigates; `openCityPicker` pushes the city picker
+    // and gives its page (or nullptr when it could not be opened).
+    static OnboardingServices standard(std::function<QCoro::Task<void>()> writeMarker, std::function<void()> openHome,
+                                       std::function<QWidget*()> openCityPicker);
 };
 
 // The steps of the first-run flow and the rules for moving on. The screen
@@ -72,6 +82,10 @@ public:
 
     PermissionState state(OnboardingAction action) const;
     bool locationSlow() const { return m_locationSlow; }
+    // The city picker is open over the flow.
+    bool choosingCity() const { return m_choosingCity; }
+    // Finishing would leave the prayer times on the fallback city.
+    bool cityMissing() const;
     bool slowTimerRunning() const { return m_slowTimerRunning; }
     const std::optional<QString>& cityLabel() const { return m_cityLabel; }
     const std::optional<QString>& locationMessage() const { return m_locationMessage; }
@@ -82,7 +96,9 @@ public:
     void next();
     void skip();
     void requestLocation();
-    void declineLocation();
+    // "Choose myself": opens the city picker; a city picked there answers
+    // the location step.
+    void chooseCity();
     void requestNotifications();
     void declineNotifications();
     void requestAlarm();
@@ -98,6 +114,8 @@ signals:
 private:
     QCoro::Task<void> finish();
     QCoro::Task<void> locate();
+    // True when a city came back from the picker.
+    QCoro::Task<bool> pickCity();
     QCoro::Task<void> askNotifications();
     QCoro::Task<void> askAlarm();
     QCoro::Task<void> slowTimer(int generation);
@@ -117,6 +135,7 @@ private:
     PermissionState m_notificationState = PermissionState::idle;
     PermissionState m_alarmState = PermissionState::idle;
     bool m_locationSlow = false;
+    bool m_choosingCity = false;
     std::optional<QString> m_cityLabel;
     std::optional<QString> m_locationMessage;
     int m_slowGeneration = 0;

@@ -46,6 +46,11 @@ struct FakeServices {
     bool notificationsAllowed = false;
     QString alarmAnswer = QStringLiteral("authorized");
     bool persistThrows = false;
+    // What the city picker gives back, and whether start-up already knew
+    // the city from the position.
+    std::optional<CityModel> picked;
+    bool cityKnown = true;
+    int pickerOpens = 0;
     std::shared_ptr<Hold> detectHold, persistHold;
     int detects = 0, notificationAsks = 0, alarmAsks = 0, fajrEnabled = 0, persisted = 0, homes = 0;
 
@@ -73,6 +78,11 @@ struct FakeServices {
             co_return city;
         };
         s.locationPermission = [this]() -> QCoro::Task<LocationPermission> { co_return permission; };
+        s.chooseCity = [this]() -> QCoro::Task<std::optional<CityModel>> {
+            ++pickerOpens;
+            co_return picked;
+        };
+        s.cityKnown = [this] { return cityKnown; };
         s.requestNotifications = [this]() -> QCoro::Task<bool> {
             ++notificationAsks;
             co_return notificationsAllowed;
@@ -166,9 +176,17 @@ TEST_F(OnboardingFlowTest, DesktopWalkAnswersEachPermissionAndStartFinishes) {
     flow->next();
     EXPECT_EQ(flow->index(), 3);
 
-    flow->declineLocation();
-    EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::skipped);
-    EXPECT_EQ(flow->message(OnboardingAction::location), QStringLiteral("You'll choose the city later"));
+    // "Choose myself" opens the picker; going back from it answers nothing.
+    flow->chooseCity();
+    settle();
+    EXPECT_EQ(fake.pickerOpens, 1);
+    EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::idle);
+    EXPECT_FALSE(flow->canContinue());
+    fake.picked = tripoli();
+    flow->chooseCity();
+    settle();
+    EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::granted);
+    EXPECT_EQ(flow->message(OnboardingAction::location), QString::fromUtf8("City set: طرابلس"));
     EXPECT_EQ(fake.detects, 0);
     flow->next();
 
@@ -216,6 +234,48 @@ TEST_F(OnboardingFlowTest, SkipFinishesAtOnceAndAFailedFinishCanBeRetried) {
     EXPECT_EQ(fake.persisted, 1);
     EXPECT_EQ(fake.homes, 1);
     EXPECT_EQ(fake.detects + fake.notificationAsks + fake.alarmAsks, 0) << "skipping asks for nothing";
+}
+
+TEST_F(OnboardingFlowTest, FinishingWithoutACityAsksForOne) {
+    fake.cityKnown = false;
+    make();
+    // Skipping from the first step: the picker opens instead of home.
+    flow->skip();
+    settle();
+    EXPECT_EQ(fake.pickerOpens, 1);
+    EXPECT_EQ(fake.persisted + fake.homes, 0) << "nothing finishes without a city";
+    EXPECT_FALSE(flow->finishing());
+    EXPECT_EQ(flow->current().action, OnboardingAction::location) << "the flow waits on the location step";
+    EXPECT_EQ(flow->message(OnboardingAction::location), QStringLiteral("Choose your city first, so prayer times are right for it."));
+    EXPECT_EQ(onboarding::OnboardingTexts{true}.statusText(OnboardingAction::location, PermissionState::idle,
+                                                          flow->message(OnboardingAction::location), false),
+              flow->message(OnboardingAction::location));
+
+    // A city picked the second time lets the flow finish.
+    fake.picked = tripoli();
+    flow->skip();
+    settle();
+    EXPECT_EQ(fake.pickerOpens, 2);
+    EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::granted);
+    EXPECT_EQ(fake.persisted, 1);
+    EXPECT_EQ(fake.homes, 1);
+
+    // A city the position gave at start-up, or one found on the way, is
+    // enough: no picker.
+    for (bool known : {true, false}) {
+        fake.cityKnown = known;
+        fake.pickerOpens = 0;
+        fake.city = tripoli();
+        make();
+        if (!known) {
+            goTo(OnboardingAction::location);
+            flow->requestLocation();
+            settle();
+        }
+        flow->skip();
+        settle();
+        EXPECT_EQ(fake.pickerOpens, 0) << known;
+    }
 }
 
 TEST_F(OnboardingFlowTest, ASlowSearchSaysSoAfterThreeSecondsThenSetsTheCity) {
@@ -271,7 +331,7 @@ TEST_F(OnboardingFlowTest, LocationOutcomes) {
         bool unlocked;
     } cases[] = {
         {"service off", false, false, LocationPermission::whileInUse, PermissionState::disabled,
-         "Turn on Location Services in your device settings.", false},
+         "This computer has no location source, or it is turned off. Choose your city yourself.", false},
         {"refused", true, false, LocationPermission::deniedForever, PermissionState::denied,
          "Location permission was not given.", true},
         {"no city", true, false, LocationPermission::whileInUse, PermissionState::denied,
@@ -292,20 +352,23 @@ TEST_F(OnboardingFlowTest, LocationOutcomes) {
         EXPECT_EQ(flow->canContinue(), c.unlocked) << c.name;
         EXPECT_FALSE(flow->slowTimerRunning()) << c.name;
     }
-    // The switched-off service: "Choose myself" still lets the user on, and
-    // the answer is final.
+    // No position source: the picker chosen from there lets the user on,
+    // and the answer is final.
     fake.serviceOn = false;
+    fake.picked = tripoli();
     make();
     goTo(OnboardingAction::location);
     flow->requestLocation();
     settle();
-    flow->declineLocation();
-    EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::skipped);
+    flow->decline(OnboardingAction::location);
+    settle();
+    EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::granted);
     EXPECT_TRUE(flow->canContinue());
     fake.serviceOn = true;
     flow->requestLocation();
     settle();
-    EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::skipped);
+    EXPECT_EQ(fake.detects, 0);
+    EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::granted);
 }
 
 TEST_F(OnboardingFlowTest, AlarmAnswers) {
@@ -319,8 +382,10 @@ TEST_F(OnboardingFlowTest, AlarmAnswers) {
     for (const auto& c : cases) {
         fake.fajrEnabled = 0;
         fake.alarmAnswer = c.answer;
+        fake.picked = tripoli();
         make(QVariant(true));
-        flow->declineLocation();
+        flow->chooseCity();
+        settle();
         flow->declineNotifications();
         goTo(OnboardingAction::alarm);
         EXPECT_FALSE(flow->canContinue());
@@ -340,7 +405,8 @@ TEST_F(OnboardingFlowTest, StatusTextsKeepTheLanguageTheyWereSetIn) {
     settle();
     flow->setEnglish(true);
     EXPECT_EQ(flow->current().title, QStringLiteral("Find your city"));
-    EXPECT_EQ(flow->message(OnboardingAction::location), QStringLiteral("فعّل خدمة الموقع من إعدادات الجهاز."));
+    EXPECT_EQ(flow->message(OnboardingAction::location),
+              QStringLiteral("لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك."));
     EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::disabled);
 }
 

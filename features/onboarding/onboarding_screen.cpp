@@ -180,7 +180,8 @@ void OnboardingCopyPanel::refresh(const PageMetrics& metrics) {
         }
         m_choices->setVisible(!answered);
         m_chip->setVisible(answered);
-        const bool statusShown = state == PermissionState::denied || state == PermissionState::disabled || detecting;
+        const bool statusShown = state == PermissionState::denied || state == PermissionState::disabled || detecting ||
+                                 (state == PermissionState::idle && !message.isEmpty());
         m_status->setStatus(statusShown ? texts.statusText(action, state, message, m_flow->locationSlow()) : QString(),
                             detecting);
         m_status->setVisible(statusShown);

@@ -21,6 +21,16 @@ OnboardingServices quietServices(int* homes) {
     s.locationServiceEnabled = []() -> QCoro::Task<bool> { co_return false; };
     s.detectNearestCity = []() -> QCoro::Task<std::optional<CityModel>> { co_return std::nullopt; };
     s.locationPermission = []() -> QCoro::Task<LocationPermission> { co_return LocationPermission::denied; };
+    // The picker gives back the city the user chose there.
+    s.chooseCity = []() -> QCoro::Task<std::optional<CityModel>> {
+        CityModel city;
+        city.id = 7;
+        city.countryCode = QStringLiteral("LY");
+        city.cityCode = QStringLiteral("LY.TRIPOLI");
+        city.nameAr = QStringLiteral("طرابلس");
+        co_return city;
+    };
+    s.cityKnown = [] { return false; };
     s.requestNotifications = []() -> QCoro::Task<bool> { co_return false; };
     s.requestAlarm = []() -> QCoro::Task<QString> { co_return QStringLiteral("unsupported"); };
     s.enableFajrAlarm = []() -> QCoro::Task<void> { co_return; };
@@ -189,8 +199,9 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
         // No position source: the step asks for the service and stays locked.
         EXPECT_EQ(screen->flow().state(OnboardingAction::location), PermissionState::disabled);
         EXPECT_TRUE(copy->status()->isVisible());
-        EXPECT_EQ(copy->status()->text(), QString::fromUtf8(c.english ? "Turn on Location Services in your device settings."
-                                                                      : "فعّل خدمة الموقع من إعدادات الجهاز."));
+        EXPECT_EQ(copy->status()->text(),
+                  QString::fromUtf8(c.english ? "This computer has no location source, or it is turned off. Choose your city yourself."
+                                              : "لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك."));
         EXPECT_FALSE(screen->visibleForward()->isEnabled());
         shoot(QStringLiteral("onboarding_location_off_") + lang);
 
@@ -198,8 +209,8 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
         home_render::settle(300);
         EXPECT_FALSE(copy->primary()->isVisible());
         ASSERT_TRUE(copy->chip()->isVisible());
-        EXPECT_FALSE(copy->chip()->success());
-        EXPECT_EQ(copy->chip()->text(), QString::fromUtf8(c.english ? "You'll choose the city later" : "ستختار المدينة لاحقاً"));
+        EXPECT_TRUE(copy->chip()->success()) << "the city picked in the picker answers the step";
+        EXPECT_EQ(copy->chip()->text(), QString::fromUtf8(c.english ? "City set: طرابلس" : "تم ضبط المدينة: طرابلس"));
         EXPECT_TRUE(screen->visibleForward()->isEnabled());
 
         screen->flow().next();

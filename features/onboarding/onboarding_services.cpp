@@ -5,17 +5,53 @@
 #include "core/notifications/notification_service.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/location_access.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/prefs/preferences.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
+#include <QFuture>
+#include <QPointer>
+#include <QPromise>
 
 #include <chrono>
+#include <memory>
+
+namespace {
+
+// Completes when `page` is gone, which is how a pushed page ends.
+QCoro::Task<void> untilDestroyed(QObject* page) {
+    auto gone = std::make_shared<QPromise<void>>();
+    gone->start();
+    QObject::connect(page, &QObject::destroyed, [gone] { gone->finish(); });
+    co_await gone->future();
+}
+
+}  // namespace
 
 OnboardingServices OnboardingServices::standard(std::function<QCoro::Task<void>()> writeMarker,
-                                                std::function<void()> openHome) {
+                                                std::function<void()> openHome,
+                                                std::function<QWidget*()> openCityPicker) {
     OnboardingServices s;
+    s.chooseCity = [openCityPicker = std::move(openCityPicker)]() -> QCoro::Task<std::optional<CityModel>> {
+        auto* picker = qobject_cast<CityPickerScreen*>(openCityPicker ? openCityPicker() : nullptr);
+        if (!picker) co_return std::nullopt;
+        // The picker closes itself once a city is applied; going back
+        // closes it without one.
+        auto applied = std::make_shared<bool>(false);
+        QObject::connect(&picker->flow(), &CityPickerFlow::closeRequested, [applied] { *applied = true; });
+        co_await untilDestroyed(picker);
+        auto* controller = Registry::instance().tryFind<PrayerTimesController>();
+        if (!*applied || !controller) co_return std::nullopt;
+        co_return controller->selectedCity.value();
+    };
+    s.cityKnown = [] {
+        // Without the controller there are no prayer times to get wrong.
+        auto* controller = Registry::instance().tryFind<PrayerTimesController>();
+        return !controller || (controller->isLocationAuto.value() && controller->selectedCity.value().has_value());
+    };
     s.locationServiceEnabled = [] { return LocationAccess::serviceEnabled(); };
     s.detectNearestCity = []() -> QCoro::Task<std::optional<CityModel>> {
         // Registry::find throws when start-up registered no controller; the

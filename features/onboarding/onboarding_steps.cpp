@@ -117,6 +117,8 @@ QString OnboardingTexts::statusText(OnboardingAction action, PermissionState sta
         }
     case PermissionState::disabled:
         return message.isEmpty() ? serviceOff() : message;
+    case PermissionState::idle:
+        return message;
     default:
         return {};
     }

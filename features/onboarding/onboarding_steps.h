@@ -58,7 +58,9 @@ struct OnboardingTexts {
         return tr("يأخذ وقتاً أطول من المعتاد، ما زلنا نحاول.", "This is taking longer than usual. Still trying.");
     }
     QString serviceOff() const {
-        return tr("فعّل خدمة الموقع من إعدادات الجهاز.", "Turn on Location Services in your device settings.");
+        // A computer rarely has a position source; the words say what to do here.
+        return tr("لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.",
+                  "This computer has no location source, or it is turned off. Choose your city yourself.");
     }
     QString citySet(const QString& label) const { return tr("تم ضبط المدينة: ", "City set: ") + label; }
     QString permissionRefused() const { return tr("لم يُمنح إذن الموقع.", "Location permission was not given."); }
@@ -66,6 +68,10 @@ struct OnboardingTexts {
         return tr("لم نتمكن من تحديد المدينة، اخترها يدوياً.", "We couldn't find your city. Please choose it yourself.");
     }
     QString cityLater() const { return tr("ستختار المدينة لاحقاً", "You'll choose the city later"); }
+    // Finishing without a city asks for one.
+    QString cityNeeded() const {
+        return tr("اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.", "Choose your city first, so prayer times are right for it.");
+    }
 
     QString primaryLabel(OnboardingAction action) const;
     QString secondaryLabel(OnboardingAction action) const;

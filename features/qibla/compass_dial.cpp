@@ -138,7 +138,8 @@ void CompassVisual::paintLabels(QPainter& painter, QPointF c, double r) const {
     };
     const Label labels[] = {{"شمال", {0, -0.72}, 0, true},
                             {"شرق", {0.72, 0}, kPi / 2, false},
-                            {"جنوب", {0, 0.72}, kPi, false},
+                            // Upright like the north: a word turned over cannot be read.
+                            {"جنوب", {0, 0.72}, 0, false},
                             {"غرب", {-0.72, 0}, -kPi / 2, false}};
     QFont font = this->font();
     font.setPixelSize(17);

@@ -73,7 +73,7 @@ std::optional<QString> AppSupport::configuredApiBase() {
 QString AppSupport::supportFolder() { return QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("support")); }
 
 QString AppSupport::notConfiguredText() {
-    return pick("التواصل مع الدعم غير مهيّأ في هذه النسخة.", "Support is not configured in this build.");
+    return pick("لم يُضبط خادم الدعم في هذه النسخة.", "No support server is set in this build.");
 }
 
 std::shared_ptr<SupportController> AppSupport::makeController() {

@@ -342,9 +342,12 @@ void ZakatScreen::buildAssets() {
         const QString key = QString::fromLatin1(a.key);
         const double v = values[i]->value();
         QLineEdit* edit = nullptr;
+        // Gold and silver are weighed, not counted in money.
+        const bool weighed = key == QLatin1String("gold") || key == QLatin1String("silver");
         QWidget* field = numberField(QString::fromUtf8(a.label), a.icon, QColor::fromRgba(a.colour), 18,
                                      v > 0 ? twoDecimals(v) : QString(), formatNumerals(QStringLiteral("0.00")),
-                                     false, symbol, [this, key](double x) { m_controller.setField(key, x); }, &edit);
+                                     false, weighed ? QStringLiteral("جرام") : symbol,
+                                     [this, key](double x) { m_controller.setField(key, x); }, &edit);
         // Named after its key, the reset count and the currency: a new name
         // after a reset or a change of currency is a new input.
         edit->setObjectName(key + QLatin1Char('-') + reset + QLatin1Char('-') + symbol);

@@ -1,5 +1,7 @@
 #include "tools/prayer_db/prayer_db_builder.h"
 
+#include "tools/prayer_db/world_city_names.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,7 @@ namespace {
 
 // Bump when the output format or the derivation rules change, so that an
 // unchanged input still produces a new file.
-constexpr int kBuilderVersion = 3;
+constexpr int kBuilderVersion = 4;
 
 constexpr double kDefaultCityLat = 32.9029;
 constexpr double kDefaultCityLng = 13.1803;
@@ -80,14 +82,7 @@ struct Place {
     double lng;
 };
 
-double kmApart(const Place& a, const Place& b) {
-    constexpr double rad = M_PI / 180.0;
-    const double dLat = (b.lat - a.lat) * rad;
-    const double dLng = (b.lng - a.lng) * rad;
-    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(a.lat * rad) * std::cos(b.lat * rad) * std::sin(dLng / 2) * std::sin(dLng / 2);
-    return 2.0 * 6371.0 * std::asin(std::min(1.0, std::sqrt(h)));
-}
+double kmApart(const Place& a, const Place& b) { return kmBetween(a.lat, a.lng, b.lat, b.lng); }
 
 // A sign choice counts when it lies this close to a place of the same name,
 // or failing that to any place of the country. The list rounds its
@@ -95,23 +90,9 @@ double kmApart(const Place& a, const Place& b) {
 constexpr double kSameNameKm = 25.0;
 constexpr double kAnyPlaceKm = 15.0;
 
-// Lower case, accents and parenthesised remarks dropped, letters and digits
-// only: "Tripoli (Tarabulus)" and "al-Bayda" compare as "tripoli" and
-// "albayda", as do the gazetteer's "Tripoli" and "Al Bayḑā’".
-QString foldedName(const QString& name) {
-    static const QRegularExpression remark(QStringLiteral("\\([^)]*\\)"));
-    QString plain = name;
-    plain.remove(remark);
-    QString folded;
-    for (const QChar c : plain.normalized(QString::NormalizationForm_D)) {
-        if (c.category() == QChar::Mark_NonSpacing) continue;
-        const QChar lower = c.toLower();
-        if ((lower >= QLatin1Char('a') && lower <= QLatin1Char('z')) ||
-            (lower >= QLatin1Char('0') && lower <= QLatin1Char('9')))
-            folded.append(lower);
-    }
-    return folded;
-}
+// "Tripoli (Tarabulus)" and "al-Bayda" compare as "tripoli" and "albayda",
+// as do the gazetteer's "Tripoli" and "Al Bayḑā’".
+QString foldedName(const QString& name) { return foldedPlaceName(name); }
 
 struct GazetteerPlace {
     Place position;
@@ -303,7 +284,8 @@ QHash<QString, QString> readNameMap(const QString& path) {
 QByteArray inputDigest(const PrayerDbInputs& in) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(kBuilderVersion));
-    for (const auto& path : {in.citiesDb, in.gazetteerJson, in.extraNamesJson, in.fixedCodesJson}) {
+    for (const auto& path :
+         {in.citiesDb, in.gazetteerJson, in.extraNamesJson, in.fixedCodesJson, in.locationsXml, in.locationsMo}) {
         hash.addData(QFile::encodeName(QFileInfo(path).fileName()));
         if (!path.isEmpty()) hash.addData(readFile(path));
     }
@@ -358,6 +340,9 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
     const auto gazetteer = readGazetteer(in.gazetteerJson);
     const auto extraNames = readNameMap(in.extraNamesJson);
     const auto fixedCities = readFixedCities(in.fixedCodesJson);
+    const WorldCityNames worldNames = in.locationsXml.isEmpty() || in.locationsMo.isEmpty()
+                                          ? WorldCityNames{}
+                                          : WorldCityNames::read(in.locationsXml, in.locationsMo);
     // The fixed code a row of the list takes, by country and English name.
     QHash<QString, const FixedCity*> fixedByListName;
     for (const auto& f : fixedCities)
@@ -457,6 +442,12 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
             const QString localName = read.text(2).trimmed();
             if (nameAr.isEmpty()) nameAr = extraNames.value(code);
             if (nameAr.isEmpty() && !localName.isEmpty()) nameAr = localName;
+            if (nameAr.isEmpty()) {
+                QStringList codes = gazetteerCountriesFor(country);
+                if (!codes.contains(country)) codes << country;
+                nameAr = worldNames.arabicName(codes, englishName, position.lat, position.lng);
+                if (!nameAr.isEmpty()) ++result.worldNames;
+            }
             if (!nameAr.isEmpty()) {
                 supplement.insert(code, nameAr);
                 ++result.arabicNames;

@@ -20,12 +20,18 @@ struct PrayerDbInputs {
     QString fixedCodesJson;  // cities that take a fixed code, see libyan_city_codes.json (optional)
     QString outputDb;        // the database to write
     QString supplementOut;   // the supplement JSON to write (optional)
+    // A desktop location list and its Arabic catalogue: Arabic names for
+    // cities abroad that the city list gives only in Latin letters
+    // (optional, both or neither).
+    QString locationsXml;
+    QString locationsMo;
 };
 
 struct PrayerDbResult {
     bool rebuilt = false;  // false: the output already matched its inputs
     int cities = 0;
     int arabicNames = 0;
+    int worldNames = 0;     // of them, from the location list's catalogue
     int fromGazetteer = 0;  // flagged, placed at the gazetteer's place of the same name
     int leftOut = 0;        // flagged, no place of that name either
     QStringList flagged;    // one readable line for each flagged city

@@ -10,6 +10,10 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <sqlite3.h>
 
 namespace {
@@ -171,6 +175,78 @@ TEST_F(PrayerDbBuilderTest, AFixedCodeWhosePlaceIsMissingFailsTheBuild) {
         EXPECT_THROW(buildPrayerDatabase(inputs), std::runtime_error) << json;
         EXPECT_FALSE(QFileInfo::exists(inputs.outputDb)) << json;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A message catalogue holding `entries` (key, translation), the key being
+// the id or "context\x04id", as the GNU tools write one.
+QByteArray catalogue(const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
+    auto sorted = entries;
+    sorted.insert(sorted.begin(), {QByteArray(), QByteArray("Content-Type: text/plain; charset=UTF-8\n")});
+    std::sort(sorted.begin(), sorted.end());
+    const quint32 n = quint32(sorted.size());
+    const quint32 ids = 28, texts = ids + 8 * n;
+    quint32 at = texts + 8 * n;
+    QByteArray head, tables, strings;
+    auto word = [](QByteArray& out, quint32 v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    for (quint32 v : {0x950412deu, 0u, n, ids, texts, 0u, 0u}) word(head, v);
+    QByteArray idTable, textTable;
+    for (const auto& [key, _] : sorted) {
+        word(idTable, quint32(key.size()));
+        word(idTable, at + quint32(strings.size()));
+        strings += key + '\0';
+    }
+    for (const auto& [_, text] : sorted) {
+        word(textTable, quint32(text.size()));
+        word(textTable, at + quint32(strings.size()));
+        strings += text + '\0';
+    }
+    return head + idTable + textTable + strings;
+}
+
+TEST_F(PrayerDbBuilderTest, CitiesAbroadTakeTheLocationListsArabicNamesByNameCountryAndPlace) {
+    inputs.locationsXml = fixtures::sourcePath(QStringLiteral("tools/prayer_db/fixtures/locations.xml"));
+    inputs.locationsMo = dir.write(QStringLiteral("ar.mo"),
+                                   catalogue({{"Jakarta", "جاكرتا"},
+                                              {"City in East and South East England, United Kingdom\x04London", "لندن"},
+                                              {"City in Ontario, Canada\x04London", "لندن"},
+                                              {"Santiago", "سانتياغو"},
+                                              {"Buenos Aires", "Buenos Aires"},
+                                              {"Cairo", "كايرو"},
+                                              {"Sydney", "سيدني"}}));
+    const auto result = buildPrayerDatabase(inputs);
+    const auto cities = readCities(inputs.outputDb);
+    const struct {
+        const char* code;
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"ID.JAKARTA", "جاكرتا", "same name, country and place"},
+        {"UK.LONDON", "لندن", "a name with its translation context; the list's GB is our UK"},
+        {"CA.LONDON", "لندن", "the other London, by its own context"},
+        {"CA.LONDON_2", "لندن", "a second row of that London, 3 km away"},
+        {"CL.SANTIAGO", "Santiago", "listed under another country"},
+        {"AR.BUENOS_AIRES", "Buenos Aires", "a translation in Latin letters is no Arabic name"},
+        {"EG.CAIRO", "القاهرة", "the city list's own Arabic name comes first"},
+        {"AU.SYDNEY", "Sydney", "100 km from the listed place"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cities[QString::fromUtf8(c.code)].nameAr, QString::fromUtf8(c.name)) << c.code << ": " << c.why;
+    EXPECT_EQ(result.worldNames, 4);
+    const auto supplement = QJsonDocument::fromJson(dir.read(QStringLiteral("out/supplement.json"))).object();
+    EXPECT_EQ(supplement.value(QStringLiteral("ID.JAKARTA")).toString(), QStringLiteral("جاكرتا"));
+
+    // A changed catalogue rebuilds; one that is no catalogue fails the build
+    // and keeps what was there.
+    inputs.locationsMo = dir.write(QStringLiteral("ar.mo"), catalogue({{"Jakarta", "جاكرتة"}}));
+    EXPECT_TRUE(buildPrayerDatabase(inputs).rebuilt);
+    EXPECT_EQ(readCities(inputs.outputDb)[QStringLiteral("ID.JAKARTA")].nameAr, QStringLiteral("جاكرتة"));
+    inputs.locationsMo = dir.write(QStringLiteral("ar.mo"), "not a catalogue at all");
+    EXPECT_THROW(buildPrayerDatabase(inputs), std::runtime_error);
+    EXPECT_EQ(readCities(inputs.outputDb)[QStringLiteral("ID.JAKARTA")].nameAr, QStringLiteral("جاكرتة"));
 }
 
 }  // namespace

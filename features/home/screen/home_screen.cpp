@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "platform/base/clock.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/focus_ring.h"
 #include "core/widgets/gradient_sliver_app_bar.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/sliver_scroll_page.h"
@@ -17,6 +18,7 @@
 #include "features/home/layout/home_feed_layout_panel.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/home/prayer_grid/prayer_grid_card.h"
+#include "features/home/screen/home_arrow_keys.h"
 #include "features/home/screen/home_dashboard.h"
 #include "features/home/screen/home_progress_ring.h"
 #include "features/home/screen/home_text.h"
@@ -77,6 +79,9 @@ HomeScreen::HomeScreen(Sections sections, QWidget* parent) : QWidget(parent), m_
     m_page->contentLayout()->addStretch();
     m_root->addWidget(m_page);
     connect(m_page->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
+    // The keyboard: a ring shows where it is, arrows move it between cards.
+    FocusRing::install(this);
+    new HomeArrowKeys(this, m_page);
 
     const auto feedAgain = [this](const auto&) { rebuildFeed(); };
     m_subscriptions.push_back(m_layout->order.subscribe(feedAgain));

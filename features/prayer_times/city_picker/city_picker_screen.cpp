@@ -1,5 +1,7 @@
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 
+#include "core/l10n/arabic_count.h"
+#include "core/l10n/bidi_text.h"
 #include "core/l10n/numerals.h"
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_display_formatter.h"
@@ -131,9 +133,20 @@ void replaceContent(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* next
     current = next;
 }
 
+// "6 نتائج مطابقة لـ "لندن"." The query keeps its own direction inside
+// the sentence, whatever script it is typed in.
 QString matchSummary(int count, const QString& query) {
-    return formatNumerals(QString::number(count) + QStringLiteral(" نتيجة مطابقة لـ \"") + query +
-                          QStringLiteral("\"."));
+    static const ArabicCounted results{QStringLiteral("لا نتائج مطابقة"), QStringLiteral("نتيجة واحدة مطابقة"),
+                                       QStringLiteral("نتيجتان مطابقتان"), QStringLiteral("%1 نتائج مطابقة"),
+                                       QStringLiteral("%1 نتيجة مطابقة"), QStringLiteral("%1 نتيجة مطابقة")};
+    return arabicCount(count, results) + QStringLiteral(" لـ \"") + isolated(query) + QStringLiteral("\".");
+}
+
+QString libyanCountSummary(int count) {
+    static const ArabicCounted cities{QStringLiteral("لا مدن ليبية جاهزة"), QStringLiteral("مدينة ليبية واحدة جاهزة"),
+                                      QStringLiteral("مدينتان ليبيتان جاهزتان"), QStringLiteral("%1 مدن ليبية جاهزة"),
+                                      QStringLiteral("%1 مدينة ليبية جاهزة"), QStringLiteral("%1 مدينة ليبية جاهزة")};
+    return arabicCount(count, cities) + QStringLiteral(" للاختيار.");
 }
 
 }  // namespace
@@ -409,7 +422,7 @@ void CityPickerScreen::refreshMethods() {
         line->addWidget(idLabel);
         line->addStretch(1);
         text->addLayout(line);
-        text->addWidget(mutedLabel(option.description, 12, tile));
+        text->addWidget(mutedLabel(rtlSentence(option.description), 12, tile));
         row->addLayout(text, 1);
         list->addWidget(tile);
     }
@@ -538,9 +551,7 @@ void CityPickerScreen::refreshLibyaResults() {
     m_libyaSuggestions->setVisible(q.isEmpty());
     m_libyaResultsTitle->setText(q.isEmpty() ? QStringLiteral("كل المدن المتاحة") : QStringLiteral("نتائج البحث"));
     m_libyaResultsSummary->setText(
-        q.isEmpty() ? formatNumerals(QString::number(m_flow->libyanCities().size()) +
-                                     QStringLiteral(" مدينة ليبية جاهزة للاختيار."))
-                    : matchSummary(filtered.size(), q));
+        q.isEmpty() ? libyanCountSummary(int(m_flow->libyanCities().size())) : matchSummary(int(filtered.size()), q));
 
     // Rebuilt only when what it lists changes.
     QString key = m_flow->isLoadingLibyan() ? QStringLiteral("loading") : QStringLiteral("list");
@@ -565,7 +576,7 @@ void CityPickerScreen::refreshIntlResults() {
     m_intlResultsTitle->setText(q.isEmpty() ? QStringLiteral("ابدأ البحث") : QStringLiteral("نتائج البحث"));
     m_intlResultsSummary->setText(
         q.isEmpty() ? QStringLiteral("يمكنك كتابة اسم المدينة بالعربية أو استخدام رمز البلد مثل EG و TR و SA.")
-                    : matchSummary(results.size(), q));
+                    : matchSummary(int(results.size()), q));
 
     const QString methodLabel = CalculationMethods::byId(m_controller.calculationMethod.value()).label;
     QString key;

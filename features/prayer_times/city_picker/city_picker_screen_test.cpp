@@ -101,7 +101,7 @@ TEST_F(CityPickerScreenTest, OpensOnTheLibyanPaneAndChoosingACityClosesIt) {
     EXPECT_EQ(shownCities(), QStringList{"LY.MISRATA"});
     EXPECT_EQ(s.currentPane()->findChild<QLabel*>(QStringLiteral("resultsTitle"))->text(), QStringLiteral("نتائج البحث"));
     EXPECT_EQ(s.currentPane()->findChild<QLabel*>(QStringLiteral("resultsSummary"))->text(),
-              formatNumerals(QStringLiteral("1 نتيجة مطابقة لـ \"مصر\".")));
+              QStringLiteral("نتيجة واحدة مطابقة لـ \"\u2068مصر\u2069\"."));
     s.libyaField()->clearAction()->trigger();
     home_render::settle(20);
     EXPECT_TRUE(s.libyaField()->text().isEmpty());

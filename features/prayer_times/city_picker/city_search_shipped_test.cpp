@@ -84,4 +84,34 @@ TEST_F(ShippedCitySearchTest, FindsCitiesInArabicAndLatinLettersWithOrWithoutAcc
     EXPECT_EQ(CityPickerFlow::searchText(QStringLiteral("المضمّنة")), QStringLiteral("المضمّنة"));
 }
 
+// World cities typed in Arabic, as the search hint asks: the build takes
+// their names from the desktop location list's Arabic catalogue.
+TEST_F(ShippedCitySearchTest, FindsWorldCitiesByTheirArabicNames) {
+    const struct {
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        {"لندن", "UK.LONDON"},        {"جاكرتا", "ID.JAKARTA"},       {"باريس", "FR.PARIS"},
+        {"تورنتو", "CA.TORONTO"},     {"مالمو", "SE.MALMO"},          {"برلين", "DE.BERLIN"},
+        {"مدريد", "ES.MADRID"},       {"إسطنبول", "TR.ISTANBUL"},     {"أنقرة", "TR.ANKARA"},
+        {"كوالا لامبور", "MY.KUALA_LUMPUR"}, {"كراتشي", "PK.KARACHI"}, {"لاهور", "PK.LAHORE"},
+        {"إسلام آباد", "PK.ISLAMABAD"}, {"دكا", "BD.DHAKA"},          {"طهران", "IR.TEHRAN"},
+        {"نيروبي", "KE.NAIROBI"},     {"داكار", "SN.DAKAR"},          {"سدني", "AU.SYDNEY"},
+        {"ميلبورن", "AU.MELBOURNE"},  {"شيكاغو", "US.CHICAGO"},       {"نيويورك", "US.NEW_YORK"},
+        {"أوتاوا", "CA.OTTAWA"},      {"مونتريال", "CA.MONTREAL"},    {"سنغافورة", "SG.SINGAPORE"},
+        {"مانيلا", "PH.MANILA"},      {"جوهانسبرغ", "ZA.JOHANNESBURG"}, {"أمستردام", "NL.AMSTERDAM"},
+        {"استوكهولم", "SE.STOCKHOLM"}, {"هلسنكي", "FI.HELSINKI"},     {"بودابست", "HU.BUDAPEST"},
+    };
+    for (const auto& c : cases) {
+        const QList<CityModel> found = awaitTask(m_repo->searchCities(CityPickerFlow::searchText(QString::fromUtf8(c.typed))));
+        const auto at = std::find_if(found.begin(), found.end(),
+                                     [&](const CityModel& city) { return city.cityCode == QLatin1String(c.expected); });
+        ASSERT_NE(at, found.end()) << c.typed << " found " << codes(found).join(',').toStdString();
+        // The list shows the city under the name that was typed.
+        EXPECT_EQ(at->nameAr, QString::fromUtf8(c.typed)) << c.expected;
+    }
+    // The Latin name still finds it.
+    EXPECT_TRUE(abroad(QStringLiteral("London")).contains(QStringLiteral("UK.LONDON")));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/widgets/fa_icon.h"
 #include "core/startup/detached_task.h"
 #include "features/settings/about/support_page.h"
+#include "core/widgets/external_link.h"
 #include "core/widgets/settings/settings_text.h"
 #include "platform/assets/asset_bundle.h"
 
@@ -122,12 +123,16 @@ protected:
         p.setPen(QPen(settingsAlpha(supportGold(this), 0.8), 1.5));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
+    // A link no program opens says so instead of doing nothing.
+    void openLink() {
+        if (ContentSources::isOpenable(m_link)) ExternalLink::open(this, QUrl(m_link, QUrl::StrictMode));
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) ContentSources::open(m_link);
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openLink();
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (isActivationKey(e)) {
-            ContentSources::open(m_link);
+            openLink();
             return;
         }
         QWidget::keyPressEvent(e);

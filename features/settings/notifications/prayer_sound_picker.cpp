@@ -287,7 +287,8 @@ QCoro::Task<void> PrayerSoundPickerSheet::select(AdhanSoundOption option) {
     const bool installed = m_store.isInstalled(option.id) || m_store.localFor(option.id).has_value();
     if (option.isDownloadableVoice && !installed) {
         if (!m_store.hasServer()) {
-            AppToast::show(this, AdhanVoiceStore::kNoServerText, faSolid(0xF0C2));
+            AppToast::show(this, QStringLiteral("لم يُضبط خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت."),
+                           faSolid(0xF0C2));
             co_return;
         }
         m_failed.remove(option.id);

@@ -90,7 +90,11 @@ LaunchAtSignInGroup::LaunchAtSignInGroup(LaunchAtSignInPort port, QWidget* paren
 void LaunchAtSignInGroup::rebuild() {
     const bool known = m_state.has_value();
     auto* row = new SettingsSwitchRow(SettingsSwitchRowOptions{
+#ifdef Q_OS_WIN
         .title = QStringLiteral("التشغيل مع بدء Windows"),
+#else
+        .title = QStringLiteral("التشغيل عند تسجيل الدخول"),
+#endif
         .subtitle = QStringLiteral("يعمل في الخلفية ليرفع الأذان دون فتحه"),
         .value = m_state.value_or(false),
         .onChanged = [this](bool v) { startDetached(change(v)); },

@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_contrast.h"
 #include "core/widgets/adaptive_dialogs.h"
+#include "core/widgets/in_window_confirm.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
@@ -292,16 +293,15 @@ SettingsHomeLayoutScreen::SettingsHomeLayoutScreen(Confirm confirm, QWidget* par
     setObjectName(QStringLiteral("settingsHomeLayoutScreen"));
     if (!m_confirm) {
         m_confirm = [](QWidget* context) -> QCoro::Task<bool> {
+            // Asked inside the window: a window of its own cut the title short.
             // The arguments are made before the suspension: this compiler
             // mishandles braced lists and literals inside a co_await.
-            QList<AdaptiveAlertAction> actions;
-            actions.append(AdaptiveAlertAction{QString::fromUtf8("إلغاء")});
-            actions.append(AdaptiveAlertAction{QString::fromUtf8("إعادة")});
             const QString title = QString::fromUtf8("إعادة التخطيط الافتراضي؟");
             const QString text =
                 QString::fromUtf8("سيُعاد ترتيب بطاقات الصفحة الرئيسية وتظهر كلها كما عند التثبيت الأول.");
-            const auto answer = co_await showAdaptiveAlert(context, title, text, actions);
-            co_return answer == 1;
+            const QString yes = QString::fromUtf8("إعادة");
+            const QString no = QString::fromUtf8("إلغاء");
+            co_return co_await InWindowConfirm::ask(context, title, text, yes, no, true);
         };
     }
     auto* group = new SettingsGroup(SettingsGroupOptions{
