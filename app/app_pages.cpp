@@ -50,6 +50,8 @@
 #include "features/shell/shell_screen.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_detail_screen.h"
+#include "features/adhkar_collections/adhkar_v2_controller.h"
+#include "features/adhkar_collections/adhkar_v2_home_screen.h"
 #include "features/adhkar_home/adhkar_categories_screen.h"
 #include "features/tasbih/tasbih_feedback.h"
 #include "features/tasbih/tasbih_screen.h"
@@ -105,6 +107,31 @@ private:
     QWidget* m_content = nullptr;
 };
 
+// The collections' screens open named routes and their own pages on the
+// router that shows them. The deck reader and the user's collections are
+// not built yet: they open a plain page with their title.
+AdhkarV2Routes adhkarV2Routes() {
+    AdhkarV2Routes routes;
+    routes.pushNamed = [](QWidget* from, const QString& route, const QVariantMap& arguments) {
+        if (Router* router = Router::of(from)) router->push(route, arguments);
+    };
+    routes.pushPage = [](QWidget* from, QWidget* page) {
+        if (Router* router = Router::of(from))
+            router->pushPage(page);
+        else
+            delete page;
+    };
+    routes.openReader = [push = routes.pushPage](QWidget* from, const AdhkarV2ReaderRequest& request) {
+        auto* page = new PlaceholderPage(request.title);
+        page->setProperty("entryCount", int(request.entries.size()));
+        push(from, page);
+    };
+    routes.openMyCollections = [push = routes.pushPage](QWidget* from) {
+        push(from, new PlaceholderPage(QStringLiteral("أذكاري")));
+    };
+    return routes;
+}
+
 // The what's-new gate decides first; the other notices start right behind
 // it and wait for its outcome themselves.
 QCoro::Task<void> showLaunchNotices(QPointer<QWidget> shell) {
@@ -125,6 +152,8 @@ QWidget* buildShell() {
     hooks.buildPage = [push = hooks.pushNamed](int index, QWidget* parent) -> QWidget* {
         if (index == 0) return buildHomePage(parent, push);
         if (index == 1) return new QuranHubStandIn(push, parent);
+        if (index == 2 && Registry::instance().isRegistered<AdhkarV2Controller>())
+            return new AdhkarV2HomeScreen(Registry::instance().find<AdhkarV2Controller>(), adhkarV2Routes(), parent);
         if (index == 3) return new LazyPage([] { return new CalendarScreen(false); }, parent);
         if (index == 4) return new LibraryStandIn(push, parent);
         return nullptr;

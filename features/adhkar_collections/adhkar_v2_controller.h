@@ -49,6 +49,7 @@ public:
     void onInit();
 
     AdhkarV2Repository& repository() { return *m_repository; }
+    std::shared_ptr<AdhkarV2Repository> sharedRepository() const { return m_repository; }
     AdhkarV2UserStateRepository& userStateRepository() { return *m_userState; }
     AdhkarV2SessionState& sessionState() { return m_dayCounts->session(); }
     const AdhkarV2SessionState& sessionState() const { return m_dayCounts->session(); }

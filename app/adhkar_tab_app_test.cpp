@@ -1,0 +1,141 @@
+#include "app/test_support/assembled_app.h"
+
+#include "features/adhkar_collections/adhkar_v2_cards.h"
+#include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
+#include "features/adhkar_collections/adhkar_v2_home_screen.h"
+#include "features/adhkar_collections/adhkar_v2_toolbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+constexpr const char* kShots = "i79";
+
+AdhkarV2HomeScreen* adhkarTab(const AssembledApp& app) {
+    return app.shell() ? qobject_cast<AdhkarV2HomeScreen*>(app.shell()->page(2)) : nullptr;
+}
+
+QStringList tileTitles(AdhkarV2HomeScreen* tab) {
+    QStringList out;
+    if (!tab || !tab->content()) return out;
+    auto* grid = tab->content()->results()->findChild<AdhkarV2CardGrid*>(QStringLiteral("adhkarV2TilesGrid"));
+    if (!grid) return out;
+    for (QWidget* card : grid->cards()) out << qobject_cast<AdhkarV2GridCard*>(card)->options().title;
+    return out;
+}
+
+bool click(QWidget* target) {
+    if (!target || !target->isVisible()) return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    AssembledApp::pump(60);
+    return true;
+}
+
+// The shell's third page is the adhkar tab over the shipped collections:
+// Ctrl+3 brings it, its parts, tiles and search work by mouse and keyboard,
+// and its part and chapters pages open on the program's router.
+TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
+    AssembledApp app({.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    QTest::keyClick(&app.window(), Qt::Key_3, Qt::ControlModifier);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 2; }, 4000));
+    AdhkarV2HomeScreen* tab = adhkarTab(app);
+    ASSERT_NE(tab, nullptr) << "the third page is the adhkar tab";
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tileTitles(tab).size() >= 9; }, 20000)) << tileTitles(tab).join(", ").toStdString();
+    const QStringList tiles = tileTitles(tab);
+    EXPECT_TRUE(tiles.contains(QStringLiteral("المسبّحة")));
+    EXPECT_TRUE(tiles.contains(QStringLiteral("حصن المسلم"))) << tiles.join(", ").toStdString();
+    EXPECT_TRUE(tiles.contains(QStringLiteral("مائة دعاء من الكتاب والسنة")));
+    auto* parts = tab->content()->results()->findChild<AdhkarV2PartRows*>();
+    ASSERT_NE(parts, nullptr);
+    EXPECT_TRUE(parts->isSideBySide()) << parts->width();
+    EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
+
+    // The shots: both languages and themes, wide and narrow.
+    for (const QSize size : {QSize(1440, 900), QSize(760, 860)}) {
+        app.resize(size.width(), size.height());
+        for (const char* theme : {"light", "dark"}) {
+            app.chooseTheme(QString::fromLatin1(theme));
+            for (const bool arabic : {true, false}) {
+                app.chooseLanguage(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
+                tab = adhkarTab(app);
+                ASSERT_NE(tab, nullptr);
+                AssembledApp::pump(150);
+                app.shot(QString::fromLatin1(kShots), QStringLiteral("tab_%1_%2_%3")
+                                                          .arg(size.width())
+                                                          .arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));
+            }
+        }
+    }
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    app.chooseTheme(QStringLiteral("light"));
+    app.resize(760, 860);
+    tab = adhkarTab(app);
+    parts = tab->content()->results()->findChild<AdhkarV2PartRows*>();
+    ASSERT_NE(parts, nullptr);
+    EXPECT_FALSE(parts->isSideBySide()) << "stacked in a narrow window: " << parts->width();
+    app.resize(1440, 900);
+
+    // A search: the field takes typed text; the texts follow.
+    QLineEdit* field = tab->content()->searchField()->field();
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("الصباح"));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return !tab->content()->results()->findChildren<QWidget*>(QStringLiteral("adhkarV2TextHit")).isEmpty(); },
+        15000));
+    AssembledApp::pump(100);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("search_ar_light"));
+    field->clear();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tileTitles(tab).size() >= 9; }, 4000));
+
+    // The adhkar part by mouse: its page lists the categories.
+    parts = tab->content()->results()->findChild<AdhkarV2PartRows*>();
+    ASSERT_TRUE(click(parts->rows()[0]));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage()); }, 4000));
+    auto* part = qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage());
+    EXPECT_GE(part->findChildren<AdhkarV2SectionRow*>().size(), 10);
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("part_adhkar_ar_light"));
+    // A category opens its reader route.
+    ASSERT_TRUE(click(part->findChildren<AdhkarV2SectionRow*>()[0]));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return app.router().currentPath() == QLatin1String("/adhkar/v2/category"); }, 4000));
+    app.router().pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage()); }, 4000));
+    app.router().pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() != nullptr; }, 4000));
+
+    // The fortress book by keyboard: its chapters with their filters.
+    tab = adhkarTab(app);
+    auto* grid = tab->content()->results()->findChild<AdhkarV2CardGrid*>(QStringLiteral("adhkarV2TilesGrid"));
+    QWidget* hisn = nullptr;
+    for (QWidget* card : grid->cards())
+        if (qobject_cast<AdhkarV2GridCard*>(card)->options().title == QStringLiteral("حصن المسلم")) hisn = card;
+    ASSERT_NE(hisn, nullptr);
+    hisn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(hisn, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2ChaptersScreen*>(app.router().currentPage()); }, 4000));
+    auto* chapters = qobject_cast<AdhkarV2ChaptersScreen*>(app.router().currentPage());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !chapters->isLoading(); }, 15000));
+    EXPECT_GT(chapters->rows().size(), 10);
+    EXPECT_EQ(chapters->toolbox()->filterBar()->segments().size(), 6);
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("chapters_hisn_ar_light"));
+    const int all = int(chapters->visibleRows().size());
+    ASSERT_TRUE(click(chapters->toolbox()->filterBar()->segments()[2]));
+    EXPECT_EQ(chapters->selectedFilter(), QStringLiteral("daily"));
+    EXPECT_LT(chapters->visibleRows().size(), all);
+    EXPECT_FALSE(chapters->visibleRows().isEmpty());
+    app.chooseTheme(QStringLiteral("dark"));
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("chapters_hisn_daily_ar_dark"));
+    EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
+}
+
+}  // namespace

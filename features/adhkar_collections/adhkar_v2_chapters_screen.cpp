@@ -1,0 +1,210 @@
+#include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
+
+#include "core/startup/detached_task.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_fonts.h"
+#include "core/widgets/app_toast.h"
+#include "data/adhkar/adhkar_v2_repository.h"
+#include "features/adhkar_collections/adhkar_v2_cards.h"
+#include "features/adhkar_collections/adhkar_v2_navigation.h"
+#include "features/adhkar_collections/adhkar_v2_toolbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList out;
+    for (const char* w : list) out << QString::fromUtf8(w);
+    return out;
+}
+
+AdhkarV2ChapterFilterOption keywordOption(const char* id, const char* label, QStringList keywords) {
+    return {QString::fromLatin1(id), QString::fromUtf8(label),
+            [keywords = std::move(keywords)](const QString& title, int) {
+                return AdhkarV2ChapterFilters::containsAny(title, keywords);
+            }};
+}
+
+AdhkarV2ChapterFilterOption allOption() {
+    return {QStringLiteral("all"), QStringLiteral("الكل"), &AdhkarV2ChapterFilters::matchAll};
+}
+
+}  // namespace
+
+namespace AdhkarV2ChapterFilters {
+
+bool containsAny(const QString& title, const QStringList& keywords) {
+    for (const QString& k : keywords)
+        if (title.contains(k)) return true;
+    return false;
+}
+
+bool matchAll(const QString&, int) { return true; }
+
+QList<AdhkarV2ChapterFilterOption> optionsFor(const QString& collectionId) {
+    if (collectionId == QLatin1String("harvello_100"))
+        return {allOption(),
+                keywordOption("forgiveness", "مغفرة", words({"مغفرة", "رحمة", "عفو", "توبة"})),
+                keywordOption("guidance", "هداية", words({"هداية", "استقامة", "صراط", "تقوى", "صلاح"})),
+                keywordOption("family", "أسرة", words({"والد", "أهل", "ذرية", "زوج", "ولد"})),
+                keywordOption("refuge", "استعاذة", words({"استعاذ", "شر", "فتنة", "حاسد", "سحر"})),
+                keywordOption("worldly", "دنيا", words({"دنيا", "رزق", "معاش", "عمل", "مال"}))};
+    if (collectionId == QLatin1String("hisn_almuslim"))
+        return {allOption(),
+                keywordOption("prayer", "صلاة", words({"صلا", "ركو", "سجود", "وضو", "أذان", "تشهد", "قنوت"})),
+                keywordOption("daily", "يومي", words({"صباح", "مساء", "نوم", "استيقاظ", "يوم"})),
+                keywordOption("travel", "سفر", words({"سفر", "ركوب", "سوق", "طريق"})),
+                keywordOption("home", "منزل", words({"منزل", "بيت", "مسجد", "طعام", "لبس", "ثوب"})),
+                keywordOption("hardship", "كرب", words({"كرب", "هم", "غضب", "مريض", "ميت", "جناز", "محتضر"}))};
+    return {allOption()};
+}
+
+}  // namespace AdhkarV2ChapterFilters
+
+AdhkarV2ChaptersScreen::AdhkarV2ChaptersScreen(AdhkarV2Collection collection,
+                                               std::shared_ptr<AdhkarV2Repository> repository, AdhkarV2Routes routes,
+                                               QWidget* parent)
+    : AdhkarV2FadingDetailScaffold(collection.titleAr, {}, parent), m_collection(std::move(collection)),
+      m_repository(std::move(repository)), m_routes(std::move(routes)),
+      m_options(AdhkarV2ChapterFilters::optionsFor(m_collection.id)) {
+    setObjectName(QStringLiteral("adhkarV2ChaptersScreen"));
+
+    AdhkarV2DiscoveryToolbox::Options options;
+    options.hint = QStringLiteral("ابحث في الفصول");
+    options.onQuery = [this](const QString& text) { setQuery(text); };
+    for (const auto& option : m_options) options.choices.append({option.id, option.label});
+    options.selected = m_selected;
+    options.onFilter = [this](const QString& id) { selectFilter(id); };
+    m_toolbox = new AdhkarV2DiscoveryToolbox(std::move(options));
+    m_toolbox->setMaximumWidth(640);
+    auto* top = new AdhkarV2InsetColumn(12, 12, 0, 0);
+    top->column()->addWidget(m_toolbox, 0, Qt::AlignLeading);
+    body()->addWidget(top);
+
+    m_cardsColumn = new AdhkarV2InsetColumn(12, 12, 0, 0);
+    body()->addWidget(m_cardsColumn);
+    m_empty = new QLabel(QStringLiteral("لا توجد فصول مطابقة"));
+    m_empty->setObjectName(QStringLiteral("adhkarV2ChaptersEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setMinimumHeight(240);
+    QFont font(AppFonts::interface);
+    font.setPixelSize(14);
+    m_empty->setFont(font);
+    QPalette pal = m_empty->palette();
+    pal.setColor(QPalette::WindowText, AppColors::mutedText(this));
+    m_empty->setPalette(pal);
+    m_cardsColumn->column()->addWidget(m_empty);
+
+    setLoading(true);
+    startDetached(load());
+}
+
+QCoro::Task<void> AdhkarV2ChaptersScreen::load() {
+    QPointer<AdhkarV2ChaptersScreen> self(this);
+    auto repository = m_repository;
+    const QString id = m_collection.id;
+    QList<Row> rows;
+    const QList<AdhkarV2CollectionChapter> chapters = co_await repository->getCollectionChapters(id);
+    for (const AdhkarV2CollectionChapter& chapter : chapters) {
+        const int count = co_await repository->collectionChapterEntryCount(chapter.id);
+        rows.append(Row{chapter, {}, chapter.titleAr, count});
+    }
+    int total = 0;
+    if (id == QLatin1String("harvello_100")) {
+        const auto overflow = co_await repository->getHarvelloOverflowChapterEntries();
+        if (!overflow.isEmpty())
+            rows.append(Row{std::nullopt, QString::fromLatin1(kOverflowRowId), QStringLiteral("أدعية قرآنية من الكتاب"),
+                            int(overflow.size())});
+        // The book's own count, not what the content happens to hold.
+        total = 100;
+    } else {
+        total = co_await repository->countCollectionEntries(id);
+    }
+    if (!self) co_return;
+    m_rows = std::move(rows);
+    m_collectionCount = total;
+    if (id == QLatin1String("harvello_100") && total > 0)
+        setSubtitle(QString::number(total) + QStringLiteral(" دعاء"));
+    rebuildCards();
+    setLoading(false);
+}
+
+QList<AdhkarV2ChaptersScreen::Row> AdhkarV2ChaptersScreen::visibleRows() const {
+    const AdhkarV2ChapterFilterOption* filter = &m_options.front();
+    for (const auto& option : m_options)
+        if (option.id == m_selected) {
+            filter = &option;
+            break;
+        }
+    QList<Row> out;
+    for (const Row& row : m_rows)
+        if ((m_query.isEmpty() || row.title.contains(m_query)) && filter->test(row.title, row.count)) out.append(row);
+    return out;
+}
+
+void AdhkarV2ChaptersScreen::setQuery(const QString& text) {
+    m_query = text.trimmed();
+    m_toolbox->setQuery(m_query);
+    rebuildCards();
+}
+
+void AdhkarV2ChaptersScreen::selectFilter(const QString& id) {
+    m_selected = id;
+    m_toolbox->setSelected(id);
+    rebuildCards();
+}
+
+QString AdhkarV2ChaptersScreen::countUnitFor(const Row& row) const {
+    if (m_collection.id == QLatin1String("harvello_100") || row.title.contains(QStringLiteral("دعاء")))
+        return QStringLiteral("دعاء");
+    return QStringLiteral("ذكر");
+}
+
+void AdhkarV2ChaptersScreen::rebuildCards() {
+    delete m_grid;
+    m_grid = nullptr;
+    const QList<Row> rows = visibleRows();
+    m_empty->setVisible(rows.isEmpty());
+    if (rows.isEmpty()) return;
+    QList<QWidget*> cards;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        AdhkarV2GridCard::Options card;
+        card.title = row.title;
+        card.icon = AdhkarV2Navigation::iconForChapterTitle(row.title, i);
+        card.count = row.count;
+        card.unit = countUnitFor(row);
+        card.onTap = [this, row] { startDetached(openChapter(row)); };
+        cards << new AdhkarV2GridCard(std::move(card));
+    }
+    m_grid = new AdhkarV2CardGrid(AdhkarV2CardGrid::Kind::stacked, std::move(cards));
+    m_cardsColumn->column()->addWidget(m_grid);
+}
+
+QCoro::Task<void> AdhkarV2ChaptersScreen::openChapter(Row row) {
+    QPointer<AdhkarV2ChaptersScreen> self(this);
+    auto repository = m_repository;
+    const QList<AdhkarV2CategoryEntry> entries =
+        row.specialId == QLatin1String(kOverflowRowId) ? co_await repository->getHarvelloOverflowChapterEntries()
+        : row.chapter ? co_await repository->getEntriesForCollectionChapter(row.chapter->id)
+                      : QList<AdhkarV2CategoryEntry>{};
+    if (!self) co_return;
+    if (entries.isEmpty()) {
+        AppToast::show(this, QStringLiteral("لا توجد أذكار في ") + row.title, faSolid(0xF05A));
+        co_return;
+    }
+    const QString id = m_collection.id;
+    const int count = co_await repository->countCollectionEntries(id);
+    if (!self) co_return;
+    AdhkarV2ReaderRequest request;
+    request.title = row.title;
+    request.entries = entries;
+    request.collectionId = id;
+    request.collectionTitle = m_collection.titleAr;
+    request.collectionEntryCount = count;
+    m_routes.reader(this, request);
+}
