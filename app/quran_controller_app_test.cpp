@@ -6,6 +6,7 @@
 #include "data/quran/reading_stats_repository.h"
 #include "features/quran/controller/quran_controller.h"
 #include "platform/paths/app_paths.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(QuranControllerAppTest, ThePositionMovesOverTheShippedPrintAndCountsWhatIsR
     EXPECT_EQ(quran.highlightedAyah.value()->key(), QStringLiteral("114:1"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentSurahNumber.value() == 114; }, 5000));
     EXPECT_EQ(quran.currentSurahName.value(), surahs[113].nameAr);
-    EXPECT_EQ(Preferences::instance().getInt(QStringLiteral("quran_last_page")), QuranController::kTotalPages);
+    EXPECT_EQ(prefs::readInt(Preferences::instance(), QStringLiteral("quran_last_page")), QuranController::kTotalPages);
     // No thumn list ships: the page has no divisions to name.
     EXPECT_EQ(quran.currentJuz.value(), 0);
     EXPECT_EQ(awaitTask(quran.resolveChromeForLibyanPage(604), 5000), (MushafPageChrome{604, surahs[113].nameAr, 0}));
@@ -88,7 +89,7 @@ TEST(QuranControllerAppTest, ThePositionMovesOverTheShippedPrintAndCountsWhatIsR
     ayahs.reload();
     const int revision = mushafPageBookmarksRevision().value();
     EXPECT_TRUE(ayahs.toggle(114, 1, quran.currentPage.value()));
-    EXPECT_EQ(Preferences::instance().getStringList(QString::fromLatin1(mushaf_bookmarks::kAyahsKey)), QStringList{"114:1"});
+    EXPECT_EQ(prefs::readStringList(Preferences::instance(), QString::fromLatin1(mushaf_bookmarks::kAyahsKey)), QStringList{"114:1"});
     EXPECT_EQ(MushafPageBookmarks::sorted(), (QList<int>{3, 12, 604}));
     EXPECT_EQ(mushafPageBookmarksRevision().value(), revision + 2);
 }

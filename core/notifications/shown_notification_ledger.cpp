@@ -3,6 +3,7 @@
 #include "core/notifications/notification_service.h"
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -16,7 +17,7 @@ const QLatin1Char kSeparator('|');
 // The stored lines, none when the value is missing or of another type.
 QStringList readLines(Preferences& store, const QString& key) {
     try {
-        return store.getStringList(key).value_or(QStringList());
+        return prefs::readStringList(store, key).value_or(QStringList());
     } catch (const StateError&) {
         return {};
     }

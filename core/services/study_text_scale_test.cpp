@@ -2,6 +2,7 @@
 
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(StudyTextScale, SettingStoresOnlyANewStep) {
     Subscription s = StudyTextScale::current().subscribe([&](double) { ++published; });
 
     StudyTextScale::set(1.16, &prefs);
-    EXPECT_EQ(prefs.getDouble(QString::fromLatin1(StudyTextScale::kScaleKey)), 1.16);
+    EXPECT_EQ(prefs::readDouble(prefs, QString::fromLatin1(StudyTextScale::kScaleKey)), 1.16);
     prefs.remove(QString::fromLatin1(StudyTextScale::kScaleKey));
     StudyTextScale::set(1.17, &prefs);  // the same step
     EXPECT_EQ(published, 1);

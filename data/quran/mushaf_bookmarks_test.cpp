@@ -2,6 +2,7 @@
 
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,10 @@ TEST_F(MushafBookmarksTest, EveryWriteAdvancesTheRevisionAndWorksOnWhatIsStored)
 
     // Another writer stored 5 already: adding it again keeps it once.
     MushafPageBookmarks::toggle(5, true, &prefs);
-    EXPECT_EQ(prefs.getStringList(kPages), QStringList{"5"}) << "the junk entry is gone at the write";
+    EXPECT_EQ(prefs::readStringList(prefs, kPages), QStringList{"5"}) << "the junk entry is gone at the write";
     MushafPageBookmarks::toggle(9, true, &prefs);
     MushafPageBookmarks::toggle(5, false, &prefs);
-    EXPECT_EQ(prefs.getStringList(kPages), QStringList{"9"});
+    EXPECT_EQ(prefs::readStringList(prefs, kPages), QStringList{"9"});
     EXPECT_EQ(revision(), start + 3);
 
     EXPECT_FALSE(MushafPageBookmarks::mark(9, &prefs)) << "a page saved already is not written again";
@@ -52,16 +53,16 @@ TEST_F(MushafBookmarksTest, SavingAnAyahSavesItsPageOnce) {
 
     EXPECT_TRUE(store.toggle(10, 1, 40));
     EXPECT_TRUE(store.toggle(2, 255, 40));
-    EXPECT_EQ(prefs.getStringList(kAyahs), (QStringList{"10:1", "2:255"})) << "sorted as texts";
-    EXPECT_EQ(prefs.getStringList(kPages), QStringList{"40"});
+    EXPECT_EQ(prefs::readStringList(prefs, kAyahs), (QStringList{"10:1", "2:255"})) << "sorted as texts";
+    EXPECT_EQ(prefs::readStringList(prefs, kPages), QStringList{"40"});
     // Two ayah writes and one page write: the second ayah's page was saved.
     EXPECT_EQ(revision(), start + 3);
     EXPECT_TRUE(store.contains(2, 255));
 
     EXPECT_FALSE(store.toggle(10, 1, 40));
-    EXPECT_EQ(prefs.getStringList(kAyahs), QStringList{"2:255"});
+    EXPECT_EQ(prefs::readStringList(prefs, kAyahs), QStringList{"2:255"});
     EXPECT_FALSE(store.contains(10, 1));
-    EXPECT_EQ(prefs.getStringList(kPages), QStringList{"40"}) << "unsaving an ayah keeps its page";
+    EXPECT_EQ(prefs::readStringList(prefs, kPages), QStringList{"40"}) << "unsaving an ayah keeps its page";
 }
 
 TEST_F(MushafBookmarksTest, TheAyahStoreReadsOnceUntilReloaded) {

@@ -21,6 +21,7 @@
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +244,7 @@ TEST_F(AdhkarDetailScreenTest, TheModeIsAskedOncePerScreenAndShowAllNeedsTwoAdhk
     QWidget* scroll = picker->optionFor(AdhkarReadingMode::scroll);
     QTest::mouseClick(scroll, Qt::LeftButton, {}, scroll->rect().center());
     ASSERT_TRUE(waitUntil([&] { return m_screen->shownState() == "scroll"; }));
-    EXPECT_EQ(m_prefs->getString(QStringLiteral("adhkar_reading_mode")), std::optional<QString>(QStringLiteral("scroll")));
+    EXPECT_EQ(prefs::readString(*m_prefs, QStringLiteral("adhkar_reading_mode")), std::optional<QString>(QStringLiteral("scroll")));
     EXPECT_TRUE(m_screen->findChild<AdhkarScrollReaderBody*>());
     EXPECT_FALSE(m_screen->showAllButton()->isVisible());
 }

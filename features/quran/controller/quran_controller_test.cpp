@@ -10,6 +10,7 @@
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST_F(QuranControllerTest, MovesNameThePageSaveItAndCountSettledPages) {
     // The divisions follow the page's first ayah, 2:5.
     EXPECT_EQ(std::tuple(q.currentJuz.value(), q.currentHizb.value(), q.currentQuarter.value(), q.currentThumnId.value()),
               std::tuple(2, 3, 9, 9));
-    EXPECT_EQ(prefs->getInt(QString::fromLatin1(QuranRepository::kLastPageKey)), 5);
+    EXPECT_EQ(prefs::readInt(*prefs, QString::fromLatin1(QuranRepository::kLastPageKey)), 5);
 
     // A page without ayahs has no divisions; its surah name stays.
     go(4);
