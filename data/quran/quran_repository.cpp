@@ -192,15 +192,20 @@ QCoro::Task<QuranVerseSearch> QuranRepository::searchVersesDetailed(QString quer
         // An index of another text would put matches on the wrong verses.
         if (!index || index->size() != verses->size()) co_return QuranVerseSearch{};
 
-        QuranVerseSearch result;
-        QList<VerseModel> partial;
-        for (const int i : index->candidates(*compiled)) {
-            const std::optional<QuranMatchShape> shape = matchShapeIn(index->canonical(i), *compiled);
-            if (!shape) continue;
-            (*shape == QuranMatchShape::wholeWord ? result.verses : partial).append(verses->at(i));
+        QuranVerseIndex::Found found;
+        if (compiled->isPhrase()) {
+            for (const int i : index->candidates(*compiled)) {
+                const std::optional<QuranMatchShape> shape = matchShapeIn(index->canonical(i), *compiled);
+                if (shape) (*shape == QuranMatchShape::wholeWord ? found.wholeWord : found.partial).append(i);
+            }
+        } else {
+            found = index->findWord(*compiled);
         }
-        result.wholeWordCount = int(result.verses.size());
-        result.verses += partial;
+        QuranVerseSearch result;
+        result.verses.reserve(found.wholeWord.size() + found.partial.size());
+        for (const int i : found.wholeWord) result.verses.append(verses->at(i));
+        for (const int i : found.partial) result.verses.append(verses->at(i));
+        result.wholeWordCount = int(found.wholeWord.size());
 
         if (!compiled->isPhrase()) {
             if (!m_nearForms) {
