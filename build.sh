@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth fonts-noto-core
   sox libsox-fmt-base libsox-fmt-mp3 espeak-ng
   dbus dbus-daemon
+  brotli
 )
 
 install_missing() {
