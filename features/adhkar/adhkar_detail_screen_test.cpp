@@ -275,7 +275,7 @@ TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChang
     ASSERT_TRUE(settled());
     QAbstractButton* pill = button("adhkarPositionLabel");
     ASSERT_TRUE(pill);
-    EXPECT_EQ(pill->text(), QStringLiteral("3 من 3"));
+    EXPECT_EQ(pill->text(), QStringLiteral("\u200F3 من 3"));
     QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
     AdhkarProgressionPicker* picker = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (picker = inOpenSheet<AdhkarProgressionPicker>(&m_window)) != nullptr; }));
