@@ -13,6 +13,7 @@
 #include "core/widgets/gold_spinner.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_completion_screen.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_progression_picker.h"
@@ -322,8 +323,8 @@ public:
         setFixedHeight(30);
     }
     void setState(int position, int active, int all, bool customised) {
-        const QString text = formatNumerals(QString::number(position + 1)) + QStringLiteral(" من ") +
-                             formatNumerals(QString::number(active));
+        const QString text = QStringLiteral("\u200F") + formatNumerals(QString::number(position + 1)) +
+                             QStringLiteral(" من ") + formatNumerals(QString::number(active));
         m_customised = customised;
         setText(text);
         setToolTip(customised ? formatNumerals(QString::number(active)) + QStringLiteral(" من ") +
@@ -591,10 +592,8 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     auto* holder = new QWidget(this);
     holder->setLayout(m_bodyLayout);
-    // Wide windows keep the card to a readable width, centred.
-    holder->setMaximumWidth(820);
-    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    bodyRow->addWidget(holder, 1, Qt::AlignHCenter);
+    bodyRow->addWidget(holder, 1);
+    m_bodyRow = bodyRow;
     column->addLayout(bodyRow, 1);
 
     const auto queue = [this](const auto&) { scheduleRefresh(); };
@@ -617,6 +616,13 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
 }
 
 AdhkarDetailScreen::~AdhkarDetailScreen() = default;
+
+void AdhkarDetailScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // Wide windows keep the card to a readable width, centred.
+    const int side = std::max(16, (width() - kMaxBodyWidth) / 2);
+    m_bodyRow->setContentsMargins(side, 4, side, 0);
+}
 
 void AdhkarDetailScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
@@ -790,15 +796,16 @@ void AdhkarDetailScreen::clampCurrentIndex() {
     scheduleRefresh();
 }
 
-QCoro::Task<void> AdhkarDetailScreen::openProgressionPicker() {
+void AdhkarDetailScreen::openProgressionPicker() {
     const QList<DhikrItem> active = m_controller.activeAdhkar();
     std::optional<qint64> current;
     if (!active.isEmpty()) current = active[std::clamp(m_currentIndex, 0, int(active.size()) - 1)].id;
     QPointer<AdhkarDetailScreen> self(this);
-    co_await showAdhkarProgressionPicker(this, categoryTitle(), m_controller, current, [self] {
+    SheetRoute* route = openAdhkarProgressionPicker(this, categoryTitle(), m_controller, current, [self] {
         if (self) self->clampCurrentIndex();
     });
-    if (self) clampCurrentIndex();
+    // Once the sheet closes, the position is pulled back once more.
+    connect(route, &SheetRoute::finished, this, [this] { clampCurrentIndex(); });
 }
 
 void AdhkarDetailScreen::openShowAll() {
@@ -958,7 +965,7 @@ void AdhkarDetailScreen::buildCard(const DhikrItem& item, bool animate) {
         if (self) self->goNext();
     };
     actions.picker = [self] {
-        if (self) startDetached(self->openProgressionPicker());
+        if (self) self->openProgressionPicker();
     };
     actions.bookmark = [self, id] {
         if (self) startDetached(self->m_controller.toggleBookmark(id));

@@ -16,6 +16,7 @@ class AdhkarController;
 class AdhkarCardView;
 class QLabel;
 class QVBoxLayout;
+class QHBoxLayout;
 class AdaptiveIconButton;
 class SettingsController;
 
@@ -41,6 +42,7 @@ class AdhkarDetailScreen : public QWidget {
 public:
     // The wait between a dhikr's last count and the next card.
     static constexpr int kAdvanceDelayMs = 280;
+    static constexpr int kMaxBodyWidth = 820;
 
     // Puts a page of the screen's own (the whole category) on the
     // navigator that shows it.
@@ -72,11 +74,12 @@ public:
     QCoro::Task<void> undo(DhikrItem item);
     void goNext();
     void goBack();
-    QCoro::Task<void> openProgressionPicker();
+    void openProgressionPicker();
     QCoro::Task<void> changeMode();
 
 protected:
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QCoro::Task<void> ensureCategoryLoaded();
@@ -108,6 +111,7 @@ private:
     AdaptiveIconButton* m_modeButton = nullptr;
     AdaptiveIconButton* m_showAll = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
+    QHBoxLayout* m_bodyRow = nullptr;
     QWidget* m_body = nullptr;
     AdhkarCardView* m_card = nullptr;
     std::vector<Subscription> m_subscriptions;

@@ -40,6 +40,21 @@ bool waitUntil(const std::function<bool()>& done, int limitMs = 5000) {
     return done();
 }
 
+// No sheet open over the window (a closed one is deleted later).
+bool noOpenSheet(QWidget* window) {
+    for (SheetRoute* route : window->findChildren<SheetRoute*>())
+        if (!route->isClosing()) return false;
+    return true;
+}
+
+// The content of a sheet still open over the window.
+template <typename T>
+T* inOpenSheet(QWidget* window) {
+    for (T* content : window->findChildren<T*>())
+        if (SheetRoute* route = SheetRoute::of(content); route && !route->isClosing()) return content;
+    return nullptr;
+}
+
 template <typename T = QAbstractButton>
 T* visible(QWidget* under, const QString& name) {
     for (T* w : under->findChildren<T*>(name))
@@ -186,7 +201,8 @@ TEST_F(AdhkarDetailScreenTest, PreviousUndoesCountsBeforeSteppingBackAndTheEndsA
     ASSERT_TRUE(waitUntil([&] { return done(11) == 2 && button("adhkarPreviousButton")->isEnabled(); }));
     screen->goNext();
     screen->goNext();
-    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2 && button("adhkarNextButton"); }));
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(screen->currentIndex(), 2);
     EXPECT_FALSE(button("adhkarNextButton")->isEnabled());
     EXPECT_EQ(button("adhkarNextButton")->toolTip(), QStringLiteral("لا يوجد ذكر تالٍ"));
     screen->goNext();
@@ -211,7 +227,7 @@ TEST_F(AdhkarDetailScreenTest, PreviousUndoesCountsBeforeSteppingBackAndTheEndsA
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return done(11) == 1; }));
     screen->goNext();
-    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && button("adhkarPreviousButton"); }));
+    ASSERT_TRUE(settled());
     clickPrevious();
     ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 0; }));
     EXPECT_EQ(done(11), 1);
@@ -230,17 +246,17 @@ TEST_F(AdhkarDetailScreenTest, TheModeIsAskedOncePerScreenAndShowAllNeedsTwoAdhk
 
     settings->adhkarReadingMode.set(QString());
     open(1);
-    ASSERT_TRUE(waitUntil([&] { return m_window.findChild<AdhkarReadingModePicker*>() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return inOpenSheet<AdhkarReadingModePicker>(&m_window) != nullptr; }));
     EXPECT_EQ(m_screen->shownState(), "card") << "card mode underneath";
-    SmoothDraggableSheet::close(m_window.findChild<AdhkarReadingModePicker*>());
-    ASSERT_TRUE(waitUntil([&] { return m_window.findChild<SheetRoute*>() == nullptr; }));
+    SmoothDraggableSheet::close(inOpenSheet<AdhkarReadingModePicker>(&m_window));
+    ASSERT_TRUE(waitUntil([&] { return noOpenSheet(&m_window); }));
     QTest::qWait(100);
-    EXPECT_EQ(m_window.findChild<SheetRoute*>(), nullptr) << "asked once by this screen";
+    EXPECT_TRUE(noOpenSheet(&m_window)) << "asked once by this screen";
     EXPECT_EQ(settings->adhkarReadingMode.value(), QString()) << "a dismissal saves nothing";
 
     open(1);
     AdhkarReadingModePicker* picker = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (picker = m_window.findChild<AdhkarReadingModePicker*>()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (picker = inOpenSheet<AdhkarReadingModePicker>(&m_window)) != nullptr; }));
     QWidget* scroll = picker->optionFor(AdhkarReadingMode::scroll);
     QTest::mouseClick(scroll, Qt::LeftButton, {}, scroll->rect().center());
     ASSERT_TRUE(waitUntil([&] { return m_screen->shownState() == "scroll"; }));
@@ -257,12 +273,13 @@ TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChang
     screen->goNext();
     screen->goNext();
     ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2; }));
+    ASSERT_TRUE(settled());
     QAbstractButton* pill = button("adhkarPositionLabel");
     ASSERT_TRUE(pill);
-    EXPECT_EQ(pill->text(), QStringLiteral("3 من 3"));
+    EXPECT_EQ(pill->text(), QStringLiteral("\u200F3 من 3"));
     QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
     AdhkarProgressionPicker* picker = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (picker = m_window.findChild<AdhkarProgressionPicker*>()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (picker = inOpenSheet<AdhkarProgressionPicker>(&m_window)) != nullptr; }));
     EXPECT_EQ(picker->metricText(), QStringLiteral("3 من 3 مفعّلة"));
     EXPECT_FALSE(picker->restoreAllButton()->isVisible());
 
@@ -286,7 +303,7 @@ TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChang
     EXPECT_EQ(controller->activeAdhkar().size(), 3);
     ASSERT_TRUE(waitUntil([&] { return !picker->restoreAllButton()->isVisible(); }));
     SheetRoute::of(picker)->close();
-    ASSERT_TRUE(waitUntil([&] { return m_window.findChild<SheetRoute*>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return noOpenSheet(&m_window); }));
     EXPECT_EQ(screen->currentIndex(), 0);
 }
 

@@ -331,9 +331,9 @@ void AdhkarProgressionPicker::scrollToCurrentItem() {
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QCoro::Task<void> showAdhkarProgressionPicker(QWidget* context, QString title, AdhkarController& controller,
-                                              std::optional<qint64> currentItemId, std::function<void()> onChange) {
-    co_await AppModalBottomSheet::show(
+SheetRoute* openAdhkarProgressionPicker(QWidget* context, QString title, AdhkarController& controller,
+                                       std::optional<qint64> currentItemId, std::function<void()> onChange) {
+    return AppModalBottomSheet::open(
         [title, &controller, currentItemId, onChange](QWidget*) -> QWidget* {
             return new AdhkarProgressionPicker(title, controller, currentItemId, onChange);
         },

@@ -17,6 +17,7 @@ class AdhkarSoftMetricPill;
 class QScrollArea;
 class QVBoxLayout;
 class QAbstractButton;
+class SheetRoute;
 
 // A row's text: line breaks as spaces, trimmed, cut after 96 UTF-16 units
 // with "…".
@@ -70,6 +71,6 @@ private:
 };
 
 // Opens the picker as a modal sheet over the context's window, at most
-// 88 % of its height; completes when the sheet has closed.
-QCoro::Task<void> showAdhkarProgressionPicker(QWidget* context, QString title, AdhkarController& controller,
-                                              std::optional<qint64> currentItemId, std::function<void()> onChange);
+// 88 % of its height; the route tells when it closes (`finished`).
+SheetRoute* openAdhkarProgressionPicker(QWidget* context, QString title, AdhkarController& controller,
+                                       std::optional<qint64> currentItemId, std::function<void()> onChange);

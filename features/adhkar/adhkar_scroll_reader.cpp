@@ -105,7 +105,7 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
     text->setText(QStringLiteral("<div style=\"line-height:195%;\">%1</div>").arg(item.textAr.toHtmlEscaped().replace(
         QLatin1Char('\n'), QStringLiteral("<br>"))));
     text->setWordWrap(true);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setLayoutDirection(Qt::RightToLeft);
     column->addWidget(text);
@@ -115,7 +115,7 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
     if (!meta.isEmpty()) {
         auto* line = plainLabel(meta.join(QStringLiteral(" • ")), adhkarReaderFont(12, 500), theme.mutedText, card);
         line->setWordWrap(true);
-        line->setAlignment(Qt::AlignRight);
+        line->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         column->addWidget(line);
     }
     return card;
@@ -142,7 +142,7 @@ AdhkarReaderSearchField::AdhkarReaderSearchField(const QString& hint, bool trans
     setFrame(false);
     setFixedHeight(44);
     // Room for the magnifier at the start (the right, right to left).
-    setTextMargins(38, 0, 16, 0);
+    setTextMargins(16, 0, 38, 0);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setStyleSheet(QStringLiteral("background: transparent;"));
     setClearButtonEnabled(false);
