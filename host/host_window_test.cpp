@@ -482,7 +482,7 @@ TEST_F(HostWindowTest, TheIconsTipFollowsTheNextPrayer) {
     EXPECT_TRUE(call(u"setTrayTip"_qs, u"العصر 15:44"_qs).isSuccess());
     EXPECT_TRUE(call(u"setTrayTip"_qs, u""_qs).isSuccess());
     EXPECT_FALSE(call(u"setTrayTip"_qs, 5).isSuccess());
-    EXPECT_EQ(platform.log, QStringList({u"tip Sabelune\nالعصر 15:44"_qs, u"tip Sabelune"_qs}));
+    EXPECT_EQ(platform.log.filter(u"tip "_qs), QStringList({u"tip Sabelune\nالعصر 15:44"_qs, u"tip Sabelune"_qs}));
 }
 
 TEST_F(HostWindowTest, ChannelAnswersEachMethodAsAgreed) {

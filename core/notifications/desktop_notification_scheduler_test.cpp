@@ -91,8 +91,6 @@ TEST_F(DesktopSchedulerTest, ShowsEachAlertOnceAtItsInstantWithItsSound) {
 TEST_F(DesktopSchedulerTest, ReplannedAlertsReplaceTheOldAndLateOnesAreNotShown) {
     awaitTask(scheduler->schedule(request(9001, kNoon.addSecs(60), u"old"_qs)));
     awaitTask(scheduler->schedule(request(9001, kNoon.addSecs(90), u"new"_qs)));
-    // Planned for before a sleep: the computer wakes long after.
-    awaitTask(scheduler->schedule(request(9002, kNoon.addSecs(30), u"slept through"_qs)));
     // The adhan's own alert is raised by the running application.
     NotificationRequest adhan = request(100002, kNoon.addSecs(60), u"adhan"_qs);
     adhan.raisedInApp = true;
@@ -102,7 +100,9 @@ TEST_F(DesktopSchedulerTest, ReplannedAlertsReplaceTheOldAndLateOnesAreNotShown)
     awaitTask(scheduler->cancel(9003));
 
     at(kNoon.addSecs(91));
-    at(kNoon.addSecs(30 + 60 * DesktopNotificationScheduler::kMaxLatenessMinutes + 1));
+    // Planned for before a sleep: the computer wakes long after.
+    awaitTask(scheduler->schedule(request(9002, kNoon.addSecs(120), u"slept through"_qs)));
+    at(kNoon.addSecs(120 + 60 * DesktopNotificationScheduler::kMaxLatenessMinutes + 1));
     EXPECT_EQ(titles(), QStringList{u"new"_qs});
     EXPECT_TRUE(awaitTask(scheduler->pendingIds()).isEmpty());
 

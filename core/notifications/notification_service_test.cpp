@@ -332,7 +332,7 @@ TEST_F(NotificationServiceTest, DesktopSchedulerKeepsEveryPlannedAlert) {
     ASSERT_TRUE(pending.has_value());
     for (const PlannedAlert& e : desktop.plannedAlerts()) EXPECT_TRUE(pending->contains(e.id)) << e.id;
     EXPECT_TRUE(awaitTask(desktop.plannedAlertsIntact()));
-    awaitTask(desktop.cancel(desktop.plannedAlerts().last().id));
+    awaitTask(desktop.cancel(desktop.plannedAlerts().first().id));
     EXPECT_FALSE(awaitTask(desktop.plannedAlertsIntact()));
     awaitTask(desktop.cancelAll());
     EXPECT_TRUE(awaitTask(desktop.pendingIds())->isEmpty());
