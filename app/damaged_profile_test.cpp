@@ -259,7 +259,7 @@ const Profile kProfiles[] = {
          auto* settings = Registry::instance().tryFind<SettingsController>();
          ASSERT_NE(settings, nullptr);
          EXPECT_EQ(settings->hijriCorrection.value(), 3);
-         EXPECT_EQ(settings->offsetFor(PrayerName::asr).value(), -30);
+         EXPECT_EQ(settings->offsetForPrayer(PrayerName::asr), -30);
          // The window shows the home screen, not an empty black one.
          EXPECT_GT(t.distinctColours(), 20);
          EXPECT_TRUE(t.prayerLoaded());
