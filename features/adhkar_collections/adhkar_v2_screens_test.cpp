@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST_F(AdhkarV2ScreensTest, AStaleTextSearchIsDropped) {
     page.onSearchChanged(QStringLiteral("نص 3"));
     ASSERT_SOON(!page.textHits().isEmpty());
     QTest::qWait(100);
-    for (const auto& hit : page.textHits()) EXPECT_TRUE(hit.textAr.contains(QStringLiteral("نص 3"))) << hit.textAr;
+    for (const auto& hit : page.textHits()) EXPECT_TRUE(hit.textAr.contains(QStringLiteral("نص 3"))) << hit.textAr.toStdString();
 }
 
 TEST_F(AdhkarV2ScreensTest, PartRowsStandSideBySideFrom720) {
@@ -227,12 +228,15 @@ TEST_F(AdhkarV2ScreensTest, PartRowsStandSideBySideFrom720) {
     for (const auto& part : adhkarV2TabParts()) rows << new AdhkarV2SectionRow(part.title, part.subtitle, part.icon, {}, true);
     AdhkarV2PartRows block(rows);
     block.setLayoutDirection(Qt::RightToLeft);
+    block.show();
     block.resize(719, 400);
+    QApplication::processEvents();
     EXPECT_FALSE(block.isSideBySide());
     EXPECT_GT(rows[1]->y(), rows[0]->y());
     EXPECT_EQ(rows[0]->width(), 719);
     EXPECT_GE(rows[0]->height(), 74);
     block.resize(720, 400);
+    QApplication::processEvents();
     EXPECT_TRUE(block.isSideBySide());
     EXPECT_EQ(rows[0]->y(), rows[1]->y());
     EXPECT_GT(rows[0]->x(), rows[1]->x()) << "the first part at the right";
