@@ -94,6 +94,10 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     EXPECT_EQ(scope.prefs.getBool(QStringLiteral("alarm_announcement_shown")), true);
     EXPECT_EQ(scope.prefs.getString(QStringLiteral("selected_city_code")).value_or(QString()), QStringLiteral("ID.JAKARTA"))
         << "home opens with the picked city, not the fallback";
+    // The header names it in Arabic, as the interface speaks.
+    ASSERT_TRUE(program.untilHome());
+    EXPECT_EQ(program.home()->cityLabel(), QStringLiteral("جاكرتا"));
+    program.shot(QStringLiteral("onboarding"), QStringLiteral("home_with_picked_city"));
     QFile marker(OnboardingMarker::path());
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), QByteArray("1"));
