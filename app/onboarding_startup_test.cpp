@@ -2,6 +2,7 @@
 
 #include "app/splash_screen.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/onboarding/onboarding_widgets.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 
