@@ -2,6 +2,7 @@
 
 #include "app/splash_screen.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/onboarding/onboarding_widgets.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "platform/prefs/tolerant_read.h"
@@ -96,6 +97,10 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     EXPECT_EQ(prefs::readString(scope.prefs, QStringLiteral("selected_city_code")).value_or(QString()),
               QStringLiteral("ID.JAKARTA"))
         << "home opens with the picked city, not the fallback";
+    // The header names it in Arabic, as the interface speaks.
+    ASSERT_TRUE(program.untilHome());
+    EXPECT_EQ(program.home()->cityLabel(), QStringLiteral("جاكرتا"));
+    program.shot(QStringLiteral("onboarding"), QStringLiteral("home_with_picked_city"));
     QFile marker(OnboardingMarker::path());
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), QByteArray("1"));

@@ -12,6 +12,8 @@ QString rtlSentence(const QString& text) {
     bool leftToRightFirst = false, found = false, arabic = false;
     for (const QChar c : text) {
         const QChar::Direction d = c.direction();
+        // A text that opens with an isolate has its direction set already.
+        if (!found && (d == QChar::DirRLI || d == QChar::DirLRI || d == QChar::DirFSI)) return text;
         if (!found && (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL)) {
             found = true;
             leftToRightFirst = d == QChar::DirL;
