@@ -88,7 +88,7 @@ TEST(QuranControllerAppTest, ThePositionMovesOverTheShippedPrintAndCountsWhatIsR
     AyahBookmarkStore& ayahs = registry.find<AyahBookmarkStore>();
     ayahs.reload();
     const int revision = mushafPageBookmarksRevision().value();
-    EXPECT_TRUE(ayahs.toggle(114, 1, quran.currentPage.value()));
+    EXPECT_TRUE(ayahs.toggle(114, 1, QuranController::kTotalPages));
     EXPECT_EQ(prefs::readStringList(Preferences::instance(), QString::fromLatin1(mushaf_bookmarks::kAyahsKey)), QStringList{"114:1"});
     EXPECT_EQ(MushafPageBookmarks::sorted(), (QList<int>{3, 12, 604}));
     EXPECT_EQ(mushafPageBookmarksRevision().value(), revision + 2);
