@@ -25,6 +25,11 @@ void MushafTouches::pointerUp(int id) {
     if (m_down.isEmpty() && pinching.value()) pinching.set(false);
 }
 
+void MushafTouches::cancelAll() {
+    m_down.clear();
+    if (pinching.value()) pinching.set(false);
+}
+
 MushafTouchCounter::MushafTouchCounter(QWidget* content, MushafTouches& touches)
     : QObject(content), m_content(content), m_touches(touches) {
     // Touches go to the widget under the first finger, which takes them:
