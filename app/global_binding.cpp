@@ -22,7 +22,9 @@
 #include "data/database/database_helper.h"
 #include "data/khatma/khatma_repository.h"
 #include "data/prayer/prayer_times_repository.h"
+#include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_repository.h"
+#include "data/quran/reading_stats_repository.h"
 #include "data/quran/thumun_repository.h"
 #include "data/hadith/hadith_repository.h"
 #include "data/library/library_json_data_source.h"
@@ -43,6 +45,7 @@
 #include "features/home/daily_content/daily_content_reminder_source.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
+#include "features/quran/controller/quran_controller.h"
 #include "features/quran/services/ink/mushaf_ink_repository.h"
 #include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
@@ -223,6 +226,20 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<MushafGeometryRepository>())
         registry.lazyPut<MushafGeometryRepository>(
             [] { return std::make_shared<MushafGeometryRepository>(); });
+    // The pages read each day, counted in a file of their own opened at the
+    // first page counted; and the saved ayahs every page view shares.
+    ReadingStatsRepository::instance();
+    if (!registry.isRegistered<AyahBookmarkStore>()) registry.put(unowned(AyahBookmarkStore::instance()));
+    // The one reading position, made at its first look-up, which also
+    // restores the saved page; the pages it rests on count as read.
+    if (!registry.isRegistered<QuranController>()) registry.lazyPut<QuranController>([] {
+        auto& r = Registry::instance();
+        auto controller = std::make_shared<QuranController>(r.findShared<QuranRepository>(), r.findShared<ThumunRepository>(),
+                                                            r.findShared<MushafGeometryRepository>(),
+                                                            r.findShared<ReadingStatsRepository>());
+        controller->onInit();
+        return controller;
+    });
 
     // The printed pages: their installed drawings and the one compile
     // service, whose worker starts with the first page asked for.

@@ -323,7 +323,7 @@ TEST_F(SettingsLoad, ReadyWaitsForLoading) {
     QCoro::waitFor(s.ready());
 }
 
-TEST_F(SettingsLoad, StudyTextScaleTakesTheLargerStoredChoice) {
+TEST_F(SettingsLoad, StudyTextScaleReadsTheOlderTrayLevelOnlyWithoutAStoredScale) {
     struct Case {
         std::optional<double> scale;
         std::optional<qint64> level;
@@ -332,7 +332,8 @@ TEST_F(SettingsLoad, StudyTextScaleTakesTheLargerStoredChoice) {
     const std::vector<Case> cases = {
         {std::nullopt, std::nullopt, 1.0}, {1.2, std::nullopt, 1.16}, {std::nullopt, 3, 1.25},
         {std::nullopt, 1, 1.08},           {std::nullopt, -2, 0.86},  {1.5, 1, 1.5},
-        {0.9, 3, 1.25},
+        // A scale chosen since wins over the older level that stays stored.
+        {0.9, 3, 0.93},                    {1.0, 6, 1.0},
     };
     for (const Case& c : cases) {
         prefs->clear();

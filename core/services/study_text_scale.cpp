@@ -3,29 +3,23 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
-#include <QDebug>
-
-#include <array>
+#include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr std::array<double, 9> kLadder{0.86, 0.93, 1.0, 1.08, 1.16, 1.25, 1.33, 1.42, 1.5};
-
-}  // namespace
 
 Observable<double>& StudyTextScale::current() {
     static Observable<double> value{1.0};
     return value;
 }
 
-double StudyTextScale::snap(double value) {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < kLadder.size(); ++i) {
+int StudyTextScale::indexOf(double value) {
+    int best = 0;
+    for (int i = 1; i < int(kLadder.size()); ++i) {
         if (std::abs(kLadder[i] - value) < std::abs(kLadder[best] - value)) best = i;
     }
-    return kLadder[best];
+    return best;
 }
+
+double StudyTextScale::snap(double value) { return kLadder[indexOf(value)]; }
 
 double StudyTextScale::fromTrayLevel(qint64 level) {
     return snap(1.0 + static_cast<double>(level) * 1.25 / 15.0);
@@ -41,9 +35,24 @@ double StudyTextScale::resolve(std::optional<double> scale, std::optional<qint64
     return best.value_or(1.0);
 }
 
-void StudyTextScale::load() {
-    auto& store = Preferences::instance();
-    const std::optional<double> scale = prefs::readDouble(store, QStringLiteral("tafsir_reader_font_scale"));
-    const std::optional<qint64> level = prefs::readInt(store, QStringLiteral("ayah_tray_font_level"));
+double StudyTextScale::stepped(int steps, double from) {
+    const int index = std::clamp(indexOf(from) + steps, 0, int(kLadder.size()) - 1);
+    return kLadder[index];
+}
+
+void StudyTextScale::load(Preferences* store) {
+    Preferences& prefs = store ? *store : Preferences::instance();
+    const std::optional<double> scale = prefs::readDouble(prefs, QString::fromLatin1(kScaleKey));
+    // The older key is never removed: read whenever a scale exists, a large
+    // old level would undo every smaller size chosen since.
+    const std::optional<qint64> level =
+        scale ? std::nullopt : prefs::readInt(prefs, QString::fromLatin1(kTrayLevelKey));
     current().set(resolve(scale, level));
+}
+
+void StudyTextScale::set(double value, Preferences* store) {
+    const double step = snap(value);
+    if (step == current().value()) return;
+    current().set(step);
+    (store ? *store : Preferences::instance()).setDouble(QString::fromLatin1(kScaleKey), step);
 }

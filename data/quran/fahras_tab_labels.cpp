@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QRegularExpression& marks() {
@@ -102,6 +104,38 @@ QList<Verse> prepare(const QStringList& texts) {
 }  // namespace
 
 bool FahrasText::hasTashkeel(const QString& text) { return text.contains(marks()); }
+
+QString FahrasText::stripTashkeel(const QString& text) { return QString(text).remove(marks()).trimmed(); }
+
+QString FahrasText::plainTabWord(const QString& text, const QString& fallback) {
+    const QString plain = stripTashkeel(text);
+    return plain.isEmpty() ? fallback : plain;
+}
+
+FahrasTabLabels FahrasTabLabels::forUiTabs() const {
+    const auto plain = [](const QString& caption, const char16_t* word) {
+        return FahrasText::plainTabWord(caption, QString::fromUtf16(word));
+    };
+    return {plain(surah, u"سورة"), plain(naqza, u"نقزة"), plain(juz, u"جزء"), plain(hizb, u"حزب"), plain(thumn, u"ثمن")};
+}
+
+QString FahrasText::openingWordsFromAyah(const QString& title, const QString& ayahText) {
+    const QStringList words = ayahText.split(spaces(), Qt::SkipEmptyParts);
+    if (words.isEmpty()) return ayahText.trimmed();
+    const qsizetype titleWords = title.split(spaces(), Qt::SkipEmptyParts).size();
+    const qsizetype take = titleWords <= 1 ? 4 : std::min<qsizetype>(titleWords + 1, 10);
+    return words.mid(0, take).join(QLatin1Char(' '));
+}
+
+QString FahrasText::displayThumnTitle(const QString& title, const std::optional<QString>& ayahText) {
+    const QString trimmed = title.trimmed();
+    if (hasTashkeel(trimmed)) return trimmed;
+    if (ayahText) {
+        if (const auto phrase = extractVocalizedPhrase(trimmed, *ayahText); phrase && !phrase->isEmpty()) return *phrase;
+        if (hasTashkeel(*ayahText)) return openingWordsFromAyah(trimmed, *ayahText);
+    }
+    return trimmed;
+}
 
 QString FahrasText::tabCaption(const QString& found, const QString& fallback) {
     const QString trimmed = found.trimmed();

@@ -60,4 +60,37 @@ TEST(FahrasTextTest, TheFirstVocalisedFormInTextOrderIsTaken) {
     EXPECT_EQ(tabCaption(u(u"  "), u(u"حزب")), u(u"حزب"));
 }
 
+TEST(FahrasTextTest, ThumnTitlesPreferTheMushafsOwnWriting) {
+    const QString ayah = u(u"وَإِذْ قَالَ رَبُّكَ لِلْمَلَٰٓئِكَةِ إِنِّي جَاعِلٞ فِي اِ۬لْأَرْضِ خَلِيفَةٗۖ قَالُوٓاْ أَتَجْعَلُ فِيهَا");
+    struct Case {
+        const char16_t* title;
+        std::optional<QString> ayah;
+        QString shown;
+    };
+    const Case cases[] = {
+        // A vocalised title stays, whatever the ayah says.
+        {u" قَالَ رَبُّكَ ", ayah, u(u"قَالَ رَبُّكَ")},
+        // The ayah's words that spell the title.
+        {u"قال ربك", ayah, u(u"قَالَ رَبُّكَ")},
+        // A title the ayah does not spell: its opening words, 4 for one
+        // word, one more than the title's for more, at most ten.
+        {u"كلمة", ayah, u(u"وَإِذْ قَالَ رَبُّكَ لِلْمَلَٰٓئِكَةِ")},
+        {u"كلمة من عنوان بخمس", ayah, u(u"وَإِذْ قَالَ رَبُّكَ لِلْمَلَٰٓئِكَةِ إِنِّي")},
+        {u"واحد اثنان ثلاثة أربعة خمسة ستة سبعة ثمانية تسعة عشرة أحد اثنا", ayah,
+         u(u"وَإِذْ قَالَ رَبُّكَ لِلْمَلَٰٓئِكَةِ إِنِّي جَاعِلٞ فِي اِ۬لْأَرْضِ خَلِيفَةٗۖ قَالُوٓاْ")},
+        // Without marks in the ayah or without an ayah, the title trimmed.
+        {u" كلمة ", u(u"نص بلا حركات"), u(u"كلمة")},
+        {u"كلمة", std::nullopt, u(u"كلمة")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(displayThumnTitle(u(c.title), c.ayah), c.shown) << u(c.title).toStdString();
+    EXPECT_EQ(openingWordsFromAyah(u(u"أ"), u(u"  ")), QString());
+}
+
+TEST(FahrasTextTest, TabsShowThePlainWords) {
+    EXPECT_EQ(stripTashkeel(u(u" سُورَةٌ ")), u(u"سورة"));
+    EXPECT_EQ(plainTabWord(u(u"َّ"), u(u"ثمن")), u(u"ثمن")) << "marks alone strip to nothing";
+    const FahrasTabLabels found{u(u"سُورَةٌ"), u(u"نقزة"), u(u"جُزْءٌ"), u(u"ِ"), u(u"ثُمُنٌ")};
+    EXPECT_EQ(found.forUiTabs(), (FahrasTabLabels{u(u"سورة"), u(u"نقزة"), u(u"جزء"), u(u"حزب"), u(u"ثمن")}));
+}
+
 }  // namespace

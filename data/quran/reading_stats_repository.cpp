@@ -1,5 +1,6 @@
 #include "data/quran/reading_stats_repository.h"
 
+#include "core/services/registry.h"
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
 
@@ -23,8 +24,15 @@ QDate parseKey(const QString& key) {
 }  // namespace
 
 ReadingStatsRepository& ReadingStatsRepository::instance() {
-    static ReadingStatsRepository store(QDir(AppPaths::documents()).filePath(QStringLiteral("reading_stats.db")));
-    return store;
+    auto& registry = Registry::instance();
+    // The registry holds the one store, so a profile moved to other folders
+    // (a fresh registry) gets a store over its own file.
+    if (!registry.isRegistered<ReadingStatsRepository>())
+        registry.lazyPut<ReadingStatsRepository>([] {
+            return std::make_shared<ReadingStatsRepository>(
+                QDir(AppPaths::documents()).filePath(QStringLiteral("reading_stats.db")));
+        });
+    return registry.find<ReadingStatsRepository>();
 }
 
 ReadingStatsRepository::ReadingStatsRepository(QString path) : m_path(std::move(path)) {}

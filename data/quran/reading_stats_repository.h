@@ -26,6 +26,9 @@ struct DayReading {
 // hours, so they hold across daylight-saving changes.
 class ReadingStatsRepository {
 public:
+    // The program's store, over "reading_stats.db" in the documents folder:
+    // registered in the service registry at the first call, if the bindings
+    // have not registered it yet, and built at its first use.
     static ReadingStatsRepository& instance();
     // Tests: a store over its own file.
     explicit ReadingStatsRepository(QString path);

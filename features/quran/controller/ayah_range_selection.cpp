@@ -1,0 +1,22 @@
+#include "features/quran/controller/ayah_range_selection.h"
+
+#include <algorithm>
+
+void AyahRangeSelection::begin(AyahRef ayah) {
+    m_anchor = ayah;
+    m_range.reset();
+    notify();
+}
+
+bool AyahRangeSelection::complete(AyahRef ayah) {
+    if (!m_anchor || m_anchor->surah != ayah.surah) return false;
+    m_range = AyahRange{ayah.surah, std::min(m_anchor->ayah, ayah.ayah), std::max(m_anchor->ayah, ayah.ayah)};
+    notify();
+    return true;
+}
+
+void AyahRangeSelection::clear() {
+    m_anchor.reset();
+    m_range.reset();
+    notify();
+}
