@@ -14,6 +14,7 @@ PACKAGES=(
   libsecret-1-0 ffmpeg
   xvfb xauth fonts-noto-core
   sox libsox-fmt-base libsox-fmt-mp3 espeak-ng
+  brotli
 )
 
 install_missing() {

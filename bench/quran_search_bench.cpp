@@ -1,5 +1,6 @@
 #include "core/content/test_support/await_task.h"
 #include "data/quran/quran_repository.h"
+#include "data/quran/search/quran_query.h"
 #include "data/quran/search/quran_search_text.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite_database.h"
@@ -8,6 +9,10 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <vector>
 
 namespace {
 
@@ -20,7 +25,7 @@ const char16_t* const kQueries[] = {
     u"الرحمن",      u"الصلاة",       u"سليمان",       u"ابراهيم",       u"مستقيم",
     u"الكتب",       u"يا أيها",      u"والذين",       u"يستطيعون",      u"الحمد لله",
     u"السماوات",    u"المستقيم",     u"فسبح باسم",    u"الصالحات",      u"يوم القيامة",
-    u"لا إله إلا",  u"رب العالمين",
+    u"لا إله إلا",  u"رب العالمين",  u"موسى",         u"رحمة",          u"رحمة الله",
 };
 
 struct ShippedSearch {
@@ -58,6 +63,77 @@ void BM_SearchShippedText(benchmark::State& state) {
     state.SetLabel(query.toStdString());
 }
 BENCHMARK(BM_SearchShippedText)->DenseRange(0, int(std::size(kQueries)) - 1)->Unit(benchmark::kMicrosecond);
+
+// The reference: an FTS5 trigram index over the same folded text, built
+// once in memory, asked for the verses holding the query's folded form
+// (three letters or more through MATCH, shorter through LIKE, which the
+// trigram index also serves). It only finds verse numbers; it neither tells
+// whole words from partial ones nor accepts everyday spellings.
+class Fts5Reference {
+public:
+    explicit Fts5Reference(const QStringList& canonical) {
+        sqlite3_open(":memory:", &m_db);
+        exec("CREATE VIRTUAL TABLE verses USING fts5(text, tokenize='trigram')");
+        exec("BEGIN");
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(m_db, "INSERT INTO verses(rowid, text) VALUES (?, ?)", -1, &insert, nullptr);
+        for (qsizetype i = 0; i < canonical.size(); ++i) {
+            const QByteArray text = canonical.at(i).toUtf8();
+            sqlite3_bind_int64(insert, 1, i);
+            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        exec("COMMIT");
+        sqlite3_prepare_v2(m_db, "SELECT rowid FROM verses WHERE verses MATCH ?", -1, &m_match, nullptr);
+        sqlite3_prepare_v2(m_db, "SELECT rowid FROM verses WHERE text LIKE ?", -1, &m_like, nullptr);
+    }
+    ~Fts5Reference() {
+        sqlite3_finalize(m_match);
+        sqlite3_finalize(m_like);
+        sqlite3_close(m_db);
+    }
+
+    std::vector<int> find(const QString& folded) const {
+        const bool trigrams = folded.size() >= 3;
+        sqlite3_stmt* q = trigrams ? m_match : m_like;
+        const QByteArray arg = (trigrams ? QLatin1Char('"') + folded + QLatin1Char('"')
+                                         : QLatin1Char('%') + folded + QLatin1Char('%'))
+                                   .toUtf8();
+        sqlite3_bind_text(q, 1, arg.constData(), int(arg.size()), SQLITE_TRANSIENT);
+        std::vector<int> rows;
+        while (sqlite3_step(q) == SQLITE_ROW) rows.push_back(sqlite3_column_int(q, 0));
+        sqlite3_reset(q);
+        return rows;
+    }
+
+private:
+    void exec(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_match = nullptr;
+    sqlite3_stmt* m_like = nullptr;
+};
+
+void BM_SearchFts5TrigramReference(benchmark::State& state) {
+    static ShippedSearch shipped;
+    static const Fts5Reference reference = [] {
+        QStringList canonical;
+        for (const VerseModel& v : *awaitTask(shipped.repo.getAllVerses()))
+            canonical.append(QuranSearchText::canonicalOf(v.textAr));
+        return Fts5Reference(canonical);
+    }();
+    const QString query = QString::fromUtf16(kQueries[state.range(0)]);
+    const QString folded = QuranSearchText::canonicalOf(cleanQuranQuery(query));
+    size_t verses = 0;
+    for (auto _ : state) {
+        verses = reference.find(folded).size();
+        benchmark::DoNotOptimize(verses);
+    }
+    state.counters["verses"] = double(verses);
+    state.SetLabel(query.toStdString());
+}
+BENCHMARK(BM_SearchFts5TrigramReference)->DenseRange(0, int(std::size(kQueries)) - 1)->Unit(benchmark::kMicrosecond);
 
 // The canonical search text of every shipped verse, built once per run at
 // the first search.

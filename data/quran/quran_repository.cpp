@@ -1,5 +1,6 @@
 #include "data/quran/quran_repository.h"
 
+#include "core/content/named_worker.h"
 #include "core/content/shared_task.h"
 #include "core/text/arabic_search_normalizer.h"
 #include "data/quran/search/quran_query.h"
@@ -148,10 +149,14 @@ QCoro::Task<VerseList> QuranRepository::getAllVerses() {
 QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
     if (m_tabLabels) co_return *m_tabLabels;
     const VerseList verses = co_await getAllVerses();
-    QStringList texts;
-    texts.reserve(verses->size());
-    for (const VerseModel& v : *verses) texts.append(v.textAr);
-    m_tabLabels = FahrasText::resolveTabLabels(texts);
+    // Five walks over every verse: far too long for the interface thread.
+    const FahrasTabLabels labels = co_await runOnNamedWorker(QStringLiteral("index captions"), [verses] {
+        QStringList texts;
+        texts.reserve(verses->size());
+        for (const VerseModel& v : *verses) texts.append(v.textAr);
+        return FahrasText::resolveTabLabels(texts);
+    });
+    if (!m_tabLabels) m_tabLabels = labels;
     co_return *m_tabLabels;
 }
 
@@ -192,15 +197,20 @@ QCoro::Task<QuranVerseSearch> QuranRepository::searchVersesDetailed(QString quer
         // An index of another text would put matches on the wrong verses.
         if (!index || index->size() != verses->size()) co_return QuranVerseSearch{};
 
-        QuranVerseSearch result;
-        QList<VerseModel> partial;
-        for (const int i : index->candidates(*compiled)) {
-            const std::optional<QuranMatchShape> shape = matchShapeIn(index->canonical(i), *compiled);
-            if (!shape) continue;
-            (*shape == QuranMatchShape::wholeWord ? result.verses : partial).append(verses->at(i));
+        QuranVerseIndex::Found found;
+        if (compiled->isPhrase()) {
+            for (const int i : index->candidates(*compiled)) {
+                const std::optional<QuranMatchShape> shape = matchShapeIn(index->canonical(i), *compiled);
+                if (shape) (*shape == QuranMatchShape::wholeWord ? found.wholeWord : found.partial).append(i);
+            }
+        } else {
+            found = index->findWord(*compiled);
         }
-        result.wholeWordCount = int(result.verses.size());
-        result.verses += partial;
+        QuranVerseSearch result;
+        result.verses.reserve(found.wholeWord.size() + found.partial.size());
+        for (const int i : found.wholeWord) result.verses.append(verses->at(i));
+        for (const int i : found.partial) result.verses.append(verses->at(i));
+        result.wholeWordCount = int(found.wholeWord.size());
 
         if (!compiled->isPhrase()) {
             if (!m_nearForms) {

@@ -46,6 +46,16 @@ std::optional<QString> hostPreference(const char* key) {
     }
 }
 
+// A missing or empty timing file reads as no timings.
+std::optional<QByteArray> readTimingFile(const QString& path) {
+    QFile f(path);
+    if (!f.exists() || f.size() == 0) return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) throw FileSystemError(QStringLiteral("cannot read file"), path);
+    QByteArray bytes = f.readAll();
+    if (bytes.isEmpty()) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
 std::optional<QUrl> preferredTimingBase() {
@@ -70,25 +80,31 @@ QCoro::Task<std::optional<SurahAyahTimings>> FileQuranAudioMetadataRepository::g
     const QString key = keyOf(reciterId, surah);
     std::optional<QString> path = co_await m_provider->getLocalTimingPath(reciterId, surah);
     if (path && path->trimmed().isEmpty()) path.reset();
-    std::optional<QDateTime> modified;
-    if (path) {
-        const QFileInfo info(*path);
-        if (info.exists()) modified = info.lastModified();
+    const std::optional<FileStamp> stamp = path ? fileStampOf(*path) : std::nullopt;
+    const auto now = std::chrono::system_clock::now();
+    std::optional<QByteArray> bytes;
+    const auto found = m_cache.find(key);
+    if (found != m_cache.end() && found->path == path && found->stamp == stamp) {
+        if (found->digest.isEmpty()) {
+            const QFuture<std::optional<SurahAyahTimings>> same = found->timings;
+            co_return co_await same;
+        }
+        bytes = readTimingFile(*path);
+        if (contentDigest(bytes.value_or(QByteArray())) == found->digest) {
+            if (!stamp->isRecent(now)) found->digest.clear();
+            const QFuture<std::optional<SurahAyahTimings>> same = found->timings;
+            co_return co_await same;
+        }
+    } else if (path) {
+        bytes = readTimingFile(*path);
     }
-    const auto found = m_cache.constFind(key);
-    if (found != m_cache.constEnd() && found->path == path && found->modified == modified) {
-        const QFuture<std::optional<SurahAyahTimings>> same = found->timings;
-        co_return co_await same;
-    }
-    auto load = [](std::optional<QString> file) -> QCoro::Task<std::optional<SurahAyahTimings>> {
-        if (!file) co_return std::nullopt;
-        QFile f(*file);
-        if (!f.exists() || f.size() == 0) co_return std::nullopt;
-        if (!f.open(QIODevice::ReadOnly)) throw FileSystemError(QStringLiteral("cannot read file"), *file);
-        co_return SurahAyahTimings::fromJson(timingObject(f.readAll(), *file));
+    auto parse = [](std::optional<QByteArray> body, QString label) -> QCoro::Task<std::optional<SurahAyahTimings>> {
+        if (!body) co_return std::nullopt;
+        co_return SurahAyahTimings::fromJson(timingObject(*body, label));
     };
-    const QFuture<std::optional<SurahAyahTimings>> timings = shareTask(load(path));
-    m_cache.insert(key, Entry{modified, path, timings});
+    const QByteArray digest = stamp && stamp->isRecent(now) ? contentDigest(bytes.value_or(QByteArray())) : QByteArray();
+    const QFuture<std::optional<SurahAyahTimings>> timings = shareTask(parse(std::move(bytes), path.value_or(QString())));
+    m_cache.insert(key, Entry{path, stamp, digest, timings});
     co_return co_await timings;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/quran_audio/file_stamp.h"
 #include "features/quran_audio/ayah_timing.h"
 #include "features/quran_audio/keyed_loads.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
@@ -19,8 +20,8 @@ class QuranAudioTimingUpdates;
 // while the preference is unset.
 using ServerUrlLookup = std::function<std::optional<QUrl>()>;
 
-// "<NNN>.json" beside a recitation's downloaded audio; read again when the
-// file is replaced.
+// "<NNN>.json" beside a recitation's downloaded audio; read again whenever
+// the file may have changed, a rewrite within one timestamp tick included.
 class FileQuranAudioMetadataRepository : public QuranAudioMetadataRepository {
 public:
     explicit FileQuranAudioMetadataRepository(std::shared_ptr<QuranAudioSourceProvider> provider);
@@ -29,8 +30,11 @@ public:
 
 private:
     struct Entry {
-        std::optional<QDateTime> modified;
         std::optional<QString> path;
+        std::optional<FileStamp> stamp;
+        // Of the bytes read, kept only while the stamp is too young to tell
+        // a same-size rewrite in the same tick.
+        QByteArray digest;
         QFuture<std::optional<SurahAyahTimings>> timings;
     };
     std::shared_ptr<QuranAudioSourceProvider> m_provider;

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QUrlQuery>
 
+#include <cstdio>
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -99,29 +101,56 @@ TEST(AyahTimingTest, PositionLookupFindsTheAyahSoundingNow) {
     EXPECT_EQ(ayahIndexAt({}, milliseconds(5)), -1);
 }
 
+// Timings of surah 2 for one ayah, written to the same length whatever the
+// ayah, so that only the content tells one file from the other.
+QByteArray oneAyah(int ayah) {
+    return QByteArrayLiteral(R"({"reciter_id":"r1","surah":2,"ayahs":[{"ayah":)") + QByteArray::number(ayah) +
+           QByteArrayLiteral(R"(,"start_ms":0,"end_ms":1}]})");
+}
+
+void setModified(const QString& path, const QDateTime& stamp) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+}
+
 TEST(FileTimingSourceTest, ReadsTheDownloadedFileAgainOnlyWhenItChanges) {
     TempDir dir;
     auto store = std::make_shared<TimingPathStore>();
     const QString path = dir.write(QStringLiteral("002.json"), fixture("timing_surah_002.json"));
     store->timingPath = path;
     FileQuranAudioMetadataRepository source(providerOf(store));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    setModified(path, old);
     EXPECT_EQ(ayahNumbers(awaitTask(source.getSurahTimings("r1", 2))), (QList<int>{1, 2, 3}));
 
-    // Same path, same time: the answer is the one already read.
-    const QDateTime stamp = QFileInfo(path).lastModified();
-    dir.write(QStringLiteral("002.json"), R"({"reciter_id":"r1","surah":2,"ayahs":[{"ayah":9,"start_ms":0,"end_ms":1}]})");
+    // An old file whose time, size and identity are unchanged is not read
+    // again; a change of any of them is seen.
+    dir.write(QStringLiteral("002.json"), oneAyah(1));
+    setModified(path, old);
+    EXPECT_EQ(ayahNumbers(awaitTask(source.getSurahTimings("r1", 2))), (QList<int>{1}));
+    dir.write(QStringLiteral("002.json"), oneAyah(2));
+    setModified(path, old);
+    EXPECT_EQ(ayahNumbers(awaitTask(source.getSurahTimings("r1", 2))), (QList<int>{1})) << "read again unchanged";
+    setModified(path, old.addSecs(5));
+    EXPECT_EQ(ayahNumbers(awaitTask(source.getSurahTimings("r1", 2))), (QList<int>{2}));
     {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        // Replaced by rename: same size and time, another file.
+        const QString next = dir.write(QStringLiteral("next.json"), oneAyah(3));
+        setModified(next, old.addSecs(5));
+        ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
     }
-    EXPECT_EQ(ayahNumbers(awaitTask(source.getSurahTimings("r1", 2))), (QList<int>{1, 2, 3}));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(stamp.addSecs(5), QFileDevice::FileModificationTime));
-    }
-    EXPECT_EQ(ayahNumbers(awaitTask(source.getSurahTimings("r1", 2))), (QList<int>{9}));
+    EXPECT_EQ(ayahNumbers(awaitTask(source.getSurahTimings("r1", 2))), (QList<int>{3}));
+
+    // A rewrite of the same size within the tick of the last one is seen
+    // from the content while the file is that young.
+    const QDateTime tick = QDateTime::currentDateTimeUtc();
+    dir.write(QStringLiteral("002.json"), oneAyah(4));
+    setModified(path, tick);
+    EXPECT_EQ(ayahNumbers(awaitTask(source.getSurahTimings("r1", 2))), (QList<int>{4}));
+    dir.write(QStringLiteral("002.json"), oneAyah(5));
+    setModified(path, tick);
+    EXPECT_EQ(ayahNumbers(awaitTask(source.getSurahTimings("r1", 2))), (QList<int>{5}));
 
     dir.write(QStringLiteral("002.json"), "{not json");
     try {

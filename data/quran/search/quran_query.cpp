@@ -39,6 +39,12 @@ const QString& skippables() {
 bool isAlifForm(char32_t c) { return c == 0x0627 || c == 0x0623 || c == 0x0625 || c == 0x0671 || c == 0x0622; }
 bool isYehForm(char32_t c) { return c == 0x064A || c == 0x0649 || c == 0x06D2 || c == 0x06CC; }
 
+// The prophet's name is written with a final hamza by this reading.
+bool yehTakesHamza(const QList<uint>& word, qsizetype k) {
+    const char32_t c = word.at(k);
+    return (c == 0x064A || c == 0x0649) && k >= 2 && word.at(k - 2) == 0x0646 && word.at(k - 1) == 0x0628;
+}
+
 // The pattern of the letter at position k of a word's code points.
 QString letterPattern(const QList<uint>& word, qsizetype k) {
     const char32_t c = word.at(k);
@@ -48,29 +54,31 @@ QString letterPattern(const QList<uint>& word, qsizetype k) {
     if (c == 0x0621) return classOf({0x0621, 0x0624, 0x0626, kHamzaAbove, kOpenHamza});
     if (c == 0x0624 || c == 0x0626 || c == 0x06D3) return classOf({0x0624, 0x0626, 0x0621, kHamzaAbove});
     if (c == 0x0648) return classOf({0x0648, kSmallWaw, kWawSeatedAlif});
-    if (isYehForm(c)) {
-        // The prophet's name is written with a final hamza by this reading.
-        const bool afterNabi = (c == 0x064A || c == 0x0649) && k >= 2 && word.at(k - 2) == 0x0646 &&
-                               word.at(k - 1) == 0x0628;
-        return afterNabi ? classOf({0x064A, kSmallYeh, kAlifAfterHamza, 0x0626})
-                         : classOf({0x064A, kSmallYeh, kAlifAfterHamza});
-    }
+    if (isYehForm(c))
+        return yehTakesHamza(word, k) ? classOf({0x064A, kSmallYeh, kAlifAfterHamza, 0x0626})
+                                      : classOf({0x064A, kSmallYeh, kAlifAfterHamza});
     if (c == 0x0646) return classOf({0x0646, kSmallNoon});
-    if (c == 0x0647 || c == 0x0629) return QStringLiteral("\\x{647}");
+    // A teh marbuta is the text's teh marbuta or, at the end of a word, the
+    // open teh some words of the text are written with. A heh is a heh, or
+    // loosely a teh marbuta: an everyday spelling, never a whole word.
+    if (c == 0x0629) return QStringLiteral("(?:\\x{629}|\\x{62a}(?=") + skippables() + QStringLiteral("(?:\\x{20}|\\z)))");
+    if (c == 0x0647) return QStringLiteral("(?:\\x{647}|(\\x{629}))");
     QString out;
     const QString units = QString::fromUcs4(&c, 1);
     for (QChar u : units) appendEscaped(out, u.unicode());
     return units.size() > 1 ? QStringLiteral("(?:") + out + u')' : out;
 }
 
-// The canonical unit a typed letter stands for when its pattern is that
-// unit alone.
-std::optional<char16_t> literalUnit(const QList<uint>& word, qsizetype k) {
+// The index letter a typed letter is looked up by: one that every unit its
+// pattern accepts is filed under. Nothing for a letter of more than one
+// code unit and for the prophet's name's yeh, which also takes a hamza.
+std::optional<char16_t> indexLetter(const QList<uint>& word, qsizetype k) {
     const uint c = word.at(k);
-    if (c > 0xFFFF || isAlifForm(c) || isYehForm(c) || c == 0x0621 || c == 0x0624 || c == 0x0626 ||
-        c == 0x06D3 || c == 0x0648 || c == 0x0646)
-        return std::nullopt;
-    if (c == 0x0629) return char16_t(0x0647);
+    if (c > 0xFFFF) return std::nullopt;
+    if (isAlifForm(c)) return char16_t(0x0627);
+    if (c == 0x0621 || c == 0x0624 || c == 0x0626 || c == 0x06D3) return char16_t(0x0621);
+    if (isYehForm(c)) return yehTakesHamza(word, k) ? std::nullopt : std::optional<char16_t>(0x064A);
+    if (c == 0x0629) return char16_t(0x062A);
     return char16_t(c);
 }
 
@@ -78,15 +86,22 @@ std::optional<char16_t> literalUnit(const QList<uint>& word, qsizetype k) {
 // which the text may not write.
 std::optional<qsizetype> optionalLamAt(const QList<uint>& w);
 
+// A final doubled yeh, whose last yeh the text may not write.
+bool hasOptionalFinalYeh(const QList<uint>& w) {
+    return w.size() >= 3 && w.at(w.size() - 1) == U'ي' && w.at(w.size() - 2) == U'ي';
+}
+
 QStringList requiredRunsOf(const QString& cleaned) {
     QStringList runs;
     for (const QString& word : cleaned.split(QChar(u' '), Qt::SkipEmptyParts)) {
         const QList<uint> letters = word.toUcs4();
         const std::optional<qsizetype> lam = optionalLamAt(letters);
+        const bool yehOptional = hasOptionalFinalYeh(letters);
         QString run;
         for (qsizetype k = 0; k <= letters.size(); ++k) {
+            const bool optional = lam == k || (yehOptional && k == letters.size() - 1);
             const std::optional<char16_t> unit =
-                k < letters.size() && lam != k ? literalUnit(letters, k) : std::nullopt;
+                k < letters.size() && !optional ? indexLetter(letters, k) : std::nullopt;
             if (unit) {
                 run.append(QChar(*unit));
             } else if (!run.isEmpty()) {
@@ -152,7 +167,7 @@ QuranPattern::QuranPattern(const QString& pattern) : m_text(pattern), m_compiled
 
 QuranPattern::~QuranPattern() = default;
 
-std::optional<std::pair<qsizetype, qsizetype>> QuranPattern::find(QStringView text, qsizetype from) const {
+std::optional<QuranPattern::Match> QuranPattern::find(QStringView text, qsizetype from) const {
     if (from > text.size()) return std::nullopt;
     static const char16_t nothing[1] = {0};
     const char16_t* subject = text.isEmpty() ? nothing : text.utf16();
@@ -160,7 +175,9 @@ std::optional<std::pair<qsizetype, qsizetype>> QuranPattern::find(QStringView te
                                PCRE2_SIZE(from), 0, m_compiled->match, nullptr);
     if (rc < 0) return std::nullopt;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(m_compiled->match);
-    return std::pair<qsizetype, qsizetype>{qsizetype(ov[0]), qsizetype(ov[1])};
+    Match m{qsizetype(ov[0]), qsizetype(ov[1]), false};
+    for (int group = 1; group < rc && !m.loose; ++group) m.loose = ov[2 * group] != PCRE2_UNSET;
+    return m;
 }
 
 QString toString(QuranMatchShape shape) {
@@ -190,6 +207,34 @@ bool isQuranWordMark(char16_t u) {
            u == 0xFEFF;
 }
 
+QuranIndexLetters quranIndexLettersOf(char16_t unit) {
+    switch (unit) {
+    case kShortAlif:
+    case kMaqsuraSeatedAlif:
+        return {0x0627};
+    case kHamzaAbove:
+    case kOpenHamza:
+        return {0x0627, 0x0621};
+    case kWawSeatedAlif:
+        return {0x0627, 0x0648};
+    case kAlifAfterHamza:
+        return {0x0627, 0x064A};
+    case kSmallWaw:
+        return {0x0648};
+    case kSmallYeh:
+        return {0x064A};
+    case kSmallNoon:
+        return {0x0646};
+    case 0x0624:
+    case 0x0626:
+        return {0x0621};
+    case 0x0629:
+        return {0x0647, 0x062A};
+    default:
+        return {unit};
+    }
+}
+
 bool isSkippableQuranUnit(char16_t u) {
     return u == kShortAlif || u == kSmallWaw || u == kSmallYeh || u == kSmallNoon || u == kHamzaAbove;
 }
@@ -208,8 +253,7 @@ QString QuranQuery::patternFor(const QString& cleaned) {
         if (w > 0) out += skippables() + QStringLiteral("\\x{20}?") + skippables();
         const QList<uint> letters = words.at(w).toUcs4();
         const std::optional<qsizetype> lam = optionalLamAt(letters);
-        const bool yehOptional = letters.size() >= 3 && letters.at(letters.size() - 1) == U'ي' &&
-                                 letters.at(letters.size() - 2) == U'ي';
+        const bool yehOptional = hasOptionalFinalYeh(letters);
         for (qsizetype k = 0; k < letters.size(); ++k) {
             if (k > 0) out += skippables();
             const QString p = letterPattern(letters, k);
@@ -253,12 +297,13 @@ std::optional<QuranMatchShape> matchShapeIn(QStringView canonical, const QuranQu
     bool any = false;
     qsizetype from = 0;
     while (const auto m = query.pattern().find(canonical, from)) {
-        const auto [start, end] = *m;
+        const auto [start, end, loose] = *m;
         if (end == start) {
             from = end + 1;
             continue;
         }
-        if (shapeOfMatch(canonical, start, end) == QuranMatchShape::wholeWord) return QuranMatchShape::wholeWord;
+        if (!loose && shapeOfMatch(canonical, start, end) == QuranMatchShape::wholeWord)
+            return QuranMatchShape::wholeWord;
         any = true;
         from = end;
     }
@@ -271,7 +316,7 @@ QList<std::pair<int, int>> findQuranMatches(const QString& verseText, const Qura
     QList<std::pair<int, int>> ranges;
     qsizetype from = 0;
     while (const auto m = query.pattern().find(text.canonical, from)) {
-        const auto [start, end] = *m;
+        const auto [start, end, loose] = *m;
         if (end == start) {
             from = end + 1;
             continue;

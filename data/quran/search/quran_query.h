@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <optional>
@@ -23,8 +24,16 @@ public:
     QuranPattern(const QuranPattern&) = delete;
     QuranPattern& operator=(const QuranPattern&) = delete;
 
-    // The first match at or after `from` in `text`, as [start, end).
-    std::optional<std::pair<qsizetype, qsizetype>> find(QStringView text, qsizetype from = 0) const;
+    struct Match {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        // The match took a form the pattern accepts only loosely (a heh for
+        // a teh marbuta or the reverse): it never counts as the whole word.
+        bool loose = false;
+    };
+    // The first match at or after `from` in `text`, as [start, end). The
+    // pattern's capturing groups mark its loose forms.
+    std::optional<Match> find(QStringView text, qsizetype from = 0) const;
     const QString& text() const { return m_text; }
 
 private:
@@ -48,9 +57,9 @@ public:
     const QString& text() const { return m_text; }
     const QuranPattern& pattern() const { return *m_pattern; }
     bool isPhrase() const { return m_text.contains(QChar(u' ')); }
-    // Runs of letters that every match holds side by side once the
-    // skippable units are taken out: the letters whose pattern is the letter
-    // itself, outside the optional positions.
+    // Runs of index letters that every match holds side by side once the
+    // skippable units between them are passed over: one for each typed
+    // letter outside the optional positions.
     const QStringList& requiredRuns() const { return m_runs; }
 
     // The pattern text of a cleaned query.
@@ -78,6 +87,11 @@ bool isSkippableQuranUnit(char16_t u);
 
 // The shape of one match [start, end) of a canonical text.
 QuranMatchShape shapeOfMatch(QStringView canonical, qsizetype start, qsizetype end);
+// The letters a canonical unit is filed under in the verse index: for every
+// typed letter whose pattern accepts the unit, the one letter that typed
+// letter is looked up by.
+using QuranIndexLetters = QVarLengthArray<char16_t, 2>;
+QuranIndexLetters quranIndexLettersOf(char16_t unit);
 // How the query occurs in one verse's canonical text: the first whole-word
 // match decides; nothing when it does not occur.
 std::optional<QuranMatchShape> matchShapeIn(QStringView canonical, const QuranQuery& query);

@@ -75,6 +75,22 @@ TEST(QuranQuery, MatchesEverydaySpellingAgainstTheUthmaniText) {
         {u"بِسْمِ اِ۬للَّهِ", u"بِسْـمِ", S::wholeWord},
         {u"سُورَةٞ ٣", u"٣", std::nullopt},
         {u"سُورَةٞ ٣ آيَةٞ", u"3", S::wholeWord},
+        // Teh marbuta, in ayahs of the shipped text. 31:2 and 7:55: the closed
+        // and the open teh are whole words.
+        {u"هُدىٗ وَرَحْمَةٗ لِّلْمُحْسِنِينَ ٢", u"رحمة", S::wholeWord},
+        {u"إِنَّ رَحْمَتَ اَ۬للَّهِ قَرِيبٞ مِّنَ اَ۬لْمُحْسِنِينَۖ ٥٥", u"رحمة", S::wholeWord},
+        {u"إِنَّ رَحْمَتَ اَ۬للَّهِ قَرِيبٞ مِّنَ اَ۬لْمُحْسِنِينَۖ ٥٥", u"رحمة الله", S::wholeWord},
+        {u"رَحْمَتُ اُ۬للَّهِ وَبَرَكَٰتُهُۥ عَلَيْكُمْ", u"رحمة", S::wholeWord},
+        // 7:151: an open teh inside a word is not a teh marbuta.
+        {u"وَأَدْخِلْنَا فِے رَحْمَتِكَۖ", u"رحمة", std::nullopt},
+        // 6:17 "he had mercy on him" and 9:72 "he will have mercy on them"
+        // hold a heh, not a teh marbuta.
+        {u"يَوْمَئِذٖ فَقَدْ رَحِمَهُۥۖ وَذَٰلِكَ", u"رحمة", std::nullopt},
+        {u"أُوْلَٰٓئِكَ سَيَرْحَمُهُمُ اُ۬للَّهُۖ", u"رحمة", std::nullopt},
+        {u"يَوْمَئِذٖ فَقَدْ رَحِمَهُۥۖ وَذَٰلِكَ", u"رحمه", S::wholeWord},
+        // A heh typed for the teh marbuta finds it, never as the word.
+        {u"هُدىٗ وَرَحْمَةٗ لِّلْمُحْسِنِينَ ٢", u"رحمه", S::partial},
+        {u"وَيُقِيمُونَ اَ۬لصَّلَوٰةَ", u"الصلاه", S::partial},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shapeIn(c.verse, c.query), c.shape)

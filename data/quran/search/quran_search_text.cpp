@@ -348,9 +348,6 @@ private:
                 m_u.push(kYeh, c, c.marks.isEmpty());
             }
             return true;
-        case kTehMarbuta:
-            m_u.push(kHeh, c);
-            return true;
         default:
             m_u.push(b, c);
             return true;

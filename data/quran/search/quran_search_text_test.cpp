@@ -22,7 +22,7 @@ TEST(QuranSearchText, CanonicalFormOfUthmaniWords) {
         {u"فِيهِۚ ۞ هُدىٗ", u"فيه هدي"},
         {u"\u200Fمِّنۢ", u"من"},
         // Digits inside the text become ASCII; the trailing ayah number goes.
-        {u"سُورَةٞ ٣ آيَةٞ ٤٥", u"سوره 3 ايه"},
+        {u"سُورَةٞ ٣ آيَةٞ ٤٥", u"سورة 3 اية"},
         {u"   ١٢٣ ", u""},
         {u"", u""},
         // Alif: with sukun becomes the short alif; with maddah and the
@@ -37,16 +37,18 @@ TEST(QuranSearchText, CanonicalFormOfUthmaniWords) {
         // Tatweel: with a hamza after a bare yeh it merges into ئ, before an
         // alif it is the hamza unit; without a hamza it joins the letter
         // before.
-        {u"خَطِيـَٔةٌ", u"خطئه"},
+        {u"خَطِيـَٔةٌ", u"خطئة"},
         {u"بِـَٔايَٰتِنَا", u"ب\u0654اياتنا"},
         {u"بِسْـمِ", u"بسم"},
         // Hamza with a superscript alef after it.
         {u"ءَٰا۬نذَرْتَهُمْ", u"\u0654\u0670انذرتهم"},
-        // Waw with a superscript alef and no vowel, and teh marbuta.
-        {u"ٱلصَّلَوٰةَ", u"الصل\uE001ه"},
+        // Waw with a superscript alef and no vowel; teh marbuta stays
+        // itself, apart from heh and from the open teh.
+        {u"ٱلصَّلَوٰةَ", u"الصل\uE001ة"},
+        {u"رَحِمَهُۥ رَحْمَتَ", u"رحمه\u06E5 رحمت"},
         // Yeh forms; a maksura with a superscript alef inside a word only.
         {u"فِے", u"في"},
-        {u"ٱلتَّوْرَىٰةَ", u"التور\uE002ه"},
+        {u"ٱلتَّوْرَىٰةَ", u"التور\uE002ة"},
         {u"عَلَىٰ", u"علي"},
         // Superscript alef: short in the listed stems, full elsewhere.
         {u"أُوْلَٰٓئِكَ", u"اول\u0670ئك"},
@@ -71,7 +73,7 @@ TEST(QuranSearchText, SpansPointIntoTheSource) {
     // The merged ئ spans the yeh and the tatweel with its marks.
     const QString khatia = u(u"خَطِيـَٔةٌ");
     const QuranSearchText merged = QuranSearchText::of(khatia);
-    ASSERT_EQ(merged.canonical, u(u"خطئه"));
+    ASSERT_EQ(merged.canonical, u(u"خطئة"));
     EXPECT_EQ(khatia.mid(merged.starts->at(2), merged.ends->at(2) - merged.starts->at(2)), u(u"يـَٔ"));
 
     // A match that ends on a letter with shadda and vowel takes both marks;

@@ -8,45 +8,76 @@ namespace {
 // A single letter's key has no second letter; no letter is U+0000.
 quint32 keyOf(char16_t first, char16_t second = 0) { return (quint32(first) << 16) | second; }
 
-void addVerse(QList<int>& verses, int verse) {
-    if (verses.isEmpty() || verses.back() != verse) verses.append(verse);
+void addId(QList<int>& ids, int id) {
+    if (ids.isEmpty() || ids.back() != id) ids.append(id);
+}
+
+// Sorted, without repeats.
+QList<int> unionOf(QList<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 }  // namespace
 
+void QuranVerseIndex::addKeys(Postings& postings, QStringView text, int id) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == u' ') continue;
+        const QuranIndexLetters first = quranIndexLettersOf(u);
+        for (char16_t a : first) addId(postings[keyOf(a)], id);
+        // The unit after, and the ones after the skippable units that may
+        // stand between two letters of a match.
+        for (qsizetype j = i + 1; j < n && text.at(j) != QChar(u' '); ++j) {
+            const char16_t v = text.at(j).unicode();
+            for (char16_t a : first)
+                for (char16_t b : quranIndexLettersOf(v)) addId(postings[keyOf(a, b)], id);
+            if (!isSkippableQuranUnit(v)) break;
+        }
+    }
+}
+
 QuranVerseIndex QuranVerseIndex::build(const QStringList& canonical) {
     QuranVerseIndex index;
     index.m_canonical = canonical;
+    QHash<QStringView, int> wordIds;
     for (qsizetype v = 0; v < canonical.size(); ++v) {
-        char16_t previous = 0;
-        for (QChar c : canonical.at(v)) {
-            const char16_t u = c.unicode();
-            if (isSkippableQuranUnit(u)) continue;
-            addVerse(index.m_verses[keyOf(u)], int(v));
-            if (previous) addVerse(index.m_verses[keyOf(previous, u)], int(v));
-            previous = u;
+        const QString& text = canonical.at(v);
+        addKeys(index.m_verses, text, int(v));
+        for (const QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
+            auto at = wordIds.constFind(word);
+            if (at == wordIds.cend()) {
+                const int id = int(index.m_words.size());
+                index.m_words.append(word.toString());
+                index.m_wordVerses.emplace_back();
+                addKeys(index.m_wordKeys, index.m_words.back(), id);
+                at = wordIds.insert(word, id);
+            }
+            addId(index.m_wordVerses[size_t(*at)], int(v));
         }
     }
     return index;
 }
 
-QList<int> QuranVerseIndex::candidates(const QuranQuery& query) const {
+QList<int> QuranVerseIndex::narrow(const Postings& postings, const QuranQuery& query, qsizetype all) {
     static const QList<int> none;
     QList<const QList<int>*> lists;
     for (const QString& run : query.requiredRuns()) {
         if (run.size() == 1) {
-            const auto it = m_verses.constFind(keyOf(run.at(0).unicode()));
-            lists.append(it == m_verses.cend() ? &none : &*it);
+            const auto it = postings.constFind(keyOf(run.at(0).unicode()));
+            lists.append(it == postings.cend() ? &none : &*it);
         }
         for (qsizetype k = 1; k < run.size(); ++k) {
-            const auto it = m_verses.constFind(keyOf(run.at(k - 1).unicode(), run.at(k).unicode()));
-            lists.append(it == m_verses.cend() ? &none : &*it);
+            const auto it = postings.constFind(keyOf(run.at(k - 1).unicode(), run.at(k).unicode()));
+            lists.append(it == postings.cend() ? &none : &*it);
         }
     }
     if (lists.isEmpty()) {
-        QList<int> all(size());
-        std::iota(all.begin(), all.end(), 0);
-        return all;
+        QList<int> every(all);
+        std::iota(every.begin(), every.end(), 0);
+        return every;
     }
     std::sort(lists.begin(), lists.end(), [](const QList<int>* a, const QList<int>* b) { return a->size() < b->size(); });
     QList<int> out = *lists.front();
@@ -58,4 +89,22 @@ QList<int> QuranVerseIndex::candidates(const QuranQuery& query) const {
         out.swap(narrowed);
     }
     return out;
+}
+
+QList<int> QuranVerseIndex::candidates(const QuranQuery& query) const { return narrow(m_verses, query, size()); }
+
+QuranVerseIndex::Found QuranVerseIndex::findWord(const QuranQuery& query) const {
+    QList<int> whole, partial;
+    for (const int w : narrow(m_wordKeys, query, m_words.size())) {
+        const std::optional<QuranMatchShape> shape = matchShapeIn(m_words.at(w), query);
+        if (!shape) continue;
+        (*shape == QuranMatchShape::wholeWord ? whole : partial) += m_wordVerses[size_t(w)];
+    }
+    Found found;
+    found.wholeWord = unionOf(std::move(whole));
+    QList<int> rest = unionOf(std::move(partial));
+    found.partial.reserve(rest.size());
+    std::set_difference(rest.cbegin(), rest.cend(), found.wholeWord.cbegin(), found.wholeWord.cend(),
+                        std::back_inserter(found.partial));
+    return found;
 }

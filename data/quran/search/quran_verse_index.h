@@ -7,12 +7,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The canonical search text of every verse, in verse order, with what lets
-// a search skip the verses that cannot hold a match: for every letter and
-// every pair of letters that stand side by side once the skippable units are
-// taken out, the verses that hold it. A query's required runs of letters
-// must all be there. Skipping is exact: every verse the pattern matches is
-// still visited.
+// a search skip the verses that cannot hold a match: for every index letter
+// and every pair of index letters that stand side by side once skippable
+// units are passed over, the verses that hold it. A query's required runs
+// of letters must all be there. Skipping is exact: every verse the pattern
+// matches is still visited.
+//
+// The same is kept for the distinct words of the text, so that a one-word
+// query, which never matches across a space, is matched once per distinct
+// word instead of once per verse.
 class QuranVerseIndex {
 public:
     static QuranVerseIndex build(const QStringList& canonical);
@@ -24,7 +30,23 @@ public:
     // The ascending indices of the verses that may hold a match of the query.
     QList<int> candidates(const QuranQuery& query) const;
 
+    // The verses of a one-word query, as matching each verse would sort
+    // them: those where it is a whole word, then the rest, each ascending.
+    struct Found {
+        QList<int> wholeWord;
+        QList<int> partial;
+    };
+    Found findWord(const QuranQuery& query) const;
+
 private:
+    // Index letter or pair of index letters → ids (verses or words), ascending.
+    using Postings = QHash<quint32, QList<int>>;
+    static void addKeys(Postings& postings, QStringView text, int id);
+    static QList<int> narrow(const Postings& postings, const QuranQuery& query, qsizetype all);
+
     QStringList m_canonical;
-    QHash<quint32, QList<int>> m_verses;  // letter or pair of letters → verses, ascending
+    Postings m_verses;
+    QStringList m_words;
+    std::vector<QList<int>> m_wordVerses;  // per distinct word, ascending
+    Postings m_wordKeys;
 };

@@ -67,7 +67,7 @@ TEST_F(QuranVerseSearchTest, WholeWordMatchesComeFirstInVerseOrder) {
         // "عليهم" is a word in 1:6, 1:7, 2:5 and 105:3.
         {u"عليهم", {"1:6", "1:7", "2:5", "105:3"}, 4},
         // "الذين" stands alone or behind waw.
-        {u"الذين", {"1:6", "2:2", "2:3", "2:5", "7:34"}, 5},
+        {u"الذين", {"1:6", "2:2", "2:3", "2:5", "2:216", "7:34"}, 6},
         // Behind a proclitic fa in "فَعَلَ" (105:1) it counts as a word; the
         // rest have it inside longer words.
         {u"عل", {"105:1", "1:6", "1:7", "2:4", "2:5", "105:2", "105:3", "105:5"}, 1},
@@ -78,6 +78,12 @@ TEST_F(QuranVerseSearchTest, WholeWordMatchesComeFirstInVerseOrder) {
         {u"الفيل", {"105:1"}, 1},
         {u"سجيل", {"105:4"}, 1},
         {u"زيتون", {}, 0},
+        // Mercy with the closed and the open teh; not "he had mercy on him"
+        // (6:17) nor "he will have mercy on them" (9:72).
+        {u"رحمة", {"2:216", "7:55", "31:2"}, 3},
+        {u"رحمة الله", {"2:216", "7:55"}, 2},
+        // A typed heh is a heh; the teh marbuta of 31:2 only loosely.
+        {u"رحمه", {"6:17", "9:72", "31:2"}, 1},
     };
     for (const Case& c : cases) {
         const QuranVerseSearch found = search(c.query);
@@ -94,6 +100,11 @@ TEST_F(QuranVerseSearchTest, NearFormsForOneWordOnly) {
     EXPECT_EQ(book.near[0].form, u(u"اَ۬لْكِتَٰبُ"));
     EXPECT_EQ(book.near[0].count, 1);
     EXPECT_EQ(keysOf(book.near[0].verses), QStringList{"2:1"});
+    // The heh of "he had mercy on him" is offered beside mercy, not in it.
+    const QuranVerseSearch mercy = search(u"رحمة");
+    ASSERT_EQ(mercy.near.size(), 1);
+    EXPECT_EQ(mercy.near[0].form, u(u"رَحِمَهُۥۖ"));
+    EXPECT_EQ(keysOf(mercy.near[0].verses), QStringList{"6:17"});
     // A phrase never gets near forms, found or not.
     EXPECT_TRUE(search(u"الكتب لا").near.isEmpty());
     EXPECT_TRUE(search(u"ذلك الكتاب").near.isEmpty());
