@@ -6,6 +6,7 @@
 #include "features/support/app_support.h"
 #include "platform/base/errors.h"
 #include "testing/local_http_server.h"
+#include "core/constants/server_app_key.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(CrashReporterInTheProgram, AFailedDetachedTaskIsQueuedScrubbedAndSent) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return crashUpload().has_value(); }, 30000));
     const LocalHttpRequest request = *crashUpload();
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-    EXPECT_EQ(body.value(QStringLiteral("app")).toString(), QStringLiteral("duviz"));
+    EXPECT_EQ(body.value(QStringLiteral("app")).toString(), QLatin1String(kServerAppKey));
     EXPECT_EQ(body.value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
     EXPECT_EQ(body.value(QStringLiteral("install_id")).toString().size(), 32);
     EXPECT_EQ(body.value(QStringLiteral("version")).toString() + u'+' + QString::number(body.value(QStringLiteral("build")).toInt()),

@@ -3,6 +3,7 @@
 #include "features/quran/view/palettes/mushaf_palette.h"
 #include "features/quran/view/pictures/mushaf_page_inks.h"
 #include "features/quran/view/pictures/mushaf_raster.h"
+#include "core/constants/mushaf_assets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,8 +137,8 @@ BENCHMARK(BM_PageRasterRecolourAndSnapshotAtZoomTwo)->Unit(benchmark::kMilliseco
 void BM_PageRasterInstalledPageThree(benchmark::State& state) {
     ensureApp();
     QString data = QStringLiteral(SABELUNE_QURAN_DB);
-    data.chop(QStringLiteral("data/quran.db").size());
-    QFile file(data + QStringLiteral("images/mushaf_libya/pages_svgz/003.svgz"));
+    data.chop(QStringLiteral("assets/data/quran.db").size());
+    QFile file(data + QLatin1String(mushaf_assets::kPagesFolder) + QStringLiteral("/003.svgz"));
     if (!file.open(QIODevice::ReadOnly)) {
         state.SkipWithError("the page set is not installed in this build");
         return;

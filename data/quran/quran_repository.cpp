@@ -1,6 +1,5 @@
 #include "data/quran/quran_repository.h"
 
-#include "core/content/named_worker.h"
 #include "core/content/shared_task.h"
 #include "core/text/arabic_search_normalizer.h"
 #include "data/quran/search/quran_query.h"
@@ -149,14 +148,10 @@ QCoro::Task<VerseList> QuranRepository::getAllVerses() {
 QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
     if (m_tabLabels) co_return *m_tabLabels;
     const VerseList verses = co_await getAllVerses();
-    // Five walks over every verse: far too long for the interface thread.
-    const FahrasTabLabels labels = co_await runOnNamedWorker(QStringLiteral("index captions"), [verses] {
-        QStringList texts;
-        texts.reserve(verses->size());
-        for (const VerseModel& v : *verses) texts.append(v.textAr);
-        return FahrasText::resolveTabLabels(texts);
-    });
-    if (!m_tabLabels) m_tabLabels = labels;
+    QStringList texts;
+    texts.reserve(verses->size());
+    for (const VerseModel& v : *verses) texts.append(v.textAr);
+    m_tabLabels = FahrasText::resolveTabLabels(texts);
     co_return *m_tabLabels;
 }
 

@@ -9,6 +9,7 @@
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
 #include "platform/prefs/tolerant_read.h"
+#include "core/constants/server_app_key.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(UpdateNoticeTest, ConditionalFetchFollowsTheQuery) {
     EXPECT_EQ(sent.at(0).header("Accept"), QByteArray("application/json"));
     const QUrlQuery query(QUrl(QString::fromLatin1(sent.at(0).target)).query());
     EXPECT_EQ(query.queryItems(QUrl::FullyDecoded),
-              (QList<QPair<QString, QString>>{{"app", "duviz"}, {"platform", "windows"}, {"version", "1.0.0+10"},
+              (QList<QPair<QString, QString>>{{"app", kServerAppKey}, {"platform", "windows"}, {"version", "1.0.0+10"},
                                                {"build", "10"}}));
     EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_etag")), std::optional<QString>(QStringLiteral("\"v1\"")));
     EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_cached_body")), std::optional<QString>(QString::fromUtf8(kAnnouncement)));
@@ -164,7 +165,8 @@ TEST_F(UpdateNoticeTest, RegistersTheDeviceOnceUntilSomethingChanges) {
     ASSERT_EQ(devices().size(), 1);
     EXPECT_EQ(devices().at(0).method, QByteArray("POST"));
     EXPECT_EQ(devices().at(0).header("Content-Type"), QByteArray("application/json"));
-    EXPECT_EQ(devices().at(0).body, QByteArray(R"({"install_id":"0123456789abcdef0123456789abcdef","app":"duviz",)"
+    EXPECT_EQ(devices().at(0).body, QByteArray(R"({"install_id":"0123456789abcdef0123456789abcdef","app":")" + QByteArray(kServerAppKey) +
+                                               R"(",)"
                                                R"("platform":"windows","version":"1.0.0+10","build":10,)"
                                                R"("locale":"ar","push":null})"));
 

@@ -7,6 +7,7 @@
 #include "testing/fake_clock.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
+#include "core/constants/server_app_key.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,8 @@ TEST(CrashReporterTest, UploadStopsAtTheDailyLimit) {
     EXPECT_EQ(request.method, QByteArray("POST"));
     EXPECT_EQ(request.header("content-type"), QByteArray("application/json"));
     EXPECT_TRUE(request.body.startsWith(
-        R"({"install_id":"0123456789abcdef0123456789abcdef","app":"duviz","platform":"windows","version":"1.4.0","build":27,"os":"Windows 11 Pro 23H2","model":null,"locale":"ar-LY","reports":[{"fingerprint":"f0","type":"StateError")"))
+        R"({"install_id":"0123456789abcdef0123456789abcdef","app":")" + QByteArray(kServerAppKey) +
+        R"(","platform":"windows","version":"1.4.0","build":27,"os":"Windows 11 Pro 23H2","model":null,"locale":"ar-LY","reports":[{"fingerprint":"f0","type":"StateError")"))
         << request.body.toStdString();
     const QJsonArray reports = f.bodies().first().value(QStringLiteral("reports")).toArray();
     ASSERT_EQ(reports.size(), 5);

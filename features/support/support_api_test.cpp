@@ -3,6 +3,7 @@
 #include "testing/await_task.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
+#include "core/constants/server_app_key.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST_F(SupportApiTest, RequestsCarryTheirBodiesPathsAndHeaders) {
     EXPECT_EQ(opened.threadId, QStringLiteral("t/1 x"));
     EXPECT_EQ(opened.token, QStringLiteral("tok"));
     EXPECT_EQ(last().method, QByteArray("POST"));
-    EXPECT_EQ(last().body, QByteArray(R"({"app":"duviz","meta":{"platform":"linux","a":1}})"));
+    EXPECT_EQ(last().body, QByteArray(R"({"app":")" + QByteArray(kServerAppKey) + R"(","meta":{"platform":"linux","a":1}})"));
     EXPECT_EQ(last().header("content-type"), QByteArray("application/json"));
     EXPECT_EQ(last().header("x-support-install"), QByteArray("0123456789abcdef0123456789abcdef"));
     EXPECT_TRUE(last().header("x-support-token").isEmpty());
