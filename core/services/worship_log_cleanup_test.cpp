@@ -3,6 +3,7 @@
 #include "core/services/test_support/settings_fixture.h"
 #include "platform/prefs/preferences.h"
 #include "testing/await_task.h"
+#include "testing/blocked_folder.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <QDir>
@@ -46,15 +47,14 @@ TEST_F(WorshipLogCleanupTest, StoreWithoutDayKeysStillLosesTheAchievementsOnce) 
 
 TEST_F(WorshipLogCleanupTest, FailedWriteLeavesItUndoneForTheNextLaunch) {
     prefs->setBool("wird_2024-01-05", true);
-    // A folder where the store's part file goes: every write fails.
-    const QString part = dir.file(QStringLiteral("preferences.json.part"));
-    ASSERT_TRUE(QDir().mkpath(part));
-
-    EXPECT_ANY_THROW(awaitTask(WorshipLogCleanup::run()));
+    {
+        // The store's folder cannot be written: every write fails.
+        BlockedFolder blocked(dir.path());
+        EXPECT_ANY_THROW(awaitTask(WorshipLogCleanup::run()));
+    }
     EXPECT_TRUE(reread().contains("wird_2024-01-05"));
     EXPECT_FALSE(reread().contains("worship_log_removed_v1"));
 
-    ASSERT_TRUE(QDir(part).removeRecursively());
     awaitTask(WorshipLogCleanup::run());
     EXPECT_FALSE(reread().contains("wird_2024-01-05"));
     EXPECT_EQ(prefs::readBool(reread(), "worship_log_removed_v1"), true);

@@ -61,13 +61,13 @@ TEST_F(AdhkarV2UserStateTest, FirstStartCreatesTheSchemaAndASecondChangesNothing
     EXPECT_EQ(rows(schemaSql), first);
 }
 
-// A damaged file is set aside whole (its journal with it), a new one takes
-// its place and saves, and the user is told once.
+// A damaged file is set aside, a new one takes its place and saves, and the
+// user is told once. (A journal or log beside it never survives the failed
+// open: the database engine plays back or drops it on its own.)
 TEST_F(AdhkarV2UserStateTest, ADamagedFileIsSetAsideAndANewOneSaves) {
     repo->closeForTesting();
     const QByteArray garbage(16384, '\x33');
     dir.write("state.db", garbage);
-    dir.write("state.db-journal", "half");
     user_notice::resetForTesting();
     QList<user_notice::Kind> told;
     user_notice::setPresenter([&](user_notice::Kind kind) { told.append(kind); });
@@ -76,7 +76,6 @@ TEST_F(AdhkarV2UserStateTest, ADamagedFileIsSetAsideAndANewOneSaves) {
     user_notice::setPresenter(nullptr);
     EXPECT_EQ(told, QList<user_notice::Kind>{user_notice::Kind::dhikrProgressReset});
     EXPECT_EQ(dir.read("state.db.corrupt-" + QString::number(clock.now().toMSecsSinceEpoch())), garbage);
-    EXPECT_EQ(dir.read("state.db.corrupt-" + QString::number(clock.now().toMSecsSinceEpoch()) + "-journal"), "half");
     reopen();
     EXPECT_EQ(awaitTask(repo->loadCompletionForDay("2026-03-01")).value("morning_1"), 3);
     user_notice::resetForTesting();

@@ -7,12 +7,15 @@
 #include "platform/compress/compression.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
+#include "testing/blocked_folder.h"
 #include "testing/debug_capture.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
@@ -327,9 +330,9 @@ TEST_F(TawkitDatabase, AFailedNewCopyKeepsTheIntactOldOne) {
 
 TEST_F(TawkitDatabase, OpeningNeverWaitsOnTheVersionWrite) {
     ship(kAsset, "shipped");
-    // A folder where the preferences' part file goes makes every write fail.
+    // The preferences' folder cannot be written: every write there fails.
     m_prefs.load();
-    ASSERT_TRUE(QDir().mkpath(m_prefs.filePath() + ".part"));
+    BlockedFolder blocked(QFileInfo(m_prefs.filePath()).absolutePath());
     DatabaseHelper helper(&m_prefs);
     DatabasePtr db = awaitTask(helper.database());
     EXPECT_EQ(marker(*db), "shipped");

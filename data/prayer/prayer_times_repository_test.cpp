@@ -3,11 +3,14 @@
 #include "core/prayer/computed_prayer_times.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite_database.h"
+#include "testing/blocked_folder.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 
 #include <QDir>
 
@@ -204,7 +207,7 @@ TEST_F(PrayerTimesRepositoryTest, WrongTypedKeysReadAsAbsent) {
 // A store whose writes fail (a read-only or full folder) still answers.
 TEST_F(PrayerTimesRepositoryTest, ReadsNeverWaitOnBookkeepingWrites) {
     prefs->setString("calculation_method", "Tehran");
-    ASSERT_TRUE(QDir().mkpath(prefs->filePath() + ".part"));
+    BlockedFolder blocked(QFileInfo(prefs->filePath()).absolutePath());
     EXPECT_EQ(wait(repo->getCalculationMethod()), "auto");
     EXPECT_TRUE(wait(repo->getPrayerTimesForDate(10, 31, 3, 2024)));
     EXPECT_EQ(prefs::readString(*prefs, "calculation_method"), "Tehran");  // nothing was written

@@ -1,11 +1,14 @@
 #include "data/support/support_store.h"
 
+#include "testing/blocked_folder.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_credential_vault.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
@@ -140,12 +143,13 @@ TEST_F(SupportStoreTest, AFailedSaveLeavesTheOldFileAndLaterSavesStillRun) {
     auto store = freshStore();
     store->seq = 1;
     awaitTask(store->save());
-    // A folder where the temporary file goes makes the write fail.
     const QByteArray before = dir.read(QStringLiteral("state.json"));
-    const QString tmp = store->stateFile() + u'.' + QString::number(clock.nowMs() * 1000) + QStringLiteral(".tmp");
-    ASSERT_TRUE(QDir().mkpath(tmp));
     store->seq = 2;
-    EXPECT_THROW(awaitTask(store->save()), FileSystemError);
+    {
+        // The store's folder cannot be written: the save fails.
+        BlockedFolder blocked(QFileInfo(store->stateFile()).absolutePath());
+        EXPECT_THROW(awaitTask(store->save()), FileSystemError);
+    }
     EXPECT_EQ(dir.read(QStringLiteral("state.json")), before);
     clock.advanceMs(1);
     store->seq = 3;
