@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -40,10 +41,14 @@ struct Words {
 // form, and a phrase stops growing once it is `slack` units past the target.
 template <typename Accept>
 std::optional<QString> findPhrase(const Words& words, qsizetype targetLength, qsizetype slack, Accept accept) {
+    // One buffer for every start word: growing a new string each time was
+    // most of the cost of a search.
+    QString form;
+    form.reserve(targetLength + slack + 32);
     for (qsizetype i = 0; i < words.written.size(); ++i) {
         qsizetype first = -1;
         qsizetype last = -1;
-        QString form;
+        form.resize(0);
         for (qsizetype j = i; j < words.written.size(); ++j) {
             if (words.written[j].isEmpty()) continue;
             if (first < 0) first = j;
@@ -71,24 +76,38 @@ std::optional<QString> extractPhrase(const QString& target, const QString& verse
     return findPhrase(words, n.size(), 8, [&](const QString& form) { return form.startsWith(n); });
 }
 
+// A verse with its whole matching form; its words are split only when the
+// form shows that the word looked for can be in it. Splitting and matching
+// every word of the book took most of the time of a caption search.
 struct Verse {
     QString text;
-    Words words;
+    QString form;
+    mutable std::optional<Words> split;
+
+    const Words& words() const {
+        if (!split) split.emplace(text);
+        return *split;
+    }
 };
 
 QString findLexeme(const QList<Verse>& verses, const QString& word) {
     const QString n = matching(word);
     if (n.isEmpty()) return word;
+    // Any match, a token or a phrase, spells at least the first twelve units
+    // of the word's form somewhere in the verse's form.
+    const QString least = n.left(12);
     for (const Verse& verse : verses) {
-        for (qsizetype i = 0; i < verse.words.written.size(); ++i) {
+        if (!verse.form.contains(least)) continue;
+        const Words& words = verse.words();
+        for (qsizetype i = 0; i < words.written.size(); ++i) {
             // Only a token that spells the word itself: one that merely
             // begins with it ("جَزَآءُ" for "جزء") or is a piece of it ("ثُمَّ"
             // for "ثمن", a lone pause sign for anything) would caption the
             // tab with another word.
-            const QString& token = verse.words.written[i];
-            if (!token.isEmpty() && verse.words.forms[i] == n && FahrasText::hasTashkeel(token)) return token;
+            const QString& token = words.written[i];
+            if (!token.isEmpty() && words.forms[i] == n && FahrasText::hasTashkeel(token)) return token;
         }
-        if (const auto phrase = extractPhrase(word, verse.text, verse.words); phrase && FahrasText::hasTashkeel(*phrase))
+        if (const auto phrase = extractPhrase(word, verse.text, words); phrase && FahrasText::hasTashkeel(*phrase))
             return *phrase;
     }
     return word;
@@ -97,7 +116,7 @@ QString findLexeme(const QList<Verse>& verses, const QString& word) {
 QList<Verse> prepare(const QStringList& texts) {
     QList<Verse> verses;
     verses.reserve(texts.size());
-    for (const QString& t : texts) verses.append({t, Words(t)});
+    for (const QString& t : texts) verses.append({t, matching(t), std::nullopt});
     return verses;
 }
 

@@ -363,8 +363,11 @@ QCoro::Task<std::optional<VerseModel>> QuranRepository::resolveThumnOpeningVerse
 }
 
 QString QuranRepository::normalizeThumnTextForMatch(const QString& text) {
-    QString out;
-    out.reserve(text.size());
+    // Written into one buffer of the input's size: the index captions run
+    // this over the whole book.
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* end = begin;
     for (QChar qc : text) {
         char16_t c = qc.unicode();
         if (c == 0x00A0) c = 0x0020;
@@ -380,10 +383,12 @@ QString QuranRepository::normalizeThumnTextForMatch(const QString& text) {
         case 0x0629: c = 0x0647; break;
         default: break;
         }
-        if (isEcmaScriptSpace(QChar(c))) continue;
-        out.append(QChar(c));
+        const bool arabicLetter = c >= 0x0621 && c <= 0x06FF;  // never white space
+        if (!arabicLetter && isEcmaScriptSpace(QChar(c))) continue;
+        *end++ = c;
     }
-    return out.toLower();
+    out.truncate(end - begin);
+    return std::move(out).toLower();
 }
 
 std::optional<int> QuranRepository::getSavedPage() {
