@@ -155,8 +155,6 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
     ASSERT_TRUE(countThrough(screen, controller, [&] {
         auto* card = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarReaderCard"));
         if (!card) return;
-        // Keys reach the focused control of the active window.
-        QApplication::setActiveWindow(card->window());
         card->setFocus(Qt::TabFocusReason);
         QTest::keyClick(card, Qt::Key_Space);
     }));
