@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 
 namespace {
 
@@ -41,11 +42,17 @@ AdhkarCategoryCard* cardNamed(QWidget* page, const QString& name) {
     return nullptr;
 }
 
+// The reader on top once its category is loaded and shown: the view follows
+// the load on the next turn of the event loop.
 AdhkarDetailScreen* reader(AssembledApp& app) {
     AdhkarDetailScreen* screen = nullptr;
+    AdhkarController& controller = Registry::instance().find<AdhkarController>();
     AssembledApp::waitFor([&] {
         screen = qobject_cast<AdhkarDetailScreen*>(app.router().currentPage());
-        return screen && screen->shownState() != QLatin1String("loading") && screen->loadedCategoryId();
+        if (!screen || !screen->loadedCategoryId()) return false;
+        const QString state = screen->shownState();
+        return state != QLatin1String("loading") &&
+               (state != QLatin1String("empty") || controller.activeAdhkar().isEmpty());
     }, 8000);
     return screen;
 }
@@ -62,8 +69,12 @@ bool countThrough(AdhkarDetailScreen* screen, AdhkarController& controller, cons
         if (!AssembledApp::waitFor([&] {
                 return !screen->isBusy() && (screen->currentIndex() != index || controller.doneCountForItem(id) != before ||
                                              screen->shownState() != QLatin1String("card"));
-            }, 5000))
+            }, 5000)) {
+            ADD_FAILURE() << "a press changed nothing at " << index << " of " << active.size() << ", count " << before
+                          << ", state " << screen->shownState().toStdString() << ", focus "
+                          << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
             return false;
+        }
         // The next card is on screen before the next press.
         AssembledApp::waitFor([&] {
             const QList<DhikrItem> now = controller.activeAdhkar();
@@ -72,6 +83,8 @@ bool countThrough(AdhkarDetailScreen* screen, AdhkarController& controller, cons
         }, 2000);
         AssembledApp::pump(5);
     }
+    if (screen->shownState() != QLatin1String("completed"))
+        ADD_FAILURE() << "ended at " << screen->currentIndex() << " in state " << screen->shownState().toStdString();
     return screen->shownState() == QLatin1String("completed");
 }
 
@@ -98,6 +111,8 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
     // Mouse: the wake-up adhkar of Hisn al-Muslim.
     AdhkarCategoryCard* wake = cardNamed(page, QStringLiteral("أذكار الاستيقاظ من النوم"));
     ASSERT_NE(wake, nullptr);
+    // The page rebuilds its cards while the reader loads: keep the id.
+    const qint64 wakeId = wake->category().id;
     ASSERT_TRUE(clickCentre(wake));
     AdhkarDetailScreen* screen = reader(app);
     ASSERT_NE(screen, nullptr);
@@ -125,7 +140,7 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
         EXPECT_GE(controller.doneCountForItem(item.id), std::max(item.count, 1)) << item.id;
     ASSERT_TRUE(clickCentre(completion->backButton()));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == page; }, 3000));
-    EXPECT_GT(controller.categoryProgress.value().value(wake->category().id), 0.99);
+    EXPECT_GT(controller.categoryProgress.value().value(wakeId), 0.99);
 
     // Keyboard: the evening adhkar's card by Return, counted by Space on
     // the focused card.
@@ -199,7 +214,12 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
             const OverlayEntryRef toast = AppToast::current();
             return toast && toast->isMounted() && toast->widget()->accessibleName() == QStringLiteral("تم نسخ الذكر");
         }, 3000));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<GlassMenuOverlay*>(); }, 3000));
+        // The closed menu goes by a deferred delete, which a plain event
+        // pump does not deliver.
+        ASSERT_TRUE(AssembledApp::waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !app.window().findChild<GlassMenuOverlay*>();
+        }, 3000));
 
         // The picker from the position pill.
         ASSERT_TRUE(clickCentre(visibleNamed(screen, QStringLiteral("adhkarPositionLabel"))));
@@ -256,7 +276,11 @@ TEST(AdhkarReaderApp, AFavouriteOpensTheReaderAtItsDhikr) {
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->currentIndex() == 3; }, 4000));
     EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار المساء"));
-    auto* bookmark = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarBookmarkButton"));
-    ASSERT_NE(bookmark, nullptr);
-    EXPECT_EQ(bookmark->toolTip(), QStringLiteral("إزالة من المحفوظات"));
+    // The card of that dhikr shows it as saved once its refresh has run.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->shownItemId() == std::optional<qint64>(items[3].id); }, 4000));
+    QAbstractButton* bookmark = nullptr;
+    EXPECT_TRUE(AssembledApp::waitFor([&] {
+        bookmark = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarBookmarkButton"));
+        return bookmark && bookmark->toolTip() == QStringLiteral("إزالة من المحفوظات");
+    }, 4000)) << (bookmark ? bookmark->toolTip().toStdString() : std::string("no bookmark button"));
 }

@@ -2,7 +2,9 @@
 
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 #include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
+#include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_home_screen.h"
+#include "features/adhkar_collections/adhkar_v2_pages.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,12 @@ QStringList tileTitles(AdhkarV2HomeScreen* tab) {
     return out;
 }
 
+// Typed letter by letter as key events carrying their text: Arabic letters
+// have no key code of their own.
+void typeText(QWidget* field, const QString& text) {
+    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
 bool click(QWidget* target) {
     if (!target || !target->isVisible()) return false;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
@@ -47,14 +55,19 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 2; }, 4000));
     AdhkarV2HomeScreen* tab = adhkarTab(app);
     ASSERT_NE(tab, nullptr) << "the third page is the adhkar tab";
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tileTitles(tab).size() >= 9; }, 20000)) << tileTitles(tab).join(", ").toStdString();
+    // The curated collections show once the shipped content is read; of
+    // the two only the fortress book ships, so the hundred duas have no tile.
+    const QString hisnTitle = QStringLiteral("حصن المسلم");
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tileTitles(tab).contains(hisnTitle); }, 20000))
+        << tileTitles(tab).join(", ").toStdString();
     const QStringList tiles = tileTitles(tab);
-    EXPECT_TRUE(tiles.contains(QStringLiteral("المسبّحة")));
-    EXPECT_TRUE(tiles.contains(QStringLiteral("حصن المسلم"))) << tiles.join(", ").toStdString();
-    EXPECT_TRUE(tiles.contains(QStringLiteral("مائة دعاء من الكتاب والسنة")));
+    EXPECT_EQ(tiles.value(0), QStringLiteral("المسبّحة")) << tiles.join(", ").toStdString();
+    EXPECT_EQ(tiles.value(1), QStringLiteral("أذكاري"));
+    EXPECT_EQ(tiles.last(), hisnTitle);
+    EXPECT_FALSE(tiles.contains(QStringLiteral("مائة دعاء من الكتاب والسنة")));
     auto* parts = tab->content()->results()->findChild<AdhkarV2PartRows*>();
     ASSERT_NE(parts, nullptr);
-    EXPECT_TRUE(parts->isSideBySide()) << parts->width();
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return parts->isSideBySide(); }, 2000)) << parts->width();
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
 
     // The shots: both languages and themes, wide and narrow.
@@ -79,27 +92,37 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     tab = adhkarTab(app);
     parts = tab->content()->results()->findChild<AdhkarV2PartRows*>();
     ASSERT_NE(parts, nullptr);
-    EXPECT_FALSE(parts->isSideBySide()) << "stacked in a narrow window: " << parts->width();
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !parts->isSideBySide(); }, 2000))
+        << "stacked in a narrow window: " << parts->width();
     app.resize(1440, 900);
 
     // A search: the field takes typed text; the texts follow.
     QLineEdit* field = tab->content()->searchField()->field();
     field->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(field, QStringLiteral("الصباح"));
+    typeText(field, QStringLiteral("الصباح"));
+    ASSERT_EQ(field->text(), QStringLiteral("الصباح"));
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return !tab->content()->results()->findChildren<QWidget*>(QStringLiteral("adhkarV2TextHit")).isEmpty(); },
         15000));
     AssembledApp::pump(100);
     app.shot(QString::fromLatin1(kShots), QStringLiteral("search_ar_light"));
     field->clear();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tileTitles(tab).size() >= 9; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tileTitles(tab).contains(hisnTitle); }, 4000));
 
     // The adhkar part by mouse: its page lists the categories.
-    parts = tab->content()->results()->findChild<AdhkarV2PartRows*>();
+    // The home blocks are built anew once the query is cleared.
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        parts = tab->content()->results()->findChild<AdhkarV2PartRows*>();
+        return parts && parts->rows()[0]->isVisible();
+    }, 4000));
     ASSERT_TRUE(click(parts->rows()[0]));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage()); }, 4000));
     auto* part = qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage());
-    EXPECT_GE(part->findChildren<AdhkarV2SectionRow*>().size(), 10);
+    // One row for each of the part's categories the shipped content has.
+    const auto shippedInPart =
+        Registry::instance().find<AdhkarV2Controller>().categoriesByIds(adhkarV2TabParts()[0].categoryIds).size();
+    EXPECT_GE(shippedInPart, 1);
+    EXPECT_EQ(part->findChildren<AdhkarV2SectionRow*>().size(), shippedInPart);
     AssembledApp::pump(400);
     app.shot(QString::fromLatin1(kShots), QStringLiteral("part_adhkar_ar_light"));
     // A category opens its reader route.
@@ -116,7 +139,7 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     auto* grid = tab->content()->results()->findChild<AdhkarV2CardGrid*>(QStringLiteral("adhkarV2TilesGrid"));
     QWidget* hisn = nullptr;
     for (QWidget* card : grid->cards())
-        if (qobject_cast<AdhkarV2GridCard*>(card)->options().title == QStringLiteral("حصن المسلم")) hisn = card;
+        if (qobject_cast<AdhkarV2GridCard*>(card)->options().title == hisnTitle) hisn = card;
     ASSERT_NE(hisn, nullptr);
     hisn->setFocus(Qt::TabFocusReason);
     QTest::keyClick(hisn, Qt::Key_Return);

@@ -197,11 +197,14 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         app.shot(kShots, QStringLiteral("more") + suffix);
         router.pop();
         AdhkarCategoryCard* first = page->findChildren<AdhkarCategoryCard*>().value(0);
+        ASSERT_NE(first, nullptr);
+        // The page rebuilds its cards while the reader loads: keep the id.
+        const qint64 firstId = first->category().id;
         ASSERT_TRUE(clickCentre(first));
         ASSERT_TRUE(onRoute(app, "/adhkar/detail"));
         auto* reader = qobject_cast<AdhkarDetailScreen*>(router.currentPage());
         ASSERT_NE(reader, nullptr);
-        EXPECT_EQ(reader->categoryId(), std::optional<qint64>(first->category().id));
+        EXPECT_EQ(reader->categoryId(), std::optional<qint64>(firstId));
         router.pop();
         router.pop();
         ASSERT_TRUE(onRoute(app, "/home"));

@@ -194,9 +194,14 @@ QCoro::Task<void> AdhkarController::loadCategoryProgress() {
     for (const DhikrCategory& c : list) {
         const QSet<qint64> excluded = co_await m_repository->getExcludedItemIds(c.id);
         if (!*alive) co_return;
-        out.insert(c.id, excluded.isEmpty() ? all.value(c.id, 0.0)
-                                            : co_await m_repository->getCategoryProgressFiltered(c.id, day, excluded));
-        if (!*alive) co_return;
+        // The await stands on its own: the compiler mishandles one inside a
+        // conditional expression.
+        double fraction = all.value(c.id, 0.0);
+        if (!excluded.isEmpty()) {
+            fraction = co_await m_repository->getCategoryProgressFiltered(c.id, day, excluded);
+            if (!*alive) co_return;
+        }
+        out.insert(c.id, fraction);
     }
     categoryProgress.set(std::move(out));
 }

@@ -46,11 +46,16 @@ TEST(AdhkarV2GridCardTest, StatusLineProgressAndCompletion) {
     EXPECT_FALSE(empty.showsProgressBar()) << "no bar without entries";
     EXPECT_EQ(empty.shownGlyph(), faSolid(0xF6C4));
 
-    // A slot lower than 90 shows the compact form.
-    empty.resize(200, 80);
-    EXPECT_TRUE(empty.isCompact());
-    empty.resize(200, 140);
-    EXPECT_FALSE(empty.isCompact());
+    // A slot lower than 90 shows the compact form: a card in a shown grid
+    // follows the size it is given.
+    QWidget grid;
+    auto* slot = new AdhkarV2GridCard({.title = QStringLiteral("x"), .icon = faSolid(0xF6C4), .count = 2}, &grid);
+    grid.resize(400, 300);
+    grid.show();
+    slot->resize(200, 80);
+    EXPECT_TRUE(slot->isCompact());
+    slot->resize(200, 140);
+    EXPECT_FALSE(slot->isCompact());
 }
 
 // Cards of different heights share their row's height; a short last row

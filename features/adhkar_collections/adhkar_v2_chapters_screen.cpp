@@ -188,10 +188,13 @@ void AdhkarV2ChaptersScreen::rebuildCards() {
 QCoro::Task<void> AdhkarV2ChaptersScreen::openChapter(Row row) {
     QPointer<AdhkarV2ChaptersScreen> self(this);
     auto repository = m_repository;
-    const QList<AdhkarV2CategoryEntry> entries =
-        row.specialId == QLatin1String(kOverflowRowId) ? co_await repository->getHarvelloOverflowChapterEntries()
-        : row.chapter ? co_await repository->getEntriesForCollectionChapter(row.chapter->id)
-                      : QList<AdhkarV2CategoryEntry>{};
+    // Each await stands in a statement of its own: the compiler mishandles
+    // the temporaries of an await inside a conditional expression.
+    QList<AdhkarV2CategoryEntry> entries;
+    if (row.specialId == QLatin1String(kOverflowRowId))
+        entries = co_await repository->getHarvelloOverflowChapterEntries();
+    else if (row.chapter)
+        entries = co_await repository->getEntriesForCollectionChapter(row.chapter->id);
     if (!self) co_return;
     if (entries.isEmpty()) {
         AppToast::show(this, QStringLiteral("لا توجد أذكار في ") + row.title, faSolid(0xF05A));

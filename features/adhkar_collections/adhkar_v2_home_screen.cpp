@@ -132,12 +132,17 @@ void AdhkarV2PartRows::resizeEvent(QResizeEvent* e) {
     const int w = width();
     if (w >= kSideBySideWidth) {
         const int n = int(m_rows.size());
-        const qreal cell = std::max(0.0, (w - qreal(kGap) * (n - 1)) / n);
+        // Whole pixels: every gap is exactly kGap and the cells are equal;
+        // the last cell takes the pixels a division leaves over.
+        const int cell = std::max(0, (w - kGap * (n - 1)) / n);
+        const int spare = std::max(0, w - kGap * (n - 1) - cell * n);
         const int h = heightForWidth(w);
+        int right = w;
         for (int i = 0; i < n; ++i) {
             // The first part stands at the reading start, the right edge.
-            const int x = int(std::lround(w - i * (cell + kGap) - cell));
-            m_rows[i]->setGeometry(x, 0, int(std::lround(cell)), h);
+            const int width = cell + (i == n - 1 ? spare : 0);
+            m_rows[i]->setGeometry(right - width, 0, width, h);
+            right -= width + kGap;
         }
     } else {
         int y = 0;

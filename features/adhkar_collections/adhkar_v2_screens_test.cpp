@@ -184,6 +184,8 @@ TEST_F(AdhkarV2ScreensTest, SearchShowsCategoryHitsAndTextHitsFromTwoCharacters)
     EXPECT_EQ(page.query(), QStringLiteral("ف"));
     EXPECT_TRUE(textRows().isEmpty());
     page.searchField()->field()->setText(QStringLiteral("ذ"));
+    EXPECT_FALSE(noMatchShown()) << "the morning adhkar's title has it";
+    page.searchField()->field()->setText(QStringLiteral("ظ"));
     EXPECT_TRUE(noMatchShown()) << "no category has it and the query is too short";
 
     // A category by its title, trimmed, at once.
@@ -242,6 +244,9 @@ TEST_F(AdhkarV2ScreensTest, PartRowsStandSideBySideFrom720) {
     EXPECT_GT(rows[0]->x(), rows[1]->x()) << "the first part at the right";
     EXPECT_EQ(rows[0]->height(), rows[2]->height());
     EXPECT_EQ(rows[0]->x() - rows[1]->x(), rows[0]->width() + AdhkarV2PartRows::kGap);
+    EXPECT_EQ(rows[0]->geometry().right(), 719);
+    EXPECT_EQ(rows[2]->x(), 0) << "the rows fill the width";
+    EXPECT_EQ(rows[1]->x() - rows[2]->geometry().right() - 1, AdhkarV2PartRows::kGap);
 }
 
 TEST(AdhkarV2ChapterFiltersTest, KeywordsArePlainSubstrings) {

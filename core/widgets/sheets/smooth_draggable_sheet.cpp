@@ -14,7 +14,10 @@
 #include <QScrollArea>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <QPointer>
+
+#include <coroutine>
+#include <memory>
 
 #include <algorithm>
 
@@ -49,10 +52,49 @@ private:
     int m_maxWidth;
 };
 
-QCoro::Task<QVariant> resultOf(SheetRoute* route) {
-    const QVariant value = co_await qCoro(route, &SheetRoute::finished);
-    co_return value;
-}
+// Waits for a route's `finished`. The value is taken as the signal is
+// emitted, also from the route's destructor, so a sheet deleted without
+// closing answers with nothing rather than leaving its caller waiting. The
+// caller resumes from the event loop, never inside the route's own signal
+// or event handling, so it may delete the route or its window at once; a
+// waiter destroyed before then is not resumed.
+class SheetResult {
+public:
+    explicit SheetResult(SheetRoute* route) : m_route(route) {}
+    ~SheetResult() {
+        // Only the awaiter that suspended speaks for the waiting frame.
+        if (!m_waiting) return;
+        m_state->alive = false;
+        QObject::disconnect(m_state->connection);
+    }
+
+    bool await_ready() const noexcept { return m_route.isNull(); }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        m_waiting = true;
+        auto state = m_state;
+        state->connection = QObject::connect(m_route, &SheetRoute::finished, [state, waiting](const QVariant& v) {
+            if (!state->alive) return;
+            QObject::disconnect(state->connection);
+            state->value = v;
+            QTimer::singleShot(0, [state, waiting] {
+                if (state->alive) waiting.resume();
+            });
+        });
+    }
+    QVariant await_resume() { return m_state->value; }
+
+private:
+    struct State {
+        QVariant value;
+        QMetaObject::Connection connection;
+        bool alive = true;
+    };
+    QPointer<SheetRoute> m_route;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    bool m_waiting = false;
+};
+
+QCoro::Task<QVariant> resultOf(SheetRoute* route) { co_return co_await SheetResult(route); }
 
 }  // namespace
 

@@ -274,6 +274,33 @@ TEST(SmoothDraggableSheet, FixedSheetDragsDownToDismiss) {
     widget_test::pump(600);
 }
 
+// An awaited fixed sheet hands back the value it closed with, also when
+// the closed sheet is really deleted; one deleted without closing hands
+// back nothing instead of leaving its caller waiting.
+TEST(AppModalBottomSheet, AnAwaitedSheetAnswersAndIsDeletedCleanly) {
+    SheetWindow w;
+    const auto deliverDeletes = [] {
+        widget_test::pump(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto build = [](QWidget* p) -> QWidget* { return new QLabel(QStringLiteral("ثابت"), p); };
+    const auto half = [](const QWidget*) { return 0.5; };
+    for (const bool closed : {true, false}) {
+        testing_support::Running<QVariant> running(AppModalBottomSheet::show(build, &w.window, half));
+        QPointer<SheetRoute> route = w.window.findChild<SheetRoute*>();
+        ASSERT_NE(route, nullptr);
+        settle(route);
+        if (closed)
+            route->close(7);
+        else
+            route->deleteLater();
+        for (int i = 0; i < 100 && route; ++i) deliverDeletes();
+        EXPECT_TRUE(route.isNull()) << "the sheet goes once closed";
+        EXPECT_EQ(running.wait(2000), closed ? QVariant(7) : QVariant()) << closed;
+        for (int i = 0; i < 5; ++i) deliverDeletes();
+    }
+}
+
 TEST(SheetMarkers, StackVisibility) {
     QWidget a, b, c, loose;
     EXPECT_TRUE(GlassStackVisibility::of(&loose)) << "no marker above: visible";
