@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -23,6 +24,19 @@ QString likeLiteral(QString text) {
     text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return text;
+}
+
+// The typed text as it appears in city codes, which are built from the
+// Latin name: capitals, apostrophes dropped, every other run of signs and
+// spaces one underscore ("São Paulo" is BR.SAO_PAULO). Empty when nothing
+// Latin or numeric is left to look for.
+QString codeFragment(const QString& upper) {
+    static const QRegularExpression other(QStringLiteral("[^A-Z0-9]+"));
+    QString folded = upper;
+    folded.remove(QLatin1Char('\''));
+    folded.replace(other, QStringLiteral("_"));
+    if (folded.count(QLatin1Char('_')) == folded.size()) return {};
+    return folded;
 }
 
 QList<CityModel> cities(const SqlRows& rows) {
@@ -237,11 +251,14 @@ QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) 
     // Every piece of the text is bound, and its wildcard characters are
     // taken literally.
     const QString lt = likeLiteral(t);
-    const QString lu = likeLiteral(u);
-    QStringList alternatives{QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'"), QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'"),
-                             QStringLiteral("c.city_code LIKE ? ESCAPE '\\'")};
-    QVariantList args{lt + QLatin1Char('%'), QStringLiteral("% ") + lt + QLatin1Char('%'),
-                      QStringLiteral("%.") + lu + QLatin1Char('%')};
+    QStringList alternatives{QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'"), QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'")};
+    QVariantList args{lt + QLatin1Char('%'), QStringLiteral("% ") + lt + QLatin1Char('%')};
+    // Most cities abroad carry an Arabic name; their Latin name lives on in
+    // the code.
+    if (const QString code = codeFragment(u); !code.isEmpty()) {
+        alternatives << QStringLiteral("c.city_code LIKE ? ESCAPE '\\'");
+        args << QStringLiteral("%.") + likeLiteral(code) + QLatin1Char('%');
+    }
     if (t.size() > 2) {
         alternatives << QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'");
         args << QLatin1Char('%') + lt + QLatin1Char('%');

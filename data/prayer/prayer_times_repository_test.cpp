@@ -234,11 +234,18 @@ TEST_F(PrayerTimesRepositoryTest, SearchRanksAndBindsTheText) {
         {"ب", {"DE.BERLIN", "TN.SIDI_BOUZID"}},
         {"cairo", {"EG.CAIRO"}},  // ".CAIRO" is not in "EG.NEW_CAIRO"
         {"new_", {"EG.NEW_CAIRO"}},
+        // A Latin name of several words under an Arabic one: found by the
+        // code its words make.
+        {"New Cairo", {"EG.NEW_CAIRO"}},
+        {"sidi-bouzid", {"TN.SIDI_BOUZID"}},
+        {"new cairo x", {}},
         // Cities with neither coordinates nor rows are not offered.
         {"أداب", {}},
         // Wildcards and quotes are plain text.
         {"%", {}},
         {"_", {}},
+        {"'", {}},
+        {"- -", {}},
         {"' OR 1=1 --", {}},
     };
     for (const Row& r : rows)

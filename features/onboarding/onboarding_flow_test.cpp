@@ -364,10 +364,11 @@ TEST_F(OnboardingFlowTest, LocationOutcomes) {
     settle();
     EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::granted);
     EXPECT_TRUE(flow->canContinue());
+    const int detectsBefore = fake.detects;  // the cases above each asked once
     fake.serviceOn = true;
     flow->requestLocation();
     settle();
-    EXPECT_EQ(fake.detects, 0);
+    EXPECT_EQ(fake.detects, detectsBefore) << "a picked city is not detected again";
     EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::granted);
 }
 
