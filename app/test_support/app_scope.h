@@ -81,7 +81,13 @@ public:
     static bool waitFor(const std::function<bool()>& done, int limitMs) {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!done() && t.elapsed() < limitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            // The program's own event loop deletes what was let go with
+            // deleteLater (a popped page, a closed sheet); a bare pump
+            // never would, and waits for those deletions would hang.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         return done();
     }
     static void pump(int ms) {
