@@ -122,12 +122,21 @@ TEST(DesktopNotificationsInTheProgram, APreAdhanReminderIsShownOnceAlsoAfterTheC
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
     auto& prayers = readyPrayers();
-    awaitTask(app.settings().setPreAdhanMinutesForPrayer(PrayerName::asr, 2), 5000);
-    testing_support::Running<void> replanned(prayers.untilPlanningIdle());
-    replanned.wait(15000);
     const std::optional<QDateTime> asr = prayers.todayPrayerInstant(PrayerName::asr);
     ASSERT_TRUE(asr);
     const QDateTime reminder = asr->addSecs(-120);
+    // The change is planned after a short pause that gathers changes; until
+    // then the default reminder, five minutes ahead, is the one waiting.
+    awaitTask(app.settings().setPreAdhanMinutesForPrayer(PrayerName::asr, 2), 5000);
+    const auto& service = Registry::instance().find<NotificationService>();
+    const auto plannedAt = [&](const QDateTime& instant) {
+        for (const PlannedAlert& e : service.plannedAlerts())
+            if (e.at == instant) return true;
+        return false;
+    };
+    ASSERT_SOON_WITHIN(plannedAt(reminder) && !plannedAt(asr->addSecs(-300)), 15000);
+    testing_support::Running<void> replanned(prayers.untilPlanningIdle());
+    replanned.wait(15000);
     const auto preAdhan = [&] { return desktop.titled(QStringLiteral("اقترب أذان العصر")); };
 
     clock.set(reminder.addSecs(-2));

@@ -6,8 +6,19 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <QDir>
+
+namespace {
+
+// How often an end asked for during start-up looks whether the library has
+// started, and how long it waits for it at most.
+constexpr int kEndPollMs = 50;
+constexpr int kEndWaitForStartMs = 20000;
+
+}  // namespace
 
 bool startsHidden(const QStringList& arguments) {
     return arguments.contains(QStringLiteral("--background"), Qt::CaseSensitive);
@@ -34,6 +45,34 @@ int runHost(HostPlatform& platform, const QString& executableFolder, const QStri
             const QString& instanceName, HostWindow::ViewControllerFactory viewFactory) {
     // Closing the window hides it; only Exit in the icon menu ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    std::unique_ptr<HostWindow> window;
+    // The end of a session, Ctrl+C or kill end the program as Exit does:
+    // the adhan stopped, the window and the application closed in order.
+    // They are watched before anything else starts, so that one that comes
+    // while the program is still starting ends it the same way once its
+    // window is there, instead of killing it halfway through.
+    TerminationSignals endSignals;
+    bool endAsked = false;
+    QTimer endWhenStarted;
+    QObject::connect(&endSignals, &TerminationSignals::requested, &endSignals, [&window, &endAsked, &endWhenStarted](int) {
+        if (window)
+            endWhenStarted.start();
+        else
+            endAsked = true;
+    });
+    // The library is torn down only once it has handed over its root widget:
+    // halfway through its start-up, what it set up so far would outlive the
+    // engine it belongs to. One that never gets there is ended anyway.
+    QElapsedTimer endWaited;
+    endWhenStarted.setInterval(kEndPollMs);
+    QObject::connect(&endWhenStarted, &QTimer::timeout, &endSignals, [&window, &endWhenStarted, &endWaited] {
+        if (!endWaited.isValid()) endWaited.start();
+        const ViewController* view = window ? window->viewController() : nullptr;
+        const bool started = !view || !view->engine() || view->engine()->rootWidget();
+        if (!started && endWaited.elapsed() < kEndWaitForStartMs) return;
+        endWhenStarted.stop();
+        if (window) window->menuCommand(HostWindow::exitCommand);
+    });
     SingleInstance instance(instanceName);
     switch (instance.claim(arguments)) {
     case SingleInstance::Claim::handedOver:
@@ -45,21 +84,13 @@ int runHost(HostPlatform& platform, const QString& executableFolder, const QStri
     case SingleInstance::Claim::primary:
         break;
     }
-    auto window = startHost(platform, executableFolder, arguments, std::move(viewFactory));
+    window = startHost(platform, executableFolder, arguments, std::move(viewFactory));
     if (!window) return 1;
+    if (endAsked) endWhenStarted.start();
     QObject::connect(&instance, &SingleInstance::anotherStart, &instance, [&window](const QStringList& later) {
         qInfo().noquote() << (startsHidden(later) ? "Sabelune: another start, kept in the background"
                                                   : "Sabelune: another start, the window is shown");
         if (window) window->anotherStart(later);
-    });
-    // The end of a session, Ctrl+C or kill end the program as Exit does:
-    // the adhan stopped, the window and the application closed in order.
-    TerminationSignals endSignals;
-    QObject::connect(&endSignals, &TerminationSignals::requested, &endSignals, [&window](int) {
-        if (window)
-            window->menuCommand(HostWindow::exitCommand);
-        else
-            QCoreApplication::exit(0);
     });
     const int code = QApplication::exec();
     window.reset();

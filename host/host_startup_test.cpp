@@ -71,7 +71,9 @@ TEST(HostStartupTest, RealHostStartedInTheBackgroundKeepsItsWindowHidden) {
         {"background", {u"--background"_qs}, true, false, false},
         {"background among others", {u"--x"_qs, u"--background"_qs}, true, false, false},
         {"plain start", {}, true, true, false},
-        {"background without a notification area", {u"--background"_qs}, false, true, true},
+        // Also without a notification area: the adhan and the reminders
+        // still come, and starting the program again opens the window.
+        {"background without a notification area", {u"--background"_qs}, false, false, false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -88,6 +90,12 @@ TEST(HostStartupTest, RealHostStartedInTheBackgroundKeepsItsWindowHidden) {
         EXPECT_EQ(platform.window()->isVisible(), c.visible) << c.name;
         EXPECT_EQ(platform.window()->isMinimized(), c.minimized) << c.name;
 
+        if (!c.panel) {
+            window->anotherStart({});
+            pump(50);
+            EXPECT_TRUE(platform.window()->isVisible()) << c.name << ": another start did not open the window";
+            EXPECT_FALSE(platform.window()->isMinimized()) << c.name;
+        }
         if (c.visible && c.panel) {
             // Closing only sends the window to the notification area.
             platform.window()->close();
@@ -216,15 +224,28 @@ TEST(HostProcessTest, SecondStartHandsItsArgumentsToTheFirstAndAStaleSocketIsTak
 }
 
 // Ending signals end the real program as Exit does: a normal exit with code
-// zero, not death by the signal.
+// zero, not death by the signal. One comes as soon as the program answers on
+// its socket, while it is still starting; another once it runs, which a
+// second start it answered shows.
 TEST(HostProcessTest, TermAndInterruptEndTheProgramAsExitDoes) {
-    for (const int number : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(number);
+    struct Case {
+        int number;
+        bool running;
+    };
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGINT, true}}) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.number << (c.running ? " once running" : " while starting"));
         TempDir home;
+        const QProcessEnvironment env = userIn(home);
         const QString address = home.file(QStringLiteral("run/sabelune.socket"));
-        Program program(userIn(home), {QStringLiteral("--background")});
+        Program program(env, {QStringLiteral("--background")});
         ASSERT_TRUE(waitUntil([&] { return listening(address); }, 20000)) << program.output().toStdString();
-        ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), number), 0);
+        if (c.running) {
+            Program second(env, {QStringLiteral("--background")});
+            ASSERT_TRUE(second.finishesWithin(10000)) << "a second program kept running";
+            ASSERT_TRUE(program.prints(QStringLiteral("another start, kept in the background"), 20000))
+                << program.output().toStdString();
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), c.number), 0);
         ASSERT_TRUE(program.finishesWithin(15000)) << program.output().toStdString();
         EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.output().toStdString();
         EXPECT_EQ(program.process().exitCode(), 0) << program.output().toStdString();

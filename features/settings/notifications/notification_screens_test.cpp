@@ -9,6 +9,7 @@
 #include "features/settings/notifications/timing_screens.h"
 #include "features/settings/notifications/alarm_screen.h"
 
+#include "core/constants/adhan_sounds.h"
 #include "core/l10n/numerals.h"
 #include "core/widgets/app_toast.h"
 #include "core/startup/detached_task.h"
@@ -28,6 +29,8 @@
 #include "platform/audio/test_support/fake_audio_player.h"
 #include "testing/kept_renders.h"
 #include "platform/prefs/tolerant_read.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/paths/app_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,27 @@ QStringList values(QWidget* root, const QString& objectName) {
         out << (row->valueText() ? row->valueText()->text() : QString());
     return out;
 }
+
+// The voices that ship with the program, in the process-wide store, as the
+// program's start-up loads them: a new profile's adhan is one of them.
+// Forgotten again afterwards, for the tests that follow in this process.
+class ShippedVoicesLoaded {
+public:
+    explicit ShippedVoicesLoaded(const QString& support) {
+        AppPaths::setRoot(support);
+        QCoro::waitFor(AdhanVoiceStore::instance().load());
+    }
+    ~ShippedVoicesLoaded() {
+        AssetBundle::setRootFolder(m_noAssets.path());
+        QCoro::waitFor(AdhanVoiceStore::instance().load());
+        AssetBundle::setRootFolder({});
+        AdhanSounds::setCatalogAdhanVoices({});
+        AppPaths::reset();
+    }
+
+private:
+    TempDir m_noAssets;
+};
 
 class NotificationScreens : public PrayerTimesFixture {
 protected:
@@ -278,6 +302,8 @@ TEST_F(NotificationScreens, IqamaScreenShowsNoneAndClearsFiveAndFriday) {
 }
 
 TEST_F(NotificationScreens, AtAdhanSwitchesHintsAndFirstFajr) {
+    ShippedVoicesLoaded shipped(dir.file(QStringLiteral("support")));
+    ASSERT_FALSE(AdhanVoiceStore::instance().shippedVoices().isEmpty());
     auto* screen = show(new SettingsOnAthanScreen);
     render(screen, QStringLiteral("on-athan"), 2300);
     auto panel = [&](const char* slot) {
