@@ -14,10 +14,12 @@
 #include "testing/kept_renders.h"
 
 #include <QApplication>
+#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,13 +53,29 @@ int inkIn(const QImage& image, const QRect& rect, QColor paper) {
     return inked;
 }
 
-// A notch of a mouse wheel (120 up or down) with Control held.
-void ctrlWheel(QWidget* target, int angle) {
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::ControlModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &e);
+// Pixels of the rectangle in a strong colour: the printed frame's gold and
+// green, where the page's own text and paper are near grey.
+int colouredIn(const QImage& image, const QRect& rect) {
+    int coloured = 0;
+    for (int y = rect.top(); y < rect.bottom(); y += 3)
+        for (int x = rect.left(); x < rect.right(); x += 3) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+        }
+    return coloured;
 }
+
+// A notch of a mouse wheel (120 up or down) over the middle of `target`, as
+// the window system delivers it: only such a wheel goes on to the parents
+// when the widget under the pointer leaves it.
+void wheelNotch(QWidget* target, int angle, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, keys, Qt::NoScrollPhase,
+                  false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(target, &e);  // sendEvent would clear the mark
+}
+void ctrlWheel(QWidget* target, int angle) { wheelNotch(target, angle, Qt::ControlModifier); }
 
 TEST(MushafPageViewerApp, TheMushafRouteShowsTheShippedPagesAndTurnsThemByKeyButtonAndWheel) {
     AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
@@ -84,9 +102,7 @@ TEST(MushafPageViewerApp, TheMushafRouteShowsTheShippedPagesAndTurnsThemByKeyBut
     ASSERT_TRUE(app.click(QStringLiteral("mushafPreviousPage")));
     EXPECT_EQ(screen->currentPage(), 2);
     // A plain wheel over a page at fit turns it, a notch at a time.
-    QWheelEvent down(QPointF(700, 450), screen->mapToGlobal(QPointF(700, 450)), QPoint(), QPoint(0, -120),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(screen->page()->viewer(), &down);
+    wheelNotch(screen->page()->viewer(), -120);
     EXPECT_EQ(screen->currentPage(), 3);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return pageReady(screen); }, 20000));
 
@@ -98,19 +114,16 @@ TEST(MushafPageViewerApp, TheMushafRouteShowsTheShippedPagesAndTurnsThemByKeyBut
     QTest::mouseDClick(page->body(), Qt::LeftButton, {}, QPoint(700, 450));
     EXPECT_TRUE(page->pageZoom().value().isIdentity());
 
-    // Zooming out at fit brings the printed frame in, with its ornaments
-    // beside the text block.
-    const MushafPalette& palette = Registry::instance().find<MushafTheme>().palette();
-    const QRect text = page->imageRect().toAlignedRect();
+    // Zooming out at fit brings the printed frame in: the page steps back
+    // into its coloured border and ornaments.
     QImage bare = app.shot(QStringLiteral("mushaf_viewer"), QStringLiteral("page_003_bare"));
     ctrlWheel(page->viewer(), -120);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->fullPage().value() >= 1 && !screen->fullPage().isAnimating(); }, 5000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return page->frameLayer() && page->frameLayer()->picture(); }, 20000));
     AssembledApp::pump(100);
     const QImage framed = app.shot(QStringLiteral("mushaf_viewer"), QStringLiteral("page_003_framed"));
-    const QRect margin(text.right() + 4, text.top(), std::max(1, screen->width() - text.right() - 8), text.height());
-    EXPECT_GT(inkIn(framed, margin, palette.background), inkIn(bare, margin, palette.background) + 50)
-        << "the frame's art shows in the margin";
+    const int bareColour = colouredIn(bare, bare.rect());
+    EXPECT_GT(colouredIn(framed, framed.rect()), bareColour + 300) << "the frame's art shows; bare: " << bareColour;
     EXPECT_FALSE(app.logged(QStringLiteral("drawing the full printed page of")));
     // A double click takes the frame back.
     QTest::mouseDClick(page->body(), Qt::LeftButton, {}, QPoint(700, 450));
@@ -131,25 +144,29 @@ TEST(MushafPageViewerApp, PagesRenderInBothLanguagesBothThemesAndTwoWindowSizes)
                 MushafPagesScreen* screen = shownScreen(app);
                 ASSERT_TRUE(screen);
                 if (screen->currentPage() != 50) screen->showPage(50);
-                SCOPED_TRACE(std::string(language) + mode + std::to_string(size.width()));
                 app.resize(size.width(), size.height());
+                // The screens kept beneath the route may hold the window
+                // wider than asked; the page answers the window it has.
+                const QSize shown = app.window().size();
+                SCOPED_TRACE(std::string(language) + mode + std::to_string(shown.width()));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return pageReady(screen); }, 20000));
                 AssembledApp::pump(50);
                 MushafPage* page = screen->page();
                 EXPECT_EQ(page->mushafPalette().id, palette.id);
-                EXPECT_EQ(page->inputs().isTablet, size.width() >= 600);
+                EXPECT_EQ(page->inputs().isTablet, std::min(shown.width(), shown.height()) >= 600);
                 const QImage shot = app.shot(QStringLiteral("mushaf_viewer"),
                                              QStringLiteral("page_050_%1_%2_%3x%4")
                                                  .arg(QLatin1String(language), QLatin1String(mode))
-                                                 .arg(size.width())
-                                                 .arg(size.height()));
+                                                 .arg(shown.width())
+                                                 .arg(shown.height()));
                 const QRect text = page->imageRect().toAlignedRect().intersected(shot.rect());
                 ASSERT_FALSE(text.isEmpty());
                 EXPECT_EQ(QColor(shot.pixel(text.left() + 3, text.top() + 3)), palette.background);
                 EXPECT_GT(inkIn(shot, text, palette.background), 1000) << "the page's text is drawn";
                 // The page fits the window: its text block is inside it.
-                EXPECT_GE(text.left(), 0);
-                EXPECT_LE(page->imageRect().right(), size.width() + 0.5);
+                EXPECT_TRUE(QRectF(QPointF(), QSizeF(shown)).adjusted(-0.5, -0.5, 0.5, 0.5).contains(page->imageRect()))
+                    << page->imageRect().width() << "x" << page->imageRect().height() << " at "
+                    << page->imageRect().left() << "," << page->imageRect().top();
             }
         }
     }

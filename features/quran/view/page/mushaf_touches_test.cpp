@@ -1,8 +1,10 @@
 #include "features/quran/view/page/mushaf_touches.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointingDevice>
 #include <QTest>
+#include <QTouchEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,15 @@ TEST(MushafTouchCounter, CountsTheTouchesThatReachTheContent) {
     EXPECT_TRUE(touches.isPinching());
     EXPECT_EQ(touches.pointersDown(), 2);
     QTest::touchEvent(child, screen).release(0, QPoint(100, 100)).release(1, QPoint(300, 100));
+    EXPECT_FALSE(touches.isPinching());
+    EXPECT_EQ(touches.pointersDown(), 0);
+
+    // A sequence the system cancels lifts every finger at once.
+    QTest::touchEvent(child, screen).press(2, QPoint(100, 100));
+    QTest::touchEvent(child, screen).move(2, QPoint(100, 100)).press(3, QPoint(300, 100));
+    ASSERT_TRUE(touches.isPinching());
+    QTouchEvent cancel(QEvent::TouchCancel, screen);
+    QApplication::sendEvent(child, &cancel);
     EXPECT_FALSE(touches.isPinching());
     EXPECT_EQ(touches.pointersDown(), 0);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -41,11 +42,14 @@ protected:
         behind.show();
     }
 
-    // A wheel step of `dy` pixels (down is positive) at `at`.
+    // A wheel step of `dy` pixels (down is positive) at `at`, delivered as
+    // the window system delivers it: Qt passes only such a wheel on to the
+    // parents when a widget ignores it.
     void wheel(double dy, Qt::KeyboardModifiers keys = Qt::NoModifier, QPointF at = {100, 200}, double dx = 0) {
         QWheelEvent e(at, viewer->mapToGlobal(at), QPoint(int(-dx), int(-dy)), QPoint(int(-dx * 2), int(-dy * 2)),
                       Qt::NoButton, keys, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewer, &e);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(viewer, &e);  // sendEvent would clear the mark
     }
     void gesture(Qt::NativeGestureType type, double value = 0, QPointF at = {200, 300}) {
         QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at, viewer->mapToGlobal(at), value,

@@ -168,8 +168,14 @@ QCoro::Task<void> MushafPagePictures::decode(QString key, QString asset, MushafP
     MushafPictureHandle picture;
     try {
         QFuture<QByteArray> compiledFuture = m_compiled.compiledPage(asset);
-        const QByteArray bytes = co_await compiledFuture;
+        // Awaited as a bare completion (which rethrows the compile's
+        // failure): a compile abandoned with its service finishes with no
+        // bytes, and asking for them would read past the results.
+        co_await QFuture<void>(compiledFuture);
         if (alive.expired()) throw StateError(QStringLiteral("mushaf page store closed"));
+        if (compiledFuture.resultCount() == 0)
+            throw StateError(QStringLiteral("mushaf page compile abandoned: ") + asset);
+        const QByteArray bytes = compiledFuture.result();
         const std::optional<int> focus = m_compiled.worker().focusPage();
         const std::optional<int> page = mushafPageNumberOf(asset);
         if (focus && page && *page != *focus) {

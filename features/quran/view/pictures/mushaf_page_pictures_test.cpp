@@ -204,4 +204,23 @@ TEST_F(MushafPagePicturesTest, MemoryPressureAlsoGivesBackRasterSnapshots) {
     EXPECT_TRUE(ref.picture());
 }
 
+// The store and then its compile service close while a page is still being
+// compiled: the compile's future ends with no bytes, and the waiter hears
+// that the store closed.
+TEST(MushafPagePicturesClosing, ADecodeOutlivingTheStoreAndItsCompilerEndsWithAnError) {
+    Compiler compiler;
+    auto service = compiler.service();
+    auto store = std::make_unique<MushafPagePictures>(service);
+    QFuture<void> warmed = store->warm(asset(7), mushafInks(paletteById("default_light")));
+    store.reset();
+    service.reset();
+    ASSERT_TRUE(settle([&] { return warmed.isFinished(); }));
+    try {
+        warmed.waitForFinished();
+        ADD_FAILURE() << "the waiter was told nothing";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("mushaf page store closed"));
+    }
+}
+
 }  // namespace
