@@ -26,12 +26,16 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/hijri/hijri_calendar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -319,8 +323,47 @@ void HomeScreen::changeEvent(QEvent* e) {
     });
 }
 
+namespace {
+
+// Where the keyboard was inside a section, as a path of child indexes from
+// the section's widget: the rebuilt section has the same shape, so the same
+// path leads to the control in its new look.
+QList<int> childPath(const QWidget* section, const QWidget* focused) {
+    QList<int> path;
+    for (const QWidget* w = focused; w && w != section; w = w->parentWidget()) {
+        if (!w->parentWidget()) return {};
+        path.prepend(int(w->parentWidget()->children().indexOf(const_cast<QWidget*>(w))));
+    }
+    return path;
+}
+
+QWidget* followPath(QWidget* section, const QList<int>& path) {
+    QObject* at = section;
+    for (int index : path) {
+        if (index < 0 || index >= at->children().size()) return nullptr;
+        at = at->children().at(index);
+    }
+    return qobject_cast<QWidget*>(at);
+}
+
+}  // namespace
+
 void HomeScreen::rebuildInCurrentLook() {
     m_rebuildInLookPending = false;
+    // A new look rebuilds every card: the keyboard goes back to the control
+    // it was on, not to whatever the window picks when that one is deleted.
+    QWidget* focused = QApplication::focusWidget();
+    std::optional<HomeFeedSection> focusSection;
+    QList<int> focusPath;
+    if (focused && isAncestorOf(focused)) {
+        for (auto it = m_sectionWidgets.cbegin(); it != m_sectionWidgets.cend(); ++it) {
+            if (it.value() && it.value()->isAncestorOf(focused)) {
+                focusSection = it.key();
+                focusPath = childPath(it.value(), focused);
+                break;
+            }
+        }
+    }
     setLayoutDirection(AppLanguage::uiDirection());
     m_page->setHeader(static_cast<PinnedHeader*>(buildHeader()));
     if (m_dashboard) m_dashboard->releaseEntries(m_feed);
@@ -333,6 +376,20 @@ void HomeScreen::rebuildInCurrentLook() {
     m_sectionWidgets.clear();
     rebuildAll();
     m_restyling = false;
+    if (focusSection) {
+        if (QWidget* section = m_sectionWidgets.value(*focusSection)) {
+            QWidget* again = followPath(section, focusPath);
+            if (!again || again->focusPolicy() == Qt::NoFocus) again = section->nextInFocusChain();
+            if (again && section->isAncestorOf(again)) {
+                again->setFocus(Qt::OtherFocusReason);
+                // Once the new cards are laid out, so that their places are
+                // known.
+                QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(again)] {
+                    if (target && target->hasFocus()) m_page->ensureWidgetVisible(target, 0, 96);
+                });
+            }
+        }
+    }
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* e) {
