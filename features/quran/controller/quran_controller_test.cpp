@@ -174,10 +174,13 @@ TEST_F(QuranControllerTest, AnAyahRequestHighlightsForEightSeconds) {
     QTimer* clear = timer("quranHighlightTimer");
     EXPECT_TRUE(clear->isActive());
     EXPECT_EQ(clear->interval(), QuranController::kNavigationHighlightMs);
-    QTest::qWait(600);
+    // Far enough into the highlight that a restart shows, however slowly a
+    // busy machine runs the request.
+    QTest::qWait(1500);
+    const int left = clear->remainingTime();
     EXPECT_TRUE(awaitTask(q.navigateToAyah(2, 2)));
     EXPECT_EQ(q.highlightGeneration.value(), 2) << "the same ayah again restarts its highlight";
-    EXPECT_GT(clear->remainingTime(), QuranController::kNavigationHighlightMs - 300);
+    EXPECT_GT(clear->remainingTime(), left);
     // Its time is up.
     clear->start(0);
     QTest::qWait(30);
