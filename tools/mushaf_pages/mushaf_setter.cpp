@@ -387,7 +387,7 @@ SetPage MushafSetter::page(int pageNumber) const {
         if (!shortEnd && slack > spaceRoom) {
             // What spaces within their bound do not carry goes into kashidas,
             // one at a time on the longest words that can take one.
-            int tatweels = int(std::lround((slack - spaceRoom) / face.tatweel));
+            int tatweels = int((slack - spaceRoom) / face.tatweel);
             std::vector<int> candidates;
             for (int i = 0; i < n; ++i)
                 if (pieces[i].word != 0 && !kashidaPoints(textOf(pieces[i])).isEmpty()) candidates.push_back(i);
@@ -398,16 +398,20 @@ SetPage MushafSetter::page(int pageNumber) const {
                     ++kashidas[i];
                     --tatweels;
                 }
+            // Kashida never takes spaces under their bound: a stretch the
+            // face draws wider than its tatweels is shortened, and one it
+            // does not draw as a longer joint is dropped.
+            const double budget = width - gaps * spaceBoundFactor * face.space;
             for (int i : candidates) {
-                if (!kashidas[i]) continue;
-                const double stretched = shape(face, withKashida(textOf(pieces[i]), kashidas[i])).advance;
-                // A stretch the face does not draw as a longer joint is dropped.
-                if (stretched - widths[i] < 0.8 * kashidas[i] * face.tatweel) {
-                    kashidas[i] = 0;
-                    continue;
+                for (; kashidas[i] > 0; --kashidas[i]) {
+                    const double stretched = shape(face, withKashida(textOf(pieces[i]), kashidas[i])).advance;
+                    const double grown = stretched - widths[i];
+                    if (grown >= 0.8 * kashidas[i] * face.tatweel && sum + grown <= budget) {
+                        sum += grown;
+                        widths[i] = stretched;
+                        break;
+                    }
                 }
-                sum += stretched - widths[i];
-                widths[i] = stretched;
             }
         }
         const double tightest = width - gaps * minSpaceFactor * face.space;
