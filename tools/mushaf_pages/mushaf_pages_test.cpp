@@ -463,6 +463,10 @@ TEST(MushafPages, AStandardRendererShowsTheDrawingsAsTheReaderPaintsThem) {
     const MushafRecolourMap pageInks = mushafRecolourMap(mushafInks(palette));
     const PrintFrameInks frameInks = printFrameInks(palette);
     const QByteArray frame = MushafFrameArt::svg(true).toUtf8();
+    // Every colour of the compiled page is a role's, so every palette recolours all of it.
+    const QByteArray compiled = compileMushafPage(Compression::gzip(f.svg(50)));
+    for (const MushafColourSlot& slot : MushafPictureBytes::colourSlots(compiled))
+        EXPECT_TRUE(pageInks.contains(slot.colour)) << std::hex << slot.colour;
     struct Case {
         const char* name;
         QByteArray svg;
@@ -470,8 +474,7 @@ TEST(MushafPages, AStandardRendererShowsTheDrawingsAsTheReaderPaintsThem) {
     };
     const std::vector<Case> cases{
         {"page 50", f.svg(50),
-         MushafPictureBytes::decode(compileMushafPage(Compression::gzip(f.svg(50))),
-                                    [&](QRgb c) { return pageInks.value(c, c); })},
+         MushafPictureBytes::decode(compiled, [&](QRgb c) { return pageInks.value(c, c); })},
         {"frame", frame,
          MushafPictureBytes::decode(compilePrintFrameLayer(Compression::brotliEncode(frame), PrintFramePart::whole),
                                     [&](QRgb c) { return frameInks.paint(c); })},
