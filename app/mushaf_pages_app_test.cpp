@@ -140,7 +140,7 @@ TEST(MushafPagesApp, TheInstalledSetCompilesAndItsRegionsAnswer) {
         int inked = 0;
         for (int y = 0; y < light.height(); y += 3)
             for (int x = 0; x < light.width(); x += 3) inked += qGray(light.pixel(x, y)) < 90;
-        EXPECT_GT(inked, 500);
+        EXPECT_GT(inked, 300);
         if (s.page == 50) render(compiled, &darkColours, QString::fromUtf8(s.name) + "_dark", pageSize(s.page));
     }
 

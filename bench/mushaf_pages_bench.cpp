@@ -1,5 +1,6 @@
 #include "platform/compress/compression.h"
 #include "tools/mushaf_pages/mushaf_page_set.h"
+#include "tools/mushaf_pages/mushaf_print_layout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,17 +26,19 @@ bool guiReady(benchmark::State& state) {
 }
 
 const MushafSetter& setter() {
-    static const auto s = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT));
+    static const auto s = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT),
+                                                         readMushafPrintLayout(SABELUNE_QALUN_LAYOUT));
     return *s;
 }
 
-// Reading the text and breaking all of it into the print's lines: the part
+// Reading the text and placing all of it on the print's lines: the part
 // of the tool's run that does not grow per page written.
 void BM_MushafPagesBreakTheWholeText(benchmark::State& state) {
     if (!guiReady(state)) return;
     const auto ayahs = readQalunAyahs(SABELUNE_QALUN_TEXT);
+    const auto layout = readMushafPrintLayout(SABELUNE_QALUN_LAYOUT);
     for (auto _ : state) {
-        MushafSetter s(SABELUNE_QALUN_FONT, ayahs);
+        MushafSetter s(SABELUNE_QALUN_FONT, ayahs, layout);
         benchmark::DoNotOptimize(s.pageCount());
     }
 }

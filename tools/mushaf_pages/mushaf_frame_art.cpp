@@ -1,5 +1,7 @@
 #include "tools/mushaf_pages/mushaf_frame_art.h"
 
+#include "tools/mushaf_pages/mushaf_page_roles.h"
+
 #include "platform/base/atomic_file.h"
 #include "platform/compress/compression.h"
 #include "core/constants/mushaf_assets.h"
@@ -61,8 +63,11 @@ QString square(QPointF c, double half) {
                     {c.x() - half, c.y() + half}});
 }
 
-QString group(const char* fill, const QStringList& paths) {
-    QString out = QStringLiteral("<g fill=\"") + QLatin1String(fill) + QStringLiteral("\">");
+// Filled even-odd, spelled out: the rings are an outer and an inner
+// rectangle.
+QString group(MushafPageRole role, const QStringList& paths) {
+    QString out = QStringLiteral("<g fill=\"") + QLatin1String(role.fill) + QStringLiteral("\" fill-rule=\"evenodd\" data-role=\"") +
+                  QLatin1String(role.name) + QStringLiteral("\">");
     for (const QString& d : paths) out += QStringLiteral("<path d=\"") + d + QStringLiteral("\"/>");
     return out + QStringLiteral("</g>\n");
 }
@@ -103,12 +108,12 @@ QString svg(bool odd) {
 
     // The ruled box first, drawn from the middle of its top edge: the reader
     // finds it as the first path that starts well inside the canvas.
-    out += group("var(--mushaf-frame-ink,var(--mushaf-gold,#B8912F))",
+    out += group(MushafPageRoles::frameInk,
                  {ring(grown(body, kBoxFar), grown(body, kBoxNear), body.center().x())});
 
     const QRectF bandOuter = grown(body, kBandFar);
     const QRectF bandInner = grown(body, kBandNear);
-    out += group("var(--mushaf-frame-ink,var(--mushaf-gold,#B8912F))",
+    out += group(MushafPageRoles::frameInk,
                  {ring(bandOuter, grown(bandOuter, -kLine)), ring(grown(bandInner, kLine), bandInner)});
 
     // Gold lozenges in the band, each run ending short of the corner pieces.
@@ -123,7 +128,7 @@ QString svg(bool odd) {
     along(lozenges, {centre.left(), centre.top() + clear}, {centre.left(), centre.bottom() - clear}, 150, across, false);
     along(lozenges, {centre.right(), centre.top() + clear}, {centre.right(), centre.bottom() - clear}, 150, across,
           false);
-    out += group("var(--mushaf-gold,#B8912F)", lozenges);
+    out += group(MushafPageRoles::gold, lozenges);
 
     // Corner pieces: a green square over the band with a gold lozenge and a
     // paper-coloured heart.
@@ -134,15 +139,15 @@ QString svg(bool odd) {
         hearts << diamond(c, kCorner / 2 - 14, kCorner / 2 - 14);
         dots << square(c, 16);
     }
-    out += group("var(--mushaf-green,#5A964D)", squares);
-    out += group("var(--mushaf-gold,#B8912F)", hearts);
-    out += group("var(--mushaf-bg,#FBF6E9)", dots);
+    out += group(MushafPageRoles::green, squares);
+    out += group(MushafPageRoles::gold, hearts);
+    out += group(MushafPageRoles::paper, dots);
 
     // A lozenge in the middle of the outer margin, where the leaf is widest.
     const double outerX = odd ? (bandOuter.right() + kCanvasWidth) / 2 : bandOuter.left() / 2;
-    out += group("var(--mushaf-frame-ink,var(--mushaf-gold,#B8912F))",
+    out += group(MushafPageRoles::frameInk,
                  {diamond({outerX, centre.center().y()}, 60, 180)});
-    out += group("var(--mushaf-gold,#B8912F)", {diamond({outerX, centre.center().y()}, 30, 110)});
+    out += group(MushafPageRoles::gold, {diamond({outerX, centre.center().y()}, 30, 110)});
     return out + QStringLiteral("</svg>\n");
 }
 

@@ -38,10 +38,10 @@ void appendCommand(QByteArray& out, char command, std::initializer_list<QPointF>
 // subpath written with relative steps, and the exact bounds of each contour
 // as written with its start point. The font's outlines are quadratic; Qt hands them over as
 // cubics, which are written back as the quadratics they are.
-void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, std::vector<QRectF>* bounds,
+void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, double scaleX, std::vector<QRectF>* bounds,
                    std::vector<QPointF>* starts) {
     const int n = glyph.elementCount();
-    auto at = [&](int i) { return QPointF(glyph.elementAt(i).x, glyph.elementAt(i).y) + origin; };
+    auto at = [&](int i) { return QPointF(scaleX * glyph.elementAt(i).x, glyph.elementAt(i).y) + origin; };
     int i = 0;
     while (i < n) {
         const QPointF s = rounded(at(i));
@@ -86,9 +86,12 @@ void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, s
     }
 }
 
-QByteArray group(const char* id, const char* fill, const QByteArray& paths) {
+// A layer in the colour the default palette gives its role; the reader
+// recolours it by the role, any other renderer shows the colour as it is.
+QByteArray group(const char* id, MushafPageRole role, const char* rule, const QByteArray& paths) {
     if (paths.isEmpty()) return {};
-    return QByteArray("<g id=\"") + id + "\" fill=\"" + fill + "\" fill-rule=\"nonzero\">\n" + paths + "</g>\n";
+    return QByteArray("<g id=\"") + id + "\" data-role=\"" + role.name + "\" fill=\"" + role.fill +
+           "\" fill-rule=\"" + rule + "\">\n" + paths + "</g>\n";
 }
 
 void appendPath(QByteArray& out, const QByteArray& d) {
@@ -177,7 +180,7 @@ QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink
                                                                                  : &textStarts;
             const size_t before = bounds ? bounds->size() : 0;
             for (const PlacedGlyph& g : item.glyphs)
-                appendOutline(*into, setter.glyphPath(page.page, g.glyph), g.origin, bounds, starts);
+                appendOutline(*into, setter.glyphPath(page.page, g.glyph), g.origin, g.scaleX, bounds, starts);
             if (item.kind == SetItemKind::word) {
                 words.push_back({item.surah, item.ayah, item.word});
                 textOwners.insert(textOwners.end(), textBounds.size() - before, quint16(words.size()));
@@ -194,12 +197,11 @@ QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink
     QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w + ' ' + h + "\" width=\"" + w +
                      "\" height=\"" + h + "\">\n";
-    svg += "<g id=\"paper\"><path fill=\"var(--mushaf-bg,#FBF6E9)\" d=\"M0 0H" + w + "V" + h + "H0Z\"/></g>\n";
-    if (!frames.isEmpty())
-        svg += "<g id=\"headers\" fill=\"var(--mushaf-gold,#B8912F)\" fill-rule=\"evenodd\">\n" + frames + "</g>\n";
-    svg += group("names", "var(--mushaf-ink,var(--mushaf-text,#101010))", names);
-    svg += group("text", "var(--mushaf-text,#101010)", text);
-    svg += group("marks", "var(--mushaf-mark,var(--mushaf-text,#101010))", marks);
+    svg += group("paper", MushafPageRoles::paper, "nonzero", "<path d=\"M0 0H" + w + "V" + h + "H0Z\"/>\n");
+    svg += group("headers", MushafPageRoles::gold, "evenodd", frames);
+    svg += group("names", MushafPageRoles::ink, "nonzero", names);
+    svg += group("text", MushafPageRoles::text, "nonzero", text);
+    svg += group("marks", MushafPageRoles::mark, "nonzero", marks);
     svg += "</svg>\n";
     if (ink) {
         ink->page = page.page;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/mushaf_pages/mushaf_page_roles.h"
 #include "tools/mushaf_pages/mushaf_setter.h"
 
 #include <QByteArray>
@@ -30,7 +31,8 @@ struct PageInk {
 };
 
 // The page drawing: paper, header frames, surah names, then the text and
-// the ayah marks as their own layers. Fills as the page reader names them.
+// the ayah marks as their own layers, each group with its role and its
+// default colour and fill rule spelled out.
 QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink);
 
 // 32-bit FNV-1a of the contour count and each contour's rounded start

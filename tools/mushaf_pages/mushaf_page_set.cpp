@@ -2,6 +2,7 @@
 
 #include "platform/base/atomic_file.h"
 #include "platform/compress/compression.h"
+#include "tools/mushaf_pages/mushaf_print_layout.h"
 #include "tools/mushaf_pages/mushaf_setting_checks.h"
 #include "core/constants/mushaf_assets.h"
 
@@ -22,6 +23,9 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
         for (int p = 1; p <= setter.pageCount(); ++p) numbers << p;
     AyahRegionsWriter regions;
     QJsonObject placements;
+    std::vector<double> fills;
+    double spaceSum = 0;
+    int spaces = 0;
     for (int n : numbers) {
         SetPage page = setter.page(n);
         PageInk ink;
@@ -31,12 +35,21 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
         if (!placement.isEmpty()) placements.insert(QString::number(n), placement);
         files.faults << checkLineFit(page);
         for (const SetLine& l : page.lines) {
-            files.report.centredLines += l.kind == SetLineKind::text && !l.justified;
-            if (l.kind == SetLineKind::text && l.items.size() > 1)
+            if (l.kind != SetLineKind::text) continue;
+            files.report.centredLines += !l.justified;
+            files.report.condensedLines += l.condensed < 1;
+            files.report.narrowest = std::min(files.report.narrowest, l.condensed);
+            fills.push_back(l.natural / page.textFrame.width());
+            if (l.justified && l.items.size() > 1) {
                 files.report.widestSpace = std::max(files.report.widestSpace, l.space / page.normalSpace);
+                spaceSum += (l.items.size() - 1) * l.space / page.normalSpace;
+                spaces += int(l.items.size()) - 1;
+            }
             for (const SetItem& i : l.items) {
                 files.report.kashidas += i.kashidas;
                 files.report.words += i.kind == SetItemKind::word;
+                files.report.stretchedWords += i.kashidas > 0;
+                files.report.widestKashida = std::max(files.report.widestKashida, i.kashidas);
             }
         }
         files.inks.push_back(std::move(ink));
@@ -46,18 +59,24 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
     files.placement = placementJson(placements);
     files.wordTable = wordTable(files.inks, 1);
     files.faults << checkRegions(files.regionsJson, files.pages);
+    files.faults << checkPrintLines(setter, files.pages);
     if (wanted.isEmpty()) {
         files.faults << checkAyahPlaces(setter.ayahs(), files.pages);
         files.faults << checkWordTable(setter.ayahs(), files.inks);
     }
+    if (!fills.empty()) {
+        std::nth_element(fills.begin(), fills.begin() + fills.size() / 2, fills.end());
+        files.report.medianFill = fills[fills.size() / 2];
+    }
+    files.report.meanSpace = spaces ? spaceSum / spaces : 0;
     files.report.pages = int(files.pages.size());
     files.report.ayahs = int(setter.ayahs().size());
     return files;
 }
 
-MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& dataFolder,
-                                       const QString& stampPath) {
-    const MushafSetter setter(fontPath, readQalunAyahs(jsonPath));
+MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& layoutFolder,
+                                       const QString& dataFolder, const QString& stampPath) {
+    const MushafSetter setter(fontPath, readQalunAyahs(jsonPath), readMushafPrintLayout(layoutFolder));
     const MushafPageSetFiles files = makeMushafPageSet(setter);
     if (!files.faults.isEmpty()) {
         const QStringList shown = files.faults.mid(0, 20);

@@ -24,8 +24,14 @@ struct MushafPageSetReport {
     int ayahs = 0;
     int words = 0;
     int kashidas = 0;
+    int stretchedWords = 0;  // words that carry a kashida
+    int widestKashida = 0;   // tatweels on one word
     int centredLines = 0;    // text lines too short to fill the width
-    double widestSpace = 0;  // in normal spaces
+    int condensedLines = 0;  // text lines drawn narrower to fit
+    double narrowest = 1;    // the most a line is condensed
+    double widestSpace = 0;  // in normal spaces, over justified lines
+    double meanSpace = 0;    // in normal spaces, over every space of a justified line
+    double medianFill = 0;   // a text line's natural width over the measure, the median line
 };
 
 // Every file of the set, in memory, from one layout.
@@ -48,5 +54,5 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
 // each file compressed as its reader expects, through a part file renamed
 // over the old one; the stamp is written last. Throws MushafSettingError
 // with the faults found.
-MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& dataFolder,
-                                       const QString& stampPath);
+MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& layoutFolder,
+                                       const QString& dataFolder, const QString& stampPath);

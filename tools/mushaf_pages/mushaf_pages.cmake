@@ -1,9 +1,12 @@
-# The mushaf pages: the Qalun text set by our own program on the pages and
-# lines its data gives, written as page drawings with their ayah regions,
-# printed-page placement and word table. Rerun only when the text, the font
-# or the setter change.
+# The mushaf pages: the Qalun text set by our own program line for line as
+# the print's layout gives it, written as page drawings with their ayah regions,
+# printed-page placement and word table. Rerun only when the text, the font,
+# the layout or the setter change.
 set(MUSHAF_PAGES_TEXT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/QaloonData_v10.json)
 set(MUSHAF_PAGES_FONT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/qaloon.10.ttf)
+# Where every line of the print begins, word by word.
+set(MUSHAF_PAGES_LAYOUT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/layout)
+file(GLOB MUSHAF_PAGES_LAYOUT_FILES ${MUSHAF_PAGES_LAYOUT}/*_starts.txt)
 set(MUSHAF_PAGES_STAMP ${CMAKE_BINARY_DIR}/mushaf_pages.stamp)
 
 add_library(mushaf_pages_builder STATIC
@@ -11,6 +14,7 @@ add_library(mushaf_pages_builder STATIC
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_page_files.cpp
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_setting_checks.cpp
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_page_set.cpp
+  ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_print_layout.cpp
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_frame_art.cpp
   ${CMAKE_SOURCE_DIR}/platform/base/atomic_file.cpp
   ${CMAKE_SOURCE_DIR}/platform/compress/compression.cpp
@@ -24,8 +28,12 @@ target_link_libraries(make_mushaf_pages PRIVATE mushaf_pages_builder)
 add_custom_command(
   OUTPUT ${MUSHAF_PAGES_STAMP}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          $<TARGET_FILE:make_mushaf_pages> ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${SABELUNE_DATA_DIR} ${MUSHAF_PAGES_STAMP}
-  DEPENDS make_mushaf_pages ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT}
+          $<TARGET_FILE:make_mushaf_pages> ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_LAYOUT} ${SABELUNE_DATA_DIR} ${MUSHAF_PAGES_STAMP}
+  # The layout's licence and origin travel with the pages set from it.
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SABELUNE_DATA_DIR}/assets/data/quran_sources
+  COMMAND ${CMAKE_COMMAND} -E copy ${MUSHAF_PAGES_LAYOUT}/LICENSE_quran-ws.txt ${SABELUNE_DATA_DIR}/assets/data/quran_sources/LICENSE_quran-ws.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${MUSHAF_PAGES_LAYOUT}/SOURCE.txt ${SABELUNE_DATA_DIR}/assets/data/quran_sources/SOURCE_mushaf_layout.txt
+  DEPENDS make_mushaf_pages ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_LAYOUT_FILES}
   COMMENT "Setting the mushaf pages"
   VERBATIM)
 add_custom_target(mushaf_pages ALL DEPENDS ${MUSHAF_PAGES_STAMP})
@@ -56,10 +64,12 @@ endforeach()
 if(TARGET tools_tests)
   target_link_libraries(tools_tests PRIVATE mushaf_pages_builder sabelune_features)
   target_compile_definitions(tools_tests PRIVATE SABELUNE_QALUN_TEXT="${MUSHAF_PAGES_TEXT}"
-                                                 SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}")
+                                                 SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}"
+                                                 SABELUNE_QALUN_LAYOUT="${MUSHAF_PAGES_LAYOUT}")
 endif()
 if(TARGET sabelune_bench)
   target_link_libraries(sabelune_bench PRIVATE mushaf_pages_builder)
   target_compile_definitions(sabelune_bench PRIVATE SABELUNE_QALUN_TEXT="${MUSHAF_PAGES_TEXT}"
-                                                    SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}")
+                                                    SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}"
+                                                    SABELUNE_QALUN_LAYOUT="${MUSHAF_PAGES_LAYOUT}")
 endif()

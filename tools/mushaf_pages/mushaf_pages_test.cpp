@@ -1,11 +1,15 @@
 #include "tools/mushaf_pages/mushaf_page_set.h"
+#include "tools/mushaf_pages/mushaf_print_layout.h"
 #include "tools/mushaf_pages/mushaf_setting_checks.h"
 
 #include "features/quran/services/page_drawing/mushaf_path_data.h"
 #include "features/quran/services/page_drawing/mushaf_svg_document.h"
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran/services/page_drawing/mushaf_picture.h"
+#include "features/quran/view/frame/print_frame_inks.h"
 #include "features/quran/view/frame/print_frame_svg.h"
+#include "features/quran/view/palettes/mushaf_palette.h"
+#include "features/quran/view/pictures/mushaf_page_inks.h"
 #include "features/quran/view/geometry/print_frame_layout.h"
 #include "features/quran/view/geometry/print_page_placement.h"
 #include "tools/mushaf_pages/mushaf_frame_art.h"
@@ -16,10 +20,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -43,7 +50,8 @@ struct SetFixture {
 
 private:
     SetFixture() {
-        setter = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT));
+        setter = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT),
+                                                readMushafPrintLayout(SABELUNE_QALUN_LAYOUT));
         files = makeMushafPageSet(*setter, kPages);
     }
 };
@@ -187,17 +195,26 @@ TEST(MushafPages, OpeningAndSurahStartsHaveTheirHeadersAndLinesFillTheWidthRight
                 EXPECT_NEAR((l.items[0].left + l.items[0].right) / 2, p.textFrame.center().x(), 0.5) << "centred";
                 continue;
             }
+            int kashidas = 0;
+            for (const SetItem& i : l.items) kashidas += i.kashidas;
             if (l.justified) {
                 EXPECT_NEAR(l.items.front().right, p.textFrame.right(), 1e-6);
                 EXPECT_NEAR(l.items.back().left, p.textFrame.left(), 1e-6);
+                // Kashida only once spaces have reached their bound.
+                if (kashidas) EXPECT_GE(l.space, MushafSetter::spaceBoundFactor * p.normalSpace - 1e-6) << n << ":" << l.number;
             } else {
-                // Too short to fill the width: centred at the widest spaces.
                 EXPECT_NEAR((l.items.front().right + l.items.back().left) / 2, p.textFrame.center().x(), 1e-6);
-                EXPECT_DOUBLE_EQ(l.space, MushafSetter::maxSpaceFactor * p.normalSpace);
                 ++centred;
+                // A surah's short last line, or one too short to justify:
+                // natural width, never stretched.
+                EXPECT_DOUBLE_EQ(l.space, p.normalSpace);
+                EXPECT_EQ(kashidas, 0);
             }
             for (size_t i = 1; i < l.items.size(); ++i) EXPECT_LT(l.items[i].right, l.items[i - 1].left) << "reads right to left";
         }
+        // The surahs' last lines, the opening's short last line on page 2,
+        // and on page 604 a line of four words the print stretches further
+        // than kashida may here.
         EXPECT_LE(centred, n == 604 ? 4 : n <= 2 ? 1 : 0) << n;
     }
 }
@@ -222,10 +239,52 @@ TEST(MushafPages, TheChecksFindABadSetting) {
     line3.erase(firstOf2, line3.end());
     EXPECT_TRUE(checkAyahPlaces(fatiha, moved).join('\n').contains("1:2 starts on page 1 line 4"));
 
-    SetPage wide = f.page(50);
-    wide.lines[4].items.front().right += 5;
-    wide.lines[6].space = 3.2 * wide.normalSpace;
-    EXPECT_EQ(checkLineFit(wide).size(), 3);  // past the width, not filling it, spaces too wide
+    // The print's line ends: a word carried over to the next line is found
+    // at both lines, and a page set with a line short is found too.
+    EXPECT_EQ(checkPrintLines(*f.setter, one), QStringList());
+    std::vector<SetPage> carried = one;
+    auto& from3 = carried[0].lines[2].items;
+    while (from3.back().kind == SetItemKind::mark) from3.pop_back();
+    carried[0].lines[3].items.insert(carried[0].lines[3].items.begin(), from3.back());
+    from3.pop_back();
+    const QStringList carriedFaults = checkPrintLines(*f.setter, carried);
+    ASSERT_EQ(carriedFaults.size(), 2) << carriedFaults.join('\n').toStdString();
+    EXPECT_TRUE(carriedFaults[0].startsWith("page 1 line 3 ends at layout word 7"));
+    EXPECT_TRUE(carriedFaults[1].startsWith("page 1 line 4 starts at layout word 8"));
+    std::vector<SetPage> short50{f.page(50)};
+    short50[0].lines.pop_back();
+    const auto& starts = f.setter->layout().lineStarts;
+    const auto pageEnd = std::lower_bound(starts.begin(), starts.end(), f.setter->layout().pageStarts[50]);
+    EXPECT_EQ(checkPrintLines(*f.setter, short50),
+              QStringList{QStringLiteral("page 50 lacks lines of the print from layout word %1").arg(*(pageEnd - 1))});
+
+    // One fault of each kind the line check knows.
+    struct Spoil {
+        const char* fault;
+        std::function<void(SetLine&, double space)> spoil;
+    };
+    const std::vector<Spoil> spoils{
+        {"runs past the text width",
+         [](SetLine& l, double) {
+             l.justified = false;
+             SetItem& i = l.items.front();
+             i.left += 5, i.right += 5, i.inkLeft += 5, i.inkRight += 5;
+         }},
+        {"does not fill the text width", [](SetLine& l, double) { l.items.back().left += 5; }},
+        {"spaces of 12.50 normal spaces", [](SetLine& l, double space) { l.space = 12.5 * space; }},
+        {"spaces of 0.70 normal spaces", [](SetLine& l, double space) { l.space = 0.7 * space; }},
+        {"words condensed to 80.0 %", [](SetLine& l, double) { l.condensed = 0.8; }},
+        {"a word with empty advance", [](SetLine& l, double) { l.items[1].right += 30; }},
+    };
+    for (const Spoil& s : spoils) {
+        SetPage wide = f.page(50);
+        ASSERT_TRUE(wide.lines[6].justified);
+        s.spoil(wide.lines[6], wide.normalSpace);
+        const QStringList faults = checkLineFit(wide);
+        ASSERT_EQ(faults.size(), 1) << s.fault << ": " << faults.join('\n').toStdString();
+        EXPECT_TRUE(faults[0].startsWith(QStringLiteral("page 50 line 7"))) << s.fault;
+        EXPECT_TRUE(faults[0].endsWith(QLatin1String(s.fault))) << faults[0].toStdString();
+    }
 
     QJsonObject regions = QJsonDocument::fromJson(f.files.regionsJson).object();
     EXPECT_EQ(checkRegions(f.files.regionsJson, f.files.pages), QStringList());
@@ -395,23 +454,94 @@ TEST(MushafPages, OurFrameArtSplitsIntoItsBoxAndOrnamentAroundTheTextBlock) {
     }
 }
 
-TEST(MushafPages, KashidaGoesOnlyWhereTheLettersJoin) {
+// Both drawings, shown by a standard SVG renderer, against the reader's own
+// raster of them in its default palette: the same picture, to the
+// antialiasing of the edges.
+TEST(MushafPages, AStandardRendererShowsTheDrawingsAsTheReaderPaintsThem) {
+    const auto& f = SetFixture::get();
+    const MushafPalette& palette = MushafPalettes::defaultLight();
+    const MushafRecolourMap pageInks = mushafRecolourMap(mushafInks(palette));
+    const PrintFrameInks frameInks = printFrameInks(palette);
+    const QByteArray frame = MushafFrameArt::svg(true).toUtf8();
+    // Every colour of the compiled page is a role's, so every palette recolours all of it.
+    const QByteArray compiled = compileMushafPage(Compression::gzip(f.svg(50)));
+    for (const MushafColourSlot& slot : MushafPictureBytes::colourSlots(compiled))
+        EXPECT_TRUE(pageInks.contains(slot.colour)) << std::hex << slot.colour;
     struct Case {
-        const char* word;
-        int points;
+        const char* name;
+        QByteArray svg;
+        MushafPicture picture;
     };
     const std::vector<Case> cases{
-        {"رَبِّ", 0},            // reh joins nothing after it, beh ends the word
-        {"نَعْبُدُ", 3},         // noon-ain, ain-beh, beh-dal
-        {"لِلهِ", 0},             // the name of God is one ligature
-        {"اَ۬لْعَٰلَمِينَ", 5},  // lam-ain, ain-lam, lam-meem, meem-yeh, yeh-noon
-        {"لَا", 0},               // lam-alef
+        {"page 50", f.svg(50),
+         MushafPictureBytes::decode(compiled, [&](QRgb c) { return pageInks.value(c, c); })},
+        {"frame", frame,
+         MushafPictureBytes::decode(compilePrintFrameLayer(Compression::brotliEncode(frame), PrintFramePart::whole),
+                                    [&](QRgb c) { return frameInks.paint(c); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSvgRenderer renderer(c.svg);
+        ASSERT_TRUE(renderer.isValid());
+        const QSize px = (c.picture.size / 10).toSize();
+        auto blank = [&] {
+            QImage image(px, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage standard = blank(), ours = blank();
+        {
+            QPainter painter(&standard);
+            painter.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&painter, QRectF(QPointF(0, 0), px));
+        }
+        {
+            QPainter painter(&ours);
+            painter.setRenderHint(QPainter::Antialiasing);
+            c.picture.paint(painter, QRectF(QPointF(0, 0), px));
+        }
+        int differing = 0, inked = 0;
+        std::map<QRgb, int> colours;
+        for (int y = 0; y < px.height(); ++y)
+            for (int x = 0; x < px.width(); ++x) {
+                const QRgb a = standard.pixel(x, y), b = ours.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                differing += d > 40;
+                inked += qAlpha(a) > 0 && a != palette.background.rgba();
+                ++colours[a];
+            }
+        const int pixels = px.width() * px.height();
+        EXPECT_LT(differing, pixels / 200) << "of " << pixels;
+        EXPECT_GT(inked, pixels / 50) << "something drawn besides the paper";
+        // The roles' own colours, not the black or solid fill a renderer
+        // falls back to.
+        const QRgb mostUsed = std::max_element(colours.begin(), colours.end(), [](auto& x, auto& y) { return x.second < y.second; })->first;
+        EXPECT_EQ(mostUsed, QString(c.name) == "frame" ? QRgb(0) : palette.background.rgba()) << std::hex << mostUsed;
+    }
+}
+
+TEST(MushafPages, KashidaGoesWhereACalligrapherDrawsIt) {
+    struct Case {
+        const char* word;
+        int at;  // where the tatweels go, in the word's code units; -1 for none
+    };
+    const std::vector<Case> cases{
+        {"رَبِّ", -1},            // three letters or fewer keep their shape
+        {"نَعْبُدُ", 6},          // into the last letter: beh-dal
+        {"لِلهِ", -1},            // the name of God is one ligature
+        {"يَسْتَحْيِۦ", 4},      // after the seen; not into the yeh the face stacks on the hah
+        {"اَ۬لْعَٰلَمِينَ", 13}, // yeh-noon: not into the meem or the yeh the face stacks
+        {"عَلَيْهِمْ", -1},       // ends in a meem the face draws under the heh
+        {"قَالُوا", -1},          // the last alef follows a waw, which joins nothing after it
     };
     for (const auto& c : cases) {
         const QString word = QString::fromUtf8(c.word);
-        EXPECT_EQ(kashidaPoints(word).size(), c.points) << c.word;
-        const QString stretched = withKashida(word, 3);
-        EXPECT_EQ(stretched.count(QChar(0x0640)), c.points ? 3 : 0) << c.word;
+        const QList<int> points = kashidaPoints(word);
+        EXPECT_EQ(points.value(0, -1), c.at) << c.word;
+        const QString stretched = withKashida(word, 2);
+        EXPECT_EQ(stretched.count(QChar(0x0640)), c.at < 0 ? 0 : 2) << c.word;
+        if (c.at >= 0) EXPECT_EQ(stretched.mid(c.at, 2), QString(2, QChar(0x0640))) << c.word;
         QString back = stretched;
         EXPECT_EQ(back.remove(QChar(0x0640)), word);
     }

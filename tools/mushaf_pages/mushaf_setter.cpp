@@ -1,5 +1,7 @@
 #include "tools/mushaf_pages/mushaf_setter.h"
 
+#include "tools/mushaf_pages/mushaf_print_layout.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -28,18 +30,17 @@ constexpr double kOpeningWidth = 4800;
 constexpr double kOpeningHeight = 7020;
 constexpr double kPitch = 353;
 constexpr double kSideMargin = 150;
-constexpr int kBodyEm = 158;
+// One size for the whole book: the print's lines differ widely in length
+// in this face (a tenth of them under two thirds of the longest), so the
+// size is the largest at which the longest lines still fit with at most a
+// slight condensing.
+constexpr int kBodyEm = 176;
 // The opening pages are set larger inside their ornamented field.
 constexpr int kOpeningEm = 180;
 constexpr double kOpeningPitch = 430;
 constexpr double kOpeningTextWidth = 2900;
 // Where the baseline sits inside a line's band.
 constexpr double kBaselineAt = 0.62;
-// Spaces may give up a quarter of their width to fit a line.
-constexpr double kMinSpaceFactor = 0.5;
-// Spaces are widened up to this before kashida takes the rest.
-constexpr double kKashidaAfterSpaceFactor = 1.5;
-constexpr int kMaxKashidaPerWord = 6;
 
 int toInt(const QJsonValue& v, int record, const char* key) {
     if (!v.isDouble()) throw MushafSettingError(QStringLiteral("ayah record %1: \"%2\" is not a number").arg(record).arg(key));
@@ -62,32 +63,40 @@ bool isAlef(char16_t c) { return c == 0x0622 || c == 0x0623 || c == 0x0625 || c 
 
 QList<int> kashidaPoints(const QString& word) {
     QString letters;
-    for (QChar c : word)
-        if (isArabicLetter(c.unicode())) letters.append(c);
-    // The name of God is one ligature of the font; stretching it breaks it.
-    if (letters.contains(QStringLiteral("\u0644\u0644\u0647"))) return {};
-    QList<int> points;
+    int last = -1;
+    for (int i = 0; i < word.size(); ++i)
+        if (isArabicLetter(word[i].unicode()) && word[i] != kTatweel) {
+            letters.append(word[i]);
+            last = i;
+        }
+    // Short words keep their shape; the name of God is one ligature of the
+    // face, and stretching it breaks it.
+    if (letters.size() <= 3 || letters.contains(QStringLiteral("\u0644\u0644\u0647"))) return {};
+    // Letters the face draws stacked on or curled under the letter before:
+    // a tatweel there would pull the pair apart.
+    static const std::set<char16_t> stacked{0x062C, 0x062D, 0x062E, 0x0645, 0x0649, 0x064A, 0x06CC, 0x06D2};
+    static const std::set<char16_t> seenSad{0x0633, 0x0634, 0x0635, 0x0636};
+    QList<int> best, final;
     for (int i = 0; i < word.size(); ++i) {
         const char16_t c = word[i].unicode();
-        if (!isArabicLetter(c) || joinsOnlyBefore(c)) continue;
+        if (!isArabicLetter(c) || c == kTatweel.unicode() || joinsOnlyBefore(c)) continue;
         int j = i + 1;
         while (j < word.size() && word[j].category() == QChar::Mark_NonSpacing) ++j;
-        if (j >= word.size() || !isArabicLetter(word[j].unicode()) || word[j].unicode() == 0x0621) continue;
-        if (c == 0x0644 && isAlef(word[j].unicode())) continue;  // lam-alef is one glyph
-        points.append(j);
+        if (j >= word.size()) continue;
+        const char16_t n = word[j].unicode();
+        if (!isArabicLetter(n) || n == kTatweel.unicode() || n == 0x0621 || stacked.count(n)) continue;
+        if (c == 0x0644 && isAlef(n)) continue;  // lam-alef is one glyph
+        if (seenSad.count(c)) best.append(j);
+        else if (j == last) final.append(j);
     }
-    return points;
+    return best + final;
 }
 
 QString withKashida(const QString& word, int count) {
     const QList<int> points = kashidaPoints(word);
     if (points.isEmpty() || count <= 0) return word;
-    // A long stretch is shared by the word's last two joints, the last
-    // taking the larger part.
     QString out = word;
-    const int second = points.size() > 1 ? count / 2 : 0;
-    out.insert(points.last(), QString(count - second, kTatweel));
-    if (second) out.insert(points[points.size() - 2], QString(second, kTatweel));
+    out.insert(points.first(), QString(count, kTatweel));
     return out;
 }
 
@@ -128,8 +137,10 @@ std::vector<SourceAyah> readQalunAyahs(const QString& jsonPath) {
     return out;
 }
 
-MushafSetter::MushafSetter(const QString& fontPath, std::vector<SourceAyah> ayahs) : m_ayahs(std::move(ayahs)) {
+MushafSetter::MushafSetter(const QString& fontPath, std::vector<SourceAyah> ayahs, const MushafPrintLayout& layout)
+    : m_ayahs(std::move(ayahs)), m_layout(std::make_unique<MushafPrintLayout>(layout)) {
     if (m_ayahs.empty()) throw MushafSettingError(QStringLiteral("no ayahs to set"));
+    m_alignment = std::make_unique<MushafPrintAlignment>(*m_layout, m_ayahs);
     const int id = QFontDatabase::addApplicationFont(fontPath);
     const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
     if (id < 0 || family.isEmpty()) throw MushafSettingError(QStringLiteral("cannot read the font ") + fontPath);
@@ -146,9 +157,10 @@ MushafSetter::MushafSetter(const QString& fontPath, std::vector<SourceAyah> ayah
     };
     makeFace(m_body, kBodyEm);
     makeFace(m_opening, kOpeningEm);
-    for (const auto& a : m_ayahs) m_pageCount = std::max(m_pageCount, a.lastPage);
-    breakLines();
+    placeLines();
 }
+
+MushafSetter::~MushafSetter() = default;
 
 MushafSetter::Geometry MushafSetter::geometryOf(int page) const {
     Geometry g;
@@ -192,6 +204,29 @@ const MushafSetter::Shaped& MushafSetter::shape(const Face& face, const QString&
             shaped.glyphs.push_back({indexes[i], QPointF(positions[i].x() - left, positions[i].y() - line.ascent())});
         }
     }
+    // Some words come with empty advance (a sign the face spaces as if it
+    // stood apart); a word's box keeps only a normal bearing beyond its ink,
+    // so no line shows a gap or an indent the spacing did not choose.
+    double inkLeft = std::numeric_limits<double>::infinity(), inkRight = -inkLeft;
+    for (const PlacedGlyph& g : shaped.glyphs) {
+        const QRectF box = face.raw.boundingRect(g.glyph);
+        if (box.isEmpty()) continue;
+        inkLeft = std::min(inkLeft, g.origin.x() + box.left());
+        inkRight = std::max(inkRight, g.origin.x() + box.right());
+    }
+    if (inkLeft <= inkRight) {
+        const double bearing = maxBearingEm * face.font.pixelSize();
+        if (shaped.advance - inkRight > bearing) shaped.advance = inkRight + bearing;
+        if (inkLeft > bearing) {
+            const double cut = inkLeft - bearing;
+            for (PlacedGlyph& g : shaped.glyphs) g.origin.rx() -= cut;
+            shaped.advance -= cut;
+            inkLeft -= cut;
+            inkRight -= cut;
+        }
+        shaped.inkLeft = inkLeft;
+        shaped.inkRight = inkRight;
+    }
     return *face.shaped.insert(text, std::move(shaped));
 }
 
@@ -200,130 +235,74 @@ QString MushafSetter::textOf(const Piece& piece) const {
     return piece.word == 0 ? a.number : a.words[piece.word - 1];
 }
 
-void MushafSetter::breakLines() {
-    // Every line the text occupies, in reading order.
-    auto linesOf = [&](const SourceAyah& a) {
-        std::vector<std::pair<int, int>> out;
-        if (a.lastPage == a.firstPage) {
-            for (int l = a.lineStart; l <= a.lineEnd; ++l) out.push_back({a.firstPage, l});
-        } else {
-            for (int l = a.lineStart; l <= lineCountOf(a.firstPage); ++l) out.push_back({a.firstPage, l});
-            for (int l = 1; l <= a.lineEnd; ++l) out.push_back({a.lastPage, l});
-        }
-        return out;
-    };
-    std::set<std::pair<int, int>> textLineSet;
-    for (const auto& a : m_ayahs) {
-        if (a.lastPage != a.firstPage && a.lastPage != a.firstPage + 1)
-            throw MushafSettingError(QStringLiteral("ayah %1:%2 runs over more than two pages").arg(a.surah).arg(a.ayah));
-        const auto lines = linesOf(a);
-        if (lines.empty()) throw MushafSettingError(QStringLiteral("ayah %1:%2 has no lines").arg(a.surah).arg(a.ayah));
-        for (const auto& l : lines) {
-            if (l.second < 1 || l.second > lineCountOf(l.first))
-                throw MushafSettingError(QStringLiteral("ayah %1:%2 lies outside page %3").arg(a.surah).arg(a.ayah).arg(l.first));
-            textLineSet.insert(l);
-        }
+void MushafSetter::placeLines() {
+    const MushafPrintLayout& layout = *m_layout;
+    const MushafPrintAlignment& align = *m_alignment;
+    // The text in reading order: each ayah's words, then its mark.
+    std::vector<Piece> sequence;
+    std::vector<int> offset(m_ayahs.size());
+    for (size_t i = 0; i < m_ayahs.size(); ++i) {
+        offset[i] = int(sequence.size());
+        for (int w = 1; w <= m_ayahs[i].words.size(); ++w) sequence.push_back({int(i), w});
+        sequence.push_back({int(i), 0});
     }
-    const std::vector<std::pair<int, int>> textLines(textLineSet.begin(), textLineSet.end());
-    auto indexOf = [&](std::pair<int, int> l) {
-        return int(std::lower_bound(textLines.begin(), textLines.end(), l) - textLines.begin());
-    };
+    const int lineCount = int(layout.lineStarts.size());
+    auto lineEnd = [&](int k) { return k + 1 < lineCount ? layout.lineStarts[k + 1] : align.layoutWordCount(); };
+    // Where each text line of the layout starts in the sequence.
+    std::vector<int> at(lineCount + 1, int(sequence.size()));
+    for (int k = 0; k < lineCount; ++k) {
+        const auto start = align.startAt(layout.lineStarts[k]);
+        if (!start.placeable)
+            throw MushafSettingError(QStringLiteral("layout line %1 starts inside a word of %2:%3 that the text writes whole")
+                                         .arg(k + 1).arg(m_ayahs[start.ayahIndex].surah).arg(m_ayahs[start.ayahIndex].ayah));
+        if (start.basmala) {
+            // A basmala the layout counts as a line of its own.
+            if (!align.startAt(lineEnd(k) - 1).basmala)
+                throw MushafSettingError(QStringLiteral("layout line %1 runs from the basmala into the text").arg(k + 1));
+            at[k] = -1;
+            continue;
+        }
+        at[k] = offset[start.ayahIndex] + start.word - 1;
+    }
+    for (int k = lineCount - 1; k >= 0; --k)
+        if (at[k] < 0) at[k] = at[k + 1];
 
-    // Runs of ayahs that share lines are broken together; between runs the
-    // data fixes the break.
-    size_t first = 0;
-    while (first < m_ayahs.size()) {
-        const int segStart = indexOf({m_ayahs[first].firstPage, m_ayahs[first].lineStart});
-        int segEnd = indexOf({m_ayahs[first].lastPage, m_ayahs[first].lineEnd});
-        size_t last = first + 1;
-        while (last < m_ayahs.size()) {
-            const int s = indexOf({m_ayahs[last].firstPage, m_ayahs[last].lineStart});
-            if (s > segEnd) break;
-            if (s < segEnd)
-                throw MushafSettingError(QStringLiteral("ayah %1:%2 starts before the ayah before it ends")
-                                             .arg(m_ayahs[last].surah).arg(m_ayahs[last].ayah));
-            segEnd = indexOf({m_ayahs[last].lastPage, m_ayahs[last].lineEnd});
-            ++last;
-        }
-        struct Item {
-            Piece piece;
-            int lo, hi;
-        };
-        std::vector<Item> items;
-        for (size_t ai = first; ai < last; ++ai) {
-            const SourceAyah& a = m_ayahs[ai];
-            const int lo = indexOf({a.firstPage, a.lineStart}) - segStart;
-            const int hi = indexOf({a.lastPage, a.lineEnd}) - segStart;
-            for (int w = 1; w <= a.words.size(); ++w) items.push_back({{int(ai), w}, lo, w == 1 ? lo : hi});
-            items.push_back({{int(ai), 0}, hi, hi});
-        }
-        const int lineCount = segEnd - segStart + 1;
-        const int m = int(items.size());
-        if (m < lineCount)
-            throw MushafSettingError(QStringLiteral("ayah %1:%2: fewer words than lines")
-                                         .arg(m_ayahs[first].surah).arg(m_ayahs[first].ayah));
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        std::vector<std::vector<double>> cost(lineCount, std::vector<double>(m + 1, inf));
-        std::vector<std::vector<int>> from(lineCount, std::vector<int>(m + 1, -1));
-        for (int j = 0; j < lineCount; ++j) {
-            const int page = textLines[segStart + j].first;
-            const Face& face = faceOf(page);
-            const double width = geometryOf(page).textFrame.width();
-            for (int i = 1; i <= m; ++i) {
-                if (i < m && items[i].piece.word == 0) continue;  // a mark stays with its last word
-                double sum = 0;
-                for (int k = i - 1; k >= 0; --k) {
-                    if (j < items[k].lo || j > items[k].hi) break;
-                    sum += shape(face, textOf(items[k].piece)).advance;
-                    const int gaps = i - k - 1;
-                    if (sum + gaps * kMinSpaceFactor * face.space > width) break;
-                    if (items[k].piece.word == 0) continue;  // no line starts with a mark
-                    const double before = j == 0 ? (k == 0 ? 0 : inf) : cost[j - 1][k];
-                    if (before == inf) continue;
-                    const double r = (width - sum - gaps * face.space) / width;
-                    const double c = before + (r >= 0 ? r * r : 4 * r * r);
-                    if (c < cost[j][i]) {
-                        cost[j][i] = c;
-                        from[j][i] = k;
-                    }
-                }
+    std::map<int, int> surahAt;  // layout word → surah
+    for (size_t s = 0; s < layout.surahStarts.size(); ++s) surahAt[layout.surahStarts[s]] = int(s) + 1;
+    m_pageCount = int(layout.pageStarts.size());
+    int k = 0;
+    for (int page = 1; page <= m_pageCount; ++page) {
+        const int pageEnd = page < m_pageCount ? layout.pageStarts[page] : align.layoutWordCount();
+        if (k >= lineCount || layout.lineStarts[k] != layout.pageStarts[page - 1])
+            throw MushafSettingError(QStringLiteral("page %1 does not start on a line of the layout").arg(page));
+        int line = 0;
+        for (; k < lineCount && layout.lineStarts[k] < pageEnd; ++k) {
+            const auto start = align.startAt(layout.lineStarts[k]);
+            const auto opens = surahAt.find(layout.lineStarts[k]);
+            if (opens != surahAt.end()) {
+                // A surah opens with its name and, but for the ninth, the
+                // basmala; the first surah's basmala is a line of the layout.
+                m_headings[{page, ++line}] = {SetLineKind::surahHeader, opens->second};
+                if (opens->second != 9 && !start.basmala) m_headings[{page, ++line}] = {SetLineKind::basmala, opens->second};
             }
+            if (start.basmala) {
+                m_headings[{page, ++line}] = {SetLineKind::basmala, m_ayahs[start.ayahIndex].surah};
+                continue;
+            }
+            auto& pieces = m_lines[{page, ++line}];
+            pieces.assign(sequence.begin() + at[k], sequence.begin() + at[k + 1]);
+            if (pieces.empty()) throw MushafSettingError(QStringLiteral("page %1 line %2 has no words").arg(page).arg(line));
         }
-        if (cost[lineCount - 1][m] == inf) {
-            const auto where = textLines[segStart];
-            throw MushafSettingError(QStringLiteral("page %1 line %2: the ayahs from %3:%4 do not fit their lines")
-                                         .arg(where.first).arg(where.second)
-                                         .arg(m_ayahs[first].surah).arg(m_ayahs[first].ayah));
-        }
-        for (int j = lineCount - 1, i = m; j >= 0; --j) {
-            const int k = from[j][i];
-            auto& line = m_lines[textLines[segStart + j]];
-            for (int x = k; x < i; ++x) line.push_back(items[x].piece);
-            i = k;
-        }
-        first = last;
+        if (line != lineCountOf(page))
+            throw MushafSettingError(QStringLiteral("page %1 has %2 lines, not %3").arg(page).arg(line).arg(lineCountOf(page)));
     }
-
-    // A surah opens with its header and, but for the ninth, the basmala.
-    for (const auto& a : m_ayahs) {
-        if (a.ayah != 1) continue;
-        std::vector<std::pair<SetLineKind, int>> above{{SetLineKind::surahHeader, a.surah}};
-        if (a.surah != 9) above.push_back({SetLineKind::basmala, a.surah});
-        int line = a.lineStart - int(above.size());
-        for (const auto& heading : above) {
-            const std::pair<int, int> at{a.firstPage, line++};
-            if (at.second < 1 || textLineSet.count(at) || m_headings.count(at))
-                throw MushafSettingError(QStringLiteral("page %1: no room above surah %2").arg(at.first).arg(a.surah));
-            m_headings[at] = heading;
-        }
-    }
-    for (int p = 1; p <= m_pageCount; ++p)
-        for (int l = 1; l <= lineCountOf(p); ++l)
-            if (!textLineSet.count({p, l}) && !m_headings.count({p, l}))
-                throw MushafSettingError(QStringLiteral("page %1 line %2 is left empty").arg(p).arg(l));
+    if (k != lineCount) throw MushafSettingError(QStringLiteral("the layout has lines after its last page"));
+    for (const auto& a : m_ayahs)
+        if (a.lastPage > m_pageCount) throw MushafSettingError(QStringLiteral("the text has pages the layout lacks"));
 }
 
-SetItem MushafSetter::placeItem(const Face& face, const Piece& piece, double right, double baseline, int kashidas) const {
+SetItem MushafSetter::placeItem(const Face& face, const Piece& piece, double right, double baseline, int kashidas,
+                                double scaleX) const {
     const SourceAyah& a = m_ayahs[piece.ayahIndex];
     SetItem item;
     item.kind = piece.word == 0 ? SetItemKind::mark : SetItemKind::word;
@@ -334,8 +313,11 @@ SetItem MushafSetter::placeItem(const Face& face, const Piece& piece, double rig
     item.kashidas = kashidas;
     const Shaped& shaped = shape(face, kashidas ? withKashida(item.text, kashidas) : item.text);
     item.right = right;
-    item.left = right - shaped.advance;
-    for (const auto& g : shaped.glyphs) item.glyphs.push_back({g.glyph, g.origin + QPointF(item.left, baseline)});
+    item.left = right - scaleX * shaped.advance;
+    item.inkLeft = item.left + scaleX * shaped.inkLeft;
+    item.inkRight = item.left + scaleX * shaped.inkRight;
+    for (const auto& g : shaped.glyphs)
+        item.glyphs.push_back({g.glyph, QPointF(item.left + scaleX * g.origin.x(), baseline + g.origin.y()), scaleX});
     return item;
 }
 
@@ -348,6 +330,7 @@ SetPage MushafSetter::page(int pageNumber) const {
     page.size = g.size;
     page.textFrame = g.textFrame;
     page.normalSpace = face.space;
+    page.em = face.font.pixelSize();
     const double width = g.textFrame.width();
     for (int l = 1; l <= lineCountOf(pageNumber); ++l) {
         SetLine line;
@@ -364,7 +347,7 @@ SetPage MushafSetter::page(int pageNumber) const {
             if (line.kind == SetLineKind::surahHeader) {
                 item.kind = SetItemKind::surahName;
                 const auto a = std::find_if(m_ayahs.begin(), m_ayahs.end(), [&](const SourceAyah& x) { return x.surah == surah; });
-                item.text = a->surahName;
+                item.text = QStringLiteral("سورة ") + a->surahName;  // «سورة …»
             } else {
                 item.kind = SetItemKind::basmala;
                 // The basmala as the text itself spells it where it stands
@@ -378,6 +361,8 @@ SetPage MushafSetter::page(int pageNumber) const {
             const Shaped& shaped = shape(face, item.text);
             item.left = g.textFrame.center().x() - shaped.advance / 2;
             item.right = item.left + shaped.advance;
+            item.inkLeft = item.left + shaped.inkLeft;
+            item.inkRight = item.left + shaped.inkRight;
             for (const auto& gl : shaped.glyphs) item.glyphs.push_back({gl.glyph, gl.origin + QPointF(item.left, line.baseline)});
             line.items.push_back(std::move(item));
             page.lines.push_back(std::move(line));
@@ -390,42 +375,70 @@ SetPage MushafSetter::page(int pageNumber) const {
         double sum = 0;
         for (int i = 0; i < n; ++i) sum += widths[i] = shape(face, textOf(pieces[i])).advance;
         const int gaps = n - 1;
-        const double slack = width - sum - gaps * face.space;
-        const double spaceRoom = gaps * (kKashidaAfterSpaceFactor - 1) * face.space;
-        if (slack > spaceRoom) {
-            // What wider spaces would not carry goes into kashidas, spread
-            // over the words that can take one.
+        const Piece& lastPiece = pieces.back();
+        line.surahEnd = lastPiece.word == 0 && (lastPiece.ayahIndex + 1 == int(m_ayahs.size()) ||
+                                                m_ayahs[lastPiece.ayahIndex + 1].ayah == 1);
+        line.natural = sum + gaps * face.space;
+        const double spaceRoom = gaps * (spaceBoundFactor - 1) * face.space;
+        double slack = width - line.natural;
+        // The last line of a surah that spaces alone cannot fill stands
+        // centred at its natural width, as the print leaves it.
+        const bool shortEnd = line.surahEnd && slack > spaceRoom;
+        if (!shortEnd && slack > spaceRoom) {
+            // What spaces within their bound do not carry goes into kashidas,
+            // one at a time on the longest words that can take one.
             int tatweels = int((slack - spaceRoom) / face.tatweel);
             std::vector<int> candidates;
             for (int i = 0; i < n; ++i)
                 if (pieces[i].word != 0 && !kashidaPoints(textOf(pieces[i])).isEmpty()) candidates.push_back(i);
-            std::sort(candidates.begin(), candidates.end(), [&](int x, int y) { return widths[x] > widths[y]; });
-            for (int round = 0; tatweels > 0 && !candidates.empty() && round < kMaxKashidaPerWord; ++round)
+            std::stable_sort(candidates.begin(), candidates.end(), [&](int x, int y) { return widths[x] > widths[y]; });
+            for (int round = 0; tatweels > 0 && !candidates.empty() && round < maxKashidaPerWord; ++round)
                 for (int i : candidates) {
                     if (tatweels == 0) break;
                     ++kashidas[i];
                     --tatweels;
                 }
+            // Kashida never takes spaces under their bound: a stretch the
+            // face draws wider than its tatweels is shortened, and one it
+            // does not draw as a longer joint is dropped.
+            const double budget = width - gaps * spaceBoundFactor * face.space;
             for (int i : candidates) {
-                if (!kashidas[i]) continue;
-                const double stretched = shape(face, withKashida(textOf(pieces[i]), kashidas[i])).advance;
-                // A stretch the font does not draw as a longer joint is dropped.
-                if (stretched - widths[i] < 0.8 * kashidas[i] * face.tatweel) {
-                    kashidas[i] = 0;
-                    continue;
+                for (; kashidas[i] > 0; --kashidas[i]) {
+                    const double stretched = shape(face, withKashida(textOf(pieces[i]), kashidas[i])).advance;
+                    const double grown = stretched - widths[i];
+                    if (grown >= 0.8 * kashidas[i] * face.tatweel && sum + grown <= budget) {
+                        sum += grown;
+                        widths[i] = stretched;
+                        break;
+                    }
                 }
-                sum += stretched - widths[i];
-                widths[i] = stretched;
             }
         }
-        line.space = gaps > 0 ? (width - sum) / gaps : 0;
-        // A line too short to fill the width within those limits (a surah's
-        // last few words) stands centred instead of torn apart.
-        line.justified = gaps > 0 && line.space <= maxSpaceFactor * face.space;
-        if (!line.justified) line.space = gaps > 0 ? maxSpaceFactor * face.space : 0;
+        const double tightest = width - gaps * minSpaceFactor * face.space;
+        if (sum > tightest) {
+            // Too long for the measure even at the narrowest spaces: the
+            // words are drawn that much narrower.
+            line.condensed = tightest / sum;
+            line.space = minSpaceFactor * face.space;
+            line.justified = true;
+        } else if (shortEnd) {
+            line.justified = false;
+            line.space = face.space;
+        } else {
+            // Spaces take what kashida could not; a line of one word, or of
+            // a few that would stand torn apart, stands centred instead.
+            line.space = gaps > 0 ? (width - sum) / gaps : 0;
+            line.justified = gaps > 0 && line.space <= maxSpaceFactor * face.space;
+            if (!line.justified) {
+                // Centred as it stands, like a surah's short last line.
+                std::fill(kashidas.begin(), kashidas.end(), 0);
+                sum = line.natural - gaps * face.space;
+                line.space = face.space;
+            }
+        }
         double x = line.justified ? g.textFrame.right() : g.textFrame.center().x() + (sum + gaps * line.space) / 2;
         for (int i = 0; i < n; ++i) {
-            line.items.push_back(placeItem(face, pieces[i], x, line.baseline, kashidas[i]));
+            line.items.push_back(placeItem(face, pieces[i], x, line.baseline, kashidas[i], line.condensed));
             x = line.items.back().left - line.space;
         }
         page.lines.push_back(std::move(line));

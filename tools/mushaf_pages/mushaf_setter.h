@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -42,6 +43,7 @@ std::vector<SourceAyah> readQalunAyahs(const QString& jsonPath);
 struct PlacedGlyph {
     quint32 glyph = 0;
     QPointF origin;
+    double scaleX = 1;  // below 1 on a line condensed to fit
 };
 
 enum class SetItemKind { word, mark, surahName, basmala };
@@ -57,6 +59,8 @@ struct SetItem {
     int kashidas = 0;   // tatweels inserted to justify the line
     double left = 0;    // advance box on the line, page units
     double right = 0;
+    double inkLeft = 0;   // where its outlines reach on the line
+    double inkRight = 0;
     std::vector<PlacedGlyph> glyphs;
 };
 
@@ -70,6 +74,9 @@ struct SetLine {
     double baseline = 0;
     double space = 0;     // the width given to each space of a text line
     bool justified = false;  // filling the text width; else centred
+    bool surahEnd = false;   // the last line of a surah
+    double natural = 0;      // the text line's width at normal spaces, unstretched
+    double condensed = 1;    // the width its words are drawn at, below 1 only where they fit no other way
     std::vector<SetItem> items;  // in reading order (right to left)
 };
 
@@ -78,18 +85,22 @@ struct SetPage {
     QSizeF size;       // the drawing's view box
     QRectF textFrame;  // where lines are justified to
     double normalSpace = 0;
+    double em = 0;  // the body size the page is set in
     std::vector<SetLine> lines;
 };
 
-// Sets the pages of the print from the text: every ayah on the page and
-// lines the data gives it, lines broken in balance inside each run of lines
-// that ayahs share, and justified to the text width by widening spaces and
-// by kashida.
+struct MushafPrintLayout;
+class MushafPrintAlignment;
+
+// Sets the pages of the print from the text: every line with the words the
+// print has on it, justified to the text width by spaces within bounds
+// first and then by kashida on the line's longest words.
 class MushafSetter {
 public:
     // Throws MushafSettingError when the font cannot be read or the text
-    // cannot be set on its lines.
-    MushafSetter(const QString& fontPath, std::vector<SourceAyah> ayahs);
+    // cannot be set on the layout's lines.
+    MushafSetter(const QString& fontPath, std::vector<SourceAyah> ayahs, const MushafPrintLayout& layout);
+    ~MushafSetter();
 
     int pageCount() const { return m_pageCount; }
     const std::vector<SourceAyah>& ayahs() const { return m_ayahs; }
@@ -97,12 +108,26 @@ public:
     // The outline of a glyph at the size the page is set in, origin at 0,0.
     QPainterPath glyphPath(int page, quint32 glyph) const;
 
-    // Widest space a justified line may have, in normal spaces.
-    static constexpr double maxSpaceFactor = 3.0;
+    const MushafPrintLayout& layout() const { return *m_layout; }
+    const MushafPrintAlignment& alignment() const { return *m_alignment; }
+
+    // Spaces of a justified line, in normal spaces: never under the
+    // narrowest; widened up to the bound before kashida, and past it only
+    // for what kashida cannot take, never past the widest.
+    static constexpr double minSpaceFactor = 0.8;
+    static constexpr double spaceBoundFactor = 1.5;
+    static constexpr double maxSpaceFactor = 12.0;
+    static constexpr int maxKashidaPerWord = 2;
+    // The narrowest a line's words may be drawn to fit the measure, where
+    // spaces at their narrowest do not make room enough.
+    static constexpr double minCondensed = 0.85;
+    // Empty advance a word may keep at either side, in ems.
+    static constexpr double maxBearingEm = 0.06;
 
 private:
     struct Shaped {
         double advance = 0;
+        double inkLeft = 0, inkRight = 0;
         std::vector<PlacedGlyph> glyphs;  // origins relative to the left end of the baseline
     };
     struct Face {
@@ -130,10 +155,13 @@ private:
     int lineCountOf(int page) const { return page <= 2 ? 8 : 15; }
     const Shaped& shape(const Face& face, const QString& text) const;
     QString textOf(const Piece& piece) const;
-    void breakLines();
-    SetItem placeItem(const Face& face, const Piece& piece, double right, double baseline, int kashidas) const;
+    void placeLines();
+    SetItem placeItem(const Face& face, const Piece& piece, double right, double baseline, int kashidas,
+                      double scaleX = 1) const;
 
     std::vector<SourceAyah> m_ayahs;
+    std::unique_ptr<const MushafPrintLayout> m_layout;
+    std::unique_ptr<const MushafPrintAlignment> m_alignment;
     int m_pageCount = 0;
     Face m_body;
     Face m_opening;
@@ -143,7 +171,10 @@ private:
     std::map<std::pair<int, int>, std::pair<SetLineKind, int>> m_headings;
 };
 
-// Kashida points of a word: the indexes before which a tatweel may go.
+// Kashida points of a word: the indexes before which a tatweel may go,
+// best first: after a letter of the seen and sad families, then into the
+// word's last letter. None on a word of three letters or fewer, and none
+// into the letters the face draws stacked on the one before.
 QList<int> kashidaPoints(const QString& word);
-// The word with `count` tatweels spread over its last kashida point.
+// The word with `count` tatweels at its best kashida point.
 QString withKashida(const QString& word, int count);

@@ -1,10 +1,13 @@
 #include "tools/mushaf_pages/mushaf_setting_checks.h"
 
+#include "tools/mushaf_pages/mushaf_print_layout.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -63,12 +66,78 @@ QStringList checkAyahPlaces(const std::vector<SourceAyah>& ayahs, const std::vec
     return faults;
 }
 
+QStringList checkPrintLines(const MushafSetter& setter, const std::vector<SetPage>& pages) {
+    QStringList faults;
+    const MushafPrintLayout& layout = setter.layout();
+    const MushafPrintAlignment& align = setter.alignment();
+    const auto& starts = layout.lineStarts;
+    std::map<int, int> ayahIndex;  // surah * 1000 + ayah → index
+    for (size_t i = 0; i < setter.ayahs().size(); ++i)
+        ayahIndex[setter.ayahs()[i].surah * 1000 + setter.ayahs()[i].ayah] = int(i);
+    for (const SetPage& p : pages) {
+        const int pageCount = int(layout.pageStarts.size());
+        if (p.page < 1 || p.page > pageCount) {
+            faults << QStringLiteral("page %1 is not in the layout").arg(p.page);
+            continue;
+        }
+        // The layout's lines of this page, in order.
+        const int from = layout.pageStarts[p.page - 1];
+        const int to = p.page < pageCount ? layout.pageStarts[p.page] : align.layoutWordCount();
+        auto k = int(std::lower_bound(starts.begin(), starts.end(), from) - starts.begin());
+        for (const SetLine& l : p.lines) {
+            const bool layoutBasmala = l.kind == SetLineKind::basmala && k < int(starts.size()) && starts[k] < to &&
+                                       align.startAt(starts[k]).basmala;
+            if (layoutBasmala) {
+                ++k;
+                continue;
+            }
+            if (l.kind != SetLineKind::text) continue;
+            const QString where = QStringLiteral("page %1 line %2").arg(p.page).arg(l.number);
+            if (k >= int(starts.size()) || starts[k] >= to) {
+                faults << where + QStringLiteral(" is a text line the layout does not have");
+                continue;
+            }
+            const int first = starts[k];
+            const int last = (k + 1 < int(starts.size()) ? starts[k + 1] : align.layoutWordCount()) - 1;
+            ++k;
+            // The first and last words the line draws, ۞ and marks aside.
+            PrintWordSpan drawnFirst, drawnLast;
+            for (const SetItem& i : l.items) {
+                if (i.kind != SetItemKind::word) continue;
+                const auto a = ayahIndex.find(i.surah * 1000 + i.ayah);
+                if (a == ayahIndex.end() || i.word < 1 || i.word > setter.ayahs()[a->second].words.size()) continue;
+                const PrintWordSpan span = align.spanOf(a->second, i.word);
+                if (span.first < 0) continue;
+                if (drawnFirst.first < 0) drawnFirst = span;
+                drawnLast = span;
+            }
+            if (drawnFirst.first != first)
+                faults << where + QStringLiteral(" starts at layout word %1, the print's line at %2").arg(drawnFirst.first).arg(first);
+            if (drawnLast.last != last)
+                faults << where + QStringLiteral(" ends at layout word %1, the print's line at %2").arg(drawnLast.last).arg(last);
+        }
+        if (k < int(starts.size()) && starts[k] < to)
+            faults << QStringLiteral("page %1 lacks lines of the print from layout word %2").arg(p.page).arg(starts[k]);
+    }
+    return faults;
+}
+
 QStringList checkLineFit(const SetPage& page) {
     QStringList faults;
+    const double bearing = MushafSetter::maxBearingEm * page.em + 0.01;
     for (const SetLine& l : page.lines) {
-        for (const SetItem& i : l.items)
+        bool emptyAdvance = false;
+        for (const SetItem& i : l.items) {
             if (i.left < page.textFrame.left() - kEps || i.right > page.textFrame.right() + kEps)
                 faults << QStringLiteral("page %1 line %2 runs past the text width").arg(page.page).arg(l.number);
+            emptyAdvance = emptyAdvance || i.right - i.inkRight > bearing || i.inkLeft - i.left > bearing;
+        }
+        if (l.condensed < MushafSetter::minCondensed - kEps)
+            faults << QStringLiteral("page %1 line %2: words condensed to %3 %").arg(page.page).arg(l.number).arg(100 * l.condensed, 0, 'f', 1);
+        if (emptyAdvance) faults << QStringLiteral("page %1 line %2: a word with empty advance").arg(page.page).arg(l.number);
+        if (l.justified && l.space < MushafSetter::minSpaceFactor * page.normalSpace - kEps)
+            faults << QStringLiteral("page %1 line %2: spaces of %3 normal spaces")
+                          .arg(page.page).arg(l.number).arg(l.space / page.normalSpace, 0, 'f', 2);
         if (l.justified && (std::abs(l.items.front().right - page.textFrame.right()) > 0.01 ||
                             std::abs(l.items.back().left - page.textFrame.left()) > 0.01))
             faults << QStringLiteral("page %1 line %2 does not fill the text width").arg(page.page).arg(l.number);

@@ -14,8 +14,11 @@
 // Every ayah once, in order, its words on the page and lines the data gives,
 // its mark after its last word on its last line.
 QStringList checkAyahPlaces(const std::vector<SourceAyah>& ayahs, const std::vector<SetPage>& pages);
-// No item runs past the text frame; no justified space wider than the
-// setter allows.
+// Every text line of the pages holds the words the print's layout gives
+// it: its first and its last word are the layout's, line by line.
+QStringList checkPrintLines(const MushafSetter& setter, const std::vector<SetPage>& pages);
+// No item runs past the text frame; no justified space outside the bounds
+// the setter allows; no word with more empty advance than a bearing.
 QStringList checkLineFit(const SetPage& page);
 // Every region inside the text frame (as fractions of the page) and no two
 // regions of one page overlapping.

@@ -93,5 +93,13 @@ QByteArray encodeMushafSvgPicture(const QString& svg) {
 }
 
 QByteArray compileMushafPage(const QByteArray& bytes) {
-    return encodeMushafSvgPicture(withSentinels(pageTextOf(inflatePageBytes(bytes))));
+    const auto sentinelOf = [](QStringView role) -> std::optional<QRgb> {
+        using namespace MushafInkSentinels;
+        static const std::pair<const char*, QRgb> roles[] = {{"bg", bg},     {"gold", gold}, {"green", green}, {"ink", ink},
+                                                             {"text", text}, {"mark", mark}, {"sajda", sajda}};
+        for (const auto& [name, sentinel] : roles)
+            if (role == QLatin1String(name)) return sentinel;
+        return std::nullopt;
+    };
+    return encodeMushafSvgPicture(withSentinels(withRoleFills(pageTextOf(inflatePageBytes(bytes)), sentinelOf)));
 }

@@ -149,6 +149,43 @@ MushafLayerRole roleOfFill(const std::optional<QString>& fill) {
     return MushafLayerRole::literal;
 }
 
+std::optional<MushafLayerRole> roleOfName(QStringView name) {
+    static const std::pair<const char*, MushafLayerRole> known[] = {
+        {"bg", MushafLayerRole::background}, {"gold", MushafLayerRole::gold}, {"ink", MushafLayerRole::ornament},
+        {"green", MushafLayerRole::green},    {"text", MushafLayerRole::text}, {"rule", MushafLayerRole::rule},
+        {"tint", MushafLayerRole::tint},      {"mark", MushafLayerRole::mark}, {"sajda", MushafLayerRole::sajda},
+    };
+    for (const auto& [spelling, role] : known)
+        if (name == QLatin1String(spelling)) return role;
+    return std::nullopt;
+}
+
+QString withRoleFills(const QString& svg, const std::function<std::optional<QRgb>(QStringView role)>& colourOf) {
+    static const QLatin1String lead(" data-role=\"");
+    QString out;
+    qsizetype from = 0;
+    qsizetype at = svg.indexOf(lead);
+    if (at < 0) return svg;
+    out.reserve(svg.size());
+    for (; at >= 0; at = svg.indexOf(lead, at + 1)) {
+        const qsizetype open = svg.lastIndexOf(QLatin1Char('<'), at);
+        const qsizetype close = svg.indexOf(QLatin1Char('>'), at);
+        if (open < from || close < 0) continue;
+        const QStringView tag = QStringView(svg).mid(open, close - open);
+        const auto role = attributeOf(tag.mid(1), u"data-role");
+        const auto fill = attributeOf(tag.mid(1), u"fill");
+        if (!role || !fill) continue;
+        const auto colour = colourOf(*role);
+        if (!colour) continue;
+        const qsizetype fillAt = fill->data() - svg.constData();
+        out += QStringView(svg).mid(from, fillAt - from);
+        out += QLatin1Char('#') + QStringLiteral("%1").arg(*colour & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        from = fillAt + fill->size();
+    }
+    out += QStringView(svg).mid(from);
+    return out;
+}
+
 std::optional<QColor> literalColourOf(const std::optional<QString>& fill) {
     if (!fill) return std::nullopt;
     std::optional<QString> current = fill;
@@ -179,7 +216,7 @@ std::optional<MushafSvgDocument> readMushafSvg(QStringView markup) {
     if (!size) return std::nullopt;
     MushafSvgDocument doc;
     doc.size = *size;
-    std::vector<std::optional<QStringView>> fills, rules;
+    std::vector<std::optional<QStringView>> fills, rules, roles;
     std::vector<MushafAffine> transforms{MushafAffine::identity()};
     auto composed = [&](QStringView tag) -> std::optional<MushafAffine> {
         const auto t = attributeOf(tag, u"transform");
@@ -206,6 +243,7 @@ std::optional<MushafSvgDocument> readMushafSvg(QStringView markup) {
             if (fills.empty()) continue;
             fills.pop_back();
             rules.pop_back();
+            roles.pop_back();
             transforms.pop_back();
         } else if (tag == u"g" || tag.startsWith(u"g ")) {
             const auto t = composed(tag);
@@ -213,6 +251,7 @@ std::optional<MushafSvgDocument> readMushafSvg(QStringView markup) {
             if (tag.endsWith(u'/')) continue;
             fills.push_back(attributeOf(tag, u"fill"));
             rules.push_back(attributeOf(tag, u"fill-rule"));
+            roles.push_back(attributeOf(tag, u"data-role"));
             transforms.push_back(*t);
         } else if (tag.startsWith(u"path")) {
             const auto t = composed(tag);
@@ -229,7 +268,10 @@ std::optional<MushafSvgDocument> readMushafSvg(QStringView markup) {
             }
             path.fill = owned(inherited(attributeOf(tag, u"fill"), fills));
             const auto rule = inherited(attributeOf(tag, u"fill-rule"), rules);
-            path.role = roleOfFill(path.fill);
+            // A role named outright holds; older drawings name it in the fill.
+            const auto named = inherited(attributeOf(tag, u"data-role"), roles);
+            const auto role = named ? roleOfName(*named) : std::nullopt;
+            path.role = role ? *role : roleOfFill(path.fill);
             path.evenOdd = !(rule && *rule == u"nonzero");
             path.relayered = attributeOf(tag, u"data-relayered").has_value();
             if (path.role == MushafLayerRole::literal) path.literal = literalColourOf(path.fill);

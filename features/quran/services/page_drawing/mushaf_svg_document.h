@@ -4,11 +4,13 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QRgb>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <ranges>
 #include <vector>
@@ -55,6 +57,14 @@ public:
 std::optional<MushafSvgDocument> readMushafSvg(QStringView markup);
 
 MushafLayerRole roleOfFill(const std::optional<QString>& fill);
+// A role as the drawings name it in their data-role attribute ("bg",
+// "gold", "ink", "green", "text", "rule", "tint", "mark", "sajda"); none
+// for a name the reader does not know.
+std::optional<MushafLayerRole> roleOfName(QStringView name);
+// The markup with the fill of every element that names a role in
+// data-role replaced by the colour `colourOf` gives that role (elements
+// whose role it gives none for keep their fill).
+QString withRoleFills(const QString& svg, const std::function<std::optional<QRgb>(QStringView role)>& colourOf);
 std::optional<QColor> literalColourOf(const std::optional<QString>& fill);
 // Double-quoted attribute value; the name counts only at the start of the
 // tag text or right after a blank.

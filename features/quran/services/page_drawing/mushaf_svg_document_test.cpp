@@ -164,3 +164,35 @@ TEST(MushafSvgDocument, ReadsThePageFixtureIntoRoleLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawings that any renderer shows in the default colours name the role
+// beside the fill; the role holds over the colour, on the group or the path.
+TEST(MushafSvgDocument, ARoleAttributeNamesTheLayerAndItsFillIsRecoloured) {
+    const QString svg = page(QStringLiteral(
+        "<g data-role=\"gold\" fill=\"#B8912F\"><path d=\"M1 1\"/><path data-role=\"mark\" fill=\"#101010\" d=\"M2 2\"/></g>"
+        "<path data-role=\"unknown\" fill=\"var(--mushaf-green,#5A964D)\" d=\"M3 3\"/>"
+        "<path fill=\"#101010\" d=\"M4 4\"/>"));
+    const auto doc = readMushafSvg(svg);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->paths.size(), 4u);
+    EXPECT_EQ(doc->paths[0].role, MushafLayerRole::gold);
+    EXPECT_EQ(doc->paths[1].role, MushafLayerRole::mark);
+    EXPECT_EQ(doc->paths[2].role, MushafLayerRole::green);  // an unknown name falls back to the fill
+    EXPECT_EQ(doc->paths[3].role, MushafLayerRole::literal);
+
+    const QString recoloured = withRoleFills(svg, [](QStringView role) -> std::optional<QRgb> {
+        if (role == u"gold") return 0xFF000102;
+        if (role == u"mark") return 0xFF000108;
+        return std::nullopt;
+    });
+    EXPECT_TRUE(recoloured.contains(QStringLiteral("<g data-role=\"gold\" fill=\"#000102\">")));
+    EXPECT_TRUE(recoloured.contains(QStringLiteral("<path data-role=\"mark\" fill=\"#000108\" d=\"M2 2\"/>")));
+    EXPECT_TRUE(recoloured.contains(QStringLiteral("data-role=\"unknown\" fill=\"var(--mushaf-green,#5A964D)\"")));
+    EXPECT_TRUE(recoloured.contains(QStringLiteral("<path fill=\"#101010\" d=\"M4 4\"/>")));
+    EXPECT_EQ(withRoleFills(page(QStringLiteral("<path d=\"M0 0\"/>")), [](QStringView) { return std::optional<QRgb>(1); }),
+              page(QStringLiteral("<path d=\"M0 0\"/>")));
+}
+
+}  // namespace

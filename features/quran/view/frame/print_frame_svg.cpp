@@ -1,6 +1,7 @@
 #include "features/quran/view/frame/print_frame_svg.h"
 
 #include "features/quran/services/page_drawing/mushaf_page_compiler.h"
+#include "features/quran/services/page_drawing/mushaf_svg_document.h"
 #include "platform/compress/compression.h"
 
 #include <QRegularExpression>
@@ -15,7 +16,7 @@ const QRegularExpression& innermostVar() {
 
 // A fill group up to its first closing tag. [\s\S] also crosses lines.
 const QRegularExpression& frameGroup() {
-    static const QRegularExpression re(QStringLiteral(R"re(<g fill="([^"]+)">([\s\S]*?)</g>)re"));
+    static const QRegularExpression re(QStringLiteral(R"re(<g fill="([^"]+)"([^>]*)>([\s\S]*?)</g>)re"));
     return re;
 }
 
@@ -50,7 +51,7 @@ std::optional<QRgb> PrintFrameSentinels::of(QStringView token) {
 }
 
 QString resolvePrintFrameTokens(const QString& svg) {
-    QString current = svg;
+    QString current = withRoleFills(svg, [](QStringView role) { return PrintFrameSentinels::of(role); });
     while (true) {
         QString next;
         next.reserve(current.size());
@@ -80,7 +81,8 @@ std::pair<std::optional<QString>, QString> splitPrintFrame(const QString& svg) {
     while (groups.hasNext()) {
         const auto g = groups.next();
         const QString fill = g.captured(1);
-        const QString content = g.captured(2);
+        const QString rest = g.captured(2);  // the group's fill rule and role, which the box keeps
+        const QString content = g.captured(3);
         auto paths = framePath().globalMatch(content);
         while (paths.hasNext()) {
             const auto p = paths.next();
@@ -90,10 +92,10 @@ std::pair<std::optional<QString>, QString> splitPrintFrame(const QString& svg) {
             if (!okX || !okY || !insideTextWindow(x, y)) continue;
             QString boxPath = p.captured(0);
             boxPath.replace(boxPath.indexOf(QStringLiteral("<path ")), 6,
-                            QStringLiteral("<path fill=\"") + fill + QStringLiteral("\" "));
-            const QString rest = content.left(p.capturedStart()) + content.mid(p.capturedEnd());
-            const QString group = QStringLiteral("<g fill=\"") + fill + QStringLiteral("\">") + rest +
-                                  QStringLiteral("</g>");
+                            QStringLiteral("<path fill=\"") + fill + QStringLiteral("\"") + rest + QLatin1Char(' '));
+            const QString others = content.left(p.capturedStart()) + content.mid(p.capturedEnd());
+            const QString group = QStringLiteral("<g fill=\"") + fill + QStringLiteral("\"") + rest + QLatin1Char('>') +
+                                  others + QStringLiteral("</g>");
             const QString without = svg.left(g.capturedStart()) + group + svg.mid(g.capturedEnd());
             return {head + boxPath + QStringLiteral("</svg>"), without};
         }

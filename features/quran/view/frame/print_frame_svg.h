@@ -47,9 +47,10 @@ std::optional<QRgb> of(QStringView token);
 
 }  // namespace PrintFrameSentinels
 
-// Every var(--mushaf-role, fallback) replaced, innermost first, until a pass
-// changes nothing: a known role by its sentinel ("#000203"), any other by
-// its trimmed fallback.
+// The fill of every element naming a known role in data-role replaced by
+// its sentinel; then every var(--mushaf-role, fallback), innermost first,
+// until a pass changes nothing: a known role by its sentinel ("#000203"),
+// any other by its trimmed fallback.
 QString resolvePrintFrameTokens(const QString& svg);
 
 // The ruled box cut out of a frame drawing: the first self-closing path,
