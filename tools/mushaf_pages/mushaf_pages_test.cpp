@@ -201,7 +201,9 @@ TEST(MushafPages, OpeningAndSurahStartsHaveTheirHeadersAndLinesFillTheWidthRight
                 EXPECT_NEAR(l.items.front().right, p.textFrame.right(), 1e-6);
                 EXPECT_NEAR(l.items.back().left, p.textFrame.left(), 1e-6);
                 // Kashida only once spaces have reached their bound.
-                if (kashidas) EXPECT_GE(l.space, MushafSetter::spaceBoundFactor * p.normalSpace - 1e-6) << n << ":" << l.number;
+                if (kashidas) {
+                    EXPECT_GE(l.space, MushafSetter::spaceBoundFactor * p.normalSpace - 1e-6) << n << ":" << l.number;
+                }
             } else {
                 EXPECT_NEAR((l.items.front().right + l.items.back().left) / 2, p.textFrame.center().x(), 1e-6);
                 ++centred;
@@ -541,7 +543,9 @@ TEST(MushafPages, KashidaGoesWhereACalligrapherDrawsIt) {
         EXPECT_EQ(points.value(0, -1), c.at) << c.word;
         const QString stretched = withKashida(word, 2);
         EXPECT_EQ(stretched.count(QChar(0x0640)), c.at < 0 ? 0 : 2) << c.word;
-        if (c.at >= 0) EXPECT_EQ(stretched.mid(c.at, 2), QString(2, QChar(0x0640))) << c.word;
+        if (c.at >= 0) {
+            EXPECT_EQ(stretched.mid(c.at, 2), QString(2, QChar(0x0640))) << c.word;
+        }
         QString back = stretched;
         EXPECT_EQ(back.remove(QChar(0x0640)), word);
     }
