@@ -672,14 +672,29 @@ void MpvAudioPlayer::anchorTail() {
 }
 
 void MpvAudioPlayer::publishPosition() {
+    bool heardToTheEnd = false;
     if (m_decodedToEnd && m_playWanted && !m_completed && m_tailClock.isValid()) {
-        const double played = static_cast<double>(m_tailClock.elapsed()) * streams().speed.value();
+        const double speed = std::max(streams().speed.value(), 0.01);
+        const double played = static_cast<double>(m_tailClock.elapsed()) * speed;
         milliseconds at = m_tailFrom + milliseconds(std::llround(played));
-        if (const auto length = effectiveDuration()) at = std::min(at, *length);
+        if (const auto length = effectiveDuration()) {
+            // mpv pauses itself once the last buffered audio was heard, and
+            // that pause is the end. Should it never be reported (seen with
+            // short files played fast on a busy machine), the end is taken
+            // once the played time has passed the length by a clear margin,
+            // so that a finished sound never stays "playing" for ever.
+            const double pastEndMs = (static_cast<double>((m_tailFrom - *length).count()) + played) / speed;
+            heardToTheEnd = pastEndMs > kEndWithoutPauseMs;
+            at = std::min(at, *length);
+        }
         m_rawPosition = std::max(m_rawPosition, at);
     }
     streams().position.set(m_rawPosition);
     streams().bufferedPosition.set(m_rawBuffered);
+    if (heardToTheEnd) {
+        reachEnd();
+        publishState();
+    }
 }
 
 void MpvAudioPlayer::publishState() {

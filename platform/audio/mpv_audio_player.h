@@ -113,6 +113,8 @@ private:
     // clock from the last true report instead.
     std::chrono::milliseconds m_tailFrom{0};
     QElapsedTimer m_tailClock;
+    // How long past the played end a missing end-of-play pause is waited for.
+    static constexpr double kEndWithoutPauseMs = 1500;
     std::chrono::milliseconds m_rawBuffered{0};
 
     std::optional<PendingLoad> m_pendingLoad;
