@@ -125,7 +125,13 @@ int AdhkarV2PartRows::heightForWidth(int width) const {
     return total;
 }
 
-QSize AdhkarV2PartRows::sizeHint() const { return {kSideBySideWidth, heightForWidth(kSideBySideWidth)}; }
+// The height for the width the block has: its vertical policy is fixed, and
+// a layout gives a fixed widget its hinted height whatever the width says,
+// so a hint for the side-by-side width cut the stacked rows.
+QSize AdhkarV2PartRows::sizeHint() const {
+    const int w = testAttribute(Qt::WA_Resized) ? width() : kSideBySideWidth;
+    return {kSideBySideWidth, heightForWidth(w)};
+}
 
 void AdhkarV2PartRows::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -247,6 +248,26 @@ TEST_F(AdhkarV2ScreensTest, PartRowsStandSideBySideFrom720) {
     EXPECT_EQ(rows[0]->geometry().right(), 719);
     EXPECT_EQ(rows[2]->x(), 0) << "the rows fill the width";
     EXPECT_EQ(rows[1]->x() - rows[2]->geometry().right() - 1, AdhkarV2PartRows::kGap);
+
+    // In a column narrowed from side by side to stacked, the block takes the
+    // stacked height: no row is cut.
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    QList<QWidget*> stacked;
+    for (const auto& part : adhkarV2TabParts())
+        stacked << new AdhkarV2SectionRow(part.title, part.subtitle, part.icon, {}, true);
+    auto* inColumn = new AdhkarV2PartRows(stacked);
+    layout->addWidget(inColumn);
+    layout->addStretch();
+    column.resize(780, 900);
+    column.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(inColumn->isSideBySide());
+    column.resize(700, 900);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(inColumn->isSideBySide());
+    EXPECT_EQ(inColumn->height(), inColumn->heightForWidth(inColumn->width()));
+    EXPECT_LE(stacked.last()->geometry().bottom(), inColumn->height() - 1) << "the last row is cut";
 }
 
 TEST(AdhkarV2ChapterFiltersTest, KeywordsArePlainSubstrings) {
