@@ -14,7 +14,6 @@
 #include <qcoro/qcorofuture.h>
 
 #include <QFontDatabase>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -248,7 +247,8 @@ void ensureExportFontsLoaded() {
     done = true;
 }
 
-QString adhkarPdfDateText() { return QLocale().toString(Clock::get().today(), QStringLiteral("yyyy/MM/dd")); }
+// The digits follow the user's choice, like every other number on screen.
+QString adhkarPdfDateText() { return formatNumerals(Clock::get().today().toString(QStringLiteral("yyyy/MM/dd"))); }
 
 AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateText, QImage icon)
     : m_document(std::move(document)), m_date(std::move(dateText)), m_icon(std::move(icon)) {

@@ -1,6 +1,9 @@
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
 
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
 #include "core/theme/app_fonts.h"
+#include "testing/fake_clock.h"
 #include "testing/await_task.h"
 #include "testing/kept_renders.h"
 
@@ -195,4 +198,19 @@ TEST_F(AdhkarPdfPagesTest, GeneratedFileHasAPalettePicturePerPage) {
     QByteArray title("\xFE\xFF", 2);
     for (const QChar c : doc.title) title.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
     EXPECT_TRUE(pdf.contains("/Title <" + title.toHex().toUpper() + ">"));
+}
+
+// The footer's date is written in the digits the user chose, not the
+// locale's: with Western digits chosen an Arabic locale must not bring
+// Eastern ones back.
+TEST(AdhkarPdfFooter, DateFollowsTheDigitsSetting) {
+    const FakeClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    for (const bool eastern : {false, true}) {
+        Registry::instance().clear();
+        auto settings = std::make_shared<SettingsController>();
+        settings->useEasternNumerals.set(eastern);
+        Registry::instance().put(settings);
+        EXPECT_EQ(adhkarPdfDateText(), eastern ? QStringLiteral("٢٠٢٦/١٢/١٦") : QStringLiteral("2026/12/16"));
+    }
+    Registry::instance().clear();
 }

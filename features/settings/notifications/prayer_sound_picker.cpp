@@ -1,5 +1,6 @@
 #include "features/settings/notifications/prayer_sound_picker.h"
 
+#include "core/l10n/numerals.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_toast.h"
@@ -209,7 +210,7 @@ QWidget* PrayerSoundPickerSheet::buildRows() {
         const bool downloading = state.progress.has_value();
         auto* marks = new SoundOptionMarks(state, [this, option] { startDetached(togglePreview(option)); });
         auto* row = new SettingsRow(SettingsRowOptions{
-            .title = option.label,
+            .title = formatNumerals(option.label),
             .subtitle = subtitle,
             .trailing = marks,
             .onTap = [this, option, downloading] {
@@ -275,7 +276,7 @@ QCoro::Task<void> PrayerSoundPickerSheet::togglePreview(AdhanSoundOption option)
             m_previewing.reset();
             rebuild();
             // Never a silent failure: the user hears nothing, so is told.
-            AppToast::show(this, QStringLiteral("تعذّر تشغيل «") + option.label + QStringLiteral("»: الملف غير موجود."),
+            AppToast::show(this, QStringLiteral("تعذّر تشغيل «") + formatNumerals(option.label) + QStringLiteral("»: الملف غير موجود."),
                            faSolid(0xF6A9));
         }
         throw;

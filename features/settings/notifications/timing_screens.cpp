@@ -257,7 +257,7 @@ PrayerTimingPanel::PrayerTimingPanel(Options options, QWidget* parent) : QWidget
         if (m_options.sound) {
             m_sound = new SettingsRow(SettingsRowOptions{
                 .title = QStringLiteral("الصوت"),
-                .value = m_options.sound->label,
+                .value = formatNumerals(m_options.sound->label),
                 .onTap = m_options.onPickSound,
             });
             m_sound->setObjectName(QStringLiteral("timingSoundRow"));
