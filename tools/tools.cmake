@@ -10,15 +10,18 @@ set(PRAYER_DB_FIXED ${CMAKE_SOURCE_DIR}/tools/prayer_db/libyan_city_codes.json)
 # Arabic names of cities abroad: the desktop location list (libgweather-4-common).
 set(PRAYER_DB_LOCATIONS /usr/share/libgweather-4/Locations.xml)
 set(PRAYER_DB_LOCATIONS_MO /usr/share/locale/ar/LC_MESSAGES/libgweather-4.0-locations.mo)
+# The time zones' cities (tzdata), named in Arabic by ICU's exemplar cities.
+set(PRAYER_DB_ZONE_TAB /usr/share/zoneinfo/zone.tab)
 set(PRAYER_DB_OUT ${SABELUNE_DATA_DIR}/assets/data/tawkit.db)
 set(PRAYER_DB_SUPPLEMENT ${SABELUNE_DATA_DIR}/assets/data/city_arabic_supplement.json)
 
 add_library(prayer_db_builder STATIC ${CMAKE_SOURCE_DIR}/tools/prayer_db/prayer_db_builder.cpp
                                      ${CMAKE_SOURCE_DIR}/tools/prayer_db/prayer_db_builder.h
                                      ${CMAKE_SOURCE_DIR}/tools/prayer_db/mo_catalog.cpp
-                                     ${CMAKE_SOURCE_DIR}/tools/prayer_db/world_city_names.cpp)
+                                     ${CMAKE_SOURCE_DIR}/tools/prayer_db/world_city_names.cpp
+                                     ${CMAKE_SOURCE_DIR}/tools/prayer_db/zone_city_names.cpp)
 target_include_directories(prayer_db_builder PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(prayer_db_builder PUBLIC Qt6::Core SQLite::SQLite3)
+target_link_libraries(prayer_db_builder PUBLIC Qt6::Core SQLite::SQLite3 ICU::uc ICU::i18n)
 
 add_executable(make_prayer_db ${CMAKE_SOURCE_DIR}/tools/prayer_db/main.cpp)
 target_link_libraries(make_prayer_db PRIVATE prayer_db_builder)
@@ -36,9 +39,9 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${PRAYER_DB_OUT} ${PRAYER_DB_SUPPLEMENT}
   COMMAND make_prayer_db ${PRAYER_DB_CITIES} ${PRAYER_DB_GAZETTEER} ${PRAYER_DB_NAMES} ${PRAYER_DB_FIXED}
-          ${PRAYER_DB_OUT} ${PRAYER_DB_SUPPLEMENT} ${PRAYER_DB_LOCATIONS} ${PRAYER_DB_LOCATIONS_MO}
+          ${PRAYER_DB_OUT} ${PRAYER_DB_SUPPLEMENT} ${PRAYER_DB_LOCATIONS} ${PRAYER_DB_LOCATIONS_MO} ${PRAYER_DB_ZONE_TAB}
   DEPENDS make_prayer_db ${PRAYER_DB_CITIES} ${PRAYER_DB_GAZETTEER} ${PRAYER_DB_NAMES} ${PRAYER_DB_FIXED}
-          ${PRAYER_DB_LOCATIONS} ${PRAYER_DB_LOCATIONS_MO}
+          ${PRAYER_DB_LOCATIONS} ${PRAYER_DB_LOCATIONS_MO} ${PRAYER_DB_ZONE_TAB}
   COMMENT "Writing the prayer database"
   VERBATIM)
 add_custom_target(prayer_db ALL DEPENDS ${PRAYER_DB_OUT} ${PRAYER_DB_SUPPLEMENT})

@@ -1,6 +1,7 @@
 #include "tools/prayer_db/prayer_db_builder.h"
 
 #include "tools/prayer_db/world_city_names.h"
+#include "tools/prayer_db/zone_city_names.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <sqlite3.h>
+#include <unicode/uversion.h>
 
 #include <cmath>
 #include <cstdio>
@@ -28,7 +30,7 @@ namespace {
 
 // Bump when the output format or the derivation rules change, so that an
 // unchanged input still produces a new file.
-constexpr int kBuilderVersion = 4;
+constexpr int kBuilderVersion = 6;
 
 constexpr double kDefaultCityLat = 32.9029;
 constexpr double kDefaultCityLng = 13.1803;
@@ -284,8 +286,11 @@ QHash<QString, QString> readNameMap(const QString& path) {
 QByteArray inputDigest(const PrayerDbInputs& in) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(kBuilderVersion));
+    // The exemplar names come from ICU's data: another ICU may name otherwise.
+    if (!in.zoneTab.isEmpty()) hash.addData(QByteArrayLiteral(U_ICU_VERSION));
     for (const auto& path :
-         {in.citiesDb, in.gazetteerJson, in.extraNamesJson, in.fixedCodesJson, in.locationsXml, in.locationsMo}) {
+         {in.citiesDb, in.gazetteerJson, in.extraNamesJson, in.fixedCodesJson, in.locationsXml, in.locationsMo,
+          in.zoneTab}) {
         hash.addData(QFile::encodeName(QFileInfo(path).fileName()));
         if (!path.isEmpty()) hash.addData(readFile(path));
     }
@@ -343,6 +348,7 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
     const WorldCityNames worldNames = in.locationsXml.isEmpty() || in.locationsMo.isEmpty()
                                           ? WorldCityNames{}
                                           : WorldCityNames::read(in.locationsXml, in.locationsMo);
+    const WorldCityNames zoneNames = in.zoneTab.isEmpty() ? WorldCityNames{} : readZoneCityNames(in.zoneTab);
     // The fixed code a row of the list takes, by country and English name.
     QHash<QString, const FixedCity*> fixedByListName;
     for (const auto& f : fixedCities)
@@ -446,7 +452,12 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
                 QStringList codes = gazetteerCountriesFor(country);
                 if (!codes.contains(country)) codes << country;
                 nameAr = worldNames.arabicName(codes, englishName, position.lat, position.lng);
-                if (!nameAr.isEmpty()) ++result.worldNames;
+                if (!nameAr.isEmpty()) {
+                    ++result.worldNames;
+                } else {
+                    nameAr = zoneNames.arabicName(codes, englishName, position.lat, position.lng);
+                    if (!nameAr.isEmpty()) ++result.zoneNames;
+                }
             }
             if (!nameAr.isEmpty()) {
                 supplement.insert(code, nameAr);
@@ -538,5 +549,24 @@ QStringList gazetteerCountriesFor(const QString& countryCode) {
     if (c == QLatin1String("TP")) return {QStringLiteral("TL")};
     if (c == QLatin1String("YU")) return {QStringLiteral("RS"), QStringLiteral("ME"), QStringLiteral("XK")};
     if (c == QLatin1String("AN")) return {QStringLiteral("CW"), QStringLiteral("SX"), QStringLiteral("BQ")};
+    // The list files overseas parts under the country that governs them (and
+    // South Sudan under Sudan); the gazetteer gives each its own code.
+    if (c == QLatin1String("FR"))
+        return {c,
+                QStringLiteral("GF"),
+                QStringLiteral("MQ"),
+                QStringLiteral("GP"),
+                QStringLiteral("RE"),
+                QStringLiteral("YT"),
+                QStringLiteral("PM"),
+                QStringLiteral("BL"),
+                QStringLiteral("MF"),
+                QStringLiteral("PF"),
+                QStringLiteral("NC"),
+                QStringLiteral("WF")};
+    if (c == QLatin1String("GP")) return {c, QStringLiteral("MF"), QStringLiteral("BL")};
+    if (c == QLatin1String("SD")) return {c, QStringLiteral("SS")};
+    if (c == QLatin1String("CN")) return {c, QStringLiteral("HK"), QStringLiteral("MO")};
+    if (c == QLatin1String("NO")) return {c, QStringLiteral("SJ")};
     return {c};
 }

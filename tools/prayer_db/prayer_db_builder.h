@@ -25,6 +25,10 @@ struct PrayerDbInputs {
     // (optional, both or neither).
     QString locationsXml;
     QString locationsMo;
+    // The zone database's time-zone table ("zone.tab"): with ICU's exemplar
+    // cities, Arabic names for the cities that name a time zone, where the
+    // location list has none (optional).
+    QString zoneTab;
 };
 
 struct PrayerDbResult {
@@ -32,6 +36,7 @@ struct PrayerDbResult {
     int cities = 0;
     int arabicNames = 0;
     int worldNames = 0;     // of them, from the location list's catalogue
+    int zoneNames = 0;      // of them, ICU's exemplar cities of the time zones
     int fromGazetteer = 0;  // flagged, placed at the gazetteer's place of the same name
     int leftOut = 0;        // flagged, no place of that name either
     QStringList flagged;    // one readable line for each flagged city
@@ -48,6 +53,7 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& inputs);
 QString cityCodeFor(const QString& countryCode, const QString& englishName);
 
 // The gazetteer's country codes for a country code of the database: the
-// United Kingdom is "UK" here, and a few retired codes of the city list
-// stand for the countries that followed them.
+// United Kingdom is "UK" here, a few retired codes of the city list stand
+// for the countries that followed them, and a country whose overseas parts
+// the list files under it takes their codes as well.
 QStringList gazetteerCountriesFor(const QString& countryCode);

@@ -1,4 +1,5 @@
 #include "tools/prayer_db/prayer_db_builder.h"
+#include "tools/prayer_db/zone_city_names.h"
 
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
@@ -84,7 +85,7 @@ TEST_F(PrayerDbBuilderTest, RecoversHemispheresAndNames) {
     EXPECT_TRUE(result.rebuilt);
     // The nameless row is skipped, the row near no known place left out, and
     // the gazetteer adds one fixed-code city.
-    EXPECT_EQ(result.cities, 14);
+    EXPECT_EQ(result.cities, 16);
     EXPECT_EQ(result.fromGazetteer, 2);
     EXPECT_EQ(result.leftOut, 1);
     EXPECT_EQ(result.flagged.size(), 3);
@@ -105,6 +106,8 @@ TEST_F(PrayerDbBuilderTest, RecoversHemispheresAndNames) {
         {"TD.BOL", 13.46729, 14.71352},       // listed far from its town: the gazetteer's Bol
         {"US.KENDALL_WEST", 25.7065, -80.4395},  // no latitude listed: never guessed as zero
         {"LY.Jalo", 29.03333, 21.55},         // a fixed code from the gazetteer
+        {"FR.CAYENNE", 4.92, -52.3233},       // filed under France, known to the gazetteer as French Guiana
+        {"SD.JUBA", 4.85, 31.6},              // filed under Sudan, now in South Sudan
     };
     for (const auto& p : positions) {
         ASSERT_TRUE(cities.contains(QString::fromUtf8(p.code))) << p.code;
@@ -155,13 +158,13 @@ TEST_F(PrayerDbBuilderTest, FailedBuildKeepsThePreviousDatabase) {
     ASSERT_TRUE(buildPrayerDatabase(inputs).rebuilt);
     inputs.extraNamesJson = dir.write(QStringLiteral("names.json"), "{ not json");
     EXPECT_THROW(buildPrayerDatabase(inputs), std::runtime_error);
-    EXPECT_EQ(readCities(inputs.outputDb).size(), 14);
+    EXPECT_EQ(readCities(inputs.outputDb).size(), 16);
     EXPECT_FALSE(QFileInfo::exists(inputs.outputDb + QStringLiteral(".part")));
 
     inputs.extraNamesJson.clear();
     inputs.citiesDb = dir.file(QStringLiteral("missing.db"));
     EXPECT_THROW(buildPrayerDatabase(inputs), std::runtime_error);
-    EXPECT_EQ(readCities(inputs.outputDb).size(), 14);
+    EXPECT_EQ(readCities(inputs.outputDb).size(), 16);
 }
 
 TEST_F(PrayerDbBuilderTest, AFixedCodeWhosePlaceIsMissingFailsTheBuild) {
@@ -250,3 +253,50 @@ TEST_F(PrayerDbBuilderTest, CitiesAbroadTakeTheLocationListsArabicNamesByNameCou
 }
 
 }  // namespace
+
+TEST(ZoneCoordinatesTest, ReadsDegreesMinutesAndSeconds) {
+    const struct {
+        const char* field;
+        bool ok;
+        double lat, lng;
+    } cases[] = {
+        {"+0456-05220", true, 4 + 56 / 60.0, -(52 + 20 / 60.0)},
+        {"-061000+1064800", true, -(6 + 10 / 60.0), 106 + 48 / 60.0},
+        {"+513030-0000731", true, 51 + 30 / 60.0 + 30 / 3600.0, -(7 / 60.0 + 31 / 3600.0)},
+        {"+0456", false, 0, 0},         // no longitude
+        {"0456-05220", false, 0, 0},    // no sign
+        {"+0475-05220", false, 0, 0},   // 75 minutes
+        {"+9456-05220", false, 0, 0},   // past the pole
+    };
+    for (const auto& c : cases) {
+        double lat = 0, lng = 0;
+        ASSERT_EQ(parseZoneCoordinates(QString::fromLatin1(c.field), lat, lng), c.ok) << c.field;
+        if (!c.ok) continue;
+        EXPECT_NEAR(lat, c.lat, 1e-9) << c.field;
+        EXPECT_NEAR(lng, c.lng, 1e-9) << c.field;
+    }
+}
+
+// Where the location list has no Arabic name, the city that names a time zone
+// takes ICU's exemplar city: same country (overseas codes included), same
+// name, within 25 km of the zone's city. The table below is the zone
+// database's own format; the names come from the ICU on this machine.
+TEST_F(PrayerDbBuilderTest, CitiesThatNameATimeZoneTakeItsArabicExemplarName) {
+    inputs.zoneTab = dir.write(QStringLiteral("zone.tab"),
+                               "# comment lines and malformed rows are skipped\n"
+                               "GF\t+0456-05220\tAmerica/Cayenne\n"
+                               "SS\t+0451+03137\tAfrica/Juba\n"
+                               "AU\t-3352+15113\tAustralia/Sydney\tNew South Wales (most areas)\n"
+                               "CL\t-3327-07040\tAmerica/Santiago\tmost of Chile\n"
+                               "XX\tnot-a-place\tEurope/Nowhere\n");
+    const auto result = buildPrayerDatabase(inputs);
+    const auto cities = readCities(inputs.outputDb);
+    EXPECT_EQ(cities[QStringLiteral("FR.CAYENNE")].nameAr, icuExemplarCity(QStringLiteral("America/Cayenne")).arabic);
+    EXPECT_EQ(cities[QStringLiteral("FR.CAYENNE")].nameAr, QStringLiteral("كايين"));
+    EXPECT_EQ(cities[QStringLiteral("SD.JUBA")].nameAr, QStringLiteral("جوبا"));
+    EXPECT_EQ(cities[QStringLiteral("AU.SYDNEY")].nameAr, QStringLiteral("سيدني"));
+    EXPECT_EQ(cities[QStringLiteral("CL.SANTIAGO")].nameAr, QStringLiteral("سانتياغو"));
+    // The city list's own Arabic name is never replaced.
+    EXPECT_EQ(cities[QStringLiteral("EG.CAIRO")].nameAr, QStringLiteral("القاهرة"));
+    EXPECT_EQ(result.zoneNames, 4);
+}

@@ -158,6 +158,8 @@ TEST_F(ShippedCitiesTest, CitiesLieWhereAnIndependentPlaceListPutsThem) {
         {"FI.KUUSAMO", 65.9667, 29.1833},
         {"FR.CAMBRAI", 50.1667, 3.2333},
         {"FR.NANCY", 48.6833, 6.2000},
+        {"FR.CAYENNE", 4.9333, -52.3333},
+        {"FR.FORT_DE_FRANCE", 14.6000, -61.0833},
         {"GR.LARISA", 39.6372, 22.4203},
         {"ID.PEMATANG_SIANTAR", 2.9700, 99.0682},
         {"IN.PORT_BLAIR", 11.6700, 92.7600},

@@ -96,12 +96,8 @@ WorldCityNames WorldCityNames::parse(const QByteArray& locationsXml, const MoCat
             const QString tag = open.isEmpty() ? QString() : open.takeLast();
             if (tag == QLatin1String("city")) {
                 inCity = false;
-                const QString translated = arabic.translate(city.name, city.context);
-                if (!country.isEmpty() && city.hasPosition && !city.name.isEmpty() && hasArabicLetter(translated)) {
-                    names.m_cities[country + QLatin1Char('|') + foldedPlaceName(city.name)].push_back(
-                        {city.lat, city.lng, translated});
-                    ++names.m_count;
-                }
+                if (city.hasPosition)
+                    names.add(country, city.name, city.lat, city.lng, arabic.translate(city.name, city.context));
             } else if (tag == QLatin1String("country")) {
                 country.clear();
             }
@@ -109,6 +105,14 @@ WorldCityNames WorldCityNames::parse(const QByteArray& locationsXml, const MoCat
     }
     if (xml.hasError()) fail(QStringLiteral("bad location list: %1").arg(xml.errorString()));
     return names;
+}
+
+void WorldCityNames::add(const QString& country, const QString& englishName, double lat, double lng,
+                         const QString& arabic) {
+    const QString folded = foldedPlaceName(englishName);
+    if (country.isEmpty() || folded.isEmpty() || !hasArabicLetter(arabic)) return;
+    m_cities[country.toUpper() + QLatin1Char('|') + folded].push_back({lat, lng, arabic});
+    ++m_count;
 }
 
 QString WorldCityNames::arabicName(const QStringList& countries, const QString& englishName, double lat,

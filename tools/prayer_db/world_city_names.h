@@ -27,6 +27,10 @@ public:
     QString arabicName(const QStringList& countries, const QString& englishName, double lat, double lng) const;
     int size() const { return m_count; }
 
+    // Adds one city; a name without Arabic letters is no translation and is
+    // skipped, as is a city without a country or an English name.
+    void add(const QString& country, const QString& englishName, double lat, double lng, const QString& arabic);
+
 private:
     struct City {
         double lat;

@@ -101,6 +101,7 @@ TEST_F(ShippedCitySearchTest, FindsWorldCitiesByTheirArabicNames) {
         {"أوتاوا", "CA.OTTAWA"},      {"مونتريال", "CA.MONTREAL"},    {"سنغافورة", "SG.SINGAPORE"},
         {"مانيلا", "PH.MANILA"},      {"جوهانسبرغ", "ZA.JOHANNESBURG"}, {"أمستردام", "NL.AMSTERDAM"},
         {"استوكهولم", "SE.STOCKHOLM"}, {"هلسنكي", "FI.HELSINKI"},     {"بودابست", "HU.BUDAPEST"},
+        {"كايين", "FR.CAYENNE"},  // named by its time zone, placed under its own country code
     };
     for (const auto& c : cases) {
         const QList<CityModel> found = awaitTask(m_repo->searchCities(CityPickerFlow::searchText(QString::fromUtf8(c.typed))));
