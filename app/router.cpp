@@ -7,8 +7,30 @@
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 
+namespace {
+
+// A stack whose size is that of the page on top. The pages below keep
+// their minimums for when they come back, but they do not hold the window
+// at their width while they are hidden (a wide settings page under a
+// narrow one made the whole window as wide as the widest page ever opened).
+class TopPageLayout : public QStackedLayout {
+public:
+    using QStackedLayout::QStackedLayout;
+
+    QSize minimumSize() const override {
+        const QLayoutItem* top = itemAt(currentIndex());
+        return top ? top->minimumSize() : QSize(0, 0);
+    }
+    QSize sizeHint() const override {
+        const QLayoutItem* top = itemAt(currentIndex());
+        return top ? top->sizeHint().expandedTo(top->minimumSize()) : QSize(0, 0);
+    }
+};
+
+}  // namespace
+
 Router::Router(std::vector<RouteDefinition> routes, QWidget* parent)
-    : QWidget(parent), m_routes(std::move(routes)), m_layout(new QStackedLayout(this)) {
+    : QWidget(parent), m_routes(std::move(routes)), m_layout(new TopPageLayout(this)) {
     setObjectName(QStringLiteral("router"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     RouteNavigator::install(this, this);
@@ -52,6 +74,7 @@ void Router::show(const Entry& entry, const RouteDefinition* route) {
     }
     m_layout->addWidget(entry.page);
     m_layout->setCurrentWidget(entry.page);
+    m_layout->invalidate();
     GlassRouteObserver::instance().didPush(entry.page);
     if (route && route->transition == RouteTransition::fade && route->durationMs > 0 && isVisible()) {
         auto* effect = new QGraphicsOpacityEffect(entry.page);
@@ -112,6 +135,8 @@ void Router::pop() {
     dropTop();
     const Entry& top = m_stack.back();
     if (top.page) m_layout->setCurrentWidget(top.page);
+    // The window may now be as narrow as the page that came back allows.
+    m_layout->invalidate();
     emit routeChanged(top.path);
 }
 

@@ -266,7 +266,10 @@ TEST_F(AdhkarHomeScreensTest, FavouritesListNewestFirstOpenTheReaderAndEmptyOnRe
     awaitTask(controller->toggleBookmark(4));
     QTest::qWait(5);
     awaitTask(controller->toggleBookmark(1));
-    auto* favourites = new AdhkarFavoritesScreen(*controller, navigation);
+    // Owned here: a screen left alive past the fixture would answer the next
+    // test's palette change through a controller that is gone.
+    auto owned = std::make_unique<AdhkarFavoritesScreen>(*controller, navigation);
+    AdhkarFavoritesScreen* favourites = owned.get();
     favourites->resize(420, 800);
     favourites->show();
     ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(favourites, QStringLiteral("adhkarFavoriteTile")).size() == 2; }));

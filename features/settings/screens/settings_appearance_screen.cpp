@@ -184,7 +184,8 @@ SettingsDateScreen::SettingsDateScreen(SettingsDatePicker picker, QWidget* paren
     auto* correction = new SettingsObserver([&s] {
         auto* chips = new SettingsTimeChips(SettingsTimeChips::Options{
             .selected = s.hijriCorrection.value(),
-            .options = {-2, -1, 0, 1, 2},
+            // The home date sheet's order, so that both run the same way.
+            .options = QList<int>(std::begin(HijriCorrectionChips::kValues), std::end(HijriCorrectionChips::kValues)),
             .onSelect = [&s](int k) { startDetached(s.setHijriCorrection(k)); },
             .zeroLabel = QStringLiteral("0"),
             .labelBuilder = [](int k) -> std::optional<QString> { return SettingsSummaries::hijriCorrectionLabel(k); },
