@@ -50,6 +50,16 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     press(Qt::Key_Return);
     ASSERT_TRUE(settled(3));
 
+    // Every step whose screen the program has shows that screen as the build
+    // drew it; the Quran step keeps its icon until the reader is drawn.
+    auto showsPicture = [&](int step) {
+        return screen->page(step) && screen->page(step)->preview()->hasPicture();
+    };
+    EXPECT_TRUE(showsPicture(0));
+    EXPECT_FALSE(showsPicture(1));
+    EXPECT_TRUE(showsPicture(2));
+    EXPECT_TRUE(showsPicture(3));
+
     // The location step: the keyboard lands on "Use my location"; Tab
     // reaches "Choose myself", which opens the city picker over the flow.
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-request"); }, 3000));
@@ -80,6 +90,7 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     program.shot(QStringLiteral("onboarding"), QStringLiteral("location_city_picked"));
     QTest::keyClick(screen->visibleForward(), Qt::Key_Return);
     ASSERT_TRUE(settled(4));
+    EXPECT_TRUE(showsPicture(4));
 
     // Notifications: refused on the desktop, which still lets the user on.
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-request"); }, 3000));

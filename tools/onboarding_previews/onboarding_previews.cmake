@@ -6,7 +6,10 @@ target_link_libraries(render_onboarding_previews PRIVATE sabelune_app)
 target_precompile_headers(render_onboarding_previews REUSE_FROM sabelune_pch)
 
 set(ONBOARDING_PREVIEWS_DIR ${SABELUNE_DATA_DIR}/assets/images/onboarding/plain)
-set(ONBOARDING_PREVIEWS ${ONBOARDING_PREVIEWS_DIR}/onboarding_00_home.png)
+set(ONBOARDING_PREVIEWS ${ONBOARDING_PREVIEWS_DIR}/onboarding_00_home.png
+                        ${ONBOARDING_PREVIEWS_DIR}/onboarding_03_adhkar.png
+                        ${ONBOARDING_PREVIEWS_DIR}/onboarding_06_location.png
+                        ${ONBOARDING_PREVIEWS_DIR}/onboarding_07_notifications.png)
 
 add_custom_command(
   OUTPUT ${ONBOARDING_PREVIEWS}

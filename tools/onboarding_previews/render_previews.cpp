@@ -3,14 +3,18 @@
 // temporary profile, at a fixed moment so that every build draws the same
 // picture.
 
+#include "app/app_pages.h"
 #include "app/global_binding.h"
 #include "app/home_page.h"
+#include "app/router.h"
 #include "core/l10n/app_language.h"
 #include "core/prayer/city_arabic_supplement.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "features/adhkar_collections/adhkar_v2_controller.h"
+#include "features/adhkar_collections/adhkar_v2_home_screen.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/assets/asset_bundle.h"
@@ -51,6 +55,14 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     const QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// A phone scrolls by touch and shows no scroll bar.
+void hideScrollBars(QWidget* widget) {
+    for (auto* area : widget->findChildren<QAbstractScrollArea*>()) {
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 }
 
 bool render(QWidget* widget, const QString& file) {
@@ -121,13 +133,42 @@ int main(int argc, char** argv) {
         home->setLayoutDirection(Qt::RightToLeft);
         home->resize(390, 694);
         home->show();
-        // A phone scrolls by touch and shows no scroll bar.
-        for (auto* area : home->findChildren<QAbstractScrollArea*>()) {
-            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        }
+        hideScrollBars(home.get());
         settle(1200);  // the entrances run their course
         if (!render(home.get(), QDir(out).filePath(QStringLiteral("onboarding_00_home.png")))) status = 1;
+    }
+    // The steps whose screens the program has: each drawn as it opens, on
+    // the shipped content. A step without its picture shows its icon.
+    auto shoot = [&](QWidget* page, const char* file, const std::function<bool()>& ready) {
+        page->setLayoutDirection(Qt::RightToLeft);
+        page->resize(390, 694);
+        page->show();
+        hideScrollBars(page);
+        if (!waitFor(ready, 20000)) {
+            std::fprintf(stderr, "render_previews: %s never showed its content\n", file);
+            status = 1;
+            return;
+        }
+        settle(1200);
+        hideScrollBars(page);
+        if (!render(page, QDir(out).filePath(QString::fromLatin1(file)))) status = 1;
+    };
+    {
+        auto& adhkar = registry.find<AdhkarV2Controller>();
+        std::unique_ptr<AdhkarV2HomeScreen> tab(new AdhkarV2HomeScreen(adhkar, AdhkarV2Routes{}));
+        AdhkarV2HomeScreen* shown = tab.get();
+        shoot(shown, "onboarding_03_adhkar.png",
+              [shown] { return shown->face() == AdhkarV2HomeScreen::Face::content; });
+    }
+    for (const auto& [route, file] : {std::pair{"/city-picker", "onboarding_06_location.png"},
+                                      std::pair{"/settings/notifications", "onboarding_07_notifications.png"}}) {
+        Router router(appPages());
+        if (!router.push(QString::fromLatin1(route))) {
+            std::fprintf(stderr, "render_previews: no route %s\n", route);
+            status = 1;
+            continue;
+        }
+        shoot(&router, file, [] { return true; });
     }
     settle(50);
     prayer.onClose();
