@@ -24,6 +24,8 @@ bool usesArrows(const QWidget* w) {
            qobject_cast<const QAbstractItemView*>(w);
 }
 
+constexpr double kBesidePenalty = 1e6;
+
 bool isArrow(int key) {
     return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
 }
@@ -72,7 +74,18 @@ int HomeArrowKeys::nearest(const QRect& from, const QList<QRect>& candidates, in
         default:
             return -1;
         }
-        const double score = along + 3.0 * across;
+        // A control that overlaps the focused one across the direction lies
+        // beside it more than beyond it (a button of the card in the next
+        // column): any control wholly beyond comes first.
+        bool beyond = true;
+        switch (key) {
+        case Qt::Key_Down: beyond = r.top() > from.bottom(); break;
+        case Qt::Key_Up: beyond = r.bottom() < from.top(); break;
+        case Qt::Key_Right: beyond = r.left() > from.right(); break;
+        case Qt::Key_Left: beyond = r.right() < from.left(); break;
+        default: break;
+        }
+        const double score = along + 3.0 * across + (beyond ? 0.0 : kBesidePenalty);
         if (score < bestScore) {
             bestScore = score;
             best = i;

@@ -22,8 +22,9 @@ public:
 
     // Where the key moves from `from`: the index among `candidates`
     // (rectangles in one coordinate system) of the nearest whose centre lies
-    // on the key's side, straight lines weighing more than diagonals; -1
-    // when none lies there.
+    // on the key's side, straight lines weighing more than diagonals, and a
+    // control wholly beyond the focused one before any that overlaps it
+    // across the key's direction; -1 when none lies there.
     static int nearest(const QRect& from, const QList<QRect>& candidates, int key);
 
     bool handleKey(QWidget* focused, int key);

@@ -7,6 +7,7 @@
 #include "features/home/hero/hero_banner.h"
 #include "features/home/hero/prayer_visual_assets.h"
 #include "features/home/prayer_grid/prayer_grid_card.h"
+#include "features/home/screen/home_arrow_keys.h"
 #include "features/home/screen/home_clock_format.h"
 #include "features/home/screen/home_dashboard.h"
 #include "features/home/screen/home_screen.h"
@@ -231,3 +232,29 @@ TEST(ExpandableHomeSection, DividesRowsAndTogglesBackSmoothly) {
 }
 
 }  // namespace
+
+// Two dashboard columns: the focused card on the right with the card above
+// it, and on the left a small button of a taller card whose centre lies
+// slightly higher than the focused card's. Up and Down go to the row above
+// and below, not to the button beside.
+TEST(HomeArrowKeys, MoveToTheRowBeyondBeforeAControlBeside) {
+    const QRect focused(490, 579, 454, 185);
+    const QList<QRect> candidates{
+        QRect(436, 624, 32, 32),   // 0: beside, centre a little higher
+        QRect(490, 230, 454, 336), // 1: the card above, far in straight line
+        QRect(490, 780, 454, 180), // 2: the card below
+        QRect(24, 250, 454, 90),   // 3: up and to the left
+    };
+    struct Case {
+        int key;
+        int expected;
+    } cases[] = {
+        {Qt::Key_Up, 1},
+        {Qt::Key_Down, 2},
+        {Qt::Key_Left, 0},  // the button is the nearest to the left
+    };
+    for (const Case& c : cases) EXPECT_EQ(HomeArrowKeys::nearest(focused, candidates, c.key), c.expected) << c.key;
+    // With nothing wholly above, the control beside is still reachable.
+    EXPECT_EQ(HomeArrowKeys::nearest(focused, {candidates[0], candidates[2]}, Qt::Key_Up), 0);
+    EXPECT_EQ(HomeArrowKeys::nearest(focused, {candidates[2]}, Qt::Key_Up), -1);
+}
