@@ -1,3 +1,4 @@
+#include "core/content/content_loader.h"
 #include "core/content/json_asset.h"
 #include "core/content/test_support/await_task.h"
 #include "data/study_json/word_readings.h"
@@ -113,5 +114,37 @@ void BM_WordReadingsIndex(benchmark::State& state) {
 
 BENCHMARK(BM_WordReadingsDecodeOnWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WordReadingsIndex)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The decode's stages one by one, to see where its time goes.
+void BM_WordReadingsStageInflate(benchmark::State& state) {
+    ReadingsFixture& fx = ReadingsFixture::get();
+    for (auto _ : state) benchmark::DoNotOptimize(Compression::gunzip(fx.gz));
+}
+// The same inflate streamed through zlib, as every gzip was read before:
+// the reference for the whole-buffer inflate above.
+void BM_WordReadingsStageInflateStreamingReference(benchmark::State& state) {
+    ReadingsFixture& fx = ReadingsFixture::get();
+    for (auto _ : state) {
+        QByteArray out;
+        StreamDecoder decoder(CompressionFormat::gzip);
+        decoder.push(fx.gz, [&](const char* data, qsizetype size) { out.append(data, size); });
+        decoder.finish();
+        benchmark::DoNotOptimize(out);
+    }
+}
+void BM_WordReadingsStageParse(benchmark::State& state) {
+    ReadingsFixture& fx = ReadingsFixture::get();
+    const QByteArray raw = Compression::gunzip(fx.gz);
+    for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument::fromJson(raw));
+}
+void BM_WordReadingsStageUtf8(benchmark::State& state) {
+    ReadingsFixture& fx = ReadingsFixture::get();
+    const QByteArray raw = Compression::gunzip(fx.gz);
+    for (auto _ : state) benchmark::DoNotOptimize(content::decodeUtf8Strict(raw, QString()));
+}
+BENCHMARK(BM_WordReadingsStageInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordReadingsStageInflateStreamingReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordReadingsStageParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordReadingsStageUtf8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

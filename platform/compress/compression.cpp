@@ -2,6 +2,8 @@
 
 #include "platform/base/errors.h"
 
+#include <libdeflate.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,7 +104,38 @@ void streamInput(QFile& file, const CompressionProgress& progress, Consume&& con
 
 }  // namespace
 
+namespace {
+
+// A whole gzip file of one member in memory, inflated in one call into a
+// buffer of the size its trailer gives: about twice as fast as streaming
+// through zlib, which matters for the large study files. Empty when the
+// input is anything else (several members, a size that does not fit the
+// data, damage), which the streaming decoder then reads or reports.
+std::optional<QByteArray> gunzipWhole(const QByteArray& input) {
+    if (input.size() < 18) return std::nullopt;
+    const auto* tail = reinterpret_cast<const unsigned char*>(input.constData() + input.size() - 4);
+    const quint64 size = quint64(tail[0]) | quint64(tail[1]) << 8 | quint64(tail[2]) << 16 | quint64(tail[3]) << 24;
+    // Deflate cannot shrink data by more than about 1032 to 1, and the
+    // trailer keeps the size modulo 4 GiB: anything larger streams.
+    constexpr quint64 kMaxRatio = 1032;
+    constexpr quint64 kMaxWhole = quint64(1) << 30;
+    if (size > quint64(input.size()) * kMaxRatio || size > kMaxWhole) return std::nullopt;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) return std::nullopt;
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    size_t used = 0, produced = 0;
+    const libdeflate_result r = libdeflate_gzip_decompress_ex(d, input.constData(), size_t(input.size()), out.data(),
+                                                              size_t(out.size()), &used, &produced);
+    libdeflate_free_decompressor(d);
+    if (r != LIBDEFLATE_SUCCESS || used != size_t(input.size()) || produced != size_t(size)) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
 QByteArray Compression::decode(CompressionFormat format, const QByteArray& input) {
+    if (format == CompressionFormat::gzip)
+        if (std::optional<QByteArray> whole = gunzipWhole(input)) return std::move(*whole);
     QByteArray out;
     StreamDecoder decoder(format);
     decoder.push(input, [&](const char* data, qsizetype size) { out.append(data, size); });

@@ -20,7 +20,7 @@ add_library(mushaf_pages_builder STATIC
   ${CMAKE_SOURCE_DIR}/platform/compress/compression.cpp
   ${CMAKE_SOURCE_DIR}/platform/compress/stream_codec.cpp)
 target_include_directories(mushaf_pages_builder PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(mushaf_pages_builder PUBLIC Qt6::Core Qt6::Gui ZLIB::ZLIB PkgConfig::BROTLI)
+target_link_libraries(mushaf_pages_builder PUBLIC Qt6::Core Qt6::Gui ZLIB::ZLIB PkgConfig::BROTLI PkgConfig::DEFLATE)
 
 add_executable(make_mushaf_pages ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/main.cpp)
 target_link_libraries(make_mushaf_pages PRIVATE mushaf_pages_builder)
