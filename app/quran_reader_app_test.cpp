@@ -42,11 +42,10 @@ bool drawn(MushafPage* page) { return page && page->vectorPage()->baseSlot().ver
 
 QuranController& quran() { return Registry::instance().find<QuranController>(); }
 
-// The position is restored once the divisions and surahs are in; moves made
-// before that would be overtaken by the restore.
+// The position is restored once the surahs are in; moves made before that
+// would be overtaken by the restore.
 bool quranReady() {
-    const bool ready = AssembledApp::waitFor(
-        [] { return !quran().allThumuns().isEmpty() && !quran().surahsLoading.value(); }, 10000);
+    const bool ready = AssembledApp::waitFor([] { return !quran().surahsLoading.value(); }, 10000);
     AssembledApp::pump(100);
     return ready;
 }
@@ -78,11 +77,13 @@ TEST(QuranReaderApp, TheQuranPageOpensTheReaderWhereTheUserLeftOffAndItFollowsTh
     ASSERT_TRUE(DesktopReaderCommands::instance().hasReader());
     QTest::keyClick(&app.window(), Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_NEAR(reader->page()->pageZoom().scale(), MushafReaderScreen::kZoomInFactor, 1e-6);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->zoomed(); }, 2000)) << "the page reports its zoom";
     QTest::keyClick(&app.window(), Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_NEAR(reader->page()->pageZoom().scale(), 1.0, 1e-6);
     QTest::keyClick(&app.window(), Qt::Key_Equal, Qt::ControlModifier);
     QTest::keyClick(&app.window(), Qt::Key_0, Qt::ControlModifier);
     EXPECT_TRUE(reader->page()->pageZoom().value().isIdentity());
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !reader->zoomed(); }, 2000));
 
     // Turns go back into the reading position, which is saved.
     turnAndSettle(reader, Qt::Key_Left);
@@ -248,21 +249,19 @@ TEST(QuranReaderApp, LeavingTheForegroundSettlesAtOnceAndTheWakeLockFollowsTheRo
     EXPECT_TRUE(app.logged(QStringLiteral("[MushafReader] wakelock disable failed: denied")));
 }
 
-TEST(QuranReaderApp, ASettledPageIsCuedWithItsDivisionOrProstrationButNotTheOpeningPage) {
+// No thumn list ships, so the shipped pages are cued for their prostrations
+// only; the division labels are the unit tests'.
+TEST(QuranReaderApp, ASettledPageIsCuedForItsProstrationButNotTheOpeningPage) {
     AssembledApp app(AssembledApp::Options{.windowSize = kNarrow});
     ASSERT_TRUE(app.untilHome());
     app.settings().setReaderDivisionCue(true);
     ASSERT_TRUE(quranReady());
-    // The second hizb opens with its first thumn; the reader opens there.
-    ThumunModel second;
-    for (const ThumunModel& t : quran().allThumuns())
-        if (t.id == 9) second = t;
-    ASSERT_TRUE(second.openingAyah);
-    const int hizbPage = startPageOf(second.openingAyah->surah, second.openingAyah->ayah);
-    awaitTask(quran().navigateToPage(hizbPage));
+    // The last ayah of al-A'raf is a prostration; the reader opens there.
+    const int sajdaPage = startPageOf(7, 206);
+    awaitTask(quran().navigateToPage(sajdaPage));
     MushafReaderScreen* reader = openReader(app);
     ASSERT_TRUE(reader);
-    ASSERT_EQ(reader->view()->shownPage(), hizbPage);
+    ASSERT_EQ(reader->view()->shownPage(), sajdaPage);
     // A turn and straight back settles the opening page, which stays uncued.
     QTest::keyClick(reader, Qt::Key_Left);
     QTest::keyClick(reader, Qt::Key_Right);
@@ -270,23 +269,21 @@ TEST(QuranReaderApp, ASettledPageIsCuedWithItsDivisionOrProstrationButNotTheOpen
     AssembledApp::pump(600);
     EXPECT_FALSE(reader->pageCue.value()) << "the page the reader opens on is not cued";
 
-    // The last ayah of al-A'raf is a prostration.
-    const int sajdaPage = startPageOf(7, 206);
+    // Coming back to it from elsewhere, it is cued.
+    awaitTask(reader->jumpToPage(sajdaPage + 5));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000));
     awaitTask(reader->jumpToPage(sajdaPage));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->pageCue.value() && reader->pageCue.value()->page == sajdaPage; }, 5000));
     EXPECT_EQ(reader->pageCue.value()->events.first(), (PageCueEvent{PageCueKind::sajda, QStringLiteral("سجدة"), 7, 206}));
-
-    // Coming back to the hizb's page, it is cued like any other.
-    awaitTask(reader->jumpToPage(hizbPage));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->pageCue.value() && reader->pageCue.value()->page == hizbPage; }, 5000));
-    EXPECT_EQ(reader->pageCue.value()->events.first().label, QStringLiteral("الحزب 2"));
     EXPECT_FALSE(reader->pageCue.value()->surahName.isEmpty());
     AssembledApp::pump(100);
-    app.shot(QStringLiteral("quran_reader"), QStringLiteral("cue_hizb_ar_light_480x860"));
+    app.shot(QStringLiteral("quran_reader"), QStringLiteral("cue_sajda_ar_light_480x860"));
 
-    // With both switches off nothing is cued.
-    app.settings().setReaderDivisionCue(false);
+    // A page settled later drops the cue; with the switch off none comes.
     app.settings().setReaderSajdaCue(false);
+    awaitTask(reader->jumpToPage(sajdaPage + 5));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000));
+    EXPECT_FALSE(reader->pageCue.value());
     awaitTask(reader->jumpToPage(sajdaPage));
     AssembledApp::pump(900);
     EXPECT_FALSE(reader->pageCue.value());

@@ -11,7 +11,12 @@ QCoro::Task<KhatmaMushaf> loadKhatmaMushaf(std::shared_ptr<QuranRepository> qura
                                            std::shared_ptr<ThumunRepository> thumuns) {
     const VerseList verses = co_await quran->getAllVerses();
     const QList<MushafAyahRegionRef> regions = co_await geometry->listAyahsInOrder();
-    co_await thumuns->init();
+    // Thumn starts only matter to plans cut by divisions; without the thumn
+    // list the pages of every plan are still known.
+    try {
+        co_await thumuns->init();
+    } catch (const std::exception&) {
+    }
 
     QHash<int, MushafAyahRegionRef> byAyah;
     for (const MushafAyahRegionRef& r : regions) byAyah.insert(r->surah * 1000 + r->ayah, r);

@@ -245,12 +245,6 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     in.touches = const_cast<MushafTouches*>(&m_touches);
     auto* self = const_cast<MushafReaderScreen*>(this);
     in.onZoomChanged = [self](bool zoomed) { self->m_zoomed = zoomed; };
-    in.onZoomControllerChanged = [self](int page, MushafZoomController* zoom, bool attach) {
-        if (attach)
-            self->m_pageZooms.insert(page, zoom);
-        else if (self->m_pageZooms.value(page) == zoom)
-            self->m_pageZooms.remove(page);
-    };
     in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
     in.onFrameNudgeSettle = [self] { self->m_fullPage.settleNudge(); };
     if (m_mode == ReaderLayoutMode::single)
@@ -593,6 +587,13 @@ void MushafReaderScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void MushafReaderScreen::wheelEvent(QWheelEvent* event) {
+    // A spread has no viewer of its own: Control with the wheel zooms it.
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int dy = event->angleDelta().y();
+        if (dy != 0) zoomStep(dy > 0 ? kZoomInFactor : kZoomOutFactor);
+        event->accept();
+        return;
+    }
     // What the pages leave of a wheel turns a page for every notch.
     m_wheel += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y();
     while (m_wheel <= -120) {

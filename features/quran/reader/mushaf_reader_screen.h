@@ -145,7 +145,6 @@ private:
     QTimer m_viewportTimer;
     QTimer m_syncHold;
     bool m_zoomed = false;
-    QHash<int, MushafZoomController*> m_pageZooms;
 
     PageSettleDebouncer m_settle;
     bool m_settledByJump = false;

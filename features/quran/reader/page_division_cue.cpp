@@ -58,10 +58,3 @@ QList<int> mushafPrecacheOrder(int page, int radius) {
     for (int d = 1; d <= radius; ++d) order << page + d << page - d;
     return order;
 }
-
-std::optional<int> recitationFollowPage(const QSet<int>& ayahPages, const QSet<int>& inView,
-                                        const std::optional<QSet<int>>& previousAyahPages, int ayahStartPage) {
-    if (ayahPages.intersects(inView)) return std::nullopt;
-    if (previousAyahPages && !previousAyahPages->intersects(inView)) return std::nullopt;
-    return ayahStartPage;
-}

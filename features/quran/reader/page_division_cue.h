@@ -58,9 +58,3 @@ QSet<AyahKey> sajdaAyahsOf(const Verses& verses) {
 // one at each distance: 2 × radius + 1 pages, some possibly outside the
 // mushaf (the caller skips those).
 QList<int> mushafPrecacheOrder(int page, int radius);
-
-// Where the recitation should turn the reader for its new ayah, if at all:
-// not while the ayah is in view, and not once the reader has browsed away
-// from the ayah recited before.
-std::optional<int> recitationFollowPage(const QSet<int>& ayahPages, const QSet<int>& inView,
-                                        const std::optional<QSet<int>>& previousAyahPages, int ayahStartPage);

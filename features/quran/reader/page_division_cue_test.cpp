@@ -59,17 +59,13 @@ TEST(PageDivisionCueTest, EventsListProstrationsFirstAndOnlyWhatStartsInView) {
     EXPECT_TRUE(pageCueEvents(true, true, sajda, {{2, 76}}, thumuns).isEmpty()) << "an ayah that only continues here";
 }
 
-TEST(PageDivisionCueTest, PagesInViewPrecacheOrderAndRecitationTurns) {
+TEST(PageDivisionCueTest, PagesInViewAndPrecacheOrder) {
     EXPECT_EQ(pagesInView(40, false), (QSet<int>{40}));
     EXPECT_EQ(pagesInViewSorted(40, true), (QList<int>{39, 40}));
     EXPECT_EQ(pagesInViewSorted(41, true), (QList<int>{41, 42}));
     EXPECT_EQ(mushafPrecacheOrder(1, 2), (QList<int>{1, 2, 0, 3, -1}));
     EXPECT_EQ(mushafPrecacheOrder(7, 0), (QList<int>{7}));
 
-    EXPECT_EQ(recitationFollowPage({10}, {10}, std::nullopt, 10), std::nullopt) << "already in view";
-    EXPECT_EQ(recitationFollowPage({11}, {10}, QSet<int>{10}, 11), 11) << "the recitation turned the page";
-    EXPECT_EQ(recitationFollowPage({11}, {30}, QSet<int>{10}, 11), std::nullopt) << "the reader browsed away";
-    EXPECT_EQ(recitationFollowPage({11, 12}, {30}, std::nullopt, 11), 11);
 }
 
 TEST(ReaderLayoutModeTest, TheSpreadNeedsATabletWindowWideEnoughForTwoPages) {

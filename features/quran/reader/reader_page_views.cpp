@@ -47,8 +47,10 @@ std::vector<MushafPage*> ReaderSingleView::pages() const {
     return out;
 }
 
+MushafPage* ReaderSingleView::pageShowing(int page) const { return m_pager->pageShowing(page); }
+
 MushafZoomController* ReaderSingleView::zoomFor(int page) {
-    MushafPage* p = m_pager->pageShowing(page);
+    MushafPage* p = pageShowing(page);
     return p ? &p->pageZoom() : nullptr;
 }
 

@@ -26,7 +26,7 @@ public:
     virtual MushafZoomController* zoomFor(int page) = 0;
     void updateInputs(const std::function<void(MushafPage::Inputs&)>& change);
     void setMushafPalette(const MushafPalette& palette);
-    MushafPage* pageShowing(int page) const;
+    virtual MushafPage* pageShowing(int page) const;
 
     std::function<void(int page)> onUserPage;
 };
@@ -39,6 +39,8 @@ public:
     void showPage(int page) override;
     std::vector<MushafPage*> pages() const override;
     MushafZoomController* zoomFor(int page) override;
+    // The pager's own choice where a spare widget holds the same page.
+    MushafPage* pageShowing(int page) const override;
     MushafPagePager* pager() const { return m_pager; }
 
 protected:
