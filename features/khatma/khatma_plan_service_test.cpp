@@ -19,6 +19,7 @@ KhatmaMushaf smallMushaf() {
 
 class KhatmaPlanServiceTest : public ::testing::Test {
 protected:
+    TempDir dir;  // first: the store's file lives in it
     std::shared_ptr<KhatmaRepository> store = std::make_shared<KhatmaRepository>(dir.file(QStringLiteral("k.db")));
     int loads = 0;
     KhatmaPlanService service{store, [this]() -> QCoro::Task<KhatmaMushaf> {
@@ -41,7 +42,6 @@ protected:
         const auto day = awaitTask(store->getDayEntry(p.id, khatmaDateKey(Clock::get().now().toLocalTime().date())));
         return day ? day->pagesRead : 0;
     }
-    TempDir dir;
 };
 
 TEST_F(KhatmaPlanServiceTest, PagesCountOnlyInOrderAndADwellOnlyOnTheWardsLastPage) {

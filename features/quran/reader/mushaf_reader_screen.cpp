@@ -665,7 +665,8 @@ void MushafReaderScreen::placeChrome() {
                                                               : m_view->shownPage() < m_total);
         m_previous->setEnabled(m_view->shownPage() > 1);
     }
-    m_cue->move((width() - m_cue->width()) / 2, height() - m_cue->height() - 16);
+    // Between the back and index buttons, clear of the page's last line.
+    m_cue->move((width() - m_cue->width()) / 2, 12 + (m_index->height() - m_cue->height()) / 2);
     for (QWidget* w : {static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_previous),
                        static_cast<QWidget*>(m_back), m_index, static_cast<QWidget*>(m_cue)})
         w->raise();
