@@ -17,7 +17,7 @@
 #include "features/calendar/calendar_screen.h"
 #include "features/adhan/adhan_player.h"
 #include "features/hadith/hadith_collections_screen.h"
-#include "features/quran/view/page/mushaf_pages_screen.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/hadith/hadith_detail_screen.h"
 #include "features/hadith/hadith_favorites_screen.h"
@@ -327,8 +327,12 @@ std::vector<RouteDefinition> appPages() {
         return page;
     }});
     routes.push_back(page("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240));
-    routes.push_back(RouteDefinition{QStringLiteral("/quran/mushaf"),
-                                     [](const QVariant&) -> QWidget* { return new MushafPagesScreen(); }});
+    routes.push_back(RouteDefinition{QStringLiteral("/quran/mushaf"), [](const QVariant&) -> QWidget* {
+        auto self = std::make_shared<QPointer<QWidget>>();
+        auto* reader = new MushafReaderScreen([self](const QString& route) { pushWithArguments(*self, route, {}); });
+        *self = reader;
+        return reader;
+    }});
     routes.push_back(page("/quran/search", "البحث في القرآن", RouteTransition::none, 0));
     routes.push_back(page("/quran/reciters", "القرّاء"));
     routes.push_back(page("/quran/reader-settings", "إعدادات القراءة"));

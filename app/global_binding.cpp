@@ -47,6 +47,8 @@
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/quran/controller/quran_controller.h"
+#include "features/khatma/khatma_plan_service.h"
+#include "features/quran/reader/khatma_mushaf_source.h"
 #include "features/quran/services/ink/mushaf_ink_repository.h"
 #include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
@@ -222,6 +224,17 @@ void GlobalBinding::dependencies() {
     // first question asked of it.
     if (!registry.isRegistered<KhatmaRepository>())
         registry.lazyPut<KhatmaRepository>([] { return std::make_shared<KhatmaRepository>(); });
+    // Where reading plans meet the print: the reader credits the pages read
+    // to it. The mushaf it reckons with is described from the Quran text and
+    // the print's regions at its first crediting.
+    if (!registry.isRegistered<KhatmaPlanService>()) registry.lazyPut<KhatmaPlanService>([] {
+        auto& r = Registry::instance();
+        return std::make_shared<KhatmaPlanService>(r.findShared<KhatmaRepository>(), [] {
+            auto& r = Registry::instance();
+            return loadKhatmaMushaf(r.findShared<QuranRepository>(), r.findShared<MushafGeometryRepository>(),
+                                    r.findShared<ThumunRepository>());
+        });
+    });
     // Where the ayahs lie on the printed pages; the region file is read at
     // the first question asked of it.
     if (!registry.isRegistered<MushafGeometryRepository>())

@@ -1,13 +1,15 @@
-// The mushaf route in the assembled program: the shipped pages one at a
-// time in the page viewer, turned by keys, buttons and the wheel, zoomed and
-// framed, in both languages and both themes.
+// The mushaf route in the assembled program: the shipped pages in the
+// reader, one at a time in a window too narrow for two, turned by keys,
+// buttons and the wheel, zoomed and framed, and in both languages, both
+// themes and two window sizes (two facing pages in the wide one).
 
 #include "app/test_support/assembled_app.h"
 
 #include "features/quran/view/frame/print_full_page_controller.h"
 #include "features/quran/view/frame/print_full_page_frame.h"
 #include "features/quran/view/page/mushaf_page.h"
-#include "features/quran/view/page/mushaf_pages_screen.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_page_views.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
@@ -24,19 +26,19 @@
 
 namespace {
 
-MushafPagesScreen* shownScreen(AssembledApp& app) {
-    MushafPagesScreen* screen = nullptr;
-    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafPagesScreen*>(app.router().currentPage())); }, 5000);
+MushafReaderScreen* shownScreen(AssembledApp& app) {
+    MushafReaderScreen* screen = nullptr;
+    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); }, 5000);
     return screen;
 }
 
-MushafPagesScreen* openMushaf(AssembledApp& app) {
+MushafReaderScreen* openMushaf(AssembledApp& app) {
     app.router().push(QStringLiteral("/quran/mushaf"));
     return shownScreen(app);
 }
 
 // The page in view painted from its snapshot, with its regions loaded.
-bool pageReady(MushafPagesScreen* screen) {
+bool pageReady(MushafReaderScreen* screen) {
     MushafPage* page = screen->page();
     return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
 }
@@ -78,12 +80,14 @@ void wheelNotch(QWidget* target, int angle, Qt::KeyboardModifiers keys = Qt::NoM
 void ctrlWheel(QWidget* target, int angle) { wheelNotch(target, angle, Qt::ControlModifier); }
 
 TEST(MushafPageViewerApp, TheMushafRouteShowsTheShippedPagesAndTurnsThemByKeyButtonAndWheel) {
-    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    // Square: a tablet window that holds one page at a time.
+    AssembledApp app(AssembledApp::Options{.windowSize = {900, 900}});
     ASSERT_TRUE(app.untilHome());
-    MushafPagesScreen* screen = openMushaf(app);
+    MushafReaderScreen* screen = openMushaf(app);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->currentPage(), 1);
     EXPECT_EQ(screen->lastPage(), 604);
+    EXPECT_EQ(screen->layoutMode(), ReaderLayoutMode::single);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return pageReady(screen); }, 20000));
 
     // The reading direction is right to left: the next page is to the left.
@@ -141,9 +145,9 @@ TEST(MushafPageViewerApp, PagesRenderInBothLanguagesBothThemesAndTwoWindowSizes)
             const MushafPalette& palette = Registry::instance().find<MushafTheme>().palette();
             for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
                 // A rebuilt window builds the screen again.
-                MushafPagesScreen* screen = shownScreen(app);
+                MushafReaderScreen* screen = shownScreen(app);
                 ASSERT_TRUE(screen);
-                if (screen->currentPage() != 50) screen->showPage(50);
+                if (screen->currentPage() != 50) awaitTask(screen->jumpToPage(50));
                 app.resize(size.width(), size.height());
                 // The screens kept beneath the route may hold the window
                 // wider than asked; the page answers the window it has.
@@ -153,6 +157,10 @@ TEST(MushafPageViewerApp, PagesRenderInBothLanguagesBothThemesAndTwoWindowSizes)
                 AssembledApp::pump(50);
                 MushafPage* page = screen->page();
                 EXPECT_EQ(page->mushafPalette().id, palette.id);
+                // The wide window shows the leaf of pages 49 and 50; page 50
+                // is its left half.
+                EXPECT_EQ(screen->layoutMode(), shown.width() >= 1440 ? ReaderLayoutMode::spread : ReaderLayoutMode::single);
+                EXPECT_EQ(screen->currentPage(), 50);
                 EXPECT_EQ(page->inputs().isTablet, std::min(shown.width(), shown.height()) >= 600);
                 const QImage shot = app.shot(QStringLiteral("mushaf_viewer"),
                                              QStringLiteral("page_050_%1_%2_%3x%4")

@@ -10,7 +10,10 @@ QuranHubStandIn::QuranHubStandIn(PushNamed push, QWidget* parent)
     QWidget* card = standInEntryCard(this, QStringLiteral("أدوات الدراسة"), faSolid(0xF5DA),
                                      QStringLiteral("studyToolsEntry"),
                                      [push] { if (push) push(QStringLiteral("/study-tools"), {}); });
+    QWidget* mushaf = standInEntryCard(this, QStringLiteral("المصحف"), faSolid(0xF02D), QStringLiteral("mushafEntry"),
+                                       [push] { if (push) push(QStringLiteral("/quran/mushaf"), {}); });
     if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
+        column->addWidget(mushaf, 0, Qt::AlignHCenter);
         column->addWidget(card, 0, Qt::AlignHCenter);
         column->addStretch(1);
     }

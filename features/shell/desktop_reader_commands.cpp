@@ -26,3 +26,12 @@ void DesktopReaderCommands::call(std::function<void()> Handlers::*which) const {
 void DesktopReaderCommands::zoomIn() const { call(&Handlers::zoomIn); }
 void DesktopReaderCommands::zoomOut() const { call(&Handlers::zoomOut); }
 void DesktopReaderCommands::zoomReset() const { call(&Handlers::zoomReset); }
+
+DesktopCommandRegistration DesktopReaderCommands::registerReader(Handlers handlers) {
+    return DesktopCommandRegistration(add(std::move(handlers)));
+}
+
+void DesktopCommandRegistration::dispose() {
+    if (m_token == 0) return;
+    DesktopReaderCommands::instance().remove(std::exchange(m_token, 0));
+}

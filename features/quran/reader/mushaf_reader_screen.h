@@ -1,0 +1,172 @@
+#pragma once
+
+#include "features/quran/reader/page_division_cue.h"
+#include "features/quran/reader/page_settle_debouncer.h"
+#include "features/quran/reader/reader_layout_mode.h"
+#include "features/quran/view/frame/print_full_page_controller.h"
+#include "features/quran/view/page/mushaf_page.h"
+#include "features/quran/view/page/mushaf_touches.h"
+#include "features/shell/desktop_reader_commands.h"
+#include "platform/base/observable.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QHash>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class GlassBackButton;
+class KhatmaPlanService;
+class MushafPagePictures;
+class MushafPageData;
+class MushafTheme;
+class QLabel;
+class QuranController;
+class ReaderPageView;
+class SettingsController;
+class SolidChromeIconButton;
+
+// The mushaf reader: the print around the reading position, one page at a
+// time, as a two-page spread where the window holds one, or in one
+// continuous scroll when the user asks for it. It follows every change of
+// the reading position and takes its own page turns back into it; a page it
+// comes to rest on is cued (a division or a prostration that starts there),
+// credited to the reading plans when the user turned past the page before,
+// and after forty seconds in view credited as read and accepted as the
+// reading place. It keeps the screen awake while it is the route in view,
+// and takes the desktop zoom keys while it is open.
+class MushafReaderScreen : public QWidget {
+public:
+    static constexpr int kReadingDwellMs = 40000;
+    static constexpr int kSyncHoldMs = 240;
+    static constexpr int kViewportLockMs = 250;
+    static constexpr double kZoomInFactor = 1.25;
+    static constexpr double kZoomOutFactor = 0.8;
+
+    // `pushNamed` opens another route (the index); may be empty.
+    explicit MushafReaderScreen(std::function<void(const QString&)> pushNamed = {}, QWidget* parent = nullptr);
+    ~MushafReaderScreen() override;
+
+    // The reading position, and the page the view holds it on.
+    int currentPage() const;
+    int lastPage() const { return m_total; }
+    ReaderLayoutMode layoutMode() const { return m_mode; }
+    ReaderPageView* view() const { return m_view; }
+    // The page of the position, as the view shows it.
+    MushafPage* page() const;
+    PrintFullPageController& fullPage() { return m_fullPage; }
+    bool zoomed() const { return m_zoomed; }
+
+    // An explicit move (slider, bookmarks, recitation, …): the views move
+    // there and the position follows.
+    QCoro::Task<void> jumpToPage(int page);
+    // One page (one leaf in the spread) forward or back, as the keys do.
+    void turn(int delta);
+    void zoomStep(double factor);
+    void zoomReset();
+
+    // The cue of the settled page, none while it has nothing to tell.
+    Observable<std::optional<PageCue>> pageCue{std::nullopt};
+
+    // Guards the views' own reports while the screen moves them.
+    bool jumping() const { return m_jumping; }
+    bool viewportLocked() const { return m_viewportLock; }
+    bool syncSuspended() const { return m_syncSuspended; }
+    bool routeActive() const { return m_routeActive; }
+    bool dwellRunning() const { return m_dwell.isActive(); }
+    std::optional<int> pendingSettle() const { return m_settle.pendingPage(); }
+    // Tests wait a moment, not forty seconds.
+    void setReadingDwellForTesting(int ms) { m_dwell.setInterval(ms); }
+
+    // The application's lifecycle: leaving the foreground settles a
+    // waiting page at once, stops the reading dwell and lets the screen dim.
+    void noteLifecycle(Qt::ApplicationState state);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    MushafPage::Inputs pageInputs(int page) const;
+    void replaceView(ReaderLayoutMode mode, int page);
+    void reconcileLayout();
+    void applyLayoutSwitch(bool continuous);
+    void handleModePrefChanged(bool continuous);
+    void syncToPage(int page, bool force = false);
+    void onPageChanged(int page);
+    bool viewHolds(int page) const;
+    void afterNextFrame(std::function<void()> task);
+
+    void recordSettledPage(int page);
+    QCoro::Task<void> cueSettledPage(int page);
+    void startReadingDwell(int page);
+    void precacheAround(int page, int radius = 2);
+    void creditKhatma(QList<int> pages, bool dwell);
+
+    void applyKeepAwake();
+    void setWakeLock(bool on);
+    bool fullPageNudge(double factor, bool atFit);
+    void applyTheme();
+    void showCue();
+    void placeChrome();
+    bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
+
+    QuranController& m_ctrl;
+    SettingsController* m_settings;
+    MushafTheme* m_theme;
+    MushafPagePictures& m_pictures;
+    KhatmaPlanService* m_khatma;
+    std::function<void(const QString&)> m_pushNamed;
+    std::unique_ptr<MushafPageData> m_data;
+    PrintFullPageController m_fullPage;
+    MushafTouches m_touches;
+    MushafPageServices m_services;
+    int m_total;
+
+    ReaderPageView* m_view = nullptr;
+    ReaderLayoutMode m_mode = ReaderLayoutMode::single;
+    bool m_continuousMode = false;
+    bool m_spreadMode = false;
+    bool m_jumping = false;
+    bool m_viewportLock = false;
+    bool m_syncSuspended = false;
+    bool m_syncDeferred = false;
+    std::optional<QSize> m_lastWindowSize;
+    QTimer m_viewportTimer;
+    QTimer m_syncHold;
+    bool m_zoomed = false;
+
+    PageSettleDebouncer m_settle;
+    bool m_settledByJump = false;
+    std::optional<int> m_lastSettledPage;
+    QTimer m_dwell;
+    QList<int> m_dwellPages;
+    int m_lastCuedPage = 0;
+    int m_cueGeneration = 0;
+    const void* m_sajdaSource = nullptr;
+    QSet<AyahKey> m_sajdaAyahs;
+    std::optional<Qt::ApplicationState> m_lifecycle;
+
+    bool m_routeActive = true;
+    std::optional<DesktopCommandRegistration> m_desktopKeys;
+    int m_wheel = 0;
+
+    SolidChromeIconButton* m_next = nullptr;
+    SolidChromeIconButton* m_previous = nullptr;
+    QWidget* m_index = nullptr;
+    GlassBackButton* m_back = nullptr;
+    QLabel* m_cue = nullptr;
+    std::vector<Subscription> m_subscriptions;
+    QMetaObject::Connection m_lifecycleConnection;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
