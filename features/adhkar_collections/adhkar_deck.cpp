@@ -530,6 +530,12 @@ void AdhkarDeck::pointerUp(const QPointF& at, bool cancelled) {
 }
 
 bool AdhkarDeck::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const std::tuple<int, quint64, QPointF> seen{int(event->type()), e->timestamp(), e->globalPosition()};
+        if (seen == m_lastEvent) return QWidget::eventFilter(watched, event);
+        m_lastEvent = seen;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <tuple>
 #include <optional>
 
 class AdhkarFitView;
@@ -159,4 +160,6 @@ private:
     std::optional<QPointF> m_start;
     QElapsedTimer m_startTime;
     int m_pointers = 0;
+    // An event passed up from a child to its parents is seen once.
+    std::tuple<int, quint64, QPointF> m_lastEvent{};
 };

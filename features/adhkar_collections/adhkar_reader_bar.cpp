@@ -35,6 +35,15 @@ QSize GradientToolbar::sizeHint() const { return {400, m_band}; }
 
 void GradientToolbar::resizeEvent(QResizeEvent*) { place(); }
 
+namespace {
+
+QSize wantedSize(const QWidget* w) {
+    const QSize hint = w->sizeHint();
+    return hint.isValid() ? hint : w->size();
+}
+
+}  // namespace
+
 void GradientToolbar::place() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int w = width(), h = height();
@@ -44,7 +53,7 @@ void GradientToolbar::place() {
     const int inset = titleInsetFor(actions);
     if (m_title) m_title->setGeometry(inset, 0, std::max(0, w - 2 * inset), h);
     if (m_leading) {
-        const QSize s = m_leading->sizeHint();
+        const QSize s = wantedSize(m_leading);
         const int x = rtl ? w - kLeadingWidth : 0;
         m_leading->setGeometry(x + (kLeadingWidth - s.width()) / 2, (h - s.height()) / 2, s.width(), s.height());
     }
@@ -52,7 +61,7 @@ void GradientToolbar::place() {
     int edge = kEndPadding;
     for (const auto& t : m_trailing) {
         if (!t) continue;
-        const QSize s = t->sizeHint();
+        const QSize s = wantedSize(t);
         const int x = rtl ? edge : w - edge - s.width();
         t->setGeometry(x, (h - s.height()) / 2, s.width(), s.height());
         edge += s.width();

@@ -63,14 +63,16 @@ TEST_F(AdhkarReaderChromeTest, TheBarKeepsItsTitleClearOfTheButtonAndTheActions)
     EXPECT_EQ(GradientToolbar::titleInsetFor(1), 62);
     EXPECT_EQ(GradientToolbar::titleInsetFor(3), 154);
     QWidget* back = box(48, 48);
-    QWidget* title = box(10, 20);
+    auto* title = new QWidget;
     QWidget* action = box(48, 48);
     GradientToolbar bar(back, title, {action}, 64);
     bar.setLayoutDirection(Qt::RightToLeft);
     bar.resize(500, 64);
     bar.show();
-    EXPECT_EQ(title->geometry(), QRect(62, 0, 500 - 124, 64)) << "centred on the whole width";
-    EXPECT_EQ(back->geometry().left(), 500 - 56 + 4) << "the back button centred in the start box";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const int w = bar.width();
+    EXPECT_EQ(title->geometry(), QRect(62, 0, w - 124, 64)) << "centred on the whole width";
+    EXPECT_EQ(back->geometry().left(), w - 56 + 4) << "the back button centred in the start box";
     EXPECT_EQ(action->geometry().left(), 16) << "16 px from the end edge";
 }
 

@@ -59,7 +59,9 @@ protected:
     // The body of the open sheet of the window.
     AdhkarSliderSheet* sheet(QWidget& window) {
         AdhkarSliderSheet* found = nullptr;
-        QTest::qWaitFor(
+        // A sheet closed before is gone first.
+        (void)QTest::qWaitFor([&] { return window.findChildren<SheetRoute*>().size() <= 1; }, 3000);
+        (void)QTest::qWaitFor(
             [&] {
                 found = dynamic_cast<AdhkarSliderSheet*>(window.findChild<QWidget*>(QStringLiteral("adhkarSliderSheet")));
                 return found != nullptr;
@@ -203,6 +205,7 @@ TEST_F(AdhkarReaderPrefsTest, ThePaceSheetAppliesOnlyOnConfirmAndTurnsAutoAdvanc
     }
     EXPECT_EQ(AdhkarReaderPrefs::pace().value(), AdhkarAdvancePace::quick);
     EXPECT_FALSE(AdhkarReaderPrefs::autoAdvance().value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<SheetRoute*>() == nullptr; }, 3000));
     {
         testing_support::Running<void> shown(showAdhkarPaceSheet(&window));
         AdhkarSliderSheet* s = sheet(window);
