@@ -265,6 +265,10 @@ AdhkarDeckCard::AdhkarDeckCard(Options options, QWidget* parent) : QWidget(paren
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(6);
     m_fit = new AdhkarFitView(m_options.pieces, 22, 560, m_body);
+    // The text's soft edges fade into the card, not into the page.
+    QPalette fitPalette = m_fit->palette();
+    fitPalette.setColor(QPalette::Window, surfaceColor(AppColors::isDark(this), AppColors::trueBlack()));
+    m_fit->setPalette(fitPalette);
     if (const QScreen* screen = QApplication::primaryScreen();
         screen && std::min(screen->size().width(), screen->size().height()) >= 600)
         m_fit->setTextScale(1.35);

@@ -84,6 +84,17 @@ AdhkarSliderSheet::AdhkarSliderSheet(Options options, QWidget* parent)
     m_slider->setTickInterval(1);
     m_slider->setValue(m_index);
     m_slider->setMinimumHeight(36);
+    {
+        const QString mark = AppColors::accentMark(this).name();
+        QColor track = AppColors::accentMark(this);
+        track.setAlphaF(0.25);
+        m_slider->setStyleSheet(
+            QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %2; }"
+                           "QSlider::sub-page:horizontal, QSlider::add-page:horizontal { background: transparent; }"
+                           "QSlider::handle:horizontal { background: %1; width: 20px; height: 20px;"
+                           " margin: -8px 0; border-radius: 10px; }")
+                .arg(mark, track.name(QColor::HexArgb)));
+    }
     row->addWidget(m_startIcon, 0, Qt::AlignVCenter);
     row->addWidget(m_slider, 1);
     row->addWidget(m_endIcon, 0, Qt::AlignVCenter);
