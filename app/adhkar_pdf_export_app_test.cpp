@@ -38,6 +38,9 @@ AdhkarV2ReaderScreen* readerOn(AssembledApp& app) {
 // The reader's "more" menu, by mouse: the PDF row.
 bool choosePdfFromMenu(AssembledApp& app, AdhkarV2ReaderScreen* reader) {
     QWidget* more = reader->menuButton()->button();
+    // The reader is laid out before its button can open anything.
+    if (!AssembledApp::waitFor([&] { return more->isVisible() && !more->size().isEmpty(); }, 4000)) return false;
+    AssembledApp::pump(100);
     QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
     GlassMenuOverlay* menu = nullptr;
     if (!AssembledApp::waitFor([&] { return (menu = shownMenu(app)) != nullptr; }, 4000))
