@@ -1,10 +1,12 @@
-#include "app/adhkar_category_stand_in.h"
 #include "app/test_support/assembled_app.h"
 #include "core/widgets/share_sheet.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "features/adhkar_export/adhkar_reader_pdf_document.h"
 #include "features/adhkar_export/adhkar_reader_pdf_export.h"
+#include "core/widgets/glass_popup_menu.h"
+#include "core/widgets/round_glyph_button.h"
+#include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 #include "platform/paths/app_paths.h"
 #include "testing/await_task.h"
 
@@ -20,7 +22,37 @@
 
 namespace {
 
+GlassMenuOverlay* shownMenu(const AssembledApp& app) {
+    for (GlassMenuOverlay* m : app.window().findChildren<GlassMenuOverlay*>())
+        if (m->isVisible()) return m;
+    return nullptr;
+}
+
 constexpr const char* kShots = "i52";
+
+AdhkarV2ReaderScreen* readerOn(AssembledApp& app) {
+    auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
+    return page ? page->reader() : nullptr;
+}
+
+// The reader's "more" menu, by mouse: the PDF row.
+bool choosePdfFromMenu(AssembledApp& app, AdhkarV2ReaderScreen* reader) {
+    QWidget* more = reader->menuButton()->button();
+    // The reader is laid out before its button can open anything.
+    if (!AssembledApp::waitFor([&] { return more->isVisible() && !more->size().isEmpty(); }, 4000)) return false;
+    AssembledApp::pump(100);
+    QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
+    GlassMenuOverlay* menu = nullptr;
+    if (!AssembledApp::waitFor([&] { return (menu = shownMenu(app)) != nullptr; }, 4000))
+        return false;
+    AssembledApp::pump(260);
+    int row = -1;
+    for (int i = 0; i < menu->rows().size(); ++i)
+        if (menu->rows()[i].label == QStringLiteral("مشاركة PDF")) row = i;
+    if (row < 0) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center().toPoint());
+    return true;
+}
 
 }  // namespace
 
@@ -54,15 +86,10 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
                                               {QStringLiteral("title"), QStringLiteral("أذكار الصباح")},
                                               {QStringLiteral("collectionId"), QStringLiteral("morning_evening_adhkar")},
                                               {QStringLiteral("collectionTitleAr"), QStringLiteral("أذكار الصباح والمساء")}}));
-    AdhkarCategoryStandIn* page = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] {
-            page = qobject_cast<AdhkarCategoryStandIn*>(app.router().currentPage());
-            return page && page->exportContext();
-        },
-        8000));
-    // The page holds the category's adhkar as the shipped database has them.
-    const auto& context = *page->exportContext();
+    AdhkarV2ReaderScreen* page = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (page = readerOn(app)) != nullptr; }, 8000));
+    // The reader holds the category's adhkar as the shipped database has them.
+    const auto context = page->exportContext();
     const auto entries = awaitTask(Registry::instance().find<AdhkarV2Repository>().getEntriesForCategory(
         QStringLiteral("cat_sabah")));
     ASSERT_GE(entries.size(), 2);
@@ -70,7 +97,7 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
     EXPECT_EQ(context.entries.first().text.left(20), entries.first().textAr.left(20));
     ASSERT_TRUE(context.collectionEntryCount.has_value());
 
-    ASSERT_TRUE(app.click(QStringLiteral("adhkarPdfEntry")));
+    ASSERT_TRUE(choosePdfFromMenu(app, page));
     AdhkarPdfScopePicker* picker = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return (picker = app.window().findChild<AdhkarPdfScopePicker*>()) && picker->isVisible(); }, 4000));
@@ -89,13 +116,9 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
     // The sheet opens again over the same page after the language and the
     // theme change under it; its texts stay Arabic, right to left.
     const auto reopen = [&](const QString& shot) {
-        ASSERT_TRUE(AssembledApp::waitFor(
-            [&] {
-                page = qobject_cast<AdhkarCategoryStandIn*>(app.router().currentPage());
-                return page && page->exportContext();
-            },
-            8000));
-        ASSERT_TRUE(app.click(QStringLiteral("adhkarPdfEntry")));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return (page = readerOn(app)) != nullptr; }, 8000));
+        AssembledApp::pump(300);
+        ASSERT_TRUE(choosePdfFromMenu(app, page));
         ASSERT_TRUE(AssembledApp::waitFor(
             [&] { return (picker = app.window().findChild<AdhkarPdfScopePicker*>()) && picker->isVisible(); }, 4000));
         EXPECT_EQ(picker->layoutDirection(), Qt::RightToLeft);

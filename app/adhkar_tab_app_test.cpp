@@ -4,7 +4,9 @@
 #include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_home_screen.h"
+#include "features/adhkar_collections/adhkar_deck.h"
 #include "features/adhkar_collections/adhkar_v2_pages.h"
+#include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,11 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     ASSERT_TRUE(click(part->findChildren<AdhkarV2SectionRow*>()[0]));
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return app.router().currentPath() == QLatin1String("/adhkar/v2/category"); }, 4000));
+    // The route shows the deck reader over the category's adhkar.
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
+        return page && page->reader() && page->reader()->deck()->card();
+    }, 15000));
     app.router().pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage()); }, 4000));
     app.router().pop();

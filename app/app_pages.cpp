@@ -3,7 +3,6 @@
 #include "app/app_notices.h"
 #include "app/app_whats_new.h"
 #include "app/home_page.h"
-#include "app/adhkar_category_stand_in.h"
 #include "app/placeholder_page.h"
 #include "app/quran_hub_stand_in.h"
 #include "app/splash_screen.h"
@@ -52,6 +51,7 @@
 #include "features/adhkar/adhkar_detail_screen.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_home_screen.h"
+#include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 #include "features/adhkar_home/adhkar_categories_screen.h"
 #include "features/tasbih/tasbih_feedback.h"
 #include "features/tasbih/tasbih_screen.h"
@@ -108,8 +108,8 @@ private:
 };
 
 // The collections' screens open named routes and their own pages on the
-// router that shows them. The deck reader and the user's collections are
-// not built yet: they open a plain page with their title.
+// router that shows them. The user's collections are not built yet: they
+// open a plain page with their title.
 AdhkarV2Routes adhkarV2Routes() {
     AdhkarV2Routes routes;
     routes.pushNamed = [](QWidget* from, const QString& route, const QVariantMap& arguments) {
@@ -122,9 +122,7 @@ AdhkarV2Routes adhkarV2Routes() {
             delete page;
     };
     routes.openReader = [push = routes.pushPage](QWidget* from, const AdhkarV2ReaderRequest& request) {
-        auto* page = new PlaceholderPage(request.title);
-        page->setProperty("entryCount", int(request.entries.size()));
-        push(from, page);
+        push(from, makeAdhkarV2Reader(request, Registry::instance().tryFind<AdhkarV2Controller>()));
     };
     routes.openMyCollections = [push = routes.pushPage](QWidget* from) {
         push(from, new PlaceholderPage(QStringLiteral("أذكاري")));
@@ -402,10 +400,10 @@ std::vector<RouteDefinition> appPages() {
         routes.push_back(std::move(tasbih));
     }
     {
-        // Until the collections reader is built the category page lists
-        // nothing but offers the reader's PDF export over its adhkar.
         RouteDefinition category = page("/adhkar/v2/category", "الأذكار");
-        category.builder = [](const QVariant& arguments) -> QWidget* { return new AdhkarCategoryStandIn(arguments); };
+        category.builder = [](const QVariant& arguments) -> QWidget* {
+            return new AdhkarV2CategoryReaderScreen(arguments, Registry::instance().tryFind<AdhkarV2Controller>());
+        };
         routes.push_back(std::move(category));
     }
     routes.push_back(screen("/qibla", [] { return new QiblaScreen; }));

@@ -55,6 +55,8 @@ GlassMenuOverlay::GlassMenuOverlay(QPointF anchor, QSizeF anchorSize, QList<Row>
     m_controller.forward();
 }
 
+QColor GlassMenuOverlay::destructiveColor() { return QColor(0xE5, 0x39, 0x35); }
+
 QRectF GlassMenuOverlay::panelRect() const {
     const QPointF tl = glassMenuPanelTopLeft(size(), mapFromGlobal(m_anchor.toPoint()), m_anchorSize,
                                              int(m_rows.size()), m_placement);
@@ -108,10 +110,12 @@ void GlassMenuOverlay::paintEvent(QPaintEvent*) {
     const QRectF panel = panelRect();
     p.save();
     p.setOpacity(fade);
-    // Grow about the panel's bottom centre.
-    p.translate(panel.center().x(), panel.bottom());
+    // Grow out of the anchor: about the panel's bottom centre above it, its
+    // top centre below it.
+    const qreal pivotY = m_placement == GlassPopupMenuPlacement::below ? panel.top() : panel.bottom();
+    p.translate(panel.center().x(), pivotY);
     p.scale(scale, scale);
-    p.translate(-panel.center().x(), -panel.bottom());
+    p.translate(-panel.center().x(), -pivotY);
     QPainterPath shape;
     shape.addRoundedRect(panel, kRadius, kRadius);
     for (int i = 1; i <= 5; ++i) {
@@ -142,10 +146,11 @@ void GlassMenuOverlay::paintEvent(QPaintEvent*) {
         if (i == m_hover) p.fillRect(row, withOpacity(fg, 0.06));
         // Right to left: the icon at the right, then the label.
         const QRectF icon(row.right() - 14 - 18, row.center().y() - 9, 18, 18);
-        FaIcon::paint(p, icon, m_rows[i].icon, 18, withOpacity(fg, 0.82));
+        const QColor ink = m_rows[i].destructive ? destructiveColor() : fg;
+        FaIcon::paint(p, icon, m_rows[i].icon, 18, withOpacity(ink, m_rows[i].destructive ? 1.0 : 0.82));
         const QRectF label(row.left() + 14, row.top(), icon.left() - 12 - row.left() - 14, row.height());
         p.setFont(font);
-        p.setPen(withOpacity(fg, 0.88));
+        p.setPen(withOpacity(ink, m_rows[i].destructive ? 1.0 : 0.88));
         p.drawText(label, QFontMetricsF(font).elidedText(m_rows[i].label, Qt::ElideRight, label.width()), option);
     }
     p.restore();

@@ -51,12 +51,16 @@ public:
     struct Row {
         QString label;
         FaGlyph icon;
+        bool destructive = false;  // drawn in red
     };
     GlassMenuOverlay(QPointF anchor, QSizeF anchorSize, QList<Row> rows, GlassPopupMenuPlacement placement,
                      QImage backdrop, std::function<void()> onDismiss, std::function<void(int)> onSelect);
 
     QRectF panelRect() const;
     QRectF rowRect(int index) const;
+    const QList<Row>& rows() const { return m_rows; }
+    // The red of a destructive row, in both themes.
+    static QColor destructiveColor();
     const AnimationController& controller() const { return m_controller; }
     // A tap on the backdrop: reverse from where the opening is, then leave.
     void dismiss();
@@ -96,7 +100,7 @@ public:
                                   std::function<void(const GlassMenuAction<T>&)> onSelected,
                                   GlassPopupMenuPlacement placement = GlassPopupMenuPlacement::below) {
         QList<GlassMenuOverlay::Row> rows;
-        for (const auto& a : items) rows.append({a.label, a.icon});
+        for (const auto& a : items) rows.append({a.label, a.icon, a.destructive});
         return glass_menu_detail::show(context, anchor, anchorSize, std::move(rows), placement,
                                        [items, onSelected](int i) {
                                            if (onSelected) onSelected(items[i]);
