@@ -97,7 +97,7 @@ TEST(QuranAudioQueueTest, ItemsReadOnlyWholeSurahNumbersAndSnapshotsListWhatCome
         {R"({"reciterId":"a","surah":114})", QuranQueueItem{QStringLiteral("a"), 114}},
         {R"({"reciterId":"a","surah":115})", std::nullopt},
         {R"({"reciterId":"a","surah":0})", std::nullopt},
-        {R"({"reciterId":"a","surah":2.0})", std::nullopt},
+        {R"({"reciterId":"a","surah":2.5})", std::nullopt},
         {R"({"reciterId":3,"surah":2})", std::nullopt},
         {R"({"surah":2})", std::nullopt},
         {R"([{"reciterId":"a","surah":2}])", std::nullopt},

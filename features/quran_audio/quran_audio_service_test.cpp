@@ -82,9 +82,9 @@ struct Rig {
 
     explicit Rig(bool withServer = true) {
         QList<Recitation> list = QuranAudioSourceProvider::builtInQaloonRecitations();
-        if (withServer)
-            for (Recitation& r : list) r.server = QStringLiteral("https://audio.test/") + r.id + QLatin1Char('/');
-        provider = std::make_shared<QuranAudioSourceProvider>(store, list);
+        for (Recitation& r : list) r.server = QStringLiteral("https://audio.test/") + r.id + QLatin1Char('/');
+        if (withServer) provider = std::make_shared<QuranAudioSourceProvider>(store, list);
+        else provider = QuranAudioSourceProvider::qaloonDefaults(store);
         auto fake = std::make_unique<FakeAudioPlayer>();
         fake->nextLength = 60s;
         player = fake.get();
@@ -345,9 +345,13 @@ TEST(QuranAudioServiceTest, TheQueueAdvancesOncePerSurahEnd) {
         awaitTask(rig.service->playSurah(2));
         EXPECT_EQ(rig.state().queue.size(), 114);
         EXPECT_EQ(rig.state().queueIndex, 1);
+        // The second report comes while the next surah is still loading.
+        rig.player->holdLoads = true;
         rig.complete();
-        rig.player->publish(false, AudioProcessingState::ready);
         rig.complete();
+        ASSERT_EQ(rig.player->heldLoads().size(), 1u);
+        rig.player->holdLoads = false;
+        rig.player->heldLoads()[0]->resolve(true);
         ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().surahNumber == 3 && rig.player->playCalls == 2; }));
         audio_test::spinFor(30);
         EXPECT_EQ(rig.state().surahNumber, 3);
