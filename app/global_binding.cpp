@@ -63,6 +63,7 @@
 #include "features/quran/view/regions/mushaf_geometry_repository.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/quran_audio_timing_chain.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "features/settings/accent/accent_color_picker.h"
 #include "features/study_tools/open_study_place.h"
@@ -277,6 +278,13 @@ void GlobalBinding::dependencies() {
             auto& r = Registry::instance();
             return quranAudioTimingChain(r.findShared<QuranAudioSourceProvider>(), r.findShared<ServerWordTimingRepository>());
         });
+    if (!registry.isRegistered<QuranAudioService>()) registry.lazyPut<QuranAudioService>([] {
+        auto& r = Registry::instance();
+        auto service = std::make_shared<QuranAudioService>(r.findShared<QuranAudioMetadataRepository>(),
+                                                           r.findShared<QuranAudioSourceProvider>());
+        keepResumePointOnDevice(*service);
+        return service;
+    });
     if (!registry.isRegistered<ReciterPortraits>()) registry.put(unowned(ReciterPortraits::instance()));
 
     // The word table is read at the first question asked of it; the ink

@@ -1,15 +1,21 @@
 #include "app/test_support/assembled_app.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_exception.h"
+#include "features/quran_audio/quran_audio_now_playing.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/local_http_server.h"
+#include "platform/audio/test_support/audio_test_support.h"
+#include "platform/paths/app_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -77,6 +83,90 @@ TEST(QuranAudioAppTest, WithoutARecitationServerTheCatalogueSaysItIsOff) {
     // The built-in recitations are there, in their order.
     EXPECT_EQ(Registry::instance().find<QuranAudioSourceProvider>().recitationList().value(0).id,
               QStringLiteral("talvorin_qaloon"));
+}
+
+// A listener presses play in the program as a user starts it: the service
+// the start-up registered takes the surah's address from the catalogue the
+// recitation server gave, streams the clip from it through the real player,
+// keeps the resume point on disk while it plays and clears it at the end.
+TEST(QuranAudioAppTest, APressedPlayStreamsTheSurahFromTheRecitationServerAndFollowsItsAyahs) {
+    LocalHttpServer audio;
+    LocalHttpServer& maker = audio;
+    const QString folder = audio.url(QStringLiteral("/q/b/")).toString();
+    audio.on(QStringLiteral("/api/v3/reciters"), 200,
+             QStringLiteral(R"({"reciters":[{"id":118,"name":"قارئ","moshaf":[{"id":270,"name":"قالون عن نافع",)"
+                            R"("server":"%1","surah_list":"1,2"}]}]})")
+                 .arg(folder)
+                 .toUtf8());
+    audio.on(QStringLiteral("/q/b/001.mp3"), 200, audio_test::sineWav(8000, 1.6), {{"Content-Type", "audio/wav"}});
+    QString resumeFile;
+    AssembledApp app({.preferences = [&](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), maker.url(QString()).toString());
+        prefs.setDouble(QStringLiteral("audio_playback_speed"), 1.25);
+        // Left off last time 40 s into surah 2.
+        resumeFile = QDir(AppPaths::applicationSupport()).filePath(QString::fromLatin1(QuranResumePoint::kFileName));
+        QDir().mkpath(AppPaths::applicationSupport());
+        QFile file(resumeFile);
+        file.open(QIODevice::WriteOnly);
+        file.write(R"({"reciter_id":"talvorin_qaloon","surah":2,"position_ms":40000})");
+    }});
+    ASSERT_TRUE(app.untilHome());
+    auto& registry = Registry::instance();
+    ASSERT_TRUE(registry.isRegistered<QuranAudioService>());
+    auto& service = registry.find<QuranAudioService>();
+    EXPECT_EQ(&registry.find<RecitationAudioTarget>(), static_cast<RecitationAudioTarget*>(&service));
+    EXPECT_EQ(registry.findShared<QuranAudioNowPlaying>(), service.nowPlaying());
+    EXPECT_EQ(service.currentState().playbackSpeed, 1.25);
+    ASSERT_TRUE(service.resumePoint().value());
+    EXPECT_EQ(service.resumePoint().value()->surah, 2);
+    EXPECT_EQ(service.resumeOffer(), (QuranResumeOffer{std::nullopt, std::chrono::milliseconds(40000), 2}));
+
+    auto& provider = registry.find<QuranAudioSourceProvider>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return provider.getRecitation(QStringLiteral("talvorin_qaloon")).server == folder;
+    }, 8000));
+
+    bool completed = false;
+    auto heard = service.state().subscribe([&](const QuranAudioPlaybackState& s) {
+        if (s.status == QuranPlaybackStatus::completed) completed = true;
+    });
+    awaitTask(service.playSurah(1), 20000);
+    EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::playing);
+    EXPECT_EQ(service.currentState().sourceKind, QuranAudioSourceKind::streamUrl);
+    EXPECT_EQ(service.nowPlaying()->description()->title, QStringLiteral("سورة الفاتحة"));
+    EXPECT_TRUE(service.holds(QStringLiteral("talvorin_qaloon"), 1));
+    // The point moves to the surah being heard and is written down.
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        const auto stored = QFile::exists(resumeFile) ? [&] {
+            QFile f(resumeFile);
+            f.open(QIODevice::ReadOnly);
+            return QuranResumePoint::fromJsonText(f.readAll());
+        }() : std::nullopt;
+        return stored && stored->surah == 1;
+    }, 8000));
+
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return completed; }, 15000));
+    EXPECT_FALSE(service.resumePoint().value());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !QFile::exists(resumeFile); }, 4000));
+    bool fetched = false;
+    for (const LocalHttpRequest& r : audio.requests()) fetched = fetched || r.path == QStringLiteral("/q/b/001.mp3");
+    EXPECT_TRUE(fetched);
+}
+
+// Without a recitation server a play says why nothing plays.
+TEST(QuranAudioAppTest, WithoutARecitationServerAPlaySaysSo) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    auto& service = Registry::instance().find<QuranAudioService>();
+    QString message;
+    try {
+        awaitTask(service.playSurah(1), 8000);
+    } catch (const QuranAudioException& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("لم يُضبط خادم التلاوات"));
+    EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::error);
+    EXPECT_EQ(service.currentState().errorMessage, QStringLiteral("لم يُضبط خادم التلاوات"));
 }
 
 }  // namespace

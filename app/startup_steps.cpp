@@ -36,6 +36,8 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_now_playing.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_audio_timing_chain.h"
 #include "features/quran_audio/server_word_timing_repository.h"
@@ -231,7 +233,8 @@ QCoro::Task<void> refreshQuranAudioCatalog(std::shared_ptr<QuranAudioCatalogRefr
 
 // The recitation stack this build has: the disk cache, the source provider
 // over it with the built-in recitations, the word timings and the chain of
-// ayah-timing sources, the portrait cache, and the catalogue refresh, which
+// ayah-timing sources, the recitation service with what it plays described,
+// the portrait cache, and the catalogue refresh, which
 // starts at once without holding up the window.
 void registerQuranAudioServices() {
     auto& registry = Registry::instance();
@@ -243,7 +246,16 @@ void registerQuranAudioServices() {
     registry.put(provider);
     auto words = std::make_shared<ServerWordTimingRepository>(provider);
     registry.put(words);
-    registry.put<QuranAudioMetadataRepository>(quranAudioTimingChain(provider, words));
+    std::shared_ptr<QuranAudioMetadataRepository> chain = quranAudioTimingChain(provider, words);
+    registry.put<QuranAudioMetadataRepository>(chain);
+    // The one recitation player, its point of resumption kept on disk, the
+    // audio preferences applied to it.
+    auto service = std::make_shared<QuranAudioService>(chain, provider);
+    keepResumePointOnDevice(*service);
+    registry.put(service);
+    registry.put<RecitationAudioTarget>(service);
+    registry.put(service->nowPlaying());
+    if (auto* settings = registry.tryFind<SettingsController>()) settings->applyAudioPreferencesTo(*service);
     // The portrait cache is one per process; the registry hands out that one.
     registry.put(std::shared_ptr<ReciterPortraits>(&ReciterPortraits::instance(), [](ReciterPortraits*) {}));
     auto refresh =

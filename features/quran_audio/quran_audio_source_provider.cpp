@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kUnavailableSurah = QStringLiteral("هذه السورة غير متاحة لهذا القارئ.");
+const QString kNoRecitationServer = QStringLiteral("لم يُضبط خادم التلاوات");
 
 void checkSurah(int surah) {
     if (surah < 1 || surah > 114) throw QuranAudioException(QStringLiteral("Unsupported surah number: %1").arg(surah));
@@ -27,41 +28,32 @@ struct BuiltIn {
     int reciter;
     int read;  // 0: none
     QList<int> surahs;
-    const char* arabicName;
-    const char* englishName;
 };
 
 // The folders sit under the recitation server the user set (empty until
-// then), one per recording.
+// then), one per recording. The reciters' names come with the catalogue
+// that server gives; until then the entries carry none rather than a
+// made-up one.
 QList<BuiltIn> builtIns() {
     const char* murattal = "قالون عن نافع - مرتل";
     const char* qalun = "قالون عن نافع";
     return {
-        {"talvorin_qaloon", qalun, true, 118, 270, {}, "تالفورين", "Talvorin"},
-        {"mp3quran_201_199", murattal, false, 201, 0, {}, "القارئ 201", "Reciter 201"},
-        {"orrinda_qaloon", qalun, true, 81, 208, {}, "أوريندا", "Orrinda"},
-        {"mp3quran_212_212", murattal, false, 212, 0, {}, "القارئ 212", "Reciter 212"},
-        {"mp3quran_237_287", murattal, false, 237, 0, {}, "القارئ 237", "Reciter 237"},
-        {"mp3quran_265_280", murattal, false, 265, 0, {}, "القارئ 265", "Reciter 265"},
-        {"mp3quran_274_274", murattal, false, 274, 0, {}, "القارئ 274", "Reciter 274"},
-        {"mp3quran_275_275", murattal, false, 275, 0, {}, "القارئ 275", "Reciter 275"},
-        {"mp3quran_279_291", murattal, false, 279, 0, {}, "القارئ 279", "Reciter 279"},
-        {"mp3quran_44_45", murattal, false, 44, 0, {1, 12, 40, 50, 53, 75, 76}, "القارئ 44", "Reciter 44"},
-        {"mesquell_qaloon", qalun, true, 40, 75, {}, "مسكويل", "Mesquell"},
+        {"talvorin_qaloon", qalun, true, 118, 270, {}},
+        {"mp3quran_201_199", murattal, false, 201, 0, {}},
+        {"orrinda_qaloon", qalun, true, 81, 208, {}},
+        {"mp3quran_212_212", murattal, false, 212, 0, {}},
+        {"mp3quran_237_287", murattal, false, 237, 0, {}},
+        {"mp3quran_265_280", murattal, false, 265, 0, {}},
+        {"mp3quran_274_274", murattal, false, 274, 0, {}},
+        {"mp3quran_275_275", murattal, false, 275, 0, {}},
+        {"mp3quran_279_291", murattal, false, 279, 0, {}},
+        {"mp3quran_44_45", murattal, false, 44, 0, {1, 12, 40, 50, 53, 75, 76}},
+        {"mesquell_qaloon", qalun, true, 40, 75, {}},
     };
 }
 
 // Entries 1, 11, 3 and 7 of the built-in table, the first two pinned.
 const char* const kPreferred[] = {"talvorin_qaloon", "mesquell_qaloon", "orrinda_qaloon", "mp3quran_274_274"};
-
-QStringList preferredNames() {
-    QStringList names;
-    const QList<BuiltIn> table = builtIns();
-    for (const char* id : kPreferred)
-        for (const BuiltIn& b : table)
-            if (QLatin1String(b.id) == QLatin1String(id)) names.append(normalizeReciterName(QString::fromUtf8(b.arabicName)));
-    return names;
-}
 
 QString nameOf(const Recitation& r) { return normalizeReciterName(r.arabicName.value_or(QString())); }
 
@@ -100,8 +92,6 @@ QList<Recitation> QuranAudioSourceProvider::builtInQaloonRecitations() {
         r.riwayah = QString::fromUtf8(b.riwayah);
         r.audioType = b.timed ? QuranAudioType::surahWithAyahTimestamps : QuranAudioType::surahOnly;
         r.ayahCounts = {{1, 7}, {2, 285}, {114, 6}};
-        r.arabicName = QString::fromUtf8(b.arabicName);
-        r.englishName = QString::fromUtf8(b.englishName);
         r.mp3quranReciterId = b.reciter;
         if (b.read) r.timingReadId = b.read;
         r.availableSurahs = QSet<int>(b.surahs.begin(), b.surahs.end());
@@ -178,7 +168,13 @@ QList<Recitation> QuranAudioSourceProvider::allRecitations() const {
 }
 
 QList<Recitation> QuranAudioSourceProvider::recitationList() const {
-    const QStringList preferred = preferredNames();
+    // The names the preferred entries carry now (from the catalogue), so a
+    // recording of the same reciter under another id is placed with them.
+    QStringList preferred;
+    for (const char* id : kPreferred) {
+        const auto it = m_recitations.constFind(QString::fromLatin1(id));
+        preferred.append(it == m_recitations.constEnd() ? QString() : nameOf(*it));
+    }
     std::multimap<int, Recitation> popular, fresh, preferredBucket;
     QList<Recitation> makers, incomplete, others;
     QSet<int> preferredTaken;
@@ -264,7 +260,7 @@ QString QuranAudioSourceProvider::getSurahAudioUrl(const QString& id, int surah)
     const auto explicitFile = r.surahFiles.constFind(surah);
     if (explicitFile != r.surahFiles.constEnd()) return *explicitFile;
     if (r.server.isEmpty())
-        throw QuranAudioException(QStringLiteral("لم يُحدَّد خادم التلاوات بعد، فلا يمكن تشغيل هذه السورة من الشبكة."));
+        throw QuranAudioException(kNoRecitationServer);
     QString file = r.filePattern;
     file.replace(QStringLiteral("{SURAH_3_DIGITS}"), QStringLiteral("%1").arg(surah, 3, 10, QLatin1Char('0')));
     return QUrl(r.server).resolved(QUrl(file)).toString();

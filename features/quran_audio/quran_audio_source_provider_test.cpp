@@ -46,10 +46,14 @@ QStringList idsOf(const QList<Recitation>& list) {
     return ids;
 }
 
-// The built-in table with a server for each entry, as a catalogue gives it.
+// The built-in table with a server and a reciter's name for each entry, as
+// a catalogue gives them.
 std::unique_ptr<QuranAudioSourceProvider> builtInsWithServers(std::shared_ptr<QuranAudioCacheStore> store = {}) {
     QList<Recitation> list = QuranAudioSourceProvider::builtInQaloonRecitations();
-    for (Recitation& r : list) r.server = QStringLiteral("https://h/") + r.id + QLatin1Char('/');
+    for (Recitation& r : list) {
+        r.server = QStringLiteral("https://h/") + r.id + QLatin1Char('/');
+        r.arabicName = QStringLiteral("قارئ ") + r.id;
+    }
     return std::make_unique<QuranAudioSourceProvider>(std::move(store), list);
 }
 
@@ -62,7 +66,15 @@ QString entry(int n) { return kBuiltInIds[n - 1]; }
 TEST(QuranAudioSourceProviderTest, TheBuiltInTableIsOrderedPreferredFirstAndIncompleteLast) {
     const auto provider = QuranAudioSourceProvider::qaloonDefaults(nullptr);
     EXPECT_EQ(idsOf(provider->allRecitations()), kBuiltInIds);
+    // Until a catalogue names the reciters only the pinned two lead.
+    for (const Recitation& r : provider->allRecitations()) {
+        EXPECT_FALSE(r.arabicName) << r.id.toStdString();
+        EXPECT_FALSE(r.englishName) << r.id.toStdString();
+    }
     EXPECT_EQ(idsOf(provider->recitationList()),
+              (QStringList{entry(1), entry(11), entry(2), entry(3), entry(4), entry(5), entry(6), entry(7), entry(8),
+                           entry(9), entry(10)}));
+    EXPECT_EQ(idsOf(builtInsWithServers()->recitationList()),
               (QStringList{entry(1), entry(11), entry(3), entry(7), entry(2), entry(4), entry(5), entry(6), entry(8),
                            entry(9), entry(10)}));
     EXPECT_TRUE(provider->getRecitation(entry(1)).hasAyahTimings());

@@ -19,6 +19,7 @@ public:
     int pauseCalls = 0;
     int stopCalls = 0;
     std::vector<AudioSource> loadedSources;
+    std::vector<std::optional<std::chrono::milliseconds>> loadTimeouts;
     std::vector<std::chrono::milliseconds> seeks;
 
     std::optional<std::chrono::milliseconds> nextLength{std::chrono::seconds(1)};
@@ -26,8 +27,15 @@ public:
     std::exception_ptr nextPlayFailure;
     std::exception_ptr nextPauseFailure;
     bool holdPlays = false;
+    // Loads wait until the test settles them through heldLoads(); a stop or
+    // a newer load interrupts a held one, as the real player does.
+    bool holdLoads = false;
 
     const std::vector<std::shared_ptr<AudioDeferred<bool>>>& heldPlays() const { return m_heldPlays; }
+
+    const std::vector<std::shared_ptr<AudioDeferred<bool>>>& heldLoads() const { return m_heldLoads; }
+
+    void setPosition(std::chrono::milliseconds position) { streams().position.set(position); }
 
     void publish(bool playing, AudioProcessingState state) {
         streams().playerState.set(AudioPlayerState{playing, state});
@@ -38,9 +46,17 @@ public:
     }
 
     QCoro::Task<std::optional<std::chrono::milliseconds>> load(
-        AudioSource source, std::optional<std::chrono::milliseconds> = std::nullopt) override {
+        AudioSource source, std::optional<std::chrono::milliseconds> timeout = std::nullopt) override {
         ++loadCalls;
         loadedSources.push_back(source);
+        loadTimeouts.push_back(timeout);
+        interruptHeldLoads();
+        if (holdLoads) {
+            auto held = AudioDeferred<bool>::create();
+            m_heldLoads.push_back(held);
+            publish(false, AudioProcessingState::loading);
+            co_await held->wait();
+        }
         if (nextLoadFailure) std::rethrow_exception(nextLoadFailure);
         streams().duration.set(nextLength);
         publish(false, AudioProcessingState::ready);
@@ -70,6 +86,7 @@ public:
 
     QCoro::Task<void> stop() override {
         ++stopCalls;
+        interruptHeldLoads();
         streams().duration.set(std::nullopt);
         publish(false, AudioProcessingState::idle);
         co_return;
@@ -92,5 +109,11 @@ public:
     }
 
 private:
+    void interruptHeldLoads() {
+        for (auto& held : m_heldLoads)
+            if (!held->settled()) held->reject(AudioInterruptedException(QStringLiteral("interrupted")));
+    }
+
     std::vector<std::shared_ptr<AudioDeferred<bool>>> m_heldPlays;
+    std::vector<std::shared_ptr<AudioDeferred<bool>>> m_heldLoads;
 };

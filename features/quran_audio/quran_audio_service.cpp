@@ -1,0 +1,888 @@
+#include "features/quran_audio/quran_audio_service.h"
+
+#include "core/startup/detached_task.h"
+#include "features/quran_audio/quran_audio_exception.h"
+#include "features/quran_audio/quran_audio_now_playing.h"
+#include "platform/base/error_text.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <cmath>
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kLoadInterrupted = QStringLiteral("انقطع تحميل ملف التلاوة.");
+const QString kPlayInterrupted = QStringLiteral("انقطع تشغيل ملف التلاوة.");
+const QString kReciterGone = QStringLiteral("هذا القارئ لم يعد في القائمة.");
+const QString kSurahOnly = QStringLiteral("هذا القارئ يدعم تشغيل السورة فقط ولا تتوفر له توقيتات الآيات.");
+const QString kOutdatedCopyUntimed = QStringLiteral(
+    "لا تتوفر توقيتات الآيات لنسختك المحفوظة من هذه السورة: للقارئ تسجيل أحدث يُنزَّل حين يعود الاتصال، وإلى ذلك "
+    "الحين تُشغَّل السورة كاملة.");
+constexpr qint64 kSmallestLocalFile = 8192;
+constexpr milliseconds kUntimedResumeStep{5000};
+constexpr milliseconds kShortestUntimedResume{3000};
+constexpr milliseconds kRestartRatherThanStepBack{3000};
+
+const char* const kSurahNames[114] = {
+    "الفاتحة", "البقرة",  "آل عمران", "النساء",  "المائدة", "الأنعام", "الأعراف", "الأنفال", "التوبة",  "يونس",
+    "هود",     "يوسف",    "الرعد",    "إبراهيم", "الحجر",   "النحل",   "الإسراء", "الكهف",   "مريم",    "طه",
+    "الأنبياء", "الحج",   "المؤمنون", "النور",   "الفرقان", "الشعراء", "النمل",   "القصص",   "العنكبوت", "الروم",
+    "لقمان",   "السجدة",  "الأحزاب",  "سبأ",     "فاطر",    "يس",      "الصافات", "ص",       "الزمر",   "غافر",
+    "فصلت",    "الشورى",  "الزخرف",   "الدخان",  "الجاثية", "الأحقاف", "محمد",    "الفتح",   "الحجرات", "ق",
+    "الذاريات", "الطور",  "النجم",    "القمر",   "الرحمن",  "الواقعة", "الحديد",  "المجادلة", "الحشر",  "الممتحنة",
+    "الصف",    "الجمعة",  "المنافقون", "التغابن", "الطلاق",  "التحريم", "الملك",   "القلم",   "الحاقة",  "المعارج",
+    "نوح",     "الجن",    "المزمل",   "المدثر",  "القيامة", "الإنسان", "المرسلات", "النبأ",  "النازعات", "عبس",
+    "التكوير", "الانفطار", "المطففين", "الانشقاق", "البروج", "الطارق",  "الأعلى",  "الغاشية", "الفجر",  "البلد",
+    "الشمس",   "الليل",   "الضحى",    "الشرح",   "التين",   "العلق",   "القدر",   "البينة",  "الزلزلة", "العاديات",
+    "القارعة", "التكاثر", "العصر",    "الهمزة",  "الفيل",   "قريش",    "الماعون", "الكوثر",  "الكافرون", "النصر",
+    "المسد",   "الإخلاص", "الفلق",    "الناس",
+};
+
+// Words in a player's error that mean the network, not the recording.
+const QRegularExpression& networkPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("-1009|-1001|-1003|-1004|-1005|-1018|-1020|offline|internet|network|connection|timed "
+                       "out|host|unable to connect|2001|2002|2004"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+const QString kConnectionText = QStringLiteral("تعذر الاتصال بمصدر التلاوة. تحقق من الإنترنت أو نزّل السورة.");
+
+bool emptyTiming(const AyahTiming& t) { return t.end <= t.start; }
+
+}  // namespace
+
+QString quranPlaybackStatusText(QuranPlaybackStatus status) {
+    static const char* const names[] = {"idle", "loading", "buffering", "playing", "paused", "completed", "error"};
+    return QStringLiteral("QuranPlaybackStatus.") + QLatin1String(names[int(status)]);
+}
+
+QString quranAudioSourceKindText(QuranAudioSourceKind kind) {
+    return QStringLiteral("QuranAudioSourceKind.") +
+           (kind == QuranAudioSourceKind::localFile ? QStringLiteral("localFile") : QStringLiteral("streamUrl"));
+}
+
+double QuranAudioPlaybackState::progress() const {
+    if (!duration || duration->count() < 1) return 0.0;
+    return std::clamp(double(position.count()) / double(duration->count()), 0.0, 1.0);
+}
+
+QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepository> timings,
+                                     std::shared_ptr<QuranAudioSourceProvider> provider,
+                                     std::unique_ptr<AudioPlayer> player)
+    : m_provider(std::move(provider)), m_timingRepository(std::move(timings)),
+      m_playbackChain(AudioDeferred<bool>::create()) {
+    m_playbackChain->resolve(true);
+    // Only a phone back end reads these hints; they are given the same way
+    // everywhere.
+    AudioLoadConfiguration buffering;
+    buffering.minBuffer = 120s;
+    buffering.maxBuffer = 600s;
+    buffering.bufferForPlayback = 2500ms;
+    buffering.bufferForPlaybackAfterRebuffer = 5s;
+    buffering.prioritizeTimeOverSizeThresholds = true;
+    buffering.backBuffer = 180s;
+    m_player = player ? std::make_unique<SessionSafeAudioPlayer>(std::move(player))
+                      : std::make_unique<SessionSafeAudioPlayer>(buffering);
+
+    m_nowPlaying = std::make_shared<QuranAudioNowPlaying>(
+        m_provider, QuranAudioNowPlaying::Hooks{
+                        [this] { return m_reciterId; },
+                        [this]() -> std::optional<std::pair<int, std::optional<int>>> {
+                            if (!m_loadedSurah) return std::nullopt;
+                            return std::pair{*m_loadedSurah, m_state.value().ayahNumber};
+                        },
+                        &QuranAudioService::surahNameOf,
+                    });
+
+    QuranQueueSnapshot initial;
+    initial.reciterId = m_reciterId;
+    m_queueSnapshot.set(initial);
+
+    m_playerSubscriptions.push_back(m_player->position().subscribe([this](milliseconds p) { onPosition(p); }));
+    m_playerSubscriptions.push_back(
+        m_player->bufferedPosition().subscribe([this](milliseconds p) { emitState({.bufferedPosition = p}); }));
+    m_playerSubscriptions.push_back(m_player->duration().subscribe([this](const std::optional<milliseconds>& d) {
+        if (d) emitState({.duration = *d});
+    }));
+    m_playerSubscriptions.push_back(
+        m_player->playerState().subscribe([this](const AudioPlayerState& s) { onPlayerState(s); }));
+    connect(m_player.get(), &AudioPlayer::playbackError, this,
+            [this](const AudioPlayerException& error) { onPlaybackError(std::make_exception_ptr(error)); });
+}
+
+QuranAudioService::~QuranAudioService() {
+    *m_alive = false;
+    m_playerSubscriptions.clear();
+}
+
+// ----- publication
+
+void QuranAudioService::emitState(const StateChange& c) {
+    QuranAudioPlaybackState next = m_state.value();
+    if (c.status) next.status = *c.status;
+    if (c.surahNumber) next.surahNumber = c.surahNumber;
+    if (c.ayahNumber) next.ayahNumber = c.ayahNumber;
+    if (c.clearAyah) next.ayahNumber.reset();
+    if (c.position) next.position = *c.position;
+    if (c.bufferedPosition) next.bufferedPosition = *c.bufferedPosition;
+    if (c.duration) next.duration = c.duration;
+    if (c.clearDuration) next.duration.reset();
+    if (c.sourceKind) next.sourceKind = c.sourceKind;
+    if (c.errorMessage) next.errorMessage = c.errorMessage;
+    if (c.clearError) next.errorMessage.reset();
+    if (c.repeatRemaining) next.repeatRemaining = *c.repeatRemaining;
+    if (c.repeatCount) next.repeatCount = *c.repeatCount;
+    if (c.playbackSpeed) next.playbackSpeed = *c.playbackSpeed;
+    if (c.repeatWaiting) next.repeatWaiting = *c.repeatWaiting;
+    if (c.repeatWaiting == false) next.repeatWaitEndsAt.reset();
+    else if (c.repeatWaitEndsAt) next.repeatWaitEndsAt = c.repeatWaitEndsAt;
+    if (c.reconnecting) next.reconnecting = *c.reconnecting;
+
+    next.reciterId = m_reciterId;
+    next.queue = m_queue.items();
+    next.queueIndex = m_queue.currentItemIndex();
+    next.repeatMode = m_queue.repeatMode;
+    next.talqeenActive = false;
+    next.playingOutdatedCopy = m_loadedOutdated && m_loadedSurah.has_value();
+    m_state.set(std::move(next));
+    publishQueueSnapshot();
+}
+
+void QuranAudioService::publishQueueSnapshot() {
+    const QuranAudioPlaybackState& s = m_state.value();
+    QuranQueueSnapshot snapshot;
+    snapshot.items = m_queue.items();
+    snapshot.currentIndex = m_queue.currentItemIndex();
+    snapshot.repeatMode = m_queue.repeatMode;
+    snapshot.shuffle = m_queue.shuffle();
+    snapshot.status = s.status;
+    snapshot.reciterId = s.reciterId;
+    snapshot.surahNumber = s.surahNumber;
+    snapshot.duration = s.duration;
+    snapshot.errorMessage = s.errorMessage;
+    m_queueSnapshot.set(std::move(snapshot));
+}
+
+// ----- the serial chain
+
+template <typename T>
+QCoro::Task<T> QuranAudioService::enqueuePlayback(std::function<QCoro::Task<T>()> body) {
+    auto previous = std::exchange(m_playbackChain, AudioDeferred<bool>::create());
+    // Opens the chain for the next command however this one ends.
+    struct Release {
+        std::shared_ptr<AudioDeferred<bool>> done;
+        ~Release() { done->resolve(true); }
+    } release{m_playbackChain};
+    std::weak_ptr<bool> alive = m_alive;
+    co_await previous->wait();
+    if (alive.expired()) throw QuranAudioException(QStringLiteral("The recitation service is gone"));
+    co_return co_await body();
+}
+
+// ----- small operations
+
+QString QuranAudioService::surahNameOf(int surah) {
+    if (surah < 1 || surah > 114) return QString::number(surah);
+    return QString::fromUtf8(kSurahNames[surah - 1]);
+}
+
+QCoro::Task<void> QuranAudioService::setPlaybackSpeed(double speed) {
+    const double clamped = std::isfinite(speed) ? std::clamp(speed, 0.75, 2.0) : 1.0;
+    co_await m_player->setSpeed(clamped);
+    emitState({.playbackSpeed = clamped});
+}
+
+QCoro::Task<void> QuranAudioService::setReciter(QString reciterId) {
+    m_provider->getRecitation(reciterId);
+    if (reciterId == m_reciterId) co_return;
+    co_await stopBody();
+    m_reciterId = reciterId;
+    forgetLoadedSource();
+    forgetTimings();
+    QuranAudioPlaybackState fresh;
+    fresh.reciterId = m_reciterId;
+    fresh.playbackSpeed = m_state.value().playbackSpeed;
+    fresh.queue = m_queue.items();
+    fresh.queueIndex = m_queue.currentItemIndex();
+    fresh.repeatMode = m_queue.repeatMode;
+    m_state.set(fresh);
+    publishQueueSnapshot();
+}
+
+QCoro::Task<void> QuranAudioService::stop() { return stopBody(); }
+
+QCoro::Task<void> QuranAudioService::stopBody() {
+    takeIntent();
+    noteResumePoint();
+    m_activeTiming.reset();
+    m_queue.clear();
+    m_advanceGate.reset();
+    m_repeatRemaining = 0;
+    m_repeatCount = 0;
+    std::weak_ptr<bool> alive = m_alive;
+    co_await m_player->stop();
+    if (alive.expired()) co_return;
+    forgetLoadedSource();
+    emitState({.status = QuranPlaybackStatus::idle, .clearAyah = true, .clearError = true, .repeatRemaining = 0,
+               .repeatCount = 0});
+}
+
+bool QuranAudioService::holds(const QString& reciterId, int surah) const {
+    return reciterId == m_reciterId && m_loadedSurah == surah && m_state.value().status != QuranPlaybackStatus::idle;
+}
+
+void QuranAudioService::forgetTimings() {
+    m_timings.reset();
+    m_timingsSurah.reset();
+    ++m_timingsGeneration;
+}
+
+void QuranAudioService::forgetLoadedSource() {
+    m_loadedSurah.reset();
+    m_loadedKind.reset();
+    m_loadedSource.reset();
+    m_loadedOutdated = false;
+}
+
+bool QuranAudioService::playerHoldsSource() const { return m_player->processingState() != AudioProcessingState::idle; }
+
+bool QuranAudioService::recitationOffersTimings() const {
+    const auto r = m_provider->recitationOrNull(m_reciterId);
+    return r && r->hasAyahTimings();
+}
+
+// ----- starts
+
+QCoro::Task<void> QuranAudioService::playSurah(int surah) {
+    return enqueuePlayback<void>([this, surah] { return playSurahBody(surah, false, std::nullopt); });
+}
+
+void QuranAudioService::lineUpQueueAt(int surah) {
+    const auto current = m_queue.current();
+    if (current && current->reciterId == m_reciterId && current->surah == surah) return;
+    if (continueToNextSurah) {
+        QList<QuranQueueItem> all;
+        for (int s = 1; s <= 114; ++s) all.append({m_reciterId, s});
+        m_queue.replace(all, surah - 1);
+    } else {
+        m_queue.replace({{m_reciterId, surah}}, 0);
+    }
+}
+
+QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, std::optional<QuranResumePoint> from) {
+    if (!keepQueue) {
+        const auto current = m_queue.current();
+        const bool sameEntry = from && current && current->reciterId == m_reciterId && current->surah == surah;
+        if (!sameEntry) {
+            m_queue.clear();
+            lineUpQueueAt(surah);
+        }
+    }
+    const int intent = takeIntent();
+    m_activeTiming.reset();
+    m_repeatRemaining = 0;
+    m_repeatCount = 0;
+    co_await haltActivePlayback();
+    const bool loadedNew = co_await loadSurah(surah, intent, true);
+    if (!isCurrent(intent)) co_return;
+    m_advanceGate.sourceLoaded();
+    if (!from && !loadedNew && m_player->position().value() > 0ms) co_await m_player->seek(0ms);
+    co_await loadSurahTimingsIfAvailable(surah);
+    if (from) {
+        co_await m_player->seek(placeOf(*from));
+        if (!isCurrent(intent)) co_return;
+    }
+    co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), std::nullopt);
+    if (!isCurrent(intent)) co_return;
+    const auto timing = timingForPosition(m_player->position().value());
+    StateChange change{.status = QuranPlaybackStatus::playing, .surahNumber = surah, .clearError = true,
+                       .repeatRemaining = 0, .repeatCount = 0};
+    if (timing) change.ayahNumber = timing->ayah;
+    else change.clearAyah = true;
+    emitState(change);
+    co_await playOrFail(intent);
+}
+
+QCoro::Task<void> QuranAudioService::playFromAyah(int surah, int ayah) {
+    return enqueuePlayback<void>([this, surah, ayah] { return playFromAyahBody(surah, ayah); });
+}
+
+QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah) {
+    if (!recitationOffersTimings()) {
+        fail(kSurahOnly);
+        throw QuranAudioException(kSurahOnly);
+    }
+    emitState({.status = QuranPlaybackStatus::loading, .surahNumber = surah, .clearError = true});
+    const AyahTiming timing = co_await requiredTiming(surah, ayah);
+    const int intent = takeIntent();
+    lineUpQueueAt(surah);
+    m_activeTiming.reset();
+    m_repeatRemaining = 0;
+    m_repeatCount = 0;
+    co_await haltActivePlayback();
+    co_await loadSurah(surah, intent, false);
+    if (!isCurrent(intent)) {
+        parkAt(surah, timing);
+        co_return;
+    }
+    m_advanceGate.sourceLoaded();
+    co_await loadSurahTimingsIfAvailable(surah);
+    co_await publishMedia(surah, now_playing_titles::fromAyah(surahNameOf(surah), ayah), ayah);
+    if (!isCurrent(intent)) {
+        parkAt(surah, timing);
+        co_return;
+    }
+    co_await m_player->seek(std::chrono::duration_cast<milliseconds>(entryOf(timing)));
+    if (!isCurrent(intent)) {
+        parkAt(surah, timing);
+        co_return;
+    }
+    emitState({.status = QuranPlaybackStatus::playing, .surahNumber = surah, .ayahNumber = ayah, .clearError = true,
+               .repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
+    co_await playOrFail(intent);
+}
+
+// An overtaken start leaves a paused player of that surah at the ayah it
+// was asked for.
+void QuranAudioService::parkAt(int surah, const AyahTiming& timing) {
+    if (m_loadedSurah != surah || m_state.value().status != QuranPlaybackStatus::paused) return;
+    startDetachedLogging(m_player->seek(std::chrono::duration_cast<milliseconds>(entryOf(timing))),
+                         QStringLiteral("[QuranAudio] park: "));
+    emitState({.ayahNumber = timing.ayah});
+}
+
+QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
+    std::optional<AyahTiming> timing;
+    try {
+        timing = co_await m_timingRepository->getAyahTiming(m_reciterId, surah, ayah);
+    } catch (...) {
+        const QString message = QStringLiteral("تعذر تحميل توقيتات الآيات. تحقق من الاتصال بالإنترنت.");
+        fail(message);
+        throw QuranAudioException(message);
+    }
+    if (!timing || emptyTiming(*timing)) {
+        const QString message = QStringLiteral("لا تتوفر توقيتات هذه الآية بعد: %1:%2").arg(surah).arg(ayah);
+        fail(message);
+        throw QuranAudioException(message);
+    }
+    co_return *timing;
+}
+
+QCoro::Task<void> QuranAudioService::haltActivePlayback() {
+    if (m_player->isPlaying()) co_await m_player->pause();
+}
+
+QCoro::Task<void> QuranAudioService::publishMedia(int surah, QString title, std::optional<int> ayah) {
+    try {
+        co_await m_nowPlaying->publish(surah, title, ayah);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[QuranAudio] now playing not described: ") + errorText(std::current_exception());
+    }
+}
+
+// ----- loading
+
+QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outdatedFallback) {
+    m_streamLoading = false;
+    std::weak_ptr<bool> alive = m_alive;
+    ResolvedSurahAudioSource source;
+    try {
+        source = co_await m_provider->resolveSurahAudioSource(m_reciterId, surah);
+    } catch (const QuranAudioException& e) {
+        // No address for the surah (no server set, a surah the recitation
+        // lacks): the listener is told why nothing plays.
+        fail(e.message());
+        throw;
+    }
+    if (alive.expired()) co_return false;
+    const std::optional<QString> outdated = source.outdatedLocalPath;
+    const bool stream = source.kind == QuranAudioSourceKind::streamUrl;
+    const QString location = stream ? source.uri.toString() : source.info.localPath.value_or(QString());
+
+    if (outdatedFallback && outdated && m_loadedOutdated && m_loadedSurah == surah && m_loadedSource == *outdated &&
+        !m_sourceBroken && playerHoldsSource()) {
+        StateChange change{.sourceKind = QuranAudioSourceKind::localFile};
+        if (auto d = m_player->duration().value()) change.duration = *d;
+        emitState(change);
+        co_return false;
+    }
+    if (m_loadedSurah == surah && !m_loadedOutdated && !m_sourceBroken && playerHoldsSource() &&
+        m_loadedKind == source.kind && m_loadedSource == location) {
+        StateChange change{.sourceKind = source.kind};
+        if (auto d = m_player->duration().value()) change.duration = *d;
+        emitState(change);
+        co_return false;
+    }
+
+    emitState({.status = QuranPlaybackStatus::loading, .surahNumber = surah, .clearAyah = true, .clearDuration = true,
+               .clearError = true});
+    m_loading = true;
+    forgetLoadedSource();
+    m_streamLoading = stream;
+
+    std::optional<QString> message;
+    try {
+        if (stream) {
+            co_await m_player->load(AudioSource::url(source.uri),
+                                    outdated ? kStreamWithFallbackLoadLimit : kStreamLoadLimit);
+        } else {
+            const QFileInfo file(location);
+            if (location.isEmpty() || !file.exists()) throw QuranAudioException(QStringLiteral("ملف التلاوة المحلي غير موجود."));
+            if (file.size() < kSmallestLocalFile)
+                throw QuranAudioException(QStringLiteral("ملف التلاوة المحلي غير مكتمل (") + QString::number(file.size()) +
+                                          QStringLiteral(" بايت). احذف السورة وأعد تنزيلها."));
+            co_await m_player->load(AudioSource::file(location), kFileLoadLimit);
+        }
+        if (alive.expired()) co_return false;
+        m_loadedSurah = surah;
+        m_loadedKind = source.kind;
+        m_loadedSource = location;
+        m_sourceBroken = false;
+        m_streamLoading = false;
+        StateChange change{.sourceKind = source.kind};
+        if (auto d = m_player->duration().value()) change.duration = *d;
+        emitState(change);
+    } catch (const AudioInterruptedException&) {
+        if (!alive.expired() && isCurrent(intent)) message = kLoadInterrupted;
+    } catch (const QuranAudioException& e) {
+        message = e.message();
+        m_streamLoading = false;
+    } catch (...) {
+        message = playerErrorMessage(std::current_exception());
+    }
+    if (alive.expired()) co_return false;
+    m_loading = false;
+
+    if (message && outdated) {
+        m_provider->forgetStreamHop(m_reciterId, surah);
+        if (outdatedFallback) {
+            const std::optional<QString> copyFailure = co_await loadOutdatedCopy(surah, *outdated, intent);
+            if (alive.expired()) co_return false;
+            if (!copyFailure) co_return true;
+            message = copyFailure;
+        } else {
+            message = kOutdatedCopyUntimed;
+        }
+    }
+    if (!message) {
+        if (m_state.value().status == QuranPlaybackStatus::error)
+            throw QuranAudioException(m_state.value().errorMessage.value_or(QStringLiteral("Audio failed")));
+        co_return true;
+    }
+    if (stream) m_provider->forgetStreamHop(m_reciterId, surah);
+    fail(*message);
+    throw QuranAudioException(*message);
+}
+
+QCoro::Task<std::optional<QString>> QuranAudioService::loadOutdatedCopy(int surah, QString path, int intent) {
+    std::weak_ptr<bool> alive = m_alive;
+    m_loading = true;
+    std::optional<QString> failure;
+    try {
+        co_await m_player->load(AudioSource::file(path), kFileLoadLimit);
+        if (alive.expired()) co_return std::nullopt;
+        m_loadedSurah = surah;
+        m_loadedKind = QuranAudioSourceKind::localFile;
+        m_loadedSource = path;
+        m_loadedOutdated = true;
+        m_sourceBroken = false;
+        m_streamLoading = false;
+        forgetTimings();
+        StateChange change{.sourceKind = QuranAudioSourceKind::localFile};
+        if (auto d = m_player->duration().value()) change.duration = *d;
+        emitState(change);
+    } catch (const AudioInterruptedException&) {
+        if (!alive.expired() && isCurrent(intent)) failure = kLoadInterrupted;
+    } catch (...) {
+        failure = playerErrorMessage(std::current_exception());
+    }
+    if (!alive.expired()) m_loading = false;
+    co_return failure;
+}
+
+QCoro::Task<void> QuranAudioService::loadSurahTimingsIfAvailable(int surah) {
+    if (m_loadedOutdated && m_loadedSurah == surah) {
+        forgetTimings();
+        co_return;
+    }
+    if (!recitationOffersTimings()) {
+        forgetTimings();
+        co_return;
+    }
+    if (m_timings && m_timingsSurah == surah && m_timings->reciterId == m_reciterId) co_return;
+    const QString reciter = m_reciterId;
+    std::weak_ptr<bool> alive = m_alive;
+    std::optional<SurahAyahTimings> loaded;
+    try {
+        loaded = co_await m_timingRepository->getSurahTimings(reciter, surah);
+    } catch (...) {
+        loaded.reset();
+    }
+    if (alive.expired()) co_return;
+    m_timings = loaded;
+    m_timingsSurah = loaded ? std::optional<int>(surah) : std::nullopt;
+    m_timingHint = 0;
+    ++m_timingsGeneration;
+}
+
+QCoro::Task<void> QuranAudioService::playOrFail(int intent) {
+    if (!isCurrent(intent)) co_return;
+    std::weak_ptr<bool> alive = m_alive;
+    // The platform audio session has no counterpart on the desktop.
+
+    struct StartOutcome {
+        bool done = false;
+        bool windowClosed = false;
+        std::exception_ptr error;
+    };
+    auto outcome = std::make_shared<StartOutcome>();
+    auto watch = [](QCoro::Task<void> start, std::shared_ptr<StartOutcome> out, std::weak_ptr<bool> alive,
+                    QuranAudioService* self, int intent) -> QCoro::Task<void> {
+        try {
+            co_await std::move(start);
+        } catch (...) {
+            out->error = std::current_exception();
+        }
+        out->done = true;
+        // A refusal that comes after this start's caller moved on is the
+        // playback's failure now.
+        if (out->error && out->windowClosed && !alive.expired() && self->isCurrent(intent))
+            self->onPlaybackError(out->error);
+    };
+    startDetached(watch(m_player->play(), outcome, alive, this, intent));
+    if (!outcome->done) co_await QCoro::sleepFor(0ms);
+    if (alive.expired()) co_return;
+    outcome->windowClosed = true;
+
+    if (outcome->error) {
+        try {
+            std::rethrow_exception(outcome->error);
+        } catch (const AudioInterruptedException&) {
+            if (!isCurrent(intent)) co_return;
+            fail(kPlayInterrupted);
+        } catch (...) {
+            fail(playerErrorMessage(outcome->error));
+        }
+        throw QuranAudioException(m_state.value().errorMessage.value_or(QStringLiteral("Audio failed")));
+    }
+    if (isCurrent(intent)) emitState({.status = QuranPlaybackStatus::playing, .clearError = true});
+}
+
+// ----- ayah tracking
+
+microseconds QuranAudioService::entryPointOf(const QList<AyahTiming>& ayahs, int index, int surah) {
+    if (index < 0 || index >= ayahs.size()) return microseconds::zero();
+    if (index == 0 && surah != 9 && ayahs.first().ayah == 1) return microseconds::zero();
+    const AyahTiming& t = ayahs[index];
+    const microseconds candidate = t.start - kEntryLead;
+    const microseconds floor = index == 0 ? microseconds::zero() : ayahs[index - 1].end;
+    return std::min(std::max(candidate, floor), t.start);
+}
+
+const QList<microseconds>& QuranAudioService::entryPoints() {
+    if (m_entryPointsGeneration != m_timingsGeneration) {
+        m_entryPointsCache.clear();
+        if (m_timings)
+            for (int i = 0; i < m_timings->ayahs.size(); ++i)
+                m_entryPointsCache.append(entryPointOf(m_timings->ayahs, i, m_timings->surah));
+        m_entryPointsGeneration = m_timingsGeneration;
+    }
+    return m_entryPointsCache;
+}
+
+std::optional<AyahTiming> QuranAudioService::timingForPosition(milliseconds position) {
+    if (!m_timings || m_timingsSurah != m_loadedSurah || m_timings->ayahs.isEmpty()) return std::nullopt;
+    const QList<AyahTiming>& t = m_timings->ayahs;
+    const QList<microseconds>& e = entryPoints();
+    const microseconds p = position;
+    const int n = int(t.size());
+    auto holds = [&](int i) { return i >= 0 && i < n && e[i] <= p && p < t[i].end; };
+    for (int i : {m_timingHint, m_timingHint + 1}) {
+        if (holds(i)) {
+            m_timingHint = i;
+            return t[i];
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (holds(i)) {
+            m_timingHint = i;
+            return t[i];
+        }
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        if (p >= e[i]) {
+            m_timingHint = i;
+            return t[i];
+        }
+    }
+    return std::nullopt;
+}
+
+microseconds QuranAudioService::entryOf(const AyahTiming& timing) {
+    if (m_timings && m_timingsSurah == m_loadedSurah && m_timings->reciterId == m_reciterId) {
+        const QList<AyahTiming>& t = m_timings->ayahs;
+        int index = -1;
+        const int byNumber = timing.ayah - 1;
+        if (byNumber >= 0 && byNumber < t.size() && t[byNumber].ayah == timing.ayah) index = byNumber;
+        else
+            for (int i = 0; i < t.size(); ++i)
+                if (t[i].ayah == timing.ayah) {
+                    index = i;
+                    break;
+                }
+        if (index >= 0) return entryPoints()[index];
+    }
+    return timing.start;
+}
+
+bool QuranAudioService::timedSurahLoaded() const {
+    return !m_loadedOutdated && m_loadedSurah && m_timings && m_timingsSurah == m_loadedSurah &&
+           m_timings->reciterId == m_reciterId && !m_timings->ayahs.isEmpty();
+}
+
+std::optional<AyahTiming> QuranAudioService::heardTiming() {
+    if (m_activeTiming) return m_activeTiming;
+    return timingForPosition(m_player->position().value());
+}
+
+void QuranAudioService::onPosition(milliseconds position) {
+    const std::optional<AyahTiming> timing = m_activeTiming ? m_activeTiming : timingForPosition(position);
+    if (m_state.value().status == QuranPlaybackStatus::playing)
+        followResumePoint(position, timedSurahLoaded() ? timing : std::nullopt);
+    StateChange change{.position = position};
+    if (timing && m_loadedSurah) change.ayahNumber = timing->ayah;
+    else if (!timing) change.clearAyah = true;
+    emitState(change);
+}
+
+void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
+    const QuranPlaybackStatus status = m_state.value().status;
+    if (m_loading || status == QuranPlaybackStatus::error || m_sourceBroken) return;
+    QuranPlaybackStatus mapped = QuranPlaybackStatus::idle;
+    switch (s.processingState) {
+    case AudioProcessingState::idle: mapped = QuranPlaybackStatus::idle; break;
+    case AudioProcessingState::loading: mapped = QuranPlaybackStatus::loading; break;
+    case AudioProcessingState::buffering: mapped = QuranPlaybackStatus::buffering; break;
+    case AudioProcessingState::ready:
+        mapped = s.playing ? QuranPlaybackStatus::playing : QuranPlaybackStatus::paused;
+        break;
+    case AudioProcessingState::completed: mapped = QuranPlaybackStatus::completed; break;
+    }
+    emitState({.status = mapped});
+    if (mapped != QuranPlaybackStatus::completed) return;
+    const auto& point = m_resumePoint.value();
+    if (point && point->surah == m_loadedSurah && point->reciterId == m_reciterId) setResumePoint(std::nullopt);
+    onSurahCompleted();
+}
+
+// ----- failures
+
+QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
+    auto networkish = [](const QString& code, const QString& message) {
+        return networkPattern().match(code + QLatin1Char(' ') + message.trimmed()).hasMatch();
+    };
+    try {
+        std::rethrow_exception(error);
+    } catch (const AudioPlayerException& e) {
+        if (networkish(QString::number(e.code()), e.message())) return kConnectionText;
+        const QString text = e.message().trimmed();
+        if (!text.isEmpty()) return QStringLiteral("تعذر فتح مصدر التلاوة: ") + text;
+        return QStringLiteral("تعذر فتح مصدر التلاوة (") + QString::number(e.code()) + QStringLiteral(").");
+    } catch (const AudioPlatformException& e) {
+        if (networkish(e.code(), e.message())) return kConnectionText;
+    } catch (const QuranAudioException& e) {
+        return e.message();
+    } catch (...) {
+    }
+    const QString text = errorText(error);
+    if (text.contains(QLatin1String("SocketException")) || text.contains(QLatin1String("Failed host lookup")))
+        return kConnectionText;
+    if (text.contains(QLatin1String("404"))) return QStringLiteral("ملف التلاوة غير موجود في مصدر الصوت الحالي.");
+    return QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال أو مصدر الصوت.");
+}
+
+void QuranAudioService::fail(const QString& message) {
+    noteResumePoint();
+    m_activeTiming.reset();
+    m_repeatRemaining = 0;
+    m_repeatCount = 0;
+    emitState({.status = QuranPlaybackStatus::error, .errorMessage = message, .repeatRemaining = 0, .repeatCount = 0});
+}
+
+// A source that stopped with an error: it must be loaded afresh before it
+// plays again, and the listener is told why it stopped.
+void QuranAudioService::onPlaybackError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const AudioPlatformException& e) {
+        if (e.code() == QLatin1String("abort")) return;
+    } catch (...) {
+    }
+    if (!m_loading && m_loadedSurah) m_sourceBroken = true;
+    fail(playerErrorMessage(error));
+}
+
+// ----- the queue
+
+QCoro::Task<void> QuranAudioService::playQueue(QList<QuranQueueItem> items, int startIndex) {
+    return enqueuePlayback<void>([this, items, startIndex]() -> QCoro::Task<void> {
+        if (items.isEmpty()) return stopBody();
+        m_queue.replace(items, startIndex);
+        return playCurrentBody();
+    });
+}
+
+QCoro::Task<void> QuranAudioService::next() {
+    return enqueuePlayback<void>([this]() -> QCoro::Task<void> {
+        if (m_queue.step(+1)) co_await playCurrentQuietly();
+    });
+}
+
+QCoro::Task<void> QuranAudioService::previous() {
+    return enqueuePlayback<void>([this]() -> QCoro::Task<void> {
+        if (m_player->position().value() > kRestartRatherThanStepBack && m_queue.current()) {
+            co_await m_player->seek(0ms);
+        } else if (m_queue.step(-1)) {
+            co_await playCurrentQuietly();
+        }
+    });
+}
+
+void QuranAudioService::setShuffle(bool on) {
+    if (on == m_queue.shuffle()) return;
+    m_queue.setShuffle(on);
+    emitState({});
+}
+
+void QuranAudioService::setRepeatMode(QuranRepeatMode mode) {
+    m_queue.repeatMode = mode;
+    emitState({});
+}
+
+QCoro::Task<void> QuranAudioService::playCurrentBody() {
+    const auto entry = m_queue.current();
+    if (!entry) co_return;
+    if (entry->reciterId != m_reciterId) {
+        try {
+            m_provider->getRecitation(entry->reciterId);
+        } catch (const QuranAudioException&) {
+            fail(kReciterGone);
+            throw;
+        }
+        m_reciterId = entry->reciterId;
+        forgetLoadedSource();
+        forgetTimings();
+    }
+    co_await playSurahBody(entry->surah, true, std::nullopt);
+}
+
+QCoro::Task<void> QuranAudioService::playCurrentQuietly() {
+    try {
+        co_await playCurrentBody();
+    } catch (const QuranAudioException&) {
+        // The state carries the message.
+    }
+}
+
+QCoro::Task<void> QuranAudioService::advanceQuietly() {
+    try {
+        co_await playCurrentBody();
+    } catch (const QuranAudioException&) {
+        // The state carries the message; reconnecting a failed stream is
+        // not part of this build yet.
+    }
+}
+
+QCoro::Task<void> QuranAudioService::advanceThenOpenGate() {
+    std::weak_ptr<bool> alive = m_alive;
+    std::exception_ptr failure;
+    try {
+        co_await enqueuePlayback<void>([this] { return advanceQuietly(); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive.expired()) m_advanceGate.finishAdvance();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void QuranAudioService::onSurahCompleted() {
+    if (!m_advanceGate.shouldAdvance(m_loading, m_loadedSurah)) return;
+    if (m_queue.advance()) {
+        startDetached(advanceThenOpenGate());
+    } else {
+        m_advanceGate.finishAdvance();
+    }
+}
+
+// ----- resume point
+
+void QuranAudioService::setResumePoint(std::optional<QuranResumePoint> point) { m_resumePoint.set(std::move(point)); }
+
+void QuranAudioService::restoreResumePoint(const QuranResumePoint& point) {
+    if (m_resumePoint.value() || m_loadedSurah) return;
+    setResumePoint(point);
+}
+
+void QuranAudioService::noteResumePoint() {
+    if (!m_loadedSurah || m_sourceBroken) return;
+    const QuranPlaybackStatus status = m_state.value().status;
+    if (status == QuranPlaybackStatus::idle || status == QuranPlaybackStatus::completed) return;
+    QuranResumePoint point{m_reciterId, *m_loadedSurah, std::nullopt, m_player->position().value()};
+    if (timedSurahLoaded())
+        if (const auto timing = heardTiming()) point.ayah = timing->ayah;
+    setResumePoint(point);
+}
+
+void QuranAudioService::followResumePoint(milliseconds position, const std::optional<AyahTiming>& timing) {
+    if (!m_loadedSurah) return;
+    const auto& current = m_resumePoint.value();
+    if (current && current->surah == *m_loadedSurah && current->reciterId == m_reciterId) {
+        if (!timing && std::chrono::abs(position - current->position) < kUntimedResumeStep) return;
+        if (timing && current->ayah == timing->ayah) return;
+    }
+    setResumePoint(QuranResumePoint{m_reciterId, *m_loadedSurah,
+                                    timing ? std::optional<int>(timing->ayah) : std::nullopt, position});
+}
+
+milliseconds QuranAudioService::placeOf(const QuranResumePoint& point) {
+    if (point.ayah && timedSurahLoaded()) {
+        for (const AyahTiming& t : m_timings->ayahs) {
+            if (t.ayah == *point.ayah && !emptyTiming(t)) return std::chrono::duration_cast<milliseconds>(entryOf(t));
+        }
+    }
+    const auto duration = m_player->duration().value();
+    if (!duration || point.position < *duration) return point.position;
+    return 0ms;
+}
+
+std::optional<QuranResumeOffer> QuranAudioService::resumeOffer() const {
+    const auto& point = m_resumePoint.value();
+    if (!point || point->reciterId != m_reciterId || m_state.value().status != QuranPlaybackStatus::idle) return std::nullopt;
+    const auto recitation = m_provider->recitationOrNull(m_reciterId);
+    if (!recitation || !recitation->hasSurah(point->surah)) return std::nullopt;
+    const std::optional<int> ayah = recitation->hasAyahTimings() ? point->ayah : std::nullopt;
+    if (!ayah && point->position < kShortestUntimedResume) return std::nullopt;
+    return QuranResumeOffer{ayah, point->position, point->surah};
+}
+
+QCoro::Task<bool> QuranAudioService::resumeSurah(int surah) {
+    const auto point = m_resumePoint.value();
+    if (!point || point->surah != surah || point->reciterId != m_reciterId) co_return false;
+    const auto recitation = m_provider->recitationOrNull(m_reciterId);
+    if (!recitation || !recitation->hasSurah(surah)) co_return false;
+    const bool timed = recitation->hasAyahTimings() && point->ayah;
+    if (!timed && point->position < kShortestUntimedResume) co_return false;
+    co_await enqueuePlayback<void>([this, surah, point] { return playSurahBody(surah, false, point); });
+    co_return true;
+}
