@@ -146,10 +146,10 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     QTest::keyClick(router.currentPage(), Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() != nullptr; }, 4000));
     // The saved hadiths: the second segment of the library's header.
-    auto* actions = qobject_cast<AdaptiveSegmentedIconActionGroup*>(
+    auto* libraryActions = qobject_cast<AdaptiveSegmentedIconActionGroup*>(
         visibleNamed(app.shell(), QStringLiteral("libraryHomeActions")));
-    ASSERT_TRUE(actions);
-    QTest::mouseClick(actions, Qt::LeftButton, {}, actions->segmentRect(1).center().toPoint());
+    ASSERT_TRUE(libraryActions);
+    QTest::mouseClick(libraryActions, Qt::LeftButton, {}, libraryActions->segmentRect(1).center().toPoint());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<HadithFavoritesScreen*>(router.currentPage()); }, 4000));
     auto* favourites = qobject_cast<HadithFavoritesScreen*>(router.currentPage());
     ASSERT_TRUE(favourites);

@@ -1,6 +1,7 @@
 #include "app/test_support/assembled_app.h"
 #include "core/widgets/adaptive_icon_group.h"
 #include "core/widgets/adaptive_segmented_control.h"
+#include "core/widgets/round_glyph_button.h"
 #include "core/widgets/shell_large_title.h"
 #include "core/widgets/app_toast.h"
 #include "data/library/library_repository.h"

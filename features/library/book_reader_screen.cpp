@@ -13,6 +13,7 @@
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/tap_target.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "data/library/library_repository.h"
 #include "features/library/book_search_text.h"
 #include "features/library/indexed_row_list.h"
@@ -72,13 +73,17 @@ BlockStyle styleFor(ContentBlockType type, const QColor& text) {
 
 // Plain text with the highlight ranges that fall inside [from, to).
 void appendHighlighted(QString& out, const QString& text, int from, int to, const QList<QPair<int, int>>& ranges) {
+    // Joiners on both sides of a highlight keep the letters of a word that
+    // it cuts in their joined forms.
+    const QString zwj(QChar(0x200D));
     int at = from;
     for (const auto& [start, end] : ranges) {
         const int s = qMax(start, from), e = qMin(end, to);
         if (s >= e) continue;
-        if (s > at) out += text.mid(at, s - at).toHtmlEscaped();
-        out += QStringLiteral("<span style=\"background-color:%1\">").arg(css(alpha(kGold, 0.28))) +
-               text.mid(s, e - s).toHtmlEscaped() + QStringLiteral("</span>");
+        if (s > at) out += text.mid(at, s - at).toHtmlEscaped() + zwj;
+        out += QStringLiteral("<span style=\"background-color:%1\">").arg(css(alpha(kGold, 0.28))) + zwj +
+               text.mid(s, e - s).toHtmlEscaped() + zwj + QStringLiteral("</span>");
+        if (e < to) out += zwj;
         at = e;
     }
     if (at < to) out += text.mid(at, to - at).toHtmlEscaped();
@@ -204,6 +209,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     m_stack->addWidget(m_reader);
     m_list = new IndexedRowList(180, m_reader);
     m_list->setObjectName(QStringLiteral("bookReaderRows"));
+    useThinScrollBars(m_list);
     m_list->setBuilder([this](int row, bool continuing) { return buildRow(row, continuing); });
     connect(m_list, &IndexedRowList::laidOut, this, [this] { scheduleScan(); });
 
@@ -221,8 +227,16 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     m_title->setMaximumWidth(285);
     pillRow->addWidget(m_title);
     titlePill->setAttribute(Qt::WA_StyledBackground);
+    titlePill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // The bar gives its title the whole middle; the pill sits centred in it.
+    auto* titleSlot = new QWidget;
+    auto* slotRow = new QHBoxLayout(titleSlot);
+    slotRow->setContentsMargins(0, 0, 0, 0);
+    slotRow->addStretch(1);
+    slotRow->addWidget(titlePill);
+    slotRow->addStretch(1);
     m_appBar = new GradientSliverAppBar(GradientSliverAppBar::Options{
-        .titleView = titlePill,
+        .titleView = titleSlot,
         .leading = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 42),
         .centerTitle = true});
     m_appBar->setParent(m_reader);
@@ -509,6 +523,7 @@ void BookReaderScreen::refreshChrome() {
                                                                                 : QStringLiteral("Contents"))
                                                      : m_pageLabel);
     m_endSearch->setVisible(m_highlight.has_value());
+    for (FaIcon* icon : m_toolbar->findChildren<FaIcon*>()) icon->setColor(theme.onSurface);
     m_toolbar->setStyleSheet(QStringLiteral("#bookReaderToolbar { background: %1; border: 1px solid %2; border-radius: 26px; }")
                                  .arg(css(alpha(theme.cardFill, 0.96)), css(theme.cardBorder)));
 }
@@ -543,9 +558,9 @@ void BookReaderScreen::keyPressEvent(QKeyEvent* e) {
 
 void BookReaderScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange && m_content && m_title) {
-        relayRows();
-    }
+    if (e->type() != QEvent::PaletteChange || !m_title) return;
+    if (m_content) relayRows();
+    else refreshChrome();
 }
 
 QCoro::Task<void> BookReaderScreen::restoreInitialPosition() {

@@ -12,6 +12,7 @@
 #include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
 #include "features/library/book_reader_screen.h"
 #include "features/library/book_search_text.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -108,7 +109,6 @@ QWidget* searchField(const QString& hint, QLineEdit** out, const QString& name) 
     field->setObjectName(name);
     field->setPlaceholderText(hint);
     field->setFrame(false);
-    field->setAlignment(Qt::AlignRight);
     field->setLayoutDirection(Qt::RightToLeft);
     field->setFont(sheetFont(14));
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
@@ -127,6 +127,7 @@ QListWidget* plainList(const QString& name) {
     list->viewport()->setAutoFillBackground(false);
     list->setLayoutDirection(Qt::RightToLeft);
     list->setSpacing(0);
+    useThinScrollBars(list);
     return list;
 }
 

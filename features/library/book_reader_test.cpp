@@ -65,7 +65,7 @@ TEST(BookReaderRows, NumbersRowsAndCarriesPagesAndHeadings) {
     LibraryBook book;  // no author: no meta row
     const Layout layout = layOut(book, sample(), true);
     // p12 has no row; rows: a b | s1 c d e | chapter 2 | s2 f | empty
-    ASSERT_EQ(layout.rows.size(), 11);
+    ASSERT_EQ(layout.rows.size(), 10);
     EXPECT_EQ(layout.rows.at(0).key, QStringLiteral("block-a"));
     EXPECT_TRUE(layout.rows.at(0).pageMarker);
     EXPECT_EQ(layout.rows.at(0).label, QStringLiteral("صفحة 12"));
@@ -89,7 +89,7 @@ TEST(BookReaderRows, NumbersRowsAndCarriesPagesAndHeadings) {
     // The author adds row 0; a section without blocks restores to its row.
     book.authorAr = QStringLiteral("مؤلف");
     EXPECT_EQ(layOut(book, sample(), true).rows.first().kind, RowKind::meta);
-    EXPECT_EQ(rowIndexForBlock(book, sample(), QStringLiteral("empty")), 11);
+    EXPECT_EQ(rowIndexForBlock(book, sample(), QStringLiteral("empty")), 10);
     EXPECT_EQ(rowIndexForBlock(book, sample(), QStringLiteral("p12")), std::nullopt);
 }
 
@@ -99,8 +99,9 @@ TEST(BookReaderSheets, ContentsPagesAndSearchEntries) {
     const QList<TocEntry> toc = tocEntries(book, content);
     QStringList titles;
     for (const TocEntry& e : toc) titles.append(e.title);
+    // "باب الوضوء" is a paragraph: باب followed by a word.
     EXPECT_EQ(titles, (QStringList{QStringLiteral("فصل: الطهارة"), QStringLiteral("باب (3) المياه"), QStringLiteral("صفحة ١٢"),
-                                   QStringLiteral("باب الوضوء"), QStringLiteral("بلا كتل")}));
+                                   QStringLiteral("بلا كتل")}));
     EXPECT_EQ(toc.last().target, QStringLiteral("empty")) << "a section without blocks leads to itself";
 
     const QList<TocEntry> pages = pageEntries(book, content);
@@ -110,15 +111,16 @@ TEST(BookReaderSheets, ContentsPagesAndSearchEntries) {
     EXPECT_EQ(filtered(pages, QStringLiteral("6"), true).first().title, QStringLiteral("ص 6"));
     EXPECT_EQ(filtered(pages, QStringLiteral("٦"), true).first().title, QStringLiteral("ص 6"));
     EXPECT_EQ(filtered(pages, QStringLiteral("9"), true).first().title, QStringLiteral("ص 7"));
-    EXPECT_EQ(filtered(pages, QStringLiteral("الطهاره"), false).size(), 2);
+    EXPECT_EQ(filtered(pages, QStringLiteral("الطهاره"), false).size(), 1) << "ص 5 under its section";
 
     const QList<SearchEntry> entries = searchEntries(book, content);
     QList<QString> folded;
     EXPECT_TRUE(bookSearchResults(entries, folded, QStringLiteral("ن")).isEmpty()) << "one letter searches nothing";
+    // The first two blocks match by their title "نص الكتاب", the third by its text.
     const QList<int> found = bookSearchResults(entries, folded, QStringLiteral("نَص"));
-    ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(entries.at(found.first()).title, QStringLiteral("فصل: الطهارة"));
-    EXPECT_EQ(entries.at(found.first()).location, QStringLiteral("ص 5"));
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(entries.at(found.at(2)).title, QStringLiteral("فصل: الطهارة"));
+    EXPECT_EQ(entries.at(found.at(2)).location, QStringLiteral("ص 5"));
     EXPECT_EQ(entries.at(0).location, QStringLiteral("صفحة 12"));
     EXPECT_EQ(entries.at(0).title, kBookTextHeading);
 }

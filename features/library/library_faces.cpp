@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QWidget* libraryErrorFace(const QString& title, const QString& detail, std::function<void()> retry, QWidget* context) {
@@ -24,7 +25,9 @@ QWidget* libraryErrorFace(const QString& title, const QString& detail, std::func
     QPointer<QWidget> from(context);
     auto* back = new GlassBackButton([from] { if (from) RouteNavigator::maybePop(from); }, 42);
     back->setObjectName(QStringLiteral("libraryErrorBack"));
+    // The face may be made before its page is on the navigator's stack.
     back->setVisible(RouteNavigator::canPop(context));
+    QTimer::singleShot(0, back, [back, from] { back->setVisible(from && RouteNavigator::canPop(from)); });
     top->addWidget(back);
     top->addStretch(1);
     column->addLayout(top);
