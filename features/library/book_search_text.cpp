@@ -7,7 +7,7 @@ enum class Fold { drop, space, unit };
 Fold foldUnit(char16_t c, char16_t& out) {
     if ((c >= 0x0610 && c <= 0x061A) || c == 0x061C || c == 0x0640 || (c >= 0x064B && c <= 0x065F) ||
         c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x200B && c <= 0x200F) || c == 0x2060 ||
-        (c >= 0xF5D0 && c <= 0xF5D3) || c == 0xFEFF)
+        (c >= u'\uF5D0' && c <= u'\uF5D3') || c == 0xFEFF)
         return Fold::drop;
     if (c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20 || c == 0xA0 || c == 0x202F) return Fold::space;
     switch (c) {
