@@ -32,6 +32,7 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/mosques/mosques_screen.h"
 #include "features/library/library_packs_screen.h"
+#include "data/library/library_repository.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/qibla/qibla_screen.h"
 #include "features/settings/about/app_about_screen.h"
@@ -66,7 +67,10 @@
 #include "features/zakat/zakat_controller.h"
 #include "features/zakat/zakat_screen.h"
 
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
+#include <qcoro/qcorofuture.h>
 #include <QVBoxLayout>
 #include <QVariantMap>
 
@@ -138,6 +142,27 @@ QCoro::Task<void> showLaunchNotices(QPointer<QWidget> shell) {
     co_await std::move(gate);
 }
 
+// The library home, over the registered library and hadith controller; the
+// pages it opens go onto the navigator that shows it, and each wait ends
+// when that page leaves the stack.
+QWidget* buildLibraryHome(bool showBackButton) {
+    auto openPage = [](QWidget* from, QWidget* page) -> QCoro::Task<void> {
+        Router* router = from ? Router::of(from) : nullptr;
+        if (!router) {
+            delete page;
+            co_return;
+        }
+        auto closed = std::make_shared<QPromise<void>>();
+        closed->start();
+        QFuture<void> future = closed->future();
+        QObject::connect(page, &QObject::destroyed, [closed] { closed->finish(); });
+        router->pushPage(page);
+        co_await future;
+    };
+    return new HadithCollectionsScreen(Registry::instance().find<HadithController>(),
+                                       Registry::instance().findShared<LibraryRepository>(), openPage, showBackButton);
+}
+
 // The shell opens routes on the navigator that shows it and stops the adhan
 // through the shared player.
 QWidget* buildShell() {
@@ -153,7 +178,7 @@ QWidget* buildShell() {
         if (index == 2 && Registry::instance().isRegistered<AdhkarV2Controller>())
             return new AdhkarV2HomeScreen(Registry::instance().find<AdhkarV2Controller>(), adhkarV2Routes(), parent);
         if (index == 3) return new LazyPage([] { return new CalendarScreen(false); }, parent);
-        if (index == 4) return new LibraryStandIn(push, parent);
+        if (index == 4) return new LazyPage([] { return buildLibraryHome(false); }, parent);
         return nullptr;
     };
     // The notices of the launch start once the shell is on screen; the
@@ -488,15 +513,8 @@ std::vector<RouteDefinition> appPages() {
     // The hadith screens share the registered controller, made (and started)
     // by the first of them that opens.
     {
-        RouteDefinition hadith = page("/hadith", "الحديث");
-        hadith.builder = [](const QVariant&) -> QWidget* {
-            auto self = std::make_shared<QPointer<QWidget>>();
-            auto* page = new HadithCollectionsScreen(
-                Registry::instance().find<HadithController>(),
-                [self](const QString& route, const QVariantMap& arguments) { pushWithArguments(*self, route, arguments); });
-            *self = page;
-            return page;
-        };
+        RouteDefinition hadith = page("/hadith", "المكتبة");
+        hadith.builder = [](const QVariant&) -> QWidget* { return buildLibraryHome(true); };
         routes.push_back(std::move(hadith));
     }
     routes.push_back(screen(HadithCollectionsScreen::kListRoute,

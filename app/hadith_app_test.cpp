@@ -3,7 +3,7 @@
 #include "core/widgets/app_toast.h"
 #include "data/database/bundled_database.h"
 #include "data/hadith/test_support/hadith_fixtures.h"
-#include "features/hadith/hadith_collections_screen.h"
+#include "core/widgets/adaptive_icon_group.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/hadith/hadith_detail_screen.h"
 #include "features/hadith/hadith_favorites_screen.h"
@@ -39,15 +39,18 @@ QString installedDatabase(AssembledApp& app) {
     return app.scope.dir.file(QStringLiteral("documents/databases/hadith.db"));
 }
 
-// Ctrl+5 brings the library page; its card opens the hadith collections.
-void openCollections(AssembledApp& app) {
+// Ctrl+5 brings the library page; the first test collection waits on its
+// shelf as a book.
+QWidget* firstCollectionCard(AssembledApp& app) {
     QTest::keyClick(&app.window(), Qt::Key_5, Qt::ControlModifier);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 4; }, 4000));
-    QWidget* entry = visibleNamed(app.shell(), QStringLiteral("hadithEntry"));
-    ASSERT_TRUE(entry);
-    entry->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(entry, Qt::Key_Return);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/hadith"); }, 4000));
+    if (!AssembledApp::waitFor([&] { return app.shell()->index() == 4; }, 4000)) return nullptr;
+    QWidget* found = nullptr;
+    AssembledApp::waitFor([&] {
+        for (QWidget* w : app.shell()->findChildren<QWidget*>(QStringLiteral("libraryBookCard")))
+            if (w->isVisible() && w->property("bookId").toString() == QLatin1String("hadith_first-test")) found = w;
+        return found != nullptr;
+    }, 5000);
+    return found;
 }
 
 // With a collection installed: the collections, a list, a search, the
@@ -60,16 +63,14 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     hadith_fixtures::buildDatabase(installedDatabase(app));
     app.chooseTheme(QStringLiteral("light"));
     Router& router = app.router();
-    openCollections(app);
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return router.currentPage()->findChildren<QWidget*>(QStringLiteral("hadithCollectionCard")).size() == 2; },
-        5000));
+    QWidget* card = firstCollectionCard(app);
+    ASSERT_TRUE(card);
     AssembledApp::pump(300);
     app.shot(QString::fromLatin1(kShots), QStringLiteral("collections_ar_light"));
 
     // The first collection by mouse.
-    ASSERT_TRUE(clickCentre(router.currentPage()->findChild<QWidget*>(QStringLiteral("hadithCollectionCard"))));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/hadith/list"); }, 4000));
+    ASSERT_TRUE(clickCentre(card));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<HadithListScreen*>(router.currentPage()); }, 4000));
     auto* list = qobject_cast<HadithListScreen*>(router.currentPage());
     ASSERT_TRUE(list);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return list->rows().rows.size() == 8; }, 5000));
@@ -141,11 +142,15 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     // Escape back to the list, then to the collections and their favourites.
     AssembledApp::pump(600);
     QTest::keyClick(reader, Qt::Key_Escape);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/hadith/list"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<HadithListScreen*>(router.currentPage()); }, 4000));
     QTest::keyClick(router.currentPage(), Qt::Key_Escape);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/hadith"); }, 4000));
-    ASSERT_TRUE(clickCentre(router.currentPage()->findChild<QWidget*>(QStringLiteral("hadithFavoritesButton"))));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/hadith/favorites"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() != nullptr; }, 4000));
+    // The saved hadiths: the second segment of the library's header.
+    auto* libraryActions = qobject_cast<AdaptiveSegmentedIconActionGroup*>(
+        visibleNamed(app.shell(), QStringLiteral("libraryHomeActions")));
+    ASSERT_TRUE(libraryActions);
+    QTest::mouseClick(libraryActions, Qt::LeftButton, {}, libraryActions->segmentRect(1).center().toPoint());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<HadithFavoritesScreen*>(router.currentPage()); }, 4000));
     auto* favourites = qobject_cast<HadithFavoritesScreen*>(router.currentPage());
     ASSERT_TRUE(favourites);
     EXPECT_TRUE(AssembledApp::waitFor(
@@ -191,61 +196,6 @@ TEST(HadithApp, RendersInBothLanguagesAndThemes) {
             AssembledApp::pump(400);
         }
     }
-}
-
-// Without any collection installed the pages say so; a damaged index
-// shows the error face, and its retry loads once the fault is gone.
-TEST(HadithApp, NoCollectionAndErrorFaces) {
-    AssembledApp app;
-    ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    Router& router = app.router();
-    openCollections(app);
-    EXPECT_TRUE(AssembledApp::waitFor([&] {
-        auto* title = router.currentPage()->findChild<QLabel*>(QStringLiteral("hadithFaceTitle"));
-        return title && title->text() == QStringLiteral("لا توجد مجموعة أحاديث مثبتة");
-    }, 5000));
-    EXPECT_EQ(router.currentPage()->findChild<QWidget*>(QStringLiteral("hadithRetry")), nullptr);
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("no_collection_ar_light"));
-    app.chooseLanguage(QLocale(QStringLiteral("en")));
-    app.chooseTheme(QStringLiteral("dark"));
-    router.pop();
-    openCollections(app);
-    AssembledApp::pump(400);
-    EXPECT_TRUE(AssembledApp::waitFor([&] {
-        auto* title = router.currentPage()->findChild<QLabel*>(QStringLiteral("hadithFaceTitle"));
-        return title && title->text() == QStringLiteral("No hadith collection is installed");
-    }, 5000));
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("no_collection_en_dark"));
-
-    // A damaged database is a fault: the error face, then the retry.
-    QDir().mkpath(QFileInfo(installedDatabase(app)).absolutePath());
-    auto& controller = Registry::instance().find<HadithController>();
-    {
-        QFile damaged(installedDatabase(app));
-        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        damaged.write(QByteArray(4096, 'x'));
-    }
-    router.pop();
-    startDetached(controller.loadCollections());
-    openCollections(app);
-    QWidget* retry = nullptr;
-    EXPECT_TRUE(AssembledApp::waitFor([&] {
-        retry = visibleNamed(router.currentPage(), QStringLiteral("hadithRetry"));
-        return retry != nullptr;
-    }, 5000));
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("error_en_dark"));
-    ASSERT_TRUE(retry);
-    closeBundledDatabasesForTesting();
-    hadith_fixtures::buildDatabase(installedDatabase(app) + QStringLiteral(".new"));
-    QFile::remove(installedDatabase(app));
-    QFile::rename(installedDatabase(app) + QStringLiteral(".new"), installedDatabase(app));
-    ASSERT_TRUE(clickCentre(retry));
-    EXPECT_TRUE(AssembledApp::waitFor(
-        [&] { return router.currentPage()->findChildren<QWidget*>(QStringLiteral("hadithCollectionCard")).size() == 2; },
-        5000));
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "features/home/cards/qibla/qibla_card.h"
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 #include "features/home/daily_content/daily_content_cards.h"
+#include "features/home/daily_content/hadith_of_day_card.h"
+#include "app/app_pages.h"
+#include "app/router.h"
+#include "data/hadith/hadith_repository.h"
 #include "features/home/dates/date_settings_sheet.h"
 #include "features/home/dates/hijri_calendar_card.h"
 #include "features/home/dates/home_date_insight_card.h"
@@ -70,6 +74,20 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
         return new DuaOfDayCard(
             [pushNamed](int index) {
                 if (pushNamed) pushNamed(QStringLiteral("/home/dua"), {{QStringLiteral("index"), index}});
+            },
+            host);
+    });
+    // The hadith of the day comes from the hadith repository; its tap opens
+    // the hadith reader.
+    sections.builders.insert(HomeFeedSection::hadithOfDay, [](QWidget* host) -> QWidget* {
+        auto* repository = Registry::instance().tryFind<HadithRepository>();
+        if (!repository) return nullptr;
+        QPointer<QWidget> context = host;
+        return new HadithOfDayCard(
+            *repository,
+            [context](const HadithModel& hadith) {
+                if (Router* router = context ? Router::of(context) : nullptr)
+                    router->push(QString::fromLatin1(kHadithDetailRoute), QVariant::fromValue(hadith));
             },
             host);
     });

@@ -18,13 +18,3 @@ QuranHubStandIn::QuranHubStandIn(PushNamed push, QWidget* parent)
         column->addStretch(1);
     }
 }
-
-LibraryStandIn::LibraryStandIn(PushNamed push, QWidget* parent) : PlaceholderPage(QStringLiteral("المكتبة"), parent) {
-    setObjectName(QStringLiteral("libraryStandIn"));
-    QWidget* card = standInEntryCard(this, QStringLiteral("الحديث"), faSolid(0xF518), QStringLiteral("hadithEntry"),
-                                     [push] { if (push) push(QStringLiteral("/hadith"), {}); });
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
-        column->addWidget(card, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-    }
-}

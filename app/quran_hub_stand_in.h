@@ -15,13 +15,3 @@ public:
     using PushNamed = std::function<void(const QString& route, const QVariantMap& arguments)>;
     explicit QuranHubStandIn(PushNamed push, QWidget* parent = nullptr);
 };
-
-// The library page until the library home is built: its plain page with
-// the card that opens the hadith collections.
-class LibraryStandIn : public PlaceholderPage {
-    Q_OBJECT
-
-public:
-    using PushNamed = QuranHubStandIn::PushNamed;
-    explicit LibraryStandIn(PushNamed push, QWidget* parent = nullptr);
-};

@@ -1,4 +1,3 @@
-#include "features/hadith/hadith_collections_screen.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/hadith/hadith_detail_screen.h"
 #include "features/hadith/hadith_favorites_screen.h"
@@ -169,14 +168,6 @@ TEST_F(HadithScreensTest, ReaderLabelsMovesAndDetails) {
     HadithDetailScreen other(*controller, hadith(5, 1));
     EXPECT_EQ(other.positionLabel(), QStringLiteral("حديث 1"));
     EXPECT_EQ(other.barTitle(), QStringLiteral("كتاب آخر"));
-}
-
-TEST_F(HadithScreensTest, CollectionNamesStartAtTheReadingStart) {
-    HadithCollectionsScreen screen(*controller, [](const QString&, const QVariantMap&) {});
-    screen.resize(900, 600);
-    screen.show();
-    EXPECT_TRUE(waitUntil([&] { return !screen.findChildren<QLabel*>().isEmpty(); }));
-    EXPECT_EQ(labelsAtTheLineEnd(screen), QStringList{});
 }
 
 TEST_F(HadithScreensTest, FavouritesFillLanesAndDropWhatTheReaderUnmarked) {

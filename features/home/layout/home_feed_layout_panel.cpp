@@ -7,6 +7,7 @@
 #include "core/widgets/fa_icon.h"
 #include "core/startup/detached_task.h"
 #include "features/home/layout/home_feed_section_meta.h"
+#include "features/home/daily_content/hadith_of_day_card.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "core/widgets/thin_scroll_bars.h"
 
@@ -558,6 +559,15 @@ LayoutPreviewTile::LayoutPreviewTile(HomeFeedSection section, TileColumn* column
     texts->setSpacing(4);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
+    if (section == HomeFeedSection::hadithOfDay)
+        if (const auto reason = hadithOfDayUnavailableReason()) {
+            auto* why = new QLabel(*reason, this);
+            why->setObjectName(QStringLiteral("hadithOfDayReason"));
+            why->setFont(textFont(this, 12, QFont::Normal));
+            why->setWordWrap(true);
+            setTextColour(why, QColor::fromRgba(0xFFC5A059));
+            texts->addWidget(why);
+        }
 
     auto* moves = new QVBoxLayout;
     moves->setContentsMargins(3, 0, 3, 0);

@@ -1,0 +1,632 @@
+#include "features/library/book_reader_screen.h"
+
+#include "core/l10n/app_language.h"
+#include "core/layout/adaptive_lane.h"
+#include "core/startup/detached_task.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/gold_spinner.h"
+#include "core/widgets/gradient_sliver_app_bar.h"
+#include "core/widgets/round_glyph_button.h"
+#include "core/widgets/route_navigator.h"
+#include "core/widgets/tap_target.h"
+#include "core/widgets/thin_scroll_bars.h"
+#include "data/library/library_repository.h"
+#include "features/library/book_search_text.h"
+#include "features/library/indexed_row_list.h"
+#include "features/library/library_faces.h"
+#include "platform/prefs/preferences.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace book_reader;
+
+namespace {
+
+const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
+
+QColor alpha(QColor c, qreal a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+QString css(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+QFont uiFont(qreal size, int weight = 400) {
+    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
+    setLogicalPixelSize(f, size);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+struct BlockStyle {
+    qreal size;
+    qreal height;
+    int weight;
+    QColor color;
+};
+
+BlockStyle styleFor(ContentBlockType type, const QColor& text) {
+    switch (type) {
+    case ContentBlockType::heading: return {20, 1.8, 700, kGold};
+    case ContentBlockType::quote: return {20, 2.05, 600, alpha(text, 0.9)};
+    case ContentBlockType::reference: return {15, 1.75, 700, alpha(kGold, 0.9)};
+    case ContentBlockType::footnote: return {14, 1.75, 400, alpha(text, 0.58)};
+    case ContentBlockType::paragraph: break;
+    }
+    return {19, 2.05, 400, alpha(text, 0.8)};
+}
+
+// Plain text with the highlight ranges that fall inside [from, to).
+void appendHighlighted(QString& out, const QString& text, int from, int to, const QList<QPair<int, int>>& ranges) {
+    // Joiners on both sides of a highlight keep the letters of a word that
+    // it cuts in their joined forms.
+    const QString zwj(QChar(0x200D));
+    int at = from;
+    for (const auto& [start, end] : ranges) {
+        const int s = qMax(start, from), e = qMin(end, to);
+        if (s >= e) continue;
+        if (s > at) out += text.mid(at, s - at).toHtmlEscaped() + zwj;
+        out += QStringLiteral("<span style=\"background-color:%1\">").arg(css(alpha(kGold, 0.28))) + zwj +
+               text.mid(s, e - s).toHtmlEscaped() + zwj + QStringLiteral("</span>");
+        if (e < to) out += zwj;
+        at = e;
+    }
+    if (at < to) out += text.mid(at, to - at).toHtmlEscaped();
+}
+
+// A stretch between Quran passages: footnote numerals small and bold.
+void appendStretch(QString& out, const QString& text, int from, int to, const QList<QPair<int, int>>& ranges) {
+    static const QRegularExpression numeral(QStringLiteral("(^|\\s)([0-9\u0660-\u0669])(?=[.\u060C\u061B:\u061F]|$)"));
+    const QString stretch = text.mid(from, to - from);
+    int at = 0;
+    auto it = numeral.globalMatch(stretch);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const int digit = int(m.capturedStart(2));
+        appendHighlighted(out, text, from + at, from + digit, ranges);
+        out += QStringLiteral("<span style=\"font-size:46%;font-weight:700;\">") + m.captured(2) + QStringLiteral("</span>");
+        at = digit + 1;
+    }
+    appendHighlighted(out, text, from + at, to, ranges);
+}
+
+}  // namespace
+
+QString bookTextHtml(const QString& text, const std::optional<QString>& highlight, bool quranStyle) {
+    QList<QPair<int, int>> ranges;
+    if (highlight && !highlight->isEmpty()) ranges = BookSearchText(text).ranges(*highlight, int(text.size()));
+    QString out;
+    if (quranStyle && text.contains(QChar(0xFD3F))) {
+        static const QRegularExpression passage(QStringLiteral("\uFD3F[^\uFD3E]*\uFD3E"));
+        int at = 0;
+        auto it = passage.globalMatch(text);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            appendStretch(out, text, at, int(m.capturedStart()), ranges);
+            out += QStringLiteral("<span style=\"font-family:'%1','%2';color:%3;\">")
+                       .arg(AppFonts::hafs, AppFonts::quran, css(kGold)) +
+                   m.captured().toHtmlEscaped() + QStringLiteral("</span>");
+            at = int(m.capturedEnd());
+        }
+        appendStretch(out, text, at, int(text.size()), ranges);
+    } else {
+        appendStretch(out, text, 0, int(text.size()), ranges);
+    }
+    return out.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+namespace {
+
+QLabel* richLabel(const QString& html, const BlockStyle& style, qreal fontScale, qreal lineScale, Qt::Alignment align,
+                  bool selectable) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    QFont f = AppTextStyles::bookText(style.size * fontScale, style.height * lineScale, style.weight).font();
+    label->setFont(f);
+    const QString alignAttr = align & Qt::AlignJustify ? QStringLiteral("justify") : QStringLiteral("right");
+    label->setText(QStringLiteral("<p dir=\"rtl\" align=\"%1\" style=\"line-height:%2%;color:%3;margin:0\">%4</p>")
+                       .arg(alignAttr)
+                       .arg(qRound(style.height * lineScale * 100))
+                       .arg(css(style.color), html));
+    label->setAlignment(align | Qt::AlignTop);
+    if (selectable) label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setLayoutDirection(Qt::RightToLeft);
+    return label;
+}
+
+// The page label between two hairlines.
+class PageMarker : public QWidget {
+public:
+    PageMarker(QString label, QColor text) : m_label(std::move(label)), m_color(alpha(text, 0.42)) {
+        setObjectName(QStringLiteral("bookPageMarker"));
+        setFixedHeight(34);
+    }
+    const QString& label() const { return m_label; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QFont f = uiFont(12, 600);
+        p.setFont(f);
+        const int w = QFontMetrics(f).horizontalAdvance(m_label) + 24;
+        const QRect r = rect();
+        p.setPen(QPen(alpha(m_color, 0.5), 1));
+        const int mid = r.center().y();
+        p.drawLine(QPoint(0, mid), QPoint((r.width() - w) / 2, mid));
+        p.drawLine(QPoint((r.width() + w) / 2, mid), QPoint(r.width(), mid));
+        p.setPen(m_color);
+        p.drawText(r, Qt::AlignCenter, m_label);
+    }
+
+private:
+    QString m_label;
+    QColor m_color;
+};
+
+QWidget* column(QWidget* host, QVBoxLayout** layout, QMargins margins) {
+    *layout = new QVBoxLayout(host);
+    (*layout)->setContentsMargins(margins);
+    (*layout)->setSpacing(0);
+    return host;
+}
+
+}  // namespace
+
+BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepository> repository, QWidget* parent)
+    : QWidget(parent), m_book(std::move(book)), m_repository(std::move(repository)) {
+    setObjectName(QStringLiteral("bookReaderScreen"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFocusPolicy(Qt::StrongFocus);
+    m_settings = BookReaderDisplaySettings::load(Preferences::instance());
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    m_loading = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(m_loading);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(new GoldSpinner(36), 0, Qt::AlignHCenter);
+    loadingColumn->addStretch(1);
+    m_stack->addWidget(m_loading);
+
+    m_reader = new QWidget;
+    m_stack->addWidget(m_reader);
+    m_list = new IndexedRowList(180, m_reader);
+    m_list->setObjectName(QStringLiteral("bookReaderRows"));
+    useThinScrollBars(m_list);
+    m_list->setBuilder([this](int row, bool continuing) { return buildRow(row, continuing); });
+    connect(m_list, &IndexedRowList::laidOut, this, [this] { scheduleScan(); });
+
+    // The app bar: back button, the reading line's heading in a pill.
+    auto* titlePill = new QWidget;
+    titlePill->setObjectName(QStringLiteral("bookReaderTitlePill"));
+    auto* pillRow = new QHBoxLayout(titlePill);
+    pillRow->setContentsMargins(14, 6, 14, 6);
+    pillRow->setSpacing(8);
+    auto* bookIcon = new FaIcon(faSolid(0xF518), 14, kGold);
+    pillRow->addWidget(bookIcon);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("bookReaderTitle"));
+    m_title->setFont(uiFont(15, 700));
+    m_title->setMaximumWidth(285);
+    pillRow->addWidget(m_title);
+    titlePill->setAttribute(Qt::WA_StyledBackground);
+    titlePill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // The bar gives its title the whole middle; the pill sits centred in it.
+    auto* titleSlot = new QWidget;
+    auto* slotRow = new QHBoxLayout(titleSlot);
+    slotRow->setContentsMargins(0, 0, 0, 0);
+    slotRow->addStretch(1);
+    slotRow->addWidget(titlePill);
+    slotRow->addStretch(1);
+    m_appBar = new GradientSliverAppBar(GradientSliverAppBar::Options{
+        .titleView = titleSlot,
+        .leading = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 42),
+        .centerTitle = true});
+    m_appBar->setParent(m_reader);
+
+    // The bottom toolbar.
+    m_toolbar = new QWidget(m_reader);
+    m_toolbar->setObjectName(QStringLiteral("bookReaderToolbar"));
+    auto* bar = new QHBoxLayout(m_toolbar);
+    bar->setContentsMargins(12, 8, 12, 8);
+    bar->setSpacing(8);
+    auto* end = new AdaptiveIconButton(faSolid(0xF00D), [this] { endSearch(); },
+                                       AppLanguage::isArabic() ? QStringLiteral("إنهاء البحث") : QStringLiteral("End search"),
+                                       16, 40, kGold);
+    end->setObjectName(QStringLiteral("bookReaderEndSearch"));
+    m_endSearch = end;
+    bar->addWidget(end);
+    auto toolbarButton = [this](FaGlyph glyph, const QString& text, const QString& name, std::function<void()> action,
+                                QLabel** labelOut) {
+        auto* button = new TapTarget(std::move(action));
+        button->setObjectName(name);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(button);
+        row->setContentsMargins(12, 6, 12, 6);
+        row->setSpacing(8);
+        auto* icon = new FaIcon(glyph, 15, AppTheme::of(this).onSurface);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(icon);
+        auto* label = new QLabel(text);
+        label->setFont(uiFont(14, 600));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(label, 1);
+        button->setAccessibleName(text);
+        if (labelOut) *labelOut = label;
+        return button;
+    };
+    bar->addWidget(toolbarButton(faSolid(0xF002), AppLanguage::isArabic() ? QStringLiteral("بحث") : QStringLiteral("Search"),
+                                 QStringLiteral("bookReaderSearch"), [this] { openSearch(); }, nullptr),
+                   1);
+    bar->addWidget(toolbarButton(faSolid(0xF03A), QString(), QStringLiteral("bookReaderIndex"), [this] { openToc(); },
+                                 &m_pageButtonLabel),
+                   2);
+    auto* settings = new AdaptiveIconButton(
+        faSolid(0xF29A), [this] { openDisplaySettings(); },
+        AppLanguage::isArabic() ? QStringLiteral("إعدادات القراءة والوصول") : QStringLiteral("Reading and accessibility"),
+        16, 40, kGold);
+    settings->setObjectName(QStringLiteral("bookReaderSettings"));
+    bar->addWidget(settings);
+    m_toolbar->setAttribute(Qt::WA_StyledBackground);
+
+    refreshChrome();
+    startDetached(load());
+}
+
+BookReaderScreen::~BookReaderScreen() = default;
+
+QCoro::Task<void> BookReaderScreen::load() {
+    std::weak_ptr<int> alive = m_life;
+    QPointer<BookReaderScreen> self(this);
+    m_failed = false;
+    if (m_errorFace) {
+        m_stack->removeWidget(m_errorFace);
+        m_errorFace->deleteLater();
+        m_errorFace = nullptr;
+    }
+    m_stack->setCurrentWidget(m_loading);
+    std::shared_ptr<LibraryRepository> repository = m_repository;
+    const LibraryBook book = m_book;
+    try {
+        BookContent content = co_await repository->getBookContent(book);
+        if (!self) co_return;
+        std::optional<QString> last;
+        try {
+            last = co_await repository->getLastReadBlockId(book.id);
+        } catch (const std::exception&) {
+            // Without the stored place the book opens at its start.
+        }
+        if (!self) co_return;
+        m_initialBlockId = last;
+        m_initialReady = true;
+        m_content = std::move(content);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        qDebug().noquote() << QStringLiteral("library: book %1 did not open — %2").arg(book.id, QString::fromUtf8(e.what()));
+        m_failed = true;
+        m_error = QString::fromUtf8(e.what());
+        m_errorFace = libraryErrorFace(
+            AppLanguage::isArabic() ? QStringLiteral("تعذّر فتح الكتاب") : QStringLiteral("The book could not be opened"),
+            m_error, [this] { startDetached(load()); }, this);
+        m_stack->addWidget(m_errorFace);
+        m_stack->setCurrentWidget(m_errorFace);
+        co_return;
+    }
+    m_stack->setCurrentWidget(m_reader);
+    placeOverlays();
+    relayRows();
+    if (!m_restored) startDetached(restoreInitialPosition());
+}
+
+void BookReaderScreen::relayRows() {
+    if (!m_content) return;
+    m_layout = layOut(m_book, *m_content, m_settings.showPageMarkers);
+    m_list->reset(int(m_layout.rows.size()));
+    refreshChrome();
+    scheduleScan();
+}
+
+QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
+    if (!m_content || index < 0 || index >= m_layout.rows.size()) return nullptr;
+    const Row& row = m_layout.rows.at(index);
+    const AppTheme& theme = AppTheme::of(this);
+    const QColor text = theme.onSurface;
+    auto* host = new QWidget;
+    host->setObjectName(row.isTarget() ? row.key : QStringLiteral("bookReaderRow"));
+    host->setProperty("row", index);
+    host->setLayoutDirection(Qt::RightToLeft);
+    QVBoxLayout* col = nullptr;
+    switch (row.kind) {
+    case RowKind::meta: {
+        column(host, &col, {0, 12, 0, 20});
+        col->setSpacing(10);
+        if (m_book.shortTitleAr) {
+            auto* full = new QLabel(m_book.titleAr);
+            full->setObjectName(QStringLiteral("book-reader-full-title"));
+            full->setFont(AppTextStyles::bookText(19, 1.4, 800).font());
+            full->setAlignment(Qt::AlignCenter);
+            full->setWordWrap(true);
+            col->addWidget(full);
+        }
+        auto* author = new QLabel(m_book.authorAr.value_or(QString()));
+        author->setFont(AppTextStyles::bookText(14, 1.4, 700).font());
+        author->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 4px 14px; }")
+                                  .arg(css(kGold), css(alpha(kGold, 0.12))));
+        col->addWidget(author, 0, Qt::AlignHCenter);
+        break;
+    }
+    case RowKind::chapter: {
+        column(host, &col, {0, 28, 0, 18});
+        auto* title = new QLabel(m_content->chapters.at(row.chapter).titleAr.trimmed());
+        title->setFont(AppTextStyles::bookText(24, 1.5, 700).font());
+        title->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(css(kGold)));
+        title->setAlignment(Qt::AlignCenter);
+        title->setWordWrap(true);
+        col->addWidget(title);
+        auto* accent = new QWidget;
+        accent->setFixedSize(48, 3);
+        accent->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;").arg(css(kGold)));
+        col->addSpacing(8);
+        col->addWidget(accent, 0, Qt::AlignHCenter);
+        break;
+    }
+    case RowKind::section: {
+        const BookSection& section = m_content->chapters.at(row.chapter).sections.at(row.section);
+        if (section.untitled) {
+            host->setFixedHeight(0);
+            break;
+        }
+        column(host, &col, {0, 8, 0, 12});
+        if (row.pageMarker) col->addWidget(new PageMarker(row.label, text));
+        auto* title = new QLabel(section.titleAr.trimmed());
+        title->setFont(AppTextStyles::bookText(18, 1.6, 700).font());
+        title->setWordWrap(true);
+        title->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        col->addWidget(title);
+        break;
+    }
+    case RowKind::block: {
+        const ContentBlock& block = m_content->chapters.at(row.chapter).sections.at(row.section).blocks.at(row.block);
+        const ContentBlockType type = effectiveBlockType(block);
+        const BlockStyle style = styleFor(type, text);
+        const bool heading = type == ContentBlockType::heading;
+        const bool indented = type == ContentBlockType::reference || type == ContentBlockType::footnote;
+        column(host, &col, {0, 0, 0, heading ? 8 : 16});
+        if (row.pageMarker && !row.label.isEmpty()) col->addWidget(new PageMarker(row.label, text));
+        const bool justify = m_settings.justifyText &&
+                             (type == ContentBlockType::paragraph || type == ContentBlockType::quote);
+        QLabel* body = richLabel(bookTextHtml(block.textAr, m_highlight, m_book.hafsScript), style, m_settings.fontScale,
+                                 m_settings.lineHeightScale, justify ? Qt::AlignJustify : Qt::AlignLeading, true);
+        body->setObjectName(QStringLiteral("bookBlockText"));
+        if (type == ContentBlockType::quote) {
+            auto* box = new QWidget;
+            box->setObjectName(QStringLiteral("bookQuoteBox"));
+            box->setAttribute(Qt::WA_StyledBackground);
+            box->setStyleSheet(QStringLiteral("#bookQuoteBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
+                                   .arg(css(alpha(kGold, 0.08)), css(alpha(kGold, 0.18))));
+            auto* inner = new QVBoxLayout(box);
+            inner->setContentsMargins(16, 10, 16, 10);
+            inner->addWidget(body);
+            col->addWidget(box);
+        } else if (indented) {
+            auto* line = new QHBoxLayout;
+            line->setContentsMargins(0, 0, 14, 0);  // the start edge: right in a right-to-left row
+            line->addWidget(body);
+            col->addLayout(line);
+        } else {
+            col->addWidget(body);
+        }
+        if (block.reference && !block.reference->trimmed().isEmpty()) {
+            col->addSpacing(6);
+            QLabel* reference = richLabel(block.reference->toHtmlEscaped(), {13.5, 1.4, 700, alpha(kGold, 0.88)},
+                                          m_settings.fontScale, m_settings.lineHeightScale, Qt::AlignLeading, true);
+            reference->setObjectName(QStringLiteral("bookBlockReference"));
+            col->addWidget(reference);
+        }
+        if (!continuing) {
+            // Once per view, after the frame it first appears in.
+            QPointer<QWidget> view(host);
+            const QString id = block.id;
+            const QString bookId = m_book.id;
+            std::shared_ptr<LibraryRepository> repository = m_repository;
+            QTimer::singleShot(0, host, [view, id, bookId, repository] {
+                if (view) startDetached(repository->markBlockRead(id, bookId));
+            });
+        }
+        break;
+    }
+    }
+    return host;
+}
+
+void BookReaderScreen::scheduleScan() {
+    if (m_scanScheduled || !m_content) return;
+    m_scanScheduled = true;
+    QPointer<BookReaderScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->m_scanScheduled = false;
+        self->scanReadingLine();
+    });
+}
+
+void BookReaderScreen::scanReadingLine() {
+    if (!m_content || m_layout.contexts.isEmpty() || !m_list->isVisible()) return;
+    const qreal line = GradientSliverAppBar::kToolbarHeight + 0.12 * height();
+    const QPoint origin = m_list->viewport()->mapTo(this, QPoint(0, 0));
+    std::optional<int> smallest, candidate;
+    int candidateTop = std::numeric_limits<int>::min();
+    for (auto it = m_list->builtRows().cbegin(); it != m_list->builtRows().cend(); ++it) {
+        if (!it.value() || !m_layout.rows.at(it.key()).isTarget()) continue;
+        const QRect r = m_list->rowRect(it.key()).translated(origin);
+        if (r.bottom() + 1 <= 0) continue;
+        if (!smallest || it.key() < *smallest) smallest = it.key();
+        if (r.top() <= line && r.top() > candidateTop) {
+            candidateTop = r.top();
+            candidate = it.key();
+        }
+    }
+    const bool atTop = !candidate;
+    const std::optional<int> examined = candidate ? candidate : smallest;
+    if (!examined) return;
+    for (int row = *examined; row >= 0; --row) {
+        const auto it = m_layout.contexts.constFind(row);
+        if (it == m_layout.contexts.cend()) continue;
+        updateReaderPosition(atTop, it->heading, it->label);
+        return;
+    }
+}
+
+void BookReaderScreen::updateReaderPosition(bool atTop, const QString& heading, const QString& label) {
+    const QString newLabel = label.isEmpty() ? m_pageLabel : label;
+    const QString newHeading = atTop ? QString() : (heading.trimmed().isEmpty() ? m_heading : heading.trimmed());
+    if (newLabel == m_pageLabel && newHeading == m_heading) return;
+    m_pageLabel = newLabel;
+    m_heading = newHeading;
+    refreshChrome();
+}
+
+QString BookReaderScreen::appBarTitle() const {
+    static const QRegularExpression fasl(QStringLiteral("^\\s*فصل:\\s*"));
+    const QString heading = m_heading.trimmed();
+    if (!heading.isEmpty()) return QString(heading).remove(fasl);
+    return m_book.shortTitleAr.value_or(m_book.titleAr);
+}
+
+void BookReaderScreen::refreshChrome() {
+    const AppTheme& theme = AppTheme::of(this);
+    const QString title = appBarTitle();
+    m_title->setText(QFontMetrics(m_title->font()).elidedText(title, Qt::ElideRight, 285));
+    m_title->setAccessibleName(m_heading.trimmed().isEmpty() ? m_book.titleAr : title);
+    if (QWidget* pill = m_title->parentWidget())
+        pill->setStyleSheet(QStringLiteral("#bookReaderTitlePill { background: %1; border: 1px solid %2; border-radius: 17px; }")
+                                .arg(css(alpha(theme.cardFill, 0.92)), css(theme.cardBorder)));
+    m_pageButtonLabel->setText(m_pageLabel.isEmpty() ? (AppLanguage::isArabic() ? QStringLiteral("الفهرس")
+                                                                                : QStringLiteral("Contents"))
+                                                     : m_pageLabel);
+    m_endSearch->setVisible(m_highlight.has_value());
+    for (FaIcon* icon : m_toolbar->findChildren<FaIcon*>()) icon->setColor(theme.onSurface);
+    m_toolbar->setStyleSheet(QStringLiteral("#bookReaderToolbar { background: %1; border: 1px solid %2; border-radius: 26px; }")
+                                 .arg(css(alpha(theme.cardFill, 0.96)), css(theme.cardBorder)));
+}
+
+void BookReaderScreen::placeOverlays() {
+    const int w = m_reader->width();
+    m_list->setGeometry(m_reader->rect());
+    const int side = qRound(qMax<qreal>(24, desktopLanePad(this, 820, 24)));
+    m_list->setSideMargins(side, side);
+    m_list->setInsets(int(GradientSliverAppBar::kToolbarHeight) + 8, 112);
+    m_appBar->setGeometry(0, 0, w, int(GradientSliverAppBar::kToolbarHeight));
+    m_appBar->raise();
+    const int barWidth = qMin(w - 32, 560);
+    m_toolbar->setGeometry((w - barWidth) / 2, m_reader->height() - 16 - 56, barWidth, 56);
+    m_toolbar->raise();
+}
+
+void BookReaderScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    m_reader->resize(size());
+    placeOverlays();
+}
+
+void BookReaderScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && RouteNavigator::maybePop(this)) return;
+    if (e->matches(QKeySequence::Find)) {
+        openSearch();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void BookReaderScreen::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::PaletteChange || !m_title) return;
+    if (m_content) relayRows();
+    else refreshChrome();
+}
+
+QCoro::Task<void> BookReaderScreen::restoreInitialPosition() {
+    m_restored = true;
+    if (!m_initialReady || !m_initialBlockId || !m_content) co_return;
+    const std::optional<int> row = rowIndexForBlock(m_book, *m_content, *m_initialBlockId);
+    if (!row) co_return;
+    QPointer<BookReaderScreen> self(this);
+    const int target = *row;
+    QTimer::singleShot(0, this, [self, target] {
+        if (self) self->m_list->scrollToIndex(target, 0, 320);
+    });
+}
+
+void BookReaderScreen::openSearch() {
+    if (m_content) startDetached(runSearch());
+}
+void BookReaderScreen::openToc() {
+    if (m_content) startDetached(runToc());
+}
+void BookReaderScreen::openDisplaySettings() { startDetached(runSettings()); }
+
+void BookReaderScreen::endSearch() {
+    if (!m_highlight) return;
+    m_highlight.reset();
+    relayRows();
+}
+
+QCoro::Task<void> BookReaderScreen::goTo(QString blockId, int row, qreal alignment) {
+    QPointer<BookReaderScreen> self(this);
+    std::shared_ptr<LibraryRepository> repository = m_repository;
+    const QString bookId = m_book.id;
+    try {
+        co_await repository->markBlockRead(blockId, bookId);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("library: reading place not saved — ") + QString::fromUtf8(e.what());
+    }
+    if (!self) co_return;
+    self->m_list->setFocus();
+    self->m_list->scrollToIndex(row, alignment, 420, [self, row] {
+        if (self) self->m_list->flash(row);
+    });
+}
+
+QCoro::Task<void> BookReaderScreen::runSearch() {
+    QPointer<BookReaderScreen> self(this);
+    auto chosen = co_await showBookSearchSheet(this, searchEntries(m_book, *m_content), m_lastQuery);
+    if (!self || !chosen) co_return;
+    m_lastQuery = chosen->second;
+    m_highlight = foldBookQuery(chosen->second);
+    relayRows();
+    co_await goTo(chosen->first.blockId, chosen->first.row, 0.5);
+}
+
+QCoro::Task<void> BookReaderScreen::runToc() {
+    QPointer<BookReaderScreen> self(this);
+    auto chosen = co_await showBookTocSheet(this, tocEntries(m_book, *m_content), pageEntries(m_book, *m_content));
+    if (!self || !chosen) co_return;
+    co_await goTo(chosen->target, chosen->row, 0);
+}
+
+QCoro::Task<void> BookReaderScreen::runSettings() {
+    QPointer<BookReaderScreen> self(this);
+    auto chosen = co_await showBookSettingsSheet(this, m_settings);
+    if (!self || !chosen) co_return;
+    chosen->save(Preferences::instance());
+    m_settings = *chosen;
+    relayRows();
+}
