@@ -132,11 +132,6 @@ bool Router::replaceAll(const QString& path, const QVariant& arguments) {
 
 void Router::pop() {
     if (!canPop()) return;
-    // The page beneath comes forward before the top one goes, so that the
-    // keyboard returns to where it was on that page as a plain focus change;
-    // hiding the top page while it had the focus would pass it on as if by
-    // Tab, and show the keyboard's focus ring to a mouse user.
-    if (QWidget* beneath = m_stack[m_stack.size() - 2].page) m_layout->setCurrentWidget(beneath);
     dropTop();
     const Entry& top = m_stack.back();
     if (top.page) m_layout->setCurrentWidget(top.page);

@@ -39,7 +39,7 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !m_scope || widget == m_scope || !m_scope->isAncestorOf(widget)) break;
-        if (byKeyboard(static_cast<QFocusEvent*>(event)->reason())) follow(widget);
+        if (m_keyboardInUse && byKeyboard(static_cast<QFocusEvent*>(event)->reason())) follow(widget);
         else drop();
         break;
     }
@@ -62,7 +62,11 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_target) drop();
         break;
     case QEvent::MouseButtonPress:
+        m_keyboardInUse = false;
         if (m_target) drop();
+        break;
+    case QEvent::KeyPress:
+        m_keyboardInUse = true;
         break;
     default:
         break;

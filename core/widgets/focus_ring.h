@@ -32,4 +32,8 @@ private:
 
     QPointer<QWidget> m_scope;
     QPointer<QWidget> m_target;
+    // Whether the last key or button came from the keyboard: focus that
+    // moves on its own after a click (a page closing under the pointer
+    // passes it on as if by Tab) draws no ring.
+    bool m_keyboardInUse = true;
 };

@@ -76,6 +76,20 @@ TEST(FocusRingTest, FollowsKeyboardFocusOnly) {
     first->setFocus(Qt::MouseFocusReason);
     widget_test::pump(5);
     EXPECT_EQ(ring->target(), nullptr) << "a click shows no ring";
+
+    // After a click, focus that moves on its own as if by Tab (the focused
+    // control hidden under the pointer) draws no ring; the next key does.
+    QTest::mouseClick(first, Qt::LeftButton);
+    first->hide();
+    widget_test::pump(5);
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_EQ(ring->target(), nullptr) << "no ring for a mouse user";
+    QTest::keyClick(second, Qt::Key_Tab);
+    widget_test::pump(5);
+    first->show();
+    first->setFocus(Qt::TabFocusReason);
+    widget_test::pump(5);
+    EXPECT_EQ(ring->target(), first) << "the keyboard brings the ring back";
 }
 
 }  // namespace
