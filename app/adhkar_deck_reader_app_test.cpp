@@ -32,7 +32,7 @@ GlassMenuOverlay* shownMenu(const AssembledApp& app) {
     return nullptr;
 }
 
-constexpr const char* kShots = "i78";
+constexpr const char* kShots = "adhkar_deck_reader";
 
 AdhkarV2ReaderScreen* readerOn(const AssembledApp& app) {
     auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());

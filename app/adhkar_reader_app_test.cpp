@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kShots = QStringLiteral("i77");
+const QString kShots = QStringLiteral("adhkar_reader");
 
 template <typename T = QWidget>
 T* visibleNamed(QWidget* under, const QString& name) {

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kShots = "i82";
+constexpr const char* kShots = "library_home";
 
 QWidget* visibleNamed(QWidget* under, const QString& name, const QString& bookId = {}) {
     for (QWidget* w : under->findChildren<QWidget*>(name))

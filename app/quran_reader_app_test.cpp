@@ -178,6 +178,7 @@ TEST(QuranReaderApp, TheLayoutFollowsTheWindowAndTheContinuousSwitchWithoutLosin
     QTest::keyClick(reader, Qt::Key_Left);
     EXPECT_EQ(quran().currentPage.value(), 101) << "a turn moves a whole leaf";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->view()->pageShowing(101)) && drawn(reader->view()->pageShowing(102)); }, 20000));
+    AssembledApp::pump(2000);
     app.shot(QStringLiteral("quran_reader"), QStringLiteral("spread_101_ar_light_1440x900"));
 
     // Narrower than two pages: one page, the same page, and what the
