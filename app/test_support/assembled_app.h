@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
@@ -167,6 +168,12 @@ public:
     // The window as the user sees it, kept under the renders folder when
     // one is set (testing/kept_renders.h).
     QImage shot(const QString& folder, const QString& name) const {
+        // A page the router is still fading in is drawn see-through: wait
+        // for the fade to end so the picture shows the page's own colours.
+        waitFor([this] {
+            QWidget* top = router().currentPage();
+            return !top || !qobject_cast<QGraphicsOpacityEffect*>(top->graphicsEffect());
+        }, 2000);
         const QImage image = m_window->grab().toImage();
         kept_renders::keep(image, folder, name);
         return image;
