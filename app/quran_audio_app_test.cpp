@@ -95,10 +95,16 @@ TEST(QuranAudioAppTest, APressedPlayStreamsTheSurahFromTheRecitationServerAndFol
     const QString folder = audio.url(QStringLiteral("/q/b/")).toString();
     audio.on(QStringLiteral("/api/v3/reciters"), 200,
              QStringLiteral(R"({"reciters":[{"id":118,"name":"قارئ","moshaf":[{"id":270,"name":"قالون عن نافع",)"
-                            R"("server":"%1","surah_list":"1,2"}]}]})")
+                            R"("server":"%1","surah_list":"1,2","timing_surahs":"1"}]}]})")
                  .arg(folder)
                  .toUtf8());
     audio.on(QStringLiteral("/q/b/001.mp3"), 200, audio_test::sineWav(8000, 1.6), {{"Content-Type", "audio/wav"}});
+    // The catalogue says the recording's first surah is timed; the maker's
+    // published timings put three ayahs over the clip.
+    audio.on(QStringLiteral("/timings/talvorin_qaloon/001.json"), 200,
+             R"({"reciter_id": "talvorin_qaloon", "surah": 1, "ayahs": [)"
+             R"({"ayah": 1, "start_ms": 0, "end_ms": 500}, {"ayah": 2, "start_ms": 500, "end_ms": 1000},)"
+             R"({"ayah": 3, "start_ms": 1000, "end_ms": 1600}]})");
     QString resumeFile;
     AssembledApp app({.preferences = [&](Preferences& prefs) {
         prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), maker.url(QString()).toString());
@@ -123,12 +129,17 @@ TEST(QuranAudioAppTest, APressedPlayStreamsTheSurahFromTheRecitationServerAndFol
 
     auto& provider = registry.find<QuranAudioSourceProvider>();
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return provider.getRecitation(QStringLiteral("talvorin_qaloon")).server == folder;
+        const Recitation r = provider.getRecitation(QStringLiteral("talvorin_qaloon"));
+        return r.server == folder && r.hasAyahTimings();
     }, 8000));
 
     bool completed = false;
+    QList<int> ayahsHeard;
     auto heard = service.state().subscribe([&](const QuranAudioPlaybackState& s) {
         if (s.status == QuranPlaybackStatus::completed) completed = true;
+        if (s.status == QuranPlaybackStatus::playing && s.surahNumber == 1 && s.ayahNumber &&
+            (ayahsHeard.isEmpty() || ayahsHeard.back() != *s.ayahNumber))
+            ayahsHeard.append(*s.ayahNumber);
     });
     awaitTask(service.playSurah(1), 20000);
     EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::playing);
@@ -146,6 +157,8 @@ TEST(QuranAudioAppTest, APressedPlayStreamsTheSurahFromTheRecitationServerAndFol
     }, 8000));
 
     ASSERT_TRUE(AssembledApp::waitFor([&] { return completed; }, 15000));
+    // The published ayah followed the timings as the clip played.
+    EXPECT_EQ(ayahsHeard, (QList<int>{1, 2, 3}));
     EXPECT_FALSE(service.resumePoint().value());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !QFile::exists(resumeFile); }, 4000));
     bool fetched = false;
