@@ -6,6 +6,7 @@
 #include "core/widgets/app_toast.h"
 #include "data/library/library_repository.h"
 #include "features/hadith/hadith_collections_screen.h"
+#include "features/hadith/hadith_favorites_screen.h"
 #include "features/hadith/library_book_lists.h"
 #include "features/library/book_reader_screen.h"
 #include "features/library/indexed_row_list.h"
@@ -109,6 +110,20 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     AssembledApp::pump(300);
     EXPECT_TRUE(pushed->findChild<ShellTabSliverHeader*>()->backButton()->isVisible());
     QTest::keyClick(pushed, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
+
+    // The saved hadiths by keyboard: Tab reaches the header's actions, Right
+    // picks the bookmark, Enter opens the saved list.
+    auto* actions = qobject_cast<AdaptiveSegmentedIconActionGroup*>(visibleNamed(home, QStringLiteral("libraryHomeActions")));
+    ASSERT_TRUE(actions);
+    home->setFocus(Qt::OtherFocusReason);
+    for (int tab = 0; tab < 8 && !actions->hasFocus(); ++tab) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(actions->hasFocus()) << "Tab never reached the header's actions";
+    QTest::keyClick(actions, Qt::Key_Right);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("saved_by_keyboard_ar_light"));
+    QTest::keyClick(actions, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<HadithFavoritesScreen*>(router.currentPage()); }, 4000));
+    QTest::keyClick(router.currentPage(), Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
 
     // English, dark, and a narrow window.

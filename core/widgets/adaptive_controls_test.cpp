@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 TEST(AdaptiveControls, NoGlassOnTheDesktop) {
@@ -69,6 +73,49 @@ TEST(AdaptiveControls, IconGroupIsLeftToRightWithJoinedTooltip) {
     QList<AdaptiveIconButtonGroupItem> unlabelled{{.glyph = faSolid(0xF00D)}};
     AdaptiveSegmentedIconActionGroup silent(unlabelled, 42, 42);
     EXPECT_TRUE(silent.toolTip().isEmpty());
+}
+
+// A keyboard user reaches every segment: Tab takes the group, the arrows
+// pick a segment the way they point, Enter or Space runs it; an arrow past
+// the end is left to the page, and a click takes no focus.
+TEST(AdaptiveControls, IconGroupSegmentsAreReachedByKeyboard) {
+    widget_test::ensureFonts();
+    QStringList ran;
+    QList<AdaptiveIconButtonGroupItem> items;
+    items.append({.glyph = faSolid(0xF002), .onPressed = [&] { ran << "search"; }, .label = QStringLiteral("بحث")});
+    items.append({.glyph = faRegular(0xF02E), .onPressed = [&] { ran << "saved"; }, .label = QStringLiteral("المحفوظات")});
+    QWidget host;
+    host.setLayoutDirection(Qt::RightToLeft);
+    auto* before = new QPushButton(&host);
+    auto* group = new AdaptiveSegmentedIconActionGroup(items, 84, 42, 20, &host);
+    group->move(0, 60);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QApplication::setActiveWindow(&host);
+
+    widget_test::click(group, QPoint(10, 21));
+    EXPECT_FALSE(group->hasFocus()) << "a click runs its segment without taking the focus";
+    EXPECT_EQ(group->focusedIndex(), -1);
+
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(group->hasFocus());
+    EXPECT_EQ(group->focusedIndex(), 0);
+    QTest::keyClick(group, Qt::Key_Right);
+    EXPECT_EQ(group->focusedIndex(), 1);
+    QTest::keyClick(group, Qt::Key_Return);
+    QTest::keyClick(group, Qt::Key_Left);
+    QTest::keyClick(group, Qt::Key_Space);
+    EXPECT_EQ(ran, (QStringList{"search", "saved", "search"}));
+
+    QKeyEvent past(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(group, &past);
+    EXPECT_FALSE(past.isAccepted()) << "an arrow past the first segment goes on to the page";
+    EXPECT_EQ(group->focusedIndex(), 0);
+
+    before->setFocus(Qt::OtherFocusReason);
+    group->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(group->focusedIndex(), 1) << "Shift+Tab lands on the last segment";
 }
 
 TEST(AdaptiveControls, ButtonSizingAndColours) {

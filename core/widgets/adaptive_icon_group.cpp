@@ -5,6 +5,7 @@
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/round_glyph_button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +18,8 @@ AdaptiveSegmentedIconActionGroup::AdaptiveSegmentedIconActionGroup(
     setLayoutDirection(Qt::LeftToRight);
     setFixedSize(qCeil(width), qCeil(height));
     setCursor(Qt::PointingHandCursor);
+    // A click runs its segment without taking the focus from the page.
+    setFocusPolicy(m_items.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
     const QString tip = tooltipFor(m_items);
     if (!tip.isEmpty()) {
         setToolTip(tip);
@@ -72,6 +75,53 @@ void AdaptiveSegmentedIconActionGroup::paintEvent(QPaintEvent*) {
         const qreal size = item.glyphSize.value_or(m_glyphSize);
         FaIcon::paint(p, segmentRect(i), *item.glyph, size, SolidChromeIconButton::neutralGlyph(dark));
     }
+    if (focusedIndex() >= 0) {
+        const QColor ring = dark ? QColor::fromRgba(AppColors::kAccentGold) : AppColors::accentMark(this);
+        const QRectF segment = segmentRect(m_focused).adjusted(2, 2, -2, -2);
+        const qreal radius = segment.height() / 2;
+        p.setPen(QPen(ring, 2.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(segment, radius, radius);
+    }
+}
+
+void AdaptiveSegmentedIconActionGroup::keyPressEvent(QKeyEvent* e) {
+    const int n = int(m_items.size());
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The segments lie left to right in list order whatever the
+        // reading direction, so the arrows move the way they point.
+        const int next = m_focused + (e->key() == Qt::Key_Right ? 1 : -1);
+        if (next < 0 || next >= n) break;
+        m_focused = next;
+        update();
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_focused >= 0 && m_focused < n && m_items[m_focused].onPressed) {
+            // The action may open a page that deletes this group.
+            const std::function<void()> action = m_items[m_focused].onPressed;
+            action();
+        }
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void AdaptiveSegmentedIconActionGroup::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    m_focused = e->reason() == Qt::BacktabFocusReason ? int(m_items.size()) - 1 : 0;
+    update();
+}
+
+void AdaptiveSegmentedIconActionGroup::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void AdaptiveSegmentedIconActionGroup::mousePressEvent(QMouseEvent* e) {

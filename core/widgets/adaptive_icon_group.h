@@ -23,6 +23,8 @@ struct AdaptiveIconButtonGroupItem {
 // A capsule of equal segments holding its items left to right in list order
 // (never mirrored), in the neutral round fill, each segment running its
 // item's action. The labels joined with "، " are the group's tooltip.
+// Tab reaches the group; Left and Right pick a segment, Enter or Space runs
+// it, and the picked segment is ringed while the group has the focus.
 class AdaptiveSegmentedIconActionGroup : public QWidget {
     Q_OBJECT
 
@@ -31,6 +33,8 @@ public:
                                           qreal glyphSize = 20, QWidget* parent = nullptr);
 
     QRectF segmentRect(int index) const;
+    // The segment the keyboard has picked, or -1 while the group has no focus.
+    int focusedIndex() const { return hasFocus() ? m_focused : -1; }
     static QString tooltipFor(const QList<AdaptiveIconButtonGroupItem>& items);
 
 protected:
@@ -38,6 +42,9 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     int indexAt(const QPointF& at) const;
@@ -45,5 +52,6 @@ private:
     QList<AdaptiveIconButtonGroupItem> m_items;
     qreal m_glyphSize;
     int m_pressed = -1;
+    int m_focused = 0;
     InkRipple m_ink;
 };
