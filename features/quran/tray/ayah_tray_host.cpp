@@ -22,7 +22,6 @@
 AyahTrayHost::AyahTrayHost(QWidget* area, TrayContentSources sources)
     : QObject(area), m_area(area), m_sources(std::move(sources)) {
     setObjectName(QStringLiteral("ayahTrayHost"));
-    // Installed after the page's own filters, so it hears Escape first.
     area->installEventFilter(this);
 }
 
@@ -94,6 +93,9 @@ void AyahTrayHost::show(AyahTrayConfig config, bool fresh) {
         m_tray->show();
     }
     m_tray->raise();
+    // Put in front of the filters the page got since (the router's own back
+    // key among them): while a tray is open, Escape is the tray's first.
+    m_area->installEventFilter(this);
     startDetached(fillText(surah, ayah, generation));
 }
 

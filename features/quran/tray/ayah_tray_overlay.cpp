@@ -79,7 +79,7 @@ QLabel* label(const QString& text, QColor colour, int pixelSize, QFont::Weight w
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
     l->setWordWrap(wrap);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     l->setLayoutDirection(Qt::RightToLeft);
     return l;
 }
@@ -90,9 +90,14 @@ QScrollArea* cardScroll(QWidget* body, QWidget* parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    // Clear all through, so the card's glass shows behind the list.
+    for (QWidget* w : {static_cast<QWidget*>(scroll), scroll->viewport(), body}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, Qt::transparent);
+        pal.setColor(QPalette::Base, Qt::transparent);
+        w->setPalette(pal);
+        w->setAutoFillBackground(false);
+    }
     scroll->setWidget(body);
     return scroll;
 }
@@ -481,8 +486,9 @@ void AyahActionCarouselOverlay::rebuildPages() {
     for (int p = 0; p < count; ++p) pages.push_back(cardAt(p));
     m_carousel->setPages(std::move(pages));
     m_carousel->setSheetDrag(m_layout.onFoot);
-    // The carousel keeps its page index, so the card under it may change.
-    m_carousel->jumpTo(std::min(m_currentPage, count - 1));
+    // The carousel keeps its page index, so the card under it may change; a
+    // jump on its way goes on.
+    if (!m_carousel->scrolling()) m_carousel->jumpTo(std::min(m_currentPage, count - 1));
     refreshPageFaces();
 }
 
@@ -500,15 +506,16 @@ QWidget* AyahActionCarouselOverlay::cardAt(int page) {
 QWidget* AyahActionCarouselOverlay::buildRail(bool bare) {
     auto* rail = new QWidget;
     rail->setObjectName(bare ? QStringLiteral("tray-foot-rail") : QStringLiteral("tray-rail"));
-    auto* glass = bare ? nullptr : new GlassSurface(nullptr, CornerRadii::all(999), 20, false, m_palette.panel, rail);
-    auto* row = new QHBoxLayout(glass ? static_cast<QWidget*>(glass) : rail);
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(2);
-    if (glass) {
-        auto* outer = new QHBoxLayout(rail);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(glass);
-    }
+    auto* outer = new QHBoxLayout(rail);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (bare)
+        outer->addWidget(buttons);
+    else
+        outer->addWidget(new GlassSurface(buttons, CornerRadii::all(999), 20, false, m_palette.panel));
     const QColor ink = m_palette.text;
     QPointer<AyahActionCarouselOverlay> self(this);
     const auto add = [&](TrayGlyph glyph, const QString& text, std::function<void()> action) {
