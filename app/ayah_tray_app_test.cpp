@@ -58,20 +58,27 @@ MushafAyahRegionRef middleAyah(MushafPage* page, int skip = 0) {
     return ayahs.isEmpty() ? nullptr : ayahs.first();
 }
 
+// Clicks an ayah in the middle of page 50 once the page is drawn; the ayah
+// clicked, or none when the page never came.
+MushafAyahRegionRef clickAyahOfPage50(MushafReaderScreen* screen) {
+    if (screen->currentPage() != 50) awaitTask(screen->jumpToPage(50));
+    if (!AssembledApp::waitFor([&] { return pageReady(screen); }, 20000)) return nullptr;
+    AssembledApp::pump(50);
+    MushafPage* page = screen->page();
+    const MushafAyahRegionRef ayah = middleAyah(page);
+    if (ayah) QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, ayah));
+    return ayah;
+}
+
 TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
     ASSERT_TRUE(app.untilHome());
     app.router().push(QStringLiteral("/quran/mushaf"));
     MushafReaderScreen* screen = shownScreen(app);
     ASSERT_TRUE(screen);
-    awaitTask(screen->jumpToPage(50));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return pageReady(screen); }, 20000));
-    AssembledApp::pump(50);
-    MushafPage* page = screen->page();
-    const MushafAyahRegionRef ayah = middleAyah(page);
+    const MushafAyahRegionRef ayah = clickAyahOfPage50(screen);
     ASSERT_TRUE(ayah);
-
-    QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, ayah));
+    MushafPage* page = screen->page();
     AyahTrayHost* host = screen->trayHost();
     ASSERT_TRUE(host && host->tray());
     AyahActionCarouselOverlay* tray = host->tray();
@@ -143,16 +150,10 @@ TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndTwoWindowSizes) {
             for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
                 MushafReaderScreen* screen = shownScreen(app);
                 ASSERT_TRUE(screen);
-                if (screen->currentPage() != 50) awaitTask(screen->jumpToPage(50));
                 app.resize(size.width(), size.height());
                 const QSize shown = app.window().size();
                 SCOPED_TRACE(std::string(language) + mode + std::to_string(shown.width()));
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return pageReady(screen); }, 20000));
-                AssembledApp::pump(50);
-                MushafPage* page = screen->page();
-                const MushafAyahRegionRef ayah = middleAyah(page);
-                ASSERT_TRUE(ayah);
-                QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, ayah));
+                ASSERT_TRUE(clickAyahOfPage50(screen));
                 AyahTrayHost* host = screen->trayHost();
                 ASSERT_TRUE(host->tray());
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return host->tray()->landed(); }, 3000));
