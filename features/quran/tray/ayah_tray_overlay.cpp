@@ -8,7 +8,10 @@
 #include "core/theme/reduced_motion.h"
 #include "core/services/study_text_scale.h"
 #include "core/widgets/sheets/frame_ticker.h"
+#include "data/library/library_packs.h"
 #include "data/quran/quran_repository.h"
+#include "data/quran/quran_translation_repository.h"
+#include "data/study_json/sayings_pack.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_widgets.h"
@@ -149,6 +152,20 @@ void AyahActionCarouselOverlay::open() {
     m_subscriptions.push_back(TrayTools::order().subscribe(onTools));
     TrayTools::load();
     if (!AyahTrayCards::carriedCard()) AyahTrayCards::extraTool().reset();
+    // Installed packs, another translation and the sayings download change
+    // what some cards show for the same ayah.
+    if (auto* packs = Registry::instance().tryFind<LibraryPacks>())
+        m_subscriptions.push_back(packs->revision.subscribe([this](const int&) { startDetached(runLoad(TrayLoader::tafsirBooks)); }));
+    m_subscriptions.push_back(QuranTranslationRepository::selection().subscribe(
+        [this](const int&) { startDetached(runLoad(TrayLoader::translation)); }));
+    if (auto* sayings = Registry::instance().tryFind<SayingsPack>()) {
+        m_sayingsInstalled = sayings->state().value().installed;
+        m_subscriptions.push_back(sayings->state().subscribe([this](const SayingsPackState& s) {
+            if (s.progress || s.installed == m_sayingsInstalled) return;
+            m_sayingsInstalled = s.installed;
+            startDetached(runLoad(TrayLoader::sayings));
+        }));
+    }
 
     m_viewportFraction = resolveViewportFraction();
     const int last = static_cast<int>(cardTools().size());

@@ -157,6 +157,7 @@ private:
     TrayContentSources m_sources;
     std::array<TrayLoadState, kTrayLoaderCount> m_loads;
     QString m_noteText;
+    bool m_sayingsInstalled = false;
     QHash<int, QString> m_surahNames;
     QHash<int, int> m_surahAyahCounts;
     QHash<TrayTool, int> m_mergedTabs;

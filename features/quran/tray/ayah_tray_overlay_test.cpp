@@ -1,6 +1,7 @@
 #include "features/quran/tray/ayah_tray_overlay.h"
 
 #include "core/theme/reduced_motion.h"
+#include "data/quran/quran_translation_repository.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/tray_widgets.h"
@@ -254,6 +255,15 @@ TEST_F(AyahTrayTest, HidingAToolKeepsThePageIndexSoTheNextToolMovesUnderIt) {
     TrayTools::setShown(before[2], false);
     EXPECT_EQ(tray->currentPage(), 5);
     EXPECT_EQ(tray->cardTools()[4], before[5]);
+}
+
+TEST_F(AyahTrayTest, AnotherTranslationReloadsOnlyTheTranslation) {
+    AyahActionCarouselOverlay* tray = open();
+    asked.gate.open();
+    QuranTranslationRepository::selection().refresh();
+    EXPECT_EQ(asked.count(L::translation), 2);
+    EXPECT_EQ(asked.calls.size(), size_t(kTrayLoaderCount + 1));
+    EXPECT_TRUE(tray->load(L::translation).loading);
 }
 
 TEST_F(AyahTrayTest, LabelsAreCutAndSurahNamesFallBackToNumerals) {
