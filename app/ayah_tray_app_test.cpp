@@ -6,6 +6,8 @@
 
 #include "app/test_support/assembled_app.h"
 
+#include "data/quran/mushaf_bookmarks.h"
+#include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_cards.h"
@@ -15,6 +17,8 @@
 #include "features/quran/view/pictures/mushaf_vector_page.h"
 #include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -85,8 +89,18 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     EXPECT_EQ(tray->config().surah, ayah->surah);
     EXPECT_EQ(tray->config().ayah, ayah->ayah);
     EXPECT_TRUE(tray->isVisible());
-    // The ayah's own text, from the shipped Quran text.
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->config().ayahText.isEmpty(); }, 5000));
+    // The selected ayah stays lit while its tray is open.
+    QuranController& controller = Registry::instance().find<QuranController>();
+    EXPECT_EQ(controller.highlightedAyah.value(), ayah);
+    QString name;
+    for (const SurahModel& s : controller.surahs.value())
+        if (s.num == ayah->surah) name = s.nameAr;
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(tray->config().ayahLabel, QStringLiteral("سورة ") + name + QStringLiteral(" · آية ") +
+                                            QString::number(ayah->ayah));
+    // The ayah's own text, from the shipped Quran text, in place of the label.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->config().ayahText != tray->config().ayahLabel; }, 5000));
+    EXPECT_TRUE(tray->config().ayahText.contains(QChar(0x0644)));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->landed(); }, 3000));
     // The tray stands beside the ayah, not over it.
     const QRectF ayahRect = tray->config().ayahRect;
@@ -100,6 +114,20 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     }, 15000));
     EXPECT_FALSE(tray->load(TrayLoader::translation).empty()) << "the built-in translation answers every ayah";
     app.shot(QStringLiteral("ayah_tray"), QStringLiteral("opened_480x860"));
+
+    // The rail at the sheet's head copies the ayah and saves it.
+    auto* copy = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy"));
+    ASSERT_TRUE(copy);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(tray->config().ayahText));
+    auto* save = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmark"));
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
+    EXPECT_TRUE(tray->config().bookmarked);
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmarkSaved")) != nullptr;
+    }, 2000));
 
     // The all-tools card opens a tool; the arrow keys walk the cards.
     auto* cell = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-asbab"));
@@ -134,6 +162,7 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     ASSERT_TRUE(host->tray());
     QTest::keyClick(screen, Qt::Key_Escape);
     EXPECT_FALSE(host->tray());
+    EXPECT_FALSE(controller.highlightedAyah.value());
     EXPECT_EQ(shownScreen(app), screen);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 }

@@ -8,7 +8,9 @@
 #include "core/widgets/app_toast.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_repository.h"
+#include "features/quran/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/view/page/mushaf_selection_texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,6 +42,8 @@ void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh) {
     const QPointF anchor = m_area->mapFromGlobal(tap.globalPosition.toPoint());
     // A new selection opens on the first card; walking the tray carries it.
     AyahTrayCards::carriedCard().reset();
+    // The selected ayah stays lit while its tray is open.
+    if (auto* controller = Registry::instance().tryFind<QuranController>()) controller->highlightAyah(tap.region);
     AyahTrayConfig config = configFor(tap.region->surah, tap.region->ayah, tap.page, rect, anchor);
     config.spread = tap.inSpread;
     show(std::move(config), fresh);
@@ -58,8 +62,14 @@ AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF aya
     c.anchor = anchor.isNull() ? c.ayahRect.center() : anchor;
     c.surah = surah;
     c.ayah = ayah;
-    c.hafsAyahs = tafsirAyahNumbersForQalun(surah, ayah);
-    c.ayahLabel = QStringLiteral("الآية ") + formatNumerals(QString::number(ayah));
+    c.hafsAyahs = mushafTafsirAyahNumbers(surah, ayah).value_or(tafsirAyahNumbersForQalun(surah, ayah));
+    QString name;
+    if (auto* controller = Registry::instance().tryFind<QuranController>())
+        for (const SurahModel& s : controller->surahs.value())
+            if (s.num == surah) name = s.nameAr;
+    c.ayahLabel = mushafSelectionLabel(surah, ayah, name);
+    // Until the verse is read, the label (or the print's fixed wording).
+    c.ayahText = mushafSelectionText(surah, ayah, std::nullopt, c.ayahLabel);
     c.landscape = false;
     AyahBookmarkStore::instance().ensureLoaded();
     c.bookmarked = AyahBookmarkStore::instance().contains(surah, ayah);
@@ -107,7 +117,7 @@ QCoro::Task<void> AyahTrayHost::fillText(int surah, int ayah, int generation) {
     if (!*alive || generation != m_selection || !m_tray || !verse) co_return;
     AyahTrayConfig c = m_tray->config();
     if (c.surah != surah || c.ayah != ayah) co_return;
-    c.ayahText = verse->textAr.trimmed();
+    c.ayahText = mushafSelectionText(surah, ayah, verse->textAr.trimmed(), c.ayahLabel);
     m_tray->setConfig(std::move(c));
 }
 
@@ -123,7 +133,7 @@ void AyahTrayHost::copyAyah(int surah, int ayah) {
 void AyahTrayHost::bookmarkAyah(int surah, int ayah, int page) {
     const bool saved = AyahBookmarkStore::instance().toggle(surah, ayah, page);
     AppToast::show(m_area, saved ? QStringLiteral("تم حفظ العلامة") : QStringLiteral("تم إزالة العلامة"),
-                   faSolid(0xF02E));
+                   saved ? faSolid(0xF02E) : faRegular(0xF02E));
     if (!m_tray) return;
     AyahTrayConfig c = m_tray->config();
     if (c.surah != surah || c.ayah != ayah) return;
@@ -133,6 +143,7 @@ void AyahTrayHost::bookmarkAyah(int surah, int ayah, int page) {
 
 void AyahTrayHost::dismiss() {
     if (!m_tray) return;
+    if (auto* controller = Registry::instance().tryFind<QuranController>()) controller->clearHighlight();
     AyahActionCarouselOverlay* tray = m_tray;
     m_tray = nullptr;
     leave(tray);
