@@ -503,11 +503,18 @@ void MushafPage::hoverAt(QPointF position) {
                            (atRest.y() - m_imageRect.top()) / m_imageRect.height());
     const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page);
     if (!region) return clearHover();
+    const std::optional<AyahHoverTarget> previous = m_hoverTarget.value();
     m_hoverTarget.set(AyahHoverTarget{region, atRest});
-    // Fade in unless already fading in or shown (a fade out turns back).
     const bool fadingIn = m_hoverAnimation.state() == QAbstractAnimation::Running &&
                           m_hoverAnimation.endValue().toDouble() == 1.0;
-    if (!fadingIn && m_hoverFade.value() < 1) {
+    // Moving on to another ayah dips the glow a little, so the change reads.
+    const bool otherAyah = previous && previous->region != region;
+    if (otherAyah && m_hoverFade.value() > 0.6) {
+        m_hoverAnimation.stop();
+        m_hoverFade.set(0.6);
+    }
+    // Fade in unless already fading in or shown (a fade out turns back).
+    if ((otherAyah || !fadingIn) && m_hoverFade.value() < 1) {
         m_hoverAnimation.stop();
         m_hoverAnimation.setDuration(120);
         m_hoverAnimation.setStartValue(m_hoverFade.value());

@@ -130,6 +130,7 @@ public:
     MushafVectorPage* vectorPage() const { return m_vector; }
     PrintFullPageFrame* frameLayer() const { return m_frame; }
     Observable<std::optional<AyahHoverTarget>>& hoverTarget() { return m_hoverTarget; }
+    double hoverFade() const { return m_hoverFade.value(); }
     double highlightProgress() const { return m_highlightT; }
     // The key the running navigation highlight plays under.
     const QString& highlightKey() const { return m_highlightKey; }
