@@ -125,9 +125,14 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_TRUE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
     EXPECT_TRUE(tray->config().bookmarked);
+    TrayGlyphButton* saved = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmarkSaved")) != nullptr;
+        return (saved = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmarkSaved"))) != nullptr;
     }, 2000));
+    // And unsaves it again.
+    QTest::mouseClick(saved, Qt::LeftButton);
+    EXPECT_FALSE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
+    EXPECT_FALSE(tray->config().bookmarked);
 
     // The all-tools card opens a tool; the arrow keys walk the cards.
     auto* cell = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-asbab"));
