@@ -2,7 +2,7 @@
 // mushaf opens the tray for that ayah over the reader, its cards are reached
 // from the all-tools card and by the arrow keys, a click on another ayah
 // moves it there, and Escape steps back to the first card, then closes it;
-// in both languages, both themes and two window sizes.
+// in both languages, both themes and three window sizes.
 
 #include "app/test_support/assembled_app.h"
 
@@ -172,7 +172,7 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 }
 
-TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndTwoWindowSizes) {
+TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndThreeWindowSizes) {
     AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
     ASSERT_TRUE(app.untilHome());
     app.router().push(QStringLiteral("/quran/mushaf"));
@@ -181,7 +181,7 @@ TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndTwoWindowSizes) {
         app.chooseLanguage(QLocale(QString::fromLatin1(language)));
         for (const char* mode : {"light", "dark"}) {
             app.chooseTheme(QString::fromLatin1(mode));
-            for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
+            for (const QSize size : {QSize(1440, 900), QSize(1000, 640), QSize(480, 860)}) {
                 MushafReaderScreen* screen = shownScreen(app);
                 ASSERT_TRUE(screen);
                 app.resize(size.width(), size.height());
@@ -197,6 +197,10 @@ TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndTwoWindowSizes) {
                 // The docked sheet carries the rail in its head on the narrow
                 // window; the wide one shows the rail only over a spread.
                 if (!layout.wide) EXPECT_TRUE(layout.onFoot);
+                // Without a rail, the ayah's actions stand in the first card's head.
+                QWidget* first = static_cast<TrayCardFrame*>(host->tray()->carousel()->pageWidget(0))->content();
+                EXPECT_EQ(first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy")) != nullptr,
+                          layout.railHidden);
                 EXPECT_TRUE(host->tray()->detailLayer()->isVisible());
                 app.shot(QStringLiteral("ayah_tray"), QStringLiteral("tray_%1_%2_%3x%4")
                                                           .arg(QLatin1String(language), QLatin1String(mode))

@@ -8,6 +8,7 @@
 #include "core/theme/reduced_motion.h"
 #include "core/services/study_text_scale.h"
 #include "core/widgets/sheets/frame_ticker.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "data/library/library_packs.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/quran_translation_repository.h"
@@ -102,6 +103,7 @@ QScrollArea* cardScroll(QWidget* body, QWidget* parent) {
         w->setAutoFillBackground(false);
     }
     scroll->setWidget(body);
+    useThinScrollBars(scroll);
     return scroll;
 }
 
@@ -570,7 +572,26 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     QLabel* head = label(shortText(), m_palette.text, 16, QFont::Normal, card);
     head->setObjectName(QStringLiteral("tray-ayah-text"));
     head->setMaximumHeight(56);
-    column->addWidget(head);
+    auto* headRow = new QHBoxLayout;
+    headRow->setSpacing(2);
+    headRow->addWidget(head, 1);
+    // Without a rail the card's head carries the ayah's own actions.
+    if (m_layout.railHidden) {
+        QPointer<AyahActionCarouselOverlay> self(this);
+        const auto add = [&](TrayGlyph glyph, const QString& text, std::function<void()> action) {
+            if (action) headRow->addWidget(new TrayGlyphButton(glyph, text, m_palette.text, std::move(action), card, 36, 18));
+        };
+        add(TrayGlyph::play, QStringLiteral("تشغيل من هذه الآية"), m_config.onPlay ? std::function<void()>([self] {
+            if (!self) return;
+            self->openTool(TrayTool::audio);
+            if (const auto play = self->m_config.onPlay) play();
+        }) : std::function<void()>());
+        add(TrayGlyph::share, QStringLiteral("المشاركة"), m_config.onShare);
+        add(TrayGlyph::copy, QStringLiteral("نسخ الآية"), m_config.onCopy);
+        add(m_config.bookmarked ? TrayGlyph::bookmarkSaved : TrayGlyph::bookmark,
+            m_config.bookmarked ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"), m_config.onBookmark);
+    }
+    column->addLayout(headRow);
 
     auto* body = new QWidget;
     body->setLayoutDirection(Qt::RightToLeft);
