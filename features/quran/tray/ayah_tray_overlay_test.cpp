@@ -322,6 +322,29 @@ TEST_F(AyahTrayTest, TheToolCardsSayHonestlyThatTheyAreNotBuiltYet) {
     }
 }
 
+TEST_F(AyahTrayTest, AWideWindowWithoutASpreadHidesTheRailAndTheFirstCardCarriesTheActions) {
+    area.resize(1200, 800);
+    AyahTrayConfig c = config(2, 255);
+    c.size = QSizeF(area.size());
+    int copied = 0;
+    c.onCopy = [&] { ++copied; };
+    trays.push_back(std::make_unique<AyahActionCarouselOverlay>(c, &area, fakeSources(&asked)));
+    AyahActionCarouselOverlay* tray = trays.back().get();
+    ASSERT_TRUE(tray->layoutNow().wide);
+    ASSERT_TRUE(tray->layoutNow().railHidden);
+    EXPECT_FALSE(tray->railLayer()->isVisibleTo(tray));
+    QWidget* first = static_cast<TrayCardFrame*>(tray->carousel()->pageWidget(0))->content();
+    // Only the actions the reader gave: copy, not play, share or save.
+    EXPECT_FALSE(first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-play")));
+    EXPECT_FALSE(first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmark")));
+    auto* copy = first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy"));
+    ASSERT_TRUE(copy);
+    copy->click();
+    EXPECT_EQ(copied, 1);
+    // In the wide layout neighbouring cards show beside the current one.
+    EXPECT_NEAR(tray->viewportFraction(), 560.0 / 1200, 1e-9);
+}
+
 class AyahTrayHostTest : public AyahTrayTest {};
 
 TEST_F(AyahTrayHostTest, EscapeStepsBackThenClosesAndAClickOffTheTextCloses) {
