@@ -12,6 +12,7 @@
 #include "features/khatma/khatma_plan_service.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/reader_page_views.h"
+#include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/view/frame/print_frame_art.h"
 #include "features/quran/view/geometry/print_full_page_art.h"
 #include "features/quran/view/palettes/mushaf_chrome.h"
@@ -165,6 +166,7 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
     m_cue->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_cue->hide();
     EscapeGoesBack::install(this);
+    m_tray = new AyahTrayHost(this);
 
     // Every later move of the position moves the views.
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) { syncToPage(page); }));
@@ -247,6 +249,9 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     in.onZoomChanged = [self](bool zoomed) { self->m_zoomed = zoomed; };
     in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
     in.onFrameNudgeSettle = [self] { self->m_fullPage.settleNudge(); };
+    in.onAyahTap = [self](const MushafAyahTap& tap) {
+        if (self->m_tray) self->m_tray->select(tap, self->m_mode != ReaderLayoutMode::single);
+    };
     if (m_mode == ReaderLayoutMode::single)
         // A swipe that runs out of a zoomed page turns it; the next page of
         // a right-to-left book lies to the left.
@@ -395,6 +400,7 @@ QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
 
 void MushafReaderScreen::onPageChanged(int page) {
     if (m_jumping || m_viewportLock) return;
+    if (m_tray) m_tray->dismiss();
     m_ctrl.clearHighlight();
     startDetached(m_ctrl.navigateToPage(page));
     precacheAround(page);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class AyahTrayHost;
 class GlassBackButton;
 class KhatmaPlanService;
 class MushafPagePictures;
@@ -121,6 +122,12 @@ private:
     void placeChrome();
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
 
+public:
+    // The ayah tray over the pages, opened by a click on an ayah.
+    AyahTrayHost* trayHost() const { return m_tray; }
+
+private:
+
     QuranController& m_ctrl;
     SettingsController* m_settings;
     MushafTheme* m_theme;
@@ -166,6 +173,7 @@ private:
     QWidget* m_index = nullptr;
     GlassBackButton* m_back = nullptr;
     QLabel* m_cue = nullptr;
+    AyahTrayHost* m_tray = nullptr;
     std::vector<Subscription> m_subscriptions;
     QMetaObject::Connection m_lifecycleConnection;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -56,9 +56,23 @@ protected:
         m_page->clearHover();
         QWidget::leaveEvent(event);
     }
+    // A click that did not pan the page selects what is under it; the
+    // press and release still go on to the zoom viewer.
+    void mousePressEvent(QMouseEvent* event) override {
+        m_pressAt = event->button() == Qt::LeftButton ? std::optional<QPointF>(event->position()) : std::nullopt;
+        event->ignore();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const std::optional<QPointF> pressAt = std::exchange(m_pressAt, std::nullopt);
+        if (event->button() == Qt::LeftButton && pressAt && (event->position() - *pressAt).manhattanLength() < 6 &&
+            !(m_page->m_inputs.touches && m_page->m_inputs.touches->isPinching()) && !m_page->m_inputs.inOverview)
+            m_page->tapAt(event->position(), event->globalPosition());
+        event->ignore();
+    }
 
 private:
     MushafPage* m_page;
+    std::optional<QPointF> m_pressAt;
 };
 
 // The layers over the page drawing: crease, edge line, hover glow and
@@ -489,11 +503,18 @@ void MushafPage::hoverAt(QPointF position) {
                            (atRest.y() - m_imageRect.top()) / m_imageRect.height());
     const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page);
     if (!region) return clearHover();
+    const std::optional<AyahHoverTarget> previous = m_hoverTarget.value();
     m_hoverTarget.set(AyahHoverTarget{region, atRest});
-    // Fade in unless already fading in or shown (a fade out turns back).
     const bool fadingIn = m_hoverAnimation.state() == QAbstractAnimation::Running &&
                           m_hoverAnimation.endValue().toDouble() == 1.0;
-    if (!fadingIn && m_hoverFade.value() < 1) {
+    // Moving on to another ayah dips the glow a little, so the change reads.
+    const bool otherAyah = previous && previous->region != region;
+    if (otherAyah && m_hoverFade.value() > 0.6) {
+        m_hoverAnimation.stop();
+        m_hoverFade.set(0.6);
+    }
+    // Fade in unless already fading in or shown (a fade out turns back).
+    if ((otherAyah || !fadingIn) && m_hoverFade.value() < 1) {
         m_hoverAnimation.stop();
         m_hoverAnimation.setDuration(120);
         m_hoverAnimation.setStartValue(m_hoverFade.value());
@@ -501,6 +522,36 @@ void MushafPage::hoverAt(QPointF position) {
         m_hoverAnimation.start();
     }
     if (m_overlay) m_overlay->update();
+}
+
+void MushafPage::tapAt(QPointF position, QPointF globalPosition) {
+    if (!m_inputs.onAyahTap) return;
+    MushafAyahTap tap{m_inputs.page, nullptr, globalPosition, {}, m_inputs.inSpread};
+    bool invertible = false;
+    const QTransform zoom = zoomCtrl().value();
+    const QPointF local = zoom.inverted(&invertible).map(position);
+    if (invertible && !m_imageRect.isEmpty() && m_body) {
+        const double t = reveal();
+        const QPointF atRest = m_geometry ? m_geometry->toBody(local, t) : local;
+        const QPointF fraction((atRest.x() - m_imageRect.left()) / m_imageRect.width(),
+                               (atRest.y() - m_imageRect.top()) / m_imageRect.height());
+        tap.region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page);
+        if (tap.region) {
+            QRectF bounds;
+            for (const MushafPageRegion& r : tap.region->regions)
+                if (r.page == m_inputs.page)
+                    for (const MushafRegionSegment& s : r.segments)
+                        if (!s.isHit()) bounds = bounds.isNull() ? s.bounds() : bounds.united(s.bounds());
+            const auto toGlobal = [&](QPointF f) {
+                const QPointF rest(m_imageRect.left() + f.x() * m_imageRect.width(),
+                                   m_imageRect.top() + f.y() * m_imageRect.height());
+                const QPointF shown = zoom.map(m_geometry ? m_geometry->fromBody(rest, t) : rest);
+                return QPointF(m_body->mapToGlobal(shown.toPoint()));
+            };
+            if (!bounds.isNull()) tap.globalAyahRect = QRectF(toGlobal(bounds.topLeft()), toGlobal(bounds.bottomRight()));
+        }
+    }
+    m_inputs.onAyahTap(tap);
 }
 
 void MushafPage::clearHover() {

@@ -40,6 +40,16 @@ struct MushafPageServices {
     SettingsController* settings = nullptr;
 };
 
+// A click on a page: the ayah under it (none off the text), where it was
+// and the ayah's bounds on this page, both in global coordinates.
+struct MushafAyahTap {
+    int page = 0;
+    MushafAyahRegionRef region;
+    QPointF globalPosition;
+    QRectF globalAyahRect;
+    bool inSpread = false;
+};
+
 // What a double tap does on a page.
 enum class MushafDoubleTapAction { returnToFit, toggleAutoScroll, none };
 
@@ -78,6 +88,8 @@ public:
         std::function<bool(double factor, bool atFit)> onFrameNudge;
         std::function<void()> onFrameNudgeSettle;
         std::function<void()> onAutoScrollDoubleTap;
+        // A plain click (no drag) on the page.
+        std::function<void(const MushafAyahTap&)> onAyahTap;
         bool inOverview = false;
         // A page of the continuous scroll sits in a slot.
         std::optional<double> slotWidth;
@@ -118,6 +130,7 @@ public:
     MushafVectorPage* vectorPage() const { return m_vector; }
     PrintFullPageFrame* frameLayer() const { return m_frame; }
     Observable<std::optional<AyahHoverTarget>>& hoverTarget() { return m_hoverTarget; }
+    double hoverFade() const { return m_hoverFade.value(); }
     double highlightProgress() const { return m_highlightT; }
     // The key the running navigation highlight plays under.
     const QString& highlightKey() const { return m_highlightKey; }
@@ -155,6 +168,7 @@ private:
     bool pageFoldShown() const;
     void hoverAt(QPointF position);
     void clearHover();
+    void tapAt(QPointF position, QPointF globalPosition);
     void highlightChanged();
     void paintOverlay(QPainter& painter, const QSizeF& size);
 

@@ -39,7 +39,7 @@ public:
     }
     QCoro::Task<QList<MushafAyahRegionRef>> ayahsOnPage(int page) override {
         if (failing.contains(page)) throw std::runtime_error("regions unreadable");
-        co_return QList<MushafAyahRegionRef>{regionOn(page)};
+        co_return QList<MushafAyahRegionRef>{regionOn(page)} + extra.value(page);
     }
 
     // Surah 2, ayah `page`, inked over the page's second band.
@@ -56,6 +56,8 @@ public:
 
     int asked = 0;
     QSet<int> failing;
+    // More ayahs of a page, after its own.
+    QHash<int, QList<MushafAyahRegionRef>> extra;
     std::shared_ptr<QPromise<void>> held;
 };
 
@@ -344,6 +346,75 @@ TEST_F(MushafPageTest, AZoomedSwipeThatRanOutOfThePageTurnsIt) {
     EXPECT_TRUE(page->pageZoom().value().isIdentity());
     EXPECT_EQ(MushafPage::zoomMargin({400, 700}), 72);
     EXPECT_EQ(MushafPage::zoomMargin({1000, 1400}), 180);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MushafPageTest, AClickReportsTheAyahUnderItAndADragReportsNothing) {
+    std::vector<MushafAyahTap> taps;
+    auto page = make(4, [&](MushafPage::Inputs& in) { in.onAyahTap = [&](const MushafAyahTap& t) { taps.push_back(t); }; });
+    ASSERT_SOON(!page->pageAyahs().isEmpty() && !page->imageRect().isEmpty());
+    QWidget* body = page->body();
+    const QPoint onInk = body->mapFrom(page.get(), at(*page, 0.5, 34 / 140.0).toPoint());
+    QTest::mouseClick(body, Qt::LeftButton, {}, onInk);
+    ASSERT_EQ(taps.size(), 1u);
+    ASSERT_TRUE(taps[0].region);
+    EXPECT_EQ(taps[0].region->ayah, 4);
+    EXPECT_EQ(taps[0].page, 4);
+    EXPECT_EQ(taps[0].globalPosition, QPointF(body->mapToGlobal(onInk)));
+    // The ayah's band of ink, on the screen.
+    const QRectF ink(page->mapToGlobal(at(*page, 0.1, 28 / 140.0).toPoint()),
+                     page->mapToGlobal(at(*page, 0.9, 40 / 140.0).toPoint()));
+    EXPECT_NEAR(taps[0].globalAyahRect.top(), ink.top(), 1.5);
+    EXPECT_NEAR(taps[0].globalAyahRect.bottom(), ink.bottom(), 1.5);
+    EXPECT_NEAR(taps[0].globalAyahRect.left(), ink.left(), 1.5);
+
+    // Off the text: a click with no ayah, which lets a tray go.
+    QTest::mouseClick(body, Qt::LeftButton, {}, body->mapFrom(page.get(), at(*page, 0.5, 0.8).toPoint()));
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_FALSE(taps[1].region);
+
+    // A press that moves on before it lets go pans; it selects nothing.
+    QTest::mousePress(body, Qt::LeftButton, {}, onInk);
+    QMouseEvent move(QEvent::MouseMove, QPointF(onInk + QPoint(30, 0)), body->mapToGlobal(QPointF(onInk + QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(body, &move);
+    QTest::mouseRelease(body, Qt::LeftButton, {}, onInk + QPoint(30, 0));
+    EXPECT_EQ(taps.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
+    auto next = std::make_shared<MushafAyahRegion>(*FakePageData::regionOn(5));
+    next->ayah = 6;
+    MushafRegionSegment ink;
+    ink.polygon = {{0.1, 60 / 140.0}, {0.9, 60 / 140.0}, {0.9, 72 / 140.0}, {0.1, 72 / 140.0}};
+    next->regions = {MushafPageRegion{5, {ink}}};
+    data.extra[5] = {next};
+    auto page = make(5);
+    ASSERT_SOON(page->pageAyahs().size() == 2 && !page->imageRect().isEmpty());
+    QWidget* body = page->body();
+    const auto hover = [&](double fy) {
+        const QPointF p = body->mapFrom(page.get(), at(*page, 0.5, fy).toPoint());
+        QMouseEvent move(QEvent::MouseMove, p, body->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(body, &move);
+    };
+    hover(34 / 140.0);
+    ASSERT_SOON(page->hoverFade() >= 1);
+    ASSERT_EQ(page->hoverTarget().value()->region->ayah, 5);
+    // Along the same ayah the glow stays full.
+    hover(35 / 140.0);
+    EXPECT_EQ(page->hoverFade(), 1);
+    hover(66 / 140.0);
+    EXPECT_EQ(page->hoverTarget().value()->region->ayah, 6);
+    EXPECT_LE(page->hoverFade(), 0.61);
+    EXPECT_GE(page->hoverFade(), 0.6);
+    ASSERT_SOON(page->hoverFade() >= 1);
 }
 
 }  // namespace

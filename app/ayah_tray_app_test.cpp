@@ -1,0 +1,219 @@
+// The ayah tray in the assembled program: a click on an ayah of the shipped
+// mushaf opens the tray for that ayah over the reader, its cards are reached
+// from the all-tools card and by the arrow keys, a click on another ayah
+// moves it there, and Escape steps back to the first card, then closes it;
+// in both languages, both themes and three window sizes.
+
+#include "app/test_support/assembled_app.h"
+
+#include "data/quran/mushaf_bookmarks.h"
+#include "features/quran/controller/quran_controller.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_page_views.h"
+#include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/tray_widgets.h"
+#include "features/quran/view/page/mushaf_page.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+MushafReaderScreen* shownScreen(AssembledApp& app) {
+    MushafReaderScreen* screen = nullptr;
+    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); }, 5000);
+    return screen;
+}
+
+bool pageReady(MushafReaderScreen* screen) {
+    MushafPage* page = screen->page();
+    return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
+}
+
+// A point of the ayah's ink that the page answers with that ayah, in the
+// page body's coordinates.
+QPoint ayahPoint(MushafPage* page, const MushafAyahRegionRef& region) {
+    const QRectF image = page->imageRect();
+    for (const MushafPageRegion& r : region->regions)
+        if (r.page == page->inputs().page)
+            for (const MushafRegionSegment& s : r.segments) {
+                const QPointF f = s.bounds().center();
+                if (s.isInk() && hitTestMushafAyahs(page->pageAyahs(), f, r.page) == region)
+                    return QPointF(image.left() + f.x() * image.width(), image.top() + f.y() * image.height()).toPoint();
+            }
+    return {};
+}
+
+// An ayah wholly on the page and not its first line (a whole ayah in the
+// middle of the text).
+MushafAyahRegionRef middleAyah(MushafPage* page, int skip = 0) {
+    const QList<MushafAyahRegionRef>& ayahs = page->pageAyahs();
+    int seen = 0;
+    for (const MushafAyahRegionRef& a : ayahs)
+        if (a->regions.size() == 1 && a->regions.first().page == page->inputs().page && seen++ >= ayahs.size() / 3 + skip)
+            return a;
+    return ayahs.isEmpty() ? nullptr : ayahs.first();
+}
+
+// Clicks an ayah in the middle of page 50 once the page is drawn; the ayah
+// clicked, or none when the page never came.
+MushafAyahRegionRef clickAyahOfPage50(MushafReaderScreen* screen) {
+    if (screen->currentPage() != 50) awaitTask(screen->jumpToPage(50));
+    if (!AssembledApp::waitFor([&] { return pageReady(screen); }, 20000)) return nullptr;
+    AssembledApp::pump(50);
+    MushafPage* page = screen->page();
+    const MushafAyahRegionRef ayah = middleAyah(page);
+    if (ayah) QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, ayah));
+    return ayah;
+}
+
+TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.router().push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownScreen(app);
+    ASSERT_TRUE(screen);
+    const MushafAyahRegionRef ayah = clickAyahOfPage50(screen);
+    ASSERT_TRUE(ayah);
+    MushafPage* page = screen->page();
+    AyahTrayHost* host = screen->trayHost();
+    ASSERT_TRUE(host && host->tray());
+    AyahActionCarouselOverlay* tray = host->tray();
+    EXPECT_EQ(tray->config().surah, ayah->surah);
+    EXPECT_EQ(tray->config().ayah, ayah->ayah);
+    EXPECT_TRUE(tray->isVisible());
+    // The selected ayah stays lit while its tray is open.
+    QuranController& controller = Registry::instance().find<QuranController>();
+    EXPECT_EQ(controller.highlightedAyah.value(), ayah);
+    QString name;
+    for (const SurahModel& s : controller.surahs.value())
+        if (s.num == ayah->surah) name = s.nameAr;
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(tray->config().ayahLabel, QStringLiteral("سورة ") + name + QStringLiteral(" · آية ") +
+                                            QString::number(ayah->ayah));
+    // The ayah's own text, from the shipped Quran text, in place of the label.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->config().ayahText != tray->config().ayahLabel; }, 5000));
+    EXPECT_TRUE(tray->config().ayahText.contains(QChar(0x0644)));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->landed(); }, 3000));
+    // The tray stands beside the ayah, not over it.
+    const QRectF ayahRect = tray->config().ayahRect;
+    EXPECT_FALSE(ayahRect.isEmpty());
+    EXPECT_FALSE(QRectF(tray->detailLayer()->geometry()).intersects(ayahRect.adjusted(0, 10, 0, -10)));
+    // Every load has answered on the shipped stores.
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (TrayLoader l : trayLoaderOrder())
+            if (tray->load(l).loading) return false;
+        return true;
+    }, 15000));
+    EXPECT_FALSE(tray->load(TrayLoader::translation).empty()) << "the built-in translation answers every ayah";
+    app.shot(QStringLiteral("ayah_tray"), QStringLiteral("opened_480x860"));
+
+    // The rail at the sheet's head copies the ayah and saves it.
+    auto* copy = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy"));
+    ASSERT_TRUE(copy);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(tray->config().ayahText));
+    auto* save = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmark"));
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
+    EXPECT_TRUE(tray->config().bookmarked);
+    TrayGlyphButton* saved = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return (saved = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmarkSaved"))) != nullptr;
+    }, 2000));
+    // And unsaves it again.
+    QTest::mouseClick(saved, Qt::LeftButton);
+    EXPECT_FALSE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
+    EXPECT_FALSE(tray->config().bookmarked);
+
+    // The all-tools card opens a tool; the arrow keys walk the cards.
+    auto* cell = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-asbab"));
+    ASSERT_TRUE(cell);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 2000));
+    EXPECT_EQ(tray->currentPage(), tray->cardTools().indexOf(TrayTool::asbab) + 1);
+    EXPECT_EQ(AyahTrayCards::currentCard(), tray->currentPage());
+    const int onAsbab = tray->currentPage();
+    tray->setFocus();
+    QTest::keyClick(tray, Qt::Key_Left);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 2000));
+    EXPECT_EQ(tray->currentPage(), onAsbab + 1);
+    app.shot(QStringLiteral("ayah_tray"), QStringLiteral("tool_card_480x860"));
+
+    // Another ayah moves the same tray there.
+    const MushafAyahRegionRef other = middleAyah(page, 2);
+    ASSERT_TRUE(other && other != ayah);
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, other));
+    EXPECT_EQ(host->tray(), tray);
+    EXPECT_EQ(tray->config().ayah, other->ayah);
+    EXPECT_EQ(tray->ayahGeneration(), 1);
+    // A new selection opens on the first card.
+    EXPECT_EQ(tray->currentPage(), 0);
+
+    // Escape: back to the first card, then the tray closes and the reader
+    // stays.
+    tray->jumpToCard(2);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == 2; }, 2000));
+    QTest::keyClick(screen, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == 0; }, 2000));
+    ASSERT_TRUE(host->tray());
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_FALSE(host->tray());
+    EXPECT_FALSE(controller.highlightedAyah.value());
+    EXPECT_EQ(shownScreen(app), screen);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
+}
+
+TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndThreeWindowSizes) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.router().push(QStringLiteral("/quran/mushaf"));
+    ASSERT_TRUE(shownScreen(app));
+    for (const char* language : {"ar", "en"}) {
+        app.chooseLanguage(QLocale(QString::fromLatin1(language)));
+        for (const char* mode : {"light", "dark"}) {
+            app.chooseTheme(QString::fromLatin1(mode));
+            for (const QSize size : {QSize(1440, 900), QSize(1000, 640), QSize(480, 860)}) {
+                MushafReaderScreen* screen = shownScreen(app);
+                ASSERT_TRUE(screen);
+                app.resize(size.width(), size.height());
+                const QSize shown = app.window().size();
+                SCOPED_TRACE(std::string(language) + mode + std::to_string(shown.width()));
+                ASSERT_TRUE(clickAyahOfPage50(screen));
+                AyahTrayHost* host = screen->trayHost();
+                ASSERT_TRUE(host->tray());
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return host->tray()->landed(); }, 3000));
+                AssembledApp::pump(100);
+                const AyahTrayLayout& layout = host->tray()->layoutNow();
+                EXPECT_EQ(layout.wide, shown.width() >= 900);
+                // The docked sheet carries the rail in its head on the narrow
+                // window; the wide one shows the rail only over a spread.
+                if (!layout.wide) EXPECT_TRUE(layout.onFoot);
+                // Without a rail, the ayah's actions stand in the first card's head.
+                QWidget* first = static_cast<TrayCardFrame*>(host->tray()->carousel()->pageWidget(0))->content();
+                EXPECT_EQ(first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy")) != nullptr,
+                          layout.railHidden);
+                EXPECT_TRUE(host->tray()->detailLayer()->isVisible());
+                app.shot(QStringLiteral("ayah_tray"), QStringLiteral("tray_%1_%2_%3x%4")
+                                                          .arg(QLatin1String(language), QLatin1String(mode))
+                                                          .arg(shown.width())
+                                                          .arg(shown.height()));
+                QTest::keyClick(screen, Qt::Key_Escape);
+                EXPECT_FALSE(host->tray());
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
+            }
+        }
+    }
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    app.chooseTheme(QStringLiteral("light"));
+}
+
+}  // namespace

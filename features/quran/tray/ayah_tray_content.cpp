@@ -1,0 +1,190 @@
+#include "features/quran/tray/ayah_tray_content.h"
+
+#include "core/services/registry.h"
+#include "data/library/library_repository.h"
+#include "data/quran/quran_notes_repository.h"
+#include "data/quran/quran_translation_repository.h"
+#include "data/study/ayah_note_stores.h"
+#include "data/study/irab_classic_repository.h"
+#include "data/study/irab_repository.h"
+#include "data/study/study_extras_repository.h"
+#include "data/study_json/json_ayah_stores.h"
+#include "data/study_json/qiraat_repository.h"
+#include "data/study_json/sayings_repository.h"
+#include "data/study_json/study_content_repository.h"
+
+#include <QVariantMap>
+
+namespace {
+
+template <typename L>
+TrayAnswer listAnswer(const L& list) {
+    return {QVariant::fromValue(list), static_cast<int>(list.size())};
+}
+TrayAnswer textAnswer(const std::optional<QString>& text) {
+    if (!text || text->trimmed().isEmpty()) return {};
+    return {QVariant(*text), 1};
+}
+TrayAnswer mapAnswer(const QVariantMap& map) { return {map.isEmpty() ? QVariant() : QVariant(map), int(map.size())}; }
+
+template <typename T>
+T& registered() {
+    T* store = Registry::instance().tryFind<T>();
+    if (!store) throw TrayStoreMissing{};
+    return *store;
+}
+
+// The list one store answers for the ayah.
+template <typename Store, typename List>
+QCoro::Task<TrayAnswer> listOf(Store* store, QCoro::Task<List> (Store::*query)(int, int), TrayAyah a) {
+    const List list = co_await (store->*query)(a.surah, a.ayah);
+    co_return listAnswer(list);
+}
+
+QCoro::Task<TrayAnswer> loadTafsirBooks(TrayAyah) {
+    LibraryRepository& library = registered<LibraryRepository>();
+    const LibraryIndex index = co_await library.getIndex();
+    QList<LibraryBook> books;
+    for (const LibraryBook& b : index.books)
+        if (b.type == LibraryBookType::tafsirBook && b.status == LibraryBookStatus::available) books << b;
+    std::stable_sort(books.begin(), books.end(),
+                     [](const LibraryBook& a, const LibraryBook& b) { return a.sortOrder < b.sortOrder; });
+    co_return listAnswer(books);
+}
+
+QCoro::Task<TrayAnswer> loadTranslation(TrayAyah a) {
+    const std::optional<QString> text = co_await QuranTranslationRepository::instance().getTranslation(a.surah, a.ayah);
+    co_return textAnswer(text);
+}
+
+QCoro::Task<TrayAnswer> loadAsbab(TrayAyah a) {
+    const std::optional<QString> text = co_await registered<AsbabAlNuzoolRepository>().getAsbab(a.surah, a.ayah);
+    co_return textAnswer(text);
+}
+
+QCoro::Task<TrayAnswer> loadNote(TrayAyah a) {
+    const std::optional<QString> note = co_await QuranNotesRepository::instance().getNote(a.surah, a.ayah);
+    co_return textAnswer(note);
+}
+
+QCoro::Task<TrayAnswer> loadIrab(TrayAyah a) {
+    const std::optional<QString> text = co_await IrabClassicRepository::instance().getIrab(a.surah, a.ayah);
+    co_return textAnswer(text);
+}
+
+QCoro::Task<TrayAnswer> loadWordMeanings(TrayAyah a) {
+    WordMeaningsRepository& store = WordMeaningsRepository::instance();
+    const bool available = co_await store.isAvailable();
+    if (!available) throw TrayStoreMissing{};
+    const QList<WordMeaning> words = co_await store.getWords(a.surah, a.ayah);
+    co_return listAnswer(words);
+}
+
+QCoro::Task<TrayAnswer> loadMukhtasar(TrayAyah a) {
+    StudyContentRepository& store = registered<StudyContentRepository>();
+    QVariantMap out;
+    const QList<AyahRangeNote> benefits = co_await store.benefits(a.surah, a.ayah);
+    if (!benefits.isEmpty()) out.insert(QStringLiteral("benefits"), QVariant::fromValue(benefits));
+    const std::optional<AyahRangeNote> passage = co_await store.passage(a.surah, a.ayah);
+    if (passage) out.insert(QStringLiteral("passage"), QVariant::fromValue(*passage));
+    const std::optional<QString> aims = co_await store.surahAims(a.surah);
+    if (aims) out.insert(QStringLiteral("aims"), *aims);
+    co_return mapAnswer(out);
+}
+
+// The encyclopedia's lists of one ayah, read together under one flag.
+QCoro::Task<TrayAnswer> loadStudyExtras(TrayAyah a) {
+    StudyExtrasRepository& store = registered<StudyExtrasRepository>();
+    QVariantMap out;
+    const auto put = [&out](const char* key, const QVariant& value, bool empty) {
+        if (!empty) out.insert(QString::fromLatin1(key), value);
+    };
+    const std::optional<SurahInfo> info = co_await store.surahInfo(a.surah);
+    if (info) out.insert(QStringLiteral("surahInfo"), QVariant::fromValue(*info));
+    const QList<NasekhEntry> nasekh = co_await store.nasekh(a.surah, a.ayah);
+    put("nasekh", QVariant::fromValue(nasekh), nasekh.isEmpty());
+    const QList<StudyNote> ahkam = co_await store.ahkam(a.surah, a.ayah);
+    put("ahkam", QVariant::fromValue(ahkam), ahkam.isEmpty());
+    const QList<StudyNote> fatwas = co_await store.fatwas(a.surah, a.ayah);
+    put("fatwas", QVariant::fromValue(fatwas), fatwas.isEmpty());
+    const QList<StudyNote> similarNotes = co_await store.mutashabihatNotes(a.surah, a.ayah);
+    put("mutashabihatNotes", QVariant::fromValue(similarNotes), similarNotes.isEmpty());
+    const QList<QiraaAshrWord> readings = co_await store.qiraatAshr(a.surah, a.ayah);
+    put("qiraatAshr", QVariant::fromValue(readings), readings.isEmpty());
+    const QList<QaItem> qa = co_await store.qaForAyah(a.surah, a.ayah);
+    put("qa", QVariant::fromValue(qa), qa.isEmpty());
+    const QList<AsbabBookEntry> asbabBooks = co_await store.asbabBooks(a.surah, a.ayah);
+    put("asbabBooks", QVariant::fromValue(asbabBooks), asbabBooks.isEmpty());
+    co_return mapAnswer(out);
+}
+
+}  // namespace
+
+const std::array<TrayLoader, kTrayLoaderCount>& trayLoaderOrder() {
+    using L = TrayLoader;
+    static constexpr std::array<TrayLoader, kTrayLoaderCount> order{
+        L::tafsirBooks, L::translation, L::asbab,   L::note,           L::mutashabihat, L::irab,
+        L::wordMeanings, L::sarf,       L::balagha, L::ayahTopics,     L::waqafat,      L::qiraat,
+        L::mukhtasarExtras, L::studyExtras, L::sayings, L::nuzha};
+    return order;
+}
+
+std::optional<TrayLoader> trayLoaderOf(TrayTool tool) {
+    using T = TrayTool;
+    using L = TrayLoader;
+    switch (tool) {
+    case T::tafsir: return L::tafsirBooks;
+    case T::translation: return L::translation;
+    case T::asbab: return L::asbab;
+    case T::mutashabihat: return L::mutashabihat;
+    case T::irab: return L::irab;
+    case T::wordMeanings: return L::wordMeanings;
+    case T::sarf: return L::sarf;
+    case T::balagha: return L::balagha;
+    case T::topics: return L::ayahTopics;
+    case T::waqafat: return L::waqafat;
+    case T::qiraat: return L::qiraat;
+    case T::sayings: return L::sayings;
+    case T::nuzha: return L::nuzha;
+    case T::surahInfo:
+    case T::nasekh:
+    case T::ahkam:
+    case T::fatwas:
+    case T::corpus:
+    case T::qa: return L::studyExtras;
+    case T::audio:
+    case T::mawsuah: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+TrayContentSources TrayContentSources::standard() {
+    using L = TrayLoader;
+    TrayContentSources s;
+    s[L::tafsirBooks] = &loadTafsirBooks;
+    s[L::translation] = &loadTranslation;
+    s[L::asbab] = &loadAsbab;
+    s[L::note] = &loadNote;
+    s[L::mutashabihat] = [](TrayAyah a) {
+        return listOf(&registered<MutashabihatRepository>(), &MutashabihatRepository::getSimilarAyahs, a);
+    };
+    s[L::irab] = &loadIrab;
+    s[L::wordMeanings] = &loadWordMeanings;
+    s[L::sarf] = [](TrayAyah a) { return listOf(&IrabRepository::instance(), &IrabRepository::getEntries, a); };
+    s[L::balagha] = [](TrayAyah a) { return listOf(&BalaghaRepository::instance(), &BalaghaRepository::getNotes, a); };
+    s[L::ayahTopics] = [](TrayAyah a) {
+        return listOf(&AyahTopicsRepository::instance(), &AyahTopicsRepository::getTopics, a);
+    };
+    s[L::waqafat] = [](TrayAyah a) { return listOf(&WaqafatRepository::instance(), &WaqafatRepository::getNotes, a); };
+    s[L::qiraat] = [](TrayAyah a) {
+        return listOf(&registered<QiraatRepository>(), &QiraatRepository::getReadings, a);
+    };
+    s[L::mukhtasarExtras] = &loadMukhtasar;
+    s[L::studyExtras] = &loadStudyExtras;
+    s[L::sayings] = [](TrayAyah a) {
+        return listOf(&registered<SayingsRepository>(), &SayingsRepository::forAyah, a);
+    };
+    s[L::nuzha] = [](TrayAyah a) { return listOf(&registered<NuzhaRepository>(), &NuzhaRepository::forAyah, a); };
+    return s;
+}
+

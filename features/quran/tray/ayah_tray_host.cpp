@@ -1,0 +1,207 @@
+#include "features/quran/tray/ayah_tray_host.h"
+
+#include "core/l10n/numerals.h"
+#include "core/quran/ayah_number_maps.h"
+#include "core/services/registry.h"
+#include "core/startup/detached_task.h"
+#include "core/theme/reduced_motion.h"
+#include "core/widgets/app_toast.h"
+#include "data/quran/mushaf_bookmarks.h"
+#include "data/quran/quran_repository.h"
+#include "features/quran/controller/quran_controller.h"
+#include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/view/page/mushaf_selection_texts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+AyahTrayHost::AyahTrayHost(QWidget* area, TrayContentSources sources)
+    : QObject(area), m_area(area), m_sources(std::move(sources)) {
+    setObjectName(QStringLiteral("ayahTrayHost"));
+    area->installEventFilter(this);
+}
+
+AyahTrayHost::~AyahTrayHost() { *m_alive = false; }
+
+void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh) {
+    if (!tap.region) {
+        // A click on the page away from the text lets the tray go.
+        if (m_tray) dismiss();
+        return;
+    }
+    const QRectF rect = tap.globalAyahRect.isNull()
+                            ? QRectF()
+                            : QRectF(m_area->mapFromGlobal(tap.globalAyahRect.topLeft().toPoint()),
+                                     m_area->mapFromGlobal(tap.globalAyahRect.bottomRight().toPoint()));
+    const QPointF anchor = m_area->mapFromGlobal(tap.globalPosition.toPoint());
+    // A new selection opens on the first card; walking the tray carries it.
+    AyahTrayCards::carriedCard().reset();
+    // The selected ayah stays lit while its tray is open.
+    if (auto* controller = Registry::instance().tryFind<QuranController>()) controller->highlightAyah(tap.region);
+    AyahTrayConfig config = configFor(tap.region->surah, tap.region->ayah, tap.page, rect, anchor);
+    config.spread = tap.inSpread;
+    show(std::move(config), fresh);
+}
+
+void AyahTrayHost::selectAyah(int surah, int ayah, int page) {
+    AyahTrayCards::carriedCard().reset();
+    const QRectF rect = AyahTrayConfig::fallbackRect(QSizeF(m_area->size()));
+    show(configFor(surah, ayah, page, rect, rect.center()), false);
+}
+
+AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF ayahRect, QPointF anchor) {
+    AyahTrayConfig c;
+    c.size = QSizeF(m_area->size());
+    c.ayahRect = ayahRect.isNull() ? AyahTrayConfig::fallbackRect(c.size) : ayahRect;
+    c.anchor = anchor.isNull() ? c.ayahRect.center() : anchor;
+    c.surah = surah;
+    c.ayah = ayah;
+    c.hafsAyahs = mushafTafsirAyahNumbers(surah, ayah).value_or(tafsirAyahNumbersForQalun(surah, ayah));
+    QString name;
+    if (auto* controller = Registry::instance().tryFind<QuranController>())
+        for (const SurahModel& s : controller->surahs.value())
+            if (s.num == surah) name = s.nameAr;
+    c.ayahLabel = mushafSelectionLabel(surah, ayah, name);
+    // Until the verse is read, the label (or the print's fixed wording).
+    c.ayahText = mushafSelectionText(surah, ayah, std::nullopt, c.ayahLabel);
+    c.landscape = false;
+    AyahBookmarkStore::instance().ensureLoaded();
+    c.bookmarked = AyahBookmarkStore::instance().contains(surah, ayah);
+    QPointer<AyahTrayHost> self(this);
+    c.onDismiss = [self] {
+        if (self) self->dismiss();
+    };
+    c.onCopy = [self, surah, ayah] {
+        if (self) self->copyAyah(surah, ayah);
+    };
+    c.onBookmark = [self, surah, ayah, page] {
+        if (self) self->bookmarkAyah(surah, ayah, page);
+    };
+    m_page = page;
+    return c;
+}
+
+void AyahTrayHost::show(AyahTrayConfig config, bool fresh) {
+    const int generation = ++m_selection;
+    const int surah = config.surah;
+    const int ayah = config.ayah;
+    if (m_tray && fresh) {
+        leave(m_tray);
+        m_tray = nullptr;
+    }
+    if (m_tray) {
+        m_tray->setConfig(std::move(config));
+    } else {
+        m_tray = new AyahActionCarouselOverlay(std::move(config), m_area, m_sources);
+        m_tray->setGeometry(m_area->rect());
+        m_tray->show();
+    }
+    m_tray->raise();
+    // Put in front of the filters the page got since (the router's own back
+    // key among them): while a tray is open, Escape is the tray's first.
+    m_area->installEventFilter(this);
+    startDetached(fillText(surah, ayah, generation));
+}
+
+QCoro::Task<void> AyahTrayHost::fillText(int surah, int ayah, int generation) {
+    QuranRepository* quran = Registry::instance().tryFind<QuranRepository>();
+    if (!quran) co_return;
+    std::shared_ptr<bool> alive = m_alive;
+    const std::optional<VerseModel> verse = co_await quran->getVerse(surah, ayah);
+    if (!*alive || generation != m_selection || !m_tray || !verse) co_return;
+    AyahTrayConfig c = m_tray->config();
+    if (c.surah != surah || c.ayah != ayah) co_return;
+    c.ayahText = mushafSelectionText(surah, ayah, verse->textAr.trimmed(), c.ayahLabel);
+    m_tray->setConfig(std::move(c));
+}
+
+void AyahTrayHost::copyAyah(int surah, int ayah) {
+    const QString text = m_tray ? m_tray->config().ayahText : QString();
+    if (text.isEmpty()) return;
+    QString name = QString::number(surah);
+    if (m_tray) name = m_tray->surahName(surah);
+    QApplication::clipboard()->setText(QStringLiteral("﴿%1﴾\n[%2: %3]").arg(text, name, formatNumerals(QString::number(ayah))));
+    AppToast::show(m_area, QStringLiteral("تم نسخ الآية"), faSolid(0xF0C5));
+}
+
+void AyahTrayHost::bookmarkAyah(int surah, int ayah, int page) {
+    const bool saved = AyahBookmarkStore::instance().toggle(surah, ayah, page);
+    AppToast::show(m_area, saved ? QStringLiteral("تم حفظ العلامة") : QStringLiteral("تم إزالة العلامة"),
+                   saved ? faSolid(0xF02E) : faRegular(0xF02E));
+    if (!m_tray) return;
+    AyahTrayConfig c = m_tray->config();
+    if (c.surah != surah || c.ayah != ayah) return;
+    c.bookmarked = saved;
+    m_tray->setConfig(std::move(c));
+}
+
+void AyahTrayHost::dismiss() {
+    if (!m_tray) return;
+    if (auto* controller = Registry::instance().tryFind<QuranController>()) controller->clearHighlight();
+    AyahActionCarouselOverlay* tray = m_tray;
+    m_tray = nullptr;
+    leave(tray);
+}
+
+bool AyahTrayHost::back() {
+    if (!m_tray) return false;
+    if (!AyahTrayCards::back()) dismiss();
+    return true;
+}
+
+void AyahTrayHost::leave(AyahActionCarouselOverlay* tray) {
+    // The flags of the moment it starts going; the fling's speed is used once.
+    const bool onFoot = AyahActionCarouselOverlay::exitOnFoot();
+    const double velocity = std::exchange(AyahActionCarouselOverlay::exitVelocity(), 0.0);
+    AyahTrayCards::clearBackHook(tray);
+    tray->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tray->setEnabled(false);
+    if (platformReducesMotion()) {
+        tray->deleteLater();
+        return;
+    }
+    m_leaving << tray;
+    const QPoint start = tray->pos();
+    const double screenHeight = tray->window() ? tray->window()->height() : tray->height();
+    auto* fade = onFoot ? nullptr : new QGraphicsOpacityEffect(tray);
+    if (fade) tray->setGraphicsEffect(fade);
+    auto* exit = new QVariantAnimation(tray);
+    exit->setStartValue(0.0);
+    exit->setEndValue(1.0);
+    exit->setDuration(kAyahTrayExitMs);
+    QPointer<AyahActionCarouselOverlay> guard(tray);
+    connect(exit, &QVariantAnimation::valueChanged, tray, [guard, fade, onFoot, velocity, screenHeight, start](const QVariant& v) {
+        if (!guard) return;
+        const double g = v.toDouble();
+        if (onFoot)
+            guard->move(start + QPoint(0, qRound(guard->height() * ayahTrayDockedExitShift(g, velocity, screenHeight))));
+        else if (fade)
+            fade->setOpacity(ayahTrayFadeExitOpacity(g));
+    });
+    QPointer<AyahTrayHost> self(this);
+    connect(exit, &QVariantAnimation::finished, tray, [self, guard] {
+        if (self) self->m_leaving.removeAll(guard);
+        if (guard) guard->deleteLater();
+    });
+    exit->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool AyahTrayHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_area) return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && m_tray) return back();
+    } else if (event->type() == QEvent::Resize && m_tray) {
+        m_tray->setGeometry(m_area->rect());
+        AyahTrayConfig c = m_tray->config();
+        c.size = QSizeF(m_area->size());
+        m_tray->setConfig(std::move(c));
+    }
+    return false;
+}

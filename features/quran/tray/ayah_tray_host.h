@@ -1,0 +1,56 @@
+#pragma once
+
+#include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/view/page/mushaf_page.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QVariantAnimation;
+
+// Shows the ayah tray over a reader's page area for the ayah a click
+// selects: the tray opens over the area, a click on another ayah moves the
+// same tray there, a click on the page away from the text, the back action
+// with nothing left to undo in the tray, or the tray's own dismissal closes
+// it. A docked sheet slides away when it goes (with the finger's speed after
+// a fling), any other tray fades out in 140 ms.
+class AyahTrayHost : public QObject {
+public:
+    // `area` is the widget the tray covers; the host lives as its child.
+    explicit AyahTrayHost(QWidget* area, TrayContentSources sources = TrayContentSources::standard());
+    ~AyahTrayHost() override;
+
+    // A click on a page; `fresh` gives a new tray per ayah (the spread and
+    // the continuous scroll) instead of moving the live one.
+    void select(const MushafAyahTap& tap, bool fresh = false);
+    // Opens the tray for an ayah without a page behind it (tests, the
+    // keyboard): the fallback rectangle in the middle of the area.
+    void selectAyah(int surah, int ayah, int page);
+    void dismiss();
+    // The back action: true when the tray took it.
+    bool back();
+
+    AyahActionCarouselOverlay* tray() const { return m_tray; }
+    bool leaving() const { return !m_leaving.isEmpty(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void show(AyahTrayConfig config, bool fresh);
+    AyahTrayConfig configFor(int surah, int ayah, int page, QRectF ayahRect, QPointF anchor);
+    QCoro::Task<void> fillText(int surah, int ayah, int generation);
+    void copyAyah(int surah, int ayah);
+    void bookmarkAyah(int surah, int ayah, int page);
+    void leave(AyahActionCarouselOverlay* tray);
+
+    QWidget* m_area;
+    TrayContentSources m_sources;
+    QPointer<AyahActionCarouselOverlay> m_tray;
+    QList<QPointer<AyahActionCarouselOverlay>> m_leaving;
+    int m_selection = 0;
+    int m_page = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,238 @@
+#pragma once
+
+#include "features/quran/tray/ayah_tray_content.h"
+#include "features/quran/tray/tray_layout.h"
+#include "features/quran/tray/tray_motion.h"
+#include "features/quran/tray/tray_tools.h"
+#include "platform/base/observable.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FrameTicker;
+class TrayCarousel;
+class TrayLayer;
+class TrayRail;
+class TrayGrabBand;
+
+// What the reader hands the tray for one selected ayah: where it is, what
+// it is, and the reader's own actions on it. An action left empty is one the
+// reader cannot do here; the tray shows no control for it.
+struct AyahTrayConfig {
+    // In tray coordinates (origin at the top-left of the covered area).
+    QRectF ayahRect;
+    QPointF anchor;
+    bool bookmarked = false;
+    int surah = 1;
+    int ayah = 1;
+    QString ayahLabel;
+    QString ayahText;
+    QSizeF size;
+    std::optional<QList<int>> hafsAyahs;
+    double topInset = 0;
+    double bottomInset = 0;
+    bool spread = false;
+    bool landscape = false;
+    std::function<void()> onPlay;
+    std::function<void()> onPauseResume;
+    std::function<void()> onShare;
+    std::function<void()> onCopy;
+    std::function<void()> onBeginRange;
+    std::function<void()> onBookmark;
+    std::function<void()> onDismiss;
+    std::function<void()> onAudioDownloads;
+    std::function<void(int step)> onStep;
+
+    // A creator without the ayah's rectangle passes a 48 × 80 one centred in
+    // the area.
+    static QRectF fallbackRect(const QSizeF& size);
+};
+
+// The ayah tray over the reader's page area: the quick rail and the card
+// carousel beside the selected ayah, or a docked sheet on an upright
+// phone-sized area. It starts every card's load when it opens and whenever
+// it is given another ayah, keeps the card in view when the reader walks it
+// to the next ayah, and answers the back action. Only its layers take the
+// pointer; the page around them stays live.
+class AyahActionCarouselOverlay : public QWidget {
+public:
+    AyahActionCarouselOverlay(AyahTrayConfig config, QWidget* parent = nullptr,
+                              TrayContentSources sources = TrayContentSources::standard());
+    ~AyahActionCarouselOverlay() override;
+
+    // The creator kept the tray and gave it new arguments.
+    void setConfig(AyahTrayConfig config);
+    const AyahTrayConfig& config() const { return m_config; }
+
+    // The card tools behind pages 1…; page 0 is the all-tools card.
+    QList<TrayTool> cardTools() const;
+    int cardCount() const { return static_cast<int>(cardTools().size()) + 1; }
+    int currentPage() const { return m_currentPage; }
+    int ayahGeneration() const { return m_ayahGeneration; }
+    QString trayKey() const;
+    std::optional<int> mergedTab(TrayTool head) const;
+
+    bool stepBack();
+    void openTool(TrayTool tool);
+    void jumpToCard(int page);
+    // Closes the tray and moves the reader to another ayah.
+    void openAyah(int surah, int ayah);
+
+    const TrayLoadState& load(TrayLoader which) const { return m_loads[static_cast<size_t>(which)]; }
+    // The note editor's text, as the note load left it.
+    const QString& noteText() const { return m_noteText; }
+    QString surahName(int number) const;
+
+    // The texts the cards show: the label cut at 30, the ayah at 90.
+    QString shortLabel() const;
+    QString shortText() const;
+
+    const AyahTrayLayout& layoutNow() const { return m_layout; }
+    double presence() const { return m_presence; }
+    bool landed() const { return m_landed; }
+    double sheetDrag() const { return m_drag.offset(); }
+    TrayCarousel* carousel() const { return m_carousel; }
+    TrayLayer* detailLayer() const { return m_detailLayer; }
+    TrayLayer* railLayer() const { return m_railLayer; }
+    TrayLayer* grabLayer() const { return m_grabLayer; }
+    const QHash<int, double>& fittedHeights() const { return m_fittedHeights; }
+    double viewportFraction() const { return m_viewportFraction; }
+
+    // The sheet drag, from the grab band or the card body.
+    void sheetDragUpdate(double dy);
+    void sheetDragEnd(double velocity);
+
+    // The exit flag and velocity the page's exit reads.
+    static bool& exitOnFoot();
+    static double& exitVelocity();
+
+    // The palette of the current build.
+    struct Palette {
+        bool dark = false;
+        QColor panel, text, muted, divider, border, glow;
+        QColor gold{0xB8, 0x9A, 0x45};
+    };
+    const Palette& palette() const { return m_palette; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void changeEvent(QEvent*) override;
+
+private:
+    friend class TrayCarousel;
+
+    void open();
+    void startLoads(bool withTafsirBooks);
+    QCoro::Task<void> runLoad(TrayLoader which);
+    QCoro::Task<void> ensureSurahNames();
+    void springIn();
+    void setPresence(double value);
+
+    void rebuild();
+    void rebuildPages();
+    void relayout();
+    void applyMask();
+    Palette resolvePalette() const;
+    double resolveViewportFraction() const;
+    void onCarouselPage(int page);
+    int currentCarouselPage() const;
+    void scheduleFit();
+    void fitCard();
+    void refit();
+    QWidget* cardAt(int page);
+    QWidget* buildAllToolsCard();
+    QWidget* buildToolCard(TrayTool tool);
+    QWidget* buildRail(bool bare);
+    void refreshPageFaces();
+
+    AyahTrayConfig m_config;
+    TrayContentSources m_sources;
+    std::array<TrayLoadState, kTrayLoaderCount> m_loads;
+    QString m_noteText;
+    bool m_sayingsInstalled = false;
+    QHash<int, QString> m_surahNames;
+    QHash<int, int> m_surahAyahCounts;
+    QHash<TrayTool, int> m_mergedTabs;
+
+    int m_currentPage = 0;
+    int m_ayahGeneration = 0;
+    double m_viewportFraction = 0.94;
+    QHash<int, double> m_fittedHeights;
+    bool m_fitScheduled = false;
+    AyahTrayLayout m_layout;
+    Palette m_palette;
+
+    double m_presence = 0;
+    bool m_landed = false;
+    FrameTicker* m_presenceTicker = nullptr;
+    AyahTraySheetDrag m_drag;
+    AyahTraySpringCurve m_motion;
+
+    TrayLayer* m_detailLayer = nullptr;
+    TrayLayer* m_railLayer = nullptr;
+    TrayLayer* m_grabLayer = nullptr;
+    TrayCarousel* m_carousel = nullptr;
+    QList<QPointer<QWidget>> m_loadFaces;
+
+    std::vector<Subscription> m_subscriptions;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The carousel of the tray's cards: pages side by side, right to left
+// (page 0 rightmost), a viewport fraction wide each so that neighbours show
+// beside the current card in a wide tray. A horizontal drag or the arrow
+// keys move between cards; a jump springs there in 320 ms.
+class TrayCarousel : public QWidget {
+public:
+    TrayCarousel(AyahActionCarouselOverlay* tray, QWidget* parent);
+
+    void setPages(std::vector<QWidget*> pages);
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    QWidget* pageWidget(int page) const;
+    void setFraction(double fraction);
+    double fraction() const { return m_fraction; }
+    double position() const { return m_position; }
+    bool scrolling() const;
+    void jumpTo(int page);
+    void animateTo(int page, int ms = 320);
+    // Whether a vertical drag on the cards moves the sheet.
+    void setSheetDrag(bool on) { m_sheetDrag = on; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+
+private:
+    void place();
+    void setPosition(double position);
+    void settle(double velocityPages);
+
+    AyahActionCarouselOverlay* m_tray;
+    std::vector<QWidget*> m_pages;
+    double m_fraction = 0.94;
+    double m_position = 0;
+    FrameTicker* m_ticker = nullptr;
+    bool m_animating = false;
+    // Pointer tracking: a press decides between a page swipe and a sheet
+    // drag once it has moved far enough.
+    enum class Drag { none, pending, horizontal, vertical };
+    Drag m_dragKind = Drag::none;
+    QPointF m_pressAt;
+    QPointF m_lastAt;
+    double m_pressPosition = 0;
+    qint64 m_lastMs = 0;
+    double m_velocityX = 0;
+    double m_velocityY = 0;
+    bool m_sheetDrag = false;
+};

@@ -1,0 +1,389 @@
+#include "features/quran/tray/ayah_tray_overlay.h"
+
+#include "core/theme/reduced_motion.h"
+#include "data/quran/quran_translation_repository.h"
+#include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/tray_widgets.h"
+#include "platform/prefs/preferences.h"
+#include "testing/temp_dir.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using T = TrayTool;
+using L = TrayLoader;
+
+// Loads that wait until the test lets them answer.
+struct Gate {
+    std::vector<std::coroutine_handle<>> waiting;
+    void open() {
+        auto now = std::move(waiting);
+        waiting.clear();
+        for (auto h : now) h.resume();
+    }
+};
+struct GateWait {
+    Gate* gate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { gate->waiting.push_back(h); }
+    void await_resume() const noexcept {}
+};
+
+// What the fake stores were asked, and the gate they wait behind.
+struct Asked {
+    Gate gate;
+    std::vector<std::pair<L, TrayAyah>> calls;
+    int count(L which) const {
+        int n = 0;
+        for (const auto& c : calls) n += c.first == which;
+        return n;
+    }
+};
+
+QCoro::Task<TrayAnswer> fakeLoad(Asked* asked, L which, TrayAyah a) {
+    asked->calls.emplace_back(which, a);
+    co_await GateWait{&asked->gate};
+    if (which == L::irab) throw std::runtime_error("no database");
+    if (which == L::balagha) throw TrayStoreMissing{};
+    co_return TrayAnswer{QVariant(QStringLiteral("%1 %2:%3").arg(int(which)).arg(a.surah).arg(a.ayah)), 1};
+}
+
+TrayContentSources fakeSources(Asked* asked) {
+    TrayContentSources s;
+    for (L which : trayLoaderOrder()) s[which] = [asked, which](TrayAyah a) { return fakeLoad(asked, which, a); };
+    return s;
+}
+
+class AyahTrayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::setInstance(&store);
+        TrayTools::resetForTesting();
+        AyahTrayCards::resetForTesting();
+        setReducedMotionForTesting(true);
+        area.resize(393, 852);
+    }
+    void TearDown() override {
+        // Let every load still waiting finish, with or without its tray.
+        asked.gate.open();
+        trays.clear();
+        setReducedMotionForTesting(std::nullopt);
+        AyahTrayCards::resetForTesting();
+        TrayTools::resetForTesting();
+        Preferences::setInstance(nullptr);
+    }
+
+    AyahTrayConfig config(int surah, int ayah) {
+        AyahTrayConfig c;
+        c.size = QSizeF(area.size());
+        c.ayahRect = QRectF(40, 300, 310, 60);
+        c.anchor = c.ayahRect.center();
+        c.surah = surah;
+        c.ayah = ayah;
+        c.ayahLabel = QStringLiteral("الآية");
+        c.ayahText = QStringLiteral("نص");
+        c.onDismiss = [this] { ++dismissed; };
+        return c;
+    }
+    AyahActionCarouselOverlay* open(int surah = 2, int ayah = 255) {
+        trays.push_back(std::make_unique<AyahActionCarouselOverlay>(config(surah, ayah), &area, fakeSources(&asked)));
+        return trays.back().get();
+    }
+
+    TempDir dir;
+    Preferences store{dir.file(QStringLiteral("prefs.json"))};
+    QWidget area;
+    Asked asked;
+    int dismissed = 0;
+    std::vector<std::unique_ptr<AyahActionCarouselOverlay>> trays;
+};
+
+TEST_F(AyahTrayTest, OpeningStartsEveryLoadInOrderForItsAyah) {
+    AyahActionCarouselOverlay* tray = open(2, 255);
+    ASSERT_EQ(asked.calls.size(), size_t(kTrayLoaderCount));
+    for (size_t i = 0; i < asked.calls.size(); ++i) {
+        EXPECT_EQ(asked.calls[i].first, trayLoaderOrder()[i]);
+        EXPECT_EQ(asked.calls[i].second.surah, 2);
+        EXPECT_EQ(asked.calls[i].second.ayah, 255);
+    }
+    EXPECT_TRUE(tray->load(L::translation).loading);
+    asked.gate.open();
+    const TrayLoadState& translation = tray->load(L::translation);
+    EXPECT_FALSE(translation.loading);
+    EXPECT_EQ(translation.answer.data.toString(), QStringLiteral("1 2:255"));
+    // A failed load only ends its loading; a missing store says so.
+    EXPECT_FALSE(tray->load(L::irab).loading);
+    EXPECT_TRUE(tray->load(L::irab).empty());
+    EXPECT_FALSE(tray->load(L::irab).missing);
+    EXPECT_TRUE(tray->load(L::balagha).missing);
+    EXPECT_EQ(tray->noteText(), QStringLiteral("3 2:255"));
+    EXPECT_TRUE(tray->landed());
+    EXPECT_EQ(tray->presence(), 1);
+}
+
+TEST_F(AyahTrayTest, AnAnswerForAnAyahTheTrayLeftIsDropped) {
+    AyahActionCarouselOverlay* tray = open(2, 255);
+    AyahTrayConfig next = config(2, 256);
+    tray->setConfig(next);
+    // Both rounds answer now: the first round's answers must not land.
+    asked.gate.open();
+    EXPECT_EQ(tray->load(L::translation).answer.data.toString(), QStringLiteral("1 2:256"));
+    EXPECT_EQ(tray->noteText(), QStringLiteral("3 2:256"));
+    EXPECT_EQ(tray->ayahGeneration(), 1);
+}
+
+TEST_F(AyahTrayTest, AnAnswerAfterTheTrayClosedTouchesNothing) {
+    open(2, 255);
+    trays.clear();
+    EXPECT_FALSE(AyahTrayCards::hasBackHook());
+    asked.gate.open();
+    EXPECT_EQ(asked.calls.size(), size_t(kTrayLoaderCount));
+}
+
+TEST_F(AyahTrayTest, ACarriedCardIsClampedAndWithoutOneTheExtraToolIsForgotten) {
+    TrayTools::load();
+    for (T t : {T::wordMeanings, T::nuzha, T::asbab, T::mutashabihat, T::surahInfo, T::topics, T::irab, T::sarf,
+                T::qiraat, T::balagha, T::translation, T::nasekh, T::waqafat, T::ahkam, T::fatwas, T::corpus, T::qa})
+        TrayTools::setShown(t, false);
+    AyahTrayCards::carriedCard() = 5;
+    AyahTrayCards::extraTool() = T::audio;
+    AyahActionCarouselOverlay* tray = open();
+    // tafsir, sayings, then the carried audio card.
+    EXPECT_EQ(tray->cardTools(), (QList<TrayTool>{T::tafsir, T::sayings, T::audio}));
+    EXPECT_EQ(tray->currentPage(), 3);
+    EXPECT_EQ(AyahTrayCards::currentCard(), 3);
+    trays.clear();
+
+    AyahTrayCards::carriedCard().reset();
+    tray = open();
+    EXPECT_EQ(tray->currentPage(), 0);
+    EXPECT_FALSE(AyahTrayCards::extraTool());
+    EXPECT_EQ(tray->cardTools(), (QList<TrayTool>{T::tafsir, T::sayings}));
+}
+
+TEST_F(AyahTrayTest, OpeningAToolFindsItsCardOrAppendsOne) {
+    AyahActionCarouselOverlay* tray = open();
+    const QList<TrayTool> eight = tray->cardTools();
+    ASSERT_EQ(eight.size(), 8);
+    tray->openTool(T::sarf);
+    EXPECT_EQ(tray->mergedTab(T::irab), 1);
+    EXPECT_EQ(tray->currentPage(), eight.indexOf(T::irab) + 1);
+    tray->openTool(T::nuzha);
+    EXPECT_EQ(tray->mergedTab(T::wordMeanings), 1);
+    EXPECT_EQ(tray->currentPage(), eight.indexOf(T::wordMeanings) + 1);
+
+    tray->openTool(T::audio);
+    EXPECT_EQ(tray->cardTools().size(), 9);
+    EXPECT_EQ(tray->cardTools().last(), T::audio);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tray->currentPage(), 9);
+    tray->openTool(T::qa);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tray->cardTools().last(), T::qa);
+    EXPECT_FALSE(tray->cardTools().contains(T::audio));
+    EXPECT_EQ(tray->currentPage(), 9);
+    // The encyclopedia's topics have no card of their own.
+    tray->openTool(T::mawsuah);
+    EXPECT_EQ(tray->currentPage(), eight.indexOf(T::topics) + 1);
+    EXPECT_EQ(tray->mergedTab(T::topics), 0);
+}
+
+TEST_F(AyahTrayTest, BackReturnsToTheFirstCardThenLetsTheReaderCloseTheTray) {
+    EXPECT_FALSE(AyahTrayCards::back());
+    AyahActionCarouselOverlay* tray = open();
+    tray->jumpToCard(2);
+    EXPECT_EQ(tray->currentPage(), 2);
+    EXPECT_TRUE(AyahTrayCards::back());
+    EXPECT_EQ(tray->currentPage(), 0);
+    EXPECT_FALSE(AyahTrayCards::back());
+}
+
+TEST_F(AyahTrayTest, AnotherTrayTakesTheBackHookAndTheOldOneLeavesItAlone) {
+    open(2, 255);
+    AyahActionCarouselOverlay* second = open(2, 256);
+    second->jumpToCard(1);
+    trays.erase(trays.begin());
+    EXPECT_TRUE(AyahTrayCards::back());
+    EXPECT_EQ(second->currentPage(), 0);
+}
+
+TEST_F(AyahTrayTest, WalkingToTheNextAyahKeepsTheCarriedCardAndReloadsAllButTheBookList) {
+    AyahActionCarouselOverlay* tray = open(2, 255);
+    tray->jumpToCard(4);
+    asked.gate.open();
+    const size_t before = asked.calls.size();
+    // What the reader does before it walks the tray.
+    AyahTrayCards::carriedCard() = AyahTrayCards::currentCard();
+    tray->setConfig(config(2, 256));
+    EXPECT_EQ(tray->currentPage(), 4);
+    EXPECT_EQ(AyahTrayCards::currentCard(), 4);
+    EXPECT_EQ(asked.calls.size() - before, size_t(kTrayLoaderCount - 1));
+    EXPECT_EQ(asked.count(L::tafsirBooks), 1);
+    EXPECT_TRUE(tray->fittedHeights().isEmpty());
+    EXPECT_EQ(tray->trayKey(), QStringLiteral("2:256:1"));
+    EXPECT_EQ(tray->presence(), 1);
+}
+
+TEST_F(AyahTrayTest, ANewSizeAloneRestartsNoLoad) {
+    AyahActionCarouselOverlay* tray = open();
+    tray->jumpToCard(3);
+    AyahTrayConfig c = config(2, 255);
+    c.size = QSizeF(1200, 800);
+    area.resize(1200, 800);
+    tray->setConfig(c);
+    EXPECT_EQ(asked.calls.size(), size_t(kTrayLoaderCount));
+    EXPECT_EQ(tray->currentPage(), 3);
+    EXPECT_NEAR(tray->viewportFraction(), 560.0 / 1200, 1e-9);
+    EXPECT_EQ(tray->ayahGeneration(), 0);
+}
+
+TEST_F(AyahTrayTest, HidingAToolKeepsThePageIndexSoTheNextToolMovesUnderIt) {
+    AyahActionCarouselOverlay* tray = open();
+    tray->jumpToCard(5);
+    const QList<TrayTool> before = tray->cardTools();
+    TrayTools::setShown(before[2], false);
+    EXPECT_EQ(tray->currentPage(), 5);
+    EXPECT_EQ(tray->cardTools()[4], before[5]);
+}
+
+TEST_F(AyahTrayTest, AnotherTranslationReloadsOnlyTheTranslation) {
+    AyahActionCarouselOverlay* tray = open();
+    asked.gate.open();
+    QuranTranslationRepository::selection().refresh();
+    EXPECT_EQ(asked.count(L::translation), 2);
+    EXPECT_EQ(asked.calls.size(), size_t(kTrayLoaderCount + 1));
+    EXPECT_TRUE(tray->load(L::translation).loading);
+}
+
+TEST_F(AyahTrayTest, LabelsAreCutAndSurahNamesFallBackToNumerals) {
+    AyahTrayConfig c = config(2, 255);
+    c.ayahLabel = QString(31, QLatin1Char('a'));
+    c.ayahText = QString(90, QLatin1Char('b'));
+    trays.push_back(std::make_unique<AyahActionCarouselOverlay>(c, &area, fakeSources(&asked)));
+    AyahActionCarouselOverlay* tray = trays.back().get();
+    EXPECT_EQ(tray->shortLabel(), QString(30, QLatin1Char('a')) + QStringLiteral("…"));
+    EXPECT_EQ(tray->shortText(), QString(90, QLatin1Char('b')));
+    c.ayahLabel = QString(30, QLatin1Char('a'));
+    tray->setConfig(c);
+    EXPECT_EQ(tray->shortLabel(), c.ayahLabel);
+    // No Quran store in this test: the number, as the user writes numbers.
+    EXPECT_FALSE(tray->surahName(2).isEmpty());
+    EXPECT_EQ(tray->surahName(2).size(), 1);
+}
+
+TEST_F(AyahTrayTest, TheDockedSheetFollowsTheDragAndAFlingDismissesIt) {
+    area.show();
+    AyahActionCarouselOverlay* tray = open();
+    tray->resize(area.size());
+    ASSERT_TRUE(tray->layoutNow().onFoot);
+    ASSERT_TRUE(tray->grabLayer()->isVisibleTo(tray));
+    const double top = tray->detailLayer()->target().top();
+    tray->sheetDragUpdate(40);
+    EXPECT_DOUBLE_EQ(tray->detailLayer()->target().top(), top + 40);
+    tray->sheetDragEnd(100);
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_DOUBLE_EQ(tray->sheetDrag(), 0);
+    tray->sheetDragUpdate(20);
+    tray->sheetDragEnd(900);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(AyahActionCarouselOverlay::exitVelocity(), 900);
+    AyahActionCarouselOverlay::exitVelocity() = 0;
+}
+
+TEST_F(AyahTrayTest, TheToolCardsSayHonestlyThatTheyAreNotBuiltYet) {
+    area.show();
+    AyahActionCarouselOverlay* tray = open();
+    auto faceOf = [&](int page) {
+        return tray->carousel()->pageWidget(page)->findChild<QLabel*>(QStringLiteral("tray-card-face"));
+    };
+    ASSERT_TRUE(faceOf(1));
+    EXPECT_EQ(faceOf(1)->text(), QStringLiteral("جارٍ التحميل…"));
+    asked.gate.open();
+    EXPECT_EQ(faceOf(1)->text(), QStringLiteral("هذه البطاقة غير متاحة بعد"));
+    // The all-tools card opens every one of the eight.
+    for (TrayTool t : tray->cardTools()) {
+        auto* cell = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-") +
+                                                                               trayToolName(t));
+        ASSERT_TRUE(cell) << trayToolName(t).toStdString();
+        cell->click();
+        EXPECT_EQ(tray->currentPage(), tray->cardTools().indexOf(t) + 1);
+        tray->jumpToCard(0);
+    }
+}
+
+TEST_F(AyahTrayTest, AWideWindowWithoutASpreadHidesTheRailAndTheFirstCardCarriesTheActions) {
+    area.resize(1200, 800);
+    AyahTrayConfig c = config(2, 255);
+    c.size = QSizeF(area.size());
+    int copied = 0;
+    c.onCopy = [&] { ++copied; };
+    trays.push_back(std::make_unique<AyahActionCarouselOverlay>(c, &area, fakeSources(&asked)));
+    AyahActionCarouselOverlay* tray = trays.back().get();
+    ASSERT_TRUE(tray->layoutNow().wide);
+    ASSERT_TRUE(tray->layoutNow().railHidden);
+    EXPECT_FALSE(tray->railLayer()->isVisibleTo(tray));
+    QWidget* first = static_cast<TrayCardFrame*>(tray->carousel()->pageWidget(0))->content();
+    // Only the actions the reader gave: copy, not play, share or save.
+    EXPECT_FALSE(first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-play")));
+    EXPECT_FALSE(first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmark")));
+    auto* copy = first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy"));
+    ASSERT_TRUE(copy);
+    copy->click();
+    EXPECT_EQ(copied, 1);
+    // In the wide layout neighbouring cards show beside the current one.
+    EXPECT_NEAR(tray->viewportFraction(), 560.0 / 1200, 1e-9);
+}
+
+class AyahTrayHostTest : public AyahTrayTest {};
+
+TEST_F(AyahTrayHostTest, EscapeStepsBackThenClosesAndAClickOffTheTextCloses) {
+    area.show();
+    AyahTrayHost host(&area, fakeSources(&asked));
+    host.selectAyah(1, 2, 1);
+    ASSERT_TRUE(host.tray());
+    host.tray()->jumpToCard(2);
+    QTest::keyClick(&area, Qt::Key_Escape);
+    ASSERT_TRUE(host.tray());
+    EXPECT_EQ(host.tray()->currentPage(), 0);
+    QTest::keyClick(&area, Qt::Key_Escape);
+    EXPECT_FALSE(host.tray());
+    EXPECT_FALSE(AyahTrayCards::hasBackHook());
+
+    host.selectAyah(1, 3, 1);
+    QPointer<AyahActionCarouselOverlay> live = host.tray();
+    host.select(MushafAyahTap{1, nullptr, QPointF(5, 5), {}});
+    EXPECT_FALSE(host.tray());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(live);
+}
+
+TEST_F(AyahTrayHostTest, AnotherAyahMovesTheLiveTrayUnlessAFreshOneIsAsked) {
+    area.show();
+    AyahTrayHost host(&area, fakeSources(&asked));
+    host.selectAyah(1, 2, 1);
+    AyahActionCarouselOverlay* first = host.tray();
+    auto region = std::make_shared<MushafAyahRegion>();
+    region->surah = 1;
+    region->ayah = 3;
+    host.select(MushafAyahTap{1, region, area.mapToGlobal(QPointF(100, 200)), {}});
+    EXPECT_EQ(host.tray(), first);
+    EXPECT_EQ(first->config().ayah, 3);
+    region->ayah = 4;
+    host.select(MushafAyahTap{1, region, area.mapToGlobal(QPointF(100, 200)), {}}, true);
+    EXPECT_NE(host.tray(), first);
+    EXPECT_EQ(host.tray()->config().ayah, 4);
+}
+
+}  // namespace

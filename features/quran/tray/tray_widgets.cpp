@@ -1,0 +1,329 @@
+#include "features/quran/tray/tray_widgets.h"
+
+#include "core/widgets/sheets/frame_ticker.h"
+
+#include <QDateTime>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QPainterPath roundedPath(const QRectF& r, const CornerRadii& radii) {
+    QPainterPath path;
+    const double tl = std::min({radii.topLeft, r.width() / 2, r.height() / 2});
+    const double tr = std::min({radii.topRight, r.width() / 2, r.height() / 2});
+    const double br = std::min({radii.bottomRight, r.width() / 2, r.height() / 2});
+    const double bl = std::min({radii.bottomLeft, r.width() / 2, r.height() / 2});
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    path.quadTo(r.topRight(), QPointF(r.right(), r.top() + tr));
+    path.lineTo(r.right(), r.bottom() - br);
+    path.quadTo(r.bottomRight(), QPointF(r.right() - br, r.bottom()));
+    path.lineTo(r.left() + bl, r.bottom());
+    path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - bl));
+    path.lineTo(r.left(), r.top() + tl);
+    path.quadTo(r.topLeft(), QPointF(r.left() + tl, r.top()));
+    path.closeSubpath();
+    return path;
+}
+
+// The page dots: the current one long and gold.
+class TrayPageDots : public QWidget {
+public:
+    explicit TrayPageDots(bool dark, QWidget* parent) : QWidget(parent), m_dark(dark) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedHeight(4);
+    }
+    void set(int count, int current) {
+        m_count = count;
+        m_current = current;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        double total = 0;
+        for (int i = 0; i < m_count; ++i) total += (i == m_current ? 14 : 4) + 4;
+        // Right to left: page 0 at the right end.
+        double x = (width() + total) / 2;
+        for (int i = 0; i < m_count; ++i) {
+            const double w = i == m_current ? 14 : 4;
+            x -= 2 + w;
+            p.setBrush(i == m_current ? QColor(0xB8, 0x9A, 0x45)
+                                      : (m_dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 46)));
+            p.drawRoundedRect(QRectF(x, 0, w, 4), 2, 2);
+            x -= 2;
+        }
+    }
+
+private:
+    bool m_dark;
+    int m_count = 0;
+    int m_current = 0;
+};
+
+}  // namespace
+
+// ----- TrayLayer
+
+TrayLayer::TrayLayer(const QString& key, QWidget* parent) : QWidget(parent), m_ticker(new FrameTicker(this)) {
+    setObjectName(QStringLiteral("tray-layer-") + key);
+}
+
+void TrayLayer::setContent(QWidget* content) {
+    if (m_content == content) return;
+    if (m_content) m_content->deleteLater();
+    m_content = content;
+    if (!content) return;
+    content->setParent(this);
+    content->setGeometry(rect());
+    content->show();
+}
+
+void TrayLayer::resizeEvent(QResizeEvent*) {
+    if (m_content) m_content->setGeometry(rect());
+}
+
+void TrayLayer::moveTo(const QRectF& rect, bool animate, const AyahTraySpringCurve& curve) {
+    if (rect == m_to && (m_ticker->isActive() || m_now == rect)) return;
+    const bool first = m_to.isNull();
+    m_from = m_now;
+    m_to = rect;
+    m_curve = curve;
+    if (first || !animate) {
+        m_ticker->stop();
+        m_now = rect;
+        apply();
+        return;
+    }
+    m_ticker->start([this](qreal seconds) {
+        const double t = std::min(1.0, seconds * 1000 / AyahTraySpringCurve::kDefaultSpanMs);
+        const double k = m_curve.transform(t);
+        m_now = QRectF(m_from.left() + (m_to.left() - m_from.left()) * k, m_from.top() + (m_to.top() - m_from.top()) * k,
+                       m_from.width() + (m_to.width() - m_from.width()) * k,
+                       m_from.height() + (m_to.height() - m_from.height()) * k);
+        if (t >= 1) {
+            m_now = m_to;
+            m_ticker->stop();
+        }
+        apply();
+    });
+}
+
+void TrayLayer::setEntry(double presence, double direction, bool solid, double rise) {
+    const double p = std::clamp(presence, 0.0, 1.0);
+    const double slide = solid ? 0 : direction * 0.08 * m_to.height() * (1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(p));
+    m_shift = slide + std::max(0.0, 1 - p) * rise;
+    const double opacity = solid ? 1 : p;
+    if (opacity < 0.999) {
+        if (!m_fade) {
+            m_fade = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(m_fade);
+        }
+        m_fade->setOpacity(opacity);
+    } else if (m_fade) {
+        setGraphicsEffect(nullptr);
+        m_fade = nullptr;
+    }
+    apply();
+}
+
+void TrayLayer::apply() {
+    setGeometry(m_now.translated(0, m_shift).toRect());
+}
+
+// ----- TrayGlyphButton
+
+TrayGlyphButton::TrayGlyphButton(TrayGlyph glyph, const QString& label, QColor ink, std::function<void()> action,
+                                 QWidget* parent, int diameter, int glyphSize)
+    : QAbstractButton(parent), m_glyph(glyph), m_ink(ink), m_glyphSize(glyphSize) {
+    setFixedSize(diameter, diameter);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setToolTip(label);
+    setAccessibleName(label);
+    setObjectName(QStringLiteral("tray-button-") + trayGlyphName(glyph));
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) action();
+    });
+}
+
+void TrayGlyphButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown() || underMouse()) {
+        p.setPen(Qt::NoPen);
+        QColor wash = m_ink;
+        wash.setAlphaF(isDown() ? 0.14 : 0.07);
+        p.setBrush(wash);
+        p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+    }
+    if (hasFocus()) {
+        QColor ring = m_ink;
+        ring.setAlphaF(0.5);
+        p.setPen(QPen(ring, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+    const double s = m_glyphSize;
+    TrayGlyphIcon::paint(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), m_glyph, m_ink);
+}
+
+void TrayGlyphButton::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+// ----- TrayToolCell
+
+TrayToolCell::TrayToolCell(TrayGlyph glyph, const QString& title, QColor ink, std::function<void()> action,
+                           QWidget* parent)
+    : QAbstractButton(parent), m_glyph(glyph), m_ink(ink) {
+    setText(title);
+    setAccessibleName(title);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumHeight(78);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) action();
+    });
+}
+
+void TrayToolCell::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown() || underMouse() || hasFocus()) {
+        QColor wash = m_ink;
+        wash.setAlphaF(isDown() ? 0.12 : 0.06);
+        p.setPen(hasFocus() ? QPen(QColor(0xB8, 0x9A, 0x45), 1.2) : Qt::NoPen);
+        p.setBrush(wash);
+        p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 12, 12);
+    }
+    QColor glyphInk = m_ink;
+    glyphInk.setAlphaF(0.82);
+    TrayGlyphIcon::paint(p, QRectF((width() - 22) / 2.0, 12, 22, 22), m_glyph, glyphInk);
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(m_ink);
+    QTextOption opt(Qt::AlignHCenter | Qt::AlignTop);
+    opt.setWrapMode(QTextOption::WordWrap);
+    opt.setTextDirection(Qt::RightToLeft);
+    p.drawText(QRectF(3, 40, width() - 6, height() - 42), text(), opt);
+}
+
+void TrayToolCell::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+// ----- TrayCardFrame
+
+TrayCardFrame::TrayCardFrame(QWidget* content, QWidget* head, Look look, QWidget* parent)
+    : QWidget(parent), m_look(look), m_content(content), m_head(head) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_glass = new GlassSurface(nullptr, look.radii, 20, true, look.panel, this);
+    content->setParent(m_glass);
+    if (head) head->setParent(m_glass);
+    m_dots = new TrayPageDots(look.dark, m_glass);
+}
+
+void TrayCardFrame::setDots(int count, int current) { static_cast<TrayPageDots*>(m_dots)->set(count, current); }
+
+void TrayCardFrame::resizeEvent(QResizeEvent*) {
+    const QRect inner = rect().adjusted(6, 0, -6, 0);
+    m_glass->setGeometry(inner);
+    const int head = qRound(m_head ? m_look.headHeight : 0);
+    const int bottom = qRound(m_look.foot + 14);
+    m_content->setGeometry(0, head, inner.width(), std::max(0, inner.height() - head - bottom));
+    if (m_head) m_head->setGeometry(0, 0, inner.width(), head);
+    const int dotsY = m_look.foot > 0 ? qRound(inner.height() - ((m_look.foot + 14) / 2 - 2) - 4) : inner.height() - 5 - 4;
+    m_dots->setGeometry(0, dotsY, inner.width(), 4);
+    m_dots->raise();
+}
+
+void TrayCardFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(6, 0, -6, 0);
+    // The glow, then the drop shadow 8 below, each a few widening rings.
+    QColor glow = m_look.glow;
+    const double glowAlpha = m_look.dark ? 0.1 : 0.26;
+    const double glowBlur = m_look.dark ? 16 : 28;
+    const double shadowAlpha = m_look.dark ? 0.22 : 0.12;
+    p.setPen(Qt::NoPen);
+    for (int i = 4; i >= 1; --i) {
+        const double spread = glowBlur * i / 8.0;
+        glow.setAlphaF(glowAlpha / 5);
+        p.setBrush(glow);
+        p.drawPath(roundedPath(card.adjusted(-spread, -spread, spread, spread), m_look.radii));
+    }
+    for (int i = 3; i >= 1; --i) {
+        const double spread = 18 * i / 6.0;
+        p.setBrush(QColor(0, 0, 0, qRound(255 * shadowAlpha / 4)));
+        p.drawPath(roundedPath(card.translated(0, 8).adjusted(-spread, -spread, spread, spread), m_look.radii));
+    }
+}
+
+// ----- TrayGrabBand
+
+TrayGrabBand::TrayGrabBand(bool dark, std::function<void(double)> onDrag, std::function<void(double)> onDragEnd,
+                           QWidget* parent)
+    : QWidget(parent), m_dark(dark), m_onDrag(std::move(onDrag)), m_onDragEnd(std::move(onDragEnd)) {
+    setObjectName(QStringLiteral("ayah-tray-grab-band"));
+    setCursor(Qt::SizeVerCursor);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TrayGrabBand::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_dark ? QColor(255, 255, 255, 66) : QColor(0, 0, 0, 46));
+    p.drawRoundedRect(QRectF((width() - 36) / 2.0, 32, 36, 5), 3, 3);
+}
+
+void TrayGrabBand::mousePressEvent(QMouseEvent* e) {
+    m_pressed = true;
+    m_lastY = e->globalPosition().y();
+    m_lastMs = QDateTime::currentMSecsSinceEpoch();
+    m_velocity = 0;
+    e->accept();
+}
+
+void TrayGrabBand::mouseMoveEvent(QMouseEvent* e) {
+    if (!m_pressed) return;
+    const double y = e->globalPosition().y();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now > m_lastMs) m_velocity = (y - m_lastY) * 1000.0 / double(now - m_lastMs);
+    const double dy = y - m_lastY;
+    m_lastY = y;
+    m_lastMs = now;
+    if (m_onDrag) m_onDrag(dy);
+}
+
+void TrayGrabBand::mouseReleaseEvent(QMouseEvent*) {
+    if (!m_pressed) return;
+    m_pressed = false;
+    // A pointer that rested before letting go carries no fling.
+    if (QDateTime::currentMSecsSinceEpoch() - m_lastMs > 100) m_velocity = 0;
+    if (m_onDragEnd) m_onDragEnd(m_velocity);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/widgets/glass_surface.h"
+#include "features/quran/tray/tray_glyphs.h"
+#include "features/quran/tray/tray_motion.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class FrameTicker;
+class QGraphicsOpacityEffect;
+
+// One positioned layer of the tray (rail, detail, grab band). It moves to a
+// new place along the tray's spring curve, and enters with the tray's
+// presence: a slide of 8 % of its height and a fade unless it is solid,
+// and a rise from the tray's foot while a docked sheet first appears.
+class TrayLayer : public QWidget {
+public:
+    TrayLayer(const QString& key, QWidget* parent);
+
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+    // Moves to `rect`, along `curve` over 450 ms, or at once.
+    void moveTo(const QRectF& rect, bool animate, const AyahTraySpringCurve& curve);
+    QRectF target() const { return m_to; }
+    // The entry offsets for the tray's presence.
+    void setEntry(double presence, double entryDirection, bool solid, double rise);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void apply();
+
+    QPointer<QWidget> m_content;
+    QRectF m_from, m_to, m_now;
+    AyahTraySpringCurve m_curve;
+    FrameTicker* m_ticker;
+    double m_shift = 0;
+    QGraphicsOpacityEffect* m_fade = nullptr;
+};
+
+// An icon-only control of the rail and the card heads: a tray glyph in a
+// round target, its Arabic label for accessibility and as its tooltip.
+class TrayGlyphButton : public QAbstractButton {
+public:
+    TrayGlyphButton(TrayGlyph glyph, const QString& label, QColor ink, std::function<void()> action,
+                    QWidget* parent = nullptr, int diameter = 44, int glyphSize = 22);
+    TrayGlyph glyph() const { return m_glyph; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    TrayGlyph m_glyph;
+    QColor m_ink;
+    int m_glyphSize;
+};
+
+// One tool of the all-tools card: its glyph over its title, at most two
+// lines; tapping opens the tool's card.
+class TrayToolCell : public QAbstractButton {
+public:
+    TrayToolCell(TrayGlyph glyph, const QString& title, QColor ink, std::function<void()> action,
+                 QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {72, 78}; }
+    QSize minimumSizeHint() const override { return {56, 78}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    TrayGlyph m_glyph;
+    QColor m_ink;
+};
+
+// The frame of every card: the content on a frosted panel with the sheet's
+// radii and glow, an optional head strip across the top and the page dots
+// across the bottom.
+class TrayCardFrame : public QWidget {
+public:
+    struct Look {
+        CornerRadii radii;
+        QColor panel;
+        QColor glow;
+        bool dark = false;
+        double headHeight = 0;
+        double foot = 0;
+    };
+    TrayCardFrame(QWidget* content, QWidget* head, Look look, QWidget* parent = nullptr);
+    QWidget* content() const { return m_content; }
+    QWidget* dots() const { return m_dots; }
+    void setDots(int count, int current);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Look m_look;
+    GlassSurface* m_glass;
+    QWidget* m_content;
+    QWidget* m_head;
+    QWidget* m_dots;
+};
+
+// The band across the docked sheet's top that drags it: 44 high, 26 of it
+// above the sheet, with a 36 × 5 handle.
+class TrayGrabBand : public QWidget {
+public:
+    TrayGrabBand(bool dark, std::function<void(double dy)> onDrag, std::function<void(double velocity)> onDragEnd,
+                 QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    bool m_dark;
+    std::function<void(double)> m_onDrag;
+    std::function<void(double)> m_onDragEnd;
+    double m_lastY = 0;
+    qint64 m_lastMs = 0;
+    double m_velocity = 0;
+    bool m_pressed = false;
+};
