@@ -98,6 +98,25 @@ TEST(QuranReaderViewsApp, TheSpreadTurnsByTheWheelAndLeafsThroughTheOverview) {
     EXPECT_EQ(quran().currentPage.value(), 103);
     wheelNotch(reader, false, 11'000);
     EXPECT_EQ(quran().currentPage.value(), 101);
+    // A two-finger trackpad swipe up turns one leaf for the whole gesture.
+    const auto swipe = [&](Qt::ScrollPhase phase, int dy) {
+        const QPointF centre = QPointF(reader->rect().center());
+        QWheelEvent e(centre, reader->mapToGlobal(centre), QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      phase, false);
+        QApplication::sendEvent(reader, &e);
+    };
+    swipe(Qt::ScrollBegin, -30);
+    swipe(Qt::ScrollUpdate, -30);
+    EXPECT_EQ(quran().currentPage.value(), 101) << "60 is short of a swipe";
+    swipe(Qt::ScrollUpdate, -30);
+    EXPECT_EQ(quran().currentPage.value(), 103);
+    swipe(Qt::ScrollUpdate, -200);
+    swipe(Qt::ScrollEnd, 0);
+    EXPECT_EQ(quran().currentPage.value(), 103) << "one leaf a gesture";
+    swipe(Qt::ScrollBegin, 40);
+    swipe(Qt::ScrollUpdate, 40);
+    EXPECT_EQ(quran().currentPage.value(), 101) << "fingers down lead back";
+    swipe(Qt::ScrollEnd, 0);
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return drawn(reader->view()->pageShowing(101)) && drawn(reader->view()->pageShowing(102)); }, 20000));
 
@@ -289,6 +308,49 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
     app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_end_ar_light_480x860"));
     awaitTask(std::move(toEnd));
     EXPECT_EQ(quran().currentPage.value(), reader->lastPage());
+}
+
+}  // namespace
+
+namespace {
+
+// The overview of a spread on a wide window and the running auto-scroll row
+// on a narrow one, in both languages and both themes, for looking at.
+TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
+    struct Look {
+        const char* language;
+        const char* theme;
+    };
+    for (const Look look : {Look{"ar", "light"}, Look{"ar", "dark"}, Look{"en", "light"}, Look{"en", "dark"}}) {
+        SCOPED_TRACE(std::string(look.language) + " " + look.theme);
+        AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+        ASSERT_TRUE(app.untilHome());
+        app.firstFrame();
+        if (QLatin1String(look.language) == QLatin1String("en")) app.chooseLanguage(QLocale(QLocale::English));
+        app.chooseTheme(QString::fromLatin1(look.theme));
+        const QString suffix = QStringLiteral("%1_%2").arg(QLatin1String(look.language), QLatin1String(look.theme));
+        MushafReaderScreen* reader = openReader(app);
+        ASSERT_TRUE(reader);
+        awaitTask(reader->jumpToPage(50));
+        zoomOutToOverview(app, reader);
+        ASSERT_TRUE(reader->overviewOn());
+        ASSERT_TRUE(overviewAtRest(reader, 1));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return drawn(reader->view()->pageShowing(49)) && drawn(reader->view()->pageShowing(51)); }, 20000));
+        AssembledApp::pump(300);
+        app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("overview_spread_%1_1440x900").arg(suffix));
+
+        key(app, Qt::Key_0);
+        ASSERT_TRUE(overviewAtRest(reader, 0));
+        app.resize(kNarrow.width(), kNarrow.height());
+        app.settings().setReaderSinglePage(true);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->syncSuspended(); }, 2000));
+        ASSERT_TRUE(app.click(QStringLiteral("readerAutoScrollToggle")));
+        ASSERT_TRUE(reader->autoScroll().running());
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
+        app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_%1_480x860").arg(suffix));
+        app.settings().setReaderSinglePage(false);
+    }
 }
 
 }  // namespace

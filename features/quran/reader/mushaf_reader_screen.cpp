@@ -981,8 +981,9 @@ void MushafReaderScreen::placeAutoScrollChrome() {
     m_autoScrollRow->setVisible(shown);
     if (!shown) return;
     const MushafPalette& palette = m_theme ? m_theme->palette() : MushafPalettes::defaultLight();
-    m_autoScrollRow->show(palette.isDark, m_autoScroll.running(), m_autoScroll.level(),
-                          MushafChrome::from(palette).accentOnPage);
+    const MushafChrome& chrome = MushafChrome::from(palette);
+    m_autoScrollRow->show(palette.isDark, m_autoScroll.running(), m_autoScroll.level(), chrome.accentOnPage,
+                          chrome.surface, english());
     const int w = std::min(320, width() - 24);
     m_autoScrollRow->setGeometry((width() - w) / 2, height() - m_autoScrollRow->height() - 16, w,
                                  m_autoScrollRow->height());

@@ -46,13 +46,22 @@ ReaderAutoScrollRow::ReaderAutoScrollRow(Actions actions, QWidget* parent)
     row->addWidget(m_faster);
 }
 
-void ReaderAutoScrollRow::show(bool dark, bool running, int level, const QColor& accent) {
+void ReaderAutoScrollRow::show(bool dark, bool running, int level, const QColor& accent, const QColor& backdrop,
+                               bool english) {
     m_dark = dark;
+    m_backdrop = backdrop;
     const QColor ink = dark ? QColor(255, 255, 255, 219) : QColor(0x4E, 0x45, 0x38);
     const QColor tone = running ? accent : ink;
     m_toggle->setGlyph(faSolid(running ? kPause : kPlay));
     m_icon->setColor(tone);
-    m_label->setText(running ? QStringLiteral("جاري التمرير") : QStringLiteral("تمرير تلقائي"));
+    if (english)
+        m_label->setText(running ? QStringLiteral("Scrolling") : QStringLiteral("Auto-scroll"));
+    else
+        m_label->setText(running ? QStringLiteral("جاري التمرير") : QStringLiteral("تمرير تلقائي"));
+    m_slower->setToolTip(english ? QStringLiteral("Scroll slower") : QStringLiteral("إبطاء التمرير"));
+    m_slower->setAccessibleName(m_slower->toolTip());
+    m_faster->setToolTip(english ? QStringLiteral("Scroll faster") : QStringLiteral("تسريع التمرير"));
+    m_faster->setAccessibleName(m_faster->toolTip());
     QFont f = m_label->font();
     f.setPixelSize(13);
     f.setWeight(QFont::ExtraBold);
@@ -66,7 +75,9 @@ void ReaderAutoScrollRow::show(bool dark, bool running, int level, const QColor&
     m_level->setText(formatNumerals(QString::number(ReaderAutoScroll::clampLevel(level) + 1)));
     m_slower->setEnabled(level > ReaderAutoScroll::kMinLevel);
     m_faster->setEnabled(level < ReaderAutoScroll::kMaxLevel);
-    const QString spoken = running ? QStringLiteral("إيقاف التمرير التلقائي") : QStringLiteral("تشغيل التمرير التلقائي");
+    const QString spoken = english ? (running ? QStringLiteral("Stop auto-scroll") : QStringLiteral("Start auto-scroll"))
+                                   : (running ? QStringLiteral("إيقاف التمرير التلقائي")
+                                              : QStringLiteral("تشغيل التمرير التلقائي"));
     setAccessibleName(spoken);
     m_toggle->setAccessibleName(spoken);
     m_toggle->setToolTip(spoken);
@@ -82,7 +93,13 @@ void ReaderAutoScrollRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fill = m_dark ? QColor(255, 255, 255, 15) : QColor(0xF7, 0xF2, 0xE8, 235);
     const QColor border = m_dark ? QColor(255, 255, 255, 26) : QColor(0xE2, 0xD8, 0xC6);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(Qt::NoPen);
+    if (m_backdrop.isValid()) {
+        p.setBrush(m_backdrop);
+        p.drawRoundedRect(box, 12, 12);
+    }
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.drawRoundedRect(box, 12, 12);
 }

@@ -21,7 +21,8 @@ public:
     ReaderAutoScrollRow(Actions actions, QWidget* parent);
 
     // Redraws for the state; the speed buttons stop at the ends of the range.
-    void show(bool dark, bool running, int level, const QColor& accent);
+    // `backdrop` is laid under the row's own tint where no bar carries it.
+    void show(bool dark, bool running, int level, const QColor& accent, const QColor& backdrop, bool english);
     QString label() const;
     bool slowerEnabled() const;
     bool fasterEnabled() const;
@@ -41,4 +42,5 @@ private:
     QLabel* m_level;
     AdaptiveIconButton* m_faster;
     bool m_dark = false;
+    QColor m_backdrop;
 };
