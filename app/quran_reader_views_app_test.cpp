@@ -272,6 +272,10 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
     ASSERT_TRUE(app.click(QStringLiteral("readerAutoScrollToggle")));
     ASSERT_TRUE(reader->autoScroll().running());
     EXPECT_EQ(row->label(), QStringLiteral("جاري التمرير"));
+    auto* pulse = reader->findChild<QWidget*>(QStringLiteral("readerAutoScrollPulse"));
+    ASSERT_TRUE(pulse);
+    EXPECT_TRUE(pulse->isVisible()) << "the edge shows that the scroll runs";
+    EXPECT_EQ(pulse->x(), 0) << "on the end edge of a right-to-left reader";
     AssembledApp::pump(1000);
     // 48 pixels a second at the default level, less what a loaded machine's
     // stalled frames skip.
@@ -287,6 +291,7 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(list, &wheel);
     EXPECT_FALSE(reader->autoScroll().running());
+    EXPECT_FALSE(pulse->isVisible());
 
     // A double tap on the page starts it again and flashes the play glyph.
     MushafPage* page = reader->page();
@@ -296,7 +301,10 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
     QTest::mouseDClick(body, Qt::LeftButton, {}, body->rect().center());
     EXPECT_TRUE(reader->autoScroll().running());
     EXPECT_TRUE(reader->autoScrollGlyphVisible());
+    EXPECT_EQ(pulse->width(), 6) << "flashing with the glyph";
+    app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_glyph_ar_light_480x860"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->autoScrollGlyphVisible(); }, 2000));
+    EXPECT_EQ(pulse->width(), 2);
 
     // At the last page it scrolls to the end and stops there with a word.
     auto toEnd = reader->jumpToPage(reader->lastPage());
@@ -313,6 +321,27 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
 }  // namespace
 
 namespace {
+
+// A phone held sideways reads page by page, but its row is offered: playing
+// turns the continuous list on and starts it once the list is in place.
+TEST(QuranReaderViewsApp, PlayingOnAPhoneLandscapePageSwitchesToTheListAndScrolls) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {820, 420}});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openReader(app);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->layoutMode(), ReaderLayoutMode::single);
+    EXPECT_FALSE(reader->overviewAvailable()) << "no overview on a phone held sideways";
+    EXPECT_FALSE(reader->searchPullEnabled());
+    ASSERT_TRUE(reader->autoScrollRow()->isVisible());
+    ASSERT_TRUE(app.click(QStringLiteral("readerAutoScrollToggle")));
+    EXPECT_TRUE(app.settings().readerSinglePage.value()) << "the continuous setting is turned on";
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->autoScroll().running(); }, 2000));
+    EXPECT_EQ(reader->layoutMode(), ReaderLayoutMode::continuous);
+    // Back to pages, and the scroll stops with the switch.
+    app.settings().setReaderSinglePage(false);
+    EXPECT_EQ(reader->layoutMode(), ReaderLayoutMode::single);
+    EXPECT_FALSE(reader->autoScroll().running());
+}
 
 // The overview of a spread on a wide window and the running auto-scroll row
 // on a narrow one, in both languages and both themes, for looking at.

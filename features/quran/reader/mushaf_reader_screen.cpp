@@ -151,6 +151,54 @@ private:
     bool m_dark = false;
 };
 
+// The thin bar on the reader's end edge that shows the steady scroll is on:
+// brighter and wider for a moment when a double tap starts or stops it.
+class AutoScrollEdgePulse : public QWidget {
+public:
+    explicit AutoScrollEdgePulse(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("readerAutoScrollPulse"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    enum class State { off, running, flashing };
+    void setState(State state, bool dark) {
+        m_state = state;
+        m_colour = dark ? QColor(0xC9, 0xA3, 0x4A) : QColor(0xB8, 0x91, 0x2F);
+        update();
+    }
+    State state() const { return m_state; }
+    // Where the bar stands on an edge of a reader of this size.
+    QRect barIn(const QSize& reader, bool rightToLeft) const {
+        const bool flash = m_state == State::flashing;
+        const int w = flash ? 6 : 2;
+        const int h = int(reader.height() * (flash ? 0.42 : 0.26));
+        const int x = rightToLeft ? 0 : reader.width() - w;
+        return QRect(x, (reader.height() - h) / 2, w, h);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_state == State::off) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor mid = m_colour;
+        mid.setAlphaF(m_state == State::flashing ? 0.95 : 0.45);
+        QColor clear = m_colour;
+        clear.setAlpha(0);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, clear);
+        g.setColorAt(0.5, mid);
+        g.setColorAt(1, clear);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(rect()), 3, 3);
+    }
+
+private:
+    State m_state = State::off;
+    QColor m_colour;
+};
+
 // The top chrome over the page (the back and index buttons and their margins).
 constexpr double kTopChromeHeight = 66;
 constexpr int kOverviewTurnMs = 300;
@@ -230,9 +278,11 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
     connect(&m_glyphTimer, &QTimer::timeout, this, [this] {
         m_glyphVisible = false;
         m_glyph->hide();
+        placeAutoScrollChrome();
     });
     m_overviewGround = new OverviewTapCatcher([this](QPointF at) { overviewTap(at); }, this);
     m_glyph = new AutoScrollGlyph(this);
+    m_pulse = new AutoScrollEdgePulse(this);
     m_autoScrollRow = new ReaderAutoScrollRow(
         {[this] { toggleAutoScroll(); }, [this] { changeAutoScrollLevel(-1); }, [this] { changeAutoScrollLevel(1); }},
         this);
@@ -973,9 +1023,19 @@ void MushafReaderScreen::flashAutoScrollGlyph(bool showsPlay) {
     m_glyph->show();
     m_glyph->raise();
     m_glyphTimer.start();
+    placeAutoScrollChrome();
 }
 
 void MushafReaderScreen::placeAutoScrollChrome() {
+    auto* pulse = static_cast<AutoScrollEdgePulse*>(m_pulse);
+    const bool dark = m_theme && m_theme->palette().isDark;
+    pulse->setState(m_glyphVisible && m_autoScroll.running() ? AutoScrollEdgePulse::State::flashing
+                    : m_autoScroll.running()                 ? AutoScrollEdgePulse::State::running
+                                                             : AutoScrollEdgePulse::State::off,
+                    dark);
+    pulse->setGeometry(pulse->barIn(size(), layoutDirection() == Qt::RightToLeft));
+    pulse->setVisible(pulse->state() != AutoScrollEdgePulse::State::off);
+    pulse->raise();
     const int page = currentPage();
     const bool shown = autoScrollControlsAvailable() && page >= 1 && page <= m_total;
     m_autoScrollRow->setVisible(shown);

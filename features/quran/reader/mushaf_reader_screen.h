@@ -231,6 +231,7 @@ private:
     bool m_autoScrollAfterSwitch = false;
     ReaderAutoScrollRow* m_autoScrollRow = nullptr;
     QWidget* m_glyph = nullptr;
+    QWidget* m_pulse = nullptr;
     bool m_glyphVisible = false;
     bool m_glyphShowsPlay = false;
     QTimer m_glyphTimer;
