@@ -1000,7 +1000,9 @@ void MushafReaderScreen::startAutoScrollNow() {
 void MushafReaderScreen::autoScrollStopped(bool endReached) {
     if (!*m_alive) return;
     placeAutoScrollChrome();
-    if (endReached) AppToast::show(this, QStringLiteral("نهاية المصحف"), faSolid(0xF518));
+    if (endReached)
+        AppToast::show(this, english() ? QStringLiteral("End of the mushaf") : QStringLiteral("نهاية المصحف"),
+                       faSolid(0xF518));
 }
 
 void MushafReaderScreen::changeAutoScrollLevel(int step) {
