@@ -15,9 +15,12 @@
 #include "features/quran/reader/reader_auto_scroll_row.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/view/page/mushaf_page.h"
+#include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -224,6 +227,35 @@ TEST(QuranReaderViewsApp, ASinglePageTurnsOnItsPagerAndTheOverviewDrawsPagesInto
     app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("overview_single_ar_light_480x860"));
 
     // Back closes the overview before it closes the reader.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : reader, Qt::Key_Escape);
+    AssembledApp::pump(20);
+    EXPECT_FALSE(reader->overviewOn());
+    EXPECT_EQ(app.router().currentPage(), reader);
+    ASSERT_TRUE(overviewAtRest(reader, 0));
+
+    // A trackpad pinch at fit leads the same way: the printed frame comes
+    // in, then the overview opens; spreading the fingers closes it.
+    key(app, Qt::Key_0);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->fullPage().value() == 0; }, 3000));
+    MushafPage* current = reader->page();
+    ASSERT_TRUE(current && current->viewer());
+    const auto pinch = [&](Qt::NativeGestureType type, double value) {
+        const QPointF at = QPointF(current->viewer()->rect().center());
+        QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                              current->viewer()->mapToGlobal(at), value, QPointF());
+        QApplication::sendEvent(current->viewer(), &e);
+        AssembledApp::pump(30);
+    };
+    pinch(Qt::BeginNativeGesture, 0);
+    for (int i = 0; i < 40 && !reader->overviewOn(); ++i) pinch(Qt::ZoomNativeGesture, -0.08);
+    EXPECT_TRUE(reader->overviewOn());
+    EXPECT_TRUE(current->pageZoom().value().isIdentity()) << "the pinch never scaled the page";
+    pinch(Qt::ZoomNativeGesture, 0.1);
+    pinch(Qt::EndNativeGesture, 0);
+    EXPECT_FALSE(reader->overviewOn());
+    ASSERT_TRUE(overviewAtRest(reader, 0));
+    zoomOutToOverview(app, reader);
+    ASSERT_TRUE(reader->overviewOn());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : reader, Qt::Key_Escape);
     AssembledApp::pump(20);
     EXPECT_FALSE(reader->overviewOn());

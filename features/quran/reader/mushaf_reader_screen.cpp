@@ -807,10 +807,21 @@ void MushafReaderScreen::changeEvent(QEvent* event) {
 // ----- zoom
 
 bool MushafReaderScreen::fullPageNudge(double factor, bool atFit) {
+    // A pinch over the overview: spreading closes it, and nothing zooms
+    // the shrunken leaves.
+    if (m_overview.on()) {
+        if (factor > 1) setOverview(false);
+        return true;
+    }
     if (m_fullPage.nudge(factor)) return true;
-    // Zooming out of a page at fit brings its printed frame in.
+    // Zooming out of a page at fit brings its printed frame in, and once
+    // the whole printed page shows, the overview.
     if (atFit && factor < 1 && !m_fullPage.always() && !m_fullPage.target() && fullPageHere()) {
         m_fullPage.animateTo(true);
+        return true;
+    }
+    if (atFit && factor < 1 && !m_zoomed && overviewAvailable() && (!fullPageHere() || m_fullPage.value() >= 0.999)) {
+        setOverview(true);
         return true;
     }
     return false;
