@@ -209,6 +209,16 @@ TEST(QuranReaderViewsApp, ASinglePageTurnsOnItsPagerAndTheOverviewDrawsPagesInto
     QTest::mouseRelease(pager, Qt::LeftButton, {}, pager->mapFrom(reader, middle + QPoint(200, 0)));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !pager->isScrolling(); }, 2000));
     EXPECT_EQ(quran().currentPage.value(), 301) << "dragged right, the next page comes in from the left";
+    // Two fingers on the glass hold the pager still while they pinch.
+    MushafTouches* touches = reader->page()->inputs().touches;
+    ASSERT_TRUE(touches);
+    const QSizeF window(reader->size());
+    touches->pointerDown(1, 1000, {200, 400}, window, MushafTouches::Kind::touch);
+    touches->pointerDown(2, 1100, {260, 420}, window, MushafTouches::Kind::touch);
+    EXPECT_FALSE(pager->interactive());
+    touches->pointerUp(1);
+    touches->pointerUp(2);
+    EXPECT_TRUE(pager->interactive());
 
     zoomOutToOverview(app, reader);
     ASSERT_TRUE(reader->overviewOn());

@@ -332,6 +332,7 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
     // Every later move of the position moves the views.
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) { syncToPage(page); }));
     m_subscriptions.push_back(pageCue.subscribe([this](const std::optional<PageCue>&) { showCue(); }));
+    m_subscriptions.push_back(m_touches.pinching.subscribe([this](const bool&) { applyPagerPhysics(); }));
     if (m_theme) m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { applyTheme(); }));
     if (m_settings) {
         m_subscriptions.push_back(m_settings->readerFullPageFrame.subscribe([this](const bool& on) {
@@ -422,8 +423,7 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
         // Anything that zooms the page holds the scroll still.
         if (zoomed && !self->m_zoomed) self->m_autoScroll.pause();
         self->m_zoomed = zoomed;
-        // A zoomed page pans under the finger; the pager stands still.
-        if (auto* paged = dynamic_cast<ReaderPagedView*>(self->m_view)) paged->pager()->setInteractive(!zoomed);
+        self->applyPagerPhysics();
     };
     in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
     in.onFrameNudgeSettle = [self] { self->m_fullPage.settleNudge(); };
@@ -454,8 +454,8 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
         connect(pager, &SnappingPager::positionChanged, this, [this, spread](double position) {
             pagerPosition.set(spread ? position * 2 + 1 : position + 1);
         });
-        pager->setInteractive(!m_zoomed);
         m_view = paged;
+        applyPagerPhysics();
         pagerPosition.set(spread ? paged->pager()->position() * 2 + 1 : paged->pager()->position() + 1);
     }
     m_view->setObjectName(QStringLiteral("mushafReaderView"));
@@ -476,6 +476,13 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
         old->deleteLater();
     }
     placeChrome();
+}
+
+void MushafReaderScreen::applyPagerPhysics() {
+    // A zoomed page pans under the finger, and two fingers pinch: the pager
+    // stands still meanwhile.
+    if (auto* paged = dynamic_cast<ReaderPagedView*>(m_view))
+        paged->pager()->setInteractive(!m_zoomed && !m_touches.isPinching());
 }
 
 bool MushafReaderScreen::viewHolds(int page) const {

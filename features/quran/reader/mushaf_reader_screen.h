@@ -146,6 +146,7 @@ private:
     void syncToPage(int page, bool force = false);
     void onPageChanged(int page);
     bool viewHolds(int page) const;
+    void applyPagerPhysics();
     void afterNextFrame(std::function<void()> task);
 
     void recordSettledPage(int page);
