@@ -173,6 +173,40 @@ TEST(QuranReaderViewsApp, TheSpreadTurnsByTheWheelAndLeafsThroughTheOverview) {
     EXPECT_NEAR(leaf->zoom().scale(), 1.25, 1e-6) << "Ctrl+Shift+0 is no reset";
     key(app, Qt::Key_0);
     EXPECT_TRUE(leaf->zoom().value().isIdentity());
+
+    // Pinches on the spread: in at fit opens the overview and out closes it;
+    // with the printed frame shown, spreading the fingers takes the frame
+    // away instead of zooming.
+    const auto pinch = [&](Qt::NativeGestureType type, double value) {
+        const QPointF at = QPointF(reader->rect().center());
+        QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at, reader->mapToGlobal(at), value,
+                              QPointF());
+        QApplication::sendEvent(reader, &e);
+        AssembledApp::pump(30);
+    };
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->fullPage().value() == 0; }, 3000));
+    pinch(Qt::BeginNativeGesture, 0);
+    pinch(Qt::ZoomNativeGesture, -0.1);
+    pinch(Qt::ZoomNativeGesture, -0.1);
+    EXPECT_GT(reader->overviewT(), 0) << "the overview follows the pinch";
+    pinch(Qt::EndNativeGesture, 0);
+    EXPECT_TRUE(reader->overviewOn()) << "released past 0.3, it opens";
+    ASSERT_TRUE(overviewAtRest(reader, 1));
+    pinch(Qt::BeginNativeGesture, 0);
+    pinch(Qt::ZoomNativeGesture, 0.3);
+    pinch(Qt::EndNativeGesture, 0);
+    EXPECT_FALSE(reader->overviewOn());
+    ASSERT_TRUE(overviewAtRest(reader, 0));
+    key(app, Qt::Key_Minus);
+    if (reader->fullPage().target()) {
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->fullPage().isAnimating(); }, 3000));
+        pinch(Qt::BeginNativeGesture, 0);
+        pinch(Qt::ZoomNativeGesture, 0.2);
+        EXPECT_LT(reader->fullPage().value(), 1) << "the frame follows the fingers";
+        pinch(Qt::EndNativeGesture, 0);
+        EXPECT_TRUE(leaf->zoom().value().isIdentity());
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->fullPage().value() == 0; }, 3000));
+    }
 }
 
 TEST(QuranReaderViewsApp, ASinglePageTurnsOnItsPagerAndTheOverviewDrawsPagesIntoPairs) {

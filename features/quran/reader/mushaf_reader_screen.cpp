@@ -1124,12 +1124,22 @@ bool MushafReaderScreen::event(QEvent* event) {
     case Qt::BeginNativeGesture:
         m_spreadPinchScale = 1;
         m_spreadOverviewPinch = false;
+        m_spreadFramePinch = false;
         m_spreadPinchCandidate = !zoom || zoom->scale() <= 1.01;
         break;
     case Qt::ZoomNativeGesture: {
         m_spreadPinchScale *= 1 + gesture->value();
-        if (m_spreadOverviewPinch) {
+        if (m_spreadFramePinch) {
+            m_fullPage.pinchUpdate(m_spreadPinchScale);
+        } else if (m_spreadOverviewPinch) {
             overviewPinchUpdate(m_spreadPinchScale);
+        } else if (m_spreadPinchCandidate && !m_overview.on() && fullPageHere() &&
+                   std::abs(m_spreadPinchScale - 1) > 0.01 && m_fullPage.pinchWants(m_spreadPinchScale)) {
+            // The printed frame shown: the pinch moves it, not the spread.
+            m_spreadFramePinch = true;
+            if (zoom) zoom->setValue(QTransform());
+            m_fullPage.pinchBegin();
+            m_fullPage.pinchUpdate(m_spreadPinchScale);
         } else if (!m_spreadPinchCandidate || (!m_overview.on() && m_spreadPinchScale > 1.02)) {
             // A zoom of the spread itself.
             m_spreadPinchCandidate = false;
@@ -1147,8 +1157,9 @@ bool MushafReaderScreen::event(QEvent* event) {
         break;
     }
     case Qt::EndNativeGesture:
+        if (m_spreadFramePinch) m_fullPage.pinchEnd(0);
         if (m_spreadOverviewPinch) overviewPinchEnd(0);
-        m_spreadOverviewPinch = false;
+        m_spreadOverviewPinch = m_spreadFramePinch = false;
         break;
     default: return QWidget::event(event);
     }

@@ -239,6 +239,7 @@ private:
     double m_spreadPinchScale = 1;
     bool m_spreadPinchCandidate = false;
     bool m_spreadOverviewPinch = false;
+    bool m_spreadFramePinch = false;
 
     SolidChromeIconButton* m_next = nullptr;
     SolidChromeIconButton* m_previous = nullptr;
