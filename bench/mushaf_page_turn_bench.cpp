@@ -1,6 +1,7 @@
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/services/page_drawing/mushaf_svg.h"
-#include "features/quran/view/page/mushaf_page_pager.h"
+#include "core/widgets/snapping_pager.h"
+#include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/pictures/mushaf_page_pictures.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
 #include "platform/assets/asset_bundle.h"
@@ -37,9 +38,9 @@ bool waitFor(const std::function<bool()>& done, int limitMs) {
     return done();
 }
 
-// Whether the page widget showing `page` has its snapshot ready.
-bool snapshotReady(const MushafPagePager& pager, int page) {
-    const MushafPage* p = pager.pageShowing(page);
+// Whether the page widget showing `page` (leaf page − 1) has its snapshot ready.
+bool snapshotReady(const SnappingPager& pager, int page) {
+    const auto* p = static_cast<const MushafPage*>(pager.leafAt(page - 1));
     return p && p->vectorPage()->baseSlot().verified();
 }
 
@@ -62,7 +63,16 @@ void BM_MushafPageTurnFrame(benchmark::State& state) {
     MushafPage::Inputs inputs;
     inputs.page = 300;
     inputs.isTablet = true;
-    MushafPagePager pager(inputs, MushafPageServices{pictures}, 604);
+    const MushafPageServices services{pictures};
+    SnappingPager pager(604, 1.0,
+                        {[&](QWidget* parent) -> QWidget* { return new MushafPage(inputs, services, parent); },
+                         [](QWidget* leaf, int index) {
+                             auto* p = static_cast<MushafPage*>(leaf);
+                             MushafPage::Inputs in = p->inputs();
+                             in.page = index + 1;
+                             p->setInputs(std::move(in));
+                         }},
+                        inputs.page - 1);
     pager.resize(1400, 2000);
     pager.show();
     if (!waitFor([&] { return snapshotReady(pager, 299) && snapshotReady(pager, 300) && snapshotReady(pager, 301); },
@@ -74,7 +84,7 @@ void BM_MushafPageTurnFrame(benchmark::State& state) {
     int page = 300;
     for (auto _ : state) {
         page = page == 300 ? 301 : 300;
-        pager.showPage(page);
+        pager.jumpTo(page - 1);
         pager.render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
         state.PauseTiming();

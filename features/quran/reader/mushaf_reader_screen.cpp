@@ -1,38 +1,48 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
+#include "core/khatma/khatma_progress.h"
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/route_navigator.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/fa_icon.h"
 #include "core/widgets/round_glyph_button.h"
+#include "core/widgets/route_navigator.h"
 #include "core/widgets/settings/settings_page.h"
-#include "core/khatma/khatma_progress.h"
+#include "core/widgets/snapping_pager.h"
 #include "data/quran/quran_repository.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran/reader/reader_auto_scroll_row.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/view/frame/print_frame_art.h"
 #include "features/quran/view/geometry/print_full_page_art.h"
+#include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran/view/palettes/mushaf_chrome.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
 #include "features/quran/view/pictures/mushaf_page_pictures.h"
 #include "features/quran/view/regions/mushaf_geometry_repository.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/prefs/preferences.h"
 #include "platform/wake_lock/wake_lock.h"
 
 #include <QAbstractButton>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -90,6 +100,110 @@ private:
     QColor m_ink{Qt::black};
 };
 
+// Takes the taps of the leaf overview over the shrunken leaves; nothing
+// shows through it but the leaves beneath.
+class OverviewTapCatcher : public QWidget {
+public:
+    OverviewTapCatcher(std::function<void(QPointF)> onTap, QWidget* parent)
+        : QWidget(parent), m_onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("mushafOverviewTaps"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap(event->position());
+    }
+
+private:
+    std::function<void(QPointF)> m_onTap;
+};
+
+// The play or pause glyph that a double tap flashes in the middle.
+class AutoScrollGlyph : public QWidget {
+public:
+    explicit AutoScrollGlyph(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("readerAutoScrollGlyph"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(76, 76);
+        hide();
+    }
+    void setState(bool play, bool dark) {
+        m_play = play;
+        m_dark = dark;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, m_dark ? 133 : 112));
+        p.drawEllipse(rect());
+        FaIcon::paint(p, rect(), faSolid(m_play ? 0xF04B : 0xF04C), 28, QColor(255, 255, 255, 242));
+    }
+
+private:
+    bool m_play = true;
+    bool m_dark = false;
+};
+
+// The thin bar on the reader's end edge that shows the steady scroll is on:
+// brighter and wider for a moment when a double tap starts or stops it.
+class AutoScrollEdgePulse : public QWidget {
+public:
+    explicit AutoScrollEdgePulse(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("readerAutoScrollPulse"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    enum class State { off, running, flashing };
+    void setState(State state, bool dark) {
+        m_state = state;
+        m_colour = dark ? QColor(0xC9, 0xA3, 0x4A) : QColor(0xB8, 0x91, 0x2F);
+        update();
+    }
+    State state() const { return m_state; }
+    // Where the bar stands on an edge of a reader of this size.
+    QRect barIn(const QSize& reader, bool rightToLeft) const {
+        const bool flash = m_state == State::flashing;
+        const int w = flash ? 6 : 2;
+        const int h = int(reader.height() * (flash ? 0.42 : 0.26));
+        const int x = rightToLeft ? 0 : reader.width() - w;
+        return QRect(x, (reader.height() - h) / 2, w, h);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_state == State::off) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor mid = m_colour;
+        mid.setAlphaF(m_state == State::flashing ? 0.95 : 0.45);
+        QColor clear = m_colour;
+        clear.setAlpha(0);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, clear);
+        g.setColorAt(0.5, mid);
+        g.setColorAt(1, clear);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(rect()), 3, 3);
+    }
+
+private:
+    State m_state = State::off;
+    QColor m_colour;
+};
+
+// The top chrome over the page (the back and index buttons and their margins).
+constexpr double kTopChromeHeight = 66;
+constexpr int kOverviewTurnMs = 300;
+
 }  // namespace
 
 MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushNamed, QWidget* parent)
@@ -104,7 +218,27 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
       m_fullPage(m_settings && m_settings->readerFullPageFrame.value()),
       m_services{m_pictures},
       m_total(std::max(1, m_ctrl.totalPages.value())),
-      m_settle([this](int page) { recordSettledPage(page); }) {
+      m_settle([this](int page) { recordSettledPage(page); }),
+      m_overview([this] { overviewTick(); }),
+      m_autoScroll(this,
+                   ReaderAutoScroll::Surface{
+                       .offset = [this]() -> std::optional<double> {
+                           auto* list = dynamic_cast<ReaderContinuousView*>(m_view);
+                           return list ? std::optional<double>(list->offset()) : std::nullopt;
+                       },
+                       .maxOffset = [this] {
+                           auto* list = dynamic_cast<ReaderContinuousView*>(m_view);
+                           return list ? list->maxOffset() : 0.0;
+                       },
+                       .jumpTo =
+                           [this](double offset) {
+                               if (auto* list = dynamic_cast<ReaderContinuousView*>(m_view)) list->setOffset(offset);
+                           },
+                       .reflowZoom = {},
+                       .reflowAdvance = {},
+                       .canMove = [this] { return m_continuousMode && !m_zoomed; },
+                   },
+                   [this](bool endReached) { autoScrollStopped(endReached); }) {
     setObjectName(QStringLiteral("mushafReaderScreen"));
     setFocusPolicy(Qt::StrongFocus);
     new MushafTouchCounter(this, m_touches);
@@ -138,6 +272,27 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
         syncToPage(m_ctrl.currentPage.value());
     });
 
+    if (const std::optional<int> level = ReaderAutoScroll::loadLevel(Preferences::instance()))
+        m_autoScroll.setLevel(*level);
+    m_glyphTimer.setSingleShot(true);
+    m_glyphTimer.setInterval(420);
+    connect(&m_glyphTimer, &QTimer::timeout, this, [this] {
+        m_glyphVisible = false;
+        m_glyph->hide();
+        placeAutoScrollChrome();
+    });
+    m_overviewGround = new OverviewTapCatcher([this](QPointF at) { overviewTap(at); }, this);
+    m_glyph = new AutoScrollGlyph(this);
+    m_pulse = new AutoScrollEdgePulse(this);
+    m_autoScrollRow = new ReaderAutoScrollRow(
+        {[this] { toggleAutoScroll(); }, [this] { changeAutoScrollLevel(-1); }, [this] { changeAutoScrollLevel(1); }},
+        this);
+    m_autoScrollRow->hide();
+    // The pull from the top of the page is watched, never taken: the page
+    // and the pager beneath still see every pointer.
+    QCoreApplication::instance()->installEventFilter(this);
+    m_wheelClock.start();
+
     m_continuousMode = m_settings && m_settings->readerSinglePage.value();
     m_mode = m_continuousMode ? ReaderLayoutMode::continuous : ReaderLayoutMode::single;
     replaceView(m_mode, m_ctrl.currentPage.value());
@@ -150,7 +305,15 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
                                         english() ? QStringLiteral("Previous page") : QStringLiteral("الصفحة السابقة"),
                                         18, 42, {}, this);
     m_previous->setObjectName(QStringLiteral("mushafPreviousPage"));
-    m_back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 42, this);
+    // Back closes the overview first, then the reader.
+    m_back = new GlassBackButton(
+        [this] {
+            if (m_overview.on())
+                setOverview(false);
+            else
+                RouteNavigator::maybePop(this);
+        },
+        42, this);
     m_back->setObjectName(QStringLiteral("mushafBack"));
     auto* index = new RehalIndexButton(this);
     index->setObjectName(QStringLiteral("mushafIndex"));
@@ -171,6 +334,7 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
     // Every later move of the position moves the views.
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) { syncToPage(page); }));
     m_subscriptions.push_back(pageCue.subscribe([this](const std::optional<PageCue>&) { showCue(); }));
+    m_subscriptions.push_back(m_touches.pinching.subscribe([this](const bool&) { applyPagerPhysics(); }));
     if (m_theme) m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { applyTheme(); }));
     if (m_settings) {
         m_subscriptions.push_back(m_settings->readerFullPageFrame.subscribe([this](const bool& on) {
@@ -200,6 +364,7 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
 }
 
 MushafReaderScreen::~MushafReaderScreen() {
+    QCoreApplication::instance()->removeEventFilter(this);
     *m_alive = false;
     m_subscriptions.clear();
     disconnect(m_lifecycleConnection);
@@ -211,10 +376,20 @@ MushafReaderScreen::~MushafReaderScreen() {
     m_dwell.stop();
     m_syncHold.stop();
     m_viewportTimer.stop();
+    m_glyphTimer.stop();
+    m_autoScroll.ticker().stop();
+    m_overview.stop();
     m_desktopKeys.reset();
     // The pages listen to the reveal and the counter: they go before them,
     // retired views included.
-    qDeleteAll(findChildren<ReaderPageView*>(Qt::FindDirectChildrenOnly));
+    std::vector<ReaderPageView*> views;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* v = dynamic_cast<ReaderPageView*>(child)) views.push_back(v);
+    for (ReaderPageView* v : views) {
+        v->onUserPage = nullptr;
+        v->stopMoving();
+    }
+    qDeleteAll(views);
     m_view = nullptr;
     m_fullPage.dispose();
 }
@@ -246,7 +421,12 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     in.fullPage = const_cast<PrintFullPageController*>(&m_fullPage);
     in.touches = const_cast<MushafTouches*>(&m_touches);
     auto* self = const_cast<MushafReaderScreen*>(this);
-    in.onZoomChanged = [self](bool zoomed) { self->m_zoomed = zoomed; };
+    in.onZoomChanged = [self](bool zoomed) {
+        // Anything that zooms the page holds the scroll still.
+        if (zoomed && !self->m_zoomed) self->m_autoScroll.pause();
+        self->m_zoomed = zoomed;
+        self->applyPagerPhysics();
+    };
     in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
     in.onFrameNudgeSettle = [self] { self->m_fullPage.settleNudge(); };
     in.onAyahTap = [self](const MushafAyahTap& tap) {
@@ -255,7 +435,9 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     if (m_mode == ReaderLayoutMode::single)
         // A swipe that runs out of a zoomed page turns it; the next page of
         // a right-to-left book lies to the left.
-        in.onZoomedEdgeSwipe = [self](double dx) { self->turn(dx > 0 ? 1 : -1); };
+        in.onZoomedEdgeSwipe = [self](double dx) { self->handleZoomedEdgeSwipe(dx); };
+    if (m_mode == ReaderLayoutMode::continuous || autoScrollControlsAvailable())
+        in.onAutoScrollDoubleTap = [self] { self->handleAutoScrollDoubleTap(); };
     return in;
 }
 
@@ -263,12 +445,23 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
     m_mode = mode;
     ReaderPageView* old = m_view;
     MushafPage::Inputs in = pageInputs(std::clamp(page, 1, m_total));
-    switch (mode) {
-    case ReaderLayoutMode::single: m_view = new ReaderSingleView(std::move(in), m_services, m_total, this); break;
-    case ReaderLayoutMode::spread: m_view = new ReaderSpreadView(std::move(in), m_services, m_total, this); break;
-    case ReaderLayoutMode::continuous:
-        m_view = new ReaderContinuousView(std::move(in), m_services, m_total, this);
-        break;
+    if (mode == ReaderLayoutMode::continuous) {
+        auto* list = new ReaderContinuousView(std::move(in), m_services, m_total, this);
+        // A drag of the user's own stops the steady scroll.
+        list->onUserScroll = [this] { m_autoScroll.pause(); };
+        m_view = list;
+        pagerPosition.set(std::nullopt);
+    } else {
+        const bool spread = mode == ReaderLayoutMode::spread;
+        auto* paged = new ReaderPagedView(spread, std::move(in), m_services, m_total, this);
+        paged->setOverview(&m_overview);
+        SnappingPager* pager = paged->pager();
+        connect(pager, &SnappingPager::positionChanged, this, [this, spread](double position) {
+            pagerPosition.set(spread ? position * 2 + 1 : position + 1);
+        });
+        m_view = paged;
+        applyPagerPhysics();
+        pagerPosition.set(spread ? paged->pager()->position() * 2 + 1 : paged->pager()->position() + 1);
     }
     m_view->setObjectName(QStringLiteral("mushafReaderView"));
     m_view->onUserPage = [this](int p) { onPageChanged(p); };
@@ -279,12 +472,22 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
     m_zoomed = false;
     m_ctrl.setReaderLeafSpan(mode == ReaderLayoutMode::spread ? 2 : 1);
     if (old) {
-        // The outgoing view lives to the end of this turn of the loop.
+        // The outgoing view lives to the end of this turn of the loop; a
+        // jump waiting on its move goes on without it.
+        old->onUserPage = nullptr;
+        old->stopMoving();
         old->hide();
         old->onUserPage = nullptr;
         old->deleteLater();
     }
     placeChrome();
+}
+
+void MushafReaderScreen::applyPagerPhysics() {
+    // A zoomed page pans under the finger, and two fingers pinch: the pager
+    // stands still meanwhile.
+    if (auto* paged = dynamic_cast<ReaderPagedView*>(m_view))
+        paged->pager()->setInteractive(!m_zoomed && !m_touches.isPinching());
 }
 
 bool MushafReaderScreen::viewHolds(int page) const {
@@ -307,6 +510,8 @@ void MushafReaderScreen::reconcileLayout() {
         !continuous && readerSpreadFits(QSizeF(now), {}, !m_settings || m_settings->readerPageChrome.value());
     const bool spreadChanged = spread != m_spreadMode;
     m_spreadMode = spread;
+    // A new width or a layout without an overview drops it at once.
+    if (widthChanged || (m_overview.on() && !overviewAvailable())) dropOverview();
     if (continuous != m_continuousMode) {
         applyLayoutSwitch(continuous);
         return;
@@ -339,6 +544,11 @@ void MushafReaderScreen::reconcileLayout() {
 }
 
 void MushafReaderScreen::applyLayoutSwitch(bool continuous) {
+    if (!continuous) {
+        m_autoScroll.pause();
+        m_autoScrollAfterSwitch = false;
+    }
+    dropOverview();
     const int page = m_ctrl.currentPage.value();
     m_syncSuspended = true;
     m_syncHold.start();
@@ -346,7 +556,12 @@ void MushafReaderScreen::applyLayoutSwitch(bool continuous) {
     replaceView(continuous ? ReaderLayoutMode::continuous
                            : (m_spreadMode ? ReaderLayoutMode::spread : ReaderLayoutMode::single),
                 page);
-    afterNextFrame([this, page] { syncToPage(page, true); });
+    afterNextFrame([this, page] {
+        syncToPage(page, true);
+        if (!m_autoScrollAfterSwitch) return;
+        m_autoScrollAfterSwitch = false;
+        if (m_continuousMode) startAutoScrollNow();
+    });
 }
 
 void MushafReaderScreen::handleModePrefChanged(bool continuous) {
@@ -365,6 +580,8 @@ void MushafReaderScreen::syncToPage(int page, bool force) {
         m_syncDeferred = true;
         return;
     }
+    // The steady scroll drives the position: it is not pulled back to it.
+    if (!force && m_autoScroll.running() && m_continuousMode) return;
     precacheAround(page);
     page = std::clamp(page, 1, m_total);
     if (viewHolds(page) && m_mode != ReaderLayoutMode::continuous) return;
@@ -381,16 +598,41 @@ QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
         co_return;
     }
     QPointer<MushafReaderScreen> self(this);
+    // Gone, or on its way out (its views stop their moves as it closes).
+    const std::shared_ptr<bool> alive = m_alive;
+    const auto mounted = [&] { return self && *alive; };
     std::exception_ptr failure;
     try {
         precacheAround(target, 0);
-        if (m_view) m_view->showPage(target);
-        precacheAround(target);
-        co_await m_ctrl.navigateToPage(target);
+        if (ReaderPageView* view = m_view) {
+            // One page (one leaf) away animates the turn; farther shows the
+            // neighbour on the near side at once and animates the last turn.
+            // The continuous list moves a far jump at once.
+            const int current = m_ctrl.currentPage.value();
+            if (auto* paged = dynamic_cast<ReaderPagedView*>(view)) {
+                const int toLeaf = paged->leafOf(target);
+                const int fromLeaf = int(std::lround(paged->pager()->position()));
+                if (toLeaf != fromLeaf) {
+                    if (std::abs(toLeaf - fromLeaf) > 1) {
+                        const int nearLeaf = toLeaf + (toLeaf > fromLeaf ? -1 : 1);
+                        paged->showPage(paged->spread() ? 2 * nearLeaf + 1 : nearLeaf + 1);
+                    }
+                    co_await view->moveToPage(target);
+                }
+            } else if (std::abs(target - current) == 1) {
+                co_await view->moveToPage(target);
+            } else {
+                view->showPage(target);
+            }
+        }
+        if (mounted()) {
+            precacheAround(target);
+            co_await m_ctrl.navigateToPage(target);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) {
+    if (mounted()) {
         m_jumping = false;
         m_settledByJump = true;
         m_settle.notePage(target);
@@ -399,13 +641,17 @@ QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
 }
 
 void MushafReaderScreen::onPageChanged(int page) {
+    settleZoomForNewLeaf(page);
     if (m_jumping || m_viewportLock) return;
     if (m_tray) m_tray->dismiss();
     m_ctrl.clearHighlight();
     startDetached(m_ctrl.navigateToPage(page));
     precacheAround(page);
-    m_settledByJump = false;
+    // Leafing through the overview is browsing, not reading: nothing is
+    // credited when it settles.
+    m_settledByJump = m_overview.on();
     m_settle.notePage(page);
+    placeChrome();
 }
 
 void MushafReaderScreen::turn(int delta) {
@@ -416,9 +662,29 @@ void MushafReaderScreen::turn(int delta) {
         target = 2 * std::clamp(readerLeafOf(shown) + delta, 0, readerLastLeaf(m_total)) + 1;
     target = std::clamp(target, 1, m_total);
     if (viewHolds(target)) return;
+    m_jumping = true;
     m_view->showPage(target);
+    m_jumping = false;
     onPageChanged(target);
-    placeChrome();
+}
+
+void MushafReaderScreen::turnLeaf(int direction) {
+    if (m_overview.on()) {
+        overviewTurn(direction);
+        return;
+    }
+    turn(direction);
+}
+
+void MushafReaderScreen::settleZoomForNewLeaf(int page) {
+    if (!m_view) return;
+    MushafZoomController* zoom = m_view->zoomFor(page);
+    if (spreadShown()) {
+        if (zoom && zoom->scale() > 1.001) zoom->setValue(QTransform());
+        return;
+    }
+    const bool zoomed = zoom && zoom->scale() > 1.01;
+    if (zoomed != m_zoomed) m_zoomed = zoomed;
 }
 
 // ----- settling
@@ -554,29 +820,357 @@ void MushafReaderScreen::changeEvent(QEvent* event) {
 // ----- zoom
 
 bool MushafReaderScreen::fullPageNudge(double factor, bool atFit) {
+    // A pinch over the overview: spreading closes it, and nothing zooms
+    // the shrunken leaves.
+    if (m_overview.on()) {
+        if (factor > 1) setOverview(false);
+        return true;
+    }
     if (m_fullPage.nudge(factor)) return true;
-    // Zooming out of a page at fit brings its printed frame in.
-    if (atFit && factor < 1 && !m_fullPage.always() && !m_fullPage.target() && !spreadShown()) {
+    // Zooming out of a page at fit brings its printed frame in, and once
+    // the whole printed page shows, the overview.
+    if (atFit && factor < 1 && !m_fullPage.always() && !m_fullPage.target() && fullPageHere()) {
         m_fullPage.animateTo(true);
+        return true;
+    }
+    if (atFit && factor < 1 && !m_zoomed && overviewAvailable() && (!fullPageHere() || m_fullPage.value() >= 0.999)) {
+        setOverview(true);
         return true;
     }
     return false;
 }
 
+bool MushafReaderScreen::fullPageHere() const {
+    if (m_fullPage.always() || !m_view) return false;
+    const int page = currentPage();
+    for (int p : spreadShown() ? std::vector<int>{2 * readerLeafOf(page) + 1, 2 * readerLeafOf(page) + 2}
+                               : std::vector<int>{page})
+        if (MushafPage* shown = m_view->pageShowing(p); shown && shown->fullGeometry()) return true;
+    return false;
+}
+
+MushafZoomController* MushafReaderScreen::activeZoom() const {
+    return m_view ? m_view->zoomFor(currentPage()) : nullptr;
+}
+
 void MushafReaderScreen::zoomStep(double factor) {
     if (!m_view) return;
-    MushafZoomController* zoom = m_view->zoomFor(currentPage());
-    const bool atFit = !zoom || zoom->scale() <= 1.001;
-    // At fit the step goes to the printed frame first (out brings it in,
-    // in takes it away); a zoomed page zooms.
-    if (atFit && fullPageNudge(factor, true)) return;
-    if (zoom) MushafZoom::zoomAtCentre(*zoom, factor);
+    if (m_overview.on()) {
+        if (factor > 1) setOverview(false);
+        return;
+    }
+    if (!m_zoomed && fullPageHere()) {
+        if (factor < 1 && !m_fullPage.target()) {
+            m_fullPage.animateTo(true);
+            return;
+        }
+        if (factor > 1 && m_fullPage.target()) {
+            m_fullPage.animateTo(false);
+            return;
+        }
+    }
+    if (factor < 1 && !m_zoomed && overviewAvailable()) {
+        setOverview(true);
+        return;
+    }
+    if (MushafZoomController* zoom = activeZoom()) MushafZoom::zoomAtCentre(*zoom, factor);
 }
 
 void MushafReaderScreen::zoomReset() {
-    if (m_view)
-        if (MushafZoomController* zoom = m_view->zoomFor(currentPage())) zoom->setValue(QTransform());
+    if (m_overview.on()) {
+        setOverview(false);
+        return;
+    }
     if (m_fullPage.target() && !m_fullPage.always()) m_fullPage.animateTo(false);
+    MushafZoomController* zoom = activeZoom();
+    if (!zoom) return;
+    zoom->setValue(QTransform());
+    m_zoomed = false;
+}
+
+void MushafReaderScreen::handleZoomedEdgeSwipe(double fingerTravel) {
+    // The finger moved right: on to the next page, which lies to the left.
+    const int target = currentPage() + (fingerTravel > 0 ? 1 : -1);
+    if (target >= 1 && target <= m_total) startDetached(jumpToPage(target));
+}
+
+// ----- the leaf overview
+
+bool MushafReaderScreen::overviewAvailable() const {
+    if (m_continuousMode) return false;
+    const bool landscape = width() > height();
+    const bool tablet = std::min(width(), height()) >= 600;
+    return !landscape || tablet;
+}
+
+void MushafReaderScreen::setOverview(bool on) {
+    if (on == m_overview.on() || (on && !overviewAvailable())) return;
+    if (on) {
+        m_autoScroll.pause();
+        if (m_zoomed) zoomReset();
+        if (m_overview.t() == 0) fixOverviewShift();
+    }
+    m_overview.setOn(on);
+    m_ctrl.setReaderBrowsing(on);
+    if (on)
+        m_dwell.stop();
+    else
+        startReadingDwell(currentPage());
+    m_overview.animateTo(on);
+    overviewTick();
+}
+
+void MushafReaderScreen::fixOverviewShift() {
+    MushafPage* shown = page();
+    if (!shown || size().isEmpty() || !shown->body() || shown->paperRect().isEmpty()) {
+        m_overview.setShifts(0, 0);
+        return;
+    }
+    // The paper in the reader's own coordinates, at rest.
+    const QRectF paper = shown->paperRect().translated(shown->body()->mapTo(this, QPoint(0, 0)));
+    const double pair =
+        spreadShown() ? 0 : LeafOverview::pairShift(width(), paper, shown->inputs().page % 2 == 1);
+    const double down = LeafOverview::shiftY(height(), 0, 0, kTopChromeHeight, 0);
+    m_overview.setShifts(pair, down);
+}
+
+void MushafReaderScreen::dropOverview() {
+    if (!m_overview.on() && m_overview.t() == 0) return;
+    m_overview.setOn(false);
+    m_overview.setT(0);
+    m_ctrl.setReaderBrowsing(false);
+}
+
+void MushafReaderScreen::overviewTick() {
+    if (auto* paged = dynamic_cast<ReaderPagedView*>(m_view)) paged->relayoutLeaves();
+    // The leaves take taps of their own again only once the overview is gone.
+    m_overviewGround->setVisible(m_overview.on());
+    if (m_overview.on()) {
+        m_overviewGround->setGeometry(rect());
+        m_overviewGround->raise();
+        placeChrome();
+    }
+    update();
+}
+
+void MushafReaderScreen::overviewTap(QPointF at) {
+    const double fromCentre = at.x() - width() / 2.0;
+    if (std::abs(fromCentre) > LeafOverview::kViewportFraction * width() / 2) {
+        // The right half leads back, the left half on, as the book turns.
+        overviewTurn(fromCentre > 0 ? -1 : 1);
+        return;
+    }
+    setOverview(false);
+}
+
+void MushafReaderScreen::overviewTurn(int direction) {
+    auto* paged = dynamic_cast<ReaderPagedView*>(m_view);
+    if (!paged) return;
+    SnappingPager* pager = paged->pager();
+    const int leaf = int(std::lround(pager->position())) + direction;
+    if (leaf < 0 || leaf >= pager->count()) return;
+    startDetached(pager->animateTo(leaf, kOverviewTurnMs, QEasingCurve::OutCubic));
+}
+
+bool MushafReaderScreen::overviewPinchStart() {
+    if (!m_overview.on() && (!overviewAvailable() || m_zoomed)) return false;
+    if (m_overview.t() == 0) fixOverviewShift();
+    m_overview.beginPinch();
+    return true;
+}
+
+void MushafReaderScreen::overviewPinchUpdate(double scale) { m_overview.updatePinch(scale); }
+
+void MushafReaderScreen::overviewPinchEnd(double scaleVelocity) {
+    const std::optional<bool> open = m_overview.endPinch(scaleVelocity);
+    if (!open) return;
+    if (*open == m_overview.on()) {
+        m_overview.animateTo(*open);
+        return;
+    }
+    setOverview(*open);
+    // A refused switch springs back to where the flag stands.
+    if (m_overview.on() != *open) m_overview.animateTo(m_overview.on());
+}
+
+// ----- auto-scroll
+
+bool MushafReaderScreen::autoScrollControlsAvailable() const {
+    const bool phoneLandscape = width() > height() && std::min(width(), height()) < 600;
+    return m_continuousMode || phoneLandscape;
+}
+
+void MushafReaderScreen::toggleAutoScroll() {
+    if (m_autoScroll.running()) {
+        m_autoScroll.pause();
+        return;
+    }
+    if (m_zoomed) return;
+    if (m_continuousMode) {
+        startAutoScrollNow();
+    } else if (autoScrollControlsAvailable() && m_settings) {
+        // A paged phone-landscape window first becomes the continuous list.
+        m_autoScrollAfterSwitch = true;
+        m_settings->setReaderSinglePage(true);
+    }
+}
+
+void MushafReaderScreen::startAutoScrollNow() {
+    if (m_autoScroll.running() || !m_continuousMode || m_zoomed) return;
+    m_autoScroll.start();
+    placeAutoScrollChrome();
+}
+
+void MushafReaderScreen::autoScrollStopped(bool endReached) {
+    if (!*m_alive) return;
+    placeAutoScrollChrome();
+    if (endReached)
+        AppToast::show(this, english() ? QStringLiteral("End of the mushaf") : QStringLiteral("نهاية المصحف"),
+                       faSolid(0xF518));
+}
+
+void MushafReaderScreen::changeAutoScrollLevel(int step) {
+    if (m_autoScroll.changeLevel(step, Preferences::instance())) placeAutoScrollChrome();
+}
+
+void MushafReaderScreen::handleAutoScrollDoubleTap() {
+    if (m_zoomed) return;
+    const bool wasStopped = !m_autoScroll.running();
+    toggleAutoScroll();
+    flashAutoScrollGlyph(wasStopped);
+}
+
+void MushafReaderScreen::flashAutoScrollGlyph(bool showsPlay) {
+    m_glyphTimer.stop();
+    m_glyphShowsPlay = showsPlay;
+    m_glyphVisible = true;
+    static_cast<AutoScrollGlyph*>(m_glyph)->setState(showsPlay, m_theme && m_theme->palette().isDark);
+    m_glyph->move((width() - m_glyph->width()) / 2, (height() - m_glyph->height()) / 2);
+    m_glyph->show();
+    m_glyph->raise();
+    m_glyphTimer.start();
+    placeAutoScrollChrome();
+}
+
+void MushafReaderScreen::placeAutoScrollChrome() {
+    auto* pulse = static_cast<AutoScrollEdgePulse*>(m_pulse);
+    const bool dark = m_theme && m_theme->palette().isDark;
+    pulse->setState(m_glyphVisible && m_autoScroll.running() ? AutoScrollEdgePulse::State::flashing
+                    : m_autoScroll.running()                 ? AutoScrollEdgePulse::State::running
+                                                             : AutoScrollEdgePulse::State::off,
+                    dark);
+    pulse->setGeometry(pulse->barIn(size(), layoutDirection() == Qt::RightToLeft));
+    pulse->setVisible(pulse->state() != AutoScrollEdgePulse::State::off);
+    pulse->raise();
+    const int page = currentPage();
+    const bool shown = autoScrollControlsAvailable() && page >= 1 && page <= m_total;
+    m_autoScrollRow->setVisible(shown);
+    if (!shown) return;
+    const MushafPalette& palette = m_theme ? m_theme->palette() : MushafPalettes::defaultLight();
+    const MushafChrome& chrome = MushafChrome::from(palette);
+    m_autoScrollRow->show(palette.isDark, m_autoScroll.running(), m_autoScroll.level(), chrome.accentOnPage,
+                          chrome.surface, english());
+    const int w = std::min(320, width() - 24);
+    m_autoScrollRow->setGeometry((width() - w) / 2, height() - m_autoScrollRow->height() - 16, w,
+                                 m_autoScrollRow->height());
+    m_autoScrollRow->raise();
+}
+
+// ----- the search pull
+
+bool MushafReaderScreen::searchPullEnabled() const {
+    const bool phoneLandscape = width() > height() && std::min(width(), height()) < 600;
+    return !m_continuousMode && !phoneLandscape && !m_overview.on();
+}
+
+QRect MushafReaderScreen::searchPullStrip() const { return QRect(0, 0, width(), int(kTopChromeHeight + 90)); }
+
+bool MushafReaderScreen::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && m_overview.on() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && (target == this || isAncestorOf(target))) {
+            setOverview(false);
+            return true;
+        }
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    // A pointer event reaches the filter on its way to the window and again
+    // for each widget it is handed to; it counts once.
+    if (!isVisible()) return false;
+    QWindow* handle = window()->windowHandle();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (watched != handle && !(widget && widget->window() == window())) return false;
+    const auto* pointer = static_cast<QMouseEvent*>(event);
+    const PointerSeen seen{type, pointer->timestamp(), pointer->globalPosition()};
+    if (m_lastPointer && *m_lastPointer == seen) return false;
+    m_lastPointer = seen;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF at = mapFromGlobal(mouse->globalPosition());
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() == Qt::LeftButton && searchPullEnabled() && searchPullStrip().contains(at.toPoint()))
+            m_searchPull.down(at);
+    } else if (type == QEvent::MouseMove) {
+        if (m_searchPull.pointers() > 0 && searchPullEnabled() && m_searchPull.move(at) && m_pushNamed)
+            m_pushNamed(QStringLiteral("/quran/search"));
+    } else if (m_searchPull.pointers() > 0) {
+        m_searchPull.up();
+    }
+    return false;
+}
+
+// ----- pinches on the spread
+
+bool MushafReaderScreen::event(QEvent* event) {
+    if (event->type() != QEvent::NativeGesture || !spreadShown()) return QWidget::event(event);
+    auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    MushafZoomController* zoom = activeZoom();
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+        m_spreadPinchScale = 1;
+        m_spreadOverviewPinch = false;
+        m_spreadFramePinch = false;
+        m_spreadPinchCandidate = !zoom || zoom->scale() <= 1.01;
+        break;
+    case Qt::ZoomNativeGesture: {
+        m_spreadPinchScale *= 1 + gesture->value();
+        if (m_spreadFramePinch) {
+            m_fullPage.pinchUpdate(m_spreadPinchScale);
+        } else if (m_spreadOverviewPinch) {
+            overviewPinchUpdate(m_spreadPinchScale);
+        } else if (m_spreadPinchCandidate && !m_overview.on() && fullPageHere() &&
+                   std::abs(m_spreadPinchScale - 1) > 0.01 && m_fullPage.pinchWants(m_spreadPinchScale)) {
+            // The printed frame shown: the pinch moves it, not the spread.
+            m_spreadFramePinch = true;
+            if (zoom) zoom->setValue(QTransform());
+            m_fullPage.pinchBegin();
+            m_fullPage.pinchUpdate(m_spreadPinchScale);
+        } else if (!m_spreadPinchCandidate || (!m_overview.on() && m_spreadPinchScale > 1.02)) {
+            // A zoom of the spread itself.
+            m_spreadPinchCandidate = false;
+            if (zoom)
+                MushafZoom::zoomBy(*zoom, mapFromGlobal(gesture->globalPosition()), QSizeF(size()),
+                                   1 + gesture->value());
+        } else if (m_overview.on() || m_spreadPinchScale < 1) {
+            if (overviewPinchStart()) {
+                m_spreadOverviewPinch = true;
+                overviewPinchUpdate(m_spreadPinchScale);
+            } else {
+                m_spreadPinchCandidate = false;
+            }
+        }
+        break;
+    }
+    case Qt::EndNativeGesture:
+        if (m_spreadFramePinch) m_fullPage.pinchEnd(0);
+        if (m_spreadOverviewPinch) overviewPinchEnd(0);
+        m_spreadOverviewPinch = m_spreadFramePinch = false;
+        break;
+    default: return QWidget::event(event);
+    }
+    event->accept();
+    return true;
 }
 
 // ----- input and chrome
@@ -584,9 +1178,9 @@ void MushafReaderScreen::zoomReset() {
 void MushafReaderScreen::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_PageDown: turn(1); break;
+    case Qt::Key_PageDown: turnLeaf(1); break;
     case Qt::Key_Right:
-    case Qt::Key_PageUp: turn(-1); break;
+    case Qt::Key_PageUp: turnLeaf(-1); break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
@@ -600,16 +1194,28 @@ void MushafReaderScreen::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
-    // What the pages leave of a wheel turns a page for every notch.
-    m_wheel += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y();
-    while (m_wheel <= -120) {
-        m_wheel += 120;
-        turn(1);
+    // The continuous list scrolls itself; a zoomed page pans.
+    if (m_continuousMode || m_zoomed) {
+        event->accept();
+        return;
     }
-    while (m_wheel >= 120) {
-        m_wheel -= 120;
-        turn(-1);
+    if (event->phase() != Qt::NoScrollPhase) {
+        // A two-finger swipe on a trackpad: one leaf for the gesture.
+        if (event->phase() == Qt::ScrollBegin) {
+            m_trackpad.begin();
+            m_trackpadPan = {};
+        }
+        m_trackpadPan += QPointF(event->pixelDelta());
+        if (const int direction = m_trackpad.onUpdate(m_trackpadPan, 1)) turnLeaf(direction);
+        event->accept();
+        return;
     }
+    // A wheel notch counts 60 pixels; rolling toward the reader goes on.
+    const double dy = event->pixelDelta().y() != 0 ? -event->pixelDelta().y()
+                                                   : -event->angleDelta().y() / 120.0 * MushafZoomViewer::kWheelNotch;
+    // The platform stamps its events; one made up without a time counts now.
+    const qint64 at = event->timestamp() ? qint64(event->timestamp()) : m_wheelClock.elapsed();
+    if (const int direction = m_leafWheel.onScroll(dy, at)) turnLeaf(direction);
     event->accept();
 }
 
@@ -622,6 +1228,7 @@ void MushafReaderScreen::resizeEvent(QResizeEvent* event) {
         m_view->setGeometry(rect());
     }
     reconcileLayout();
+    m_overviewGround->setGeometry(rect());
     placeChrome();
 }
 
@@ -673,13 +1280,22 @@ void MushafReaderScreen::placeChrome() {
     }
     // Between the back and index buttons, clear of the page's last line.
     m_cue->move((width() - m_cue->width()) / 2, 12 + (m_index->height() - m_cue->height()) / 2);
+    if (m_overviewGround->isVisible()) m_overviewGround->raise();
     for (QWidget* w : {static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_previous),
                        static_cast<QWidget*>(m_back), m_index, static_cast<QWidget*>(m_cue)})
         w->raise();
+    placeAutoScrollChrome();
+    if (m_glyphVisible) m_glyph->raise();
 }
 
 void MushafReaderScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const MushafPalette& palette = m_theme ? m_theme->palette() : MushafPalettes::defaultLight();
     p.fillRect(rect(), m_theme ? m_theme->chromeColours().page : MushafChrome::from(palette).page);
+    // The ground of the overview darkens as the leaves shrink.
+    if (const double t = m_overview.t(); t > 0) {
+        QColor ground = LeafOverview::dim(palette.isDark);
+        ground.setAlphaF(ground.alphaF() * t);
+        p.fillRect(rect(), ground);
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "features/quran/reader/leaf_overview.h"
 #include "features/quran/reader/page_division_cue.h"
 #include "features/quran/reader/page_settle_debouncer.h"
+#include "features/quran/reader/reader_auto_scroll.h"
 #include "features/quran/reader/reader_layout_mode.h"
+#include "features/quran/reader/reader_paging_rules.h"
 #include "features/quran/view/frame/print_full_page_controller.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_touches.h"
@@ -11,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +31,7 @@ class MushafPagePictures;
 class MushafPageData;
 class MushafTheme;
 class QLabel;
+class ReaderAutoScrollRow;
 class QuranController;
 class ReaderPageView;
 class SettingsController;
@@ -40,7 +45,9 @@ class SolidChromeIconButton;
 // credited to the reading plans when the user turned past the page before,
 // and after forty seconds in view credited as read and accepted as the
 // reading place. It keeps the screen awake while it is the route in view,
-// and takes the desktop zoom keys while it is open.
+// and takes the desktop zoom keys while it is open. The paged layouts can
+// shrink into a leaf overview to leaf through the book at a glance; the
+// continuous scroll can move by itself at a steady speed.
 class MushafReaderScreen : public QWidget {
 public:
     static constexpr int kReadingDwellMs = 40000;
@@ -68,8 +75,40 @@ public:
     QCoro::Task<void> jumpToPage(int page);
     // One page (one leaf in the spread) forward or back, as the keys do.
     void turn(int delta);
+    // A zoom command: first the printed frame, then the overview, then the
+    // page's own scale (out: frame in, overview; in: overview out, frame
+    // out, scale up).
     void zoomStep(double factor);
     void zoomReset();
+    // The zoomed page ran out under a sideways drag: turn to the neighbour.
+    void handleZoomedEdgeSwipe(double fingerTravel);
+
+    // The leaf overview.
+    bool overviewAvailable() const;
+    bool overviewOn() const { return m_overview.on(); }
+    double overviewT() const { return m_overview.t(); }
+    void setOverview(bool on);
+    void overviewTurn(int direction);
+    // A pinch that may open, follow or close the overview; the start is
+    // refused while something holds the page (a zoom, a selection).
+    bool overviewPinchStart();
+    void overviewPinchUpdate(double scale);
+    void overviewPinchEnd(double scaleVelocity);
+
+    // Auto-scroll of the continuous layout.
+    ReaderAutoScroll& autoScroll() { return m_autoScroll; }
+    bool autoScrollControlsAvailable() const;
+    void toggleAutoScroll();
+    void handleAutoScrollDoubleTap();
+    void changeAutoScrollLevel(int step);
+    bool autoScrollGlyphVisible() const { return m_glyphVisible; }
+    ReaderAutoScrollRow* autoScrollRow() const { return m_autoScrollRow; }
+
+    // Whether a downward pull from the top of the page opens the search.
+    bool searchPullEnabled() const;
+
+    // Where the pager stands, as a fractional 1-based page.
+    Observable<std::optional<double>> pagerPosition{std::nullopt};
 
     // The cue of the settled page, none while it has nothing to tell.
     Observable<std::optional<PageCue>> pageCue{std::nullopt};
@@ -91,6 +130,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -106,6 +147,7 @@ private:
     void syncToPage(int page, bool force = false);
     void onPageChanged(int page);
     bool viewHolds(int page) const;
+    void applyPagerPhysics();
     void afterNextFrame(std::function<void()> task);
 
     void recordSettledPage(int page);
@@ -121,6 +163,19 @@ private:
     void showCue();
     void placeChrome();
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
+    bool fullPageHere() const;
+    MushafZoomController* activeZoom() const;
+    void settleZoomForNewLeaf(int page);
+    void fixOverviewShift();
+    void dropOverview();
+    void overviewTick();
+    void overviewTap(QPointF at);
+    void turnLeaf(int direction);
+    void startAutoScrollNow();
+    void autoScrollStopped(bool endReached);
+    void flashAutoScrollGlyph(bool showsPlay);
+    void placeAutoScrollChrome();
+    QRect searchPullStrip() const;
 
 public:
     // The ayah tray over the pages, opened by a click on an ayah.
@@ -166,7 +221,32 @@ private:
 
     bool m_routeActive = true;
     std::optional<DesktopCommandRegistration> m_desktopKeys;
-    int m_wheel = 0;
+    LeafWheel m_leafWheel;
+    TrackpadTurn m_trackpad;
+    QPointF m_trackpadPan;
+    SearchPull m_searchPull;
+    struct PointerSeen {
+        int type;
+        quint64 timestamp;
+        QPointF global;
+        bool operator==(const PointerSeen&) const = default;
+    };
+    std::optional<PointerSeen> m_lastPointer;
+    QElapsedTimer m_wheelClock;
+    LeafOverview m_overview;
+    QWidget* m_overviewGround = nullptr;
+    ReaderAutoScroll m_autoScroll;
+    bool m_autoScrollAfterSwitch = false;
+    ReaderAutoScrollRow* m_autoScrollRow = nullptr;
+    QWidget* m_glyph = nullptr;
+    QWidget* m_pulse = nullptr;
+    bool m_glyphVisible = false;
+    bool m_glyphShowsPlay = false;
+    QTimer m_glyphTimer;
+    double m_spreadPinchScale = 1;
+    bool m_spreadPinchCandidate = false;
+    bool m_spreadOverviewPinch = false;
+    bool m_spreadFramePinch = false;
 
     SolidChromeIconButton* m_next = nullptr;
     SolidChromeIconButton* m_previous = nullptr;

@@ -1,11 +1,15 @@
 #include "features/quran/reader/reader_page_views.h"
 
+#include "core/widgets/snapping_pager.h"
+#include "features/quran/reader/leaf_overview.h"
 #include "features/quran/reader/reader_layout_mode.h"
+#include "features/quran/reader/reader_paging_rules.h"
 #include "features/quran/view/geometry/mushaf_page_fit.h"
-#include "features/quran/view/page/mushaf_page_pager.h"
 
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,43 +28,28 @@ void ReaderPageView::setMushafPalette(const MushafPalette& palette) {
 
 MushafPage* ReaderPageView::pageShowing(int page) const {
     for (MushafPage* p : pages())
-        if (p->inputs().page == page) return p;
+        if (p->inputs().page == page && p->isVisibleTo(this)) return p;
     return nullptr;
 }
 
-// ----- one page
+namespace {
 
-ReaderSingleView::ReaderSingleView(MushafPage::Inputs inputs, MushafPageServices services, int lastPage,
+// A page that comes into reach starts at fit.
+void rebindPage(MushafPage* page, int number) {
+    if (page->inputs().page == number) return;
+    MushafPage::Inputs in = page->inputs();
+    in.page = number;
+    page->pageZoom().setValue(QTransform());
+    page->setInputs(std::move(in));
+}
+
+}  // namespace
+
+// ----- a spread leaf
+
+ReaderSpreadLeaf::ReaderSpreadLeaf(MushafPage::Inputs inputs, MushafPageServices services, int lastPage,
                                    QWidget* parent)
-    : ReaderPageView(parent) {
-    inputs.inSpread = false;
-    inputs.continuous = false;
-    m_pager = new MushafPagePager(std::move(inputs), services, lastPage, this);
-}
-
-int ReaderSingleView::shownPage() const { return m_pager->currentPage(); }
-void ReaderSingleView::showPage(int page) { m_pager->showPage(page); }
-
-std::vector<MushafPage*> ReaderSingleView::pages() const {
-    std::vector<MushafPage*> out;
-    for (MushafPage* p : m_pager->findChildren<MushafPage*>(Qt::FindDirectChildrenOnly)) out.push_back(p);
-    return out;
-}
-
-MushafPage* ReaderSingleView::pageShowing(int page) const { return m_pager->pageShowing(page); }
-
-MushafZoomController* ReaderSingleView::zoomFor(int page) {
-    MushafPage* p = pageShowing(page);
-    return p ? &p->pageZoom() : nullptr;
-}
-
-void ReaderSingleView::resizeEvent(QResizeEvent*) { m_pager->setGeometry(rect()); }
-
-// ----- the spread
-
-ReaderSpreadView::ReaderSpreadView(MushafPage::Inputs inputs, MushafPageServices services, int lastPage,
-                                   QWidget* parent)
-    : ReaderPageView(parent), m_last(std::max(lastPage, 1)) {
+    : QWidget(parent), m_last(std::max(lastPage, 1)) {
     setAttribute(Qt::WA_NoSystemBackground);
     m_leaf = readerLeafOf(std::clamp(inputs.page, 1, m_last));
     inputs.inSpread = true;
@@ -76,32 +65,27 @@ ReaderSpreadView::ReaderSpreadView(MushafPage::Inputs inputs, MushafPageServices
     place();
 }
 
-ReaderSpreadView::~ReaderSpreadView() {
+ReaderSpreadLeaf::~ReaderSpreadLeaf() {
     // The pages listen to the shared zoom: they go first.
     delete m_right;
     delete m_left;
 }
 
-int ReaderSpreadView::shownPage() const { return 2 * m_leaf + 1; }
-
-void ReaderSpreadView::showPage(int page) {
-    const int leaf = std::clamp(readerLeafOf(page), 0, readerLastLeaf(m_last));
+void ReaderSpreadLeaf::showLeaf(int leaf) {
+    leaf = std::clamp(leaf, 0, readerLastLeaf(m_last));
+    // Each spread comes into view unzoomed.
+    m_zoom.setValue(QTransform());
     if (leaf == m_leaf) return;
     m_leaf = leaf;
-    m_zoom.setValue(QTransform());
-    for (auto [w, p] : {std::pair{m_right, 2 * leaf + 1}, std::pair{m_left, 2 * leaf + 2}}) {
-        MushafPage::Inputs in = w->inputs();
-        in.page = std::min(p, m_last);
-        w->setInputs(std::move(in));
-    }
+    rebindPage(m_right, 2 * leaf + 1);
+    rebindPage(m_left, std::min(2 * leaf + 2, m_last));
     place();
 }
 
-std::vector<MushafPage*> ReaderSpreadView::pages() const { return {m_right, m_left}; }
+void ReaderSpreadLeaf::resizeEvent(QResizeEvent*) { place(); }
 
-void ReaderSpreadView::resizeEvent(QResizeEvent*) { place(); }
-
-void ReaderSpreadView::place() {
+void ReaderSpreadLeaf::place() {
+    // Left to right whatever the interface direction: the even page on the left.
     const int half = width() / 2;
     m_left->setGeometry(0, 0, half, height());
     m_right->setGeometry(half, 0, width() - half, height());
@@ -110,7 +94,105 @@ void ReaderSpreadView::place() {
     MushafZoom::registerViewport(m_zoom, size());
 }
 
-// ----- the continuous scroll
+// ----- the paged layouts
+
+ReaderPagedView::ReaderPagedView(bool spread, MushafPage::Inputs inputs, MushafPageServices services, int lastPage,
+                                 QWidget* parent)
+    : ReaderPageView(parent), m_spread(spread), m_last(std::max(lastPage, 1)) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    const int page = std::clamp(inputs.page, 1, m_last);
+    SnappingPager::Leaves leaves;
+    if (spread) {
+        leaves.create = [inputs, services, last = m_last](QWidget* parent) -> QWidget* {
+            return new ReaderSpreadLeaf(inputs, services, last, parent);
+        };
+        leaves.bind = [](QWidget* leaf, int index) { static_cast<ReaderSpreadLeaf*>(leaf)->showLeaf(index); };
+    } else {
+        MushafPage::Inputs single = inputs;
+        single.inSpread = false;
+        single.continuous = false;
+        leaves.create = [single, services](QWidget* parent) -> QWidget* {
+            auto* p = new MushafPage(single, services, parent);
+            p->setObjectName(QStringLiteral("mushafPage"));
+            return p;
+        };
+        leaves.bind = [](QWidget* leaf, int index) { rebindPage(static_cast<MushafPage*>(leaf), index + 1); };
+    }
+    const int count = spread ? readerLastLeaf(m_last) + 1 : m_last;
+    m_pager = new SnappingPager(count, LeafOverview::kViewportFraction, std::move(leaves), leafOf(page), this);
+    m_pager->setObjectName(QStringLiteral("mushafPager"));
+    m_pager->leafGeometry = [this](int index, const QRectF& natural) {
+        if (!m_overview) return natural;
+        const int side = m_spread ? 0 : ((index + 1) % 2 == 1 ? -1 : 1);
+        return m_overview->leafRect(natural, QSizeF(m_pager->size()), side);
+    };
+    QObject::connect(m_pager, &SnappingPager::pageChanged, this, [this](int index) {
+        if (onUserPage) onUserPage(m_spread ? std::min(2 * index + 1, m_last) : index + 1);
+    });
+}
+
+int ReaderPagedView::leafOf(int page) const {
+    page = std::clamp(page, 1, m_last);
+    return m_spread ? readerLeafOf(page) : page - 1;
+}
+
+int ReaderPagedView::lastLeaf() const { return m_pager->count() - 1; }
+
+int ReaderPagedView::shownPage() const {
+    const int leaf = int(std::lround(m_pager->position()));
+    return m_spread ? std::min(2 * leaf + 1, m_last) : leaf + 1;
+}
+
+void ReaderPagedView::showPage(int page) { m_pager->jumpTo(leafOf(page)); }
+
+QCoro::Task<void> ReaderPagedView::moveToPage(int page) {
+    co_await m_pager->animateTo(leafOf(page), kTurnMs, QEasingCurve::OutCubic);
+}
+
+void ReaderPagedView::stopMoving() {
+    if (m_pager->isScrolling()) m_pager->jumpTo(int(std::lround(m_pager->position())));
+}
+
+ReaderSpreadLeaf* ReaderPagedView::spreadLeaf(int leaf) const {
+    return m_spread ? static_cast<ReaderSpreadLeaf*>(m_pager->leafAt(leaf)) : nullptr;
+}
+
+std::vector<MushafPage*> ReaderPagedView::pages() const {
+    std::vector<MushafPage*> out;
+    for (QWidget* leaf : m_pager->leaves()) {
+        if (m_spread) {
+            auto* s = static_cast<ReaderSpreadLeaf*>(leaf);
+            out.push_back(s->right());
+            out.push_back(s->left());
+        } else {
+            out.push_back(static_cast<MushafPage*>(leaf));
+        }
+    }
+    return out;
+}
+
+MushafZoomController* ReaderPagedView::zoomFor(int page) {
+    if (m_spread) {
+        ReaderSpreadLeaf* leaf = spreadLeaf(leafOf(page));
+        return leaf ? &leaf->zoom() : nullptr;
+    }
+    MushafPage* p = pageShowing(page);
+    return p ? &p->pageZoom() : nullptr;
+}
+
+void ReaderPagedView::setOverview(const LeafOverview* overview) {
+    m_overview = overview;
+    relayoutLeaves();
+}
+
+void ReaderPagedView::relayoutLeaves() { m_pager->relayout(); }
+
+void ReaderPagedView::resizeEvent(QResizeEvent*) {
+    const int wide = int(std::lround(width() / LeafOverview::kViewportFraction));
+    m_pager->setGeometry((width() - wide) / 2, 0, wide, height());
+}
+
+// ----- the continuous list
 
 ReaderContinuousView::ReaderContinuousView(MushafPage::Inputs inputs, MushafPageServices services, int lastPage,
                                            QWidget* parent)
@@ -120,7 +202,8 @@ ReaderContinuousView::ReaderContinuousView(MushafPage::Inputs inputs, MushafPage
     m_bar->setObjectName(QStringLiteral("mushafScrollBar"));
     inputs.inSpread = false;
     inputs.continuous = true;
-    inputs.slotTopGap = kSlotTopGap;
+    inputs.slotTopGap = ContinuousSlots::kGap;
+    inputs.slotHeightScale = 1.0;
     m_reported = std::clamp(inputs.page, 1, m_last);
     for (int i = 0; i < kLiveSlots; ++i) {
         MushafPage::Inputs in = inputs;
@@ -129,54 +212,94 @@ ReaderContinuousView::ReaderContinuousView(MushafPage::Inputs inputs, MushafPage
         page->setObjectName(QStringLiteral("mushafPage"));
         m_pages.push_back(page);
     }
-    connect(m_bar, &QScrollBar::valueChanged, this, [this] { scrolled(); });
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    QObject::connect(&m_settle, &QTimer::timeout, this, [this] { derivePage(true); });
+    QObject::connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_moving) return;
+        m_offset = value;
+        place();
+        derivePage(false);
+        userMoved();
+    });
+    QObject::connect(&m_anim, &QVariantAnimation::valueChanged, this,
+                     [this](const QVariant& v) { setOffset(v.toDouble()); });
 }
 
 std::vector<MushafPage*> ReaderContinuousView::pages() const { return m_pages; }
 
-double ReaderContinuousView::slotExtent() const {
-    const double w = std::min<double>(std::max(1, width() - m_bar->sizeHint().width() - 32), kMushafMaxPageWidth);
-    return w / kMushafPageAspect + kSlotTopGap;
+double ReaderContinuousView::columnWidth() const {
+    const double shortest = std::min(width(), height());
+    const double margin = std::clamp(shortest * 0.016, 10.0, 20.0) * (shortest >= 600 ? 1.28 : 1.0);
+    return ContinuousSlots::columnWidth(width() - m_bar->sizeHint().width(), margin);
 }
+
+double ReaderContinuousView::slotExtent() const { return ContinuousSlots::slotHeight(columnWidth()); }
+
+double ReaderContinuousView::maxOffset() const { return std::max(0.0, m_last * slotExtent() - height()); }
 
 MushafZoomController* ReaderContinuousView::zoomFor(int page) {
     MushafPage* p = pageShowing(page);
     return p ? &p->pageZoom() : nullptr;
 }
 
+void ReaderContinuousView::setOffset(double offset) {
+    m_offset = std::clamp(offset, 0.0, maxOffset());
+    m_moving = true;
+    m_bar->setValue(int(std::lround(m_offset)));
+    m_moving = false;
+    place();
+    derivePage(false);
+}
+
 void ReaderContinuousView::showPage(int page) {
     page = std::clamp(page, 1, m_last);
-    m_reported = page;
-    const int target = static_cast<int>(std::lround((page - 1) * slotExtent()));
+    m_anim.stop();
+    const double slot = slotExtent();
+    const double target = std::clamp((page - 1) * slot, 0.0, maxOffset());
     // Only a move of half a slot or more: a view already on the page stays.
-    if (std::abs(m_bar->value() - target) >= slotExtent() / 2) {
+    m_reported = page;
+    if (std::abs(m_offset - target) >= slot / 2) {
+        m_offset = target;
         m_moving = true;
-        m_bar->setValue(target);
+        m_bar->setValue(int(std::lround(m_offset)));
         m_moving = false;
     }
     place();
 }
 
-int ReaderContinuousView::pageAtCentre() const {
-    const double slot = slotExtent();
-    return std::clamp(static_cast<int>(std::floor((m_bar->value() + height() / 2.0) / slot)) + 1, 1, m_last);
+QCoro::Task<void> ReaderContinuousView::moveToPage(int page) {
+    page = std::clamp(page, 1, m_last);
+    const double target = std::clamp((page - 1) * slotExtent(), 0.0, maxOffset());
+    m_anim.stop();
+    m_anim.setStartValue(m_offset);
+    m_anim.setEndValue(target);
+    m_anim.setDuration(kNearMoveMs);
+    m_anim.setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<ReaderContinuousView> self(this);
+    m_anim.start();
+    while (self && m_anim.state() != QAbstractAnimation::Stopped)
+        co_await qCoro(&m_anim, &QAbstractAnimation::stateChanged);
+    if (self) m_reported = page;
 }
 
-void ReaderContinuousView::scrolled() {
-    place();
-    if (m_moving) return;
-    const int page = pageAtCentre();
-    if (page == m_reported) return;
-    m_reported = page;
-    if (onUserPage) onUserPage(page);
+void ReaderContinuousView::derivePage(bool settled) {
+    if (m_holdPages) return;
+    const std::optional<int> page = ContinuousSlots::pageAt(m_offset, slotExtent(), m_reported, m_last, settled);
+    if (!page) return;
+    m_reported = *page;
+    if (onUserPage) onUserPage(*page);
+}
+
+void ReaderContinuousView::userMoved() {
+    m_settle.start();
+    if (onUserScroll) onUserScroll();
 }
 
 void ReaderContinuousView::place() {
     const double slot = slotExtent();
-    const int barWidth = m_bar->sizeHint().width();
-    const double w = slot > kSlotTopGap ? (slot - kSlotTopGap) * kMushafPageAspect : 1;
-    const int first = std::clamp(static_cast<int>(m_bar->value() / slot) + 1 - kLiveSlots / 2, 1,
-                                 std::max(1, m_last - kLiveSlots + 1));
+    const double w = columnWidth();
+    const int first = std::clamp(int(m_offset / slot) + 1 - kLiveSlots / 2, 1, std::max(1, m_last - kLiveSlots + 1));
     std::vector<bool> taken(m_pages.size(), false);
     std::vector<int> missing;
     for (int p = first; p < first + kLiveSlots && p <= m_last; ++p) {
@@ -189,21 +312,19 @@ void ReaderContinuousView::place() {
         for (size_t i = 0; i < m_pages.size(); ++i) {
             if (taken[i]) continue;
             taken[i] = true;
-            MushafPage::Inputs in = m_pages[i]->inputs();
-            in.page = p;
-            m_pages[i]->pageZoom().setValue(QTransform());
-            m_pages[i]->setInputs(std::move(in));
+            rebindPage(m_pages[i], p);
             break;
         }
-    const int left = static_cast<int>((width() - barWidth - w) / 2);
+    const int barWidth = m_bar->sizeHint().width();
+    const int left = int((width() - barWidth - w) / 2);
     for (MushafPage* page : m_pages) {
-        const int y = static_cast<int>(std::lround((page->inputs().page - 1) * slot - m_bar->value()));
+        const int y = int(std::lround((page->inputs().page - 1) * slot - m_offset));
         MushafPage::Inputs in = page->inputs();
         if (!in.slotWidth || std::abs(*in.slotWidth - w) > 0.5) {
             in.slotWidth = w;
             page->setInputs(std::move(in));
         }
-        page->setGeometry(left, y, static_cast<int>(w), static_cast<int>(slot));
+        page->setGeometry(left, y, int(w), int(std::lround(slot)));
     }
     m_bar->raise();
 }
@@ -213,16 +334,19 @@ void ReaderContinuousView::resizeEvent(QResizeEvent*) {
     m_bar->setGeometry(width() - barWidth, 0, barWidth, height());
     const double slot = slotExtent();
     m_moving = true;
-    m_bar->setRange(0, std::max(0, static_cast<int>((m_last - 1) * slot + slot - height())));
+    m_bar->setRange(0, int(std::lround(maxOffset())));
     m_bar->setPageStep(std::max(1, height()));
-    m_bar->setSingleStep(std::max(1, static_cast<int>(slot / 8)));
-    m_bar->setValue(static_cast<int>(std::lround((m_reported - 1) * slot)));
+    m_bar->setSingleStep(std::max(1, int(slot / 8)));
+    m_offset = std::clamp((m_reported - 1) * slot, 0.0, maxOffset());
+    m_bar->setValue(int(std::lround(m_offset)));
     m_moving = false;
     place();
 }
 
 void ReaderContinuousView::wheelEvent(QWheelEvent* event) {
     const int dy = event->pixelDelta().y() != 0 ? event->pixelDelta().y() : event->angleDelta().y();
-    m_bar->setValue(m_bar->value() - dy);
+    m_anim.stop();
+    setOffset(m_offset - dy);
+    userMoved();
     event->accept();
 }
