@@ -6,6 +6,7 @@
 #include "features/khatma/khatma_detail_screen.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_screen.h"
+#include "features/khatma/khatma_scope_picker.h"
 #include "features/quran/controller/quran_controller.h"
 #include "data/quran/quran_repository.h"
 #include "core/services/settings_collaborators.h"
@@ -75,6 +76,26 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     EXPECT_TRUE(create->findChild<QWidget*>(QStringLiteral("khatmaNoDivisions")));
     EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaCreateButton"))->property("enabled").toBool());
     app.shot(QString::fromLatin1(kShots), QStringLiteral("create_light_ar"));
+
+    // The scope field opens its sheet; a surah chosen there comes back to
+    // the form and names the plan.
+    ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaScopeField")));
+    KhatmaScopePicker* picker = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<KhatmaScopePicker*>()) && picker->isVisible(); }, 4000));
+    ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeKind-surah")));
+    EXPECT_TRUE(picker->wheel(QStringLiteral("surah-from")));
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("scope_sheet_light_ar"));
+    ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeDone")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().scope.kind == KhatmaScopeKind::surah; }, 4000));
+    const QString fatiha = awaitTask(Registry::instance().find<QuranRepository>().getSurah(1))->nameAr;
+    EXPECT_EQ(create->nameField()->text(), QStringLiteral("ختمة سورة ") + fatiha);
+    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaModeSpecial"))) << "special plans are for the whole Quran";
+    // And back to the whole Quran for the plan below.
+    create->form().chooseScope({});
+    create->nameField()->setText(QStringLiteral("الختمة الأولى"));
+    create->changed();
+    AssembledApp::pump(100);
 
     // Thirty days over the whole text, balanced by its letters.
     ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaModeDays")));

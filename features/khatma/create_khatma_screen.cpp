@@ -196,7 +196,6 @@ CreateKhatmaScreen::CreateKhatmaScreen(int number, std::function<void(const Khat
     body->addWidget(fieldLabel(this, QStringLiteral("اسم الختمة")));
     m_name = new QLineEdit(m_autoName);
     m_name->setObjectName(QStringLiteral("khatmaNameInput"));
-    m_name->setAlignment(Qt::AlignRight);
     m_name->setPlaceholderText(QStringLiteral("أدخل اسم الختمة"));
     m_name->setMinimumHeight(40);
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {

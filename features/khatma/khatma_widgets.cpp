@@ -330,7 +330,6 @@ QCoro::Task<std::optional<QString>> khatmaAskName(QWidget* context, QString titl
     column->addWidget(khatmaText(title, 17, 800, khatmaFg(context)));
     auto* field = new QLineEdit(text);
     field->setObjectName(QStringLiteral("khatmaNameField"));
-    field->setAlignment(Qt::AlignRight);
     field->setMinimumWidth(280);
     column->addWidget(field);
     auto* buttons = new QHBoxLayout;

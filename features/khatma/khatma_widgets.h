@@ -39,7 +39,7 @@ QFont khatmaFont(qreal pixelSize, int weight = 400);
 
 // A plain-text label of one font and colour; wraps unless told `lines` 1.
 QLabel* khatmaText(const QString& text, qreal size, int weight, const QColor& color, int lines = 0,
-                   Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter);
+                   Qt::Alignment align = Qt::AlignLeading | Qt::AlignVCenter);
 
 // A rounded card of a fill and a border; tappable when it has an action,
 // fading while held.
