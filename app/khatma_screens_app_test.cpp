@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpression>
 
 namespace {
@@ -161,6 +163,14 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
         << "the plan pages are closed under the reader";
     EXPECT_TRUE(AssembledApp::waitFor(
         [&] { return Registry::instance().find<QuranController>().currentPage.value() == secondWardPage; }, 4000));
+
+    // The reader's own khatma button leads back to the plans, by keyboard.
+    QWidget* plans = router.currentPage()->findChild<QWidget*>(QStringLiteral("mushafKhatma"));
+    ASSERT_TRUE(plans);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return plans->isVisible(); }, 4000));
+    plans->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(plans, Qt::Key_Space);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 4000));
 }
 
 // Every saved plan change plans the reading reminders on the one planner:
@@ -231,6 +241,11 @@ TEST(KhatmaScreensApp, RendersInBothLanguagesAndThemes) {
                 detail->calendar()->toggle();
                 AssembledApp::pump(500);
                 app.shot(QString::fromLatin1(kShots), QStringLiteral("detail_") + suffix);
+                if (auto* scroll = detail->findChild<QScrollArea*>(QStringLiteral("khatmaDetailScroll"))) {
+                    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                    AssembledApp::pump(200);
+                    app.shot(QString::fromLatin1(kShots), QStringLiteral("detail_month_") + suffix);
+                }
                 router.pop();
                 list->openCreate();
                 auto* create = pageOf<CreateKhatmaScreen>(router);

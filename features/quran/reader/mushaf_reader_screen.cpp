@@ -665,11 +665,10 @@ void MushafReaderScreen::placeChrome() {
     m_back->setGeometry(QRect(QPoint(rtl ? width() - 12 - back.width() : 12, 12), back));
     m_back->setVisible(RouteNavigator::canPop(this));
     m_index->move(rtl ? 12 : width() - 12 - m_index->width(), 12);
+    // Under the index button, in the margin the index keeps clear of the page.
     const QSize plans = m_khatmaPlans->sizeHint();
-    m_khatmaPlans->setGeometry(QRect(
-        QPoint(rtl ? 12 + m_index->width() + 8 : width() - 12 - m_index->width() - 8 - plans.width(),
-               12 + (m_index->height() - plans.height()) / 2),
-        plans));
+    m_khatmaPlans->setGeometry(
+        QRect(QPoint(m_index->x() + (m_index->width() - plans.width()) / 2, 12 + m_index->height() + 8), plans));
     if (m_view) {
         m_next->setEnabled(m_mode == ReaderLayoutMode::spread ? readerLeafOf(m_view->shownPage()) < readerLastLeaf(m_total)
                                                               : m_view->shownPage() < m_total);
