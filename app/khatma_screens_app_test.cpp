@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QRegularExpression>
@@ -258,6 +259,72 @@ TEST(KhatmaScreensApp, RendersInBothLanguagesAndThemes) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+QWidget* sheetEntry(AssembledApp& app, const char* value) {
+    for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("khatmaSheetEntry")))
+        if (w->isVisible() && w->property("value").toString() == QLatin1String(value)) return w;
+    return nullptr;
+}
+
+QWidget* openDialog(const char* name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QLatin1String(name)) return top;
+    return nullptr;
+}
+
+// The plan page's menu renames the plan through its dialog and deletes it
+// after asking; the page closes and the list no longer holds it.
+TEST(KhatmaScreensApp, TheMenuRenamesAndDeletesAPlan) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    KhatmaRepository& store = Registry::instance().find<KhatmaRepository>();
+    const KhatmaModel plan = awaitTask(store.createScopedKhatma(KhatmaNewPlan{
+        .title = QStringLiteral("ختمة"),
+        .unit = KhatmaUnit::days,
+        .amount = 3,
+        .wards = KhatmaWards({{1, 1}, {2, 1}, {3, 1}}, {3, 200}),
+    }));
+    Router& router = app.router();
+    router.push(QStringLiteral("/khatma"));
+    auto* list = pageOf<KhatmaScreen>(router);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->size() == 1; }, 8000));
+    list->openDetail(list->activePlans()->first());
+    KhatmaDetailScreen* detail = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (detail = pageOf<KhatmaDetailScreen>(router)) && !detail->loading(); }, 8000));
+    AssembledApp::pump(300);
+
+    ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaDetailMenu")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "rename"); }, 4000));
+    EXPECT_FALSE(sheetEntry(app, "reschedule")) << "a plan on schedule is not offered a new schedule";
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("menu_light_ar"));
+    QTest::mouseClick(sheetEntry(app, "rename"), Qt::LeftButton);
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog("khatmaNameDialog")); }, 4000));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("khatmaNameField"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("ختمة"));
+    field->setText(QStringLiteral("  ختمة الشتاء  "));
+    QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("khatmaDialogConfirm")), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->plan().title == QStringLiteral("ختمة الشتاء"); }, 4000));
+
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheetEntry(app, "rename"); }, 4000));
+    ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaDetailMenu")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "delete"); }, 4000));
+    AssembledApp::pump(300);
+    QTest::mouseClick(sheetEntry(app, "delete"), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog("khatmaConfirmDialog")); }, 4000));
+    QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("khatmaDialogConfirm")), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 4000));
+    EXPECT_EQ(router.stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/khatma")})) << "closed once";
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->isEmpty(); }, 4000));
+    EXPECT_EQ(awaitTask(store.getKhatma(plan.id)), std::nullopt);
 }
 
 }  // namespace
