@@ -165,3 +165,48 @@ TEST(KhatmaCreateFormTest, WithoutTheThumnListOnlyAyahsPagesAndDaysPlan) {
 }
 
 }  // namespace
+
+#include "features/khatma/create_khatma_screen.h"
+
+#include <QTest>
+
+namespace {
+
+// A tap steps once; a held press runs the long step alone; a button without
+// an action does nothing; Shift with the activation key is the keyboard's
+// long press.
+TEST(KhatmaAmountStepperTest, TapsLongPressesAndDisabledButtons) {
+    int taps = 0, longs = 0, downs = 0;
+    KhatmaAmountStepper stepper(QStringLiteral("30 يومًا"), QStringLiteral("أختم في"),
+                                {[&] { ++downs; }, [&] { ++taps; }, {}, [&] { ++longs; }}, QStringLiteral("يوم أقل"),
+                                QStringLiteral("يوم أكثر"), QString(), QStringLiteral("10 أيام أكثر"));
+    stepper.resize(400, 80);
+    stepper.show();
+    auto* plus = stepper.findChild<QWidget*>(QStringLiteral("khatmaStepperPlus"));
+    auto* minus = stepper.findChild<QWidget*>(QStringLiteral("khatmaStepperMinus"));
+    ASSERT_TRUE(plus && minus);
+    QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
+    EXPECT_EQ(taps, 1);
+    QTest::mousePress(plus, Qt::LeftButton, {}, plus->rect().center());
+    QTest::qWait(650);
+    QTest::mouseRelease(plus, Qt::LeftButton, {}, plus->rect().center());
+    EXPECT_EQ(longs, 1);
+    EXPECT_EQ(taps, 1) << "the long press is not also a tap";
+    QTest::mousePress(minus, Qt::LeftButton, {}, minus->rect().center());
+    QTest::qWait(650);
+    QTest::mouseRelease(minus, Qt::LeftButton, {}, minus->rect().center());
+    EXPECT_EQ(downs, 1) << "minus has no long step: a held press is one tap";
+    EXPECT_EQ(plus->accessibleDescription(), QStringLiteral("10 أيام أكثر"));
+    EXPECT_TRUE(minus->accessibleDescription().isEmpty());
+    plus->setFocus();
+    QTest::keyClick(plus, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(longs, 2);
+
+    KhatmaAmountStepper none(QStringLiteral("جزء"), QStringLiteral("كل يوم"), {{}, {}}, QStringLiteral("جزء أقل"),
+                             QStringLiteral("جزء أكثر"));
+    none.show();
+    auto* off = none.findChild<QWidget*>(QStringLiteral("khatmaStepperPlus"));
+    EXPECT_FALSE(off->isEnabled());
+}
+
+}  // namespace
