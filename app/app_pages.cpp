@@ -17,6 +17,8 @@
 #include "features/adhan/adhan_player.h"
 #include "features/hadith/hadith_collections_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/khatma/khatma_screen.h"
+#include "features/quran/controller/quran_controller.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/hadith/hadith_detail_screen.h"
 #include "features/hadith/hadith_favorites_screen.h"
@@ -287,6 +289,33 @@ AdhkarHomeNavigation adhkarHomeNavigation() {
         }};
 }
 
+// The reading plans open their own pages on the router that holds them, and
+// send the reader to a ward: the reading position moves to its page, the
+// plan pages close down to the reader (opened from its menu) or to the
+// Quran page or the first route, and the reader opens where it is not
+// open already.
+KhatmaNavigation khatmaNavigation() {
+    KhatmaNavigation navigation;
+    navigation.pushPage = [](QWidget* from, QWidget* page) {
+        if (Router* router = Router::of(from))
+            router->pushPage(page);
+        else
+            delete page;
+    };
+    navigation.openPage = [](int page) {
+        if (auto* quran = Registry::instance().tryFind<QuranController>()) startDetached(quran->navigateToPage(page));
+    };
+    navigation.showReader = [](QWidget* from) {
+        Router* router = Router::of(from);
+        if (!router) return;
+        const QString reader = QStringLiteral("/quran/mushaf");
+        while (router->canPop() && router->currentPath() != reader && router->currentPath() != QStringLiteral("/quran"))
+            router->pop();
+        if (router->currentPath() != reader) router->push(reader);
+    };
+    return navigation;
+}
+
 // A tour starts from the first route (the shell): every page above it goes.
 Router* backToFirstRoute(QWidget* from) {
     Router* router = Router::of(from);
@@ -355,6 +384,9 @@ std::vector<RouteDefinition> appPages() {
         auto* reader = new MushafReaderScreen([self](const QString& route) { pushWithArguments(*self, route, {}); });
         *self = reader;
         return reader;
+    }});
+    routes.push_back(RouteDefinition{QStringLiteral("/khatma"), [](const QVariant&) -> QWidget* {
+        return new KhatmaScreen(khatmaNavigation());
     }});
     routes.push_back(page("/quran/search", "البحث في القرآن", RouteTransition::none, 0));
     routes.push_back(page("/quran/reciters", "القرّاء"));

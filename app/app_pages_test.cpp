@@ -28,6 +28,7 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/quran"},
         {"/quran/index", T::slideFromLeft, 240},
         {"/quran/mushaf"},
+        {"/khatma"},
         {"/quran/search", T::none, 0},
         {"/quran/reciters"},
         {"/quran/reader-settings"},

@@ -48,6 +48,10 @@
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/khatma/khatma_plan_service.h"
+#include "features/khatma/khatma_reminder_plans.h"
+#include "core/notifications/reminders/khatma_reminder_scheduler.h"
+#include "core/l10n/app_language.h"
+#include "platform/base/clock.h"
 #include "features/quran/reader/khatma_mushaf_source.h"
 #include "features/quran/services/ink/mushaf_ink_repository.h"
 #include "features/quran/services/page_drawing/mushaf_svg.h"
@@ -158,6 +162,18 @@ QCoro::Task<void> openHadithReader(QWidget* context, const HadithModel& hadith) 
     co_await future;
 }
 
+// The selected city's prayer times of a date for the reading reminders:
+// today's from the controller, other days from the city's month.
+QCoro::Task<std::optional<PrayerTimeModel>> khatmaPrayerDay(QDate day) {
+    auto* controller = Registry::instance().tryFind<PrayerTimesController>();
+    if (!controller || !controller->selectedCity.value()) co_return std::nullopt;
+    if (day == Clock::get().now().toLocalTime().date()) co_return controller->todayPrayers.value();
+    const QList<PrayerTimeModel> month = co_await controller->getMonthPrayers(day.month(), day.year());
+    for (const PrayerTimeModel& m : month)
+        if (m.month == day.month() && m.day == day.day()) co_return m;
+    co_return std::nullopt;
+}
+
 void registerPrayerTimesController(Registry& registry) {
     auto source = std::make_shared<RepositoryPrayerTimesSource>(registry.findShared<PrayerTimesRepository>());
     auto controller = std::make_shared<PrayerTimesController>(source);
@@ -228,13 +244,28 @@ void GlobalBinding::dependencies() {
     // Where reading plans meet the print: the reader credits the pages read
     // to it. The mushaf it reckons with is described from the Quran text and
     // the print's regions at its first crediting.
+    // Every plan change it saves plans the reading reminders anew.
     if (!registry.isRegistered<KhatmaPlanService>()) registry.lazyPut<KhatmaPlanService>([] {
         auto& r = Registry::instance();
-        return std::make_shared<KhatmaPlanService>(r.findShared<KhatmaRepository>(), [] {
+        auto service = std::make_shared<KhatmaPlanService>(r.findShared<KhatmaRepository>(), [] {
             auto& r = Registry::instance();
             return loadKhatmaMushaf(r.findShared<QuranRepository>(), r.findShared<MushafGeometryRepository>(),
                                     r.findShared<ThumunRepository>());
         });
+        service->setOnPlansChanged([]() -> QCoro::Task<void> {
+            if (auto* reminders = Registry::instance().tryFind<KhatmaReminderPlanner>())
+                co_await reminders->rescheduleKhatmaReminders();
+        });
+        return service;
+    });
+    // The reading reminders: today's and the next two days' of every plan
+    // that asks for one, planned on the one reminder planner.
+    if (!registry.isRegistered<KhatmaReminderPlanner>()) registry.lazyPut<KhatmaReminderPlanner>([] {
+        auto& r = Registry::instance();
+        auto plans = std::make_shared<KhatmaReminderPlans>(
+            r.findShared<KhatmaRepository>(), r.findShared<KhatmaPlanService>(), khatmaPrayerDay,
+            [] { return AppLanguage::notifier().value() == AppLanguage::english; });
+        return std::make_shared<KhatmaReminderScheduler>(r.find<ReminderPlanner>(), std::move(plans));
     });
     // Where the ayahs lie on the printed pages; the region file is read at
     // the first question asked of it.

@@ -23,7 +23,9 @@ TEST(KhatmaAppTest, APlanOverTheShippedTextIsStoredReopenedAndCredited) {
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(Registry::instance().isRegistered<KhatmaRepository>());
-    EXPECT_FALSE(Registry::instance().isBuilt<KhatmaRepository>()) << "the store opens at its first use only";
+    // The prayer-time planning at start-up plans the reading reminders too,
+    // which reads the plans: none yet.
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return app.logged(QStringLiteral("[KhatmaNotificationScheduler] scheduled 0 reminders")); }, 8000));
 
     QuranRepository& quran = Registry::instance().find<QuranRepository>();
     QList<KhatmaAyah> ayahs;

@@ -153,6 +153,22 @@ std::shared_ptr<SqliteDatabase> KhatmaRepository::open() {
     return db;
 }
 
+namespace {
+
+void addToDay(SqliteDatabase& d, qint64 id, const QString& date, int wardsDone, int pages) {
+    const int completed = wardsDone > 0 ? 1 : 0;
+    const int changed = d.rawUpdate(
+        QStringLiteral("UPDATE khatma_days SET pages_read = pages_read + ?, wards_done = wards_done + ?, "
+                       "is_completed = MAX(is_completed, ?) WHERE khatma_id = ? AND date = ?"),
+        {pages, wardsDone, completed, id, date});
+    if (changed < 1)
+        d.rawInsert(QStringLiteral("INSERT INTO khatma_days (khatma_id, date, pages_read, is_completed, wards_done) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {id, date, pages, completed, wardsDone});
+}
+
+}  // namespace
+
 QCoro::Task<std::shared_ptr<SqliteDatabase>> KhatmaRepository::database() {
     // Opening never waits, so callers cannot meet halfway through an open.
     if (m_db && m_db->isOpen()) co_return std::shared_ptr<SqliteDatabase>(m_db);
@@ -265,16 +281,15 @@ QCoro::Task<std::optional<KhatmaDayEntry>> KhatmaRepository::getDayEntry(qint64 
 
 QCoro::Task<void> KhatmaRepository::recordDay(qint64 id, QString date, int wardsDone, int pages) {
     auto db = co_await database();
-    const int completed = wardsDone > 0 ? 1 : 0;
+    db->transaction([&](SqliteDatabase& d) { addToDay(d, id, date, wardsDone, pages); });
+}
+
+QCoro::Task<void> KhatmaRepository::recordDayAndUpdate(qint64 id, QString date, int wardsDone, int pages,
+                                                       QVariantMap values) {
+    auto db = co_await database();
     db->transaction([&](SqliteDatabase& d) {
-        const int changed = d.rawUpdate(
-            QStringLiteral("UPDATE khatma_days SET pages_read = pages_read + ?, wards_done = wards_done + ?, "
-                           "is_completed = MAX(is_completed, ?) WHERE khatma_id = ? AND date = ?"),
-            {pages, wardsDone, completed, id, date});
-        if (changed < 1)
-            d.rawInsert(QStringLiteral("INSERT INTO khatma_days (khatma_id, date, pages_read, is_completed, wards_done) "
-                                       "VALUES (?, ?, ?, ?, ?)"),
-                        {id, date, pages, completed, wardsDone});
+        addToDay(d, id, date, wardsDone, pages);
+        d.update(QStringLiteral("khatmas"), values, QStringLiteral("id = ?"), {id});
     });
 }
 

@@ -70,6 +70,9 @@ public:
     // Adds to the day's row, making it when missing; a day with a ward done
     // stays completed.
     QCoro::Task<void> recordDay(qint64 id, QString date, int wardsDone, int pages = 0);
+    // recordDay and updateKhatma in one transaction: a day is never counted
+    // without the progress it brought, nor the other way round.
+    QCoro::Task<void> recordDayAndUpdate(qint64 id, QString date, int wardsDone, int pages, QVariantMap values);
     QCoro::Task<void> unrecordDayWard(qint64 id, QString date);
     QCoro::Task<int> getStreak(qint64 id);
     QCoro::Task<QMap<QString, KhatmaDayEntry>> getMonthEntries(qint64 id, int year, int month);

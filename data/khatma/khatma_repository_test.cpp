@@ -254,6 +254,20 @@ TEST_F(KhatmaRepositoryTest, RecordsDaysAndTakesWardsBack) {
     EXPECT_EQ(day(id, "2025-02-01"), std::nullopt);
 }
 
+// A day is counted together with the progress it brought: when the plan's
+// row cannot be written, the day is not recorded either.
+TEST_F(KhatmaRepositoryTest, ADayAndItsProgressAreWrittenTogether) {
+    const qint64 id = create("p").id;
+    awaitTask(store.recordDayAndUpdate(id, "2025-03-07", 1, 4, {{QStringLiteral("read_through"), 5}}));
+    EXPECT_EQ(day(id, "2025-03-07"), (KhatmaDayEntry{"2025-03-07", 4, true}));
+    EXPECT_EQ(awaitTask(store.getKhatma(id))->readThrough, 5);
+
+    EXPECT_ANY_THROW(awaitTask(store.recordDayAndUpdate(id, "2025-03-08", 1, 2, {{QStringLiteral("no_such_column"), 1}})));
+    EXPECT_EQ(day(id, "2025-03-08"), std::nullopt);
+    EXPECT_ANY_THROW(awaitTask(store.recordDayAndUpdate(id, "2025-03-07", 0, 2, {{QStringLiteral("no_such_column"), 1}})));
+    EXPECT_EQ(day(id, "2025-03-07"), (KhatmaDayEntry{"2025-03-07", 4, true})) << "the earlier record is untouched";
+}
+
 TEST_F(KhatmaRepositoryTest, MonthsStreaksAndDeletion) {
     const qint64 id = create("p").id;
     const qint64 other = create("q").id;

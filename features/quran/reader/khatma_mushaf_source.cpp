@@ -40,5 +40,8 @@ QCoro::Task<KhatmaMushaf> loadKhatmaMushaf(std::shared_ptr<QuranRepository> qura
     QList<KhatmaAyah> thumnStarts;
     for (const ThumunModel& t : thumuns->allThumuns())
         if (t.openingAyah) thumnStarts.append({t.openingAyah->surah, t.openingAyah->ayah});
-    co_return KhatmaMushaf{std::make_shared<const KhatmaAyahIndex>(ayahs, starts, thumnStarts, weights), lasts};
+    QHash<int, QString> names;
+    for (const SurahModel& surah : co_await quran->getAllSurahs()) names.insert(surah.num, surah.nameAr);
+    co_return KhatmaMushaf{std::make_shared<const KhatmaAyahIndex>(ayahs, starts, thumnStarts, weights), lasts,
+                           names};
 }

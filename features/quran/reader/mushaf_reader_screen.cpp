@@ -323,6 +323,11 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
         if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/index"));
     });
     m_index = index;
+    // The reading plans, whose pages move this reader when a ward is opened.
+    m_khatmaPlans = new AdaptiveIconButton(faSolid(0xF5DA), [this] { if (m_pushNamed) m_pushNamed(QStringLiteral("/khatma")); },
+                                           english() ? QStringLiteral("Khatma") : QStringLiteral("الختمة"), 16, 42, {},
+                                           this);
+    m_khatmaPlans->setObjectName(QStringLiteral("mushafKhatma"));
     m_cue = new QLabel(this);
     m_cue->setObjectName(QStringLiteral("mushafPageCue"));
     m_cue->setAlignment(Qt::AlignCenter);
@@ -1273,6 +1278,10 @@ void MushafReaderScreen::placeChrome() {
     m_back->setGeometry(QRect(QPoint(rtl ? width() - 12 - back.width() : 12, 12), back));
     m_back->setVisible(RouteNavigator::canPop(this));
     m_index->move(rtl ? 12 : width() - 12 - m_index->width(), 12);
+    // Under the index button, in the margin the index keeps clear of the page.
+    const QSize plans = m_khatmaPlans->sizeHint();
+    m_khatmaPlans->setGeometry(
+        QRect(QPoint(m_index->x() + (m_index->width() - plans.width()) / 2, 12 + m_index->height() + 8), plans));
     if (m_view) {
         m_next->setEnabled(m_mode == ReaderLayoutMode::spread ? readerLeafOf(m_view->shownPage()) < readerLastLeaf(m_total)
                                                               : m_view->shownPage() < m_total);
@@ -1282,7 +1291,8 @@ void MushafReaderScreen::placeChrome() {
     m_cue->move((width() - m_cue->width()) / 2, 12 + (m_index->height() - m_cue->height()) / 2);
     if (m_overviewGround->isVisible()) m_overviewGround->raise();
     for (QWidget* w : {static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_previous),
-                       static_cast<QWidget*>(m_back), m_index, static_cast<QWidget*>(m_cue)})
+                       static_cast<QWidget*>(m_back), m_index, static_cast<QWidget*>(m_khatmaPlans),
+                       static_cast<QWidget*>(m_cue)})
         w->raise();
     placeAutoScrollChrome();
     if (m_glyphVisible) m_glyph->raise();

@@ -251,6 +251,7 @@ private:
     SolidChromeIconButton* m_next = nullptr;
     SolidChromeIconButton* m_previous = nullptr;
     QWidget* m_index = nullptr;
+    SolidChromeIconButton* m_khatmaPlans = nullptr;
     GlassBackButton* m_back = nullptr;
     QLabel* m_cue = nullptr;
     AyahTrayHost* m_tray = nullptr;

@@ -1,0 +1,330 @@
+#include "app/test_support/assembled_app.h"
+
+#include "data/khatma/khatma_repository.h"
+#include "features/khatma/create_khatma_screen.h"
+#include "features/khatma/khatma_calendar.h"
+#include "features/khatma/khatma_detail_screen.h"
+#include "features/khatma/khatma_plan_service.h"
+#include "features/khatma/khatma_screen.h"
+#include "features/khatma/khatma_scope_picker.h"
+#include "features/quran/controller/quran_controller.h"
+#include "data/quran/quran_repository.h"
+#include "core/services/settings_collaborators.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr const char* kShots = "khatma";
+
+template <typename T>
+T* pageOf(Router& router) {
+    return qobject_cast<T*>(router.currentPage());
+}
+
+bool clickIn(QWidget* scope, const QString& name) {
+    auto* target = scope ? scope->findChild<QWidget*>(name) : nullptr;
+    if (!target || !target->isVisible()) return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    AssembledApp::pump(30);
+    return true;
+}
+
+QString textOf(QWidget* scope, const QString& name) {
+    auto* label = scope ? scope->findChild<QLabel*>(name) : nullptr;
+    return label ? label->text() : QString();
+}
+
+// From the Quran page to a first plan over the shipped mushaf: the empty
+// list invites, the form cuts the whole Quran into its thirty juz, creating
+// lands back on the list with the plan's card and today's ward, the plan's
+// page marks the ward read, and reading the next ward opens the reader on
+// its first page.
+TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Router& router = app.router();
+    // Ctrl+2 brings the Quran page; its khatma card opens the plans.
+    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 4000));
+    QWidget* entry = nullptr;
+    for (QWidget* w : app.shell()->findChildren<QWidget*>(QStringLiteral("khatmaEntry")))
+        if (w->isVisible()) entry = w;
+    ASSERT_TRUE(entry);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 4000));
+    auto* list = pageOf<KhatmaScreen>(router);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans().has_value(); }, 8000));
+    EXPECT_TRUE(list->findChild<QWidget*>(QStringLiteral("khatmaEmptyState")));
+    AssembledApp::pump(200);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("list_empty_light_ar"));
+
+    ASSERT_TRUE(clickIn(list, QStringLiteral("khatmaEmptyCreate")));
+    CreateKhatmaScreen* create = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (create = pageOf<CreateKhatmaScreen>(router)); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->mushafLoaded(); }, 20000)) << "the shipped mushaf is described";
+    AssembledApp::pump(200);
+    EXPECT_EQ(create->nameField()->text(), QStringLiteral("الختمة الأولى"));
+    // The shipped content has no list of thumns: a juz a day cannot be cut,
+    // and the form says so instead of only dimming its button.
+    EXPECT_FALSE(create->form().plan());
+    EXPECT_TRUE(create->findChild<QWidget*>(QStringLiteral("khatmaNoDivisions")));
+    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaCreateButton"))->property("enabled").toBool());
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("create_light_ar"));
+
+    // The scope field opens its sheet; a surah chosen there comes back to
+    // the form and names the plan.
+    ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaScopeField")));
+    KhatmaScopePicker* picker = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<KhatmaScopePicker*>()) && picker->isVisible(); }, 4000));
+    ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeKind-surah")));
+    EXPECT_TRUE(picker->wheel(QStringLiteral("surah-from")));
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("scope_sheet_light_ar"));
+    ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeDone")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().scope.kind == KhatmaScopeKind::surah; }, 4000));
+    const QString fatiha = awaitTask(Registry::instance().find<QuranRepository>().getSurah(1))->nameAr;
+    EXPECT_EQ(create->nameField()->text(), QStringLiteral("ختمة سورة ") + fatiha);
+    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaModeSpecial"))) << "special plans are for the whole Quran";
+    // And back to the whole Quran for the plan below.
+    create->form().chooseScope({});
+    create->nameField()->setText(QStringLiteral("الختمة الأولى"));
+    create->changed();
+    AssembledApp::pump(100);
+
+    // Thirty days over the whole text, balanced by its letters.
+    ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaModeDays")));
+    AssembledApp::pump(100);
+    const auto plan = create->form().plan();
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->wardStarts.size(), 30);
+    EXPECT_EQ(textOf(create, QStringLiteral("khatmaScopeText")), QStringLiteral("القرآن كاملًا"));
+    const QString facts = textOf(create, QStringLiteral("khatmaScopeFacts"));
+    EXPECT_TRUE(facts.contains(QStringLiteral("6214"))) << facts.toStdString();
+    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaSnapToggle"))) << "no divisions to end on";
+    EXPECT_EQ(create->findChildren<QWidget*>(QStringLiteral("khatmaPreviewLine")).size(), 6);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("create_days_light_ar"));
+
+    ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaCreateButton")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return list->activePlans() && list->activePlans()->size() == 1 && list->findChild<ActiveKhatmaCard*>(); },
+        8000));
+    ActiveKhatmaCard* card = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        card = list->findChild<ActiveKhatmaCard*>();
+        return card && card->loaded();
+    }, 8000));
+    EXPECT_TRUE(card->wardLine().startsWith(QStringLiteral("ورد اليوم: ") +
+                                            awaitTask(Registry::instance().find<QuranRepository>().getSurah(1))->nameAr +
+                                            QStringLiteral(" 1 إلى ")))
+        << card->wardLine().toStdString();
+    EXPECT_TRUE(card->wardLine().contains(QStringLiteral(" · ص "))) << "the ward's pages follow";
+    const KhatmaModel stored = list->activePlans()->first();
+    EXPECT_EQ(stored.reminderMode, KhatmaReminderMode::none) << "the desktop offers no reminder";
+    EXPECT_EQ(stored.wardCount(), 30);
+    AssembledApp::pump(200);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("list_light_ar"));
+
+    ASSERT_TRUE(clickIn(card, QStringLiteral("activeKhatmaCardFace")));
+    KhatmaDetailScreen* detail = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (detail = pageOf<KhatmaDetailScreen>(router)); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail->loading() && detail->facts(); }, 8000));
+    AssembledApp::pump(400);
+    ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaMarkWard")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->plan().wardsDone() == 1 && detail->doneToday(); }, 8000));
+    AssembledApp::pump(200);
+    EXPECT_EQ(textOf(detail, QStringLiteral("khatmaTodayCaption")), QStringLiteral("قرأت اليوم، والورد التالي"));
+    EXPECT_TRUE(detail->findChild<QWidget*>(QStringLiteral("khatmaUndoWard")));
+    ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaCalendarHeader")));
+    AssembledApp::pump(200);
+    EXPECT_TRUE(detail->calendar()->expanded());
+    int greenToday = 0;
+    for (QWidget* day : detail->findChildren<QWidget*>(QStringLiteral("khatmaCalendarDay")))
+        if (day->isVisible() && day->property("dot").toInt() == static_cast<int>(KhatmaDayDot::completed)) ++greenToday;
+    EXPECT_EQ(greenToday, 1) << "today's read ward shows one green day";
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("detail_light_ar"));
+
+    // Reading the next ward: the khatma pages close and the reader opens on
+    // the ward's first page.
+    const auto wards = awaitTask(Registry::instance().find<KhatmaPlanService>().wardPages(detail->plan()));
+    ASSERT_TRUE(wards);
+    const int secondWardPage = wards->at(1).firstPage;
+    ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaStartWard")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/mushaf"); }, 8000));
+    EXPECT_EQ(router.stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/quran/mushaf")}))
+        << "the plan pages are closed under the reader";
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return Registry::instance().find<QuranController>().currentPage.value() == secondWardPage; }, 4000));
+
+    // The reader's own khatma button leads back to the plans, by keyboard.
+    QWidget* plans = router.currentPage()->findChild<QWidget*>(QStringLiteral("mushafKhatma"));
+    ASSERT_TRUE(plans);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return plans->isVisible(); }, 4000));
+    plans->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(plans, Qt::Key_Space);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 4000));
+}
+
+// Every saved plan change plans the reading reminders on the one planner:
+// a plan that asks for a fixed time gets its reminders of tomorrow and the
+// day after (today's too while its time is ahead).
+TEST(KhatmaScreensApp, APlanChangePlansItsReminders) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(Registry::instance().isRegistered<KhatmaReminderPlanner>());
+    KhatmaRepository& store = Registry::instance().find<KhatmaRepository>();
+    KhatmaPlanService& service = Registry::instance().find<KhatmaPlanService>();
+    const KhatmaModel plan = awaitTask(store.createScopedKhatma(KhatmaNewPlan{
+        .title = QStringLiteral("ختمة"),
+        .unit = KhatmaUnit::days,
+        .amount = 3,
+        .wards = KhatmaWards({{1, 1}, {2, 1}, {3, 1}}, {3, 200}),
+        .reminderMode = KhatmaReminderMode::fixed,
+        .reminderTime = QStringLiteral("23:59"),
+    }));
+    awaitTask(service.rename(plan, QStringLiteral("ختمة الصيف")));
+    QRegularExpression line(QStringLiteral("\\[KhatmaNotificationScheduler\\] scheduled (\\d+) reminders"));
+    int last = -1;
+    for (const QString& l : app.log())
+        if (const auto m = line.match(l); m.hasMatch()) last = m.captured(1).toInt();
+    EXPECT_GE(last, 2) << "tomorrow's and the day after's reminder at least";
+    EXPECT_LE(last, 3);
+}
+
+// The list, the form and the plan's page in both languages and themes, wide
+// and narrow, as PNGs to look at.
+TEST(KhatmaScreensApp, RendersInBothLanguagesAndThemes) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    KhatmaRepository& store = Registry::instance().find<KhatmaRepository>();
+    const KhatmaModel plan = awaitTask(store.createScopedKhatma(KhatmaNewPlan{
+        .title = QStringLiteral("ختمة رمضان"),
+        .unit = KhatmaUnit::days,
+        .amount = 3,
+        .wards = KhatmaWards({{1, 1}, {2, 1}, {3, 1}}, {3, 200}),
+        .pagesLeft = 76,
+    }));
+    awaitTask(Registry::instance().find<KhatmaPlanService>().markWard(plan, 0));
+    for (const QSize size : {QSize(1440, 900), QSize(700, 900)}) {
+        app.resize(size.width(), size.height());
+        for (const bool english : {false, true}) {
+            if (english) app.chooseLanguage(QLocale(QLocale::English));
+            else if (AppLanguage::notifier().value() != AppLanguage::arabic) app.chooseLanguage(QLocale(QLocale::Arabic));
+            for (const bool dark : {false, true}) {
+                app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                const QString suffix = QStringLiteral("%1_%2_%3")
+                                           .arg(size.width() > 1000 ? "wide" : "narrow", dark ? "dark" : "light",
+                                                english ? "en" : "ar");
+                Router& router = app.router();
+                router.push(QStringLiteral("/khatma"));
+                auto* list = pageOf<KhatmaScreen>(router);
+                ASSERT_TRUE(list);
+                ASSERT_TRUE(AssembledApp::waitFor([&] {
+                    auto* card = list->findChild<ActiveKhatmaCard*>();
+                    return card && card->loaded();
+                }, 8000));
+                AssembledApp::pump(300);
+                app.shot(QString::fromLatin1(kShots), QStringLiteral("list_") + suffix);
+                list->openDetail(list->activePlans()->first());
+                auto* detail = pageOf<KhatmaDetailScreen>(router);
+                ASSERT_TRUE(detail);
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail->loading(); }, 8000));
+                detail->calendar()->toggle();
+                AssembledApp::pump(500);
+                app.shot(QString::fromLatin1(kShots), QStringLiteral("detail_") + suffix);
+                if (auto* scroll = detail->findChild<QScrollArea*>(QStringLiteral("khatmaDetailScroll"))) {
+                    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                    AssembledApp::pump(200);
+                    app.shot(QString::fromLatin1(kShots), QStringLiteral("detail_month_") + suffix);
+                }
+                router.pop();
+                list->openCreate();
+                auto* create = pageOf<CreateKhatmaScreen>(router);
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return create->mushafLoaded(); }, 20000));
+                AssembledApp::pump(300);
+                app.shot(QString::fromLatin1(kShots), QStringLiteral("create_") + suffix);
+                router.pop();
+                router.pop();
+                AssembledApp::pump(200);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+QWidget* sheetEntry(AssembledApp& app, const char* value) {
+    for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("khatmaSheetEntry")))
+        if (w->isVisible() && w->property("value").toString() == QLatin1String(value)) return w;
+    return nullptr;
+}
+
+QWidget* openDialog(const char* name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QLatin1String(name)) return top;
+    return nullptr;
+}
+
+// The plan page's menu renames the plan through its dialog and deletes it
+// after asking; the page closes and the list no longer holds it.
+TEST(KhatmaScreensApp, TheMenuRenamesAndDeletesAPlan) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    KhatmaRepository& store = Registry::instance().find<KhatmaRepository>();
+    const KhatmaModel plan = awaitTask(store.createScopedKhatma(KhatmaNewPlan{
+        .title = QStringLiteral("ختمة"),
+        .unit = KhatmaUnit::days,
+        .amount = 3,
+        .wards = KhatmaWards({{1, 1}, {2, 1}, {3, 1}}, {3, 200}),
+    }));
+    Router& router = app.router();
+    router.push(QStringLiteral("/khatma"));
+    auto* list = pageOf<KhatmaScreen>(router);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->size() == 1; }, 8000));
+    list->openDetail(list->activePlans()->first());
+    KhatmaDetailScreen* detail = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (detail = pageOf<KhatmaDetailScreen>(router)) && !detail->loading(); }, 8000));
+    AssembledApp::pump(300);
+
+    ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaDetailMenu")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "rename"); }, 4000));
+    EXPECT_FALSE(sheetEntry(app, "reschedule")) << "a plan on schedule is not offered a new schedule";
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("menu_light_ar"));
+    QTest::mouseClick(sheetEntry(app, "rename"), Qt::LeftButton);
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog("khatmaNameDialog")); }, 4000));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("khatmaNameField"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("ختمة"));
+    field->setText(QStringLiteral("  ختمة الشتاء  "));
+    QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("khatmaDialogConfirm")), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->plan().title == QStringLiteral("ختمة الشتاء"); }, 4000));
+
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheetEntry(app, "rename"); }, 4000));
+    ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaDetailMenu")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "delete"); }, 4000));
+    AssembledApp::pump(300);
+    QTest::mouseClick(sheetEntry(app, "delete"), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog("khatmaConfirmDialog")); }, 4000));
+    QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("khatmaDialogConfirm")), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 4000));
+    EXPECT_EQ(router.stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/khatma")})) << "closed once";
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->isEmpty(); }, 4000));
+    EXPECT_EQ(awaitTask(store.getKhatma(plan.id)), std::nullopt);
+}
+
+}  // namespace
