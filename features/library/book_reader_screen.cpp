@@ -447,8 +447,9 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
             const QString id = block.id;
             const QString bookId = m_book.id;
             std::shared_ptr<LibraryRepository> repository = m_repository;
-            QTimer::singleShot(0, host, [view, id, bookId, repository] {
-                if (view) startDetached(repository->markBlockRead(id, bookId));
+            QPointer<BookReaderScreen> self(this);
+            QTimer::singleShot(0, host, [view, self, id, bookId, repository] {
+                if (view && self && !self->m_jumping) startDetached(repository->markBlockRead(id, bookId));
             });
         }
         break;
@@ -593,6 +594,8 @@ QCoro::Task<void> BookReaderScreen::goTo(QString blockId, int row, qreal alignme
     QPointer<BookReaderScreen> self(this);
     std::shared_ptr<LibraryRepository> repository = m_repository;
     const QString bookId = m_book.id;
+    m_jumping = true;
+    const quint64 jump = ++m_jumpNumber;
     try {
         co_await repository->markBlockRead(blockId, bookId);
     } catch (const std::exception& e) {
@@ -600,8 +603,15 @@ QCoro::Task<void> BookReaderScreen::goTo(QString blockId, int row, qreal alignme
     }
     if (!self) co_return;
     self->m_list->setFocus();
-    self->m_list->scrollToIndex(row, alignment, 420, [self, row] {
-        if (self) self->m_list->flash(row);
+    self->m_list->scrollToIndex(row, alignment, 420, [self, row, jump] {
+        if (!self) return;
+        self->m_list->flash(row);
+        // The rows built on the last step of the scroll mark themselves
+        // after this frame; the landing stays the place until the reader
+        // scrolls on by hand.
+        QTimer::singleShot(0, self, [self, jump] {
+            if (self && self->m_jumpNumber == jump) self->m_jumping = false;
+        });
     });
 }
 
@@ -611,6 +621,9 @@ QCoro::Task<void> BookReaderScreen::runSearch() {
     if (!self || !chosen) co_return;
     m_lastQuery = chosen->second;
     m_highlight = foldBookQuery(chosen->second);
+    // The new layout builds its top rows first; they are not where the
+    // reader is going.
+    m_jumping = true;
     relayRows();
     co_await goTo(chosen->first.blockId, chosen->first.row, 0.5);
 }

@@ -83,6 +83,10 @@ private:
     QString m_heading;
     bool m_restored = false;
     bool m_scanScheduled = false;
+    // While a jump from the contents or a search is on its way, the rows it
+    // passes over are not read: only the block it lands on is marked.
+    bool m_jumping = false;
+    quint64 m_jumpNumber = 0;
     book_reader::Layout m_layout;
     QString m_lastQuery;
     std::optional<QString> m_highlight;
