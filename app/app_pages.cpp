@@ -126,7 +126,7 @@ AdhkarV2Routes adhkarV2Routes() {
             delete page;
     };
     routes.openReader = [push = routes.pushPage](QWidget* from, const AdhkarV2ReaderRequest& request) {
-        push(from, makeAdhkarV2Reader(request, Registry::instance().tryFind<AdhkarV2Controller>()));
+        push(from, makeAdhkarV2Reader(request, Registry::instance().tryFind<AdhkarV2Controller>(), adhkarV2Routes()));
     };
     routes.openMyCollections = [push = routes.pushPage](QWidget* from) {
         push(from, new PlaceholderPage(QStringLiteral("أذكاري")));
@@ -427,7 +427,8 @@ std::vector<RouteDefinition> appPages() {
     {
         RouteDefinition category = page("/adhkar/v2/category", "الأذكار");
         category.builder = [](const QVariant& arguments) -> QWidget* {
-            return new AdhkarV2CategoryReaderScreen(arguments, Registry::instance().tryFind<AdhkarV2Controller>());
+            return new AdhkarV2CategoryReaderScreen(arguments, Registry::instance().tryFind<AdhkarV2Controller>(),
+                                                    adhkarV2Routes());
         };
         routes.push_back(std::move(category));
     }
