@@ -52,6 +52,7 @@
 #include "features/adhkar/adhkar_detail_screen.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_home_screen.h"
+#include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
 #include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 #include "features/adhkar_home/adhkar_categories_screen.h"
 #include "features/tasbih/tasbih_feedback.h"
@@ -112,8 +113,7 @@ private:
 };
 
 // The collections' screens open named routes and their own pages on the
-// router that shows them. The user's collections are not built yet: they
-// open a plain page with their title.
+// router that shows them.
 AdhkarV2Routes adhkarV2Routes() {
     AdhkarV2Routes routes;
     routes.pushNamed = [](QWidget* from, const QString& route, const QVariantMap& arguments) {
@@ -129,7 +129,8 @@ AdhkarV2Routes adhkarV2Routes() {
         push(from, makeAdhkarV2Reader(request, Registry::instance().tryFind<AdhkarV2Controller>(), adhkarV2Routes()));
     };
     routes.openMyCollections = [push = routes.pushPage](QWidget* from) {
-        push(from, new PlaceholderPage(QStringLiteral("أذكاري")));
+        if (auto* controller = Registry::instance().tryFind<AdhkarV2Controller>())
+            push(from, new AdhkarV2MyCollectionsScreen(*controller, adhkarV2Routes()));
     };
     return routes;
 }

@@ -15,6 +15,7 @@
 #include "features/adhkar_collections/adhkar_deck.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
+#include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
 #include "features/adhkar_collections/adhkar_v2_sheet_pieces.h"
 #include "features/adhkar_collections/adhkar_v2_swipe_delete.h"
 #include "features/adhkar_collections/adhkar_v2_reader_index_screen.h"
@@ -654,6 +655,52 @@ TEST_F(AdhkarV2ReaderTest, TheNameSheetRefusesEmptyThenTakenNamesAndARenameMayKe
         EXPECT_EQ(errors, c.errors) << c.name;
         EXPECT_EQ(*got, c.result) << c.name;
     }
+}
+
+TEST_F(AdhkarV2ReaderTest, MyCollectionsCreatesOpensItsEmptyReaderAndDeletesOnlyAfterAYes) {
+    auto host = std::make_unique<QWidget>();
+    RouteNavigator::install(host.get(), &stack);
+    host->resize(900, 760);
+    auto* screen = new AdhkarV2MyCollectionsScreen(*controller, routes, host.get());
+    screen->resize(900, 760);
+    host->show();
+    screen->show();
+    EXPECT_TRUE(screen->emptyShown());
+    EXPECT_EQ(screen->createButton()->text(), QStringLiteral("أنشئ مجموعة"));
+    EXPECT_EQ(screen->hintText(), QString());
+
+    // Naming a new collection opens its reader at once, empty, with the add bar.
+    startDetached(screen->createCollection());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->nameSheetOpen(); }, 2000));
+    EXPECT_EQ(submitName(QStringLiteral("وردي")), QString());
+    AdhkarV2ReaderScreen* reader = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        reader = stack.pages.empty() ? nullptr : dynamic_cast<AdhkarV2ReaderScreen*>(stack.pages.back().data());
+        return reader != nullptr;
+    }, 3000));
+    EXPECT_FALSE(screen->nameSheetOpen());
+    EXPECT_TRUE(reader->isPersonal());
+    EXPECT_EQ(reader->title(), QStringLiteral("وردي"));
+    ASSERT_TRUE(reader->bottomBar());
+    EXPECT_EQ(reader->bottomBar()->objectName(), QStringLiteral("adhkarV2PersonalAddBar"));
+    stack.pop();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen->emptyShown());
+    EXPECT_EQ(screen->createButton()->text(), QStringLiteral("مجموعة جديدة"));
+    EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لليسار لحذف المجموعة"));
+    ASSERT_EQ(screen->cards().size(), 1);
+
+    // A "no" keeps the collection; a "yes" deletes it with a firm tap.
+    startDetached(screen->cards()[0]->dismiss());
+    ASSERT_TRUE(answerAlert(QStringLiteral("إلغاء")));
+    QApplication::processEvents();
+    EXPECT_EQ(controller->customCollectionCount(), 1);
+    EXPECT_TRUE(screen->cards()[0]->isVisible());
+    startDetached(screen->cards()[0]->dismiss());
+    ASSERT_TRUE(answerAlert(QStringLiteral("حذف")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->customCollectionCount() == 0; }, 3000));
+    EXPECT_TRUE(feedback->events.contains(QStringLiteral("medium")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->emptyShown(); }, 2000));
 }
 
 TEST_F(AdhkarV2ReaderTest, AUserCollectionIsWrittenIntoRenamedTrimmedAndDeletedFromItsReader) {
