@@ -12,6 +12,7 @@
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -41,9 +42,6 @@ AdhkarV2MyCollectionsScreen::AdhkarV2MyCollectionsScreen(AdhkarV2Controller& con
     m_hint->setObjectName(QStringLiteral("adhkarV2MyCollectionsHint"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setFont(adhkarReaderFont(13, QFont::DemiBold));
-    QPalette pal = m_hint->palette();
-    pal.setColor(QPalette::WindowText, AppColors::mutedText(this));
-    m_hint->setPalette(pal);
     bottom->addWidget(m_hint);
     m_create = adhkarV2PinnedProminentButton(QStringLiteral("مجموعة جديدة"), [this] { startDetached(createCollection()); });
     m_create->setObjectName(QStringLiteral("adhkarV2CreateCollection"));
@@ -66,7 +64,19 @@ QString AdhkarV2MyCollectionsScreen::hintText() const { return m_hint->isHidden(
 
 bool AdhkarV2MyCollectionsScreen::emptyShown() const { return !m_empty->isHidden(); }
 
+void AdhkarV2MyCollectionsScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The cards take their colours when they are made: a new theme makes
+    // them anew.
+    if (event->type() == QEvent::PaletteChange && !m_rebuilding) rebuild();
+}
+
 void AdhkarV2MyCollectionsScreen::rebuild() {
+    m_rebuilding = true;
+    QPalette pal = m_hint->palette();
+    pal.setColor(QPalette::WindowText, AppColors::mutedText(this));
+    m_hint->setPalette(pal);
+    m_rebuilding = false;
     while (QLayoutItem* item = m_list->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();

@@ -32,6 +32,9 @@ public:
     bool emptyShown() const;
     bool nameSheetOpen() const { return m_nameSheetOpen; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuild();
     void setNameSheetOpen(bool open);
@@ -46,5 +49,6 @@ private:
     QAbstractButton* m_create = nullptr;
     QWidget* m_pinned = nullptr;
     bool m_nameSheetOpen = false;
+    bool m_rebuilding = false;
     Subscription m_collections;
 };

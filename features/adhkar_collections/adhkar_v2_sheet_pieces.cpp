@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,6 +103,11 @@ AdhkarV2SheetField::AdhkarV2SheetField(QString label, QString hint, int maxLengt
         m_box->setAccessibleName(label);
         m_box->setProperty(kMaxLengthProperty, maxLength);
         m_box->setPlainText(text.left(maxLength));
+        // The box writes from the right, as the sheets read.
+        QTextOption option = m_box->document()->defaultTextOption();
+        option.setTextDirection(Qt::RightToLeft);
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        m_box->document()->setDefaultTextOption(option);
         caption->setBuddy(m_box);
         // Input past the limit is taken back at once.
         connect(m_box, &QPlainTextEdit::textChanged, this, [this] {
@@ -539,12 +546,12 @@ QCoro::Task<std::optional<QString>> showAdhkarV2CollectionNameSheet(QWidget* con
 QCoro::Task<void> showAdhkarV2SaveToCollectionsSheet(QWidget* context, AdhkarV2Controller& controller,
                                                      QString entryKey, QString entryTitle) {
     AdaptiveSheetOptions options;
-    options.minSize = 0.4;
-    options.maxSize = 0.9;
+    options.minSize = 0.38;
+    options.maxSize = 0.82;
     options.builder = [&controller, entryKey, entryTitle](QWidget*) -> QWidget* {
         return new SaveToCollectionsSheet(controller, entryKey, entryTitle);
     };
-    co_await showAdaptiveSheet(context, 0.6, std::move(options));
+    co_await showAdaptiveSheet(context, 0.55, std::move(options));
 }
 
 QCoro::Task<bool> showAdhkarV2AddCustomDuaSheet(QWidget* context, AdhkarV2Controller& controller, QString collectionId) {
