@@ -1,6 +1,12 @@
 #include "app/test_support/assembled_app.h"
 
 #include "core/widgets/adaptive_button.h"
+#include "core/startup/detached_task.h"
+#include "core/widgets/sliver_scroll_page.h"
+#include "features/adhkar_collections/adhkar_v2_reader_index_screen.h"
+#include "features/shell/desktop_sidebar.h"
+#include "features/shell/shell_screen.h"
+#include "testing/fake_clock.h"
 #include "core/widgets/glass_popup_menu.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
@@ -200,6 +206,175 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
                 app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_%1_%2_%3")
                                                           .arg(sz.width())
                                                           .arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));
+            }
+        }
+    }
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
+    AdhkarReaderPrefs::resetForTesting();
+    AdhkarReaderZoom::resetForTesting();
+}
+
+constexpr const char* kWaysInShots = "adhkar_reader_ways_in";
+
+DesktopSidebarDailyAdhkar* dailyAdhkar(const AssembledApp& app) {
+    DesktopSidebar* sidebar = app.shell() ? app.shell()->sidebar() : nullptr;
+    auto* browser = sidebar ? qobject_cast<DesktopSidebarBrowser*>(sidebar->browser()) : nullptr;
+    return browser ? browser->dailyAdhkar() : nullptr;
+}
+
+GlassMenuOverlay* openMenu(const AssembledApp& app, AdhkarV2ReaderScreen* reader) {
+    if (!press(reader->menuButton()->button())) return nullptr;
+    GlassMenuOverlay* menu = nullptr;
+    AssembledApp::waitFor(
+        [&] {
+            for (GlassMenuOverlay* m : app.window().findChildren<GlassMenuOverlay*>())
+                if (m->isVisible()) menu = m;
+            return menu != nullptr;
+        },
+        3000);
+    AssembledApp::pump(300);
+    return menu;
+}
+
+void closeSheet(const AssembledApp& app) {
+    if (auto* route = app.window().findChild<SheetRoute*>()) QTest::keyClick(route, Qt::Key_Escape);
+}
+
+int rowOf(const GlassMenuOverlay* menu, const QString& label) {
+    for (int i = 0; i < menu->rows().size(); ++i)
+        if (menu->rows()[i].label == label) return i;
+    return -1;
+}
+
+// The daily rows of the sidebar and the deeds card of the home open the deck
+// reader over the shipped content; counting there moves the sidebar's
+// progress; the reader's index, source sheet and completion screen are
+// reached by mouse and keyboard.
+TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCountsTheSidebarShows) {
+    // 07:00 in Tripoli: the morning adhkar are among the day's deeds.
+    FakeClock clock(QDateTime(QDate(2027, 2, 20), QTime(5, 0), Qt::UTC));
+    AdhkarReaderPrefs::resetForTesting();
+    AdhkarReaderZoom::resetForTesting();
+    AssembledApp app({.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    auto& controller = Registry::instance().find<AdhkarV2Controller>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !controller.isLoading.value(); }, 20000));
+    AdhkarReaderPrefs::setAutoAdvance(false);
+
+    // The sidebar's morning row opens the reader on the morning adhkar.
+    DesktopSidebarDailyAdhkar* section = dailyAdhkar(app);
+    ASSERT_TRUE(section);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return section->isVisible(); }, 5000));
+    using K = AdhkarProgressMark::Kind;
+    const auto morningMark = [&] { return qobject_cast<AdhkarProgressMark*>(section->rows()[0]->trailing())->kind(); };
+    EXPECT_EQ(morningMark(), K::none);
+    ASSERT_TRUE(press(section->rows()[0]));
+    AdhkarV2ReaderScreen* reader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 15000));
+    EXPECT_EQ(app.router().currentPath(), QStringLiteral("/adhkar/v2/category"));
+    EXPECT_EQ(reader->title(), QStringLiteral("أذكار الصباح"));
+    ASSERT_GE(reader->count(), 3);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->deck()->card() && reader->deck()->card()->isVisible(); }, 5000));
+
+    // Counting the first entry to its target by mouse, then a tap on the
+    // complete card moves on.
+    const int target = reader->deck()->card()->options().target;
+    for (int i = 0; i < target; ++i) {
+        ASSERT_TRUE(press(reader->deck()->card()->body()));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->deck()->card()->options().done == i + 1 || !reader->isBusy(); }, 3000));
+    }
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->isBusy(); }, 3000));
+    EXPECT_EQ(reader->index(), 0);
+    ASSERT_TRUE(press(reader->deck()->card()->body()));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->index() == 1; }, 3000));
+
+    // The source pill opens the source sheet.
+    ASSERT_TRUE(press(reader->deck()->card()->sourceButton()));
+    QWidget* source = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) && source->isVisible(); }, 4000));
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("source_sheet_ar_light"));
+    closeSheet(app);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; }, 4000));
+
+    // The menu's index row opens the index; a card there is where the reader goes.
+    GlassMenuOverlay* menu = openMenu(app, reader);
+    ASSERT_TRUE(menu);
+    const int indexRow = rowOf(menu, QStringLiteral("عرض كل الأذكار"));
+    ASSERT_GE(indexRow, 0);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(indexRow).center().toPoint());
+    AdhkarV2ReaderIndexScreen* index = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (index = qobject_cast<AdhkarV2ReaderIndexScreen*>(app.router().currentPage())) && index->isVisible(); }, 4000));
+    EXPECT_EQ(index->cards().size(), reader->count());
+    EXPECT_EQ(index->cards()[0]->stateText(), QStringLiteral("مكتمل ✓"));
+    EXPECT_TRUE(index->cards()[1]->options().current);
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("index_ar_light"));
+    // By keyboard: the third card, Return.
+    index->cards()[2]->setFocus();
+    QTest::keyClick(index->cards()[2], Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return readerOn(app) == reader && reader->isVisible() && reader->index() == 2; }, 4000))
+        << reader->index();
+
+    // Back on the home, the sidebar shows the counted entry as progress.
+    app.router().pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && section->isVisible(); }, 4000));
+    EXPECT_EQ(morningMark(), K::ring);
+
+    // The deeds card's morning row opens the same reader.
+    QWidget* deed = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (deed = app.home()->findChild<QWidget*>(QStringLiteral("deed.morning_adhkar"))) != nullptr; }, 5000));
+    app.home()->page()->ensureWidgetVisible(deed);
+    AssembledApp::pump(200);
+    ASSERT_TRUE(press(deed));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 15000));
+    EXPECT_EQ(reader->title(), QStringLiteral("أذكار الصباح"));
+    EXPECT_EQ(controller.sessionState().doneCountForEntry(reader->entries()[0], QStringLiteral("cat_sabah")), target)
+        << "the count of the sidebar's reading is today's";
+
+    // The last entry counted through reaches the completion screen.
+    reader->goTo(reader->count() - 1);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->deck()->card() && reader->deck()->card()->isVisible(); }, 3000));
+    const int last = reader->deck()->card()->options().target - reader->deck()->card()->options().done;
+    for (int i = 0; i <= last; ++i) {
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->isBusy(); }, 3000));
+        if (reader->isFinished()) break;
+        ASSERT_TRUE(press(reader->deck()->card()->body()));
+    }
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->isFinished() && reader->completion() && reader->completion()->isVisible(); }, 4000));
+    EXPECT_EQ(reader->bottomBar(), nullptr);
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("completion_ar_light"));
+
+    // The shots of the index and the source sheet: both languages and
+    // themes, wide and narrow.
+    reader->goTo(0);
+    for (const QSize sz : {QSize(1440, 900), QSize(760, 860)}) {
+        app.resize(sz.width(), sz.height());
+        for (const char* theme : {"light", "dark"}) {
+            app.chooseTheme(QString::fromLatin1(theme));
+            for (const bool arabic : {true, false}) {
+                app.chooseLanguage(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 10000));
+                const QString suffix = QStringLiteral("%1_%2_%3").arg(sz.width()).arg(arabic ? "ar" : "en", QString::fromLatin1(theme));
+                reader->handleMenuAction(QStringLiteral("index"));
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return (index = qobject_cast<AdhkarV2ReaderIndexScreen*>(app.router().currentPage())) && index->isVisible(); }, 4000));
+                AssembledApp::pump(400);
+                app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("index_") + suffix);
+                app.router().pop();
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return readerOn(app) == reader && reader->isVisible(); }, 4000));
+                startDetached(reader->openSource());
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) && source->isVisible(); }, 4000));
+                AssembledApp::pump(500);
+                app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("source_") + suffix);
+                closeSheet(app);
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; }, 4000));
             }
         }
     }

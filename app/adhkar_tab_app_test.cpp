@@ -1,10 +1,13 @@
 #include "app/test_support/assembled_app.h"
 
+#include "features/adhkar/adhkar_reader_zoom.h"
+#include "features/adhkar_collections/adhkar_deck.h"
+#include "features/adhkar_collections/adhkar_reader_prefs.h"
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 #include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_home_screen.h"
-#include "features/adhkar_collections/adhkar_deck.h"
+#include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
 #include "features/adhkar_collections/adhkar_v2_pages.h"
 #include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
@@ -13,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -166,6 +170,115 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     AssembledApp::pump(300);
     app.shot(QString::fromLatin1(kShots), QStringLiteral("chapters_hisn_daily_ar_dark"));
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
+}
+
+constexpr const char* kMineShots = "adhkar_my_collections";
+
+AdhkarV2GridCard* tile(AdhkarV2HomeScreen* tab, const QString& title) {
+    if (!tab || !tab->content()) return nullptr;
+    auto* grid = tab->content()->results()->findChild<AdhkarV2CardGrid*>(QStringLiteral("adhkarV2TilesGrid"));
+    if (!grid) return nullptr;
+    for (QWidget* card : grid->cards())
+        if (auto* c = qobject_cast<AdhkarV2GridCard*>(card); c && c->options().title == title) return c;
+    return nullptr;
+}
+
+QWidget* shownSheet(const AssembledApp& app, const char* name) {
+    QWidget* w = app.window().findChild<QWidget*>(QString::fromLatin1(name));
+    return w && w->isVisible() ? w : nullptr;
+}
+
+// "أذكاري" from the adhkar tab: a collection is named, its empty reader
+// opens at once, a dua is written into it and read there, and the list
+// shows the collection with its size.
+TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed) {
+    AdhkarReaderPrefs::resetForTesting();
+    AdhkarReaderZoom::resetForTesting();
+    AssembledApp app({.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    auto& controller = Registry::instance().find<AdhkarV2Controller>();
+    QTest::keyClick(&app.window(), Qt::Key_3, Qt::ControlModifier);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 2; }, 4000));
+    AdhkarV2GridCard* mine = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (mine = tile(adhkarTab(app), QStringLiteral("أذكاري"))) && mine->isVisible(); }, 20000));
+    ASSERT_TRUE(click(mine));
+    AdhkarV2MyCollectionsScreen* screen = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage())) && screen->isVisible(); }, 4000));
+    EXPECT_TRUE(screen->emptyShown());
+    EXPECT_EQ(screen->createButton()->text(), QStringLiteral("أنشئ مجموعة"));
+    AssembledApp::pump(500);
+    app.shot(QString::fromLatin1(kMineShots), QStringLiteral("empty_ar_light"));
+
+    // Named in the sheet by keyboard, the collection opens in its reader.
+    ASSERT_TRUE(click(screen->createButton()));
+    QWidget* nameSheet = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (nameSheet = shownSheet(app, "adhkarV2CollectionNameSheet")); }, 4000));
+    auto* nameField = nameSheet->findChild<QLineEdit*>();
+    nameField->setFocus();
+    typeText(nameField, QStringLiteral("وردي"));
+    QTest::keyClick(nameField, Qt::Key_Return);
+    AdhkarV2ReaderScreen* reader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = dynamic_cast<AdhkarV2ReaderScreen*>(app.router().currentPage())) && reader->isVisible(); }, 5000));
+    EXPECT_TRUE(reader->isPersonal());
+    ASSERT_TRUE(reader->bottomBar());
+    AssembledApp::pump(500);
+    app.shot(QString::fromLatin1(kMineShots), QStringLiteral("empty_reader_ar_light"));
+
+    // The add bar opens the dua sheet; the saved dua is the reader's card.
+    QAbstractButton* add = reader->bottomBar()->findChild<QAbstractButton*>();
+    ASSERT_TRUE(click(add));
+    QWidget* duaSheet = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (duaSheet = shownSheet(app, "adhkarV2AddCustomDuaSheet")); }, 4000));
+    auto* box = duaSheet->findChild<QWidget*>(QStringLiteral("adhkarV2DuaTextField"))->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(box);
+    box->setFocus();
+    typeText(box, QStringLiteral("اللهم اجعل هذا اليوم خيرا"));
+    auto* title = duaSheet->findChild<QWidget*>(QStringLiteral("adhkarV2DuaTitleField"))->findChild<QLineEdit*>();
+    title->setFocus();
+    typeText(title, QStringLiteral("دعاء الصباح"));
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kMineShots), QStringLiteral("add_dua_ar_light"));
+    EXPECT_TRUE(reader->sheetOpen());
+    EXPECT_EQ(reader->bottomBar(), nullptr) << "the add bar steps aside while the sheet is open";
+    ASSERT_TRUE(click(duaSheet->findChild<QWidget*>(QStringLiteral("adhkarV2DuaSave"))));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->count() == 1 && reader->deck()->card(); }, 5000));
+    EXPECT_EQ(reader->entries()[0].textAr, QStringLiteral("اللهم اجعل هذا اليوم خيرا"));
+    EXPECT_EQ(reader->entries()[0].displayTitleAr, QStringLiteral("دعاء الصباح"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->sheetOpen() && reader->bottomBar(); }, 4000));
+    AssembledApp::pump(500);
+    app.shot(QString::fromLatin1(kMineShots), QStringLiteral("reader_with_dua_ar_light"));
+    // Counted in the collection: today's unscoped count.
+    ASSERT_TRUE(click(reader->deck()->card()->body()));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return controller.sessionState().doneCountForEntry(reader->entries()[0]) == 1; }, 3000));
+
+    // Back on the list: the collection with its size, and the hint.
+    app.router().pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage()) == screen; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->cards().size() == 1; }, 4000));
+    EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لليسار لحذف المجموعة"));
+    EXPECT_EQ(screen->createButton()->text(), QStringLiteral("مجموعة جديدة"));
+
+    // The shots: both languages and themes, wide and narrow.
+    for (const QSize sz : {QSize(1440, 900), QSize(760, 860)}) {
+        app.resize(sz.width(), sz.height());
+        for (const char* theme : {"light", "dark"}) {
+            app.chooseTheme(QString::fromLatin1(theme));
+            for (const bool arabic : {true, false}) {
+                app.chooseLanguage(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage())) && screen->isVisible(); }, 10000));
+                AssembledApp::pump(400);
+                app.shot(QString::fromLatin1(kMineShots), QStringLiteral("list_%1_%2_%3")
+                                                          .arg(sz.width())
+                                                          .arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));
+            }
+        }
+    }
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
+    AdhkarReaderPrefs::resetForTesting();
+    AdhkarReaderZoom::resetForTesting();
 }
 
 }  // namespace

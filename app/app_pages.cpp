@@ -54,6 +54,7 @@
 #include "features/adhkar/adhkar_detail_screen.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_home_screen.h"
+#include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
 #include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 #include "features/adhkar_home/adhkar_categories_screen.h"
 #include "features/tasbih/tasbih_feedback.h"
@@ -114,8 +115,7 @@ private:
 };
 
 // The collections' screens open named routes and their own pages on the
-// router that shows them. The user's collections are not built yet: they
-// open a plain page with their title.
+// router that shows them.
 AdhkarV2Routes adhkarV2Routes() {
     AdhkarV2Routes routes;
     routes.pushNamed = [](QWidget* from, const QString& route, const QVariantMap& arguments) {
@@ -128,10 +128,11 @@ AdhkarV2Routes adhkarV2Routes() {
             delete page;
     };
     routes.openReader = [push = routes.pushPage](QWidget* from, const AdhkarV2ReaderRequest& request) {
-        push(from, makeAdhkarV2Reader(request, Registry::instance().tryFind<AdhkarV2Controller>()));
+        push(from, makeAdhkarV2Reader(request, Registry::instance().tryFind<AdhkarV2Controller>(), adhkarV2Routes()));
     };
     routes.openMyCollections = [push = routes.pushPage](QWidget* from) {
-        push(from, new PlaceholderPage(QStringLiteral("أذكاري")));
+        if (auto* controller = Registry::instance().tryFind<AdhkarV2Controller>())
+            push(from, new AdhkarV2MyCollectionsScreen(*controller, adhkarV2Routes()));
     };
     return routes;
 }
@@ -459,7 +460,8 @@ std::vector<RouteDefinition> appPages() {
     {
         RouteDefinition category = page("/adhkar/v2/category", "الأذكار");
         category.builder = [](const QVariant& arguments) -> QWidget* {
-            return new AdhkarV2CategoryReaderScreen(arguments, Registry::instance().tryFind<AdhkarV2Controller>());
+            return new AdhkarV2CategoryReaderScreen(arguments, Registry::instance().tryFind<AdhkarV2Controller>(),
+                                                    adhkarV2Routes());
         };
         routes.push_back(std::move(category));
     }

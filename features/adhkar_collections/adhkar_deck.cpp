@@ -453,6 +453,14 @@ bool AdhkarDeck::isAnimating() const {
     return m_in->state() == QAbstractAnimation::Running || m_out->state() == QAbstractAnimation::Running;
 }
 
+void AdhkarDeck::setDepth(int depth) {
+    depth = std::clamp(depth, 0, 2);
+    if (depth == m_depth) return;
+    m_depth = depth;
+    if (m_card && m_in->state() != QAbstractAnimation::Running) m_card->setGeometry(cardRect());
+    update();
+}
+
 QRect AdhkarDeck::cardRect() const { return rect().adjusted(0, 0, 0, -m_depth * 11); }
 
 void AdhkarDeck::setNavigation(bool canGoBack, bool canGoNext, std::function<void()> back,

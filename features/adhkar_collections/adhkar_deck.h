@@ -126,6 +126,8 @@ public:
     qint64 key() const { return m_key; }
     bool isAnimating() const;
     int depth() const { return m_depth; }
+    // How many ghost cards peek out behind the current one (0 to 2).
+    void setDepth(int depth);
     // The last transition's durations and whether it slid.
     int lastInMs() const { return m_lastIn; }
     bool lastSlid() const { return m_lastSlid; }

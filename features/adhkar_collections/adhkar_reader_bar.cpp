@@ -75,6 +75,13 @@ AdhkarReaderBarTitle::AdhkarReaderBarTitle(QString title, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void AdhkarReaderBarTitle::setTitle(const QString& title) {
+    m_title = title;
+    setAccessibleName(m_title);
+    updateGeometry();
+    update();
+}
+
 QSize AdhkarReaderBarTitle::sizeHint() const {
     const QFont f = AppToolbarMetrics::browseTitle(QColor()).font();
     return {QFontMetrics(f).horizontalAdvance(m_title) + 20, QFontMetrics(f).height() + 4};

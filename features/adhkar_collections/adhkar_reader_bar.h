@@ -50,6 +50,7 @@ public:
     explicit AdhkarReaderBarTitle(QString title, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
+    void setTitle(const QString& title);
     // The factor the font is drawn at for the current width.
     qreal fontScale() const;
     // Whether the drawn text is cut with an ellipsis.

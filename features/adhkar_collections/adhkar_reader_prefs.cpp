@@ -177,3 +177,5 @@ void AdhkarReaderPrefs::resetForTesting() {
 }
 
 void adhkarSelectionClick() { haptic(TasbihHaptic::selection); }
+
+void adhkarMediumImpact() { haptic(TasbihHaptic::medium); }

@@ -78,3 +78,6 @@ public:
 // reader's haptics choice). The desktop has no vibration: the tick goes to
 // the program's count feedback, which does nothing with it.
 void adhkarSelectionClick();
+// A medium impact whatever the haptics choice: a card swiped away, a card
+// held to share it as a picture.
+void adhkarMediumImpact();

@@ -16,6 +16,8 @@ struct AdhkarV2MenuAction {
     QString label;
     FaGlyph icon;
     bool destructive = false;
+    // The matching platform symbol, for native menus that draw one.
+    QString systemSymbol;
 };
 
 // The round "more" button (tooltip "المزيد") that opens the reader's

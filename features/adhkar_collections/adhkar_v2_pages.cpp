@@ -98,8 +98,15 @@ QString adhkarV2CategoryCountLine(const AdhkarV2Controller& controller, const Ad
 
 void adhkarV2OpenCategory(QWidget* from, const AdhkarV2Routes& routes, const AdhkarV2Category& category) {
     if (const auto open = dailyGridOpen(category.id)) {
-        routes.named(from, AdhkarV2Routes::kCategoryRoute,
-                     {{QStringLiteral("categoryId"), open->readerCategoryId}, {QStringLiteral("title"), open->title}});
+        QVariantMap arguments{{QStringLiteral("categoryId"), open->readerCategoryId},
+                              {QStringLiteral("title"), open->title}};
+        // The duas from the Quran read as their book, so the whole book can
+        // be exported from them.
+        if (open->readerCategoryId == QLatin1String("cat_book_quran")) {
+            arguments.insert(QStringLiteral("collectionId"), QStringLiteral("quranic_duas"));
+            arguments.insert(QStringLiteral("collectionTitleAr"), open->title);
+        }
+        routes.named(from, AdhkarV2Routes::kCategoryRoute, arguments);
         return;
     }
     routes.named(from, AdhkarV2Routes::kCategoryRoute,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/fa_glyph.h"
+#include "data/adhkar/adhkar_v2_custom_collections.h"
 #include "data/adhkar/adhkar_v2_model.h"
 
 #include <QList>
@@ -27,6 +28,10 @@ struct AdhkarV2ReaderRequest {
     std::optional<QString> collectionTitle;
     std::optional<int> collectionEntryCount;
     int initialIndex = 0;
+    // Present exactly when the reader shows one of the user's own
+    // collections: counts are then unscoped and the collection's own
+    // actions are offered.
+    std::optional<AdhkarV2CustomCollection> personalCollection;
 };
 
 // How the collections' screens reach other pages: named routes, plain pages

@@ -1,16 +1,19 @@
 #include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 
-#include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/reduced_motion.h"
+#include "core/widgets/gold_spinner.h"
+#include "core/widgets/route_navigator.h"
 #include "core/widgets/round_glyph_button.h"
+#include "data/adhkar/adhkar_v2_repository.h"
 #include "features/adhkar/adhkar_fit_view.h"
 #include "features/adhkar/adhkar_quran_passages.h"
 #include "features/adhkar/adhkar_reader_shell.h"
+#include "features/adhkar/adhkar_reader_style.h"
 #include "features/adhkar/adhkar_reader_zoom.h"
 #include "features/adhkar_collections/adhkar_deck.h"
 #include "features/adhkar_collections/adhkar_reader_bar.h"
@@ -19,24 +22,37 @@
 #include "features/adhkar_collections/adhkar_slider_sheet.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
+#include "features/adhkar_collections/adhkar_v2_reader_index_screen.h"
 #include "features/adhkar_collections/adhkar_v2_sheet_pieces.h"
+#include "features/adhkar_collections/adhkar_v2_source_sheet.h"
 #include "features/adhkar_export/adhkar_reader_pdf_document.h"
 #include "features/adhkar_export/adhkar_reader_pdf_export.h"
-#include "data/adhkar/adhkar_v2_repository.h"
+#include "features/adhkar_collections/adhkar_v2_toolbox.h"
 #include "platform/base/error_text.h"
+#include "platform/wake_lock/wake_lock.h"
 
+#include <QCoroFuture>
+#include <QCoroTimer>
 #include <QDebug>
 #include <QEvent>
+#include <QFuture>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPromise>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
-constexpr int kBand = 64;
-constexpr int kDeckMaxWidth = 720;
+constexpr int kBand = 56;
+constexpr int kCompactBand = 52;
+constexpr int kBodyMaxWidth = 852;
+constexpr int kDeckMaxWidth = 600;
+constexpr int kBottomMaxWidth = 620;
+constexpr int kFadeInMs = 150;
 
 QLabel* centredMessage(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -46,16 +62,81 @@ QLabel* centredMessage(const QString& text, QWidget* parent) {
     return label;
 }
 
+// Keeps its one child centred, as tall as itself and at most `maxWidth`
+// wide: the reader's lanes on a wide desktop window.
+class CentredLane : public QWidget {
+public:
+    CentredLane(QWidget* child, int maxWidth, QWidget* parent) : QWidget(parent), m_child(child), m_max(maxWidth) {
+        child->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, child->sizePolicy().verticalPolicy());
+    }
+    QSize sizeHint() const override { return m_child->sizeHint(); }
+    QSize minimumSizeHint() const override {
+        return {std::min(m_child->minimumSizeHint().width(), m_max), m_child->minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int w = std::min(width(), m_max);
+        m_child->setGeometry((width() - w) / 2, 0, w, height());
+    }
+
+private:
+    QWidget* m_child;
+    int m_max;
+};
+
+QWidget* centredLane(QWidget* child, int maxWidth, QWidget* parent) { return new CentredLane(child, maxWidth, parent); }
+
+int targetOf(const AdhkarV2CategoryEntry& e) { return std::max(1, e.repeatCount); }
+
+QString citationOf(const AdhkarV2CategoryEntry& e) {
+    return e.preferredSource ? e.preferredSource->sourceCitationRaw.value_or(QString()) : QString();
+}
+QString referenceOf(const AdhkarV2CategoryEntry& e) {
+    return e.preferredSource ? e.preferredSource->referenceRaw.value_or(QString()) : QString();
+}
+QString benefitOf(const AdhkarV2CategoryEntry& e) {
+    if (e.benefitDisplayAr && !e.benefitDisplayAr->isEmpty()) return *e.benefitDisplayAr;
+    return e.preferredSource ? e.preferredSource->benefitRaw.value_or(QString()) : QString();
+}
+
+bool wholeQuranOf(const AdhkarV2CategoryEntry& e) {
+    const AdhkarV2EntrySource* source = e.preferredSource ? &*e.preferredSource : nullptr;
+    return adhkarEntryIsWholeQuran(adhkarCitationOf(source), e.entryKey,
+                                   source ? std::optional(source->sourceType) : std::nullopt);
+}
+
+// The citation and reference that are not blank, joined for the card's
+// spoken label.
+QString spokenSourceOf(const AdhkarV2CategoryEntry& e) {
+    QStringList parts;
+    for (const QString& s : {citationOf(e), referenceOf(e)})
+        if (!s.trimmed().isEmpty()) parts << s;
+    return parts.join(QStringLiteral("، "));
+}
+
 }  // namespace
 
+QCoro::Task<void> adhkarV2UntilClosed(QWidget* page) {
+    if (!page) co_return;
+    auto closed = std::make_shared<QPromise<void>>();
+    closed->start();
+    QFuture<void> future = closed->future();
+    QObject::connect(page, &QObject::destroyed, [closed] { closed->finish(); });
+    co_await future;
+}
+
 AdhkarV2ReaderScreen::AdhkarV2ReaderScreen(AdhkarV2ReaderRequest request, AdhkarV2Controller& controller,
-                                           QWidget* parent)
-    : QWidget(parent), m_request(std::move(request)), m_controller(controller) {
+                                           AdhkarV2Routes routes, QWidget* parent)
+    : QWidget(parent), m_request(std::move(request)), m_controller(controller), m_routes(std::move(routes)) {
     setObjectName(QStringLiteral("adhkarV2Reader"));
     // The adhkar screens read right to left whatever the interface language.
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
-    m_index = m_request.entries.isEmpty() ? 0 : std::clamp(m_request.initialIndex, 0, count() - 1);
+    m_entries = m_request.entries;
+    m_title = m_request.title;
+    m_index = m_entries.isEmpty() ? 0 : std::clamp(m_request.initialIndex, 0, count() - 1);
 
     m_backdrop = new AdhkarAnimatedGradient(palette().color(QPalette::Window), this);
     auto* content = new QWidget(this);
@@ -65,37 +146,58 @@ AdhkarV2ReaderScreen::AdhkarV2ReaderScreen(AdhkarV2ReaderRequest request, Adhkar
     column->setSpacing(0);
 
     auto* back = new GlassBackButton({}, 48);
-    m_menu = new AdhkarV2ToolbarMenuButton(menuActions(), [this](const QString& id) { handleMenuAction(id); }, 48);
-    m_bar = new GradientToolbar(back, new AdhkarReaderBarTitle(m_request.title), {m_menu}, kBand, content);
+    m_menu = new AdhkarV2ToolbarMenuButton({}, [this](const QString& id) { handleMenuAction(id); }, 48);
+    m_bar = new GradientToolbar(back, new AdhkarReaderBarTitle(m_title), {m_menu},
+                                adhkarReaderCompact(this) ? kCompactBand : kBand, content);
+    FloatingRouteChrome::mark(m_bar);
     column->addWidget(m_bar);
 
     auto* bodyHost = new QWidget(content);
     m_body = new QStackedLayout(bodyHost);
     m_deckPage = new QWidget(bodyHost);
-    auto* deckRow = new QHBoxLayout(m_deckPage);
-    deckRow->setContentsMargins(16, 4, 16, 10);
-    m_deck = new AdhkarDeck(2, m_deckPage);
-    m_deck->setMaximumWidth(kDeckMaxWidth);
-    deckRow->addWidget(m_deck, 1);
-    m_body->addWidget(m_deckPage);
+    auto* deckColumn = new QVBoxLayout(m_deckPage);
+    deckColumn->setContentsMargins(16, 4, 16, 8);
+    m_deck = new AdhkarDeck(2);
+    deckColumn->addWidget(centredLane(m_deck, kDeckMaxWidth, m_deckPage), 1);
+    m_body->addWidget(centredLane(m_deckPage, kBodyMaxWidth, bodyHost));
+    // The deck waits for the passages table, which tells it where the
+    // Quran inside a text is.
+    m_waiting = new QWidget(bodyHost);
+    m_body->addWidget(m_waiting);
+    m_empty = centredMessage(QString(), bodyHost);
+    m_body->addWidget(m_empty);
     column->addWidget(bodyHost, 1);
 
     m_bottom = new QWidget(content);
     FloatingRouteChrome::mark(m_bottom);
-    auto* bottomRow = new QHBoxLayout(m_bottom);
-    bottomRow->setContentsMargins(16, 4, 16, 16);
+    m_bottomFade = new QGraphicsOpacityEffect(m_bottom);
+    m_bottomFade->setOpacity(1);
+    m_bottom->setGraphicsEffect(m_bottomFade);
+    m_fadeIn = new QVariantAnimation(this);
+    m_fadeIn->setStartValue(0.0);
+    m_fadeIn->setEndValue(1.0);
+    m_fadeIn->setDuration(kFadeInMs);
+    connect(m_fadeIn, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { m_bottomFade->setOpacity(v.toReal()); });
+    auto* bottomStack = new QVBoxLayout(m_bottom);
+    bottomStack->setContentsMargins(0, 0, 0, 0);
+    m_toolbarBar = new QWidget(m_bottom);
+    auto* toolbarRow = new QHBoxLayout(m_toolbarBar);
+    toolbarRow->setContentsMargins(16, 4, 16, adhkarReaderCompact(this) ? 4 : 8);
     m_toolbar = new AdhkarReaderToolbar(
-        {.textSize = [this] { whileSheet(showAdhkarTextSizeSheet(this)); },
+        {.textSize = [this] { openSheet(showAdhkarTextSizeSheet(this)); },
          .autoAdvance =
              [this] {
                  if (AdhkarReaderPrefs::autoAdvance().value())
                      AdhkarReaderPrefs::setAutoAdvance(false);
                  else
-                     whileSheet(showAdhkarPaceSheet(this));
+                     openSheet(showAdhkarPaceSheet(this));
              },
+         // Always to the opposite of what is shown.
          .toggleDark = [this] { AdhkarReaderPrefs::setReaderDark(!isDark()); }},
-        false, m_bottom);
-    bottomRow->addWidget(m_toolbar);
+        false);
+    toolbarRow->addWidget(centredLane(m_toolbar, kBottomMaxWidth, m_toolbarBar));
+    bottomStack->addWidget(m_toolbarBar);
     column->addWidget(m_bottom);
 
     // Both fill the reader.
@@ -106,15 +208,35 @@ AdhkarV2ReaderScreen::AdhkarV2ReaderScreen(AdhkarV2ReaderRequest request, Adhkar
     content->raise();
 
     m_subscriptions.push_back(AdhkarReaderPrefs::readerDark().subscribe([this](const auto&) { applyReaderTheme(); }));
-    m_passages = AdhkarQuranPassages::loaded().subscribe([this](const auto&) { showCurrent(0); });
-    startDetached(AdhkarReaderPrefs::load());
+    m_passages = AdhkarQuranPassages::loaded().subscribe([this](const auto&) { showCurrent(); });
+    // Switching keep-awake in the text-size sheet applies at once.
+    m_keepAwake = AdhkarReaderPrefs::keepAwake().subscribe([this](bool) { syncWakeLock(); });
+    startDetached([](QPointer<AdhkarV2ReaderScreen> self) -> QCoro::Task<void> {
+        co_await AdhkarReaderPrefs::load();
+        if (self) self->syncWakeLock();
+    }(this));
     startDetached(AdhkarReaderZoom::load());
     startDetached([]() -> QCoro::Task<void> { co_await AdhkarQuranPassages::load(); }());
     applyReaderTheme();
-    if (m_request.categoryId) m_controller.refreshCategoryProgress(*m_request.categoryId, m_request.entries);
+    refreshProgress();
 }
 
-AdhkarV2ReaderScreen::~AdhkarV2ReaderScreen() = default;
+AdhkarV2ReaderScreen::~AdhkarV2ReaderScreen() {
+    m_keepAwake = {};
+    // Leaving the reader lets the display sleep, whatever the preference.
+    try {
+        WakeLock::disable();
+    } catch (...) {
+    }
+}
+
+void AdhkarV2ReaderScreen::syncWakeLock() {
+    try {
+        WakeLock::toggle(AdhkarReaderPrefs::keepAwake().value());
+    } catch (...) {
+        // A platform that refuses leaves the display as it is.
+    }
+}
 
 bool AdhkarV2ReaderScreen::isDark() const { return AppColors::isDark(this); }
 
@@ -128,7 +250,7 @@ void AdhkarV2ReaderScreen::applyReaderTheme() {
     m_applyingTheme = false;
     m_backdrop->setBase(palette().color(QPalette::Window));
     m_toolbar->setDark(isDark());
-    showCurrent(0);
+    showCurrent();
 }
 
 void AdhkarV2ReaderScreen::changeEvent(QEvent* event) {
@@ -139,245 +261,538 @@ void AdhkarV2ReaderScreen::changeEvent(QEvent* event) {
     m_backdrop->setBase(palette().color(QPalette::Window));
     if (dark != m_toolbar->isDarkShown()) {
         m_toolbar->setDark(dark);
-        showCurrent(0);
+        showCurrent();
     }
 }
 
 const AdhkarV2CategoryEntry* AdhkarV2ReaderScreen::entry() const {
-    if (m_request.entries.isEmpty() || isFinished()) return nullptr;
-    return &m_request.entries[std::clamp(m_index, 0, count() - 1)];
+    if (m_entries.isEmpty()) return nullptr;
+    return &m_entries[std::clamp(m_index, 0, count() - 1)];
 }
 
-QString AdhkarV2ReaderScreen::scope() const { return m_request.categoryId.value_or(QString()); }
+QString AdhkarV2ReaderScreen::scope() const {
+    if (isPersonal()) return {};
+    return m_request.categoryId.value_or(QString());
+}
 
 int AdhkarV2ReaderScreen::doneOf(const AdhkarV2CategoryEntry& e) const {
     return m_controller.sessionState().doneCountForEntry(e, scope());
 }
 
-AdhkarReaderSharePayload AdhkarV2ReaderScreen::payload() const {
+QHash<qint64, int> AdhkarV2ReaderScreen::doneCounts() const {
+    QHash<qint64, int> out;
+    for (const AdhkarV2CategoryEntry& e : m_entries) out.insert(e.id, doneOf(e));
+    return out;
+}
+
+void AdhkarV2ReaderScreen::refreshProgress() {
+    if (m_request.categoryId && !isPersonal()) m_controller.refreshCategoryProgress(*m_request.categoryId, m_entries);
+}
+
+QWidget* AdhkarV2ReaderScreen::bottomBar() const {
+    if (m_bottom->isHidden()) return nullptr;
+    if (!m_toolbarBar->isHidden()) return m_toolbarBar;
+    if (m_addBar && !m_addBar->isHidden()) return m_addBar;
+    return nullptr;
+}
+
+QString AdhkarV2ReaderScreen::emptyText() const {
+    return m_body->currentWidget() == m_empty ? m_empty->text() : QString();
+}
+
+AdhkarReaderSharePayload AdhkarV2ReaderScreen::sharePayload() const {
     AdhkarReaderSharePayload p;
-    if (const AdhkarV2CategoryEntry* e = entry()) {
-        p.title = e->displayTitleAr.isEmpty() ? m_request.title : e->displayTitleAr;
+    p.title = m_title;
+    if (const AdhkarV2CategoryEntry* e = hasCurrentEntry() ? entry() : nullptr) {
         p.text = e->textAr;
-        if (e->preferredSource) {
-            p.source = e->preferredSource->sourceCitationRaw.value_or(QString());
-            p.reference = e->preferredSource->referenceRaw.value_or(QString());
-        }
-        p.count = e->repeatCount;
+        p.source = citationOf(*e);
+        p.reference = referenceOf(*e);
+        p.count = targetOf(*e);
         p.entryKey = e->entryKey;
-        p.wholeQuran = adhkarEntryIsWholeQuran(adhkarCitationOf(e->preferredSource ? &*e->preferredSource : nullptr),
-                                               e->entryKey,
-                                               e->preferredSource ? std::optional(e->preferredSource->sourceType)
-                                                                  : std::nullopt);
+        p.wholeQuran = wholeQuranOf(*e);
     }
     return p;
 }
 
+bool AdhkarV2ReaderScreen::isPureProse() const {
+    const AdhkarV2CategoryEntry* e = hasCurrentEntry() ? entry() : nullptr;
+    if (!e || wholeQuranOf(*e)) return false;
+    const auto table = AdhkarQuranPassages::cached();
+    for (const AdhkarPiece& piece : adhkarPieces(e->textAr, e->entryKey, table.get())) {
+        const auto* prose = std::get_if<AdhkarProsePiece>(&piece);
+        if (!prose) return false;
+        for (const AdhkarTextRun& run : prose->runs)
+            if (run.isQuran) return false;
+    }
+    return true;
+}
+
 QList<AdhkarV2MenuAction> AdhkarV2ReaderScreen::menuActions() const {
     QList<AdhkarV2MenuAction> actions;
-    if (entry()) {
-        actions << AdhkarV2MenuAction{QStringLiteral("share:copy"), QStringLiteral("نسخ النص"), faRegular(0xF0C5)}
-                << AdhkarV2MenuAction{QStringLiteral("share:share"), QStringLiteral("مشاركة النص"), faSolid(0xF1E0)}
-                << AdhkarV2MenuAction{QStringLiteral("share:pdf"), QStringLiteral("مشاركة PDF"), faRegular(0xF1C1)}
-                << AdhkarV2MenuAction{QStringLiteral("share:photo"), QStringLiteral("مشاركة كصورة"),
-                                      faRegular(0xF03E)};
+    if (hasCurrentEntry()) {
+        // The four share items of the readers' shared share menu.
+        const QStringList symbols{QStringLiteral("doc.on.doc"), QStringLiteral("square.and.arrow.up"),
+                                  QStringLiteral("doc.richtext"), QStringLiteral("photo")};
+        const auto items = AdhkarReaderShell::shareMenuItems();
+        for (int i = 0; i < items.size(); ++i)
+            actions << AdhkarV2MenuAction{QStringLiteral("share:") + items[i].value, items[i].label, items[i].icon,
+                                          false, symbols.value(i)};
+        if (isPureProse())
+            actions << AdhkarV2MenuAction{QStringLiteral("plain"), QStringLiteral("مشاركة النص دون تشكيل"),
+                                          faSolid(0xF031), false, QStringLiteral("textformat")};
     }
-    if (m_request.categoryId && !m_request.categoryId->isEmpty()) {
+    if (!isPersonal() && m_request.categoryId && !m_request.categoryId->isEmpty()) {
         const bool pinned = m_controller.isPinnedCategory(*m_request.categoryId);
-        actions << AdhkarV2MenuAction{QStringLiteral("pin"), pinned ? QStringLiteral("إزالة الحفظ") : QStringLiteral("حفظ"),
-                                      pinned ? faSolid(0xF08D) : faSolid(0xF08D)};
+        actions << AdhkarV2MenuAction{QStringLiteral("pin"),
+                                      pinned ? QStringLiteral("إزالة الحفظ") : QStringLiteral("حفظ"),
+                                      pinned ? faSolid(0xF02E) : faRegular(0xF02E), false,
+                                      pinned ? QStringLiteral("bookmark.slash") : QStringLiteral("bookmark")};
+    }
+    if (count() > 1)
+        actions << AdhkarV2MenuAction{QStringLiteral("index"), QStringLiteral("عرض كل الأذكار"), faSolid(0xF0CA), false,
+                                      QStringLiteral("list.bullet")};
+    if (isPersonal()) {
+        actions << AdhkarV2MenuAction{QStringLiteral("add"), QStringLiteral("أضف أذكارًا"), faSolid(0xF055), false,
+                                      QStringLiteral("plus.circle")}
+                << AdhkarV2MenuAction{QStringLiteral("rename"), QStringLiteral("إعادة تسمية"), faSolid(0xF304), false,
+                                      QStringLiteral("pencil")}
+                << AdhkarV2MenuAction{QStringLiteral("manage"), QStringLiteral("إدارة الأذكار"), faSolid(0xF03A), false,
+                                      QStringLiteral("list.bullet")}
+                << AdhkarV2MenuAction{QStringLiteral("delete"), QStringLiteral("حذف المجموعة"), faSolid(0xF1F8), true,
+                                      QStringLiteral("trash")};
     }
     return actions;
 }
 
 void AdhkarV2ReaderScreen::handleMenuAction(const QString& id) {
     if (id.startsWith(QLatin1String("share:"))) {
-        const QString action = id.mid(6);
-        AdhkarReaderShell::handleShareMenuSelection(action, this, payload(), [this] {
+        AdhkarReaderShell::handleShareMenuSelection(id.mid(6), this, sharePayload(), [this] {
             startDetached(showAdhkarReaderPdfScopeSheet(this, exportContext()));
         });
+    } else if (id == QLatin1String("plain")) {
+        sharePlain();
+    } else if (id == QLatin1String("index")) {
+        startDetached(openEntriesIndexView());
+    } else if (id == QLatin1String("add")) {
+        startDetached(openAddCustomDua());
+    } else if (id == QLatin1String("rename")) {
+        startDetached(renameCollection());
+    } else if (id == QLatin1String("manage")) {
+        startDetached(openManageEntries());
+    } else if (id == QLatin1String("delete")) {
+        startDetached(deleteCollection());
     } else if (id == QLatin1String("pin") && m_request.categoryId) {
         m_controller.togglePinnedCategory(*m_request.categoryId);
+        // The menu names the other choice now.
+        showCurrent();
     }
-    m_menu->setActions(menuActions());
 }
 
 AdhkarReaderPdfExportContext AdhkarV2ReaderScreen::exportContext() const {
     AdhkarReaderPdfExportContext context;
-    context.title = m_request.title;
-    context.categoryId = scope();
+    context.title = m_title;
+    context.categoryId = m_request.categoryId.value_or(QString());
     context.collectionId = m_request.collectionId;
     context.collectionTitle = m_request.collectionTitle;
-    const auto passages = AdhkarQuranPassages::cached();
-    context.entries = pdfEntriesFromV2(m_request.entries, passages.get());
+    context.entries = pdfEntriesFromV2(m_entries, AdhkarQuranPassages::cached().get());
     context.currentIndex = std::clamp(m_index, 0, std::max(0, count() - 1));
     context.collectionEntryCount = m_request.collectionEntryCount;
+    context.isCustomCollection = isPersonal();
     if (m_request.collectionId) {
-        auto repository = m_controller.sharedRepository();
+        // The controller lives as long as the program.
+        AdhkarV2Controller* controller = &m_controller;
         const QString collectionId = *m_request.collectionId;
-        context.loadFullCollection = [repository, collectionId]() -> QCoro::Task<QList<AdhkarReaderPdfEntry>> {
-            const QList<AdhkarV2CategoryEntry> all = co_await repository->getEntriesForCollection(collectionId);
+        context.loadFullCollection = [controller, collectionId]() -> QCoro::Task<QList<AdhkarReaderPdfEntry>> {
+            const QList<AdhkarV2CategoryEntry> all = co_await controller->loadCollectionEntries(collectionId);
             co_return pdfEntriesFromV2(all, AdhkarQuranPassages::cached().get());
         };
     }
     return context;
 }
 
-void AdhkarV2ReaderScreen::showCurrent(int direction) {
-    m_menu->setActions(menuActions());
-    m_menu->setVisible(!menuActions().isEmpty());
-    if (m_request.entries.isEmpty()) {
-        if (!m_finished) {
-            m_finished = centredMessage(QStringLiteral("لا توجد أذكار في هذا الورد"), m_body->parentWidget());
-            m_body->addWidget(m_finished);
+void AdhkarV2ReaderScreen::showBody(QWidget* body, QWidget* bottom) {
+    m_body->setCurrentWidget(body);
+    m_toolbarBar->setVisible(bottom == m_toolbarBar);
+    if (m_addBar) m_addBar->setVisible(bottom == m_addBar);
+    // While a sheet of the reader is open its bars step aside; they keep
+    // their state.
+    m_bottom->setVisible(bottom != nullptr && !m_sheetOpen);
+}
+
+void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
+    const QList<AdhkarV2MenuAction> actions = menuActions();
+    m_menu->setActions(actions);
+    m_menu->setVisible(!actions.isEmpty());
+    if (auto* title = qobject_cast<AdhkarReaderBarTitle*>(m_bar->titleView()); title && title->title() != m_title)
+        title->setTitle(m_title);
+    if (m_entries.isEmpty()) {
+        if (isPersonal()) {
+            if (!m_personalEmpty) {
+                m_personalEmpty = new AdhkarV2EmptyStateBlock(faSolid(0xF5FD),
+                                                              QStringLiteral("لا توجد أذكار في هذه المجموعة بعد"),
+                                                              QStringLiteral("أضف أذكارًا من التطبيق أو اكتب ذكرًا مخصصًا"));
+                m_body->addWidget(m_personalEmpty);
+            }
+            if (!m_addBar) {
+                m_addBar = new AdhkarV2PinnedBottomBar(
+                    adhkarV2PinnedProminentButton(QStringLiteral("أضف أذكارًا"), [this] { handleMenuAction(QStringLiteral("add")); }),
+                    16, 0, m_bottom);
+                m_addBar->setObjectName(QStringLiteral("adhkarV2PersonalAddBar"));
+                m_bottom->layout()->addWidget(m_addBar);
+            }
+            showBody(m_personalEmpty, m_addBar);
+        } else {
+            m_empty->setText(QStringLiteral("لا توجد أذكار في هذا الورد"));
+            showBody(m_empty, nullptr);
         }
-        m_body->setCurrentWidget(m_finished);
-        m_bottom->hide();
         return;
     }
     if (isFinished()) {
-        if (m_finished) m_finished->deleteLater();
-        m_finished = AdhkarReaderShell::completionScreen(
-            [this] {
-                if (auto* back = m_bar->findChild<GlassBackButton*>()) back->click();
-            },
-            [this] {
-                m_index = 0;
-                showCurrent(-1);
-            },
-            count(), m_body->parentWidget());
-        m_body->addWidget(m_finished);
-        m_body->setCurrentWidget(m_finished);
-        m_bottom->hide();
+        if (!m_finished) {
+            m_finished = AdhkarReaderShell::completionScreen(
+                [this] { RouteNavigator::maybePop(this); }, [this] { startDetached(restartRoutine()); }, count(),
+                m_body->parentWidget());
+            m_body->addWidget(m_finished);
+        }
+        showBody(m_finished, nullptr);
         return;
     }
-    m_body->setCurrentWidget(m_deckPage);
-    m_bottom->setVisible(!m_sheetOpen);
+    if (m_finished) {
+        m_finished->hide();
+        m_finished->deleteLater();
+        m_finished = nullptr;
+    }
+    const auto table = AdhkarQuranPassages::cached();
+    if (!table) {
+        showBody(m_waiting, m_toolbarBar);
+        return;
+    }
+    showBody(m_body->widget(0), m_toolbarBar);
     const AdhkarV2CategoryEntry& e = *entry();
     const int done = doneOf(e);
-    const int target = std::max(1, e.repeatCount);
-    const AdhkarReaderSharePayload share = payload();
+    const int target = targetOf(e);
     AdhkarDeckCard::Options card;
     card.position = m_index + 1;
     card.total = count();
-    card.pieces = adhkarPieces(e.textAr, e.entryKey, AdhkarQuranPassages::cached().get(), share.wholeQuran);
-    card.spokenLabel = adhkarDhikrLabel(done, m_index + 1, share.source, target, e.textAr, count());
+    card.pieces = adhkarPieces(e.textAr, e.entryKey, table.get(), wholeQuranOf(e));
+    card.spokenLabel = adhkarDhikrLabel(done, m_index + 1, spokenSourceOf(e), target, e.textAr, count());
     card.done = done;
     card.target = target;
-    card.onTap = [this] { countOne(); };
-    if (done > 0) card.onUndo = [this] { undo(); };
-    card.onSource = [this, share] {
-        const QString line = QStringList{share.source, share.reference}.join(QLatin1Char(' ')).trimmed();
-        AdhkarReaderShell::readerToast(this, line.isEmpty() ? QStringLiteral("لا يوجد مصدر لهذا الذكر") : line,
-                                       faRegular(0xF058));
+    card.onTap = [this] { startDetached(onPrimaryAction()); };
+    if (done >= 1) card.onUndo = [this] { startDetached(undoCount()); };
+    card.onSource = [this] { startDetached(openSource()); };
+    card.saved = !isPersonal() && m_controller.sessionState().isSavedToAzkari(e);
+    card.onSave = [this] { startDetached(openSaveToAzkari()); };
+    card.onShare = [this] {
+        AdhkarReaderShell::handleShareMenuSelection(QStringLiteral("share"), this, sharePayload());
     };
-    const QString key = e.entryKey;
-    card.saved = m_controller.sessionState().isSavedToAzkari(e);
-    card.onSave = [this, key] { whileSheet(showAdhkarV2SaveToCollectionsSheet(this, m_controller, key)); };
-    card.onShare = [this] { handleMenuAction(QStringLiteral("share:share")); };
-    card.onShareAsPicture = [this] { handleMenuAction(QStringLiteral("share:photo")); };
-    if (m_index + 1 < count()) card.onNext = [this] { step(1); };
-    if (m_index > 0) card.onPrevious = [this] { step(-1); };
-    m_deck->setNavigation(m_index > 0, m_index + 1 < count(), [this] { step(-1); }, [this] { step(1); });
-    m_deck->setCard(new AdhkarDeckCard(std::move(card), m_deck), e.id * 1000 + m_index, direction >= 0 ? 1 : -1);
+    card.onShareAsPicture = [this] { shareAsPicture(); };
+    if (m_index < count() - 1) card.onNext = [this] { goNext(); };
+    if (m_index > 0) card.onPrevious = [this] { goBack(); };
+    m_deck->setDepth(std::clamp(count() - m_index - 1, 0, 2));
+    m_deck->setNavigation(m_index > 0, m_index < count() - 1, [this] { goBack(); }, [this] { goNext(); });
+    // A count on the card on screen keeps it and animates its chip.
+    AdhkarDeckCard* shown = m_deck->card();
+    const qint64 key = e.id * 1000 + m_index;
+    if (keepCard && shown && m_deck->key() == key && bool(shown->options().onUndo) == bool(card.onUndo) &&
+        shown->options().saved == card.saved) {
+        shown->setCount(done, target);
+        return;
+    }
+    m_deck->setCard(new AdhkarDeckCard(std::move(card), m_deck), key, m_direction);
 }
 
-void AdhkarV2ReaderScreen::countOne() {
-    if (!entry() || m_busy) return;
-    startDetached(countTask(m_index));
+QCoro::Task<void> AdhkarV2ReaderScreen::onPrimaryAction() {
+    if (m_busy || !hasCurrentEntry()) co_return;
+    const AdhkarV2CategoryEntry e = *entry();
+    const int done = doneOf(e);
+    const int target = targetOf(e);
+    if (done >= target) {
+        // A completed card moves on, without writing and without feedback.
+        advanceToNext();
+        co_return;
+    }
+    co_await countTask();
 }
 
-QCoro::Task<void> AdhkarV2ReaderScreen::countTask(int index) {
+QCoro::Task<void> AdhkarV2ReaderScreen::countTask() {
     QPointer<AdhkarV2ReaderScreen> self(this);
     const AdhkarV2CategoryEntry e = *entry();
-    const int target = std::max(1, e.repeatCount);
-    if (doneOf(e) >= target) co_return;
+    const int done = doneOf(e);
+    const int target = targetOf(e);
+    const quint64 steps = m_steps;
     m_busy = true;
+    std::exception_ptr failure;
     try {
-        co_await m_controller.incrementDoneForEntry(e, index, m_request.categoryId, m_request.entries);
+        if (isPersonal())
+            co_await m_controller.incrementDoneForPersonalEntry(e);
+        else
+            co_await m_controller.incrementDoneForEntry(e, m_index, m_request.categoryId, m_entries);
     } catch (...) {
-        qDebug().noquote() << "adhkar reader: the count was not kept — " + errorText(std::current_exception());
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (self) m_busy = false;
+        std::rethrow_exception(failure);
     }
     if (!self) co_return;
-    m_busy = false;
-    if (index != m_index) co_return;
-    const int done = doneOf(e);
-    if (m_request.categoryId) m_controller.refreshCategoryProgress(*m_request.categoryId, m_request.entries);
-    if (done < target) {
+    showCurrent(true);
+    refreshProgress();
+    if (done + 1 < target) {
         AdhkarReaderPrefs::feelCount();
-    } else {
-        AdhkarReaderPrefs::feelComplete();
+        m_busy = false;
+        co_return;
     }
-    if (AdhkarDeckCard* card = m_deck->card()) {
-        // The undo button comes with the first count.
-        if (card->undoButton() == nullptr)
-            showCurrent(0);
-        else
-            card->setCount(done, target);
+    AdhkarReaderPrefs::feelComplete();
+    if (!AdhkarReaderPrefs::autoAdvance().value()) {
+        m_busy = false;
+        co_return;
     }
-    if (done >= target && AdhkarReaderPrefs::autoAdvance().value()) {
-        int delay = adhkar_pace::delayMs(AdhkarReaderPrefs::pace().value());
-        if (platformReducesMotion()) delay = qRound(delay / 2.0);
-        QTimer::singleShot(delay, this, [this, index] {
-            if (m_index == index) step(1, false);
-        });
-    }
+    int delay = adhkar_pace::delayMs(AdhkarReaderPrefs::pace().value());
+    if (platformReducesMotion()) delay = qRound(delay / 2.0);
+    // Taps during the wait are ignored.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
+    if (!self) co_return;
+    // A step by hand during the wait has already chosen where the reader
+    // is; moving on from there would skip an entry the user has not read.
+    if (steps == m_steps) advanceToNext();
+    m_busy = false;
 }
 
-void AdhkarV2ReaderScreen::undo() {
-    if (!entry() || m_busy) return;
-    startDetached(undoTask(m_index));
-}
-
-QCoro::Task<void> AdhkarV2ReaderScreen::undoTask(int index) {
-    QPointer<AdhkarV2ReaderScreen> self(this);
+QCoro::Task<void> AdhkarV2ReaderScreen::undoCount() {
+    if (m_busy || !hasCurrentEntry()) co_return;
     const AdhkarV2CategoryEntry e = *entry();
     const int done = doneOf(e);
     if (done <= 0) co_return;
+    QPointer<AdhkarV2ReaderScreen> self(this);
     m_busy = true;
+    std::exception_ptr failure;
     try {
-        co_await m_controller.setDoneCountForEntry(e, done - 1, index, m_request.categoryId, m_request.entries);
+        if (isPersonal())
+            co_await m_controller.setDoneCountForPersonalEntry(e, done - 1);
+        else
+            co_await m_controller.setDoneCountForEntry(e, done - 1, m_index, m_request.categoryId, m_entries);
     } catch (...) {
-        qDebug().noquote() << "adhkar reader: the undo was not kept — " + errorText(std::current_exception());
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (self) m_busy = false;
+        std::rethrow_exception(failure);
     }
     if (!self) co_return;
-    m_busy = false;
+    showCurrent(true);
+    refreshProgress();
     AdhkarReaderPrefs::feelUndo();
-    if (index == m_index) showCurrent(0);
+    m_busy = false;
 }
 
-void AdhkarV2ReaderScreen::step(int delta, bool byHand) {
-    const int next = m_index + delta;
-    if (next < 0 || next > count()) return;
-    if (byHand && next >= count()) return;
-    if (byHand) AdhkarReaderPrefs::feelUndo();
-    m_index = next;
-    showCurrent(delta);
+void AdhkarV2ReaderScreen::goTo(int index) {
+    if (m_entries.isEmpty()) return;
+    const int target = std::clamp(index, 0, count() - 1);
+    m_direction = target < m_index ? -1 : 1;
+    m_index = target;
+    ++m_steps;
+    showCurrent();
 }
 
-void AdhkarV2ReaderScreen::whileSheet(QCoro::Task<void> sheet) { startDetached(whileSheetTask(std::move(sheet))); }
+void AdhkarV2ReaderScreen::goNext() {
+    if (m_index >= count() - 1) return;
+    goTo(m_index + 1);
+    AdhkarReaderPrefs::feelUndo();
+}
 
-QCoro::Task<void> AdhkarV2ReaderScreen::whileSheetTask(QCoro::Task<void> sheet) {
+void AdhkarV2ReaderScreen::goBack() {
+    if (m_index <= 0) return;
+    goTo(m_index - 1);
+    AdhkarReaderPrefs::feelUndo();
+}
+
+void AdhkarV2ReaderScreen::advanceToNext() {
+    // Not clamped: from the last entry this reaches the completion screen.
+    m_direction = 1;
+    m_index += 1;
+    showCurrent();
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::restartRoutine() {
     QPointer<AdhkarV2ReaderScreen> self(this);
-    m_sheetOpen = true;
-    m_menu->setDisabled(true);
-    m_bottom->hide();
-    struct Clear {
-        QPointer<AdhkarV2ReaderScreen> self;
-        ~Clear() {
-            if (!self) return;
-            self->m_sheetOpen = false;
-            self->m_menu->setDisabled(false);
-            self->showCurrent(0);
-        }
-    } clear{self};
-    co_await std::move(sheet);
+    const QList<AdhkarV2CategoryEntry> entries = m_entries;
+    const bool personal = isPersonal();
+    const std::optional<QString> categoryId = m_request.categoryId;
+    AdhkarV2Controller& controller = m_controller;
+    for (const AdhkarV2CategoryEntry& e : entries) {
+        if (personal)
+            co_await controller.setDoneCountForPersonalEntry(e, 0);
+        else
+            co_await controller.setDoneCountForEntry(e, 0, 0, categoryId, entries);
+    }
+    if (!self) co_return;
+    m_index = 0;
+    ++m_steps;
+    showCurrent();
+    refreshProgress();
 }
+
+QCoro::Task<void> AdhkarV2ReaderScreen::openEntriesIndexView() {
+    if (count() < 2 || !m_routes.pushPage) co_return;
+    QPointer<AdhkarV2ReaderScreen> self(this);
+    auto chosen = std::make_shared<std::optional<int>>();
+    auto* page = new AdhkarV2ReaderIndexScreen(m_title, m_entries, m_index, doneCounts(), {},
+                                               [chosen](int place) { *chosen = place; });
+    QPointer<QWidget> guard(page);
+    m_routes.page(this, page);
+    if (guard) co_await adhkarV2UntilClosed(guard);
+    if (self && *chosen) goTo(**chosen);
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::openSource() {
+    if (!hasCurrentEntry()) co_return;
+    const AdhkarV2CategoryEntry e = *entry();
+    co_await showAdhkarSourceSheet(this, benefitOf(e), referenceOf(e), citationOf(e));
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::openSaveToAzkari() {
+    if (!hasCurrentEntry()) co_return;
+    QPointer<AdhkarV2ReaderScreen> self(this);
+    const AdhkarV2CategoryEntry e = *entry();
+    co_await showAdhkarV2SaveToCollectionsSheet(this, m_controller, e.entryKey,
+                                                e.displayTitleAr.isEmpty() ? e.textAr : e.displayTitleAr);
+    // The card shows whether the entry is in a collection now.
+    if (self) self->showCurrent();
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::addDuaFlow() {
+    QPointer<AdhkarV2ReaderScreen> self(this);
+    const QString collectionId = m_request.personalCollection->collectionId;
+    const bool added = co_await showAdhkarV2AddCustomDuaSheet(this, m_controller, collectionId);
+    if (added && self) co_await self->reloadPersonalEntries();
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::renameFlow() {
+    QPointer<AdhkarV2ReaderScreen> self(this);
+    AdhkarV2Controller& controller = m_controller;
+    const QString collectionId = m_request.personalCollection->collectionId;
+    const QString name = m_title;
+    const std::optional<QString> chosen =
+        co_await showAdhkarV2CollectionNameSheet(this, controller, QStringLiteral("إعادة تسمية"), name, collectionId);
+    if (!chosen || !self) co_return;
+    // A refused name leaves the title as it was after the reload.
+    co_await controller.renameCustomCollection(collectionId, *chosen);
+    if (self) co_await self->reloadPersonalEntries();
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::openAddCustomDua() {
+    if (!isPersonal()) co_return;
+    QCoro::Task<void> flow = addDuaFlow();
+    co_await whileSheet(std::move(flow));
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::renameCollection() {
+    if (!isPersonal()) co_return;
+    QCoro::Task<void> flow = renameFlow();
+    co_await whileSheet(std::move(flow));
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::openManageEntries() {
+    if (!isPersonal() || !m_routes.pushPage) co_return;
+    adhkarSelectionClick();
+    QPointer<AdhkarV2ReaderScreen> self(this);
+    AdhkarV2Controller* controller = &m_controller;
+    const QString collectionId = m_request.personalCollection->collectionId;
+    auto* page = new AdhkarV2ReaderIndexScreen(
+        m_title, m_entries, m_index, doneCounts(), [controller, collectionId](AdhkarV2CategoryEntry e) -> QCoro::Task<void> {
+            co_await controller->removeEntryFromCustomCollection(collectionId, e.entryKey);
+        });
+    QPointer<QWidget> guard(page);
+    m_routes.page(this, page);
+    if (guard) co_await adhkarV2UntilClosed(guard);
+    if (self) co_await self->reloadPersonalEntries();
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::deleteCollection() {
+    if (!isPersonal()) co_return;
+    QPointer<AdhkarV2ReaderScreen> self(this);
+    const QString collectionId = m_request.personalCollection->collectionId;
+    AdhkarV2Controller& controller = m_controller;
+    const bool confirmed = co_await showAdhkarV2DeleteCollectionConfirm(this, m_title);
+    if (!confirmed) co_return;
+    co_await controller.deleteCustomCollection(collectionId);
+    if (self) RouteNavigator::maybePop(self);
+}
+
+QCoro::Task<void> AdhkarV2ReaderScreen::reloadPersonalEntries() {
+    if (!isPersonal()) co_return;
+    QPointer<AdhkarV2ReaderScreen> self(this);
+    const QString collectionId = m_request.personalCollection->collectionId;
+    QList<AdhkarV2CategoryEntry> entries = co_await m_controller.loadCustomCollectionEntries(collectionId);
+    if (!self) co_return;
+    AdhkarV2CustomCollection collection = *m_request.personalCollection;
+    for (const AdhkarV2CustomCollection& c : m_controller.customCollections.value())
+        if (c.collectionId == collectionId) collection = c;
+    m_entries = std::move(entries);
+    m_title = collection.name;
+    if (m_entries.isEmpty())
+        m_index = 0;
+    else if (m_index > count() - 1)
+        m_index = count() - 1;
+    showCurrent();
+    refreshProgress();
+}
+
+void AdhkarV2ReaderScreen::sharePlain() {
+    AdhkarReaderSharePayload payload = sharePayload();
+    payload.text = adhkarWithoutMarks(payload.text);
+    payload.wholeQuran = false;
+    AdhkarReaderShell::handleShareMenuSelection(QStringLiteral("share"), this, payload);
+}
+
+void AdhkarV2ReaderScreen::shareAsPicture() {
+    adhkarMediumImpact();
+    AdhkarReaderShell::handleShareMenuSelection(QStringLiteral("photo"), this, sharePayload());
+}
+
+void AdhkarV2ReaderScreen::setSheetOpen(bool open) {
+    if (m_sheetOpen == open) return;
+    m_sheetOpen = open;
+    m_menu->setDisabled(open);
+    if (open) {
+        m_fadeIn->stop();
+        m_bottom->hide();
+        return;
+    }
+    showCurrent();
+    // The bars come back with a short fade.
+    m_bottomFade->setOpacity(0);
+    m_fadeIn->start();
+}
+
+void AdhkarV2ReaderScreen::openSheet(QCoro::Task<void> sheet) { startDetached(whileSheet(std::move(sheet))); }
+
+QCoro::Task<void> AdhkarV2ReaderScreen::whileSheet(QCoro::Task<void> sheet) {
+    QPointer<AdhkarV2ReaderScreen> self(this);
+    auto ended = std::make_shared<bool>(false);
+    // From the frame after the sheet starts.
+    QTimer::singleShot(0, this, [this, ended] {
+        if (!*ended) setSheetOpen(true);
+    });
+    std::exception_ptr failure;
+    try {
+        co_await std::move(sheet);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    *ended = true;
+    if (self) self->setSheetOpen(false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+// ----- the category route
 
 AdhkarV2CategoryReaderScreen::AdhkarV2CategoryReaderScreen(const QVariant& arguments, AdhkarV2Controller* controller,
-                                                           QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+                                                           AdhkarV2Routes routes, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_routes(std::move(routes)) {
     setObjectName(QStringLiteral("adhkarV2CategoryReader"));
+    setLayoutDirection(Qt::RightToLeft);
     const QVariantMap map = arguments.toMap();
     const auto text = [&](const char* key) -> std::optional<QString> {
         const QVariant v = map.value(QString::fromLatin1(key));
@@ -386,50 +801,107 @@ AdhkarV2CategoryReaderScreen::AdhkarV2CategoryReaderScreen(const QVariant& argum
     };
     m_categoryId = text("categoryId").value_or(QString());
     m_title = text("title").value_or(QStringLiteral("الأذكار"));
-    m_entryKey = text("entryKey").value_or(QString());
+    m_entryKey = text("entryKey");
     m_collectionId = text("collectionId");
     m_collectionTitle = text("collectionTitleAr");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_status = centredMessage(QString(), this);
-    layout->addWidget(m_status);
+    m_spinner = new GoldSpinner(36, this);
+    layout->addWidget(m_spinner, 0, Qt::AlignCenter);
     startDetached(load());
 }
 
-QString AdhkarV2CategoryReaderScreen::statusText() const { return m_status->text(); }
+QString AdhkarV2CategoryReaderScreen::statusText() const {
+    if (!m_emptyPage) return {};
+    auto* label = m_emptyPage->findChild<QLabel*>(QStringLiteral("adhkarV2CategoryEmpty"));
+    return label ? label->text() : QString();
+}
+
+void AdhkarV2CategoryReaderScreen::showEmpty() {
+    m_emptyPage = new QWidget(this);
+    auto* column = new QVBoxLayout(m_emptyPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(m_title);
+    const AppTextStyle style = AppToolbarMetrics::browseTitle(AppTheme::of(this).onSurface);
+    title->setFont(style.font());
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::WindowText, style.color);
+    title->setPalette(pal);
+    title->setAlignment(Qt::AlignCenter);
+    title->setObjectName(QStringLiteral("adhkarV2CategoryEmptyTitle"));
+    column->addWidget(new GradientToolbar(new GlassBackButton({}, 42), title, {}, 56, m_emptyPage));
+    QLabel* message = centredMessage(QStringLiteral("لا توجد أذكار متاحة في هذه الفئة بعد"), m_emptyPage);
+    message->setObjectName(QStringLiteral("adhkarV2CategoryEmpty"));
+    column->addWidget(message, 1);
+    layout()->addWidget(m_emptyPage);
+}
 
 QCoro::Task<void> AdhkarV2CategoryReaderScreen::load() {
     QPointer<AdhkarV2CategoryReaderScreen> self(this);
-    if (!m_controller) {
-        m_status->setText(QStringLiteral("تعذر تحميل الأذكار"));
+    QList<AdhkarV2CategoryEntry> entries;
+    std::optional<int> fullCount;
+    bool failed = !m_controller;
+    if (m_controller) {
+        try {
+            entries = co_await m_controller->loadCategoryEntries(m_categoryId);
+            if (self && m_collectionId) {
+                const int n = co_await m_controller->countCollectionEntries(*m_collectionId);
+                fullCount = n;
+            }
+        } catch (...) {
+            qDebug().noquote() << "adhkar category failed to load: " + errorText(std::current_exception());
+            failed = true;
+        }
+    }
+    if (!self) co_return;
+    m_loading = false;
+    m_spinner->hide();
+    if (failed || entries.isEmpty()) {
+        showEmpty();
         co_return;
     }
     AdhkarV2ReaderRequest request;
     request.title = m_title;
+    request.entries = std::move(entries);
+    request.categoryId = m_controller->resolveReaderCategoryId(m_categoryId);
     request.collectionId = m_collectionId;
-    request.collectionTitle = m_collectionTitle;
-    try {
-        const QString readerId = m_controller->resolveReaderCategoryId(m_categoryId);
-        request.categoryId = readerId;
-        if (!readerId.isEmpty()) request.entries = co_await m_controller->repository().getEntriesForCategory(readerId);
-        if (self && m_collectionId)
-            request.collectionEntryCount = co_await m_controller->repository().countCollectionEntries(*m_collectionId);
-        co_await AdhkarQuranPassages::load();
-    } catch (...) {
-        qDebug().noquote() << "adhkar category failed to load: " + errorText(std::current_exception());
-        if (self) self->m_status->setText(QStringLiteral("تعذر تحميل الأذكار"));
-        co_return;
+    request.collectionTitle = m_collectionTitle ? m_collectionTitle : std::optional<QString>(m_title);
+    request.collectionEntryCount = fullCount;
+    if (m_entryKey) {
+        for (int i = 0; i < request.entries.size(); ++i) {
+            if (request.entries[i].entryKey == *m_entryKey) {
+                request.initialIndex = i;
+                break;
+            }
+        }
     }
-    if (!self) co_return;
-    for (int i = 0; i < request.entries.size(); ++i)
-        if (request.entries[i].entryKey == m_entryKey) request.initialIndex = i;
-    m_status->hide();
-    m_reader = new AdhkarV2ReaderScreen(std::move(request), *m_controller, this);
+    m_reader = new AdhkarV2ReaderScreen(std::move(request), *m_controller, m_routes, this);
     layout()->addWidget(m_reader);
     m_reader->setFocus();
 }
 
-QWidget* makeAdhkarV2Reader(const AdhkarV2ReaderRequest& request, AdhkarV2Controller* controller) {
+// ----- ways in
+
+namespace AdhkarV2ReaderNavigation {
+
+QCoro::Task<void> openPersonalCollectionReader(QWidget* from, AdhkarV2Controller& controller, AdhkarV2Routes routes,
+                                               AdhkarV2CustomCollection collection,
+                                               QList<AdhkarV2CategoryEntry> entries) {
+    AdhkarV2ReaderRequest request;
+    request.title = collection.name;
+    request.entries = std::move(entries);
+    request.categoryId = adhkarV2CustomReaderCategoryId(collection.collectionId);
+    request.personalCollection = collection;
+    auto* page = new AdhkarV2ReaderScreen(std::move(request), controller, routes);
+    QPointer<QWidget> guard(page);
+    routes.page(from, page);
+    if (guard) co_await adhkarV2UntilClosed(guard);
+}
+
+}  // namespace AdhkarV2ReaderNavigation
+
+QWidget* makeAdhkarV2Reader(const AdhkarV2ReaderRequest& request, AdhkarV2Controller* controller,
+                            AdhkarV2Routes routes) {
     if (!controller) return centredMessage(QStringLiteral("تعذر تحميل الأذكار"), nullptr);
-    return new AdhkarV2ReaderScreen(request, *controller);
+    return new AdhkarV2ReaderScreen(request, *controller, std::move(routes));
 }

@@ -7,6 +7,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_contrast.h"
 #include "core/widgets/adaptive_button.h"
+#include "core/widgets/adaptive_dialogs.h"
+#include "core/widgets/adaptive_switch.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/gold_spinner.h"
 #include "core/widgets/sheets/sheet_markers.h"
@@ -21,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,6 +103,11 @@ AdhkarV2SheetField::AdhkarV2SheetField(QString label, QString hint, int maxLengt
         m_box->setAccessibleName(label);
         m_box->setProperty(kMaxLengthProperty, maxLength);
         m_box->setPlainText(text.left(maxLength));
+        // The box writes from the right, as the sheets read.
+        QTextOption option = m_box->document()->defaultTextOption();
+        option.setTextDirection(Qt::RightToLeft);
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        m_box->document()->setDefaultTextOption(option);
         caption->setBuddy(m_box);
         // Input past the limit is taken back at once.
         connect(m_box, &QPlainTextEdit::textChanged, this, [this] {
@@ -255,6 +264,8 @@ public:
     }
 
     void submit() {
+        // An error shows until the next press.
+        m_field->setError({});
         const QString name = m_field->text().trimmed();
         if (name.isEmpty()) return m_field->setError(QStringLiteral("أدخل اسم المجموعة"));
         if (name.size() > 80) return m_field->setError(QStringLiteral("الاسم طويل جدًا"));
@@ -411,17 +422,123 @@ private:
     QWidget* m_footer = nullptr;
 };
 
+// The add-dua sheet's body: a title of the user's own, the dua, and whether
+// the reader shows the title above it.
+class AddCustomDuaSheet : public QWidget {
+public:
+    AddCustomDuaSheet(AdhkarV2Controller& controller, QString collectionId)
+        : m_controller(controller), m_collectionId(std::move(collectionId)) {
+        setObjectName(QStringLiteral("adhkarV2AddCustomDuaSheet"));
+        setLayoutDirection(Qt::RightToLeft);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(20, 10, 20, 8);
+        column->setSpacing(12);
+        column->addWidget(new AdhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
+        column->addWidget(sheetTitle(QStringLiteral("أضف ذكرًا أو دعاءً"), this));
+        auto* lead = new QLabel(QStringLiteral("اكتب ذكرك أو دعاءك الخاص وأضفه إلى هذه المجموعة."), this);
+        lead->setFont(adhkarReaderFont(14, QFont::Normal));
+        lead->setAlignment(Qt::AlignCenter);
+        lead->setWordWrap(true);
+        column->addWidget(lead);
+        m_title = new AdhkarV2SheetField(QStringLiteral("العنوان (اختياري)"), QStringLiteral("مثال: دعاء قبل النوم"),
+                                         kAdhkarV2DuaTitleMax, 1, 1, {}, this);
+        m_title->setObjectName(QStringLiteral("adhkarV2DuaTitleField"));
+        column->addWidget(m_title);
+        m_text = new AdhkarV2SheetField(QStringLiteral("نص الذكر أو الدعاء"), QStringLiteral("اكتب الذكر أو الدعاء هنا…"),
+                                        kAdhkarV2DuaTextMax, 5, 10, {}, this);
+        m_text->setObjectName(QStringLiteral("adhkarV2DuaTextField"));
+        column->addWidget(m_text);
+        auto* showRow = new QWidget(this);
+        auto* row = new QHBoxLayout(showRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* showLabel = new QLabel(QStringLiteral("إظهار العنوان في القراءة"), showRow);
+        showLabel->setFont(adhkarReaderFont(15, QFont::Normal));
+        row->addWidget(showLabel, 1);
+        m_showTitle = new AdaptiveSwitch({.value = true, .onChanged = [this](bool on) { m_show = on; }}, showRow);
+        m_showTitle->setObjectName(QStringLiteral("adhkarV2DuaShowTitle"));
+        row->addWidget(m_showTitle);
+        column->addWidget(showRow);
+        column->addStretch(1);
+        auto* buttons = new QWidget;
+        auto* footer = new QHBoxLayout(buttons);
+        footer->setContentsMargins(0, 0, 0, 0);
+        footer->setSpacing(10);
+        footer->addWidget(footerButton(QStringLiteral("إلغاء"), false, [this] {
+            if (!m_saving) SmoothDraggableSheet::close(this);
+        }, buttons));
+        m_save = footerButton(QStringLiteral("حفظ"), true, [this] { startDetached(submit()); }, buttons);
+        m_save->setObjectName(QStringLiteral("adhkarV2DuaSave"));
+        footer->addWidget(m_save);
+        m_savingButton = footerButton(QStringLiteral("جاري الحفظ…"), true, {}, buttons);
+        m_savingButton->hide();
+        footer->addWidget(m_savingButton);
+        column->addWidget(new AdhkarV2SheetActionFooter(buttons, 0, this));
+        setFocusProxy(m_text->editor());
+    }
+
+    QCoro::Task<void> submit() {
+        if (m_saving) co_return;
+        const QString text = m_text->text().trimmed();
+        if (text.isEmpty()) {
+            m_text->setError(QStringLiteral("أدخل نص الذكر أو الدعاء"));
+            co_return;
+        }
+        if (text.size() > kAdhkarV2DuaTextMax) {
+            m_text->setError(QStringLiteral("النص طويل جدًا"));
+            co_return;
+        }
+        m_text->setError({});
+        QPointer<AddCustomDuaSheet> self(this);
+        setSaving(true);
+        bool added = false;
+        std::exception_ptr failure;
+        try {
+            added = co_await m_controller.addCustomDuaToCollection(m_collectionId, m_show, text, m_title->text());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) co_return;
+        setSaving(false);
+        if (failure) std::rethrow_exception(failure);
+        if (added) {
+            SmoothDraggableSheet::close(this, true);
+            co_return;
+        }
+        // The user's text stays for another try.
+        m_text->setError(QStringLiteral("تعذّر الحفظ"));
+    }
+
+private:
+    void setSaving(bool saving) {
+        m_saving = saving;
+        m_save->setVisible(!saving);
+        m_savingButton->setVisible(saving);
+    }
+
+    AdhkarV2Controller& m_controller;
+    QString m_collectionId;
+    AdhkarV2SheetField* m_title;
+    AdhkarV2SheetField* m_text;
+    AdaptiveSwitch* m_showTitle;
+    AdaptiveButton* m_save;
+    AdaptiveButton* m_savingButton;
+    bool m_show = true;
+    bool m_saving = false;
+};
+
 }  // namespace
 
 QCoro::Task<std::optional<QString>> showAdhkarV2CollectionNameSheet(QWidget* context, AdhkarV2Controller& controller,
                                                                     QString title, QString initialName,
                                                                     std::optional<QString> excludeCollectionId) {
-    const QVariant value = co_await SmoothDraggableSheet::show(
-        context,
-        [&controller, title, initialName, excludeCollectionId](QWidget*, SheetScrollController*) -> QWidget* {
-            return new CollectionNameSheet(controller, title, initialName, excludeCollectionId);
-        },
-        0.42, 0.55, 0.32);
+    // The builder is made before the wait: the compiler mishandles a
+    // temporary that holds strings inside an awaited expression.
+    SmoothDraggableSheet::Builder builder = [&controller, title, initialName,
+                                             excludeCollectionId](QWidget*, SheetScrollController*) -> QWidget* {
+        return new CollectionNameSheet(controller, title, initialName, excludeCollectionId);
+    };
+    QCoro::Task<QVariant> shown = SmoothDraggableSheet::show(context, std::move(builder), 0.42, 0.55, 0.32);
+    const QVariant value = co_await std::move(shown);
     if (value.typeId() != QMetaType::QString) co_return std::nullopt;
     co_return value.toString();
 }
@@ -429,10 +546,30 @@ QCoro::Task<std::optional<QString>> showAdhkarV2CollectionNameSheet(QWidget* con
 QCoro::Task<void> showAdhkarV2SaveToCollectionsSheet(QWidget* context, AdhkarV2Controller& controller,
                                                      QString entryKey, QString entryTitle) {
     AdaptiveSheetOptions options;
-    options.minSize = 0.4;
-    options.maxSize = 0.9;
+    options.minSize = 0.38;
+    options.maxSize = 0.82;
     options.builder = [&controller, entryKey, entryTitle](QWidget*) -> QWidget* {
         return new SaveToCollectionsSheet(controller, entryKey, entryTitle);
     };
-    co_await showAdaptiveSheet(context, 0.6, std::move(options));
+    co_await showAdaptiveSheet(context, 0.55, std::move(options));
+}
+
+QCoro::Task<bool> showAdhkarV2AddCustomDuaSheet(QWidget* context, AdhkarV2Controller& controller, QString collectionId) {
+    SmoothDraggableSheet::Builder builder = [&controller, collectionId](QWidget*, SheetScrollController*) -> QWidget* {
+        return new AddCustomDuaSheet(controller, collectionId);
+    };
+    QCoro::Task<QVariant> shown = SmoothDraggableSheet::show(context, std::move(builder), 0.62, 0.88, 0.45);
+    const QVariant value = co_await std::move(shown);
+    co_return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+QCoro::Task<bool> showAdhkarV2DeleteCollectionConfirm(QWidget* context, QString name) {
+    QList<AdaptiveAlertAction> actions;
+    actions.append(AdaptiveAlertAction{QStringLiteral("إلغاء"), false});
+    actions.append(AdaptiveAlertAction{QStringLiteral("حذف"), true});
+    QString message = QStringLiteral("هل تريد حذف «") + name + QStringLiteral("»؟");
+    QCoro::Task<std::optional<int>> alert =
+        showAdaptiveAlert(context, QStringLiteral("حذف المجموعة"), std::move(message), std::move(actions));
+    const std::optional<int> chosen = co_await std::move(alert);
+    co_return chosen == 1;
 }

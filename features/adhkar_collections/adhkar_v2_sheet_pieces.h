@@ -99,3 +99,10 @@ QCoro::Task<std::optional<QString>> showAdhkarV2CollectionNameSheet(
 // a member of exactly the ticked ones.
 QCoro::Task<void> showAdhkarV2SaveToCollectionsSheet(QWidget* context, AdhkarV2Controller& controller,
                                                      QString entryKey, QString entryTitle = {});
+
+// Writes a dua of the user's own into a collection: true once one was
+// stored; none when the sheet was closed without saving.
+QCoro::Task<bool> showAdhkarV2AddCustomDuaSheet(QWidget* context, AdhkarV2Controller& controller, QString collectionId);
+
+// Asks before a collection is deleted: true only for "حذف".
+QCoro::Task<bool> showAdhkarV2DeleteCollectionConfirm(QWidget* context, QString name);

@@ -1,0 +1,400 @@
+#include "features/adhkar_collections/adhkar_v2_reader_index_screen.h"
+
+#include "core/l10n/numerals.h"
+#include "core/startup/detached_task.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/route_navigator.h"
+#include "core/widgets/round_glyph_button.h"
+#include "features/adhkar/adhkar_reader_style.h"
+#include "features/adhkar_collections/adhkar_reader_prefs.h"
+#include "features/adhkar_collections/adhkar_v2_swipe_delete.h"
+#include "features/adhkar_collections/adhkar_v2_toolbox.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLaneMax = 852;
+
+int targetOf(const AdhkarV2CategoryEntry& e) { return std::max(1, e.repeatCount); }
+
+QString sourceLineOf(const AdhkarV2CategoryEntry& e) {
+    QStringList parts;
+    if (e.preferredSource) {
+        const QString citation = e.preferredSource->sourceCitationRaw.value_or(QString()).trimmed();
+        const QString reference = e.preferredSource->referenceRaw.value_or(QString()).trimmed();
+        if (!citation.isEmpty()) parts << citation;
+        if (!reference.isEmpty()) parts << reference;
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QLabel* label(const QString& text, int px, int weight, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(adhkarReaderFont(px, weight));
+    l->setWordWrap(true);
+    return l;
+}
+
+void tint(QLabel* l, const QColor& c) {
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, c);
+    l->setPalette(pal);
+}
+
+// A rounded frosted surface; the current entry's is edged in gold.
+class IndexSurface : public QWidget {
+public:
+    IndexSurface(qreal radius, bool highlighted, QWidget* parent) : QWidget(parent), m_radius(radius), m_lit(highlighted) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool dark = AppColors::isDark(this);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        QColor fill = dark ? QColor(255, 255, 255, 18) : QColor(255, 255, 255, 190);
+        if (m_lit) {
+            QColor gold = QColor::fromRgba(AppColors::kAccentGold);
+            gold.setAlphaF(dark ? 0.14f : 0.12f);
+            fill = gold;
+        }
+        p.fillPath(shape, fill);
+        QColor edge = m_lit ? QColor::fromRgba(AppColors::kAccentGold) : (dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 22));
+        p.setPen(QPen(edge, m_lit ? 1.4 : 0.8));
+        p.drawPath(shape);
+    }
+
+private:
+    qreal m_radius;
+    bool m_lit;
+};
+
+QLabel* badge(const QString& text, bool accent, QWidget* parent) {
+    QLabel* b = label(text, 12, QFont::Bold, parent);
+    b->setWordWrap(false);
+    b->setContentsMargins(8, 2, 8, 2);
+    b->setObjectName(QStringLiteral("adhkarIndexBadge"));
+    if (accent) tint(b, AppColors::accentInk(parent));
+    else tint(b, AppColors::mutedText(parent));
+    return b;
+}
+
+}  // namespace
+
+QString adhkarV2IndexStateText(bool done, int doneCount, int target) {
+    if (done) return QStringLiteral("مكتمل ✓");
+    if (target <= 1) return QStringLiteral("غير مكتمل");
+    return formatNumerals(QStringLiteral("%1/%2").arg(doneCount).arg(target)) + QStringLiteral("×");
+}
+
+// ----- card
+
+AdhkarV2IndexEntryCard::AdhkarV2IndexEntryCard(Options options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)) {
+    setObjectName(QStringLiteral("adhkarIndexCard"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFocusPolicy(Qt::StrongFocus);
+    if (m_options.onTap) setCursor(Qt::PointingHandCursor);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* face = new IndexSurface(18, m_options.current, this);
+    outer->addWidget(face);
+    auto* column = new QVBoxLayout(face);
+    column->setContentsMargins(16, 12, 16, 14);
+    column->setSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    for (const QString& b : badges()) row->addWidget(badge(b, b == QStringLiteral("الحالي") || (m_options.done && b == stateText()), face));
+    row->addStretch(1);
+    column->addLayout(row);
+    QLabel* text = label(m_options.text, 17, QFont::Normal, face);
+    text->setObjectName(QStringLiteral("adhkarIndexText"));
+    text->setFont(adhkarReaderFont(17, QFont::Normal));
+    column->addWidget(text);
+    if (!m_options.sourceLine.isEmpty()) {
+        auto* rule = new QFrame(face);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setFixedHeight(1);
+        rule->setStyleSheet(QStringLiteral("color: rgba(128,128,128,60);"));
+        column->addWidget(rule);
+        QLabel* source = label(m_options.sourceLine, 13, QFont::DemiBold, face);
+        source->setObjectName(QStringLiteral("adhkarIndexSource"));
+        tint(source, AppColors::mutedText(this));
+        column->addWidget(source);
+    }
+    setAccessibleName(QStringList{badges().join(QStringLiteral("، ")), m_options.text}.join(QStringLiteral(". ")));
+}
+
+QString AdhkarV2IndexEntryCard::stateText() const {
+    return adhkarV2IndexStateText(m_options.done, m_options.doneCount, m_options.target);
+}
+
+QStringList AdhkarV2IndexEntryCard::badges() const {
+    QStringList out{formatNumerals(QStringLiteral("%1/%2").arg(m_options.number).arg(m_options.total))};
+    if (!m_options.title.isEmpty()) out << m_options.title;
+    if (m_options.current) out << QStringLiteral("الحالي");
+    out << stateText();
+    return out;
+}
+
+void AdhkarV2IndexEntryCard::mousePressEvent(QMouseEvent* e) {
+    m_pressed = e->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(e);
+}
+
+void AdhkarV2IndexEntryCard::mouseReleaseEvent(QMouseEvent* e) {
+    const bool tapped = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    m_pressed = false;
+    if (tapped && m_options.onTap) {
+        adhkarSelectionClick();
+        m_options.onTap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void AdhkarV2IndexEntryCard::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && m_options.onTap) {
+        adhkarSelectionClick();
+        m_options.onTap();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// ----- screen
+
+AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<AdhkarV2CategoryEntry> entries,
+                                                     int currentIndex, QHash<qint64, int> doneCounts,
+                                                     RemoveAction onRemove, std::function<void(int)> onChosen,
+                                                     QWidget* parent)
+    : QWidget(parent),
+      m_title(std::move(title)),
+      m_given(entries),
+      m_entries(std::move(entries)),
+      m_current(currentIndex),
+      m_done(std::move(doneCounts)),
+      m_onRemove(std::move(onRemove)),
+      m_onChosen(std::move(onChosen)) {
+    setObjectName(QStringLiteral("adhkarV2ReaderIndex"));
+    setLayoutDirection(Qt::RightToLeft);
+    setAutoFillBackground(true);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(12, 8, 12, 8);
+    barRow->addWidget(new GlassBackButton({}, 42, bar));
+    QLabel* heading = label(m_title, 17, QFont::Black, bar);
+    heading->setWordWrap(false);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setObjectName(QStringLiteral("adhkarIndexTitle"));
+    barRow->addWidget(heading, 1);
+    barRow->addSpacing(42);
+    page->addWidget(bar);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Scrolled by wheel, drag and keys; the bar would stand at the page's edge.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    m_lane = new QWidget(content);
+    m_lane->setMaximumWidth(kLaneMax);
+    centre->addWidget(m_lane);
+    auto* column = new QVBoxLayout(m_lane);
+    column->setContentsMargins(16, 8, 16, 32);
+    column->setSpacing(10);
+
+    auto* header = new IndexSurface(20, false, m_lane);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(14, 12, 14, 14);
+    headerColumn->setSpacing(10);
+    auto* search = new AdhkarV2SearchField(QStringLiteral("ابحث في ") + m_title,
+                                           [this](const QString& q) { setQuery(q); }, header);
+    m_search = search->field();
+    headerColumn->addWidget(search);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(label(QStringLiteral("فهرس القراءة"), 14, QFont::Bold, header));
+    progressRow->addStretch(1);
+    m_count = label(QString(), 14, QFont::Bold, header);
+    m_count->setObjectName(QStringLiteral("adhkarIndexCount"));
+    m_count->setWordWrap(false);
+    tint(m_count, AppColors::accentInk(this));
+    progressRow->addWidget(m_count);
+    headerColumn->addLayout(progressRow);
+    m_bar = new QProgressBar(header);
+    m_bar->setRange(0, 1000);
+    m_bar->setTextVisible(false);
+    m_bar->setFixedHeight(4);
+    m_bar->setStyleSheet(QStringLiteral("QProgressBar{border:0;border-radius:2px;background:rgba(128,128,128,50);}"
+                                        "QProgressBar::chunk{border-radius:2px;background:#C5A059;}"));
+    headerColumn->addWidget(m_bar);
+    column->addWidget(header);
+
+    m_hint = label(QStringLiteral("اسحب بطاقة يساراً لإزالتها من المجموعة"), 13, QFont::DemiBold, m_lane);
+    m_hint->setObjectName(QStringLiteral("adhkarIndexHint"));
+    m_hint->setAlignment(Qt::AlignCenter);
+    tint(m_hint, AppColors::mutedText(this));
+    column->addWidget(m_hint);
+    m_message = label(QString(), 16, QFont::DemiBold, m_lane);
+    m_message->setObjectName(QStringLiteral("adhkarIndexMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setMinimumHeight(160);
+    tint(m_message, AppColors::mutedText(this));
+    column->addWidget(m_message);
+    m_cards = new QVBoxLayout;
+    m_cards->setSpacing(10);
+    column->addLayout(m_cards);
+    column->addStretch(1);
+    m_scroll->setWidget(content);
+    page->addWidget(m_scroll, 1);
+    rebuild();
+}
+
+bool AdhkarV2ReaderIndexScreen::isDone(const AdhkarV2CategoryEntry& e) const {
+    return m_done.value(e.id, 0) >= targetOf(e);
+}
+
+QList<AdhkarV2ReaderIndexScreen::Item> AdhkarV2ReaderIndexScreen::filtered() const {
+    const QString q = m_query.trimmed();
+    QList<Item> out;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const AdhkarV2CategoryEntry& e = m_entries[i];
+        if (!q.isEmpty()) {
+            const QString citation = e.preferredSource ? e.preferredSource->sourceCitationRaw.value_or(QString()) : QString();
+            const QString reference = e.preferredSource ? e.preferredSource->referenceRaw.value_or(QString()) : QString();
+            if (!e.textAr.contains(q) && !e.displayTitleAr.contains(q) && !citation.contains(q) && !reference.contains(q))
+                continue;
+        }
+        out.append({e, i});
+    }
+    return out;
+}
+
+void AdhkarV2ReaderIndexScreen::setQuery(const QString& query) {
+    m_query = query;
+    if (m_search->text() != query) m_search->setText(query);
+    rebuild();
+}
+
+QString AdhkarV2ReaderIndexScreen::progressCount() const {
+    const auto done = std::count_if(m_entries.begin(), m_entries.end(), [this](const auto& e) { return isDone(e); });
+    return formatNumerals(QString::number(done)) + QLatin1Char('/') + formatNumerals(QString::number(m_entries.size()));
+}
+
+double AdhkarV2ReaderIndexScreen::progress() const {
+    if (m_entries.isEmpty()) return 0;
+    const auto done = std::count_if(m_entries.begin(), m_entries.end(), [this](const auto& e) { return isDone(e); });
+    return std::clamp(double(done) / double(m_entries.size()), 0.0, 1.0);
+}
+
+QString AdhkarV2ReaderIndexScreen::messageText() const { return m_message->isHidden() ? QString() : m_message->text(); }
+
+QList<AdhkarV2IndexEntryCard*> AdhkarV2ReaderIndexScreen::cards() const {
+    QList<AdhkarV2IndexEntryCard*> out;
+    for (int i = 0; i < m_cards->count(); ++i) {
+        QWidget* w = m_cards->itemAt(i)->widget();
+        if (auto* swipe = qobject_cast<AdhkarV2SwipeToDelete*>(w)) w = swipe->card();
+        if (auto* c = qobject_cast<AdhkarV2IndexEntryCard*>(w)) out << c;
+    }
+    return out;
+}
+
+AdhkarV2SwipeToDelete* AdhkarV2ReaderIndexScreen::swipeOf(AdhkarV2IndexEntryCard* card) const {
+    return card ? qobject_cast<AdhkarV2SwipeToDelete*>(card->parentWidget()) : nullptr;
+}
+
+void AdhkarV2ReaderIndexScreen::rebuild() {
+    m_count->setText(progressCount() + QStringLiteral(" مكتمل"));
+    m_bar->setValue(int(std::lround(progress() * 1000)));
+    m_hint->setVisible(isManaging() && !m_entries.isEmpty());
+    while (QLayoutItem* item = m_cards->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<Item> items = filtered();
+    m_message->setText(m_entries.isEmpty() ? QStringLiteral("لا توجد أذكار في هذه المجموعة")
+                                           : QStringLiteral("لا توجد نتائج"));
+    m_message->setVisible(items.isEmpty());
+    for (const Item& item : items) {
+        AdhkarV2IndexEntryCard::Options o;
+        o.number = item.originalIndex + 1;
+        o.total = int(m_entries.size());
+        o.current = m_current == item.originalIndex;
+        o.done = isDone(item.entry);
+        o.target = targetOf(item.entry);
+        o.doneCount = m_done.value(item.entry.id, 0);
+        o.title = item.entry.displayTitleAr.trimmed();
+        o.text = item.entry.textAr;
+        o.sourceLine = sourceLineOf(item.entry);
+        if (!isManaging()) {
+            const int place = item.originalIndex;
+            o.onTap = [this, place] { choose(place); };
+            m_cards->addWidget(new AdhkarV2IndexEntryCard(std::move(o), m_lane));
+            continue;
+        }
+        const AdhkarV2CategoryEntry entry = item.entry;
+        QPointer<AdhkarV2ReaderIndexScreen> self(this);
+        auto* card = new AdhkarV2IndexEntryCard(std::move(o));
+        m_cards->addWidget(new AdhkarV2SwipeToDelete(
+            card,
+            []() -> QCoro::Task<bool> {
+                adhkarMediumImpact();
+                co_return true;
+            },
+            [self, entry] {
+                // Deferred: the rebuild deletes the card that asks.
+                QMetaObject::invokeMethod(
+                    self, [self, entry] { if (self) startDetached(self->handleRemove(entry)); }, Qt::QueuedConnection);
+            },
+            m_lane));
+    }
+}
+
+void AdhkarV2ReaderIndexScreen::choose(int originalIndex) {
+    if (m_onChosen) m_onChosen(originalIndex);
+    RouteNavigator::maybePop(this);
+}
+
+QCoro::Task<void> AdhkarV2ReaderIndexScreen::handleRemove(AdhkarV2CategoryEntry entry) {
+    if (!m_onRemove) co_return;
+    QPointer<AdhkarV2ReaderIndexScreen> self(this);
+    const auto at = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == entry.id; });
+    if (at == m_entries.end()) co_return;
+    m_entries.erase(at);
+    rebuild();
+    try {
+        co_await m_onRemove(entry);
+    } catch (...) {
+        if (!self) co_return;
+        // Back in the place it had in the list the page was given.
+        int place = 0;
+        for (int i = 0; i < m_given.size(); ++i)
+            if (m_given[i].id == entry.id) place = i;
+        m_entries.insert(std::clamp(place, 0, int(m_entries.size())), entry);
+        rebuild();
+    }
+}
