@@ -50,13 +50,13 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     press(Qt::Key_Return);
     ASSERT_TRUE(settled(3));
 
-    // Every step whose screen the program has shows that screen as the build
-    // drew it; the Quran step keeps its icon until the reader is drawn.
+    // Every step shows its screen as the build drew it from the program,
+    // the Quran step the mushaf with an ayah's tray open.
     auto showsPicture = [&](int step) {
         return screen->page(step) && screen->page(step)->preview()->hasPicture();
     };
     EXPECT_TRUE(showsPicture(0));
-    EXPECT_FALSE(showsPicture(1));
+    EXPECT_TRUE(showsPicture(1));
     EXPECT_TRUE(showsPicture(2));
     EXPECT_TRUE(showsPicture(3));
 

@@ -7,6 +7,7 @@ target_precompile_headers(render_onboarding_previews REUSE_FROM sabelune_pch)
 
 set(ONBOARDING_PREVIEWS_DIR ${SABELUNE_DATA_DIR}/assets/images/onboarding/plain)
 set(ONBOARDING_PREVIEWS ${ONBOARDING_PREVIEWS_DIR}/onboarding_00_home.png
+                        ${ONBOARDING_PREVIEWS_DIR}/onboarding_02_quran_tray.png
                         ${ONBOARDING_PREVIEWS_DIR}/onboarding_03_adhkar.png
                         ${ONBOARDING_PREVIEWS_DIR}/onboarding_06_location.png
                         ${ONBOARDING_PREVIEWS_DIR}/onboarding_07_notifications.png)
@@ -18,5 +19,5 @@ add_custom_command(
   COMMENT "Drawing the onboarding previews"
   VERBATIM)
 add_custom_target(onboarding_previews ALL DEPENDS ${ONBOARDING_PREVIEWS})
-add_dependencies(onboarding_previews prayer_db assets fonts)
+add_dependencies(onboarding_previews prayer_db assets fonts quran_db mushaf_pages mushaf_frame)
 add_dependencies(Sabelune onboarding_previews)

@@ -16,6 +16,12 @@
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_home_screen.h"
 #include "features/home/layout/home_layout_controller.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/view/page/mushaf_page.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/base/clock.h"
@@ -30,6 +36,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -72,6 +79,15 @@ bool render(QWidget* widget, const QString& file) {
     image.fill(widget->palette().color(QPalette::Window));
     widget->render(&image);
     return image.save(file);
+}
+
+// A left click as the window system delivers it.
+void click(QWidget* target, const QPointF& at) {
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
 }
 
 // The program's own progress lines say nothing about the pictures.
@@ -169,6 +185,49 @@ int main(int argc, char** argv) {
             continue;
         }
         shoot(&router, file, [] { return true; });
+    }
+    {
+        // The Quran step: the mushaf at a page of al-Baqarah with an ayah
+        // clicked and its tray open, as a reader first meets it.
+        Router router(appPages());
+        QWidget* shown = &router;
+        router.push(QStringLiteral("/quran/mushaf"));
+        auto* screen = dynamic_cast<MushafReaderScreen*>(router.currentPage());
+        shown->setLayoutDirection(Qt::RightToLeft);
+        shown->resize(390, 694);
+        shown->show();
+        const auto ready = [screen] {
+            MushafPage* page = screen ? screen->page() : nullptr;
+            return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
+        };
+        if (screen) QCoro::waitFor(screen->jumpToPage(5));
+        bool opened = false;
+        if (screen && waitFor(ready, 20000)) {
+            settle(300);
+            MushafPage* page = screen->page();
+            const QList<MushafAyahRegionRef>& ayahs = page->pageAyahs();
+            const MushafAyahRegionRef ayah = ayahs.value(ayahs.size() / 3);
+            // A point of the ayah's own ink, in the page body's coordinates.
+            const QRectF image = page->imageRect();
+            for (const MushafPageRegion& r : ayah->regions) {
+                if (r.page != page->inputs().page || opened) continue;
+                for (const MushafRegionSegment& segment : r.segments) {
+                    const QPointF f = segment.bounds().center();
+                    if (!segment.isInk() || hitTestMushafAyahs(ayahs, f, r.page) != ayah) continue;
+                    click(page->body(), QPointF(image.left() + f.x() * image.width(), image.top() + f.y() * image.height()));
+                    opened = true;
+                    break;
+                }
+            }
+        }
+        if (!opened || !waitFor([screen] { return screen->trayHost()->tray() && screen->trayHost()->tray()->isVisible(); }, 5000)) {
+            std::fprintf(stderr, "render_previews: the mushaf tray never opened\n");
+            status = 1;
+        } else {
+            settle(1200);
+            hideScrollBars(shown);
+            if (!render(shown, QDir(out).filePath(QStringLiteral("onboarding_02_quran_tray.png")))) status = 1;
+        }
     }
     settle(50);
     prayer.onClose();
