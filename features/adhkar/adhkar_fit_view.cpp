@@ -3,6 +3,7 @@
 #include "core/quran/quran_text_font.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/fa_icon.h"
 #include "features/adhkar/adhkar_reader_zoom.h"
@@ -375,6 +376,7 @@ AdhkarFitView::AdhkarFitView(QList<AdhkarPiece> pieces, double maxSidePadding, d
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    useThinScrollBars(m_scroll);
     m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
