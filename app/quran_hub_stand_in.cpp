@@ -12,8 +12,11 @@ QuranHubStandIn::QuranHubStandIn(PushNamed push, QWidget* parent)
                                      [push] { if (push) push(QStringLiteral("/study-tools"), {}); });
     QWidget* mushaf = standInEntryCard(this, QStringLiteral("المصحف"), faSolid(0xF02D), QStringLiteral("mushafEntry"),
                                        [push] { if (push) push(QStringLiteral("/quran/mushaf"), {}); });
+    QWidget* index = standInEntryCard(this, QStringLiteral("فهرس القرآن"), faSolid(0xF03A), QStringLiteral("quranIndexEntry"),
+                                      [push] { if (push) push(QStringLiteral("/quran/index"), {}); });
     if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
         column->addWidget(mushaf, 0, Qt::AlignHCenter);
+        column->addWidget(index, 0, Qt::AlignHCenter);
         column->addWidget(card, 0, Qt::AlignHCenter);
         column->addStretch(1);
     }

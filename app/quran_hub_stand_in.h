@@ -6,8 +6,8 @@
 
 #include <functional>
 
-// The Quran page until its hub is built: its plain page, with the one way
-// on that exists already, the card that opens the study tools.
+// The Quran page until its hub is built: its plain page, with the ways on
+// that exist already: the mushaf, the Quran index and the study tools.
 class QuranHubStandIn : public PlaceholderPage {
     Q_OBJECT
 
