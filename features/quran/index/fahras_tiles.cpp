@@ -135,7 +135,7 @@ void SurahTile::paintContent(QPainter& p, bool dark) {
     p.setFont(interfaceFont(12.5, 500));
     p.setPen(AppColors::mutedTextFor(dark));
     const QRectF kindBox(70, 8 + m_glyph->height(), right - 70, 20);
-    p.drawText(kindBox, Qt::AlignRight | Qt::AlignVCenter, m_makki ? QStringLiteral("مكية") : QStringLiteral("مدنية"));
+    p.drawText(kindBox, Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, m_makki ? QStringLiteral("مكية") : QStringLiteral("مدنية"));
     const QRectF countBox(12, height() / 2.0 - 22, 52, 24);
     p.setFont(interfaceFont(16, 800));
     p.setPen(current() ? kGold : inkColour(dark));
@@ -181,7 +181,7 @@ void IndexTile::paintContent(QPainter& p, bool dark) {
     p.setFont(titleFont);
     p.setPen(inkColour(dark));
     const QFontMetricsF tm(titleFont);
-    QTextOption option(Qt::AlignRight | Qt::AlignVCenter);
+    QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     option.setTextDirection(Qt::RightToLeft);
     option.setWrapMode(QTextOption::NoWrap);
     const QString title = tm.elidedText(m_title, Qt::ElideRight, text.width());

@@ -190,6 +190,7 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->verticalScrollBar()->installEventFilter(this);
+    applyScrollBarColours();
     m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
@@ -534,8 +535,34 @@ bool SurahListScreen::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The list's bar is always there: a thin gold thumb over a faint track,
+// which can be dragged to run through a long tab.
+void SurahListScreen::applyScrollBarColours() {
+    const bool dark = AppColors::isDark(this);
+    QColor thumb = kGold;
+    thumb.setAlphaF(dark ? 0.72 : 0.62);
+    const QColor track = dark ? QColor(255, 255, 255, 14) : QColor(0, 0, 0, 14);
+    const QString sheet = QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: %1; border: none; border-radius: 3px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: %2; border-radius: 2px; min-height: 32px; margin: 0 1px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                              .arg(track.name(QColor::HexArgb), thumb.name(QColor::HexArgb));
+    if (m_scroll->verticalScrollBar()->styleSheet() != sheet) m_scroll->verticalScrollBar()->setStyleSheet(sheet);
+    const QColor ink = dark ? QColor(0xF3, 0xEE, 0xE4) : QColor(0x2B, 0x21, 0x18);
+    const QString field = QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                              .arg(ink.name(QColor::HexArgb));
+    if (m_search->styleSheet() != field) m_search->setStyleSheet(field);
+}
+
+void SurahListScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyScrollBarColours();
+}
+
 void SurahListScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    applyScrollBarColours();
     if (m_back) m_back->setVisible(RouteNavigator::canPop(this));
     if (m_columns != wantedColumns()) rebuildList();
     applyAnchor();

@@ -68,6 +68,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
+    void changeEvent(QEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -85,6 +86,7 @@ private:
     void openRow(FahrasTile* tile, std::function<QCoro::Task<bool>()> action);
     FahrasTile* thumnTile(const ThumunModel& thumn, int number, const QString& fallbackTitle, const QString& subtitle);
     int wantedColumns() const;
+    void applyScrollBarColours();
 
     Options m_options;
     QuranController* m_controller = nullptr;
