@@ -125,6 +125,16 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return (reader = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); }, 5000));
     EXPECT_EQ(quran().currentSurahNumber.value(), 18);
+
+    // The reader's own index button opens the index again, now at surah 18.
+    auto* indexButton = reader->findChild<QAbstractButton*>(QStringLiteral("mushafIndex"));
+    ASSERT_TRUE(indexButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return indexButton->isVisible(); }, 3000));
+    QTest::mouseClick(indexButton, Qt::LeftButton, {}, indexButton->rect().center());
+    index = shownIndex(app);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->anchor(), 17);
+    EXPECT_TRUE(anchoredAt(index, 17));
 }
 
 // The print's thumun divisions are not shipped: the juz tab lists the juz
