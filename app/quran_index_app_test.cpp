@@ -171,7 +171,12 @@ TEST(QuranIndexApp, WithoutTheThumunDataTheJuzTabSaysWhatItCannotOpenAndTheOther
     const std::pair<const char*, FahrasTab> tabs[] = {
         {"quranIndexTab1", FahrasTab::naqza}, {"quranIndexTab3", FahrasTab::hizb}, {"quranIndexTab4", FahrasTab::thumn}};
     for (const auto& [name, tab] : tabs) {
-        ASSERT_TRUE(app.click(QString::fromLatin1(name)));
+        // The tabs are buttons of the keyboard as well: Enter picks one.
+        auto* button = index->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        AssembledApp::pump(30);
         EXPECT_EQ(index->tab(), tab);
         EXPECT_TRUE(index->query().isEmpty()) << "a new tab clears the search";
         EXPECT_EQ(index->emptyMessage(), Fahras::emptyText(tab));

@@ -165,6 +165,8 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     m_search->setFrame(false);
     m_search->setPlaceholderText(Fahras::searchHint(m_tab));
     m_search->setClearButtonEnabled(false);
+    // Typed text starts at the reading edge whatever its script.
+    m_search->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     QFont searchFont(AppFonts::interface);
     setLogicalPixelSize(searchFont, 15);
     m_search->setFont(searchFont);
@@ -366,7 +368,7 @@ void SurahListScreen::rebuildList() {
         box->addStretch(1);
         box->addWidget(centre, 0, Qt::AlignCenter);
         box->addStretch(1);
-        m_scroll->setWidget(content);
+        setContent(content, false);
     };
     if (loading() || (m_tab == FahrasTab::juz && !m_juzRows && m_controller)) {
         showCentred(new GoldSpinner(36));
@@ -465,6 +467,9 @@ void SurahListScreen::rebuildList() {
         QFont font(AppFonts::interface);
         setLogicalPixelSize(font, 16);
         label->setFont(font);
+        QPalette muted = label->palette();
+        muted.setColor(QPalette::WindowText, AppColors::mutedText(this));
+        label->setPalette(muted);
         showCentred(label);
         return;
     }
@@ -494,10 +499,19 @@ void SurahListScreen::rebuildList() {
         list->addStretch(1);
     }
     for (FahrasTile* tile : built) m_tiles.emplace_back(tile);
-    m_scroll->setWidget(content);
+    setContent(content, true);
     refreshCurrentMarks();
     m_anchorPending = true;
     applyAnchor();
+}
+
+// A list keeps its bar in view; a message or a spinner has nothing to scroll.
+void SurahListScreen::setContent(QWidget* content, bool rows) {
+    m_scroll->setVerticalScrollBarPolicy(rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(content);
+    // The scroll area paints its page behind the rows; the screen's own
+    // background shows through.
+    content->setAutoFillBackground(false);
 }
 
 void SurahListScreen::refreshCurrentMarks() {

@@ -87,6 +87,7 @@ private:
     FahrasTile* thumnTile(const ThumunModel& thumn, int number, const QString& fallbackTitle, const QString& subtitle);
     int wantedColumns() const;
     void applyScrollBarColours();
+    void setContent(QWidget* content, bool rows);
 
     Options m_options;
     QuranController* m_controller = nullptr;
