@@ -8,6 +8,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/glass_surface.h"
 #include "core/widgets/gold_spinner.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
@@ -194,7 +195,8 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     m_scroll->verticalScrollBar()->installEventFilter(this);
     applyScrollBarColours();
     m_scroll->viewport()->installEventFilter(this);
-    column->addWidget(m_scroll, 1);
+    // Rows scrolled up fade out under the search field rather than being cut.
+    column->addWidget(new TopEdgeFade(m_scroll), 1);
 
     snapshotReaderPosition();
     if (m_controller) {
