@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_text_styles.h"
+#include "data/quran/fahras_tab_labels.h"
 #include "features/quran/index/surah_name_glyph.h"
 
 #include <QKeyEvent>
@@ -173,7 +174,8 @@ void IndexTile::paintContent(QPainter& p, bool dark) {
     const double right = width() - 14 - 42 - 12;
     const QRectF text(14, 8, right - 14, height() - 16);
     QFont titleFont;
-    if (m_quranTitle) {
+    // A vocalised title is Quran text and is set in the Quran face.
+    if (m_quranTitle || FahrasText::hasTashkeel(m_title)) {
         titleFont = AppTextStyles::quranText(17, 700, 1.24).font();
     } else {
         titleFont = interfaceFont(17, 800);
