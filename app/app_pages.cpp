@@ -16,6 +16,7 @@
 #include "features/calendar/calendar_screen.h"
 #include "features/adhan/adhan_player.h"
 #include "features/hadith/hadith_collections_screen.h"
+#include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/quran/controller/quran_controller.h"
@@ -379,7 +380,20 @@ std::vector<RouteDefinition> appPages() {
         *self = page;
         return page;
     }});
-    routes.push_back(page("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240));
+    {
+        RouteDefinition index = page("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240);
+        index.builder = [](const QVariant& arguments) -> QWidget* {
+            auto self = std::make_shared<QPointer<QWidget>>();
+            SurahListScreen::Options options;
+            const QVariant tab = arguments.toMap().value(QStringLiteral("tab"));
+            if (isNumber(tab)) options.initialTab = tab.toInt();
+            options.pushNamed = [self](const QString& route) { pushWithArguments(*self, route, {}); };
+            auto* screen = new SurahListScreen(std::move(options));
+            *self = screen;
+            return screen;
+        };
+        routes.push_back(std::move(index));
+    }
     routes.push_back(RouteDefinition{QStringLiteral("/quran/mushaf"), [](const QVariant&) -> QWidget* {
         auto self = std::make_shared<QPointer<QWidget>>();
         auto* reader = new MushafReaderScreen([self](const QString& route) { pushWithArguments(*self, route, {}); });

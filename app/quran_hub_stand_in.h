@@ -7,7 +7,8 @@
 #include <functional>
 
 // The Quran page until its hub is built: its plain page, with the ways on
-// that exist already: the mushaf, the reading plans and the study tools.
+// that exist already: the mushaf, the Quran index, the reading plans and
+// the study tools.
 class QuranHubStandIn : public PlaceholderPage {
     Q_OBJECT
 

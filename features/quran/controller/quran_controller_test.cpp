@@ -1,4 +1,5 @@
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran/controller/test_support/small_quran.h"
 
 #include "data/quran/quran_repository.h"
 #include "data/quran/reading_stats_repository.h"
@@ -21,20 +22,12 @@
 
 namespace {
 
-// The data tests' small text database set on six pages: page 1 holds
-// surah 1, page 2 opens surah 2, whose second ayah runs on to page 3, page
-// 4 has no ayahs, page 5 ends surah 2 and opens surah 3, page 6 ends it.
-// The thumns open at 1:1, 2:3 and 2:5; one more names an ayah the text
-// lacks.
+// The small Quran of six pages (test_support/small_quran.h).
 class QuranControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fixtures::buildDatabaseFromFile(dir.file("quran.db"), QStringLiteral("data/quran/quran_fixture.sql"));
+        shipSmallQuran(dir);
         db = SqliteDatabase::open(dir.file("quran.db"));
-        dir.write(QString::fromLatin1(MushafGeometryRepository::kAssetName),
-                  Compression::gzip(fixtures::readSource(QStringLiteral("features/quran/controller/testdata/regions.json"))));
-        dir.write(QString::fromLatin1(ThumunRepository::kAssetName),
-                  fixtures::readSource(QStringLiteral("features/quran/controller/testdata/thumuns.json")));
         prefs = std::make_unique<Preferences>(dir.file("prefs.json"));
         quran = std::make_shared<QuranRepository>([this](bool) { return openFixture(); }, prefs.get());
         stats = std::make_shared<ReadingStatsRepository>(dir.file("reading_stats.db"));

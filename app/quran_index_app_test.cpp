@@ -1,0 +1,223 @@
+// The Quran index in the assembled program, on the shipped content: reached
+// from the Quran page, opened at the reader's surah with the earlier ones
+// above, following the reader's position with its marks, searching, laid
+// out as a grid on a wide window, and moving the reader to a chosen surah,
+// juz, hizb or thumn.
+
+#include "app/test_support/assembled_app.h"
+
+#include "core/widgets/app_toast.h"
+#include "features/quran/controller/quran_controller.h"
+#include "features/quran/index/fahras_tiles.h"
+#include "features/quran/index/surah_list_screen.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kShots = QStringLiteral("quran_index");
+
+QuranController& quran() { return Registry::instance().find<QuranController>(); }
+
+bool quranReady() {
+    const bool ready = AssembledApp::waitFor([] { return !quran().surahsLoading.value(); }, 10000);
+    AssembledApp::pump(100);
+    return ready;
+}
+
+SurahListScreen* shownIndex(AssembledApp& app) {
+    SurahListScreen* index = nullptr;
+    AssembledApp::waitFor([&] {
+        index = dynamic_cast<SurahListScreen*>(app.router().currentPage());
+        return index && !index->loading() && (!index->tiles().empty() || !index->emptyMessage().isEmpty());
+    }, 8000);
+    return index;
+}
+
+SurahListScreen* openIndex(AssembledApp& app, QVariantMap arguments = {}) {
+    app.router().push(QStringLiteral("/quran/index"), arguments);
+    return shownIndex(app);
+}
+
+std::vector<FahrasTile*> currentTiles(SurahListScreen* index) {
+    std::vector<FahrasTile*> out;
+    for (const auto& tile : index->tiles())
+        if (tile && tile->current()) out.push_back(tile);
+    return out;
+}
+
+// The tile's top edge, in the list's scrolled content.
+int topOf(SurahListScreen* index, int row) { return index->tiles().at(row)->y(); }
+
+bool anchoredAt(SurahListScreen* index, int row) {
+    QScrollBar* bar = index->scrollArea()->verticalScrollBar();
+    return AssembledApp::waitFor([&] { return bar->value() > 0 && std::abs(bar->value() - (topOf(index, row) - 8)) <= 1; },
+                                 3000);
+}
+
+// Keys carrying the text, one character at a time, as a keyboard in the
+// user's layout sends them (Arabic included).
+void type(SurahListScreen* index, const QString& text) {
+    QLineEdit* field = index->searchField();
+    field->setFocus();
+    field->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+    AssembledApp::pump(30);
+}
+
+QString toastText() {
+    const OverlayEntryRef entry = AppToast::current();
+    return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+}
+
+TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheReader) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(quranReady());
+    awaitTask(quran().navigateToSurah(2));
+    ASSERT_EQ(quran().currentSurahNumber.value(), 2);
+
+    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(app.click(QStringLiteral("quranIndexEntry")));
+    SurahListScreen* index = shownIndex(app);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->tiles().size(), 114u) << "every surah of the shipped list";
+    EXPECT_EQ(index->gridColumns(), 0) << "a narrow window lists the surahs";
+    EXPECT_EQ(index->anchor(), 1);
+    EXPECT_TRUE(anchoredAt(index, 1)) << "surah 2 at the top, surah 1 above it";
+    ASSERT_EQ(currentTiles(index).size(), 1u);
+    EXPECT_EQ(currentTiles(index).front()->number(), 2);
+    app.shot(kShots, QStringLiteral("surahs_ar_light_480x860"));
+
+    // The mark follows the reader while the index is open; the list stays.
+    awaitTask(quran().navigateToSurah(3));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return currentTiles(index).size() == 1 && currentTiles(index).front()->number() == 3; }, 3000));
+    EXPECT_EQ(index->anchor(), 1);
+
+    // The search keeps the Meccan surahs, then the list returns to the reader's row.
+    type(index, QStringLiteral("مكية"));
+    ASSERT_FALSE(index->tiles().empty());
+    const int makki = std::count_if(quran().surahs.value().begin(), quran().surahs.value().end(),
+                                    [](const SurahModel& s) { return s.isMakki(); });
+    EXPECT_EQ(static_cast<int>(index->tiles().size()), makki);
+    EXPECT_EQ(index->scrollArea()->verticalScrollBar()->value(), 0) << "a filtered list starts at its top";
+    type(index, QStringLiteral("zzzz"));
+    EXPECT_EQ(index->emptyMessage(), QStringLiteral("لا توجد نتائج مطابقة"));
+    app.shot(kShots, QStringLiteral("no_match_ar_light_480x860"));
+    ASSERT_TRUE(app.click(QStringLiteral("quranIndexClear")));
+    EXPECT_EQ(index->tiles().size(), 114u);
+    EXPECT_TRUE(anchoredAt(index, 1));
+
+    // A tap on surah 18 (by keyboard) moves the reader there and opens it.
+    FahrasTile* kahf = index->tiles().at(17);
+    kahf->setFocus();
+    QTest::keyClick(kahf, Qt::Key_Return);
+    MushafReaderScreen* reader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (reader = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); }, 5000));
+    EXPECT_EQ(quran().currentSurahNumber.value(), 18);
+
+    // The reader's own index button opens the index again, now at surah 18.
+    auto* indexButton = reader->findChild<QAbstractButton*>(QStringLiteral("mushafIndex"));
+    ASSERT_TRUE(indexButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return indexButton->isVisible(); }, 3000));
+    QTest::mouseClick(indexButton, Qt::LeftButton, {}, indexButton->rect().center());
+    index = shownIndex(app);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->anchor(), 17);
+    EXPECT_TRUE(anchoredAt(index, 17));
+}
+
+// The print's thumun divisions are not shipped: the juz tab lists the juz
+// starts of the Quran database, cannot place a juz in the page map and says
+// so, and the three thumn-based tabs show their own empty texts.
+TEST(QuranIndexApp, WithoutTheThumunDataTheJuzTabSaysWhatItCannotOpenAndTheOtherTabsAreEmpty) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(quranReady());
+    ASSERT_TRUE(quran().allThumuns().isEmpty());
+
+    SurahListScreen* index = openIndex(app, {{QStringLiteral("tab"), 2}});
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->tab(), FahrasTab::juz);
+    ASSERT_EQ(index->tiles().size(), 30u);
+    EXPECT_EQ(index->anchor(), 0) << "juz 0 where no thumn is known";
+    EXPECT_TRUE(currentTiles(index).empty());
+    auto* second = qobject_cast<IndexTile*>(index->tiles().at(1).data());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->title(), quran().surahs.value().at(1).nameAr) << "juz 2 starts in al-Baqara";
+    EXPECT_TRUE(second->subtitle().startsWith(QStringLiteral("يبدأ من "))) << second->subtitle().toStdString();
+    app.shot(kShots, QStringLiteral("juz_ar_light_480x860"));
+
+    type(index, QStringLiteral("٣٠"));
+    ASSERT_EQ(index->tiles().size(), 1u);
+    EXPECT_EQ(index->tiles().front()->number(), 30);
+    QTest::mouseClick(index->tiles().front(), Qt::LeftButton, {}, index->tiles().front()->rect().center());
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return toastText() == QStringLiteral("تعذّر فتح بداية هذا الجزء في المصحف الليبي."); }, 3000))
+        << toastText().toStdString();
+    EXPECT_EQ(app.router().currentPage(), index) << "the index stays open";
+
+    const std::pair<const char*, FahrasTab> tabs[] = {
+        {"quranIndexTab1", FahrasTab::naqza}, {"quranIndexTab3", FahrasTab::hizb}, {"quranIndexTab4", FahrasTab::thumn}};
+    for (const auto& [name, tab] : tabs) {
+        // The tabs are buttons of the keyboard as well: Enter picks one.
+        auto* button = index->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        AssembledApp::pump(30);
+        EXPECT_EQ(index->tab(), tab);
+        EXPECT_TRUE(index->query().isEmpty()) << "a new tab clears the search";
+        EXPECT_EQ(index->emptyMessage(), Fahras::emptyText(tab));
+        EXPECT_EQ(index->searchField()->placeholderText(), Fahras::searchHint(tab));
+    }
+    app.shot(kShots, QStringLiteral("thumn_empty_ar_light_480x860"));
+}
+
+TEST(QuranIndexApp, AWideWindowShowsTheSurahsAsAGridInBothLanguagesAndThemes) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(quranReady());
+    awaitTask(quran().navigateToSurah(8));
+    SurahListScreen* index = openIndex(app);
+    ASSERT_TRUE(index);
+    EXPECT_GE(index->gridColumns(), 2);
+    EXPECT_LE(index->gridColumns(), 4);
+    const int columns = index->gridColumns();
+    const int rowStart = 7 - 7 % columns;
+    EXPECT_TRUE(anchoredAt(index, rowStart)) << "the grid row holding surah 8 is at the top";
+    for (int i = rowStart; i < rowStart + columns; ++i)
+        EXPECT_EQ(index->tiles().at(i)->y(), index->tiles().at(rowStart)->y()) << "one grid row";
+    struct Look {
+        bool arabic;
+        bool dark;
+        QSize size;
+        const char* name;
+    };
+    for (const Look& look : {Look{true, false, {1440, 900}, "surahs_ar_light_1440x900"},
+                             Look{true, true, {1440, 900}, "surahs_ar_dark_1440x900"},
+                             Look{false, false, {1440, 900}, "surahs_en_light_1440x900"},
+                             Look{false, true, {480, 860}, "surahs_en_dark_480x860"}}) {
+        SCOPED_TRACE(look.name);
+        app.chooseLanguage(look.arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
+        app.chooseTheme(look.dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        app.resize(look.size.width(), look.size.height());
+        index = shownIndex(app);
+        ASSERT_TRUE(index);
+        app.shot(kShots, QString::fromLatin1(look.name));
+    }
+    EXPECT_EQ(index->gridColumns(), 0) << "the narrow window lists them";
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "features/quran/index/fahras_tiles.h"
+
+#include "core/l10n/numerals.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_text_styles.h"
+#include "data/quran/fahras_tab_labels.h"
+#include "features/quran/index/surah_name_glyph.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace {
+
+const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
+
+QFont interfaceFont(qreal size, int weight) {
+    QFont font(AppFonts::interface);
+    setLogicalPixelSize(font, size);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+QColor tileFill(bool dark, bool current) {
+    if (current) {
+        QColor tint = kGold;
+        tint.setAlphaF(dark ? 0.16 : 0.14);
+        return tint;
+    }
+    return dark ? QColor(0xFF, 0xFF, 0xFF, 14) : QColor(0xFF, 0xFF, 0xFF, 235);
+}
+
+QString ayahWord() { return QStringLiteral("آية"); }
+
+}  // namespace
+
+FahrasTile::FahrasTile(int number, QWidget* parent) : QAbstractButton(parent), m_number(number) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setLayoutDirection(Qt::RightToLeft);
+}
+
+void FahrasTile::setCurrent(bool current) {
+    if (current == m_current) return;
+    m_current = current;
+    update();
+}
+
+QColor FahrasTile::inkColour(bool dark) const { return dark ? QColor(0xF3, 0xEE, 0xE4) : QColor(0x2B, 0x21, 0x18); }
+
+void FahrasTile::paintNumberStar(QPainter& p, const QRectF& box, int number, bool current, bool dark) {
+    const QPointF c = box.center();
+    const double big = std::min(box.width(), box.height()) / 2 - 1;
+    const double small = 0.8 * big;
+    QPolygonF star;
+    for (int k = 0; k < 16; ++k) {
+        const double angle = k * M_PI / 8 - M_PI / 2;
+        const double r = k % 2 == 0 ? big : small;
+        star << QPointF(c.x() + r * std::cos(angle), c.y() + r * std::sin(angle));
+    }
+    QColor outline = kGold;
+    outline.setAlphaF(0.85);
+    QColor fill = kGold;
+    if (!current) fill.setAlphaF(0.08);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(outline, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(fill);
+    p.drawPolygon(star);
+    const QString digits = formatNumerals(QString::number(number));
+    p.setFont(interfaceFont(QString::number(number).size() >= 3 ? 12 : 13.5, 700));
+    p.setPen(current ? QColor(0x1E, 0x17, 0x0E) : (dark ? kGold : QColor(0x8A, 0x68, 0x2A)));
+    p.drawText(box, Qt::AlignCenter, digits);
+    p.restore();
+}
+
+void FahrasTile::paintEvent(QPaintEvent*) {
+    if (m_onFirstShown) std::exchange(m_onFirstShown, nullptr)();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = AppColors::isDark(this);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setBrush(tileFill(dark, m_current));
+    QColor border = m_current ? kGold : (dark ? QColor(0xFF, 0xFF, 0xFF, 20) : QColor(0, 0, 0, 16));
+    if (hasFocus()) border = AppColors::accentMark(this);
+    p.setPen(QPen(border, m_current || hasFocus() ? 1.4 : 1));
+    p.drawRoundedRect(box, 14, 14);
+    paintContent(p, dark);
+}
+
+void FahrasTile::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+SurahTile::SurahTile(int number, const QString& name, int ayahCount, bool makki, QWidget* parent)
+    : FahrasTile(number, parent), m_name(name), m_ayahCount(ayahCount), m_makki(makki),
+      m_glyph(new SurahNameGlyph(number, name, 23, inkColour(false), 1.6, this)) {
+    const QString kind = makki ? QStringLiteral("مكية") : QStringLiteral("مدنية");
+    setAccessibleName(QStringLiteral("سورة ") + name + QStringLiteral("، ") + kind + QStringLiteral("، ") +
+                      formatNumerals(QString::number(ayahCount)) + QStringLiteral(" آية"));
+}
+
+QSize SurahTile::sizeHint() const { return QSize(320, 77); }
+
+void SurahTile::placeGlyph() {
+    const int start = 16 + 44 + 12;
+    const int end = 70;
+    const QSize hint = m_glyph->sizeHint();
+    const int w = std::max(0, std::min(hint.width(), width() - start - end));
+    m_glyph->setGeometry(width() - start - w, 8, w, hint.height());
+}
+
+void SurahTile::resizeEvent(QResizeEvent* e) {
+    FahrasTile::resizeEvent(e);
+    placeGlyph();
+}
+
+void SurahTile::changeEvent(QEvent* e) {
+    FahrasTile::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) m_glyph->setColour(inkColour(AppColors::isDark(this)));
+}
+
+void SurahTile::paintContent(QPainter& p, bool dark) {
+    m_glyph->setColour(inkColour(dark));
+    const QRectF star(width() - 16 - 44, (height() - 44) / 2.0, 44, 44);
+    paintNumberStar(p, star, number(), current(), dark);
+    const double right = width() - 16 - 44 - 12;
+    p.setFont(interfaceFont(12.5, 500));
+    p.setPen(AppColors::mutedTextFor(dark));
+    const QRectF kindBox(70, 8 + m_glyph->height(), right - 70, 20);
+    p.drawText(kindBox, Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, m_makki ? QStringLiteral("مكية") : QStringLiteral("مدنية"));
+    const QRectF countBox(12, height() / 2.0 - 22, 52, 24);
+    p.setFont(interfaceFont(16, 800));
+    p.setPen(current() ? kGold : inkColour(dark));
+    p.drawText(countBox, Qt::AlignCenter, formatNumerals(QString::number(m_ayahCount)));
+    p.setFont(interfaceFont(11, 500));
+    p.setPen(AppColors::mutedTextFor(dark));
+    p.drawText(QRectF(12, height() / 2.0 + 2, 52, 18), Qt::AlignCenter, ayahWord());
+}
+
+IndexTile::IndexTile(int number, const QString& title, const QString& subtitle, bool quranTitle, QWidget* parent)
+    : FahrasTile(number, parent), m_title(title), m_subtitle(subtitle), m_quranTitle(quranTitle) {
+    setAccessibleName(title);
+    setAccessibleDescription(subtitle);
+}
+
+void IndexTile::setTitle(const QString& title) {
+    if (title == m_title) return;
+    m_title = title;
+    setAccessibleName(title);
+    update();
+}
+
+void IndexTile::setSubtitle(const QString& subtitle) {
+    if (subtitle == m_subtitle) return;
+    m_subtitle = subtitle;
+    setAccessibleDescription(subtitle);
+    update();
+}
+
+QSize IndexTile::sizeHint() const { return QSize(320, 84); }
+
+void IndexTile::paintContent(QPainter& p, bool dark) {
+    const QRectF star(width() - 14 - 42, (height() - 42) / 2.0, 42, 42);
+    paintNumberStar(p, star, number(), current(), dark);
+    const double right = width() - 14 - 42 - 12;
+    const QRectF text(14, 8, right - 14, height() - 16);
+    QFont titleFont;
+    // A vocalised title is Quran text and is set in the Quran face.
+    if (m_quranTitle || FahrasText::hasTashkeel(m_title)) {
+        titleFont = AppTextStyles::quranText(17, 700, 1.24).font();
+    } else {
+        titleFont = interfaceFont(17, 800);
+    }
+    p.setFont(titleFont);
+    p.setPen(inkColour(dark));
+    const QFontMetricsF tm(titleFont);
+    QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    const QString title = tm.elidedText(m_title, Qt::ElideRight, text.width());
+    const QRectF titleBox(text.left(), text.top(), text.width(), text.height() * 0.58);
+    p.drawText(titleBox, title, option);
+    const QFont subFont = interfaceFont(12.5, 500);
+    p.setFont(subFont);
+    p.setPen(AppColors::mutedTextFor(dark));
+    const QString subtitle = QFontMetricsF(subFont).elidedText(m_subtitle, Qt::ElideRight, text.width());
+    p.drawText(QRectF(text.left(), titleBox.bottom(), text.width(), text.height() - titleBox.height()), subtitle, option);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+
+#include <functional>
+
+class PrintedNameGlyph;
+
+// The rows of the Quran index. Each is one tap target (mouse, Enter or
+// Space) drawn as a rounded tile with the number in an eight-point star;
+// the reader's row has a gold tint.
+class FahrasTile : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit FahrasTile(int number, QWidget* parent = nullptr);
+
+    int number() const { return m_number; }
+    bool current() const { return m_current; }
+    void setCurrent(bool current);
+
+    // Run the first time the tile is painted, so rows resolve their texts
+    // only once they are seen.
+    void setOnFirstShown(std::function<void()> callback) { m_onFirstShown = std::move(callback); }
+
+    // The star behind a number: gold outline, filled gold when current.
+    static void paintNumberStar(QPainter& painter, const QRectF& box, int number, bool current, bool dark);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    virtual void paintContent(QPainter& painter, bool dark) = 0;
+    QColor inkColour(bool dark) const;
+
+private:
+    int m_number;
+    bool m_current = false;
+    std::function<void()> m_onFirstShown;
+};
+
+// A surah: the star, the name in the print's lettering, Meccan or Medinan
+// under it, and the ayah count at the end.
+class SurahTile : public FahrasTile {
+    Q_OBJECT
+
+public:
+    SurahTile(int number, const QString& name, int ayahCount, bool makki, QWidget* parent = nullptr);
+
+    const QString& name() const { return m_name; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter, bool dark) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
+
+private:
+    void placeGlyph();
+
+    QString m_name;
+    int m_ayahCount;
+    bool m_makki;
+    PrintedNameGlyph* m_glyph;
+};
+
+// A naqza, juz, hizb or thumn: the star, a title of at most two lines and
+// one subtitle line.
+class IndexTile : public FahrasTile {
+    Q_OBJECT
+
+public:
+    IndexTile(int number, const QString& title, const QString& subtitle, bool quranTitle, QWidget* parent = nullptr);
+
+    const QString& title() const { return m_title; }
+    const QString& subtitle() const { return m_subtitle; }
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle);
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter, bool dark) override;
+
+private:
+    QString m_title;
+    QString m_subtitle;
+    bool m_quranTitle;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "features/quran/index/fahras_lists.h"
+#include "platform/base/observable.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class FahrasTile;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class QuranController;
+class QVBoxLayout;
+class QAbstractButton;
+class GlassBackButton;
+
+// The Quran index: the Quran by surah, naqza, juz, hizb and thumn, one tab
+// each, with a search field. Each list opens with the reader's row at its
+// top (the rows before it are above, reached by scrolling up) and marks the
+// reader's row as the reader moves. A row moves the reading position to
+// the start of its division and opens the reader; a division the print's
+// page map cannot place says so in a toast and the index stays.
+class SurahListScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    using PushNamed = std::function<void(const QString& route)>;
+
+    struct Options {
+        // Run after a successful move instead of opening the reader.
+        std::function<void()> onNavigated;
+        bool showReaderButton = true;
+        bool inSheet = false;
+        std::optional<int> initialTab;
+        PushNamed pushNamed;
+    };
+
+    explicit SurahListScreen(Options options, QWidget* parent = nullptr);
+    ~SurahListScreen() override;
+
+    FahrasTab tab() const { return m_tab; }
+    const QString& query() const { return m_query; }
+    const QStringList& tabLabels() const { return m_tabLabels; }
+    void selectTab(FahrasTab tab);
+    void setQuery(const QString& text);
+
+    // What the shown list holds, in order; the row the list opened at.
+    const std::vector<QPointer<FahrasTile>>& tiles() const { return m_tiles; }
+    int anchor() const { return m_anchor; }
+    int gridColumns() const { return m_columns; }
+    // The text shown instead of rows, empty while rows are shown.
+    QString emptyMessage() const;
+    bool loading() const;
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QLineEdit* searchField() const { return m_search; }
+    QAbstractButton* tabButton(FahrasTab tab) const;
+    QAbstractButton* readerButton() const { return m_readerButton; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void changeEvent(QEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void snapshotReaderPosition();
+    Fahras::ReaderPosition livePosition() const;
+    void ensureJuzRows();
+    QCoro::Task<void> loadJuzRows();
+    QCoro::Task<void> loadTabLabels();
+    void rebuildList();
+    void refreshCurrentMarks();
+    void applyAnchor();
+    void clearQuery();
+    void navigated();
+    void openRow(FahrasTile* tile, std::function<QCoro::Task<bool>()> action);
+    FahrasTile* thumnTile(const ThumunModel& thumn, int number, const QString& fallbackTitle, const QString& subtitle);
+    int wantedColumns() const;
+    void applyScrollBarColours();
+    void setContent(QWidget* content, bool rows);
+
+    Options m_options;
+    QuranController* m_controller = nullptr;
+    FahrasTab m_tab = FahrasTab::surah;
+    QString m_query;
+    QStringList m_tabLabels;
+    std::optional<QList<JuzStartRow>> m_juzRows;
+    bool m_juzRowsLoading = false;
+    Fahras::ReaderPosition m_snapshot;
+
+    QList<QAbstractButton*> m_tabButtons;
+    QAbstractButton* m_readerButton = nullptr;
+    GlassBackButton* m_back = nullptr;
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_clear = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
+    QString m_empty;
+    std::vector<QPointer<FahrasTile>> m_tiles;
+    std::vector<std::function<bool(const Fahras::ReaderPosition&)>> m_isCurrent;
+    int m_anchor = 0;
+    int m_columns = 0;
+    bool m_anchorPending = false;
+    std::vector<Subscription> m_subscriptions;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

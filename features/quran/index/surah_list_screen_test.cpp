@@ -1,0 +1,123 @@
+#include "features/quran/index/surah_list_screen.h"
+
+#include "core/services/registry.h"
+#include "data/quran/quran_repository.h"
+#include "features/quran/controller/quran_controller.h"
+#include "features/quran/controller/test_support/small_quran.h"
+#include "features/quran/index/fahras_tiles.h"
+#include "features/quran/view/regions/mushaf_geometry_repository.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/compress/compression.h"
+#include "platform/prefs/preferences.h"
+#include "platform/sqlite/sqlite_database.h"
+#include "testing/await_task.h"
+#include "testing/fixtures.h"
+#include "testing/temp_dir.h"
+
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The controller's small Quran (test_support/small_quran.h): thumns 1 and 2
+// in hizb 1, thumn 9 in hizb 3 on page 5 and thumn 17, which the print
+// cannot place.
+class SurahListScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shipSmallQuran(dir);
+        db = SqliteDatabase::open(dir.file("quran.db"));
+        prefs = std::make_unique<Preferences>(dir.file("prefs.json"));
+        auto quran = std::make_shared<QuranRepository>([this](bool) { return open(); }, prefs.get());
+        auto geometry = std::make_shared<MushafGeometryRepository>(&bundle);
+        controller = std::make_shared<QuranController>(quran, std::make_shared<ThumunRepository>(&bundle), geometry);
+        awaitTask(geometry->listAyahsInOrder());
+        awaitTask(controller->bootstrap());
+        Registry::instance().remove<QuranController>(true);
+        Registry::instance().put(controller);
+    }
+    void TearDown() override {
+        Registry::instance().remove<QuranController>(true);
+        controller.reset();
+        db->close();
+    }
+    QCoro::Task<DatabasePtr> open() { co_return DatabasePtr(db); }
+
+    std::unique_ptr<SurahListScreen> screen(FahrasTab tab) {
+        SurahListScreen::Options options;
+        options.initialTab = static_cast<int>(tab);
+        options.onNavigated = [this] { ++navigated; };
+        auto s = std::make_unique<SurahListScreen>(std::move(options));
+        s->resize(480, 860);
+        s->show();
+        QTest::qWait(30);
+        return s;
+    }
+    static IndexTile* tile(SurahListScreen& s, int row) { return qobject_cast<IndexTile*>(s.tiles().at(row).data()); }
+    static std::vector<int> marked(SurahListScreen& s) {
+        std::vector<int> out;
+        for (const auto& t : s.tiles())
+            if (t && t->current()) out.push_back(t->number());
+        return out;
+    }
+
+    TempDir dir;
+    AssetBundle bundle{dir.path()};
+    DatabasePtr db;
+    std::unique_ptr<Preferences> prefs;
+    std::shared_ptr<QuranController> controller;
+    int navigated = 0;
+};
+
+TEST_F(SurahListScreenTest, TheThumnTabOpensAtTheReadersThumnAndItsRowsFindTheirPages) {
+    ASSERT_TRUE(awaitTask(controller->navigateToThumnEntry(controller->allThumuns().at(2))));
+    QTest::qWait(30);
+    ASSERT_EQ(controller->currentThumnId.value(), 9);
+    auto s = screen(FahrasTab::thumn);
+    ASSERT_EQ(s->tiles().size(), 4u);
+    EXPECT_EQ(s->anchor(), 2);
+    EXPECT_EQ(marked(*s), std::vector<int>{9});
+    // Each row resolves once painted: the page of its opening ayah, or that
+    // it has none.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tile(*s, 0)->subtitle().endsWith(QStringLiteral("...")); }, 3000));
+    EXPECT_TRUE(tile(*s, 0)->subtitle().endsWith(QStringLiteral(" · الصفحة 1"))) << tile(*s, 0)->subtitle().toStdString();
+    s->scrollArea()->ensureWidgetVisible(tile(*s, 3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tile(*s, 3)->subtitle().endsWith(QStringLiteral(" · الصفحة غير متاحة")); }, 3000))
+        << tile(*s, 3)->subtitle().toStdString();
+
+    // The mark follows the reader; a thumn the print cannot place stays put.
+    awaitTask(controller->navigateToPage(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marked(*s) == std::vector<int>{1}; }, 2000));
+    QTest::mouseClick(tile(*s, 3), Qt::LeftButton, {}, tile(*s, 3)->rect().center());
+    QTest::qWait(60);
+    EXPECT_EQ(navigated, 0);
+    EXPECT_EQ(controller->currentPage.value(), 1);
+    QTest::mouseClick(tile(*s, 2), Qt::LeftButton, {}, tile(*s, 2)->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return navigated == 1; }, 2000)) << "a successful move runs the screen's action";
+    EXPECT_EQ(controller->currentPage.value(), 5);
+    EXPECT_EQ(s->anchor(), 2) << "the list keeps where it opened";
+}
+
+TEST_F(SurahListScreenTest, TheHizbAndNaqzaTabsListTheFirstThumnOfEachDivision) {
+    ASSERT_TRUE(awaitTask(controller->navigateToThumnEntry(controller->allThumuns().at(2))));
+    QTest::qWait(30);
+    auto s = screen(FahrasTab::hizb);
+    ASSERT_EQ(s->tiles().size(), 3u) << "hizbs 1, 3 and 5";
+    EXPECT_EQ(s->anchor(), 1);
+    EXPECT_EQ(marked(*s), std::vector<int>{3});
+    EXPECT_TRUE(tile(*s, 1)->subtitle().contains(QStringLiteral(" · الحزب 3"))) << tile(*s, 1)->subtitle().toStdString();
+
+    s->selectTab(FahrasTab::naqza);
+    ASSERT_EQ(s->tiles().size(), 3u);
+    EXPECT_EQ(s->anchor(), 1) << "naqza 2 holds juz 2 and hizb 3";
+    EXPECT_TRUE(tile(*s, 1)->subtitle().contains(QStringLiteral(" · النقزة 2")));
+    s->setQuery(QStringLiteral("خاتمة"));
+    ASSERT_EQ(s->tiles().size(), 1u);
+    EXPECT_EQ(s->anchor(), 0);
+    s->setQuery(QStringLiteral("لا شيء"));
+    EXPECT_EQ(s->emptyMessage(), QStringLiteral("لا توجد نتائج مطابقة"));
+}
+
+}  // namespace
