@@ -14,7 +14,7 @@ QuranHubStandIn::QuranHubStandIn(PushNamed push, QWidget* parent)
                                        [push] { if (push) push(QStringLiteral("/quran/mushaf"), {}); });
     QWidget* index = standInEntryCard(this, QStringLiteral("فهرس القرآن"), faSolid(0xF03A), QStringLiteral("quranIndexEntry"),
                                       [push] { if (push) push(QStringLiteral("/quran/index"), {}); });
-    QWidget* khatma = standInEntryCard(this, QStringLiteral("الختمة"), faSolid(0xF5DA), QStringLiteral("khatmaEntry"),
+    QWidget* khatma = standInEntryCard(this, QStringLiteral("الختمة"), faSolid(0xF274), QStringLiteral("khatmaEntry"),
                                        [push] { if (push) push(QStringLiteral("/khatma"), {}); });
     if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
         column->addWidget(mushaf, 0, Qt::AlignHCenter);
