@@ -101,7 +101,10 @@ void appendPath(QByteArray& out, const QByteArray& d) {
     out += "\"/>\n";
 }
 
-// A framed band across the text width for a surah header.
+// A framed band across the text width for a surah header: a double rule
+// round a gold cartouche that carries the name in the ink role, so the name
+// reads on every palette (the ink is dark in the night palettes too, and
+// would sink into their paper without the gold beneath it).
 QByteArray headerFrame(const SetPage& page, const SetLine& line) {
     const double inset = (line.bottom - line.top) * 0.1;
     const QRectF outer(page.textFrame.left(), line.top + inset, page.textFrame.width(), line.bottom - line.top - 2 * inset);
@@ -123,8 +126,7 @@ QByteArray headerFrame(const SetPage& page, const SetLine& line) {
     };
     rect(outer, false);
     rect(inner, true);
-    rect(core.adjusted(0, 0, 0, 0), false);
-    rect(core.adjusted(8, 8, -8, -8), true);
+    rect(core, false);
     return "<path d=\"" + d + "\"/>\n";
 }
 
