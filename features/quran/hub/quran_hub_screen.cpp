@@ -134,6 +134,9 @@ QuranHubStaggerBlock::QuranHubStaggerBlock(int index, QWidget* child, QWidget* p
     : QWidget(parent), m_index(index), m_child(child) {
     setObjectName(QStringLiteral("quranHubBlock"));
     child->setParent(this);
+    // The block lays its child out by hand (to slide it): a child whose
+    // content changes asks again for its height through the block.
+    child->installEventFilter(this);
     auto* effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0);
     setGraphicsEffect(effect);
@@ -160,6 +163,14 @@ void QuranHubStaggerBlock::setEntrance(qreal eased) {
 }
 
 void QuranHubStaggerBlock::resizeEvent(QResizeEvent*) { place(); }
+
+bool QuranHubStaggerBlock::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_child && e->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+    }
+    return QWidget::eventFilter(watched, e);
+}
 
 void QuranHubStaggerBlock::paintEvent(QPaintEvent*) {}
 
@@ -202,7 +213,7 @@ QuranHubScreen::QuranHubScreen(QuranHubHooks hooks, bool showBackButton, QWidget
     if (QuranController* controller = quran()) {
         QPointer<QuranHubScreen> self(this);
         m_pageListener = controller->currentPage.subscribe([self](const int& page) {
-            if (self && page != self->m_lastPage) startDetached(self->followPage(page));
+            if (self && hubBannerPage(page) != self->m_lastPage) startDetached(self->followPage(page));
         });
     }
     m_entrance->forward();
@@ -400,7 +411,9 @@ QCoro::Task<void> QuranHubScreen::loadLastPage() {
 
 QCoro::Task<void> QuranHubScreen::followPage(int page) {
     QPointer<QuranHubScreen> self(this);
-    m_lastPage = page;
+    // The reader also counts the print's pages outside the text; the banner
+    // names a page of the text.
+    m_lastPage = hubBannerPage(page);
     m_hasLastPage = true;
     refreshBanner();
     QuranController* controller = quran();

@@ -134,6 +134,12 @@ QuranHubKhatmaSection::QuranHubKhatmaSection(QuranHubPalette palette, OpenPlans 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     rebuild();
+}
+
+void QuranHubKhatmaSection::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_started) return;
+    m_started = true;
     startDetached(load());
 }
 
@@ -202,6 +208,12 @@ QuranHubKhatmaWardCard::QuranHubKhatmaWardCard(KhatmaModel khatma, QuranHubPalet
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     build();
+}
+
+void QuranHubKhatmaWardCard::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_started) return;
+    m_started = true;
     startDetached(load());
 }
 
@@ -323,6 +335,12 @@ QuranHubReadingStatsSection::QuranHubReadingStatsSection(QuranHubPalette palette
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     build();
+}
+
+void QuranHubReadingStatsSection::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_started) return;
+    m_started = true;
     startDetached(load());
 }
 

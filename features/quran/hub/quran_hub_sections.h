@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QColor>
+#include <QShowEvent>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +33,9 @@ struct QuranHubPalette {
     QColor backdropTop() const;
 };
 
+// The sections load when they are first shown, so a tab built ahead of
+// time reads the stores when the user comes to it.
+
 // Today's portion of the newest active reading plan: a spinner while the
 // plans load, an invitation when there is none, else the plan's ward card.
 // `openPlans` shows the plans and completes when they close; the section
@@ -49,9 +53,13 @@ public:
     QCoro::Task<void> load();
     void openKhatma();
 
+protected:
+    void showEvent(QShowEvent*) override;
+
 private:
     void rebuild();
 
+    bool m_started = false;
     QuranHubPalette m_palette;
     OpenPlans m_openPlans;
     std::function<void(int)> m_openPage;
@@ -77,10 +85,14 @@ public:
     QString buttonText() const { return doneToday() ? QStringLiteral("مراجعة") : QStringLiteral("ابدأ الورد"); }
     void pressButton();
 
+protected:
+    void showEvent(QShowEvent*) override;
+
 private:
     QCoro::Task<void> load();
     void build();
 
+    bool m_started = false;
     KhatmaModel m_khatma;
     QuranHubPalette m_palette;
     std::function<void()> m_onOpenKhatma;
@@ -108,9 +120,13 @@ public:
     QCoro::Task<void> load();
     void openFullStats();
 
+protected:
+    void showEvent(QShowEvent*) override;
+
 private:
     void build();
 
+    bool m_started = false;
     QuranHubPalette m_palette;
     OpenStats m_openStats;
     bool m_loading = true;
