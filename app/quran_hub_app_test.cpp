@@ -10,7 +10,10 @@
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/quran/controller/quran_controller.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/prayer_times/prayer_times_controller.h"
 #include "features/quran/hub/quran_hub_screen.h"
+#include "features/quran/hub/today_sheet.h"
 #include "features/study_tools/study_widgets.h"
 #include "platform/base/clock.h"
 #include "testing/await_task.h"
@@ -249,6 +252,58 @@ TEST(QuranHubApp, RendersInBothLanguagesAndThemes) {
                                                               .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))
                                                               .arg(size.width())
                                                               .arg(size.height()));
+            }
+}
+
+}  // namespace
+
+namespace {
+
+// The today sheet over the reader in the program as it starts: the city's
+// times of today from the prayer-times controller, the next prayer marked
+// when it falls today, and the countdown following the controller's.
+TEST(QuranHubApp, TheTodaySheetShowsTheDaysTimesOverTheReader) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Router& router = app.router();
+    ASSERT_TRUE(router.push(QStringLiteral("/quran/mushaf")));
+    auto& prayer = Registry::instance().find<PrayerTimesController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return prayer.todayPrayers.value().has_value(); }, 6000));
+    for (const bool english : {false, true})
+        for (const char* theme : {"light", "dark"})
+            for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
+                app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+                app.chooseTheme(QString::fromLatin1(theme));
+                app.resize(size.width(), size.height());
+                AssembledApp::pump(100);
+                auto sheet = std::make_shared<QCoro::Task<void>>(showTodaySheet(router.currentPage()));
+                TodaySheetBody* body = nullptr;
+                ASSERT_TRUE(AssembledApp::waitFor([&] {
+                    for (auto* b : app.window().findChildren<TodaySheetBody*>())
+                        if (b->isVisible()) body = b;
+                    return body != nullptr;
+                }, 4000));
+                const TodaySheetContent& content = body->content();
+                ASSERT_EQ(content.rows.size(), 6);
+                EXPECT_FALSE(content.message);
+                EXPECT_TRUE(content.subtitle.contains(prayer.selectedCity.value()->nameAr));
+                const auto next = prayer.nextPrayer.value();
+                const auto nextAt = prayer.nextPrayerTime.value();
+                const bool today = nextAt && nextAt->date() == Clock::get().today();
+                for (const TodaySheetRow& row : content.rows)
+                    EXPECT_EQ(row.marked, today && next == row.prayer) << row.name.toStdString();
+                EXPECT_EQ(content.tomorrowLine.has_value(), nextAt && !today);
+                const QString before = prayer.countdown.value();
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return prayer.countdown.value() != before; }, 2500));
+                const QString shown = today ? body->content().rows[int(*next)].countdown : *body->content().tomorrowLine;
+                EXPECT_TRUE(shown.endsWith(prayer.countdown.value())) << "the sheet follows the countdown";
+                app.shot(QString::fromLatin1(kShots), QStringLiteral("today_%1_%2_%3x%4")
+                                                          .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                                          .arg(size.width())
+                                                          .arg(size.height()));
+                SmoothDraggableSheet::close(body);
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return sheet->isReady(); }, 4000)) << "the sheet answers when closed";
             }
 }
 
