@@ -216,7 +216,6 @@ QuranHubScreen::QuranHubScreen(QuranHubHooks hooks, bool showBackButton, QWidget
             if (self && hubBannerPage(page) != self->m_lastPage) startDetached(self->followPage(page));
         });
     }
-    m_entrance->forward();
 }
 
 QuranHubScreen::~QuranHubScreen() = default;
@@ -448,6 +447,10 @@ void QuranHubScreen::relayout() {
 bool QuranHubScreen::event(QEvent* e) {
     if (e->type() == QEvent::PaletteChange && m_column) build();
     if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange) relayout();
+    // The shell may build its tabs ahead of time: the entrance plays when
+    // the user first sees the hub.
+    if (e->type() == QEvent::Show && m_entrance->status() == AnimationController::Status::dismissed)
+        m_entrance->forward();
     return QWidget::event(e);
 }
 
