@@ -1,8 +1,13 @@
 #include "features/quran/hub/quran_hub_layout.h"
 #include "features/quran/hub/quran_hub_sections.h"
 
+#include "core/khatma/khatma_progress.h"
 #include "core/services/registry.h"
 #include "data/khatma/khatma_repository.h"
+#include "features/khatma/khatma_plan_service.h"
+#include "features/khatma/test_support/khatma_test_mushaf.h"
+#include "platform/base/clock.h"
+#include "testing/await_task.h"
 #include "testing/assert_soon.h"
 #include "testing/debug_capture.h"
 #include "testing/temp_dir.h"
@@ -90,6 +95,69 @@ TEST(QuranHubSections, AFailingPlansStoreShowsTheInvitation) {
         EXPECT_TRUE(log.contains(QStringLiteral("[QuranHub] reading plans failed to load")));
     }
     Registry::instance().remove<KhatmaRepository>();
+}
+
+// Three wards over the test mushaf, the store and the plan service
+// registered as the program registers them.
+class QuranHubWardCardTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::shared_ptr<KhatmaRepository> store = std::make_shared<KhatmaRepository>(dir.file(QStringLiteral("k.db")));
+    std::shared_ptr<KhatmaPlanService> service = std::make_shared<KhatmaPlanService>(
+        store, []() -> QCoro::Task<KhatmaMushaf> { co_return khatmaDivisionsMushaf(); });
+    QList<int> opened;
+
+    void SetUp() override {
+        Registry::instance().put<KhatmaRepository>(store, false);
+        Registry::instance().put<KhatmaPlanService>(service, false);
+    }
+    void TearDown() override {
+        Registry::instance().remove<KhatmaPlanService>();
+        Registry::instance().remove<KhatmaRepository>();
+    }
+    KhatmaModel plan() {
+        return awaitTask(store->createScopedKhatma(KhatmaNewPlan{.title = QStringLiteral("ختمة"),
+                                                                 .unit = KhatmaUnit::days,
+                                                                 .amount = 3,
+                                                                 .wards = KhatmaWards({{1, 1}, {2, 1}, {3, 1}}, {3, 475}),
+                                                                 .pagesLeft = 120}));
+    }
+    std::unique_ptr<QuranHubKhatmaWardCard> shownCard(const KhatmaModel& p) {
+        auto card = std::make_unique<QuranHubKhatmaWardCard>(p, QuranHubPalette{}, [] {},
+                                                             [this](int page) { opened.append(page); });
+        card->show();
+        return card;
+    }
+};
+
+TEST_F(QuranHubWardCardTest, TodaysDoneWardOffersAReviewThatStillOpensItsPage) {
+    const KhatmaModel p = plan();
+    awaitTask(store->recordDay(p.id, khatmaDateKey(Clock::get().today()), 1));
+    auto card = shownCard(p);
+    ASSERT_SOON(card->isLoaded());
+    EXPECT_TRUE(card->doneToday());
+    EXPECT_EQ(card->buttonText(), QStringLiteral("مراجعة"));
+    EXPECT_TRUE(card->findChild<QWidget*>(QStringLiteral("khatmaDoneChip")));
+    EXPECT_TRUE(card->topLine().startsWith(QStringLiteral("الورد 1 من 3  ·  ")));
+    EXPECT_TRUE(card->bottomLine().endsWith(QStringLiteral(" · ص 1"))) << card->bottomLine().toStdString();
+    card->pressButton();
+    EXPECT_EQ(opened, QList<int>{1});
+}
+
+TEST_F(QuranHubWardCardTest, APlanWithEveryWardDoneShowsNoWardAndItsButtonDoesNothing) {
+    KhatmaModel p = plan();
+    for (int ward = 0; ward < 3; ++ward) {
+        awaitTask(service->markWard(p, ward));
+        p = *awaitTask(store->getKhatma(p.id));
+    }
+    ASSERT_FALSE(p.currentWard());
+    auto card = shownCard(p);
+    ASSERT_SOON(card->isLoaded());
+    EXPECT_EQ(card->bottomLine(), QString());
+    EXPECT_FALSE(card->resumePage());
+    EXPECT_TRUE(card->topLine().startsWith(QStringLiteral("الورد 3 من 3"))) << card->topLine().toStdString();
+    card->pressButton();
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 }  // namespace
