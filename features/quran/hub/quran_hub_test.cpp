@@ -4,6 +4,7 @@
 #include "core/khatma/khatma_progress.h"
 #include "core/services/registry.h"
 #include "data/khatma/khatma_repository.h"
+#include "data/quran/reading_stats_repository.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/test_support/khatma_test_mushaf.h"
 #include "platform/base/clock.h"
@@ -95,6 +96,29 @@ TEST(QuranHubSections, AFailingPlansStoreShowsTheInvitation) {
         EXPECT_TRUE(log.contains(QStringLiteral("[QuranHub] reading plans failed to load")));
     }
     Registry::instance().remove<KhatmaRepository>();
+}
+
+// The figures of a readable store, and of one that cannot open: loading ends
+// either way, the failing one at 0 with the dash for the streak.
+TEST(QuranHubSections, TheReadingFiguresLoadOrEndAtZeroWhenTheStoreFails) {
+    TempDir dir;
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "failing");
+        auto stats = std::make_shared<ReadingStatsRepository>(readable ? dir.file(QStringLiteral("stats.db")) : dir.path());
+        Registry::instance().put<ReadingStatsRepository>(stats, false);
+        if (readable)
+            for (int page : {10, 11}) awaitTask(stats->logPageRead(page));
+        {
+            QuranHubReadingStatsSection section(QuranHubPalette{}, {});
+            section.show();
+            ASSERT_SOON(!section.isLoading());
+            EXPECT_EQ(section.todayPages(), readable ? 2 : 0);
+            EXPECT_EQ(section.weekPages(), readable ? 2 : 0);
+            EXPECT_EQ(section.figureText(2), readable ? QStringLiteral("1") : QStringLiteral("—"));
+            EXPECT_FALSE(section.findChild<QWidget*>(QStringLiteral("quranHubLoading")));
+        }
+        Registry::instance().remove<ReadingStatsRepository>();
+    }
 }
 
 // Three wards over the test mushaf, the store and the plan service
