@@ -4,7 +4,6 @@
 #include "app/app_whats_new.h"
 #include "app/home_page.h"
 #include "app/placeholder_page.h"
-#include "app/quran_hub_stand_in.h"
 #include "app/splash_screen.h"
 #include "features/asma_husna/asma_husna_detail.h"
 #include "features/asma_husna/asma_husna_screen.h"
@@ -16,6 +15,7 @@
 #include "features/calendar/calendar_screen.h"
 #include "features/adhan/adhan_player.h"
 #include "features/hadith/hadith_collections_screen.h"
+#include "features/quran/hub/quran_hub_screen.h"
 #include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/khatma/khatma_screen.h"
@@ -146,23 +146,64 @@ QCoro::Task<void> showLaunchNotices(QPointer<QWidget> shell) {
     co_await std::move(gate);
 }
 
+// Completes when the page is gone from the navigator.
+QCoro::Task<void> untilDestroyed(QWidget* page) {
+    auto closed = std::make_shared<QPromise<void>>();
+    closed->start();
+    QFuture<void> future = closed->future();
+    QObject::connect(page, &QObject::destroyed, [closed] { closed->finish(); });
+    co_await future;
+}
+
+// Pushes a page onto the navigator that shows `from` and waits until it
+// leaves the stack.
+QCoro::Task<void> showPageUntilClosed(QWidget* from, QWidget* page) {
+    Router* router = from ? Router::of(from) : nullptr;
+    if (!router) {
+        delete page;
+        co_return;
+    }
+    QWidget* shown = page;
+    router->pushPage(page);
+    co_await untilDestroyed(shown);
+}
+
+// The Quran page: its ways on are routes; the reading plans open on their
+// own route and the hub reloads its ward when they close; the screens of
+// the reading figures, saved pages and notes are plain pages until they are
+// built.
+QWidget* buildQuranHub(bool showBackButton, QWidget* parent = nullptr) {
+    auto self = std::make_shared<QPointer<QWidget>>();
+    QuranHubHooks hooks;
+    hooks.openRoute = [self](const QString& route) {
+        if (Router* router = *self ? Router::of(*self) : nullptr) router->push(route);
+    };
+    hooks.moveReaderTo = [](int page) {
+        if (auto* quran = Registry::instance().tryFind<QuranController>()) startDetached(quran->navigateToPage(page));
+    };
+    hooks.showScreen = [](QWidget* from, QuranHubScreenKind kind) -> QCoro::Task<void> {
+        Router* router = from ? Router::of(from) : nullptr;
+        if (!router) co_return;
+        if (kind == QuranHubScreenKind::khatma) {
+            if (!router->push(QStringLiteral("/khatma"))) co_return;
+            if (QWidget* page = router->currentPage()) co_await untilDestroyed(page);
+            co_return;
+        }
+        const QString title = kind == QuranHubScreenKind::readingStats ? QStringLiteral("إحصائيات القراءة")
+                              : kind == QuranHubScreenKind::bookmarks  ? QStringLiteral("المحفوظات")
+                                                                       : QStringLiteral("الملاحظات");
+        co_await showPageUntilClosed(from, new PlaceholderPage(title));
+    };
+    auto* hub = new QuranHubScreen(std::move(hooks), showBackButton, parent);
+    *self = hub;
+    return hub;
+}
+
 // The library home, over the registered library and hadith controller; the
 // pages it opens go onto the navigator that shows it, and each wait ends
 // when that page leaves the stack.
 QWidget* buildLibraryHome(bool showBackButton) {
-    auto openPage = [](QWidget* from, QWidget* page) -> QCoro::Task<void> {
-        Router* router = from ? Router::of(from) : nullptr;
-        if (!router) {
-            delete page;
-            co_return;
-        }
-        auto closed = std::make_shared<QPromise<void>>();
-        closed->start();
-        QFuture<void> future = closed->future();
-        QObject::connect(page, &QObject::destroyed, [closed] { closed->finish(); });
-        router->pushPage(page);
-        co_await future;
-    };
+    auto openPage = [](QWidget* from, QWidget* page) -> QCoro::Task<void> { co_await showPageUntilClosed(from, page); };
     return new HadithCollectionsScreen(Registry::instance().find<HadithController>(),
                                        Registry::instance().findShared<LibraryRepository>(), openPage, showBackButton);
 }
@@ -178,7 +219,7 @@ QWidget* buildShell() {
     hooks.stopAdhan = [] { startDetached(AdhanPlayer::instance().stopAdhan()); };
     hooks.buildPage = [push = hooks.pushNamed](int index, QWidget* parent) -> QWidget* {
         if (index == 0) return buildHomePage(parent, push);
-        if (index == 1) return new QuranHubStandIn(push, parent);
+        if (index == 1) return buildQuranHub(false, parent);
         if (index == 2 && Registry::instance().isRegistered<AdhkarV2Controller>())
             return new AdhkarV2HomeScreen(Registry::instance().find<AdhkarV2Controller>(), adhkarV2Routes(), parent);
         if (index == 3) return new LazyPage([] { return new CalendarScreen(false); }, parent);
@@ -372,14 +413,7 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(RouteDefinition{QStringLiteral("/onboarding"), buildOnboarding, RouteTransition::fade, 800});
     routes.push_back(RouteDefinition{QStringLiteral("/home"), [](const QVariant&) { return buildShell(); },
                                RouteTransition::fade, 800});
-    routes.push_back(RouteDefinition{QStringLiteral("/quran"), [](const QVariant&) -> QWidget* {
-        auto self = std::make_shared<QPointer<QWidget>>();
-        auto* page = new QuranHubStandIn([self](const QString& route, const QVariantMap& arguments) {
-            pushWithArguments(*self, route, arguments);
-        });
-        *self = page;
-        return page;
-    }});
+    routes.push_back(RouteDefinition{QStringLiteral("/quran"), [](const QVariant&) { return buildQuranHub(true); }});
     {
         RouteDefinition index = page("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240);
         index.builder = [](const QVariant& arguments) -> QWidget* {

@@ -54,10 +54,13 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     // Ctrl+2 brings the Quran page; its khatma card opens the plans.
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 4000));
+    // The hub reads the plans when it is first shown: the card comes then.
     QWidget* entry = nullptr;
-    for (QWidget* w : app.shell()->findChildren<QWidget*>(QStringLiteral("khatmaEntry")))
-        if (w->isVisible()) entry = w;
-    ASSERT_TRUE(entry);
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (QWidget* w : app.shell()->findChildren<QWidget*>(QStringLiteral("khatmaEntry")))
+            if (w->isVisible()) entry = w;
+        return entry != nullptr;
+    }, 4000));
     QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 4000));
     auto* list = pageOf<KhatmaScreen>(router);
