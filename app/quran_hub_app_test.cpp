@@ -72,12 +72,12 @@ TEST(QuranHubApp, TheBannerFollowsTheReaderAndEveryWayOnOpensItsScreen) {
     Router& router = app.router();
     QuranHubScreen* hub = shellHub(app);
     ASSERT_TRUE(hub);
-    EXPECT_EQ(hub->lastPage(), 602);
+    EXPECT_EQ(hub->lastPage(), 604);
     EXPECT_TRUE(hub->hasLastPage());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return hub->bannerTitle().startsWith(QStringLiteral("سورة ")); }, 6000))
         << hub->bannerTitle().toStdString();
-    EXPECT_TRUE(hub->bannerSubtitle().startsWith(QStringLiteral("صفحة ٦٠٢")) ||
-                hub->bannerSubtitle().startsWith(QStringLiteral("صفحة 602")))
+    EXPECT_TRUE(hub->bannerSubtitle().startsWith(QStringLiteral("صفحة ٦٠٤")) ||
+                hub->bannerSubtitle().startsWith(QStringLiteral("صفحة 604")))
         << hub->bannerSubtitle().toStdString();
     EXPECT_TRUE(AssembledApp::waitFor([&] { return entered(hub); }, 3000)) << "every block has faded in";
     // The shell's lane beside the sidebar is wider than 760: the column

@@ -1,6 +1,7 @@
 #include "features/quran/hub/quran_hub_layout.h"
 
 #include "core/l10n/numerals.h"
+#include "features/quran/controller/quran_controller.h"
 
 #include <QEasingCurve>
 
@@ -8,7 +9,9 @@
 
 namespace {
 
-constexpr int kLastPage = 602;
+// The shipped mushaf's own page count: its pages are set from the text on
+// 604 pages, so a clamp to the print's 602 would hide its last two.
+constexpr int kLastPage = QuranController::kTotalPages;
 constexpr qreal kColumnWidth = 760;
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(QuranHubLayout, TheBannerPageStaysInTheMushafAndItsLinesFollowWhatIsKnown) 
         std::optional<qint64> stored;
         int page;
     };
-    for (const Case& c : {Case{std::nullopt, 1}, Case{0, 1}, Case{-4, 1}, Case{5, 5}, Case{602, 602}, Case{700, 602}})
+    for (const Case& c : {Case{std::nullopt, 1}, Case{0, 1}, Case{-4, 1}, Case{5, 5}, Case{602, 602}, Case{604, 604}, Case{700, 604}})
         EXPECT_EQ(hubBannerPage(c.stored), c.page) << (c.stored ? *c.stored : -999);
 
     struct Text {
