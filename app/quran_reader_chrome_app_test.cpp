@@ -116,6 +116,8 @@ TEST(QuranReaderChromeApp, TheBarsHoldTheWayOutAndThePageTurnsAndAClickTradesThe
     EXPECT_EQ(app.router().currentPath(), QStringLiteral("/quran/index"));
     app.router().pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
+    EXPECT_FALSE(reader->chrome().barsVisible()) << "the quiet page comes back as it was";
+    EXPECT_TRUE(quiet->isVisible());
 
     // A second click brings the bars back; switched off, the page stays bare.
     clickMargin(reader);

@@ -875,6 +875,8 @@ void MushafReaderScreen::showEvent(QShowEvent* event) {
     if (!m_routeActive) {
         m_routeActive = true;
         applyKeepAwake();
+        // Back from the index or another route: the bars count their time again.
+        if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
     }
     placeChrome();
     setFocus(Qt::OtherFocusReason);
@@ -886,6 +888,7 @@ void MushafReaderScreen::hideEvent(QHideEvent* event) {
     if (m_routeActive) {
         m_routeActive = false;
         applyKeepAwake();
+        m_chrome->cancelAutoHide();
     }
 }
 

@@ -113,7 +113,11 @@ void ReaderChromePill::setContent(const QString& text, const QColor& colour, std
     if (glyphChanged) {
         delete m_glyph;
         m_glyph = nullptr;
-        if (!text.isEmpty() && surah) m_glyph = new SurahNameGlyph(*surah, {}, 16, colour, 1.0, this);
+        // The print's lettering where it is loaded; the chip's own text
+        // otherwise, since the Quran face's fallback is too tall for the row.
+        auto* labels = Registry::instance().tryFind<MushafPrintLabels>();
+        if (!text.isEmpty() && surah && labels && labels->surah(*surah))
+            m_glyph = new SurahNameGlyph(*surah, {}, 16, colour, 1.0, this);
     }
     if (m_glyph) {
         m_glyph->setColour(colour);
