@@ -430,7 +430,8 @@ std::vector<RouteDefinition> appPages() {
     }
     routes.push_back(RouteDefinition{QStringLiteral("/quran/mushaf"), [](const QVariant&) -> QWidget* {
         auto self = std::make_shared<QPointer<QWidget>>();
-        auto* reader = new MushafReaderScreen([self](const QString& route) { pushWithArguments(*self, route, {}); });
+        auto* reader = new MushafReaderScreen(
+            [self](const QString& route, const QVariantMap& arguments) { pushWithArguments(*self, route, arguments); });
         *self = reader;
         return reader;
     }});

@@ -9,6 +9,7 @@
 #include "features/quran/view/frame/print_full_page_frame.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
@@ -154,6 +155,9 @@ TEST(MushafPageViewerApp, PagesRenderInBothLanguagesBothThemesAndTwoWindowSizes)
                 const QSize shown = app.window().size();
                 SCOPED_TRACE(std::string(language) + mode + std::to_string(shown.width()));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return pageReady(screen); }, 20000));
+                // The bars lie over the page's edges: the page alone is looked at.
+                screen->chrome().hideBars();
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->chrome().fadeRunning(); }, 2000));
                 AssembledApp::pump(50);
                 MushafPage* page = screen->page();
                 EXPECT_EQ(page->mushafPalette().id, palette.id);

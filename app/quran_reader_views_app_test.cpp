@@ -5,7 +5,7 @@
 // from the top that opens the search, and the continuous list scrolling by
 // itself from its row until the end of the book.
 
-#include "app/test_support/assembled_app.h"
+#include "app/test_support/mushaf_reader_app.h"
 
 #include "core/widgets/app_toast.h"
 #include "core/widgets/round_glyph_button.h"
@@ -32,19 +32,9 @@ const QSize kNarrow{480, 860};
 
 QuranController& quran() { return Registry::instance().find<QuranController>(); }
 
-MushafReaderScreen* openReader(AssembledApp& app) {
-    app.router().push(QStringLiteral("/quran/mushaf"));
-    MushafReaderScreen* reader = nullptr;
-    AssembledApp::waitFor([&] { return (reader = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); },
-                          5000);
-    if (!reader) return nullptr;
-    // Moves made before the position is restored would be overtaken by it.
-    AssembledApp::waitFor([] { return !quran().surahsLoading.value(); }, 10000);
-    AssembledApp::pump(100);
-    return reader;
-}
+MushafReaderScreen* openReader(AssembledApp& app) { return openMushafReader(app); }
 
-bool drawn(MushafPage* page) { return page && page->vectorPage()->baseSlot().verified(); }
+bool drawn(MushafPage* page) { return mushafPageDrawn(page); }
 
 SnappingPager* pagerOf(MushafReaderScreen* reader) {
     auto* paged = dynamic_cast<ReaderPagedView*>(reader->view());

@@ -294,6 +294,7 @@ void SettingsController::loadValues(Preferences& store) {
     readerFullPageFrame.set(boolean("reader_full_page_frame", false));
     readerPageFold.set(boolean("reader_page_fold", true));
     readerPageChrome.set(boolean("reader_page_chrome", true));
+    readerPrayerPill.set(boolean("reader_prayer_pill", true));
     readerDivisionCue.set(boolean("reader_division_cue", false));
     readerSajdaCue.set(boolean("reader_sajda_cue", true));
     readerAudioAyahHighlight.set(boolean("reader_audio_ayah_highlight", true));

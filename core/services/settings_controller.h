@@ -168,6 +168,7 @@ public:
     Observable<bool> readerFullPageFrame{false};
     Observable<bool> readerPageFold{true};
     Observable<bool> readerPageChrome{true};
+    Observable<bool> readerPrayerPill{true};
     Observable<bool> readerDivisionCue{false};
     Observable<bool> readerSajdaCue{true};
     Observable<bool> readerAudioAyahHighlight{true};
@@ -341,6 +342,7 @@ public:
     void setPrayerLaCustomBackgroundColor(qint64 argb);
     void setReaderAutoHideControls(bool on);
     void setReaderPageChrome(bool on);
+    void setReaderPrayerPill(bool on);
     void setReaderAudioAyahHighlight(bool on);
     void setReaderSinglePage(bool on);
     void setReaderReturnCard(bool on);

@@ -201,6 +201,12 @@ void SettingsController::setReaderPageChrome(bool on) {
     rebuild();
 }
 
+void SettingsController::setReaderPrayerPill(bool on) {
+    readerPrayerPill.set(on);
+    prefs().setBool(QStringLiteral("reader_prayer_pill"), on);
+    rebuild();
+}
+
 void SettingsController::setReaderAudioAyahHighlight(bool on) {
     readerAudioAyahHighlight.set(on);
     prefs().setBool(QStringLiteral("reader_audio_ayah_highlight"), on);

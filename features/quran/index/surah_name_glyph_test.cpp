@@ -1,37 +1,10 @@
 #include "features/quran/index/surah_name_glyph.h"
 
-#include "core/services/registry.h"
-#include "features/quran/view/labels/mushaf_print_labels.h"
-#include "platform/compress/compression.h"
-#include "testing/await_task.h"
-#include "testing/fixtures.h"
-#include "testing/temp_dir.h"
+#include "features/quran/view/labels/test_support/registered_labels.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoroFuture>
-
 namespace {
-
-QCoro::Task<void> wait(QFuture<void> future) { co_await future; }
-
-// The registered print labels, from a bundle holding the labels fixture
-// (surahs 1 and 2 and hizb 1 have outlines).
-struct RegisteredLabels {
-    TempDir dir;
-    AssetBundle bundle{dir.path()};
-    MushafPrintLabels* labels = nullptr;
-
-    RegisteredLabels() {
-        dir.write(MushafPrintLabels::kLabelsAsset,
-                  Compression::gzip(fixtures::readSource(QStringLiteral(
-                      "features/quran/view/labels/testdata/print_labels.json"))));
-        Registry::instance().remove<MushafPrintLabels>(true);
-        labels = &Registry::instance().put(std::make_shared<MushafPrintLabels>(&bundle));
-    }
-    ~RegisteredLabels() { Registry::instance().remove<MushafPrintLabels>(true); }
-    void load() { awaitTask(wait(labels->ensureLoaded())); }
-};
 
 TEST(SurahNameGlyph, ShowsTheTextUntilTheLabelsArriveThenTheGlyphWithoutBeingRebuilt) {
     RegisteredLabels registered;

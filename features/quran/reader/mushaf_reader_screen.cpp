@@ -2,6 +2,7 @@
 
 #include "core/khatma/khatma_progress.h"
 #include "core/l10n/app_language.h"
+#include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
@@ -15,6 +16,12 @@
 #include "features/khatma/khatma_plan_service.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/reader_auto_scroll_row.h"
+#include "features/quran/reader/reader_bars.h"
+#include "features/quran/reader/reader_chrome.h"
+#include "features/quran/reader/reader_page_chrome.h"
+#include "features/quran/reader/reader_return_card.h"
+#include "data/quran/mushaf_bookmarks.h"
+#include "features/quran/view/geometry/reader_chrome_metrics.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/view/frame/print_frame_art.h"
@@ -34,6 +41,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -206,7 +214,7 @@ constexpr int kOverviewTurnMs = 300;
 
 }  // namespace
 
-MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushNamed, QWidget* parent)
+MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     : QWidget(parent),
       m_ctrl(Registry::instance().find<QuranController>()),
       m_settings(optionalService<SettingsController>()),
@@ -320,11 +328,11 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
     index->setToolTip(english() ? QStringLiteral("Index") : QStringLiteral("الفهرس"));
     index->setAccessibleName(index->toolTip());
     connect(index, &QAbstractButton::clicked, this, [this] {
-        if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/index"));
+        if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/index"), {{QStringLiteral("tab"), 0}});
     });
     m_index = index;
     // The reading plans, whose pages move this reader when a ward is opened.
-    m_khatmaPlans = new AdaptiveIconButton(faSolid(0xF5DA), [this] { if (m_pushNamed) m_pushNamed(QStringLiteral("/khatma")); },
+    m_khatmaPlans = new AdaptiveIconButton(faSolid(0xF5DA), [this] { if (m_pushNamed) m_pushNamed(QStringLiteral("/khatma"), {}); },
                                            english() ? QStringLiteral("Khatma") : QStringLiteral("الختمة"), 16, 42, {},
                                            this);
     m_khatmaPlans->setObjectName(QStringLiteral("mushafKhatma"));
@@ -336,8 +344,64 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
     EscapeGoesBack::install(this);
     m_tray = new AyahTrayHost(this);
 
+    // The bars: back, the reading plans and the index above; the page turns
+    // and where the reader stands below. A search result opens on the quiet
+    // page so that its stepper has the room.
+    m_chrome = new ReaderChrome(
+        ReaderChrome::Gates{
+            .pageChromeEnabled = [this] { return !m_settings || m_settings->readerPageChrome.value(); },
+            .autoHideEnabled = [this] { return !m_settings || m_settings->readerAutoHideControls.value(); },
+            .overviewOn = [this] { return m_overview.on(); },
+            .tourRunning = {},
+        },
+        !m_ctrl.searchCursor.value().has_value(), this);
+    connect(m_chrome, &ReaderChrome::changed, this, [this] { applyChrome(); });
+    m_topBar = new ReaderBarBand(ReaderBarBand::Edge::top, this);
+    m_topBar->row()->addWidget(m_back);
+    m_topBar->row()->addWidget(m_khatmaPlans);
+    m_topBar->row()->addStretch(1);
+    m_topBar->row()->addWidget(m_index);
+    m_bottomBar = new ReaderBarBand(ReaderBarBand::Edge::bottom, this);
+    // The book turns right to left whatever the interface's direction: the
+    // previous page is on the right, the next on the left.
+    m_bottomBar->setLayoutDirection(Qt::RightToLeft);
+    m_pageReadout = new QLabel(m_bottomBar);
+    m_pageReadout->setObjectName(QStringLiteral("readerPageReadout"));
+    m_pageReadout->setAlignment(Qt::AlignCenter);
+    m_bottomBar->row()->addWidget(m_previous);
+    m_bottomBar->row()->addWidget(m_pageReadout, 1);
+    m_bottomBar->row()->addWidget(m_next);
+    m_pageChrome = new PersistentReaderChrome(
+        m_ctrl,
+        PersistentReaderChrome::Actions{
+            .openIndexTab =
+                [this](int tab) {
+                    if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/index"), {{QStringLiteral("tab"), tab}});
+                },
+            .toggleBookmark =
+                [this](int page) {
+                    MushafPageBookmarks::toggle(page, !MushafPageBookmarks::stored().contains(page));
+                    if (m_pageChrome) m_pageChrome->refresh();
+                },
+            // No sheet of today's prayer times exists yet: the chip only tells.
+            .openPrayerTimes = {},
+        },
+        this);
+    m_pageChrome->hide();
+
     // Every later move of the position moves the views.
-    m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) { syncToPage(page); }));
+    m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) {
+        syncToPage(page);
+        placeReturnCard();
+        applyChrome();
+    }));
+    m_subscriptions.push_back(
+        m_ctrl.returnAnchorPage.subscribe([this](const std::optional<int>&) { placeReturnCard(); }));
+    m_subscriptions.push_back(m_ctrl.rangeSelection.changed.subscribe([this](const int&) { placeReturnCard(); }));
+    // A search cursor's stepper takes the bars' place.
+    m_subscriptions.push_back(m_ctrl.searchCursor.subscribe([this](const auto& cursor) {
+        if (cursor) m_chrome->hideBars();
+    }));
     m_subscriptions.push_back(pageCue.subscribe([this](const std::optional<PageCue>&) { showCue(); }));
     m_subscriptions.push_back(m_touches.pinching.subscribe([this](const bool&) { applyPagerPhysics(); }));
     if (m_theme) m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { applyTheme(); }));
@@ -349,7 +413,15 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
         m_subscriptions.push_back(
             m_settings->readerSinglePage.subscribe([this](const bool& on) { handleModePrefChanged(on); }));
         m_subscriptions.push_back(m_settings->readerKeepAwake.subscribe([this](const bool&) { applyKeepAwake(); }));
-        m_subscriptions.push_back(m_settings->readerPageChrome.subscribe([this](const bool&) { reconcileLayout(); }));
+        m_subscriptions.push_back(m_settings->readerPageChrome.subscribe([this](const bool&) {
+            reconcileLayout();
+            m_chrome->refreshPageChrome();
+        }));
+        m_subscriptions.push_back(
+            m_settings->readerReturnCard.subscribe([this](const bool&) { placeReturnCard(); }));
+        m_subscriptions.push_back(m_settings->readerAutoHideControls.subscribe([this](const bool&) {
+            if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
+        }));
     }
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         m_lifecycleConnection = connect(app, &QGuiApplication::applicationStateChanged, this,
@@ -360,6 +432,8 @@ MushafReaderScreen::MushafReaderScreen(std::function<void(const QString&)> pushN
         {[this] { zoomStep(kZoomInFactor); }, [this] { zoomStep(kZoomOutFactor); }, [this] { zoomReset(); }}));
 
     applyTheme();
+    m_chrome->restartAutoHide();
+    applyChrome();
     // The visible page first, then around it once the screen is up.
     precacheAround(m_ctrl.currentPage.value(), 0);
     afterNextFrame([this] {
@@ -434,9 +508,7 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     };
     in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
     in.onFrameNudgeSettle = [self] { self->m_fullPage.settleNudge(); };
-    in.onAyahTap = [self](const MushafAyahTap& tap) {
-        if (self->m_tray) self->m_tray->select(tap, self->m_mode != ReaderLayoutMode::single);
-    };
+    in.onAyahTap = [self](const MushafAyahTap& tap) { self->readerClick(tap); };
     if (m_mode == ReaderLayoutMode::single)
         // A swipe that runs out of a zoomed page turns it; the next page of
         // a right-to-left book lies to the left.
@@ -641,6 +713,7 @@ QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
         m_jumping = false;
         m_settledByJump = true;
         m_settle.notePage(target);
+        if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
     }
     if (failure) std::rethrow_exception(failure);
 }
@@ -802,6 +875,8 @@ void MushafReaderScreen::showEvent(QShowEvent* event) {
     if (!m_routeActive) {
         m_routeActive = true;
         applyKeepAwake();
+        // Back from the index or another route: the bars count their time again.
+        if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
     }
     placeChrome();
     setFocus(Qt::OtherFocusReason);
@@ -813,6 +888,7 @@ void MushafReaderScreen::hideEvent(QHideEvent* event) {
     if (m_routeActive) {
         m_routeActive = false;
         applyKeepAwake();
+        m_chrome->cancelAutoHide();
     }
 }
 
@@ -917,6 +993,13 @@ void MushafReaderScreen::setOverview(bool on) {
     }
     m_overview.setOn(on);
     m_ctrl.setReaderBrowsing(on);
+    // The overview keeps the bars up until it closes.
+    if (on) {
+        m_chrome->showBars();
+        m_chrome->cancelAutoHide();
+    } else {
+        m_chrome->restartAutoHide();
+    }
     if (on)
         m_dwell.stop();
     else
@@ -1118,7 +1201,7 @@ bool MushafReaderScreen::eventFilter(QObject* watched, QEvent* event) {
             m_searchPull.down(at);
     } else if (type == QEvent::MouseMove) {
         if (m_searchPull.pointers() > 0 && searchPullEnabled() && m_searchPull.move(at) && m_pushNamed)
-            m_pushNamed(QStringLiteral("/quran/search"));
+            m_pushNamed(QStringLiteral("/quran/search"), {});
     } else if (m_searchPull.pointers() > 0) {
         m_searchPull.up();
     }
@@ -1244,6 +1327,12 @@ void MushafReaderScreen::applyTheme() {
         m_view->setMushafPalette(palette);
     }
     const MushafChrome& chrome = MushafChrome::from(palette);
+    m_topBar->setColours(chrome.surface, chrome.hairline);
+    m_bottomBar->setColours(chrome.surface, palette.isDark ? QColor(255, 255, 255, 31) : QColor(0, 0, 0, 20));
+    m_pageReadout->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 600; }")
+                                     .arg(chrome.textSoft.name()));
+    m_pageChrome->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold));
+    if (m_returnCard) m_returnCard->setPalette(palette, &m_pictures);
     static_cast<RehalIndexButton*>(m_index)->setColours(
         palette.isDark ? QColor(255, 255, 255, 26) : chrome.raised,
         palette.isDark ? QColor(255, 255, 255, 219) : chrome.text);
@@ -1268,34 +1357,114 @@ void MushafReaderScreen::showCue() {
 }
 
 void MushafReaderScreen::placeChrome() {
-    if (!m_next) return;
-    const QSize button = m_next->sizeHint();
-    const int y = (height() - button.height()) / 2;
-    m_next->setGeometry(QRect(QPoint(8, y), button));
-    m_previous->setGeometry(QRect(QPoint(width() - 8 - button.width(), y), button));
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QSize back = m_back->sizeHint();
-    m_back->setGeometry(QRect(QPoint(rtl ? width() - 12 - back.width() : 12, 12), back));
+    if (!m_next || !m_chrome) return;
+    const QSizeF window(size());
     m_back->setVisible(RouteNavigator::canPop(this));
-    m_index->move(rtl ? 12 : width() - 12 - m_index->width(), 12);
-    // Under the index button, in the margin the index keeps clear of the page.
-    const QSize plans = m_khatmaPlans->sizeHint();
-    m_khatmaPlans->setGeometry(
-        QRect(QPoint(m_index->x() + (m_index->width() - plans.width()) / 2, 12 + m_index->height() + 8), plans));
+    m_topBar->applyMetrics(window);
+    m_bottomBar->applyMetrics(window);
+    const int top = m_topBar->sizeHint().height();
+    const int bottom = m_bottomBar->sizeHint().height();
+    m_topBar->setGeometry(0, 0, width(), top);
+    m_bottomBar->setGeometry(0, height() - bottom, width(), bottom);
     if (m_view) {
         m_next->setEnabled(m_mode == ReaderLayoutMode::spread ? readerLeafOf(m_view->shownPage()) < readerLastLeaf(m_total)
                                                               : m_view->shownPage() < m_total);
         m_previous->setEnabled(m_view->shownPage() > 1);
+        const int shown = m_view->shownPage();
+        m_pageReadout->setText(formatNumerals((english() ? QStringLiteral("Page %1") : QStringLiteral("صفحة %1"))
+                                                  .arg(shown)));
     }
-    // Between the back and index buttons, clear of the page's last line.
-    m_cue->move((width() - m_cue->width()) / 2, 12 + (m_index->height() - m_cue->height()) / 2);
+    // Under the top bar, clear of the page's first line.
+    m_cue->move((width() - m_cue->width()) / 2, top + 8);
+    placePageChrome();
     if (m_overviewGround->isVisible()) m_overviewGround->raise();
-    for (QWidget* w : {static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_previous),
-                       static_cast<QWidget*>(m_back), m_index, static_cast<QWidget*>(m_khatmaPlans),
-                       static_cast<QWidget*>(m_cue)})
+    for (QWidget* w : {static_cast<QWidget*>(m_pageChrome), static_cast<QWidget*>(m_topBar),
+                       static_cast<QWidget*>(m_bottomBar), static_cast<QWidget*>(m_cue)})
         w->raise();
+    placeReturnCard();
     placeAutoScrollChrome();
     if (m_glyphVisible) m_glyph->raise();
+}
+
+void MushafReaderScreen::placePageChrome() {
+    if (!m_pageChrome) return;
+    m_pageChrome->setGeometry(rect());
+    QRectF printed;
+    if (m_view) {
+        const int shown = m_view->shownPage();
+        for (int p : {shown, m_mode == ReaderLayoutMode::spread ? (shown % 2 ? shown + 1 : shown - 1) : 0}) {
+            MushafPage* page = p >= 1 ? m_view->pageShowing(p) : nullptr;
+            if (!page || !page->body() || page->paperRect().isEmpty() || !page->isVisible()) continue;
+            const QRectF paper = page->paperRect().translated(page->body()->mapTo(this, QPoint(0, 0)));
+            printed = printed.isNull() ? paper : printed.united(paper);
+        }
+    }
+    // The continuous scroll keeps one header over the whole column.
+    if (m_mode == ReaderLayoutMode::continuous) printed = QRectF();
+    m_pageChrome->setPage(m_view ? m_view->shownPage() : currentPage(), printed);
+}
+
+void MushafReaderScreen::applyChrome() {
+    if (!m_chrome || !m_topBar) return;
+    const bool content = currentPage() >= 1 && currentPage() <= m_total;
+    const double fade = content ? m_chrome->fade() : 0.0;
+    m_topBar->setOpacity(fade);
+    m_bottomBar->setOpacity(fade);
+    const bool quiet = content && m_chrome->pageChromeVisible();
+    if (quiet != m_pageChrome->isVisible()) {
+        m_pageChrome->setVisible(quiet);
+        if (quiet) placePageChrome();
+    }
+    placeChrome();
+}
+
+void MushafReaderScreen::readerClick(const MushafAyahTap& tap) {
+    if (!m_tray) return;
+    if (tap.region) {
+        // The tray takes the place of the bars while an ayah is chosen.
+        m_chrome->hideBars();
+        m_tray->select(tap, m_mode != ReaderLayoutMode::single);
+        return;
+    }
+    if (m_tray->tray() && !m_tray->leaving()) {
+        m_tray->select(tap);
+        return;
+    }
+    m_chrome->toggle();
+}
+
+void MushafReaderScreen::placeReturnCard() {
+    if (!m_chrome) return;
+    const std::optional<int> anchor = m_ctrl.returnAnchorPage.value();
+    const bool selecting = (m_tray && m_tray->tray() && !m_tray->leaving()) || m_ctrl.rangeSelection.isArming();
+    const bool wanted = m_settings && m_settings->readerReturnCard.value() && anchor && *anchor != currentPage() &&
+                        !selecting;
+    if (!wanted) {
+        delete m_returnCard;
+        m_returnCard = nullptr;
+        m_returnCardFor = 0;
+        return;
+    }
+    if (!m_returnCard || m_returnCardFor != *anchor) {
+        delete m_returnCard;
+        const int page = *anchor;
+        m_returnCard = new ReaderReturnCard(
+            page, 64, [this, page] { startDetached(jumpToPage(page)); }, [this] { m_ctrl.settleReading(); }, this);
+        m_returnCardFor = page;
+        if (m_theme) m_returnCard->setPalette(m_theme->palette(), &m_pictures);
+        else m_returnCard->setPalette(MushafPalettes::defaultLight(), &m_pictures);
+        m_returnCard->show();
+    }
+    const double barHeight = m_bottomBar->isVisible() ? m_bottomBar->height() : 0;
+    const double fromBottom = m_chrome->barsVisible() && barHeight > 0
+                                  ? barHeight + 10
+                                  : ReaderChromeMetrics::edgePadding(QSizeF(size())) + 44;
+    // On the side the return page lies: to the left when it is ahead.
+    const QSize card = m_returnCard->sizeHint();
+    const int x = currentPage() < *anchor ? 12 : width() - 12 - card.width();
+    m_returnCard->resize(card);
+    m_returnCard->setHome(QPoint(x, int(height() - fromBottom - card.height())));
+    m_returnCard->raise();
 }
 
 void MushafReaderScreen::paintEvent(QPaintEvent*) {

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,10 @@ class MushafPagePictures;
 class MushafPageData;
 class MushafTheme;
 class QLabel;
+class ReaderBarBand;
+class ReaderChrome;
+class PersistentReaderChrome;
+class ReaderReturnCard;
 class ReaderAutoScrollRow;
 class QuranController;
 class ReaderPageView;
@@ -56,8 +61,10 @@ public:
     static constexpr double kZoomInFactor = 1.25;
     static constexpr double kZoomOutFactor = 0.8;
 
-    // `pushNamed` opens another route (the index); may be empty.
-    explicit MushafReaderScreen(std::function<void(const QString&)> pushNamed = {}, QWidget* parent = nullptr);
+    // `pushNamed` opens another route (the index, with the tab to open);
+    // may be empty.
+    using PushNamed = std::function<void(const QString& route, const QVariantMap& arguments)>;
+    explicit MushafReaderScreen(PushNamed pushNamed = {}, QWidget* parent = nullptr);
     ~MushafReaderScreen() override;
 
     // The reading position, and the page the view holds it on.
@@ -162,6 +169,10 @@ private:
     void applyTheme();
     void showCue();
     void placeChrome();
+    void applyChrome();
+    void placePageChrome();
+    void placeReturnCard();
+    void readerClick(const MushafAyahTap& tap);
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
     bool fullPageHere() const;
     MushafZoomController* activeZoom() const;
@@ -180,6 +191,12 @@ private:
 public:
     // The ayah tray over the pages, opened by a click on an ayah.
     AyahTrayHost* trayHost() const { return m_tray; }
+    // The bars and the quiet page chrome that stands in for them.
+    ReaderChrome& chrome() const { return *m_chrome; }
+    ReaderBarBand* topBar() const { return m_topBar; }
+    ReaderBarBand* bottomBar() const { return m_bottomBar; }
+    PersistentReaderChrome* pageChrome() const { return m_pageChrome; }
+    ReaderReturnCard* returnCard() const { return m_returnCard; }
 
 private:
 
@@ -188,7 +205,7 @@ private:
     MushafTheme* m_theme;
     MushafPagePictures& m_pictures;
     KhatmaPlanService* m_khatma;
-    std::function<void(const QString&)> m_pushNamed;
+    PushNamed m_pushNamed;
     std::unique_ptr<MushafPageData> m_data;
     PrintFullPageController m_fullPage;
     MushafTouches m_touches;
@@ -254,6 +271,13 @@ private:
     SolidChromeIconButton* m_khatmaPlans = nullptr;
     GlassBackButton* m_back = nullptr;
     QLabel* m_cue = nullptr;
+    ReaderChrome* m_chrome = nullptr;
+    ReaderBarBand* m_topBar = nullptr;
+    ReaderBarBand* m_bottomBar = nullptr;
+    QLabel* m_pageReadout = nullptr;
+    PersistentReaderChrome* m_pageChrome = nullptr;
+    ReaderReturnCard* m_returnCard = nullptr;
+    int m_returnCardFor = 0;
     AyahTrayHost* m_tray = nullptr;
     std::vector<Subscription> m_subscriptions;
     QMetaObject::Connection m_lifecycleConnection;

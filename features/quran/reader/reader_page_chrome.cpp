@@ -1,0 +1,430 @@
+#include "features/quran/reader/reader_page_chrome.h"
+
+#include "core/l10n/numerals.h"
+#include "core/prayer/prayer_time_model.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/theme/app_fonts.h"
+#include "core/widgets/fa_icon.h"
+#include "data/quran/mushaf_bookmarks.h"
+#include "features/prayer_times/prayer_times_controller.h"
+#include "features/quran/controller/quran_controller.h"
+#include "features/quran/index/fahras_lists.h"
+#include "features/quran/index/sura_name_font.h"
+#include "features/quran/index/surah_name_glyph.h"
+#include "features/quran/view/geometry/reader_chrome_metrics.h"
+#include "features/quran/view/labels/mushaf_print_labels.h"
+#include "features/quran/view/labels/print_label_view.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+QColor lerp(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+QFont chipFont(double px, int weight) {
+    QFont f(AppFonts::interface);
+    f.setPixelSize(qMax(1, qRound(px)));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+// The index's tabs, in their order on the index screen.
+enum IndexTab { surahTab = 0, juzTab = 2, hizbTab = 3, thumnTab = 4 };
+
+// The print draws 3904 label units across the width of its page.
+constexpr double kLabelUnitsAcrossPage = 3904;
+
+// The page bookmark: an outlined mark, filled in gold once the page is saved.
+class PageBookmarkButton : public QAbstractButton {
+public:
+    explicit PageBookmarkButton(QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("readerBookmark"));
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setState(bool saved, const ReaderChromeInk& ink, double scale) {
+        m_saved = saved;
+        m_ink = ink;
+        setFixedSize(qRound(24 * scale), qRound(24 * scale));
+        setAccessibleName(saved ? QStringLiteral("إزالة علامة الصفحة") : QStringLiteral("حفظ الصفحة"));
+        setToolTip(accessibleName());
+        update();
+    }
+    bool saved() const { return m_saved; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        FaIcon::paint(p, QRectF(rect()), m_saved ? faSolid(0xE0BB) : faRegular(0xF02E), 15,
+                      m_saved ? withAlpha(m_ink.stroke, 1) : m_ink.ink);
+    }
+
+private:
+    bool m_saved = false;
+    ReaderChromeInk m_ink;
+};
+
+}  // namespace
+
+ReaderChromeInk ReaderChromeInk::of(bool dark, const QColor& text, const QColor& background, const QColor& gold) {
+    if (dark) return {withAlpha(Qt::white, 0.74), withAlpha(Qt::white, 0.10), withAlpha(gold, 0.46)};
+    return {withAlpha(lerp(text, gold, 0.35), 0.92), withAlpha(lerp(background, Qt::white, 0.55), 0.82),
+            withAlpha(gold, 0.54)};
+}
+
+QString readerSurahChipText(const QString& name) {
+    if (name.isEmpty()) return {};
+    return formatNumerals(QStringLiteral("سورة ") + name);
+}
+
+QString readerPrayerFallbackTime(const std::optional<QDateTime>& instant) {
+    if (!instant || !instant->isValid()) return {};
+    return instant->toString(QStringLiteral("HH:mm"));
+}
+
+// ----- chip
+
+ReaderChromePill::ReaderChromePill(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(24);
+}
+
+void ReaderChromePill::setContent(const QString& text, const QColor& colour, std::optional<int> surah,
+                                  std::optional<int> juz) {
+    const bool glyphChanged = surah != m_surah || juz != m_juz || text != m_text;
+    m_text = text;
+    m_colour = colour;
+    m_surah = surah;
+    m_juz = juz;
+    setAccessibleName(text);
+    if (glyphChanged) {
+        delete m_glyph;
+        m_glyph = nullptr;
+        // The print's lettering where it is loaded; the chip's own text
+        // otherwise, since the Quran face's fallback is too tall for the row.
+        auto* labels = Registry::instance().tryFind<MushafPrintLabels>();
+        if (!text.isEmpty() && surah && labels && labels->surah(*surah))
+            m_glyph = new SurahNameGlyph(*surah, {}, 16, colour, 1.0, this);
+    }
+    if (m_glyph) {
+        m_glyph->setColour(colour);
+        m_glyph->setAccessibleName({});
+        m_glyph->adjustSize();
+        m_glyph->move(4, (24 - m_glyph->height()) / 2);
+        m_glyph->show();
+    }
+    setVisible(!text.isEmpty());
+    updateGeometry();
+    resize(sizeHint());
+    update();
+}
+
+QSize ReaderChromePill::sizeHint() const {
+    if (m_text.isEmpty()) return {0, 0};
+    if (m_glyph) return {m_glyph->sizeHint().width() + 8, 24};
+    if (m_juz) {
+        QFont names(SuraNameFont::kNamesFamily);
+        names.setPixelSize(16);
+        return {QFontMetrics(names).horizontalAdvance(SuraNameFont::juzGlyph(*m_juz)) + 8, 24};
+    }
+    return {QFontMetrics(chipFont(13, 800)).horizontalAdvance(m_text) + 16, 24};
+}
+
+void ReaderChromePill::paintEvent(QPaintEvent*) {
+    if (m_text.isEmpty() || m_glyph) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(m_colour);
+    if (m_juz) {
+        QFont names(SuraNameFont::kNamesFamily);
+        names.setPixelSize(16);
+        p.setFont(names);
+        p.drawText(rect(), Qt::AlignCenter, SuraNameFont::juzGlyph(*m_juz));
+        return;
+    }
+    p.setFont(chipFont(13, 800));
+    p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter, m_text);
+}
+
+// ----- printed foot
+
+ReaderPrintedPageFoot::ReaderPrintedPageFoot(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("readerPrintedFoot"));
+    m_labels = Registry::instance().tryFind<MushafPrintLabels>();
+    m_catchword = new PrintLabelView(this);
+    m_hizb = new PrintLabelView(this);
+    m_catchword->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hizb->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (m_labels) {
+        m_labels->ensureLoaded();
+        m_labels->ensureCatchwords();
+        m_revision = m_labels->revision.subscribe([this](const int&) { rebuild(); });
+    }
+}
+
+void ReaderPrintedPageFoot::setPage(int page, double width, double tabletScale, const QColor& ink, bool showPlate) {
+    m_page = page;
+    m_labelScale = width / kLabelUnitsAcrossPage;
+    m_tabletScale = tabletScale;
+    m_ink = ink;
+    m_showPlate = showPlate;
+    setFixedHeight(qRound(24 * tabletScale));
+    rebuild();
+}
+
+QString ReaderPrintedPageFoot::plateText() const { return QString::number(m_page); }
+
+bool ReaderPrintedPageFoot::hizbShown() const { return !m_hizb->isHidden() && m_hizb->label(); }
+bool ReaderPrintedPageFoot::catchwordShown() const { return !m_catchword->isHidden() && m_catchword->label(); }
+
+void ReaderPrintedPageFoot::rebuild() {
+    qDeleteAll(m_digits);
+    m_digits.clear();
+    m_plateGlyphs = false;
+    const QString number = plateText();
+    if (m_labels && m_showPlate) {
+        std::vector<PrintLabelRef> glyphs;
+        for (QChar c : number)
+            if (PrintLabelRef g = m_labels->digit(c.digitValue())) glyphs.push_back(g);
+        // All digits in the print's glyphs or none of them.
+        if (glyphs.size() == size_t(number.size())) {
+            m_plateGlyphs = true;
+            for (const PrintLabelRef& g : glyphs) {
+                auto* v = new PrintLabelView(this);
+                v->setAttribute(Qt::WA_TransparentForMouseEvents);
+                v->setLabel(g);
+                v->setScale(m_labelScale);
+                v->setColour(m_ink);
+                v->show();
+                m_digits.push_back(v);
+            }
+        }
+    }
+    const PrintLabelRef catchword = m_labels ? m_labels->catchword(m_page) : nullptr;
+    m_catchword->setLabel(catchword);
+    m_catchword->setScale(m_labelScale);
+    m_catchword->setColour(m_ink);
+    m_catchword->setVisible(bool(catchword));
+    const std::optional<int> hizb = m_labels ? m_labels->pageHizb(m_page) : std::nullopt;
+    const PrintLabelRef hizbGlyph = hizb ? m_labels->hizb(*hizb) : nullptr;
+    m_hizb->setLabel(hizbGlyph);
+    m_hizb->setScale(m_labelScale);
+    m_hizb->setColour(m_ink);
+    m_hizb->setVisible(bool(hizbGlyph));
+    setAccessibleName(QStringLiteral("صفحة ") + number);
+    m_hizb->setAccessibleName(hizb ? QStringLiteral("الحزب ") + QString::number(*hizb) : QString());
+    place();
+    update();
+}
+
+QRectF ReaderPrintedPageFoot::plateRect() const {
+    const double baseline = 0.72 * height();
+    double w = 0;
+    double top = baseline;
+    if (m_plateGlyphs) {
+        for (PrintLabelView* v : m_digits) {
+            w += v->sizeHint().width();
+            top = std::min(top, baseline - v->baseline());
+        }
+    } else {
+        const QFontMetricsF fm(chipFont(14, 900));
+        w = fm.horizontalAdvance(plateText());
+        top = baseline - fm.ascent();
+    }
+    w += 20;
+    return QRectF((width() - w) / 2, std::max(0.0, top), w, height() - std::max(0.0, top));
+}
+
+void ReaderPrintedPageFoot::place() {
+    const double baseline = 0.72 * height();
+    auto stand = [&](PrintLabelView* v, double x) {
+        v->adjustSize();
+        v->move(qRound(x), qRound(baseline - v->baseline()));
+    };
+    if (!m_catchword->isHidden()) stand(m_catchword, 0);
+    if (!m_hizb->isHidden()) stand(m_hizb, width() - m_hizb->sizeHint().width());
+    double x = plateRect().left() + 10;
+    // Digits run left to right whatever the interface direction.
+    for (PrintLabelView* v : m_digits) {
+        stand(v, x);
+        x += v->sizeHint().width();
+    }
+}
+
+void ReaderPrintedPageFoot::resizeEvent(QResizeEvent*) { place(); }
+
+void ReaderPrintedPageFoot::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    if (m_showPlate && plateRect().contains(at)) {
+        if (onPlateTap) onPlateTap();
+    } else if (!m_hizb->isHidden() && at.x() >= m_hizb->x() - 10) {
+        // The mark is small at the print's scale: its whole end of the foot takes the tap.
+        if (onHizbTap) onHizbTap();
+    }
+}
+
+void ReaderPrintedPageFoot::paintEvent(QPaintEvent*) {
+    if (!m_showPlate || m_plateGlyphs || m_page < 1) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(chipFont(14, 900));
+    p.setPen(m_ink);
+    const QRectF plate = plateRect();
+    p.drawText(QPointF(plate.left() + 10, 0.72 * height()), plateText());
+}
+
+// ----- page chrome
+
+PersistentReaderChrome::PersistentReaderChrome(QuranController& controller, Actions actions, QWidget* parent)
+    : QWidget(parent),
+      m_ctrl(controller),
+      m_actions(std::move(actions)),
+      m_settings(Registry::instance().tryFind<SettingsController>()),
+      m_prayers(Registry::instance().tryFind<PrayerTimesController>()) {
+    setObjectName(QStringLiteral("readerPageChrome"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_surah = new ReaderChromePill(this);
+    m_surah->setObjectName(QStringLiteral("readerSurahChip"));
+    m_juz = new ReaderChromePill(this);
+    m_juz->setObjectName(QStringLiteral("readerJuzChip"));
+    m_prayer = new ReaderChromePill(this);
+    m_prayer->setObjectName(QStringLiteral("readerPrayerPill"));
+    m_prayer->setGraphicsEffect(new QGraphicsOpacityEffect(m_prayer));
+    if (!m_actions.openPrayerTimes) {
+        m_prayer->setCursor(Qt::ArrowCursor);
+        m_prayer->setFocusPolicy(Qt::NoFocus);
+    }
+    m_bookmark = new PageBookmarkButton(this);
+    m_foot = new ReaderPrintedPageFoot(this);
+    auto open = [this](int tab) {
+        if (m_actions.openIndexTab) m_actions.openIndexTab(tab);
+    };
+    connect(m_surah, &QAbstractButton::clicked, this, [open] { open(surahTab); });
+    connect(m_juz, &QAbstractButton::clicked, this, [open] { open(juzTab); });
+    connect(m_prayer, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.openPrayerTimes) m_actions.openPrayerTimes();
+    });
+    connect(m_bookmark, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.toggleBookmark) m_actions.toggleBookmark(m_page);
+    });
+    m_foot->onPlateTap = [open] { open(thumnTab); };
+    m_foot->onHizbTap = [open] { open(hizbTab); };
+
+    auto again = [this](const auto&) { refresh(); };
+    m_subscriptions.push_back(m_ctrl.currentSurahName.subscribe(again));
+    m_subscriptions.push_back(m_ctrl.currentJuz.subscribe(again));
+    m_subscriptions.push_back(m_ctrl.searchCursor.subscribe(again));
+    m_subscriptions.push_back(mushafPageBookmarksRevision().subscribe(again));
+    if (m_prayers) {
+        auto prayer = [this](const auto&) { refreshPrayer(); };
+        m_subscriptions.push_back(m_prayers->nextPrayer.subscribe(prayer));
+        m_subscriptions.push_back(m_prayers->nextPrayerTime.subscribe(prayer));
+        m_subscriptions.push_back(m_prayers->todayPrayers.subscribe(prayer));
+    }
+    if (m_settings) {
+        m_subscriptions.push_back(m_settings->readerPrayerPill.subscribe([this](const bool&) { refreshPrayer(); }));
+        m_subscriptions.push_back(m_settings->use24HourFormat.subscribe([this](const bool&) { refreshPrayer(); }));
+    }
+}
+
+void PersistentReaderChrome::setPage(int page, const QRectF& printedPage) {
+    m_page = page;
+    m_printed = printedPage;
+    refresh();
+}
+
+void PersistentReaderChrome::setInk(const ReaderChromeInk& ink) {
+    m_ink = ink;
+    refresh();
+}
+
+void PersistentReaderChrome::setOverview(double t) {
+    m_overview = t;
+    static_cast<QGraphicsOpacityEffect*>(m_prayer->graphicsEffect())->setOpacity(1 - t);
+    // The shrunken leaves take no taps of the chrome while the overview is on.
+    setAttribute(Qt::WA_TransparentForMouseEvents, t > 0);
+}
+
+void PersistentReaderChrome::refresh() {
+    const bool content = m_page >= 1 && m_page <= m_ctrl.totalPages.value();
+    for (QWidget* w : children().isEmpty() ? QList<QWidget*>{} : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        w->setVisible(content);
+    if (!content) return;
+    const std::optional<MushafPageChrome> cached = m_ctrl.peekChromeForLibyanPage(m_page);
+    QString name = cached ? cached->surahName : QString();
+    int juz = cached ? cached->juz : 0;
+    const bool current = m_page == m_ctrl.currentPage.value();
+    if (name.isEmpty() && current) name = m_ctrl.currentSurahName.value();
+    if (juz < 1 && current) juz = m_ctrl.currentJuz.value();
+    m_surah->setContent(readerSurahChipText(name), m_ink.ink, name.isEmpty() ? std::nullopt : SuraNameFont::surahNumberOf(name));
+    m_juz->setContent(juz >= 1 ? SuraNameFont::juzLabel(juz) : QString(), m_ink.ink,
+                      std::nullopt, juz >= 1 ? std::optional<int>(juz) : std::nullopt);
+    const double scale = ReaderChromeMetrics::tabletScale(window() ? QSizeF(window()->size()) : QSizeF(size()));
+    static_cast<PageBookmarkButton*>(m_bookmark)
+        ->setState(MushafPageBookmarks::stored().contains(m_page), m_ink, scale);
+    const double footWidth = m_printed.width() > 0 ? m_printed.width() - 16 : width() - 28 * scale;
+    m_foot->setPage(m_page, std::max(1.0, footWidth), scale, m_ink.ink, !m_ctrl.searchCursor.value().has_value());
+    refreshPrayer();
+    place();
+}
+
+void PersistentReaderChrome::refreshPrayer() {
+    QString text;
+    const bool on = !m_settings || m_settings->readerPrayerPill.value();
+    if (m_prayers && on) {
+        if (const std::optional<PrayerName> next = m_prayers->nextPrayer.value()) {
+            const std::optional<QDateTime> at = m_prayers->nextPrayerTime.value();
+            const QDate day = at && at->isValid() ? at->date() : QDate::currentDate();
+            const bool h24 = !m_settings || m_settings->use24HourFormat.value();
+            const QString time = m_prayers->todayPrayers.value() ? m_prayers->todayPrayers.value()->displayTime(*next, h24)
+                                                                 : readerPrayerFallbackTime(at);
+            text = notificationLabel(*next, day) + QStringLiteral("  ") + formatNumerals(time);
+        }
+    }
+    m_prayer->setContent(text, m_ink.ink);
+    place();
+}
+
+void PersistentReaderChrome::resizeEvent(QResizeEvent*) { refresh(); }
+
+void PersistentReaderChrome::place() {
+    const QSizeF win = window() ? QSizeF(window()->size()) : QSizeF(size());
+    const double s = ReaderChromeMetrics::tabletScale(win);
+    const double inset = ReaderChromeMetrics::kInset * s;
+    // The chips line up with the printed page when it is known.
+    const QRectF inner = QRectF(rect()).adjusted(14 * s, 0, -14 * s, 0);
+    const QRectF area = m_printed.width() > 0 ? m_printed.intersected(inner) : inner;
+    const double rowTop = std::max(inset, area.top() - 24 * s - inset);
+    const double W = area.width();
+    double centreWidth = 0;
+    if (m_prayer->isVisible()) {
+        const QSize hint = m_prayer->sizeHint();
+        centreWidth = std::min<double>(hint.width(), 0.5 * W);
+        m_prayer->setGeometry(QRect(qRound(area.left() + (W - centreWidth) / 2), qRound(rowTop), qRound(centreWidth), 24));
+    }
+    const double side = centreWidth > 0 ? std::max((W - centreWidth) / 2 - 8, 0.0) : std::max((W - 8) / 2, 0.0);
+    // Start (the surah) at the right, end (bookmark, juz) at the left.
+    const QSize surah = m_surah->sizeHint();
+    m_surah->setGeometry(QRect(qRound(area.right() - std::min<double>(surah.width(), side)), qRound(rowTop),
+                               qRound(std::min<double>(surah.width(), side)), 24));
+    double x = area.left();
+    m_juz->setGeometry(QRect(qRound(x), qRound(rowTop), std::min(m_juz->sizeHint().width(), int(side)), 24));
+    if (m_juz->isVisible()) x += m_juz->width() + 6;
+    m_bookmark->move(qRound(x), qRound(rowTop + (24 - m_bookmark->height()) / 2.0));
+    const double footTop = m_printed.height() > 0 ? m_printed.bottom() + 2 : height() - m_foot->height() - inset;
+    m_foot->setGeometry(QRect(qRound(area.left() + 8), qRound(std::min<double>(footTop, height() - m_foot->height())),
+                              qRound(std::max(1.0, W - 16)), m_foot->height()));
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "platform/base/observable.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class MushafPrintLabels;
+class PrintLabelView;
+class QuranController;
+class SettingsController;
+class PrayerTimesController;
+
+// The inks of chrome drawn straight over the paper: text and icons, a soft
+// fill, and the gold stroke of a marked control.
+struct ReaderChromeInk {
+    QColor ink;
+    QColor fill;
+    QColor stroke;
+    // From the palette's own text, background and gold and its dark flag.
+    static ReaderChromeInk of(bool dark, const QColor& text, const QColor& background, const QColor& gold);
+};
+
+// A small tappable chip over the page: a surah name or a juz in the print's
+// own lettering, or a short text. An empty text draws nothing and takes no
+// room, whatever else is given.
+class ReaderChromePill : public QAbstractButton {
+public:
+    explicit ReaderChromePill(QWidget* parent = nullptr);
+    void setContent(const QString& text, const QColor& colour, std::optional<int> surah = std::nullopt,
+                    std::optional<int> juz = std::nullopt);
+    const QString& text() const { return m_text; }
+    std::optional<int> surah() const { return m_surah; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_colour;
+    std::optional<int> m_surah;
+    std::optional<int> m_juz;
+    PrintLabelView* m_glyph = nullptr;
+};
+
+// "سورة " and the name in the user's digits; empty for an empty name.
+QString readerSurahChipText(const QString& name);
+// A prayer instant as 24-hour "HH:mm"; empty without one.
+QString readerPrayerFallbackTime(const std::optional<QDateTime>& instant);
+
+// The bottom line of the printed page under the page: the catchword at the
+// left, the page number in the print's digits in the middle and the hizb
+// mark at the right. The number is written in plain digits as a whole
+// whenever any of its digits has no glyph (the labels not loaded yet), never
+// half in glyphs. It fills in as the print's labels arrive.
+class ReaderPrintedPageFoot : public QWidget {
+public:
+    explicit ReaderPrintedPageFoot(QWidget* parent = nullptr);
+    void setPage(int page, double width, double tabletScale, const QColor& ink, bool showPlate);
+    int page() const { return m_page; }
+    // Whether the number plate is drawn in the print's digits.
+    bool plateInGlyphs() const { return m_plateGlyphs; }
+    QString plateText() const;
+    bool hizbShown() const;
+    bool catchwordShown() const;
+
+    std::function<void()> onPlateTap;
+    std::function<void()> onHizbTap;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+    void place();
+    QRectF plateRect() const;
+
+    MushafPrintLabels* m_labels = nullptr;
+    Subscription m_revision;
+    int m_page = 0;
+    double m_labelScale = 0.1;
+    double m_tabletScale = 1;
+    QColor m_ink;
+    bool m_showPlate = true;
+    bool m_plateGlyphs = false;
+    PrintLabelView* m_catchword = nullptr;
+    PrintLabelView* m_hizb = nullptr;
+    std::vector<PrintLabelView*> m_digits;
+};
+
+// The quiet chrome over the page while the bars are away: a row of chips at
+// the top (the surah at the start, the next prayer in the middle, the page
+// bookmark and the juz at the end) and the printed foot under the page. The
+// surah and juz come from the reading position; taps open the index on the
+// matching tab, the number plate on the eighths and the hizb mark on the
+// hizbs.
+class PersistentReaderChrome : public QWidget {
+public:
+    struct Actions {
+        std::function<void(int tab)> openIndexTab;
+        std::function<void(int page)> toggleBookmark;
+        std::function<void()> openPrayerTimes;
+    };
+
+    PersistentReaderChrome(QuranController& controller, Actions actions, QWidget* parent = nullptr);
+
+    // The page shown, the printed page's box in this widget and the palette.
+    void setPage(int page, const QRectF& printedPage);
+    void setInk(const ReaderChromeInk& ink);
+    // The leaf overview's progress: the prayer chip fades out with it.
+    void setOverview(double t);
+    int page() const { return m_page; }
+    ReaderChromePill* surahChip() const { return m_surah; }
+    ReaderChromePill* juzChip() const { return m_juz; }
+    ReaderChromePill* prayerPill() const { return m_prayer; }
+    QAbstractButton* bookmark() const { return m_bookmark; }
+    ReaderPrintedPageFoot* foot() const { return m_foot; }
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+    void refreshPrayer();
+
+    QuranController& m_ctrl;
+    Actions m_actions;
+    SettingsController* m_settings;
+    PrayerTimesController* m_prayers;
+    int m_page = 0;
+    QRectF m_printed;
+    ReaderChromeInk m_ink;
+    double m_overview = 0;
+    ReaderChromePill* m_surah;
+    ReaderChromePill* m_juz;
+    ReaderChromePill* m_prayer;
+    QAbstractButton* m_bookmark;
+    ReaderPrintedPageFoot* m_foot;
+    std::vector<Subscription> m_subscriptions;
+};
