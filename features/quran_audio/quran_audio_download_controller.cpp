@@ -939,6 +939,7 @@ QCoro::Task<void> QuranAudioDownloadController::refreshCatalog() {
             } catch (const std::exception& e) {
                 if (!*alive) co_return;
                 catalogError.set(errorText(e));
+                qDebug().noquote() << QStringLiteral("[QuranAudio] catalogue: no update this launch — ") + errorText(e);
             }
         } else {
             catalogError.set(quranAudioCatalogOffMessage());
