@@ -337,4 +337,96 @@ TEST_F(QuranAudioDownloadControllerTest, SelectingAReciterStoresItAndRepublishes
     EXPECT_EQ(controller->states.value().size(), 114);
 }
 
+// An untimed recording that the catalogue hides behind a timed one of the
+// same reciter.
+class LeftoverRecordingsTest : public QuranAudioDownloadControllerTest {
+protected:
+    void SetUp() override {
+        QuranAudioDownloadControllerTest::SetUp();
+        Recitation timed = recitation(QStringLiteral("timed"));
+        timed.arabicName = QStringLiteral("قارئ");
+        timed.audioType = QuranAudioType::surahWithAyahTimestamps;
+        timed.timingReadId = 1;
+        Recitation old = recitation(QStringLiteral("old"));
+        old.arabicName = QStringLiteral("قارئ");
+        Recitation partOnly = old;
+        partOnly.id = partOnly.reciterId = QStringLiteral("part_only");
+        auto table = std::make_shared<QuranAudioSourceProvider>(store, QList{timed, old, partOnly});
+        table->ranking.hidden = {QStringLiteral("old"), QStringLiteral("part_only")};
+        buildWith(table, QStringLiteral("timed"));
+        documents.write(QStringLiteral("quran_audio/old/001.mp3"), mp3(9001));
+        documents.write(QStringLiteral("quran_audio/old/001.json"), "{}");
+        documents.write(QStringLiteral("quran_audio/part_only/001.mp3.part"), "abc");
+    }
+    QStringList asked() {
+        return prefs::readStringList(prefs, QStringLiteral("quran_audio_leftover_recordings_asked")).value_or(QStringList());
+    }
+};
+
+TEST_F(LeftoverRecordingsTest, AReplacedRecordingsFolderIsOfferedOnceAndKeptWhenAsked) {
+    awaitTask(controller->findLeftoverRecordings());
+    ASSERT_TRUE(controller->leftover.value());
+    EXPECT_EQ(*controller->leftover.value(), (LeftoverRecordings{QStringLiteral("old"), QStringLiteral("قارئ"), 9003}));
+    awaitTask(controller->keepLeftoverRecordings());
+    EXPECT_FALSE(controller->leftover.value());
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("old")});
+    EXPECT_TRUE(documents.exists(QStringLiteral("quran_audio/old/001.mp3")));
+    // Asked once: the next search finds nothing else, since a folder of part
+    // files alone holds no recording.
+    awaitTask(controller->findLeftoverRecordings());
+    EXPECT_FALSE(controller->leftover.value());
+}
+
+TEST_F(LeftoverRecordingsTest, DeletingTheOfferRemovesTheFolderAndTheSelectedOneIsNeverOffered) {
+    controller->selectedReciterId.set(QStringLiteral("old"));
+    awaitTask(controller->findLeftoverRecordings());
+    EXPECT_FALSE(controller->leftover.value());
+    controller->selectedReciterId.set(QStringLiteral("timed"));
+    awaitTask(controller->findLeftoverRecordings());
+    ASSERT_TRUE(controller->leftover.value());
+    awaitTask(controller->deleteLeftoverRecordings());
+    EXPECT_FALSE(controller->leftover.value());
+    EXPECT_FALSE(documents.exists(QStringLiteral("quran_audio/old")));
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("old")});
+}
+
+// At start, a stored choice of the untimed recording moves to its timed
+// twin; without a catalogue server the catalogue says it is unavailable.
+TEST_F(LeftoverRecordingsTest, TheStartRestoresTheChoiceThroughItsTimedTwin) {
+    prefs.setString(QStringLiteral("quran_reciter_id"), QStringLiteral("old"));
+    controller->selectedReciterId.set(QuranAudioDownloadController::kDefaultReciterId);
+    awaitTask(controller->bootstrap(), 8000);
+    ASSERT_SOON(controller->selectedReciterId.value() == QStringLiteral("timed"));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("quran_reciter_id")), QStringLiteral("timed"));
+    EXPECT_TRUE(controller->catalogUnavailable.value());
+    EXPECT_TRUE(controller->catalogError.value());
+    // The folder of the replaced recording is offered once the choice is in.
+    ASSERT_SOON(controller->leftover.value().has_value());
+    EXPECT_EQ(controller->leftover.value()->reciterId, QStringLiteral("old"));
+}
+
+// A copy of a recording the catalogue has replaced is fetched again in the
+// background: it never enters the stored queue and stays playable meanwhile.
+TEST_F(QuranAudioDownloadControllerTest, OutdatedCopiesAreFetchedAgainInTheBackground) {
+    Recitation r = recitation();
+    r.surahAudio = {{1, SurahAudioIdentity{9001, std::nullopt}}, {2, SurahAudioIdentity{9002, std::nullopt}}};
+    build({r});
+    documents.write(QStringLiteral("quran_audio/rec/001.mp3"), mp3(8500));
+    awaitTask(SurahAudioRecord{8500, std::nullopt, SurahAudioIdentity{8500, std::nullopt}}.write(store->surahRecordFile(kId, 1)));
+    // Surah 2 was downloaded for the current recording.
+    documents.write(QStringLiteral("quran_audio/rec/002.mp3"), mp3(9002));
+    awaitTask(SurahAudioRecord{9002, std::nullopt, SurahAudioIdentity{9002, std::nullopt}}.write(store->surahRecordFile(kId, 2)));
+    awaitTask(controller->refreshOutdatedDownloads(), 8000);
+    ASSERT_SOON(controller->pendingCount.value() == 1);
+    EXPECT_TRUE(controller->stateFor(1).outdatedCopy);
+    EXPECT_TRUE(controller->stateFor(1).canPlaySurah());
+    EXPECT_TRUE(queueFile().isEmpty());
+    ASSERT_SOON(controller->pendingCount.value() == 0);
+    EXPECT_EQ(QFile(surahFile(1)).size(), 9001);
+    EXPECT_FALSE(controller->stateFor(1).outdatedCopy);
+    QStringList fetched;
+    for (const LocalHttpRequest& req : server.requests()) fetched.append(req.path);
+    EXPECT_EQ(fetched, QStringList{QStringLiteral("/q/001.mp3")});
+}
+
 }  // namespace
