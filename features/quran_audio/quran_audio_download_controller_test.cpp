@@ -2,6 +2,7 @@
 
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/surah_audio_record.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 #include "testing/assert_soon.h"
@@ -427,6 +428,65 @@ TEST_F(QuranAudioDownloadControllerTest, OutdatedCopiesAreFetchedAgainInTheBackg
     QStringList fetched;
     for (const LocalHttpRequest& req : server.requests()) fetched.append(req.path);
     EXPECT_EQ(fetched, QStringList{QStringLiteral("/q/001.mp3")});
+}
+
+// Shipped timings for a timed recitation: surah 1 with two ayahs, surah 2
+// with one.
+class ShippedTimingsTest : public QuranAudioDownloadControllerTest {
+protected:
+    TempDir bundle;
+
+    void SetUp() override {
+        QuranAudioDownloadControllerTest::SetUp();
+        bundle.write(QStringLiteral("assets/data/quran_audio/rec/ayahs.json"),
+                     R"({"version":1,"generated":"2024-05-30","surahs":{"1":[[1,0,1000],[2,1000,2000]],"2":[[1,0,500]]}})");
+        AssetBundle::setRootFolder(bundle.path());
+        Recitation r = recitation();
+        r.audioType = QuranAudioType::surahWithAyahTimestamps;
+        r.timingReadId = 1;
+        build({r});
+    }
+    void TearDown() override {
+        QuranAudioDownloadControllerTest::TearDown();
+        AssetBundle::setRootFolder(QString());
+    }
+    QList<int> ayahsIn(const QString& relative) const {
+        QList<int> out;
+        const QJsonObject o = QJsonDocument::fromJson(documents.read(relative)).object();
+        for (const AyahTiming& t : SurahAyahTimings::fromJson(o).ayahs) out.append(t.ayah);
+        return out;
+    }
+};
+
+TEST_F(ShippedTimingsTest, ReadingStatesWritesTheShippedTimingsBesideTheSurahs) {
+    awaitTask(controller->refreshAll(), 8000);
+    EXPECT_EQ(ayahsIn(QStringLiteral("quran_audio/rec/001.json")), (QList<int>{1, 2}));
+    EXPECT_EQ(controller->stateFor(2).timingStatus, TimingDownloadStatus::ready);
+    EXPECT_EQ(controller->stateFor(3).timingStatus, TimingDownloadStatus::missing);
+    // Without its audio the surah still plays only from the server.
+    EXPECT_FALSE(controller->stateFor(1).canPlayAyah());
+}
+
+TEST_F(ShippedTimingsTest, ANewShippedRevisionRewritesOnlyTimingFilesThatDiffer) {
+    const SurahAyahTimings stale{kId, 1, {AyahTiming{1, std::chrono::microseconds(0), std::chrono::seconds(3)}}};
+    documents.write(QStringLiteral("quran_audio/rec/001.json"), QJsonDocument(stale.toJson()).toJson());
+    documents.write(QStringLiteral("quran_audio/rec/001.words.json"), "{}");
+    awaitTask(controller->refreshAll(), 8000);  // seeds 002.json from the shipped file
+    const QByteArray second = documents.read(QStringLiteral("quran_audio/rec/002.json"));
+    documents.write(QStringLiteral("quran_audio/rec/002.words.json"), "{}");
+
+    awaitTask(controller->reconcileBundledTimings(), 8000);
+    EXPECT_EQ(ayahsIn(QStringLiteral("quran_audio/rec/001.json")), (QList<int>{1, 2}));
+    EXPECT_FALSE(documents.exists(QStringLiteral("quran_audio/rec/001.words.json")));
+    // Surah 2 already matched: neither its timings nor its word file change.
+    EXPECT_EQ(documents.read(QStringLiteral("quran_audio/rec/002.json")), second);
+    EXPECT_TRUE(documents.exists(QStringLiteral("quran_audio/rec/002.words.json")));
+    EXPECT_EQ(awaitTask(store->readTimingRevision(kId)), QStringLiteral("1/2024-05-30"));
+
+    // Reconciled once for this revision: a later edit is left alone.
+    documents.write(QStringLiteral("quran_audio/rec/001.json"), QJsonDocument(stale.toJson()).toJson());
+    awaitTask(controller->reconcileBundledTimings(), 8000);
+    EXPECT_EQ(ayahsIn(QStringLiteral("quran_audio/rec/001.json")), QList<int>{1});
 }
 
 }  // namespace
