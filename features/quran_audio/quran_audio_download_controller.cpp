@@ -104,6 +104,38 @@ struct QuranAudioDownloadController::RefreshShare {
     std::shared_ptr<Waiter> done = std::make_shared<Waiter>();
 };
 
+namespace {
+
+// Waits for `task` at most `limit`: its answer, its error, or none once the
+// limit passes (the task then runs on and its answer is dropped). A timing
+// source that never answers must not hold up the whole queue.
+template <typename T>
+QCoro::Task<std::optional<T>> answerWithin(QCoro::Task<std::optional<T>> task, std::chrono::milliseconds limit) {
+    struct Race {
+        std::optional<std::optional<T>> answer;
+        std::exception_ptr error;
+        std::shared_ptr<QuranAudioDownloadController::Waiter> done = std::make_shared<QuranAudioDownloadController::Waiter>();
+    };
+    auto race = std::make_shared<Race>();
+    startDetached([](QCoro::Task<std::optional<T>> inner, std::shared_ptr<Race> race) -> QCoro::Task<void> {
+        try {
+            std::optional<T> value = co_await std::move(inner);
+            race->answer = std::move(value);
+        } catch (...) {
+            race->error = std::current_exception();
+        }
+        race->done->settle();
+    }(std::move(task), race));
+    QTimer::singleShot(limit, [race] { race->done->settle(); });
+    QuranAudioDownloadController::Waiter::Awaiter finished{race->done};
+    co_await finished;
+    if (race->error) std::rethrow_exception(race->error);
+    if (race->answer) co_return *race->answer;
+    co_return std::nullopt;
+}
+
+}  // namespace
+
 ResumableDownload::Options QuranAudioDownloadController::defaultDownloadOptions() {
     ResumableDownload::Options o;
     o.retryDelays = {std::chrono::seconds(2), std::chrono::seconds(5), std::chrono::seconds(15),
@@ -286,7 +318,9 @@ QCoro::Task<std::optional<SurahAyahTimings>> QuranAudioDownloadController::loadB
                                                                                              int surah) {
     if (!m_assetSource) m_assetSource = std::make_unique<AssetQuranAudioMetadataRepository>(m_provider);
     try {
-        co_return co_await m_assetSource->getSurahTimings(reciterId, surah);
+        std::optional<SurahAyahTimings> shipped =
+            co_await answerWithin(m_assetSource->getSurahTimings(reciterId, surah), std::chrono::seconds(5));
+        co_return shipped;
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
@@ -339,7 +373,8 @@ QCoro::Task<void> QuranAudioDownloadController::downloadTiming(QString reciterId
     s.localPath = co_await m_store->getLocalSurahPath(reciterId, surah);
     publish(reciterId, s);
     std::optional<SurahAyahTimings> timings = co_await loadBundledTiming(reciterId, surah);
-    if (!timings) timings = co_await m_timingRepository->getSurahTimings(reciterId, surah);
+    if (!timings)
+        timings = co_await answerWithin(m_timingRepository->getSurahTimings(reciterId, surah), m_options.timingLimit);
     if (!timings || timings->ayahs.isEmpty()) throw QuranAudioException(QStringLiteral("لا تتوفر توقيتات هذه السورة."));
     writeTimingFile(m_store->timingFile(reciterId, surah), *timings);
 }

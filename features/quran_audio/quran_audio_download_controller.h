@@ -52,6 +52,8 @@ public:
         ResumableDownload::Options download = defaultDownloadOptions();
         // How long a network hold waits before it tries again.
         std::chrono::milliseconds holdDelay = std::chrono::seconds(30);
+        // How long a job waits for a surah's timings from the timing sources.
+        std::chrono::milliseconds timingLimit = std::chrono::seconds(25);
         // How long deleting a surah waits for its cancelled transfer to end.
         std::chrono::milliseconds cancelWaitLimit = std::chrono::seconds(10);
         // The recitation service, when one is built; defaults to the registry's.
@@ -121,8 +123,10 @@ public:
     // can be downloaded.
     std::optional<QString> downloadsOffMessage(const Recitation& recitation) const;
 
-private:
+    // A one-shot wake-up that coroutines await.
     struct Waiter;
+
+private:
     struct Job;
     enum class Outcome { done, failed, cancelled, network, storage };
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include <qcoro/qcorotimer.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,8 +33,19 @@ public:
     QCoro::Task<std::optional<AyahTiming>> getAyahTiming(QString, int, int) override { co_return std::nullopt; }
 };
 
+// A timing source that never answers.
+class StuckTimings : public NoTimings {
+public:
+    QCoro::Task<std::optional<SurahAyahTimings>> getSurahTimings(QString, int) override {
+        co_await QCoro::sleepFor(std::chrono::hours(1));
+        co_return std::nullopt;
+    }
+};
+
 class QuranAudioDownloadControllerTest : public ::testing::Test {
 protected:
+    std::shared_ptr<QuranAudioMetadataRepository> timings = std::make_shared<NoTimings>();
+    std::chrono::milliseconds timingLimit = std::chrono::seconds(25);
     TempDir documents;
     Preferences prefs{documents.file(QStringLiteral("prefs.json"))};
     LocalHttpServer server;
@@ -72,7 +85,8 @@ protected:
         options.holdDelay = holdDelay;
         options.cancelWaitLimit = cancelWait;
         options.service = [] { return nullptr; };
-        controller = std::make_unique<QuranAudioDownloadController>(store, std::make_shared<NoTimings>(), provider,
+        options.timingLimit = timingLimit;
+        controller = std::make_unique<QuranAudioDownloadController>(store, timings, provider,
                                                                     nullptr, options);
         controller->selectedReciterId.set(selected);
     }
@@ -487,6 +501,28 @@ TEST_F(ShippedTimingsTest, ANewShippedRevisionRewritesOnlyTimingFilesThatDiffer)
     documents.write(QStringLiteral("quran_audio/rec/001.json"), QJsonDocument(stale.toJson()).toJson());
     awaitTask(controller->reconcileBundledTimings(), 8000);
     EXPECT_EQ(ayahsIn(QStringLiteral("quran_audio/rec/001.json")), QList<int>{1});
+}
+
+// The audio is kept when no timings can be had, even from a source that
+// never answers, and the job does not hold up the queue.
+TEST_F(QuranAudioDownloadControllerTest, ASurahWithoutTimingsKeepsItsAudioAndSaysWhy) {
+    timings = std::make_shared<StuckTimings>();
+    timingLimit = std::chrono::milliseconds(200);
+    Recitation r = recitation();
+    r.audioType = QuranAudioType::surahWithAyahTimestamps;
+    r.timingReadId = 1;
+    build({r});
+    awaitTask(controller->downloadSurahs({1, 2}), 8000);
+    for (int surah : {1, 2}) {
+        SCOPED_TRACE(surah);
+        const SurahDownloadState s = controller->stateFor(surah);
+        EXPECT_EQ(s.status, SurahDownloadStatus::downloaded);
+        EXPECT_EQ(s.timingStatus, TimingDownloadStatus::failed);
+        EXPECT_EQ(s.message, QStringLiteral("تم تنزيل الصوت وتعذر تنزيل توقيتات الآيات: لا تتوفر توقيتات هذه السورة."));
+        EXPECT_TRUE(s.canPlaySurah());
+        EXPECT_FALSE(s.canPlayAyah());
+    }
+    EXPECT_EQ(controller->pendingCount.value(), 0);
 }
 
 }  // namespace
