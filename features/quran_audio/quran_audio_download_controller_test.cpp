@@ -1,8 +1,10 @@
 #include "features/quran_audio/quran_audio_download_controller.h"
 
 #include "features/quran_audio/quran_audio_exception.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/surah_audio_record.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/audio/test_support/fake_audio_player.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 #include "testing/assert_soon.h"
@@ -52,6 +54,7 @@ protected:
     std::shared_ptr<LocalQuranAudioCacheStore> store = std::make_shared<LocalQuranAudioCacheStore>(documents.path());
     std::shared_ptr<QuranAudioSourceProvider> provider;
     std::unique_ptr<QuranAudioDownloadController> controller;
+    std::unique_ptr<QuranAudioService> player;
 
     void SetUp() override {
         Preferences::setInstance(&prefs);
@@ -60,6 +63,7 @@ protected:
     }
     void TearDown() override {
         controller.reset();
+        player.reset();
         Preferences::setInstance(nullptr);
     }
 
@@ -84,7 +88,7 @@ protected:
         options.download.idleTimeout = std::chrono::seconds(5);
         options.holdDelay = holdDelay;
         options.cancelWaitLimit = cancelWait;
-        options.service = [] { return nullptr; };
+        options.service = [this] { return player.get(); };
         options.timingLimit = timingLimit;
         controller = std::make_unique<QuranAudioDownloadController>(store, timings, provider,
                                                                     nullptr, options);
@@ -523,6 +527,29 @@ TEST_F(QuranAudioDownloadControllerTest, ASurahWithoutTimingsKeepsItsAudioAndSay
         EXPECT_FALSE(s.canPlayAyah());
     }
     EXPECT_EQ(controller->pendingCount.value(), 0);
+}
+
+// The surah being played is never replaced under the player; deleting it
+// stops the player first.
+TEST_F(QuranAudioDownloadControllerTest, TheSurahBeingPlayedIsNotReplacedAndDeletingItStopsThePlayer) {
+    Recitation r = recitation();
+    r.surahAudio = {{1, SurahAudioIdentity{9001, std::nullopt}}};
+    build({r});
+    player = std::make_unique<QuranAudioService>(std::make_shared<NoTimings>(), provider, std::make_unique<FakeAudioPlayer>());
+    awaitTask(player->setReciter(kId));
+    documents.write(QStringLiteral("quran_audio/rec/001.mp3"), mp3(8500));
+    awaitTask(player->playSurah(1), 8000);
+    ASSERT_TRUE(player->holds(kId, 1));
+
+    awaitTask(controller->refreshOutdatedDownloads(), 8000);
+    ASSERT_SOON(controller->pendingCount.value() == 0);
+    EXPECT_EQ(QFile(surahFile(1)).size(), 8500);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(controller->stateFor(1).message, std::nullopt);
+
+    awaitTask(controller->deleteSurah(1), 8000);
+    EXPECT_FALSE(player->holds(kId, 1));
+    EXPECT_FALSE(QFile::exists(surahFile(1)));
 }
 
 }  // namespace
