@@ -507,9 +507,7 @@ QCoro::Task<void> QuranAudioDownloadController::pump() {
     queueChanged();
 }
 
-// What is on disk after a job went wrong, with the job's message.
-QCoro::Task<SurahDownloadState> QuranAudioDownloadController::failedState(QString reciterId, int surah,
-                                                                          const Recitation& recitation, QString message,
+QCoro::Task<SurahDownloadState> QuranAudioDownloadController::failedState(QString reciterId, int surah, QString message,
                                                                           TimingDownloadStatus timing,
                                                                           bool keepDownloaded) {
     const QuranAudioCacheInspection inspection = co_await m_store->inspectSurahAudio(reciterId, surah);
@@ -523,7 +521,6 @@ QCoro::Task<SurahDownloadState> QuranAudioDownloadController::failedState(QStrin
     s.receivedBytes = inspection.bytes;
     s.localPath = inspection.path;
     s.message = message;
-    Q_UNUSED(recitation);
     co_return s;
 }
 
@@ -536,8 +533,10 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
         recitation->hasAyahTimings() ? TimingDownloadStatus::failed : TimingDownloadStatus::notNeeded;
     std::optional<QString> failure;
     try {
-        const bool valid = co_await m_store->isValidSurahFile(id, surah);
-        const bool needed = !valid || co_await m_provider->isLocalSurahOutdated(id, surah);
+        // Each await is a statement of its own: the compiler mishandles
+        // awaits inside conditional expressions.
+        bool needed = !(co_await m_store->isValidSurahFile(id, surah));
+        if (!needed) needed = co_await m_provider->isLocalSurahOutdated(id, surah);
         if (needed) {
             const Outcome fetched = co_await fetchAudio(id, surah);
             if (fetched != Outcome::done) co_return fetched;
@@ -549,7 +548,9 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
                 co_await repo->getAlignment(id, surah);
             }(words, id, surah), QStringLiteral("[QuranAudio] word timings not fetched: "));
         }
-        if (recitation->hasAyahTimings() && !(co_await m_store->getLocalTimingPath(id, surah))) {
+        std::optional<QString> timingFile;
+        if (recitation->hasAyahTimings()) timingFile = co_await m_store->getLocalTimingPath(id, surah);
+        if (recitation->hasAyahTimings() && !timingFile) {
             std::optional<QString> timingError;
             try {
                 co_await downloadTiming(id, surah);
@@ -558,7 +559,7 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
             }
             if (timingError) {
                 const SurahDownloadState s = co_await failedState(
-                    id, surah, *recitation, QStringLiteral("تم تنزيل الصوت وتعذر تنزيل توقيتات الآيات: ") + *timingError,
+                    id, surah, QStringLiteral("تم تنزيل الصوت وتعذر تنزيل توقيتات الآيات: ") + *timingError,
                     TimingDownloadStatus::failed, true);
                 publish(id, s);
                 co_return Outcome::done;
@@ -569,7 +570,7 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
-    const SurahDownloadState s = co_await failedState(id, surah, *recitation,
+    const SurahDownloadState s = co_await failedState(id, surah,
                                                       QStringLiteral("تعذر تنزيل السورة: ") + *failure, failedTiming, false);
     publish(id, s);
     co_return Outcome::failed;
@@ -655,7 +656,8 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
                                 : QStringLiteral("الملف المحمل ليس ملف MP3 صالحاً. أعد المحاولة.");
     const TimingDownloadStatus failedTiming =
         recitation.hasAyahTimings() ? TimingDownloadStatus::failed : TimingDownloadStatus::notNeeded;
-    publish(id, co_await failedState(id, surah, recitation, message, failedTiming, false));
+    const SurahDownloadState failed = co_await failedState(id, surah, message, failedTiming, false);
+    publish(id, failed);
     co_return Outcome::failed;
 }
 
@@ -949,7 +951,8 @@ QCoro::Task<void> QuranAudioDownloadController::loadCatalogFromDevice() {
         qDebug().noquote() << QStringLiteral("[QuranAudio] stored catalogue not read: ") + errorText(e);
     }
     try {
-        for (const Recitation& r : co_await m_store->readDownloadedRecitations())
+        const QList<Recitation> downloaded = co_await m_store->readDownloadedRecitations();
+        for (const Recitation& r : downloaded)
             if (!m_provider->recitationOrNull(r.id)) m_provider->mergeRecitations({r});
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("[QuranAudio] download records not read: ") + errorText(e);
@@ -1041,7 +1044,8 @@ QCoro::Task<void> QuranAudioDownloadController::reconcileBundledTimings() {
             if (!m_provider->recitationOrNull(id)) continue;
             const std::optional<QString> revision = co_await m_assetSource->bundledRevision(id);
             if (!revision) continue;
-            if (co_await m_store->readTimingRevision(id) == revision) continue;
+            const std::optional<QString> stored = co_await m_store->readTimingRevision(id);
+            if (stored == revision) continue;
             for (int surah = 1; surah <= 114; ++surah) {
                 const std::optional<QString> path = co_await m_store->getLocalTimingPath(id, surah);
                 if (!path) continue;
@@ -1069,7 +1073,8 @@ QCoro::Task<void> QuranAudioDownloadController::refreshOutdatedDownloads() {
     m_checkingOutdated = true;
     const std::shared_ptr<bool> alive = m_alive;
     try {
-        for (const QString& id : co_await m_store->reciterIdsOnDisk()) {
+        const QStringList onDisk = co_await m_store->reciterIdsOnDisk();
+        for (const QString& id : onDisk) {
             const std::optional<Recitation> recitation = m_provider->recitationOrNull(id);
             if (!recitation || recitation->surahAudio.isEmpty()) continue;
             QList<int> surahs = (co_await m_store->surahsOnDisk(id)).values();
@@ -1100,7 +1105,8 @@ QCoro::Task<void> QuranAudioDownloadController::findLeftoverRecordings() {
     try {
         const QStringList asked =
             prefs::readStringList(Preferences::instance(), QString::fromLatin1(kLeftoverAskedPreference)).value_or(QStringList());
-        for (const QString& id : co_await m_store->reciterIdsOnDisk()) {
+        const QStringList onDisk = co_await m_store->reciterIdsOnDisk();
+        for (const QString& id : onDisk) {
             if (asked.contains(id) || id == selectedReciterId.value() || !m_provider->timedTwinOf(id)) continue;
             const QuranAudioFolderUsage usage = co_await m_store->reciterFolderUsage(id);
             if (!usage.recordings) continue;

@@ -151,8 +151,9 @@ private:
                                                   const Recitation& recitation, int surah,
                                                   const std::optional<QString>& timingPath);
     QCoro::Task<bool> isOutdated(Recitation recitation, int surah, QuranAudioCacheInspection inspection);
-    QCoro::Task<SurahDownloadState> failedState(QString reciterId, int surah, const Recitation& recitation,
-                                                QString message, TimingDownloadStatus timing, bool keepDownloaded);
+    // What is on disk after a job went wrong, with the job's message.
+    QCoro::Task<SurahDownloadState> failedState(QString reciterId, int surah, QString message,
+                                                TimingDownloadStatus timing, bool keepDownloaded);
 
     void publish(const QString& reciterId, const SurahDownloadState& state);
     void put(const SurahDownloadState& state);
