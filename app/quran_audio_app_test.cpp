@@ -259,4 +259,32 @@ TEST(QuranAudioAppTest, WithoutARecitationServerADownloadSaysSo) {
     EXPECT_EQ(downloads.catalogError.value(), quranAudioCatalogOffMessage());
 }
 
+// Two recitation servers: with the public one down, the maker's catalogue
+// still comes in and the reciters list follows it, while the controller
+// says the public catalogue could not be read.
+TEST(QuranAudioAppTest, WithThePublicServerDownTheMakersCatalogueStillArrives) {
+    LocalHttpServer publicServer, maker;
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 503, "busy");
+    maker.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
+    AssembledApp app({.preferences = [&](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
+        prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), maker.url(QString()).toString());
+    }});
+    ASSERT_TRUE(app.untilHome());
+    auto& downloads = Registry::instance().find<QuranAudioDownloadController>();
+    const auto listed = [&](const QString& id) {
+        for (const Recitation& r : downloads.recitations.value())
+            if (r.id == id) return true;
+        return false;
+    };
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return listed(QStringLiteral("self_e")) && !downloads.isRefreshingCatalog.value(); }, 8000));
+    EXPECT_FALSE(downloads.catalogUnavailable.value());
+    // The catalogue client's own message names what the server answered.
+    ASSERT_TRUE(downloads.catalogError.value());
+    EXPECT_TRUE(downloads.catalogError.value()->contains(QStringLiteral("HTTP 503"))) << downloads.catalogError.value()->toStdString();
+    bool askedPublic = false;
+    for (const LocalHttpRequest& r : publicServer.requests()) askedPublic = askedPublic || r.path == QStringLiteral("/api/v3/reciters");
+    EXPECT_TRUE(askedPublic);
+}
+
 }  // namespace

@@ -985,6 +985,8 @@ QCoro::Task<void> QuranAudioDownloadController::refreshCatalog() {
         if (!*alive) co_return;
         catalogUnavailable.set(!refreshed);
         if (refreshed) {
+            // The maker's catalogue came in, but the public one did not.
+            if (m_options.catalog->publicFailure) catalogError.set(m_options.catalog->publicFailure);
             publishRecitations();
             co_await restoreSelectedReciter();
             if (!*alive) co_return;
