@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <qcoro/qcorotimer.h>
@@ -550,6 +551,25 @@ TEST_F(QuranAudioDownloadControllerTest, TheSurahBeingPlayedIsNotReplacedAndDele
     awaitTask(controller->deleteSurah(1), 8000);
     EXPECT_FALSE(player->holds(kId, 1));
     EXPECT_FALSE(QFile::exists(surahFile(1)));
+}
+
+// Progress of a transfer reaches listeners at most once per 150 ms, with
+// the bytes received so far.
+TEST_F(QuranAudioDownloadControllerTest, TransferProgressIsPublishedAtAMeasuredPace) {
+    build({recitation()});
+    QList<qint64> received;
+    auto sub = controller->states.subscribe([&](const QMap<int, SurahDownloadState>& m) {
+        if (m.contains(6) && m[6].status == SurahDownloadStatus::downloading) received.append(m[6].receivedBytes);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    startSlowDownload(6)->wait(10000);
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_GE(received.size(), 2);
+    EXPECT_LE(received.size(), elapsed / 150 + 2) << "in " << elapsed << " ms";
+    EXPECT_TRUE(std::is_sorted(received.cbegin(), received.cend()));
+    EXPECT_GT(received.last(), 0);
+    EXPECT_EQ(controller->stateFor(6).status, SurahDownloadStatus::downloaded);
 }
 
 }  // namespace
