@@ -1,6 +1,7 @@
 #include "app/test_support/assembled_app.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_now_playing.h"
 #include "features/quran_audio/quran_audio_service.h"
@@ -180,6 +181,110 @@ TEST(QuranAudioAppTest, WithoutARecitationServerAPlaySaysSo) {
     EXPECT_EQ(message, QStringLiteral("لم يُضبط خادم التلاوات"));
     EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::error);
     EXPECT_EQ(service.currentState().errorMessage, QStringLiteral("لم يُضبط خادم التلاوات"));
+}
+
+// Downloads left waiting when the program closed come back held after the
+// real start-up; resumed, they are fetched from the recitation server into
+// the documents folder, with the timings the server publishes.
+TEST(QuranAudioAppTest, DownloadsLeftAtCloseComeBackHeldAndFinishWhenResumed) {
+    LocalHttpServer audio;
+    const QString folder = audio.url(QStringLiteral("/q/b/")).toString();
+    audio.on(QStringLiteral("/api/v3/reciters"), 200,
+             QStringLiteral(R"({"reciters":[{"id":118,"name":"قارئ","moshaf":[{"id":270,"name":"قالون عن نافع",)"
+                            R"("server":"%1","surah_list":"1,2","timing_surahs":"1,2"}]}]})")
+                 .arg(folder)
+                 .toUtf8());
+    const QByteArray clip = QByteArray("ID3") + QByteArray(9000, '\0');
+    audio.on(QStringLiteral("/q/b/001.mp3"), 200, clip);
+    audio.on(QStringLiteral("/q/b/002.mp3"), 200, clip + clip);
+    audio.on(QStringLiteral("/timings/talvorin_qaloon/001.json"), 200,
+             R"({"reciter_id": "talvorin_qaloon", "surah": 1, "ayahs": [{"ayah": 1, "start_ms": 0, "end_ms": 500}]})");
+    QString queueFile;
+    AssembledApp app({.preferences = [&](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), audio.url(QString()).toString());
+        queueFile = AppPaths::documents() + QStringLiteral("/quran_audio/download_queue.json");
+        QDir().mkpath(QFileInfo(queueFile).path());
+        QFile file(queueFile);
+        file.open(QIODevice::WriteOnly);
+        file.write(R"([{"r":"talvorin_qaloon","s":2},{"r":"talvorin_qaloon","s":1}])");
+    }});
+    ASSERT_TRUE(app.untilHome());
+    auto& registry = Registry::instance();
+    ASSERT_TRUE(registry.isRegistered<QuranAudioDownloadController>());
+    auto& downloads = registry.find<QuranAudioDownloadController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return downloads.pendingCount.value() == 2; }, 8000));
+    EXPECT_TRUE(downloads.isPaused.value());
+    EXPECT_EQ(downloads.pauseMessage.value(), QStringLiteral("تنزيلات لم تكتمل حين أُغلق التطبيق."));
+    // The catalogue from the server names where the surahs are.
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return registry.find<QuranAudioSourceProvider>().getRecitation(QStringLiteral("talvorin_qaloon")).server == folder &&
+               !downloads.isRefreshingCatalog.value();
+    }, 8000));
+    EXPECT_FALSE(downloads.catalogUnavailable.value());
+
+    downloads.resumeDownloads();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return downloads.pendingCount.value() == 0; }, 15000));
+    auto& store = registry.find<LocalQuranAudioCacheStore>();
+    EXPECT_EQ(QFileInfo(store.surahFile(QStringLiteral("talvorin_qaloon"), 1)).size(), clip.size());
+    EXPECT_EQ(QFileInfo(store.surahFile(QStringLiteral("talvorin_qaloon"), 2)).size(), 2 * clip.size());
+    const SurahDownloadState first = downloads.stateFor(1);
+    EXPECT_EQ(first.status, SurahDownloadStatus::downloaded);
+    EXPECT_EQ(first.timingStatus, TimingDownloadStatus::ready);
+    EXPECT_TRUE(first.canPlayAyah());
+    // No timings exist for surah 2: the audio stays, and the surah says why
+    // it cannot be followed ayah by ayah.
+    const SurahDownloadState second = downloads.stateFor(2);
+    EXPECT_EQ(second.status, SurahDownloadStatus::downloaded);
+    EXPECT_EQ(second.timingStatus, TimingDownloadStatus::failed);
+    ASSERT_TRUE(second.message);
+    EXPECT_TRUE(second.message->startsWith(QStringLiteral("تم تنزيل الصوت وتعذر تنزيل توقيتات الآيات: ")));
+    EXPECT_FALSE(QFile::exists(queueFile));
+}
+
+// Without a recitation server the download commands say why nothing starts.
+TEST(QuranAudioAppTest, WithoutARecitationServerADownloadSaysSo) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    auto& downloads = Registry::instance().find<QuranAudioDownloadController>();
+    QString message;
+    try {
+        awaitTask(downloads.downloadSurah(1), 8000);
+    } catch (const QuranAudioException& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("لا يمكن تنزيل السور: لم يُحدَّد عنوان خادم التلاوات في الإعدادات."));
+    EXPECT_EQ(downloads.stateFor(1).message, message);
+    EXPECT_EQ(downloads.pendingCount.value(), 0);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return downloads.catalogUnavailable.value(); }, 4000));
+    EXPECT_EQ(downloads.catalogError.value(), quranAudioCatalogOffMessage());
+}
+
+// Two recitation servers: with the public one down, the maker's catalogue
+// still comes in and the reciters list follows it, while the controller
+// says the public catalogue could not be read.
+TEST(QuranAudioAppTest, WithThePublicServerDownTheMakersCatalogueStillArrives) {
+    LocalHttpServer publicServer, maker;
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 503, "busy");
+    maker.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
+    AssembledApp app({.preferences = [&](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
+        prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), maker.url(QString()).toString());
+    }});
+    ASSERT_TRUE(app.untilHome());
+    auto& downloads = Registry::instance().find<QuranAudioDownloadController>();
+    const auto listed = [&](const QString& id) {
+        for (const Recitation& r : downloads.recitations.value())
+            if (r.id == id) return true;
+        return false;
+    };
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return listed(QStringLiteral("self_e")) && !downloads.isRefreshingCatalog.value(); }, 8000));
+    EXPECT_FALSE(downloads.catalogUnavailable.value());
+    // The catalogue client's own message names what the server answered.
+    ASSERT_TRUE(downloads.catalogError.value());
+    EXPECT_TRUE(downloads.catalogError.value()->contains(QStringLiteral("HTTP 503"))) << downloads.catalogError.value()->toStdString();
+    bool askedPublic = false;
+    for (const LocalHttpRequest& r : publicServer.requests()) askedPublic = askedPublic || r.path == QStringLiteral("/api/v3/reciters");
+    EXPECT_TRUE(askedPublic);
 }
 
 }  // namespace

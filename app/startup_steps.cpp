@@ -36,6 +36,7 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_now_playing.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
@@ -222,20 +223,12 @@ void runRootApplication(Engine& engine) {
 
 // Sync has no engine in this build; what it starts early is the notes
 // store its adapters would read.
-QCoro::Task<void> refreshQuranAudioCatalog(std::shared_ptr<QuranAudioCatalogRefresh> refresh) {
-    co_await refresh->loadSaved();
-    try {
-        co_await refresh->refresh();
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] catalogue: no update this launch — ") + QString::fromUtf8(e.what());
-    }
-}
-
 // The recitation stack this build has: the disk cache, the source provider
 // over it with the built-in recitations, the word timings and the chain of
 // ayah-timing sources, the recitation service with what it plays described,
-// the portrait cache, and the catalogue refresh, which
-// starts at once without holding up the window.
+// the portrait cache, the catalogue refresh and the download controller,
+// whose start (device catalogue, stored queue, then the servers) runs
+// without holding up the window.
 void registerQuranAudioServices() {
     auto& registry = Registry::instance();
     if (registry.isRegistered<QuranAudioSourceProvider>()) return;
@@ -261,7 +254,10 @@ void registerQuranAudioServices() {
     auto refresh =
         std::make_shared<QuranAudioCatalogRefresh>(provider, store, QuranAudioCatalogRefresh::HostLookup{}, &ReciterPortraits::instance());
     registry.put(refresh);
-    startDetachedLogging(refreshQuranAudioCatalog(refresh), QStringLiteral("[QuranAudio] catalogue: "));
+    auto downloads = std::make_shared<QuranAudioDownloadController>(
+        store, chain, provider, words, QuranAudioDownloadController::Options{.catalog = refresh});
+    registry.put(downloads);
+    downloads->onInit();
 }
 
 QCoro::Task<void> startAccountSync() {

@@ -87,6 +87,8 @@ QString checkedId(const QString& id) {
 
 }  // namespace
 
+bool looksLikeMp3File(const QString& path) { return looksLikeMp3(path); }
+
 QString surahStem(int surah) { return QStringLiteral("%1").arg(surah, 3, 10, QLatin1Char('0')); }
 
 LocalQuranAudioCacheStore::LocalQuranAudioCacheStore(QString documentsFolder) : m_documents(std::move(documentsFolder)) {}

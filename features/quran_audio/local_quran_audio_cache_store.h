@@ -97,3 +97,7 @@ private:
 
 // The three-digit file stem of a surah: "001" to "114".
 QString surahStem(int surah);
+
+// Whether the first bytes of the file are an ID3 tag or an MPEG frame sync;
+// throws FileSystemError when it cannot be read.
+bool looksLikeMp3File(const QString& path);

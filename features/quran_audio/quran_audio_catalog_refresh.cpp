@@ -47,6 +47,7 @@ QCoro::Task<void> QuranAudioCatalogRefresh::loadSaved() {
 }
 
 QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
+    this->publicFailure.reset();
     const QString publicHost = m_hosts(kQuranAudioCatalogHostKey);
     const QString makerHost = m_hosts(kQuranAudioServerHostKey);
     if (publicHost.isEmpty() && makerHost.isEmpty()) {
@@ -113,7 +114,16 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
         message.set(textOf(failure));
         std::rethrow_exception(failure);
     }
-    if (publicFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] public catalogue: ") + textOf(publicFailure);
+    if (publicFailure) {
+        qDebug().noquote() << QStringLiteral("[QuranAudio] public catalogue: ") + textOf(publicFailure);
+        try {
+            std::rethrow_exception(publicFailure);
+        } catch (const QuranAudioException& e) {
+            this->publicFailure = e.message();
+        } catch (...) {
+            this->publicFailure = QStringLiteral("تعذر تحديث فهرس القراء. تحقق من الاتصال بالإنترنت.");
+        }
+    }
     if (makerFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] maker's catalogue: ") + textOf(makerFailure);
 
     if (publicCatalog)

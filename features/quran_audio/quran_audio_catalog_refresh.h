@@ -44,6 +44,9 @@ public:
     // Empty while the last refresh went well; otherwise what went wrong, for
     // the listener.
     Observable<QString> message;
+    // Why the public catalogue was not read in the last refresh, for the
+    // listener; none when it was read or is not set.
+    std::optional<QString> publicFailure;
 
     QCoro::Task<void> loadSaved();
     // Fails with QuranAudioException (also when no server is set); the
