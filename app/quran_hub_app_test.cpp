@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QTest>
 
 namespace {
@@ -270,6 +271,22 @@ TEST(QuranHubApp, TheTodaySheetShowsTheDaysTimesOverTheReader) {
     ASSERT_TRUE(router.push(QStringLiteral("/quran/mushaf")));
     auto& prayer = Registry::instance().find<PrayerTimesController>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return prayer.todayPrayers.value().has_value(); }, 6000));
+    // The reader's prayer pill opens it.
+    auto* pill = router.currentPage()->findChild<QAbstractButton*>(QStringLiteral("readerPrayerPill"));
+    ASSERT_TRUE(pill);
+    pill->click();
+    TodaySheetBody* opened = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (auto* b : app.window().findChildren<TodaySheetBody*>())
+            if (b->isVisible()) opened = b;
+        return opened != nullptr;
+    }, 4000)) << "a tap on the prayer pill opens the today sheet";
+    SmoothDraggableSheet::close(opened);
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (auto* b : app.window().findChildren<TodaySheetBody*>())
+            if (b->isVisible()) return false;
+        return true;
+    }, 4000));
     for (const bool english : {false, true})
         for (const char* theme : {"light", "dark"})
             for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {

@@ -15,6 +15,7 @@
 #include "data/quran/quran_repository.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran/hub/today_sheet.h"
 #include "features/quran/reader/reader_auto_scroll_row.h"
 #include "features/quran/reader/reader_bars.h"
 #include "features/quran/reader/reader_chrome.h"
@@ -383,8 +384,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
                     MushafPageBookmarks::toggle(page, !MushafPageBookmarks::stored().contains(page));
                     if (m_pageChrome) m_pageChrome->refresh();
                 },
-            // No sheet of today's prayer times exists yet: the chip only tells.
-            .openPrayerTimes = {},
+            .openPrayerTimes = [this] { startDetached(showTodaySheet(this)); },
         },
         this);
     m_pageChrome->hide();
