@@ -12,6 +12,7 @@
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
@@ -116,21 +117,22 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     app.shot(QStringLiteral("ayah_tray"), QStringLiteral("opened_480x860"));
 
     // The rail at the sheet's head copies the ayah and saves it.
-    auto* copy = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy"));
+    auto* copy = tray->findChild<TrayFaButton*>(QStringLiteral("tray-rail-copy"));
     ASSERT_TRUE(copy);
     QTest::mouseClick(copy, Qt::LeftButton);
     EXPECT_TRUE(QApplication::clipboard()->text().contains(tray->config().ayahText));
-    auto* save = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmark"));
-    ASSERT_TRUE(save);
-    QTest::mouseClick(save, Qt::LeftButton);
+    const auto bookmark = [&] { return tray->findChild<TrayFaButton*>(QStringLiteral("tray-rail-bookmark")); };
+    ASSERT_TRUE(bookmark());
+    EXPECT_EQ(bookmark()->accessibleName(), QStringLiteral("حفظ الآية"));
+    QTest::mouseClick(bookmark(), Qt::LeftButton);
     EXPECT_TRUE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
     EXPECT_TRUE(tray->config().bookmarked);
-    TrayGlyphButton* saved = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return (saved = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmarkSaved"))) != nullptr;
+        return bookmark() && bookmark()->accessibleName() == QStringLiteral("إزالة علامة الآية");
     }, 2000));
+    EXPECT_EQ(bookmark()->glyph(), faSolid(0xE0BB));
     // And unsaves it again.
-    QTest::mouseClick(saved, Qt::LeftButton);
+    QTest::mouseClick(bookmark(), Qt::LeftButton);
     EXPECT_FALSE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
     EXPECT_FALSE(tray->config().bookmarked);
 
