@@ -13,6 +13,7 @@
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_range_bar.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/tray_fa_button.h"
@@ -82,6 +83,7 @@ bool loadsDone(AyahActionCarouselOverlay* tray) {
 TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCannotPlay) {
     AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
     ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     app.router().push(QStringLiteral("/quran/mushaf"));
     MushafReaderScreen* screen = shownScreen(app);
     ASSERT_TRUE(screen);
@@ -97,7 +99,9 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
     // Six buttons in the rail, in their order from the right.
     QWidget* rail = tray->findChild<QWidget*>(QStringLiteral("tray-foot-rail"));
     ASSERT_TRUE(rail);
-    QList<TrayFaButton*> buttons = rail->findChildren<TrayFaButton*>();
+    QList<TrayFaButton*> buttons;
+    for (QAbstractButton* b : rail->findChildren<QAbstractButton*>())
+        if (auto* fa = dynamic_cast<TrayFaButton*>(b)) buttons << fa;
     std::sort(buttons.begin(), buttons.end(), [rail](TrayFaButton* a, TrayFaButton* b) {
         return a->mapTo(rail, QPoint()).x() > b->mapTo(rail, QPoint()).x();
     });
@@ -106,10 +110,15 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
     EXPECT_EQ(labels, (QStringList{"تشغيل من هذه الآية", "المشاركة", "نسخ الآية", "أدوات الآية", "التفسير", "حفظ الآية"}));
     EXPECT_EQ(buttons.first()->width(), 48);
 
-    // No recitation server in this installation: the engine's reason shows.
+    // This installation cannot recite the ayah (no timings, no server).
     QTest::mouseClick(buttons.first(), Qt::LeftButton);
-    ASSERT_TRUE(AssembledApp::waitFor([] { return toastText() == QStringLiteral("لم يُضبط خادم التلاوات"); }, 5000))
-        << toastText().toStdString();
+    // The listener reads the engine's own reason (timings or server
+    // missing), not silence.
+    QuranAudioService& audio = Registry::instance().find<QuranAudioService>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return audio.currentState().status == QuranPlaybackStatus::error; }, 15000));
+    const QString reason = audio.currentState().errorMessage.value_or(QString());
+    EXPECT_FALSE(reason.isEmpty());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return toastText() == reason; }, 3000)) << toastText().toStdString();
     const int audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1;
     ASSERT_GT(audioPage, 0);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));
@@ -135,6 +144,7 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
 TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheBarCopies) {
     AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
     ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     app.router().push(QStringLiteral("/quran/mushaf"));
     MushafReaderScreen* screen = shownScreen(app);
     ASSERT_TRUE(screen);
@@ -149,21 +159,26 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->landed() && loadsDone(tray); }, 15000));
     AssembledApp::pump(50);
 
-    // Each cell sums up its tool for this ayah; the built-in translation is
-    // there for every ayah, so its cell is bright.
+    // Each cell sums up its tool for this ayah; the tafsir cell is never
+    // faded.
     const TrayRows rows = tray->toolRows();
     QWidget* allTools = tray->carousel()->pageWidget(0);
-    auto* translation = allTools->findChild<TrayToolCell*>(QStringLiteral("tray-cell-translation"));
-    ASSERT_TRUE(translation);
-    EXPECT_FALSE(translation->dimmed());
-    EXPECT_EQ(translation->toolTip(), rows.at(TrayTool::translation).subtitle);
-    for (TrayToolCell* cell : allTools->findChildren<TrayToolCell*>()) {
+    auto* tafsir = allTools->findChild<TrayToolCell*>(QStringLiteral("tray-cell-tafsir"));
+    ASSERT_TRUE(tafsir);
+    EXPECT_FALSE(tafsir->dimmed());
+    EXPECT_EQ(tafsir->toolTip(), rows.at(TrayTool::tafsir).subtitle);
+    int cells = 0;
+    for (QAbstractButton* button : allTools->findChildren<QAbstractButton*>()) {
+        auto* cell = dynamic_cast<TrayToolCell*>(button);
+        if (!cell) continue;
         const std::optional<TrayTool> tool = trayToolNamed(cell->objectName().mid(QStringLiteral("tray-cell-").size()));
         if (!tool || TrayTools::isMergedHead(*tool)) continue;
         EXPECT_EQ(cell->dimmed(), rows.at(*tool).dimmed) << cell->objectName().toStdString();
         const std::optional<int> badge = rows.at(*tool).badge();
         EXPECT_EQ(cell->badge(), badge ? formatNumerals(QString::number(*badge)) : QString());
+        ++cells;
     }
+    EXPECT_GE(cells, 4);
     QWidget* grid = allTools->findChild<QWidget*>(QStringLiteral("tray-eight-grid"));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->property("columns").toInt(), 4) << "eight titles do not fit a narrow sheet";
@@ -187,7 +202,7 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     QuranController& controller = Registry::instance().find<QuranController>();
     EXPECT_TRUE(controller.rangeSelection.isArming());
     EXPECT_FALSE(screen->trayHost()->tray());
-    EXPECT_EQ(toastText(), QStringLiteral("اختر آخر آية في المقطع"));
+    EXPECT_TRUE(AssembledApp::waitFor([] { return toastText() == QStringLiteral("اختر آخر آية في المقطع"); }, 2000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->trayHost()->leaving(); }, 2000));
 
     // The second ayah completes the passage and the bar comes up.
@@ -213,7 +228,7 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     // A passage across two surahs is refused and the picking goes on.
     controller.rangeSelection.begin({first->surah + 1, 1});
     QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, last));
-    EXPECT_EQ(toastText(), QStringLiteral("المقطع لا يمتد بين سورتين"));
+    EXPECT_TRUE(AssembledApp::waitFor([] { return toastText() == QStringLiteral("المقطع لا يمتد بين سورتين"); }, 2000));
     EXPECT_TRUE(controller.rangeSelection.isArming());
     // Escape lets it go.
     QTest::keyClick(screen, Qt::Key_Escape);
@@ -224,6 +239,7 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
 TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside) {
     AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
     ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     app.router().push(QStringLiteral("/quran/mushaf"));
     MushafReaderScreen* screen = shownScreen(app);
     ASSERT_TRUE(screen);

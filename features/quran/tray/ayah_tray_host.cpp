@@ -258,7 +258,7 @@ void AyahTrayHost::playFrom(int surah, int ayah) {
     startDetached([](QuranAudioService* service, int s, int a, QPointer<QWidget> where) -> QCoro::Task<void> {
         try {
             co_await service->playFromAyah(s, a);
-        } catch (const QuranAudioException& e) {
+        } catch (const AppError& e) {
             if (where) AppToast::show(where, e.message(), faSolid(0xF071));
         }
     }(audio, surah, ayah, area));

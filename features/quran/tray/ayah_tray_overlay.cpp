@@ -966,6 +966,7 @@ QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {
     if (own != rows.end()) {
         QLabel* summary = label(own->second.subtitle, m_palette.muted, 12, QFont::Normal, card);
         summary->setObjectName(QStringLiteral("tray-card-summary"));
+        summary->setProperty("trayTool", trayToolName(shown));
         column->addWidget(summary);
     }
     // The card's own view comes with its content; until then the card says
@@ -1302,6 +1303,28 @@ void AyahActionCarouselOverlay::refreshPageFaces() {
                                            : QStringLiteral("هذه البطاقة غير متاحة بعد")));
     }
     if (!m_carousel) return;
+    // The cells and summaries follow each load as it answers.
+    const TrayRows rows = toolRows();
+    for (int p = 0; p < m_carousel->pageCount(); ++p) {
+        QWidget* page = m_carousel->pageWidget(p);
+        // The cells are not meta-objects of their own: find them by type.
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            auto* cell = dynamic_cast<TrayToolCell*>(button);
+            if (!cell) continue;
+            const std::optional<TrayTool> tool = trayToolNamed(cell->objectName().mid(QStringLiteral("tray-cell-").size()));
+            if (!tool) continue;
+            const std::optional<CardActionRow> row = trayCompactRow(*tool, rows, trayShownParts(*tool), {});
+            if (!row) continue;
+            const std::optional<int> badge = row->badge();
+            cell->setBadge(badge ? formatNumerals(QString::number(*badge)) : QString());
+            cell->setDimmed(row->dimmed);
+            cell->setToolTip(row->subtitle);
+            cell->setAccessibleDescription(row->subtitle);
+        }
+        for (QLabel* summary : page->findChildren<QLabel*>(QStringLiteral("tray-card-summary")))
+            if (const auto tool = trayToolNamed(summary->property("trayTool").toString()); tool && rows.count(*tool))
+                summary->setText(rows.at(*tool).subtitle);
+    }
     for (int p = 0; p < m_carousel->pageCount(); ++p)
         if (auto* frame = dynamic_cast<TrayCardFrame*>(m_carousel->pageWidget(p)))
             frame->setDots(m_carousel->pageCount(), m_currentPage);
