@@ -214,6 +214,11 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("ayahRangeCount"))->text(),
               QString::number(last->ayah - first->ayah + 1) + QStringLiteral(" آيات · ") +
                   QString::number(first->ayah) + QStringLiteral("–") + QString::number(last->ayah));
+    AssembledApp::pump(150);
+    int trays = 0;
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (dynamic_cast<AyahActionCarouselOverlay*>(w) && w->isVisible()) ++trays;
+    EXPECT_EQ(trays, 0) << "the tray that began the passage is gone";
     app.shot(QStringLiteral("ayah_tray_controls"), QStringLiteral("range_bar_480x860"));
 
     QApplication::clipboard()->clear();
@@ -263,8 +268,9 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 AssembledApp::pump(80);
                 app.shot(QStringLiteral("ayah_tray_controls"), QStringLiteral("all_tools_") + tag);
 
-                const int audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1;
-                tray->jumpToCard(audioPage);
+                tray->openTool(TrayTool::audio);
+                int audioPage = -1;
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return (audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1) > 0; }, 2000));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));
                 AssembledApp::pump(80);
                 app.shot(QStringLiteral("ayah_tray_controls"), QStringLiteral("recitation_") + tag);

@@ -1067,8 +1067,11 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     player->addWidget(status);
     m_playback.status = status;
 
-    auto* controls = new QHBoxLayout;
-    controls->setDirection(QBoxLayout::LeftToRight);
+    // Previous on the left, next on the right, as a player reads.
+    auto* controlRow = new QWidget(card);
+    controlRow->setLayoutDirection(Qt::LeftToRight);
+    auto* controls = new QHBoxLayout(controlRow);
+    controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(16);
     controls->addStretch();
     QPointer<AyahActionCarouselOverlay> self(this);
@@ -1118,7 +1121,7 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
         m_playback.forward = forward;
     }
     controls->addStretch();
-    player->addLayout(controls);
+    player->addWidget(controlRow);
     QLabel* hint = label(QStringLiteral("تشغيل الآية المحددة"), m_palette.muted, 10, QFont::Normal, card, false);
     hint->setAlignment(Qt::AlignCenter);
     auto* hintFade = new QGraphicsOpacityEffect(hint);
