@@ -5,6 +5,7 @@
 // passage bar copies it, and the text-size menu steps the study text.
 
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/mushaf_taps.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
@@ -31,23 +32,7 @@
 
 namespace {
 
-MushafReaderScreen* shownScreen(AssembledApp& app) {
-    MushafReaderScreen* screen = nullptr;
-    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); }, 5000);
-    return screen;
-}
 
-QPoint ayahPoint(MushafPage* page, const MushafAyahRegionRef& region) {
-    const QRectF image = page->imageRect();
-    for (const MushafPageRegion& r : region->regions)
-        if (r.page == page->inputs().page)
-            for (const MushafRegionSegment& s : r.segments) {
-                const QPointF f = s.bounds().center();
-                if (s.isInk() && hitTestMushafAyahs(page->pageAyahs(), f, r.page) == region)
-                    return QPointF(image.left() + f.x() * image.width(), image.top() + f.y() * image.height()).toPoint();
-            }
-    return {};
-}
 
 // The n-th ayah that lies wholly on the page, counted from a third of it.
 MushafAyahRegionRef ayahOnPage(MushafPage* page, int n) {
@@ -80,21 +65,33 @@ bool loadsDone(AyahActionCarouselOverlay* tray) {
     return true;
 }
 
-TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCannotPlay) {
-    AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
-    ASSERT_TRUE(app.untilHome());
+// Clicks the ayah on page 50 and waits for its tray to land with every load
+// answered; none when the page or the tray never came.
+AyahActionCarouselOverlay* openTrayOn(MushafReaderScreen* screen, MushafPage* page, const MushafAyahRegionRef& ayah) {
+    if (!page || !ayah) return nullptr;
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, ayah));
+    AyahActionCarouselOverlay* tray = screen->trayHost()->tray();
+    if (!tray || !AssembledApp::waitFor([&] { return tray->landed() && loadsDone(tray); }, 15000)) return nullptr;
+    AssembledApp::pump(50);
+    return tray;
+}
+
+// The reader on page 50 in the assembled program.
+MushafReaderScreen* openReader(AssembledApp& app) {
+    if (!app.untilHome()) return nullptr;
     app.firstFrame();
     app.router().push(QStringLiteral("/quran/mushaf"));
-    MushafReaderScreen* screen = shownScreen(app);
+    return shownMushafScreen(app);
+}
+
+TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCannotPlay) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
+    MushafReaderScreen* screen = openReader(app);
     ASSERT_TRUE(screen);
     MushafPage* page = readyPage50(screen);
     ASSERT_TRUE(page);
-    const MushafAyahRegionRef ayah = ayahOnPage(page, 0);
-    ASSERT_TRUE(ayah);
-    QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, ayah));
-    AyahActionCarouselOverlay* tray = screen->trayHost()->tray();
+    AyahActionCarouselOverlay* tray = openTrayOn(screen, page, ayahOnPage(page, 0));
     ASSERT_TRUE(tray);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->landed() && loadsDone(tray); }, 15000));
 
     // Six buttons in the rail, in their order from the right.
     QWidget* rail = tray->findChild<QWidget*>(QStringLiteral("tray-foot-rail"));
@@ -143,21 +140,15 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
 
 TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheBarCopies) {
     AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
-    ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    app.router().push(QStringLiteral("/quran/mushaf"));
-    MushafReaderScreen* screen = shownScreen(app);
+    MushafReaderScreen* screen = openReader(app);
     ASSERT_TRUE(screen);
     MushafPage* page = readyPage50(screen);
     ASSERT_TRUE(page);
     const MushafAyahRegionRef first = ayahOnPage(page, 0);
     const MushafAyahRegionRef last = ayahOnPage(page, 2);
     ASSERT_TRUE(first && last && first->surah == last->surah);
-    QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, first));
-    AyahActionCarouselOverlay* tray = screen->trayHost()->tray();
+    AyahActionCarouselOverlay* tray = openTrayOn(screen, page, first);
     ASSERT_TRUE(tray);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->landed() && loadsDone(tray); }, 15000));
-    AssembledApp::pump(50);
 
     // Each cell sums up its tool for this ayah; the tafsir cell is never
     // faded.
@@ -206,7 +197,7 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->trayHost()->leaving(); }, 2000));
 
     // The second ayah completes the passage and the bar comes up.
-    QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, last));
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, last));
     EXPECT_FALSE(screen->trayHost()->tray()) << "a click while picking ends the passage, it opens no tray";
     ASSERT_EQ(controller.rangeSelection.range(), (AyahRange{first->surah, first->ayah, last->ayah}));
     AyahRangeBar* bar = screen->trayHost()->rangeBar();
@@ -232,7 +223,7 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
 
     // A passage across two surahs is refused and the picking goes on.
     controller.rangeSelection.begin({first->surah + 1, 1});
-    QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, last));
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, last));
     EXPECT_TRUE(AssembledApp::waitFor([] { return toastText() == QStringLiteral("المقطع لا يمتد بين سورتين"); }, 2000));
     EXPECT_TRUE(controller.rangeSelection.isArming());
     // Escape lets it go.
@@ -243,10 +234,7 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
 
 TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside) {
     AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
-    ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    app.router().push(QStringLiteral("/quran/mushaf"));
-    MushafReaderScreen* screen = shownScreen(app);
+    MushafReaderScreen* screen = openReader(app);
     ASSERT_TRUE(screen);
     for (const char* language : {"ar", "en"})
         for (const char* mode : {"light", "dark"})
@@ -254,15 +242,13 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 app.chooseLanguage(QLocale(QString::fromLatin1(language)));
                 app.chooseTheme(QString::fromLatin1(mode));
                 app.resize(size.width(), size.height());
-                screen = shownScreen(app);
+                screen = shownMushafScreen(app);
                 ASSERT_TRUE(screen);
                 MushafPage* page = readyPage50(screen);
                 ASSERT_TRUE(page);
                 SCOPED_TRACE(std::string(language) + mode + std::to_string(size.width()));
-                QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, ayahOnPage(page, 0)));
-                AyahActionCarouselOverlay* tray = screen->trayHost()->tray();
+                AyahActionCarouselOverlay* tray = openTrayOn(screen, page, ayahOnPage(page, 0));
                 ASSERT_TRUE(tray);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->landed() && loadsDone(tray); }, 15000));
                 const QString tag = QStringLiteral("%1_%2_%3x%4").arg(QLatin1String(language), QLatin1String(mode))
                                         .arg(size.width()).arg(size.height());
                 AssembledApp::pump(80);
