@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
+#include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "core/theme/app_colors.h"
@@ -792,6 +793,18 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
             m_config.bookmarked ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"), m_config.onBookmark);
     }
     column->addLayout(headRow);
+    // Where the numbering differs, the Hafs number the study books use; not
+    // in the tight header that carries the actions.
+    if (!m_layout.railHidden) {
+        const int surah = m_config.surah;
+        if (const std::optional<QString> hafs = hafsNumberLine(
+                m_config.ayah, wordAyahNumbersForQalun(surah, m_config.ayah),
+                [surah](int k) { return qalunAyahNumbersForTafsir(surah, k); })) {
+            QLabel* line = label(*hafs, m_palette.muted, 11, QFont::Normal, card, false);
+            line->setObjectName(QStringLiteral("tray-hafs-line"));
+            column->addWidget(line);
+        }
+    }
 
     auto* body = new QWidget;
     body->setLayoutDirection(Qt::RightToLeft);

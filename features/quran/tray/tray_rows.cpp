@@ -304,3 +304,21 @@ QRectF trayMenuRect(const QRectF& anchor, const QSizeF& tray, const QMarginsF& s
     y = clampInto(y, safe.top() + 8, tray.height() - safe.bottom() - 8 - height);
     return QRectF(x, y, menuWidth, height);
 }
+
+std::optional<QString> hafsNumberLine(int ayah, const QList<int>& hafs,
+                                      const std::function<QList<int>(int)>& qalunOf) {
+    if (hafs.isEmpty()) return std::nullopt;
+    QString t;
+    if (hafs.size() > 1) {
+        QStringList numbers;
+        for (int h : hafs) numbers << QString::number(h);
+        t = numbers.join(QStringLiteral(" و")) + QStringLiteral(" في مصحف حفص");
+    } else if (const int k = hafs.first(); qalunOf(k).size() > 1) {
+        t = QStringLiteral("جزء من الآية ") + QString::number(k) + QStringLiteral(" في مصحف حفص");
+    } else if (k == ayah) {
+        return std::nullopt;
+    } else {
+        t = QString::number(k) + QStringLiteral(" في مصحف حفص");
+    }
+    return formatNumerals(QStringLiteral("الآية ") + QString::number(ayah) + QStringLiteral(" · ") + t);
+}

@@ -119,3 +119,10 @@ double trayRailSideInset(double railHeight, int buttonSize);
 // never below 96.
 QRectF trayMenuRect(const QRectF& anchor, const QSizeF& tray, const QMarginsF& safe, double menuWidth,
                     double panelHeight);
+
+// "الآية 5 · 6 في مصحف حفص" where the mushaf's ayah carries another number
+// (or numbers, or is part of one) in the Hafs count the study books use;
+// none where both agree. `hafs` is what the ayah's words cover and
+// `qalunOf` maps a Hafs ayah back to the mushaf ayahs it spans.
+std::optional<QString> hafsNumberLine(int ayah, const QList<int>& hafs,
+                                      const std::function<QList<int>(int hafsAyah)>& qalunOf);

@@ -138,6 +138,16 @@ TEST(TrayRows, MenusOpenBelowOrAboveTheirAnchorAndStayInside) {
     EXPECT_EQ(trayMenuRect(QRectF(180, 380, 40, 40), tray, {}, 300, 2000).height(), 364);
 }
 
+TEST(TrayRows, TheHafsLineSaysWhereTheAyahStandsInTheOtherCount) {
+    const auto single = [](int) { return QList<int>{1}; };
+    const auto split = [](int) { return QList<int>{5, 6}; };
+    EXPECT_EQ(hafsNumberLine(5, {6}, single), QStringLiteral("الآية 5 · 6 في مصحف حفص"));
+    EXPECT_EQ(hafsNumberLine(5, {6, 7}, single), QStringLiteral("الآية 5 · 6 و7 في مصحف حفص"));
+    EXPECT_EQ(hafsNumberLine(5, {6}, split), QStringLiteral("الآية 5 · جزء من الآية 6 في مصحف حفص"));
+    EXPECT_FALSE(hafsNumberLine(5, {5}, single));
+    EXPECT_FALSE(hafsNumberLine(5, {}, single));
+}
+
 TEST(AyahRangeSelection, PassagesStayInOneSurahAndClearingNothingIsQuiet) {
     AyahRangeSelection s;
     int notified = 0;
