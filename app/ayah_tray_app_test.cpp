@@ -5,6 +5,7 @@
 // in both languages, both themes and three window sizes.
 
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/mushaf_taps.h"
 
 #include "data/quran/mushaf_bookmarks.h"
 #include "features/quran/controller/quran_controller.h"
@@ -12,6 +13,7 @@
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
@@ -26,30 +28,12 @@
 
 namespace {
 
-MushafReaderScreen* shownScreen(AssembledApp& app) {
-    MushafReaderScreen* screen = nullptr;
-    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); }, 5000);
-    return screen;
-}
 
 bool pageReady(MushafReaderScreen* screen) {
     MushafPage* page = screen->page();
     return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
 }
 
-// A point of the ayah's ink that the page answers with that ayah, in the
-// page body's coordinates.
-QPoint ayahPoint(MushafPage* page, const MushafAyahRegionRef& region) {
-    const QRectF image = page->imageRect();
-    for (const MushafPageRegion& r : region->regions)
-        if (r.page == page->inputs().page)
-            for (const MushafRegionSegment& s : r.segments) {
-                const QPointF f = s.bounds().center();
-                if (s.isInk() && hitTestMushafAyahs(page->pageAyahs(), f, r.page) == region)
-                    return QPointF(image.left() + f.x() * image.width(), image.top() + f.y() * image.height()).toPoint();
-            }
-    return {};
-}
 
 // An ayah wholly on the page and not its first line (a whole ayah in the
 // middle of the text).
@@ -70,7 +54,7 @@ MushafAyahRegionRef clickAyahOfPage50(MushafReaderScreen* screen) {
     AssembledApp::pump(50);
     MushafPage* page = screen->page();
     const MushafAyahRegionRef ayah = middleAyah(page);
-    if (ayah) QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, ayah));
+    if (ayah) QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, ayah));
     return ayah;
 }
 
@@ -78,7 +62,7 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
     ASSERT_TRUE(app.untilHome());
     app.router().push(QStringLiteral("/quran/mushaf"));
-    MushafReaderScreen* screen = shownScreen(app);
+    MushafReaderScreen* screen = shownMushafScreen(app);
     ASSERT_TRUE(screen);
     const MushafAyahRegionRef ayah = clickAyahOfPage50(screen);
     ASSERT_TRUE(ayah);
@@ -116,21 +100,22 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     app.shot(QStringLiteral("ayah_tray"), QStringLiteral("opened_480x860"));
 
     // The rail at the sheet's head copies the ayah and saves it.
-    auto* copy = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy"));
+    auto* copy = tray->findChild<TrayFaButton*>(QStringLiteral("tray-rail-copy"));
     ASSERT_TRUE(copy);
     QTest::mouseClick(copy, Qt::LeftButton);
     EXPECT_TRUE(QApplication::clipboard()->text().contains(tray->config().ayahText));
-    auto* save = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmark"));
-    ASSERT_TRUE(save);
-    QTest::mouseClick(save, Qt::LeftButton);
+    const auto bookmark = [&] { return tray->findChild<TrayFaButton*>(QStringLiteral("tray-rail-bookmark")); };
+    ASSERT_TRUE(bookmark());
+    EXPECT_EQ(bookmark()->accessibleName(), QStringLiteral("حفظ الآية"));
+    QTest::mouseClick(bookmark(), Qt::LeftButton);
     EXPECT_TRUE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
     EXPECT_TRUE(tray->config().bookmarked);
-    TrayGlyphButton* saved = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return (saved = tray->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-bookmarkSaved"))) != nullptr;
+        return bookmark() && bookmark()->accessibleName() == QStringLiteral("إزالة علامة الآية");
     }, 2000));
+    EXPECT_EQ(bookmark()->glyph(), faSolid(0xE0BB));
     // And unsaves it again.
-    QTest::mouseClick(saved, Qt::LeftButton);
+    QTest::mouseClick(bookmark(), Qt::LeftButton);
     EXPECT_FALSE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
     EXPECT_FALSE(tray->config().bookmarked);
 
@@ -151,7 +136,7 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     // Another ayah moves the same tray there.
     const MushafAyahRegionRef other = middleAyah(page, 2);
     ASSERT_TRUE(other && other != ayah);
-    QTest::mouseClick(page->body(), Qt::LeftButton, {}, ayahPoint(page, other));
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, other));
     EXPECT_EQ(host->tray(), tray);
     EXPECT_EQ(tray->config().ayah, other->ayah);
     EXPECT_EQ(tray->ayahGeneration(), 1);
@@ -168,7 +153,7 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     QTest::keyClick(screen, Qt::Key_Escape);
     EXPECT_FALSE(host->tray());
     EXPECT_FALSE(controller.highlightedAyah.value());
-    EXPECT_EQ(shownScreen(app), screen);
+    EXPECT_EQ(shownMushafScreen(app), screen);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 }
 
@@ -176,13 +161,13 @@ TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndThreeWindowSizes) {
     AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
     ASSERT_TRUE(app.untilHome());
     app.router().push(QStringLiteral("/quran/mushaf"));
-    ASSERT_TRUE(shownScreen(app));
+    ASSERT_TRUE(shownMushafScreen(app));
     for (const char* language : {"ar", "en"}) {
         app.chooseLanguage(QLocale(QString::fromLatin1(language)));
         for (const char* mode : {"light", "dark"}) {
             app.chooseTheme(QString::fromLatin1(mode));
             for (const QSize size : {QSize(1440, 900), QSize(1000, 640), QSize(480, 860)}) {
-                MushafReaderScreen* screen = shownScreen(app);
+                MushafReaderScreen* screen = shownMushafScreen(app);
                 ASSERT_TRUE(screen);
                 app.resize(size.width(), size.height());
                 const QSize shown = app.window().size();

@@ -686,6 +686,26 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
     onSurahCompleted();
 }
 
+// ----- pause and seek
+
+QCoro::Task<void> QuranAudioService::pauseOrResume() {
+    const QuranPlaybackStatus status = m_state.value().status;
+    if (status == QuranPlaybackStatus::playing)
+        co_await m_player->pause();
+    else if (status == QuranPlaybackStatus::paused)
+        co_await m_player->play();
+}
+
+QCoro::Task<void> QuranAudioService::seekBy(std::chrono::milliseconds delta) {
+    const QuranAudioPlaybackState& s = m_state.value();
+    if (s.status != QuranPlaybackStatus::playing && s.status != QuranPlaybackStatus::paused &&
+        s.status != QuranPlaybackStatus::buffering)
+        co_return;
+    std::chrono::milliseconds to = std::max(std::chrono::milliseconds(0), s.position + delta);
+    if (s.duration) to = std::min(to, *s.duration);
+    co_await m_player->seek(to);
+}
+
 // ----- failures
 
 QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {

@@ -69,6 +69,11 @@ public:
     // Fails with the provider's error for an id the catalogue lacks.
     QCoro::Task<void> setReciter(QString reciterId);
     QCoro::Task<void> stop();
+    // Pauses a playing recitation and resumes a paused one; otherwise
+    // nothing.
+    QCoro::Task<void> pauseOrResume();
+    // Moves the playing or paused surah by `delta`, kept within the surah.
+    QCoro::Task<void> seekBy(std::chrono::milliseconds delta);
     bool holds(const QString& reciterId, int surah) const;
 
     // RecitationAudioTarget: the settings store applies the preferences.

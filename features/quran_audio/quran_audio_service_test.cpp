@@ -270,6 +270,33 @@ TEST(QuranAudioServiceTest, StartingFromAnAyahSeeksToItsEntryOrSaysWhyNot) {
               QStringLiteral("هذا القارئ يدعم تشغيل السورة فقط ولا تتوفر له توقيتات الآيات."));
 }
 
+TEST(QuranAudioServiceTest, PauseResumeAndTenSecondSeeksStayWithinTheSurah) {
+    Rig rig;
+    // Nothing loaded: neither a pause nor a seek reaches the player.
+    awaitTask(rig.service->pauseOrResume());
+    awaitTask(rig.service->seekBy(10s));
+    EXPECT_EQ(rig.player->pauseCalls, 0);
+    EXPECT_TRUE(rig.player->seeks.empty());
+
+    awaitTask(rig.service->playFromAyah(2, 2));
+    awaitTask(rig.service->pauseOrResume());
+    EXPECT_EQ(rig.player->pauseCalls, 1);
+    EXPECT_EQ(rig.state().status, QuranPlaybackStatus::paused);
+    awaitTask(rig.service->pauseOrResume());
+    EXPECT_EQ(rig.state().status, QuranPlaybackStatus::playing);
+
+    const struct {
+        milliseconds at;
+        milliseconds by;
+        milliseconds lands;
+    } cases[] = {{20s, 10s, 30s}, {20s, -10s, 10s}, {4s, -10s, 0s}, {55s, 10s, 60s}};
+    for (const auto& c : cases) {
+        rig.player->setPosition(c.at);
+        awaitTask(rig.service->seekBy(c.by));
+        EXPECT_EQ(rig.player->seeks.back(), c.lands) << c.at.count() << " by " << c.by.count();
+    }
+}
+
 TEST(QuranAudioServiceTest, AStopOrANewerStartOvertakesACommandWaitingForItsLoad) {
     Rig rig;
     rig.player->holdLoads = true;

@@ -16,6 +16,9 @@ bool AyahRangeSelection::complete(AyahRef ayah) {
 }
 
 void AyahRangeSelection::clear() {
+    // Clearing nothing is no change: the range bar and the page would
+    // otherwise rebuild for every back action.
+    if (!m_anchor && !m_range) return;
     m_anchor.reset();
     m_range.reset();
     notify();

@@ -9,7 +9,12 @@
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_repository.h"
 #include "features/quran/controller/quran_controller.h"
+#include "core/widgets/share_sheet.h"
+#include "features/quran/tray/ayah_range_bar.h"
 #include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_exception.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/view/page/mushaf_selection_texts.h"
 
 #include <QApplication>
@@ -17,6 +22,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -25,11 +31,22 @@ AyahTrayHost::AyahTrayHost(QWidget* area, TrayContentSources sources)
     : QObject(area), m_area(area), m_sources(std::move(sources)) {
     setObjectName(QStringLiteral("ayahTrayHost"));
     area->installEventFilter(this);
+    if (auto* controller = Registry::instance().tryFind<QuranController>())
+        m_rangeSub = controller->rangeSelection.changed.subscribe([this](const int&) { followRange(); });
 }
 
 AyahTrayHost::~AyahTrayHost() { *m_alive = false; }
 
 void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh) {
+    // While a passage is being picked, a click on an ayah ends it there.
+    if (auto* controller = Registry::instance().tryFind<QuranController>();
+        controller && controller->rangeSelection.isArming()) {
+        if (!tap.region) return;
+        const AyahRef end{tap.region->surah, tap.region->ayah};
+        if (!controller->rangeSelection.complete(end))
+            AppToast::show(m_area, QStringLiteral("المقطع لا يمتد بين سورتين"), faSolid(0xF05A));
+        return;
+    }
     if (!tap.region) {
         // A click on the page away from the text lets the tray go.
         if (m_tray) dismiss();
@@ -83,6 +100,23 @@ AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF aya
     c.onBookmark = [self, surah, ayah, page] {
         if (self) self->bookmarkAyah(surah, ayah, page);
     };
+    c.onShare = [self] {
+        if (self) self->shareAyah();
+    };
+    c.onBeginRange = [self, surah, ayah] {
+        if (self) self->beginRange(surah, ayah);
+    };
+    c.onStep = [self, surah, ayah](int direction) {
+        if (self) self->step(surah, ayah, direction);
+    };
+    if (trayRecitationService()) {
+        c.onPlay = [self, surah, ayah] {
+            if (self) self->playFrom(surah, ayah);
+        };
+        c.onPauseResume = [self] {
+            if (self) self->pauseOrResume();
+        };
+    }
     m_page = page;
     return c;
 }
@@ -150,7 +184,13 @@ void AyahTrayHost::dismiss() {
 }
 
 bool AyahTrayHost::back() {
-    if (!m_tray) return false;
+    if (!m_tray) {
+        // With no tray open, the back action first lets a passage go.
+        auto* controller = Registry::instance().tryFind<QuranController>();
+        if (!controller || !controller->rangeSelection.isActive()) return false;
+        controller->rangeSelection.clear();
+        return true;
+    }
     if (!AyahTrayCards::back()) dismiss();
     return true;
 }
@@ -196,12 +236,163 @@ bool AyahTrayHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_area) return false;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && m_tray) return back();
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) return back();
     } else if (event->type() == QEvent::Resize && m_tray) {
         m_tray->setGeometry(m_area->rect());
         AyahTrayConfig c = m_tray->config();
         c.size = QSizeF(m_area->size());
         m_tray->setConfig(std::move(c));
     }
+    if (event->type() == QEvent::Resize) placeRangeBar();
     return false;
+}
+
+// ----- recitation
+
+void AyahTrayHost::playFrom(int surah, int ayah) {
+    auto* audio = trayRecitationService();
+    if (!audio) return;
+    QPointer<QWidget> area(m_area);
+    // The engine says why it cannot play (no server, no timings, offline);
+    // the listener hears that instead of silence.
+    startDetached([](QuranAudioService* service, int s, int a, QPointer<QWidget> where) -> QCoro::Task<void> {
+        try {
+            co_await service->playFromAyah(s, a);
+        } catch (const AppError& e) {
+            if (where) AppToast::show(where, e.message(), faSolid(0xF071));
+        }
+    }(audio, surah, ayah, area));
+}
+
+void AyahTrayHost::pauseOrResume() {
+    if (auto* audio = trayRecitationService()) startDetached(audio->pauseOrResume());
+}
+
+void AyahTrayHost::step(int surah, int ayah, int direction) {
+    auto* audio = trayRecitationService();
+    if (audio) {
+        const QuranAudioPlaybackState& s = audio->currentState();
+        using S = QuranPlaybackStatus;
+        const bool active = s.surahNumber == surah &&
+                            (s.status == S::playing || s.status == S::paused || s.status == S::loading ||
+                             s.status == S::buffering);
+        if (active && (s.canStepBack || s.canStepForward) && s.ayahNumber) {
+            playFrom(surah, *s.ayahNumber + direction);
+            return;
+        }
+    }
+    // Otherwise the tray walks to the neighbouring ayah of the surah.
+    const int next = ayah + direction;
+    if (next < 1) return;
+    if (auto* controller = Registry::instance().tryFind<QuranController>())
+        for (const SurahModel& m : controller->surahs.value())
+            if (m.num == surah && next > m.ayahCount) return;
+    if (!m_tray) return;
+    AyahTrayCards::carriedCard() = m_tray->currentPage();
+    show(configFor(surah, next, m_page, m_tray->config().ayahRect, m_tray->config().anchor), false);
+}
+
+void AyahTrayHost::shareAyah() {
+    if (!m_tray) return;
+    const AyahTrayConfig& c = m_tray->config();
+    const QString text = QStringLiteral("﴿%1﴾\n[%2: %3]").arg(c.ayahText, m_tray->surahName(c.surah),
+                                                              formatNumerals(QString::number(c.ayah)));
+    ShareSheet::shareText(m_area, text, ShareSheet::anchorRect(m_tray));
+}
+
+// ----- passages
+
+void AyahTrayHost::beginRange(int surah, int ayah) {
+    auto* controller = Registry::instance().tryFind<QuranController>();
+    if (!controller) return;
+    controller->rangeSelection.begin({surah, ayah});
+    // The tray goes; the ayah stays lit as the passage's first end.
+    if (m_tray) {
+        AyahActionCarouselOverlay* tray = m_tray;
+        m_tray = nullptr;
+        leave(tray);
+    }
+    AppToast::show(m_area, QStringLiteral("اختر آخر آية في المقطع"), faSolid(0xF362));
+}
+
+void AyahTrayHost::followRange() {
+    auto* controller = Registry::instance().tryFind<QuranController>();
+    const std::optional<AyahRange> range = controller ? controller->rangeSelection.range() : std::nullopt;
+    if (!range) {
+        if (m_rangeBar) m_rangeBar->deleteLater();
+        m_rangeBar = nullptr;
+        if (controller && !controller->rangeSelection.isActive() && !m_tray) controller->clearHighlight();
+        return;
+    }
+    QString name = QuranAudioService::surahNameOf(range->surah);
+    for (const SurahModel& s : controller->surahs.value())
+        if (s.num == range->surah) name = s.nameAr;
+    if (m_rangeBar) {
+        m_rangeBar->setRange(*range, name);
+    } else {
+        QPointer<AyahTrayHost> self(this);
+        m_rangeBar = new AyahRangeBar(
+            *range, name,
+            [self] {
+                if (self && self->m_rangeBar) startDetached(self->shareRange(self->m_rangeBar->range()));
+            },
+            [self] {
+                if (self && self->m_rangeBar) startDetached(self->copyRange(self->m_rangeBar->range()));
+            },
+            [] {
+                if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
+            },
+            m_area);
+        m_rangeBar->show();
+    }
+    placeRangeBar();
+}
+
+void AyahTrayHost::placeRangeBar() {
+    if (!m_rangeBar) return;
+    const int width = std::min(m_area->width() - 24, 520);
+    const int height = m_rangeBar->sizeHint().height();
+    m_rangeBar->setGeometry((m_area->width() - width) / 2, m_area->height() - 12 - height, width, height);
+    m_rangeBar->raise();
+}
+
+QCoro::Task<QStringList> AyahTrayHost::rangeTexts(AyahRange range) {
+    QStringList texts;
+    QuranRepository* quran = Registry::instance().tryFind<QuranRepository>();
+    if (!quran) co_return texts;
+    for (int a = range.first; a <= range.last; ++a) {
+        const std::optional<VerseModel> verse = co_await quran->getVerse(range.surah, a);
+        if (verse && !verse->textAr.trimmed().isEmpty()) texts << verse->textAr.trimmed();
+    }
+    co_return texts;
+}
+
+namespace {
+QString passageMessage(const AyahRange& range, const QString& name, const QStringList& texts) {
+    const QString span = range.first == range.last
+                             ? formatNumerals(QString::number(range.first))
+                             : formatNumerals(QString::number(range.first)) + QStringLiteral("–") +
+                                   formatNumerals(QString::number(range.last));
+    return QStringLiteral("﴿%1﴾\n[%2: %3]").arg(texts.join(QLatin1Char(' ')), name, span);
+}
+}  // namespace
+
+QCoro::Task<void> AyahTrayHost::copyRange(AyahRange range) {
+    std::shared_ptr<bool> alive = m_alive;
+    const QStringList texts = co_await rangeTexts(range);
+    if (!*alive || texts.isEmpty()) co_return;
+    const QString name = m_rangeBar ? m_rangeBar->surahName() : QuranAudioService::surahNameOf(range.surah);
+    QApplication::clipboard()->setText(passageMessage(range, name, texts));
+    if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
+    AppToast::show(m_area, QStringLiteral("تم نسخ المقطع"), faRegular(0xF0C5));
+}
+
+QCoro::Task<void> AyahTrayHost::shareRange(AyahRange range) {
+    std::shared_ptr<bool> alive = m_alive;
+    const QStringList texts = co_await rangeTexts(range);
+    if (!*alive || texts.isEmpty() || !m_rangeBar) co_return;
+    const QString name = m_rangeBar->surahName();
+    const std::optional<QRect> origin = ShareSheet::anchorRect(m_rangeBar);
+    if (ShareSheet::shareText(m_area, passageMessage(range, name, texts), origin))
+        if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
 }

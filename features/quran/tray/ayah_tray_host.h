@@ -1,6 +1,8 @@
 #pragma once
 
+#include "features/quran/controller/ayah_range_selection.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/ayah_range_bar.h"
 #include "features/quran/view/page/mushaf_page.h"
 
 #include <QObject>
@@ -8,6 +10,7 @@
 
 #include <memory>
 
+class AyahRangeBar;
 class QVariantAnimation;
 
 // Shows the ayah tray over a reader's page area for the ayah a click
@@ -33,6 +36,7 @@ public:
     bool back();
 
     AyahActionCarouselOverlay* tray() const { return m_tray; }
+    AyahRangeBar* rangeBar() const { return m_rangeBar; }
     bool leaving() const { return !m_leaving.isEmpty(); }
 
 protected:
@@ -45,6 +49,17 @@ private:
     void copyAyah(int surah, int ayah);
     void bookmarkAyah(int surah, int ayah, int page);
     void leave(AyahActionCarouselOverlay* tray);
+    void playFrom(int surah, int ayah);
+    void pauseOrResume();
+    void step(int surah, int ayah, int direction);
+    void shareAyah();
+    void beginRange(int surah, int ayah);
+    // Shows, moves or removes the bar as the passage selection changes.
+    void followRange();
+    void placeRangeBar();
+    QCoro::Task<void> copyRange(AyahRange range);
+    QCoro::Task<QStringList> rangeTexts(AyahRange range);
+    QCoro::Task<void> shareRange(AyahRange range);
 
     QWidget* m_area;
     TrayContentSources m_sources;
@@ -52,5 +67,7 @@ private:
     QList<QPointer<AyahActionCarouselOverlay>> m_leaving;
     int m_selection = 0;
     int m_page = 0;
+    QPointer<AyahRangeBar> m_rangeBar;
+    Subscription m_rangeSub;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

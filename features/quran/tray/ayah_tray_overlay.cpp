@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
+#include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "core/theme/app_colors.h"
@@ -15,11 +16,21 @@
 #include "data/study_json/sayings_pack.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_service.h"
+#include "data/study/ayah_note_stores.h"
+#include "data/study/irab_repository.h"
+#include "data/study/study_extras_repository.h"
+#include "data/study/study_note.h"
+#include "core/widgets/fa_icon.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran/view/palettes/mushaf_chrome.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QPushButton>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -28,6 +39,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSequentialIterable>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -107,6 +119,68 @@ QScrollArea* cardScroll(QWidget* body, QWidget* parent) {
     return scroll;
 }
 
+// The number of items in a list a load answered, whatever its type.
+int sizeOf(const QVariant& v) {
+    if (!v.isValid() || !v.canConvert<QSequentialIterable>()) return 0;
+    return static_cast<int>(v.value<QSequentialIterable>().size());
+}
+
+template <typename Note>
+QList<bool> talkFlags(const QVariant& v) {
+    QList<bool> flags;
+    for (const Note& n : v.value<QList<Note>>()) flags << n.isTalk();
+    return flags;
+}
+
+// The mark of the text-size button: two alifs with hamza, small then large,
+// never scaled with the system's text size.
+class SizeMarkButton : public QAbstractButton {
+public:
+    SizeMarkButton(QColor accent, std::function<void(QWidget*)> onTap, QWidget* parent) : QAbstractButton(parent), m_accent(accent) {
+        setFixedSize(44, 44);
+        setAccessibleName(QStringLiteral("حجم الخط"));
+        setToolTip(QStringLiteral("حجم الخط"));
+        setCursor(Qt::PointingHandCursor);
+        connect(this, &QAbstractButton::clicked, this, [this, onTap] {
+            if (onTap) onTap(this);
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor wash = m_accent;
+        wash.setAlphaF(0.1);
+        p.setPen(hasFocus() ? QPen(m_accent, 1.2) : Qt::NoPen);
+        p.setBrush(wash);
+        p.drawRoundedRect(QRectF(4, 4, 36, 36), 10, 10);
+        QFont f(QStringLiteral("ThmanyahSans"));
+        f.setWeight(QFont::ExtraBold);
+        p.setPen(m_accent);
+        f.setPixelSize(13);
+        p.setFont(f);
+        const double base = 29;
+        // Right to left: the small letter first, at the right.
+        p.drawText(QPointF(26, base), QStringLiteral("أ"));
+        f.setPixelSize(20);
+        p.setFont(f);
+        p.drawText(QPointF(12, base), QStringLiteral("أ"));
+    }
+
+private:
+    QColor m_accent;
+};
+
+TrayFaButton::Look railLook(int diameter, QColor fill, QColor ink) {
+    TrayFaButton::Look look;
+    look.fill = fill;
+    look.ink = ink;
+    look.diameter = diameter;
+    look.glyphSize = 22;
+    return look;
+}
+
 }  // namespace
 
 QRectF AyahTrayConfig::fallbackRect(const QSizeF& size) {
@@ -169,6 +243,9 @@ void AyahActionCarouselOverlay::open() {
         }));
     }
 
+    if (auto* audio = trayRecitationService())
+        m_subscriptions.push_back(audio->state().subscribe([this](const QuranAudioPlaybackState&) { refreshPlayback(); }));
+
     m_viewportFraction = resolveViewportFraction();
     const int last = static_cast<int>(cardTools().size());
     const int start = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, last);
@@ -193,6 +270,10 @@ void AyahActionCarouselOverlay::open() {
 
 void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     const bool ayahChanged = config.surah != m_config.surah || config.ayah != m_config.ayah;
+    if (ayahChanged || config.size != m_config.size) {
+        m_openMenu.reset();
+        m_menuAnchor.reset();
+    }
     m_config = std::move(config);
     const double fraction = resolveViewportFraction();
     if (std::abs(fraction - m_viewportFraction) > 0.001) {
@@ -522,45 +603,162 @@ QWidget* AyahActionCarouselOverlay::cardAt(int page) {
     return frame;
 }
 
+TrayRowFacts AyahActionCarouselOverlay::rowFacts() const {
+    using L = TrayLoader;
+    TrayRowFacts f;
+    const auto& tafsir = load(L::tafsirBooks);
+    f.tafsirBooks = tafsir.answer.count;
+    f.translationLoading = load(L::translation).loading;
+    f.hasTranslation = load(L::translation).answer.count > 0;
+    f.asbabLoading = load(L::asbab).loading;
+    f.hasAsbabText = load(L::asbab).answer.count > 0;
+    const TrayLoadState& extras = load(L::studyExtras);
+    f.extrasLoading = extras.loading;
+    const QVariantMap x = extras.answer.data.toMap();
+    for (const AsbabBookEntry& e : x.value(QStringLiteral("asbabBooks")).value<QList<AsbabBookEntry>>())
+        f.asbabAuthors << e.author;
+    f.nasekhEntries = sizeOf(x.value(QStringLiteral("nasekh")));
+    f.mutashabihatLoading = load(L::mutashabihat).loading;
+    f.similarAyahs = load(L::mutashabihat).answer.count;
+    f.mutashabihatNotes = sizeOf(x.value(QStringLiteral("mutashabihatNotes")));
+    f.hasSurahInfo = x.contains(QStringLiteral("surahInfo"));
+    f.surahName = surahName(m_config.surah);
+    f.irabLoading = load(L::irab).loading;
+    f.hasIrab = load(L::irab).answer.count > 0;
+    f.wordMeaningsLoading = load(L::wordMeanings).loading;
+    f.meaningWords = load(L::wordMeanings).answer.count;
+    f.sarfLoading = load(L::sarf).loading;
+    for (const SarfEntry& e : load(L::sarf).answer.data.value<QList<SarfEntry>>())
+        if (const QString name = e.bookLabel(); !name.isEmpty() && !f.sarfBooks.contains(name)) f.sarfBooks << name;
+    f.balaghaLoading = load(L::balagha).loading;
+    f.balaghaTalks = talkFlags<BalaghaNote>(load(L::balagha).answer.data);
+    f.topicsLoading = load(L::ayahTopics).loading;
+    f.topics = load(L::ayahTopics).answer.count;
+    f.waqafatLoading = load(L::waqafat).loading;
+    f.waqafatTalks = talkFlags<WaqfaNote>(load(L::waqafat).answer.data);
+    f.qiraatLoading = load(L::qiraat).loading;
+    f.qiraatWords = load(L::qiraat).answer.count;
+    for (const StudyNote& n : x.value(QStringLiteral("ahkam")).value<QList<StudyNote>>())
+        f.ahkamTalks << StudyNote::isTalkNote(n.text, n.media);
+    f.fatwas = sizeOf(x.value(QStringLiteral("fatwas")));
+    f.qaItems = sizeOf(x.value(QStringLiteral("qa")));
+    f.sayingsInstalled = m_sayingsInstalled;
+    f.sayingsLoading = load(L::sayings).loading;
+    f.sayings = load(L::sayings).answer.count;
+    f.nuzhaLoading = load(L::nuzha).loading;
+    f.nuzhaEntries = load(L::nuzha).answer.count;
+    return f;
+}
+
+TrayRows AyahActionCarouselOverlay::toolRows() {
+    QPointer<AyahActionCarouselOverlay> self(this);
+    return trayToolRows(rowFacts(), [self](TrayTool tool) {
+        if (self) self->openTool(tool);
+    });
+}
+
 QWidget* AyahActionCarouselOverlay::buildRail(bool bare) {
     auto* rail = new QWidget;
     rail->setObjectName(bare ? QStringLiteral("tray-foot-rail") : QStringLiteral("tray-rail"));
+    rail->setLayoutDirection(Qt::RightToLeft);
     auto* buttons = new QWidget;
+    buttons->setLayoutDirection(Qt::RightToLeft);
+    const int size = trayRailButtonSize(m_config.size.width());
+    const int inset = qRound(trayRailSideInset(std::max<double>(m_layout.railHeight, size), size));
     auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(2);
+    row->setContentsMargins(inset, bare ? 14 : 0, inset, 0);
+    row->setSpacing(0);
     auto* outer = new QHBoxLayout(rail);
     outer->setContentsMargins(0, 0, 0, 0);
     if (bare)
         outer->addWidget(buttons);
     else
         outer->addWidget(new GlassSurface(buttons, CornerRadii::all(999), 20, false, m_palette.panel));
-    const QColor ink = m_palette.text;
+    const QColor accent = m_palette.gold;
+    const QColor plain = m_palette.dark ? QColor(255, 255, 255, qRound(0.94 * 255)) : QColor(Qt::black);
     QPointer<AyahActionCarouselOverlay> self(this);
-    const auto add = [&](TrayGlyph glyph, const QString& text, std::function<void()> action) {
-        row->addWidget(new TrayGlyphButton(glyph, text, ink, std::move(action)));
+    const auto slot = [&](TrayFaButton* button, const QString& name) {
+        button->setObjectName(name);
+        row->addWidget(button, 1, Qt::AlignCenter);
     };
-    if (m_config.onPlay)
-        add(TrayGlyph::play, QStringLiteral("تشغيل من هذه الآية"), [self] {
-            if (!self) return;
-            const auto play = self->m_config.onPlay;
-            if (play) play();
-        });
-    add(TrayGlyph::bookOpen, trayToolLabel(TrayTool::tafsir), [self] {
-        if (self) self->openTool(TrayTool::tafsir);
-    });
-    add(TrayGlyph::layoutGrid, QStringLiteral("كل أدوات دراسة الآية"), [self] {
-        if (self) self->jumpToCard(0);
-    });
-    if (m_config.onShare) add(TrayGlyph::share, QStringLiteral("المشاركة"), m_config.onShare);
-    if (m_config.onCopy) add(TrayGlyph::copy, QStringLiteral("نسخ الآية"), m_config.onCopy);
-    if (m_config.onBookmark)
-        add(m_config.bookmarked ? TrayGlyph::bookmarkSaved : TrayGlyph::bookmark,
-            m_config.bookmarked ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"),
-            m_config.onBookmark);
-    row->insertStretch(0);
-    row->addStretch();
+    // The play slot follows the recitation; refreshPlayback() sets its face.
+    auto* play = new TrayFaButton(faSolid(0xF04B), QStringLiteral("تشغيل من هذه الآية"),
+                                  railLook(size, accent, Qt::white), [self] {
+                                      if (!self) return;
+                                      auto* audio = trayRecitationService();
+                                      const TrayPlaySlotFace face =
+                                          audio ? trayPlaySlotFace(audio->currentState(), self->m_config.surah,
+                                                                   self->m_config.ayah)
+                                                : TrayPlaySlotFace{};
+                                      if (face.action == TrayPlaySlotFace::Action::none) return;
+                                      if (face.action == TrayPlaySlotFace::Action::pauseResume) {
+                                          if (const auto toggle = self->m_config.onPauseResume) toggle();
+                                          return;
+                                      }
+                                      // Without a recitation engine the tafsir is what the reader can
+                                      // follow while the page tries to start one.
+                                      self->openTool(audio ? TrayTool::audio : TrayTool::tafsir);
+                                      if (const auto start = self->m_config.onPlay) start();
+                                  });
+    slot(play, QStringLiteral("tray-rail-play"));
+    m_playback.railPlay = play;
+    const auto act = [](const std::function<void()>& action) {
+        return [action] {
+            if (action) action();
+        };
+    };
+    slot(new TrayFaButton(faRegular(0xF14D), QStringLiteral("المشاركة"), railLook(size, Qt::transparent, accent),
+                          act(m_config.onShare)),
+         QStringLiteral("tray-rail-share"));
+    slot(new TrayFaButton(faRegular(0xF0C5), QStringLiteral("نسخ الآية"), railLook(size, Qt::transparent, plain),
+                          act(m_config.onCopy)),
+         QStringLiteral("tray-rail-copy"));
+    slot(new TrayFaButton(faRegular(0xF044), QStringLiteral("أدوات الآية"), railLook(size, Qt::transparent, plain),
+                          [self] {
+                              if (self) self->jumpToCard(0);
+                          }),
+         QStringLiteral("tray-rail-tools"));
+    slot(new TrayFaButton(faSolid(0xF518), QStringLiteral("التفسير"), railLook(size, Qt::transparent, plain),
+                          [self] {
+                              if (self) self->openTool(TrayTool::tafsir);
+                          }),
+         QStringLiteral("tray-rail-tafsir"));
+    const bool saved = m_config.bookmarked;
+    slot(new TrayFaButton(saved ? faSolid(0xE0BB) : faRegular(0xF02E),
+                          saved ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"),
+                          railLook(size, Qt::transparent, saved ? accent : plain), act(m_config.onBookmark)),
+         QStringLiteral("tray-rail-bookmark"));
+    refreshPlayback();
     return rail;
+}
+
+QWidget* AyahActionCarouselOverlay::cardHeader(FaGlyph icon, const QString& title, const QString& subtitle,
+                                               bool fontStepper, QWidget* parent) {
+    auto* head = new QWidget(parent);
+    head->setObjectName(QStringLiteral("tray-card-header"));
+    head->setLayoutDirection(Qt::RightToLeft);
+    auto* row = new QHBoxLayout(head);
+    row->setContentsMargins(0, fontStepper ? 0 : 6, 0, fontStepper ? 0 : 6);
+    row->setSpacing(8);
+    row->addWidget(new FaIcon(icon, 14, m_palette.gold, head));
+    QLabel* t = label(title, m_palette.text, 13, QFont::Black, head, false);
+    t->setObjectName(QStringLiteral("tray-card-title"));
+    row->addWidget(t, 1);
+    // A subtitle gives way to the header's buttons.
+    if (!subtitle.isEmpty() && !fontStepper) {
+        QLabel* sub = label(subtitle, m_palette.muted, 11, QFont::Normal, head, false);
+        sub->setObjectName(QStringLiteral("tray-card-subtitle"));
+        row->addWidget(sub);
+    }
+    if (fontStepper) {
+        QPointer<AyahActionCarouselOverlay> self(this);
+        auto* aa = new SizeMarkButton(m_palette.gold, [self](QWidget* control) {
+            if (self) self->openMenuFrom(TrayMenu::textSize, control);
+        }, head);
+        aa->setObjectName(QStringLiteral("tray-text-size"));
+        row->addWidget(aa);
+    }
+    return head;
 }
 
 QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
@@ -574,12 +772,15 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     head->setMaximumHeight(56);
     auto* headRow = new QHBoxLayout;
     headRow->setSpacing(2);
+    FaIcon* sliders = new FaIcon(faSolid(0xF1DE), 14, m_palette.gold, card);
+    headRow->addWidget(sliders, 0, Qt::AlignTop);
     headRow->addWidget(head, 1);
+    QPointer<AyahActionCarouselOverlay> self(this);
     // Without a rail the card's head carries the ayah's own actions.
     if (m_layout.railHidden) {
-        QPointer<AyahActionCarouselOverlay> self(this);
+        head->setMaximumHeight(30);
         const auto add = [&](TrayGlyph glyph, const QString& text, std::function<void()> action) {
-            if (action) headRow->addWidget(new TrayGlyphButton(glyph, text, m_palette.text, std::move(action), card, 36, 18));
+            if (action) headRow->addWidget(new TrayGlyphButton(glyph, text, m_palette.gold, std::move(action), card, 36, 18));
         };
         add(TrayGlyph::play, QStringLiteral("تشغيل من هذه الآية"), m_config.onPlay ? std::function<void()>([self] {
             if (!self) return;
@@ -592,40 +793,81 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
             m_config.bookmarked ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"), m_config.onBookmark);
     }
     column->addLayout(headRow);
+    // Where the numbering differs, the Hafs number the study books use; not
+    // in the tight header that carries the actions.
+    if (!m_layout.railHidden) {
+        const int surah = m_config.surah;
+        if (const std::optional<QString> hafs = hafsNumberLine(
+                m_config.ayah, wordAyahNumbersForQalun(surah, m_config.ayah),
+                [surah](int k) { return qalunAyahNumbersForTafsir(surah, k); })) {
+            QLabel* line = label(*hafs, m_palette.muted, 11, QFont::Normal, card, false);
+            line->setObjectName(QStringLiteral("tray-hafs-line"));
+            column->addWidget(line);
+        }
+    }
 
     auto* body = new QWidget;
     body->setLayoutDirection(Qt::RightToLeft);
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(0, 0, 0, 8);
     list->setSpacing(6);
-    QPointer<AyahActionCarouselOverlay> self(this);
-    const auto grid = [&](const QList<TrayTool>& tools) {
+    const TrayRows rows = toolRows();
+    const auto open = [self](TrayTool tool) {
+        if (self) self->openTool(tool);
+    };
+    QList<CardActionRow> eight;
+    for (TrayTool tool : TrayTools::eightTools())
+        if (auto row = trayCompactRow(tool, rows, trayShownParts(tool), open)) eight << *row;
+    QList<std::pair<QString, QList<CardActionRow>>> groups;
+    int others = 0;
+    for (const TrayToolGroup& g : TrayTools::restOfEight()) {
+        QList<CardActionRow> cells;
+        for (TrayTool tool : g.tools)
+            if (auto row = trayCompactRow(tool, rows, trayShownParts(tool), open)) cells << *row;
+        if (cells.isEmpty()) continue;
+        others += static_cast<int>(cells.size());
+        groups.append({g.title, cells});
+    }
+    QFont cellFont = font();
+    cellFont.setPixelSize(13);
+    cellFont.setWeight(QFont::DemiBold);
+    const QFontMetricsF metrics(cellFont);
+    QStringList titles;
+    for (const CardActionRow& r : eight) titles << r.title;
+    // The list's width inside the card's side margins.
+    const double listWidth = std::max(1.0, m_config.size.width() * m_viewportFraction - 28);
+    const int columns = allToolsColumns(listWidth, titles, [&metrics](const QString& w) {
+        return std::ceil(metrics.horizontalAdvance(w)) + 2;
+    });
+
+    const auto grid = [&](const QList<CardActionRow>& cells, int cols) {
         auto* panel = new QWidget;
         auto* g = new QGridLayout(panel);
         g->setContentsMargins(0, 0, 0, 0);
         g->setSpacing(0);
-        const int columns = 4;
-        for (qsizetype i = 0; i < tools.size(); ++i) {
-            const TrayTool tool = tools[i];
-            auto* cell = new TrayToolCell(rowGlyphOf(tool), trayToolLabel(tool), m_palette.text, [self, tool] {
-                if (self) self->openTool(tool);
-            });
-            cell->setObjectName(QStringLiteral("tray-cell-") + trayToolName(tool));
-            g->addWidget(cell, static_cast<int>(i / columns), static_cast<int>(i % columns));
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const CardActionRow& row = cells[i];
+            auto* cell = new TrayToolCell(row.glyph, row.title, m_palette.text, row.onTap);
+            cell->setObjectName(QStringLiteral("tray-cell-") + row.key);
+            if (const std::optional<int> badge = row.badge()) cell->setBadge(formatNumerals(QString::number(*badge)));
+            cell->setDimmed(row.dimmed);
+            cell->setToolTip(row.subtitle);
+            cell->setAccessibleDescription(row.subtitle);
+            g->addWidget(cell, static_cast<int>(i / cols), static_cast<int>(i % cols));
         }
-        for (int c = 0; c < columns; ++c) g->setColumnStretch(c, 1);
+        for (int c = 0; c < cols; ++c) g->setColumnStretch(c, 1);
         return panel;
     };
-    list->addWidget(label(QStringLiteral("دراسة الآية"), m_palette.muted, 12, QFont::ExtraBold, body));
-    list->addWidget(grid(TrayTools::eightTools()));
+    list->addWidget(label(QStringLiteral("دراسة الآية"), m_palette.muted, 11, QFont::Bold, body));
+    QWidget* eightGrid = grid(eight, columns);
+    eightGrid->setObjectName(QStringLiteral("tray-eight-grid"));
+    eightGrid->setProperty("columns", columns);
+    list->addWidget(eightGrid);
 
-    int others = 0;
-    const QList<TrayToolGroup> rest = TrayTools::restOfEight();
-    for (const TrayToolGroup& g : rest) others += static_cast<int>(g.tools.size());
+    const QString count = formatNumerals(QString::number(others));
     auto* toggle = new TrayToolCell(TrayGlyph::layoutGrid,
                                     QStringLiteral("كل أدوات دراسة الآية") +
-                                        (others > 0 ? QStringLiteral(" (%1)").arg(formatNumerals(QString::number(others)))
-                                                    : QString()),
+                                        (others > 0 ? QStringLiteral("  ") + count : QString()),
                                     m_palette.text, [self] {
                                         if (!self) return;
                                         AyahTrayCards::allToolsExpanded() = !AyahTrayCards::allToolsExpanded();
@@ -633,14 +875,26 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
                                         self->scheduleFit();
                                     });
     toggle->setObjectName(QStringLiteral("tray-all-tools-toggle"));
-    toggle->setCheckable(false);
+    toggle->setAccessibleName(QStringLiteral("كل أدوات دراسة الآية، ") + count + QStringLiteral(" أداة أخرى"));
     list->addWidget(toggle);
-    if (AyahTrayCards::allToolsExpanded())
-        for (const TrayToolGroup& g : rest) {
-            if (g.tools.isEmpty()) continue;
-            list->addWidget(label(g.title, m_palette.muted, 12, QFont::ExtraBold, body));
-            list->addWidget(grid(g.tools));
+    if (AyahTrayCards::allToolsExpanded()) {
+        for (const auto& [title, cells] : groups) {
+            list->addWidget(label(title, m_palette.muted, 12, QFont::ExtraBold, body));
+            list->addWidget(grid(cells, columns));
         }
+        // The one action the tray carries out itself here: extending the
+        // ayah to a passage.
+        if (m_config.onBeginRange) {
+            CardActionRow range;
+            range.key = QStringLiteral("range");
+            range.glyph = TrayGlyph::textSelect;
+            range.title = QStringLiteral("تحديد عدة آيات");
+            range.subtitle = QStringLiteral("إلى آية أخرى، لنسخها ومشاركتها");
+            range.onTap = m_config.onBeginRange;
+            list->addSpacing(12);
+            list->addWidget(grid({range}, 3));
+        }
+    }
     list->addStretch();
     QScrollArea* scroll = cardScroll(body, card);
     scroll->setObjectName(QStringLiteral("tray-card-body"));
@@ -648,31 +902,409 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     return card;
 }
 
+QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
+    const QList<TrayTool> parts = trayShownParts(head);
+    if (parts.size() < 2) return nullptr;
+    const TrayRows rows = trayToolRows(rowFacts(), {});
+    const auto hasContent = [&rows](TrayTool t) {
+        const auto it = rows.find(t);
+        return it != rows.end() && !it->second.dimmed;
+    };
+    int selected = 0;
+    if (const std::optional<int> stored = mergedTab(head)) {
+        selected = *stored;
+    } else {
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            if (hasContent(parts[i])) {
+                selected = static_cast<int>(i);
+                break;
+            }
+    }
+    selected = std::clamp(selected, 0, static_cast<int>(parts.size()) - 1);
+    auto* strip = new QWidget(parent);
+    strip->setObjectName(QStringLiteral("tray-merged-tabs"));
+    strip->setProperty("selected", selected);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(6);
+    QPointer<AyahActionCarouselOverlay> self(this);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const TrayTool part = parts[i];
+        const auto it = rows.find(part);
+        const std::optional<int> n = it != rows.end() ? leadingCount(it->second.subtitle) : std::nullopt;
+        QString text = trayPartLabel(part);
+        if (n && *n > 0) text += QStringLiteral("  ") + formatNumerals(QString::number(*n));
+        auto* chip = new QPushButton(text, strip);
+        chip->setObjectName(QStringLiteral("tray-tab-") + trayToolName(part));
+        chip->setCheckable(true);
+        chip->setChecked(i == selected);
+        chip->setMinimumSize(44, 36);
+        chip->setCursor(Qt::PointingHandCursor);
+        QColor fill = m_palette.text;
+        fill.setAlphaF(m_palette.dark ? 0.14 : 0.07);
+        const QColor ink = i == selected ? QColor(Qt::white) : (hasContent(part) ? m_palette.text : m_palette.muted);
+        chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:18px;padding:0 14px;font-size:12.5px;"
+                                           "font-weight:800;background:%1;color:%2;}")
+                                .arg((i == selected ? m_palette.gold : fill).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+        const int index = static_cast<int>(i);
+        connect(chip, &QPushButton::clicked, strip, [self, head, index] {
+            if (!self) return;
+            self->m_mergedTabs[head] = index;
+            self->rebuild();
+        });
+        row->addWidget(chip);
+    }
+    row->addStretch();
+    return strip;
+}
+
 QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {
+    if (tool == TrayTool::audio) return buildAudioCard();
     auto* card = new QWidget;
     card->setLayoutDirection(Qt::RightToLeft);
     card->setProperty("trayTool", trayToolName(tool));
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 14, 16, 0);
+    column->setContentsMargins(16, 10, 16, 0);
     column->setSpacing(4);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(new TrayGlyphIcon(rowGlyphOf(tool), m_palette.text, 22));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    titles->addWidget(label(trayToolLabel(tool), m_palette.text, 16, QFont::Bold, card, false));
-    titles->addWidget(label(trayToolDescription(tool), m_palette.muted, 12, QFont::Normal, card, false));
-    header->addLayout(titles, 1);
-    column->addLayout(header);
+    const TrayRows rows = trayToolRows(rowFacts(), {});
+    const auto row = trayCompactRow(tool, rows, trayShownParts(tool), {});
+    column->addWidget(cardHeader(row ? row->icon : faSolid(0xF518), row ? row->title : trayToolLabel(tool),
+                                 QString(), true, card));
+    TrayTool shown = tool;
+    if (QWidget* tabs = mergedTabs(tool, card)) {
+        column->addWidget(tabs);
+        shown = trayShownParts(tool).value(tabs->property("selected").toInt(), tool);
+    }
+    const auto own = rows.find(shown);
+    if (own != rows.end()) {
+        QLabel* summary = label(own->second.subtitle, m_palette.muted, 12, QFont::Normal, card);
+        summary->setObjectName(QStringLiteral("tray-card-summary"));
+        summary->setProperty("trayTool", trayToolName(shown));
+        column->addWidget(summary);
+    }
     // The card's own view comes with its content; until then the card says
     // so instead of showing something it is not.
     QLabel* face = label(QString(), m_palette.muted, 14, QFont::Normal, card);
     face->setObjectName(QStringLiteral("tray-card-face"));
     face->setAlignment(Qt::AlignCenter);
-    face->setProperty("trayTool", trayToolName(tool));
+    face->setProperty("trayTool", trayToolName(shown));
     m_loadFaces << face;
     column->addWidget(face, 1);
     return card;
+}
+
+QWidget* AyahActionCarouselOverlay::buildAudioCard() {
+    auto* card = new QWidget;
+    card->setLayoutDirection(Qt::RightToLeft);
+    card->setProperty("trayTool", trayToolName(TrayTool::audio));
+    card->setObjectName(QStringLiteral("tray-audio-card"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 10, 16, 8);
+    column->setSpacing(8);
+    column->addWidget(cardHeader(faRegular(0xF025), QStringLiteral("الاستماع"), recitationCardSubtitle(m_config.ayahText),
+                                 false, card));
+    auto* audio = trayRecitationService();
+
+    // The reciter: an id the catalogue no longer knows reads as the plain
+    // fallback rather than taking the card down.
+    std::optional<Recitation> recitation;
+    if (auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>()) {
+        try {
+            recitation = provider->getRecitation(audio ? audio->reciterId() : kDefaultQuranReciterId);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "ayah tray: the selected reciter is not in the catalogue —" << e.what();
+        }
+    }
+    auto* reciter = new QFrame(card);
+    reciter->setObjectName(QStringLiteral("tray-reciter-row"));
+    reciter->setStyleSheet(QStringLiteral("#tray-reciter-row{border:1px solid %1;border-radius:14px;}")
+                               .arg(m_palette.divider.name(QColor::HexArgb)));
+    auto* rrow = new QHBoxLayout(reciter);
+    rrow->setContentsMargins(10, 8, 10, 8);
+    rrow->setSpacing(10);
+    const int portrait = m_layout.phoneLandscape ? 32 : 38;
+    TrayFaButton::Look avatar;
+    avatar.fill = m_palette.gold;
+    avatar.fill.setAlphaF(0.16);
+    avatar.ink = m_palette.gold;
+    avatar.diameter = portrait;
+    avatar.glyphSize = portrait * 0.42;
+    auto* face = new TrayFaButton(faSolid(0xF130), QString(), avatar, {}, reciter);
+    face->setEnabled(false);
+    face->setFocusPolicy(Qt::NoFocus);
+    rrow->addWidget(face);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    const QString arabic = recitation && recitation->arabicName && !recitation->arabicName->isEmpty()
+                               ? *recitation->arabicName
+                               : QStringLiteral("القارئ");
+    QLabel* name = label(arabic, m_palette.text, 14, QFont::Bold, reciter, false);
+    name->setObjectName(QStringLiteral("tray-reciter-name"));
+    names->addWidget(name);
+    if (recitation && !recitation->riwayah.isEmpty())
+        names->addWidget(label(recitation->riwayah, m_palette.muted, 11, QFont::Normal, reciter, false));
+    rrow->addLayout(names, 1);
+    if (m_config.onAudioDownloads) {
+        auto* change = new QPushButton(QStringLiteral("تغيير"), reciter);
+        QColor tint = m_palette.gold;
+        tint.setAlphaF(0.1);
+        QColor edge = m_palette.gold;
+        edge.setAlphaF(0.2);
+        change->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:13px;padding:4px 14px;"
+                                             "background:%2;color:%3;font-weight:700;}")
+                                  .arg(edge.name(QColor::HexArgb), tint.name(QColor::HexArgb), m_palette.gold.name()));
+        connect(change, &QPushButton::clicked, card, m_config.onAudioDownloads);
+        rrow->addWidget(change);
+    }
+    column->addWidget(reciter);
+
+    if (!audio) {
+        QLabel* none = label(QStringLiteral("مشغل التلاوة غير مهيأ"), m_palette.muted, 12, QFont::Normal, card);
+        none->setAlignment(Qt::AlignCenter);
+        column->addWidget(none, 1);
+        return card;
+    }
+    auto* player = new QVBoxLayout;
+    player->setSpacing(6);
+    player->addStretch();
+    QLabel* chip = label(QStringLiteral("آية ") + formatNumerals(QString::number(m_config.ayah)), m_palette.gold, 11,
+                         QFont::Bold, card, false);
+    chip->setObjectName(QStringLiteral("tray-audio-ayah"));
+    QColor chipFill = m_palette.gold;
+    chipFill.setAlphaF(0.14);
+    chip->setStyleSheet(QStringLiteral("border-radius:9px;padding:2px 10px;background:%1;").arg(chipFill.name(QColor::HexArgb)));
+    player->addWidget(chip, 0, Qt::AlignHCenter);
+    QLabel* status = label(QString(), m_palette.muted, 11, QFont::Normal, card, false);
+    status->setObjectName(QStringLiteral("tray-audio-status"));
+    status->setAlignment(Qt::AlignCenter);
+    player->addWidget(status);
+    m_playback.status = status;
+
+    // Previous on the left, next on the right, as a player reads.
+    auto* controlRow = new QWidget(card);
+    controlRow->setLayoutDirection(Qt::LeftToRight);
+    auto* controls = new QHBoxLayout(controlRow);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(16);
+    controls->addStretch();
+    QPointer<AyahActionCarouselOverlay> self(this);
+    TrayFaButton::Look playLook;
+    playLook.fill = QColor(0xC9, 0xA8, 0x4C);
+    playLook.fillTo = QColor(0xAC, 0x89, 0x30);
+    playLook.ink = Qt::white;
+    playLook.diameter = 56;
+    playLook.glyphSize = 20;
+    const auto stepLook = [this] {
+        TrayFaButton::Look l;
+        l.fill = Qt::transparent;
+        l.ink = m_palette.gold;
+        l.border = m_palette.gold;
+        l.border.setAlphaF(0.45);
+        l.diameter = 38;
+        l.glyphSize = 16;
+        return l;
+    };
+    const auto step = [self](int direction) {
+        return [self, direction] {
+            if (!self) return;
+            if (const auto onStep = self->m_config.onStep) onStep(direction);
+        };
+    };
+    if (m_config.onStep) {
+        auto* back = new TrayFaButton(faSolid(0xF048), QStringLiteral("الآية السابقة"), stepLook(), step(-1), card);
+        back->setObjectName(QStringLiteral("tray-audio-back"));
+        controls->addWidget(back);
+        m_playback.back = back;
+    }
+    auto* play = new TrayFaButton(faSolid(0xF04B), QStringLiteral("تشغيل الآية"), playLook, [self] {
+        if (!self) return;
+        auto* service = trayRecitationService();
+        if (!service) return;
+        const RecitationCardFace face = recitationCardFace(service->currentState(), self->m_config.surah, self->m_config.ayah);
+        const auto action = face.playsHere ? self->m_config.onPlay : self->m_config.onPauseResume;
+        if (action) action();
+    }, card);
+    play->setObjectName(QStringLiteral("tray-audio-play"));
+    controls->addWidget(play);
+    m_playback.play = play;
+    if (m_config.onStep) {
+        auto* forward = new TrayFaButton(faSolid(0xF051), QStringLiteral("الآية التالية"), stepLook(), step(1), card);
+        forward->setObjectName(QStringLiteral("tray-audio-forward"));
+        controls->addWidget(forward);
+        m_playback.forward = forward;
+    }
+    controls->addStretch();
+    player->addWidget(controlRow);
+    QLabel* hint = label(QStringLiteral("تشغيل الآية المحددة"), m_palette.muted, 10, QFont::Normal, card, false);
+    hint->setAlignment(Qt::AlignCenter);
+    auto* hintFade = new QGraphicsOpacityEffect(hint);
+    hintFade->setOpacity(0.7);
+    hint->setGraphicsEffect(hintFade);
+    player->addWidget(hint);
+    player->addStretch();
+    column->addLayout(player, 1);
+    refreshPlayback();
+    return card;
+}
+
+void AyahActionCarouselOverlay::refreshPlayback() {
+    auto* audio = trayRecitationService();
+    const QuranAudioPlaybackState state = audio ? audio->currentState() : QuranAudioPlaybackState{};
+    if (m_playback.railPlay) {
+        const TrayPlaySlotFace face = audio ? trayPlaySlotFace(state, m_config.surah, m_config.ayah) : TrayPlaySlotFace{};
+        m_playback.railPlay->setGlyph(face.pauseGlyph ? faSolid(0xF04C) : faSolid(0xF04B));
+        m_playback.railPlay->setAccessibleName(face.label);
+        m_playback.railPlay->setToolTip(face.label);
+        m_playback.railPlay->setBusy(face.busy);
+    }
+    if (!audio || !m_playback.play) return;
+    const RecitationCardFace face = recitationCardFace(state, m_config.surah, m_config.ayah);
+    if (m_playback.status) m_playback.status->setText(face.status);
+    m_playback.play->setGlyph(face.playing ? faSolid(0xF04C) : faSolid(0xF04B));
+    m_playback.play->setBusy(face.busy);
+    const QString playLabel = face.playing ? QStringLiteral("إيقاف مؤقت") : QStringLiteral("تشغيل الآية");
+    m_playback.play->setAccessibleName(playLabel);
+    m_playback.play->setToolTip(playLabel);
+    const auto stepFace = [&](TrayFaButton* b, bool enabled, std::chrono::seconds by, const QString& hint) {
+        if (!b) return;
+        b->setEnabled(enabled);
+        TrayFaButton::Look l;
+        l.fill = Qt::transparent;
+        l.ink = enabled ? m_palette.gold : m_palette.muted;
+        if (!enabled) l.ink.setAlphaF(0.35);
+        l.border = l.ink;
+        l.border.setAlphaF(enabled ? 0.45 : 0.3);
+        l.diameter = 38;
+        l.glyphSize = 16;
+        b->setLook(l);
+        if (face.holdSeeks) {
+            b->setHoldAction([by] {
+                // A seek is started and not awaited; the card follows the
+                // position the engine publishes.
+                if (auto* service = trayRecitationService())
+                    startDetached(service->seekBy(by));
+            });
+            b->setAccessibleDescription(hint);
+        } else {
+            b->setHoldAction({});
+            b->setAccessibleDescription(QString());
+        }
+    };
+    stepFace(m_playback.back, face.canStepBack, std::chrono::seconds(-10), QStringLiteral("رجوع ١٠ ثوانٍ"));
+    stepFace(m_playback.forward, face.canStepForward, std::chrono::seconds(10), QStringLiteral("تقديم ١٠ ثوانٍ"));
+}
+
+// ----- menus
+
+void AyahActionCarouselOverlay::openMenuFrom(TrayMenu menu, QWidget* control) {
+    if (m_openMenu == menu) {
+        closeMenu();
+        return;
+    }
+    m_menuAnchor.reset();
+    if (control && control->isVisible() && isVisible())
+        m_menuAnchor = QRectF(QPointF(control->mapTo(this, QPoint(0, 0))), QSizeF(control->size()));
+    m_openMenu = menu;
+    buildMenu();
+}
+
+void AyahActionCarouselOverlay::closeMenu() {
+    if (!m_openMenu) return;
+    m_openMenu.reset();
+    buildMenu();
+}
+
+QWidget* AyahActionCarouselOverlay::menuPanel() const { return m_menu; }
+
+void AyahActionCarouselOverlay::changeTrayFontLevel(int delta) {
+    const double now = StudyTextScale::current().value();
+    const double next = StudyTextScale::stepped(delta, now);
+    if (std::abs(next - now) < 1e-9) return;
+    StudyTextScale::set(next);
+    buildMenu();
+}
+
+void AyahActionCarouselOverlay::buildMenu() {
+    if (m_menu) m_menu->deleteLater();
+    if (m_menuBarrier) m_menuBarrier->deleteLater();
+    m_menu = nullptr;
+    m_menuBarrier = nullptr;
+    if (!m_openMenu || *m_openMenu != TrayMenu::textSize) {
+        // The books menu belongs to the tafsir card, which brings its list.
+        m_openMenu.reset();
+        applyMask();
+        return;
+    }
+    QPointer<AyahActionCarouselOverlay> self(this);
+    // A tap anywhere else in the tray closes the menu.
+    class Barrier : public QWidget {
+    public:
+        Barrier(std::function<void()> onTap, QWidget* parent) : QWidget(parent), m_onTap(std::move(onTap)) {}
+
+    protected:
+        void mousePressEvent(QMouseEvent* e) override {
+            e->accept();
+            if (const auto tap = m_onTap) tap();
+        }
+
+    private:
+        std::function<void()> m_onTap;
+    };
+    auto* barrier = new Barrier([self] {
+        if (self) self->closeMenu();
+    }, this);
+    barrier->setObjectName(QStringLiteral("tray-menu-barrier"));
+    barrier->setGeometry(rect());
+    barrier->show();
+    m_menuBarrier = barrier;
+
+    auto* panel = new GlassSurface(nullptr, CornerRadii::all(18), 24, false, m_palette.panel, this);
+    auto* content = new QWidget;
+    content->setLayoutDirection(Qt::RightToLeft);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(14, 12, 14, 10);
+    column->setSpacing(4);
+    column->addWidget(label(QStringLiteral("حجم الخط"), m_palette.muted, 12, QFont::Bold, content, false));
+    auto* row = new QHBoxLayout;
+    const double scale = StudyTextScale::current().value();
+    TrayFaButton::Look look;
+    look.fill = Qt::transparent;
+    look.diameter = 48;
+    look.glyphSize = 22;
+    const bool canGrow = scale < StudyTextScale::kMax - 0.001;
+    const bool canShrink = scale > StudyTextScale::kMin + 0.001;
+    look.ink = m_palette.gold;
+    look.ink.setAlphaF(canGrow ? 1.0 : 0.35);
+    auto* plus = new TrayFaButton(faSolid(0x2B), QStringLiteral("تكبير خط النص"), look, [self] {
+        if (self) self->changeTrayFontLevel(1);
+    }, content);
+    plus->setObjectName(QStringLiteral("tray-text-bigger"));
+    plus->setEnabled(canGrow);
+    look.ink.setAlphaF(canShrink ? 1.0 : 0.35);
+    auto* minus = new TrayFaButton(faSolid(0xF068), QStringLiteral("تصغير خط النص"), look, [self] {
+        if (self) self->changeTrayFontLevel(-1);
+    }, content);
+    minus->setObjectName(QStringLiteral("tray-text-smaller"));
+    minus->setEnabled(canShrink);
+    QLabel* percent = label(formatNumerals(QString::number(std::lround(scale * 100))) + QStringLiteral("٪"), m_palette.text,
+                            15, QFont::ExtraBold, content, false);
+    percent->setObjectName(QStringLiteral("tray-text-percent"));
+    percent->setAlignment(Qt::AlignCenter);
+    percent->setLayoutDirection(Qt::LeftToRight);
+    row->addWidget(plus);
+    row->addWidget(percent, 1);
+    row->addWidget(minus);
+    column->addLayout(row);
+    panel->setChild(content);
+    panel->setObjectName(QStringLiteral("tray-menu-textSize"));
+    const double menuWidth = std::min(300.0, this->width() - 16.0);
+    const double height = content->sizeHint().height();
+    const QRectF anchor = m_menuAnchor.value_or(QRectF(this->width() / 2.0 - 0.5, this->height() / 3.0 - 0.5, 1, 1));
+    panel->setGeometry(trayMenuRect(anchor, QSizeF(size()), QMarginsF(), menuWidth, height).toAlignedRect());
+    panel->show();
+    panel->raise();
+    m_menu = panel;
+    applyMask();
 }
 
 void AyahActionCarouselOverlay::refreshPageFaces() {
@@ -687,6 +1319,28 @@ void AyahActionCarouselOverlay::refreshPageFaces() {
                                            : QStringLiteral("هذه البطاقة غير متاحة بعد")));
     }
     if (!m_carousel) return;
+    // The cells and summaries follow each load as it answers.
+    const TrayRows rows = toolRows();
+    for (int p = 0; p < m_carousel->pageCount(); ++p) {
+        QWidget* page = m_carousel->pageWidget(p);
+        // The cells are not meta-objects of their own: find them by type.
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            auto* cell = dynamic_cast<TrayToolCell*>(button);
+            if (!cell) continue;
+            const std::optional<TrayTool> tool = trayToolNamed(cell->objectName().mid(QStringLiteral("tray-cell-").size()));
+            if (!tool) continue;
+            const std::optional<CardActionRow> row = trayCompactRow(*tool, rows, trayShownParts(*tool), {});
+            if (!row) continue;
+            const std::optional<int> badge = row->badge();
+            cell->setBadge(badge ? formatNumerals(QString::number(*badge)) : QString());
+            cell->setDimmed(row->dimmed);
+            cell->setToolTip(row->subtitle);
+            cell->setAccessibleDescription(row->subtitle);
+        }
+        for (QLabel* summary : page->findChildren<QLabel*>(QStringLiteral("tray-card-summary")))
+            if (const auto tool = trayToolNamed(summary->property("trayTool").toString()); tool && rows.count(*tool))
+                summary->setText(rows.at(*tool).subtitle);
+    }
     for (int p = 0; p < m_carousel->pageCount(); ++p)
         if (auto* frame = dynamic_cast<TrayCardFrame*>(m_carousel->pageWidget(p)))
             frame->setDots(m_carousel->pageCount(), m_currentPage);
@@ -782,6 +1436,10 @@ void AyahActionCarouselOverlay::relayout() {
 
 void AyahActionCarouselOverlay::applyMask() {
     // Only the layers take the pointer; the page around them stays live.
+    if (m_menuBarrier) {
+        setMask(QRegion(rect()));
+        return;
+    }
     QRegion region;
     for (TrayLayer* layer : {m_detailLayer, m_railLayer, m_grabLayer})
         if (layer && layer->isVisibleTo(this)) region += layer->target().toAlignedRect().adjusted(-14, -14, 14, 22);

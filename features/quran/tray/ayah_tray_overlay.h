@@ -3,6 +3,7 @@
 #include "features/quran/tray/ayah_tray_content.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_motion.h"
+#include "features/quran/tray/tray_rows.h"
 #include "features/quran/tray/tray_tools.h"
 #include "platform/base/observable.h"
 
@@ -21,6 +22,11 @@ class TrayCarousel;
 class TrayLayer;
 class TrayRail;
 class TrayGrabBand;
+class TrayFaButton;
+class QLabel;
+
+// The tray's two menus; the text-size menu is the one offered on every card.
+enum class TrayMenu { books, textSize };
 
 // What the reader hands the tray for one selected ayah: where it is, what
 // it is, and the reader's own actions on it. An action left empty is one the
@@ -105,6 +111,20 @@ public:
     const QHash<int, double>& fittedHeights() const { return m_fittedHeights; }
     double viewportFraction() const { return m_viewportFraction; }
 
+    // What the loads left for each tool, and the tools' rows from it.
+    TrayRowFacts rowFacts() const;
+    TrayRows toolRows();
+
+    // Opens a menu anchored at the control that asks, or closes it when it
+    // is the open one; a control not laid out yet anchors it high in the
+    // middle of the tray.
+    void openMenuFrom(TrayMenu menu, QWidget* control);
+    void closeMenu();
+    std::optional<TrayMenu> openMenu() const { return m_openMenu; }
+    QWidget* menuPanel() const;
+    // Steps the study text size along its ladder; nothing at either end.
+    void changeTrayFontLevel(int delta);
+
     // The sheet drag, from the grab band or the card body.
     void sheetDragUpdate(double dy);
     void sheetDragEnd(double velocity);
@@ -151,6 +171,12 @@ private:
     QWidget* buildAllToolsCard();
     QWidget* buildToolCard(TrayTool tool);
     QWidget* buildRail(bool bare);
+    QWidget* buildAudioCard();
+    QWidget* cardHeader(FaGlyph icon, const QString& title, const QString& subtitle, bool fontStepper,
+                        QWidget* parent);
+    QWidget* mergedTabs(TrayTool head, QWidget* parent);
+    void refreshPlayback();
+    void buildMenu();
     void refreshPageFaces();
 
     AyahTrayConfig m_config;
@@ -181,6 +207,17 @@ private:
     TrayLayer* m_grabLayer = nullptr;
     TrayCarousel* m_carousel = nullptr;
     QList<QPointer<QWidget>> m_loadFaces;
+
+    std::optional<TrayMenu> m_openMenu;
+    std::optional<QRectF> m_menuAnchor;
+    QPointer<QWidget> m_menuBarrier;
+    QPointer<QWidget> m_menu;
+    // The controls that follow the recitation as it is published.
+    struct PlaybackViews {
+        QPointer<TrayFaButton> railPlay;
+        QPointer<QLabel> status;
+        QPointer<TrayFaButton> play, back, forward;
+    } m_playback;
 
     std::vector<Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -4,7 +4,10 @@
 #include "data/quran/quran_translation_repository.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
+#include "core/services/registry.h"
+#include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
+#include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
 
@@ -343,6 +346,62 @@ TEST_F(AyahTrayTest, AWideWindowWithoutASpreadHidesTheRailAndTheFirstCardCarries
     EXPECT_EQ(copied, 1);
     // In the wide layout neighbouring cards show beside the current one.
     EXPECT_NEAR(tray->viewportFraction(), 560.0 / 1200, 1e-9);
+}
+
+TEST_F(AyahTrayTest, TheRecitationCardNamesTheReciterOrFallsBackWhenTheCatalogueLacksHim) {
+    const auto nameOn = [&](AyahActionCarouselOverlay* tray) {
+        tray->openTool(TrayTool::audio);
+        QApplication::processEvents();
+        const int page = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1;
+        auto* name = tray->carousel()->pageWidget(page)->findChild<QLabel*>(QStringLiteral("tray-reciter-name"));
+        return name ? name->text() : QStringLiteral("(no card)");
+    };
+    // No recitation engine: the fallback name, and the player says so.
+    AyahActionCarouselOverlay* bare = open();
+    EXPECT_EQ(nameOn(bare), QStringLiteral("القارئ"));
+    const int page = static_cast<int>(bare->cardTools().indexOf(TrayTool::audio)) + 1;
+    bool said = false;
+    for (QLabel* l : bare->carousel()->pageWidget(page)->findChildren<QLabel*>())
+        said = said || l->text() == QStringLiteral("مشغل التلاوة غير مهيأ");
+    EXPECT_TRUE(said);
+
+    // A catalogue without the selected reciter: the card still builds.
+    Registry::instance().put<QuranAudioSourceProvider>(
+        std::make_shared<QuranAudioSourceProvider>(nullptr, QList<Recitation>{}));
+    EXPECT_EQ(nameOn(open(3, 4)), QStringLiteral("القارئ"));
+    // The built-in one: his riwayah under the name.
+    Registry::instance().remove<QuranAudioSourceProvider>(true);
+    Registry::instance().put<QuranAudioSourceProvider>(
+        std::shared_ptr<QuranAudioSourceProvider>(QuranAudioSourceProvider::qaloonDefaults(nullptr)));
+    AyahActionCarouselOverlay* known = open(3, 5);
+    nameOn(known);
+    const int knownPage = static_cast<int>(known->cardTools().indexOf(TrayTool::audio)) + 1;
+    bool riwayah = false;
+    for (QLabel* l : known->carousel()->pageWidget(knownPage)->findChildren<QLabel*>())
+        riwayah = riwayah || l->text().contains(QStringLiteral("قالون"));
+    EXPECT_TRUE(riwayah);
+    Registry::instance().remove<QuranAudioSourceProvider>(true);
+}
+
+TEST(TrayFaButtonTest, ALongPressRunsTheHoldInsteadOfTheTap) {
+    int taps = 0;
+    int holds = 0;
+    TrayFaButton button(faSolid(0xF051), QStringLiteral("الآية التالية"), {}, [&] { ++taps; });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    button.setHoldAction([&] { ++holds; });
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTest::qWait(700);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(taps, 1);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(taps, 2);
+    // A busy button takes no tap.
+    button.setBusy(true);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(taps, 2);
 }
 
 class AyahTrayHostTest : public AyahTrayTest {};

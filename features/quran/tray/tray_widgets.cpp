@@ -203,9 +203,27 @@ TrayToolCell::TrayToolCell(TrayGlyph glyph, const QString& title, QColor ink, st
     });
 }
 
+void TrayToolCell::setBadge(const QString& badge) {
+    m_badge = badge;
+    update();
+}
+
+void TrayToolCell::setDimmed(bool dimmed) {
+    m_dimmed = dimmed;
+    update();
+}
+
+void TrayToolCell::setCompact(bool compact) {
+    m_compact = compact;
+    setMinimumHeight(compact ? 66 : 78);
+    update();
+}
+
 void TrayToolCell::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // A tool with nothing for this ayah stays reachable, only faded.
+    if (m_dimmed) p.setOpacity(0.45);
     if (isDown() || underMouse() || hasFocus()) {
         QColor wash = m_ink;
         wash.setAlphaF(isDown() ? 0.12 : 0.06);
@@ -215,7 +233,22 @@ void TrayToolCell::paintEvent(QPaintEvent*) {
     }
     QColor glyphInk = m_ink;
     glyphInk.setAlphaF(0.82);
-    TrayGlyphIcon::paint(p, QRectF((width() - 22) / 2.0, 12, 22, 22), m_glyph, glyphInk);
+    const double top = m_compact ? 8 : 12;
+    const QRectF glyphBox((width() - 22) / 2.0, top, 22, 22);
+    TrayGlyphIcon::paint(p, glyphBox, m_glyph, glyphInk);
+    if (!m_badge.isEmpty()) {
+        QFont bf = font();
+        bf.setPixelSize(10);
+        bf.setWeight(QFont::ExtraBold);
+        const double w = std::max(16.0, QFontMetricsF(bf).horizontalAdvance(m_badge) + 8);
+        const QRectF pill(glyphBox.right() - 4, glyphBox.top() - 6, w, 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xB8, 0x9A, 0x45));
+        p.drawRoundedRect(pill, 8, 8);
+        p.setFont(bf);
+        p.setPen(Qt::white);
+        p.drawText(pill, Qt::AlignCenter, m_badge);
+    }
     QFont f = font();
     f.setPixelSize(13);
     f.setWeight(QFont::DemiBold);
@@ -224,7 +257,7 @@ void TrayToolCell::paintEvent(QPaintEvent*) {
     QTextOption opt(Qt::AlignHCenter | Qt::AlignTop);
     opt.setWrapMode(QTextOption::WordWrap);
     opt.setTextDirection(Qt::RightToLeft);
-    p.drawText(QRectF(3, 40, width() - 6, height() - 42), text(), opt);
+    p.drawText(QRectF(3, top + 28, width() - 6, height() - top - 30), text(), opt);
 }
 
 void TrayToolCell::keyPressEvent(QKeyEvent* e) {

@@ -62,13 +62,21 @@ private:
 };
 
 // One tool of the all-tools card: its glyph over its title, at most two
-// lines; tapping opens the tool's card.
+// lines, a badge with the tool's count for the ayah, faded when the tool has
+// nothing here; tapping opens the tool's card.
 class TrayToolCell : public QAbstractButton {
 public:
     TrayToolCell(TrayGlyph glyph, const QString& title, QColor ink, std::function<void()> action,
                  QWidget* parent = nullptr);
     QSize sizeHint() const override { return {72, 78}; }
     QSize minimumSizeHint() const override { return {56, 78}; }
+    // The badge text (in the user's digits), empty for none.
+    void setBadge(const QString& badge);
+    QString badge() const { return m_badge; }
+    void setDimmed(bool dimmed);
+    bool dimmed() const { return m_dimmed; }
+    // Compact cells put the title closer under a smaller gap.
+    void setCompact(bool compact);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -77,6 +85,9 @@ protected:
 private:
     TrayGlyph m_glyph;
     QColor m_ink;
+    QString m_badge;
+    bool m_dimmed = false;
+    bool m_compact = false;
 };
 
 // The frame of every card: the content on a frosted panel with the sheet's

@@ -1,0 +1,102 @@
+#include "features/quran/tray/ayah_range_bar.h"
+
+#include "core/services/registry.h"
+#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran/view/palettes/mushaf_chrome.h"
+#include "features/quran/view/palettes/mushaf_theme.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+QString ayahRangeCountLine(const AyahRange& r) {
+    if (r.first == r.last) return QStringLiteral("آية واحدة");
+    // Plain Western digits, as the span is written in the bar.
+    return QString::number(r.last - r.first + 1) + QStringLiteral(" آيات · ") + QString::number(r.first) +
+           QStringLiteral("–") + QString::number(r.last);
+}
+
+namespace {
+
+MushafChrome chrome() {
+    const MushafTheme* theme = Registry::instance().tryFind<MushafTheme>();
+    return theme ? MushafChrome::from(theme->palette()) : MushafChrome::from(MushafPalettes::defaultLight());
+}
+
+TrayFaButton* roundAction(FaGlyph glyph, const QString& label, QColor fill, QColor ink, std::function<void()> action,
+                          QWidget* parent) {
+    TrayFaButton::Look look;
+    look.fill = fill;
+    look.ink = ink;
+    look.diameter = 40;
+    look.glyphSize = 15;
+    return new TrayFaButton(glyph, label, look, std::move(action), parent);
+}
+
+}  // namespace
+
+AyahRangeBar::AyahRangeBar(AyahRange range, QString surahName, std::function<void()> onShare,
+                           std::function<void()> onCopy, std::function<void()> onCancel, QWidget* parent)
+    : QWidget(parent), m_range(range), m_surahName(surahName) {
+    setObjectName(QStringLiteral("ayahRangeBar"));
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_TranslucentBackground);
+    const MushafChrome c = chrome();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 12, 10);
+    row->setSpacing(8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    m_name = new QLabel(surahName, this);
+    QFont nf = m_name->font();
+    nf.setPixelSize(14);
+    nf.setWeight(QFont::Bold);
+    m_name->setFont(nf);
+    m_name->setStyleSheet(QStringLiteral("color:%1;").arg(c.text.name()));
+    m_count = new QLabel(ayahRangeCountLine(range), this);
+    m_count->setObjectName(QStringLiteral("ayahRangeCount"));
+    QFont cf = m_count->font();
+    cf.setPixelSize(12);
+    m_count->setFont(cf);
+    m_count->setStyleSheet(QStringLiteral("color:%1;").arg(c.textSoft.name()));
+    texts->addWidget(m_name);
+    texts->addWidget(m_count);
+    row->addLayout(texts, 1);
+    const auto guarded = [this](std::function<void()> action) {
+        return [this, action] {
+            if (!m_busy && action) action();
+        };
+    };
+    auto* copy = roundAction(faRegular(0xF0C5), QStringLiteral("نسخ المقطع"), c.raised, c.text, guarded(onCopy), this);
+    copy->setObjectName(QStringLiteral("ayahRangeCopy"));
+    m_share = roundAction(faSolid(0xF1E0), QStringLiteral("مشاركة المقطع"), c.accent, c.onAccent, guarded(onShare), this);
+    m_share->setObjectName(QStringLiteral("ayahRangeShare"));
+    auto* cancel = roundAction(faSolid(0xF00D), QStringLiteral("إلغاء التحديد"), c.raised, c.text, onCancel, this);
+    cancel->setObjectName(QStringLiteral("ayahRangeCancel"));
+    row->addWidget(copy);
+    row->addWidget(m_share);
+    row->addWidget(cancel);
+}
+
+void AyahRangeBar::setRange(AyahRange range, QString surahName) {
+    m_range = range;
+    m_surahName = surahName;
+    m_name->setText(surahName);
+    m_count->setText(ayahRangeCountLine(range));
+}
+
+void AyahRangeBar::setBusy(bool busy) {
+    m_busy = busy;
+    m_share->setBusy(busy);
+}
+
+void AyahRangeBar::paintEvent(QPaintEvent*) {
+    const MushafChrome c = chrome();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -3), 18, 18);
+    p.fillPath(path.translated(0, 2), QColor(0, 0, 0, 40));
+    p.fillPath(path, c.surface);
+}

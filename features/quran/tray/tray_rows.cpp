@@ -1,0 +1,324 @@
+#include "features/quran/tray/tray_rows.h"
+
+#include "core/l10n/numerals.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+QString ArabicNoun::count(qint64 n) const {
+    if (n == 1) return one;
+    if (n == 2) return two;
+    qint64 r = n % 100;
+    if (r < 0) r += 100;
+    const QString& form = r >= 3 && r <= 10 ? few : (r >= 11 ? many : other);
+    return formatNumerals(QString::number(n)) + QLatin1Char(' ') + form;
+}
+
+namespace StudyNouns {
+const ArabicNoun word{"كلمة واحدة", "كلمتان", "كلمات", "كلمةً", "كلمة"};
+const ArabicNoun narration{"رواية واحدة", "روايتان", "روايات", "روايةً", "رواية"};
+const ArabicNoun question{"سؤال واحد", "سؤالان", "أسئلة", "سؤالًا", "سؤال"};
+const ArabicNoun fatwa{"فتوى واحدة", "فتويان", "فتاوى", "فتوى", "فتوى"};
+const ArabicNoun benefit{"فائدة واحدة", "فائدتان", "فوائد", "فائدةً", "فائدة"};
+const ArabicNoun segment{"مقطع واحد", "مقطعان", "مقاطع", "مقطعًا", "مقطع"};
+const ArabicNoun reflection{"وقفة واحدة", "وقفتان", "وقفات", "وقفةً", "وقفة"};
+const ArabicNoun topic{"موضوع واحد", "موضوعان", "موضوعات", "موضوعًا", "موضوع"};
+const ArabicNoun rhetoricalBenefit{"فائدة بلاغية واحدة", "فائدتان بلاغيتان", "فوائد بلاغية", "فائدةً بلاغية",
+                                   "فائدة بلاغية"};
+const ArabicNoun book{"كتاب واحد", "كتابان", "كتب", "كتابًا", "كتاب"};
+const ArabicNoun tafsir{"تفسير واحد", "تفسيران", "تفاسير", "تفسيرًا", "تفسير"};
+const ArabicNoun similarAyah{"آية متشابهة واحدة", "آيتان متشابهتان", "آيات متشابهة", "آيةً متشابهة", "آية متشابهة"};
+const ArabicNoun notice{"تنبيه واحد", "تنبيهان", "تنبيهات", "تنبيهًا", "تنبيه"};
+
+QString qiraatWords(int n) {
+    if (n == 1) return QStringLiteral("خلاف في كلمة واحدة");
+    if (n == 2) return QStringLiteral("خلاف في كلمتين");
+    return QStringLiteral("خلاف في ") + word.count(n);
+}
+
+QString countWithTalks(const ArabicNoun& noun, const QList<bool>& talks) {
+    const int t = static_cast<int>(talks.count(true));
+    const int w = static_cast<int>(talks.size()) - t;
+    QStringList parts;
+    if (w > 0) parts << noun.count(w);
+    if (t > 0) parts << segment.count(t);
+    return parts.join(QStringLiteral(" · "));
+}
+}  // namespace StudyNouns
+
+std::optional<int> leadingCount(const QString& text) {
+    // ASCII and Arabic-Indic digits only, then one white-space character.
+    static const QRegularExpression pattern(QStringLiteral("^([0-9\u0660-\u0669]+)\\s"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    QString digits = m.captured(1);
+    for (QChar& c : digits)
+        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) c = QChar(u'0' + (c.unicode() - 0x0660));
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QString studyLine(bool loading, int count, const QString& loadingText, const std::function<QString(int)>& phrase) {
+    if (loading) return loadingText;
+    if (count != 0) return phrase(count);
+    return QStringLiteral("لا يوجد لهذه الآية");
+}
+
+std::optional<int> CardActionRow::badge() const {
+    const std::optional<int> n = count ? count : leadingCount(subtitle);
+    if (!n || *n < 1) return std::nullopt;
+    return n;
+}
+
+namespace {
+
+// The author of the abrogation book and of the two i'rab books the sarf
+// tool draws on.
+const QString kAbrogationAuthor = QStringLiteral("مكي بن أبي طالب");
+const QString kFirstSarfAuthor = QStringLiteral("أحمد الخراط");
+const QString kSecondSarfAuthor = QStringLiteral("أبي البقاء العكبري");
+
+struct ToolLook {
+    QString title;
+    FaGlyph icon;
+    TrayGlyph glyph;
+    QColor accent;
+};
+
+ToolLook lookOf(TrayTool tool) {
+    using T = TrayTool;
+    using G = TrayGlyph;
+    switch (tool) {
+    case T::tafsir: return {"تفسير الآية", faSolid(0xF518), G::bookOpen, QColor(0x8B6BAE)};
+    case T::audio: return {"الاستماع", faRegular(0xF025), G::headphones, QColor(0x4EAEB1)};
+    case T::translation: return {"الترجمة", faSolid(0xF1AB), G::languages, QColor(0x5B9BD5)};
+    case T::asbab: return {"أسباب النزول", faSolid(0xF70E), G::scroll, QColor(0xD4915E)};
+    case T::nasekh: return {"الناسخ والمنسوخ", faSolid(0xF0EC), G::arrowRightLeft, QColor(0x8B6B4A)};
+    case T::irab: return {"إعراب", faSolid(0xF687), G::listTree, QColor(0x70AD47)};
+    case T::mutashabihat: return {"المتشابهات", faSolid(0xF363), G::repeat, QColor(0xE06B8A)};
+    case T::surahInfo: return {"عن السورة", faSolid(0xF05A), G::info, QColor(0x3F8FB0)};
+    case T::wordMeanings: return {"معاني الكلمات", faSolid(0xE522), G::textSearch, QColor(0x5A6EA8)};
+    case T::sarf: return {"مشكل الإعراب", faSolid(0xF5FD), G::layers, QColor(0x2E8B57)};
+    case T::balagha: return {"البلاغة", faSolid(0xF56B), G::feather, QColor(0x9B59B6)};
+    case T::topics: return {"موضوع الآية", faSolid(0xF02C), G::tag, QColor(0xD4915E)};
+    case T::waqafat: return {"وقفات", faRegular(0xF0EB), G::lightbulb, QColor(0xD4A843)};
+    case T::qiraat: return {"القراءات", faSolid(0xF687), G::bookText, QColor(0x6A5ACD)};
+    case T::ahkam: return {"أحكام القرآن", faSolid(0xF24E), G::scale, QColor(0x2F7D6B)};
+    case T::fatwas: return {"الفتاوى", faRegular(0xF059), G::landmark, QColor(0xB0614A)};
+    case T::corpus: return {"تحليل الكلمات", faSolid(0xF4D8), G::sprout, QColor(0x3F7FB0)};
+    case T::qa: return {"سؤال وجواب", faRegular(0xF059), G::messageQuestion, QColor(0x7A5BA6)};
+    case T::sayings: return {"التفسير بالمأثور", faSolid(0xF70E), G::quote, QColor(0x9C6B30)};
+    case T::nuzha: return {"نزهة الغلمان", faSolid(0xF19D), G::graduationCap, QColor(0xC0392B)};
+    case T::mawsuah: break;
+    }
+    return {};
+}
+
+QStringList distinct(const QStringList& names) {
+    QStringList out;
+    for (const QString& n : names)
+        if (!n.isEmpty() && !out.contains(n)) out << n;
+    return out;
+}
+
+}  // namespace
+
+TrayRows trayToolRows(const TrayRowFacts& f, const std::function<void(TrayTool)>& open) {
+    using T = TrayTool;
+    namespace N = StudyNouns;
+    TrayRows rows;
+    const auto put = [&](T tool, const QString& subtitle, bool dimmed) {
+        const ToolLook look = lookOf(tool);
+        CardActionRow row;
+        row.key = trayToolName(tool);
+        row.icon = look.icon;
+        row.glyph = look.glyph;
+        row.title = look.title;
+        row.subtitle = subtitle;
+        row.dimmed = dimmed;
+        row.iconColor = look.accent;
+        row.chevron = true;
+        row.onTap = [open, tool] {
+            if (open) open(tool);
+        };
+        rows[tool] = std::move(row);
+    };
+    // A summary line from a loading flag and a count; dimmed when loaded and
+    // empty.
+    const auto study = [&](T tool, bool loading, int count, const QString& loadingText,
+                           const std::function<QString(int)>& phrase) {
+        put(tool, studyLine(loading, count, loadingText, phrase), !loading && count == 0);
+    };
+
+    put(T::tafsir, f.tafsirBooks == 0 ? QStringLiteral("تفسير الآية الكريمة") : N::tafsir.count(f.tafsirBooks), false);
+    put(T::audio, QStringLiteral("الاستماع بصوت القارئ"), false);
+    study(T::translation, f.translationLoading, f.hasTranslation ? 1 : 0, QStringLiteral("الترجمة إلى الإنجليزية"),
+          [](int) { return QStringLiteral("الترجمة إلى الإنجليزية"); });
+    study(T::asbab, f.asbabLoading || f.extrasLoading,
+          static_cast<int>(f.asbabAuthors.size()) + (f.hasAsbabText ? 1 : 0), QStringLiteral("سياق نزول الآية"),
+          [&f](int) {
+              QStringList parts;
+              if (f.hasAsbabText) parts << QStringLiteral("صحيح أسباب النزول");
+              parts << distinct(f.asbabAuthors);
+              return parts.join(QStringLiteral(" · "));
+          });
+    study(T::nasekh, f.extrasLoading, f.nasekhEntries, QStringLiteral("ما قيل في نسخ الآية"),
+          [](int) { return QStringLiteral("قول ") + kAbrogationAuthor + QStringLiteral(" في «الإيضاح»"); });
+    study(T::irab, f.irabLoading, f.hasIrab ? 1 : 0, QStringLiteral("إعراب كلمات الآية"),
+          [](int) { return QStringLiteral("إعراب كلمات الآية"); });
+    study(T::mutashabihat, f.mutashabihatLoading || f.extrasLoading, f.similarAyahs + f.mutashabihatNotes,
+          QStringLiteral("آيات متشابهة قد تُشكِل على الحافظ"), [&f](int) {
+              QStringList parts;
+              if (f.similarAyahs > 0) parts << N::similarAyah.count(f.similarAyahs);
+              if (f.mutashabihatNotes > 0) parts << N::notice.count(f.mutashabihatNotes) + QStringLiteral(" في الضبط");
+              return parts.join(QStringLiteral(" · "));
+          });
+    study(T::surahInfo, f.extrasLoading, f.hasSurahInfo ? 1 : 0, QStringLiteral("أسماؤها ومقاصدها وفضلها"),
+          [&f](int) { return QStringLiteral("أسماء سورة ") + f.surahName + QStringLiteral(" ومقاصدها وفضلها"); });
+    study(T::wordMeanings, f.wordMeaningsLoading, f.meaningWords, QStringLiteral("شرح كلمات الآية كلمةً كلمة"),
+          [](int n) { return N::word.count(n) + QStringLiteral(" في كتب الغريب"); });
+    study(T::sarf, f.sarfLoading, static_cast<int>(f.sarfBooks.size()),
+          QStringLiteral("وجوه الإعراب من المجتبى ل") + kFirstSarfAuthor + QStringLiteral(" والتبيان ل") +
+              kSecondSarfAuthor,
+          [&f](int) { return f.sarfBooks.join(QStringLiteral(" · ")); });
+    study(T::balagha, f.balaghaLoading, static_cast<int>(f.balaghaTalks.size()),
+          QStringLiteral("الأساليب البلاغية في الآية"),
+          [&f](int) { return N::countWithTalks(N::rhetoricalBenefit, f.balaghaTalks); });
+    study(T::topics, f.topicsLoading, f.topics, QStringLiteral("المواضيع والأبواب التي تتناولها الآية"),
+          [](int n) { return N::topic.count(n); });
+    study(T::waqafat, f.waqafatLoading, static_cast<int>(f.waqafatTalks.size()),
+          QStringLiteral("تأملات وتدبّرات من أهل العلم"),
+          [&f](int) { return N::countWithTalks(N::reflection, f.waqafatTalks); });
+    study(T::qiraat, f.qiraatLoading || f.extrasLoading, f.qiraatWords, QStringLiteral("اختلافات القراءات العشر"),
+          [](int n) { return N::qiraatWords(n); });
+    study(T::ahkam, f.extrasLoading, static_cast<int>(f.ahkamTalks.size()),
+          QStringLiteral("ما يُستنبط من الآية من أحكام"),
+          [&f](int) { return N::countWithTalks(N::benefit, f.ahkamTalks); });
+    study(T::fatwas, f.extrasLoading, f.fatwas, QStringLiteral("فتاوى أهل العلم المتصلة بالآية"),
+          [](int n) { return N::fatwa.count(n); });
+    study(T::corpus, f.extrasLoading, f.corpusWords, QStringLiteral("جذر كل كلمة وصرفها وإعرابها"),
+          [](int n) { return N::word.count(n) + QStringLiteral(": الجذر والصرف والإعراب"); });
+    study(T::qa, f.extrasLoading, f.qaItems, QStringLiteral("أسئلة وأجوبة على الآية"),
+          [](int n) { return N::question.count(n); });
+    if (f.sayingsInstalled || f.sayingsLoading) {
+        study(T::sayings, f.sayingsLoading, f.sayings, QStringLiteral("ما رُوي عن السلف في الآية"),
+              [](int n) { return N::narration.count(n); });
+    } else {
+        // Before the sayings are downloaded the row invites rather than fades.
+        put(T::sayings, QStringLiteral("ما رُوي عن السلف في الآية · يُنزَّل مرة"), false);
+    }
+    study(T::nuzha, f.nuzhaLoading, f.nuzhaEntries, QStringLiteral("غريب القرآن من مقرر الأوقاف للكتاتيب"),
+          [](int n) { return N::word.count(n) + QStringLiteral(" من غريب القرآن"); });
+    return rows;
+}
+
+QList<TrayTool> trayShownParts(TrayTool tool) {
+    const QList<TrayTool> hidden = TrayTools::hidden().value();
+    QList<TrayTool> parts;
+    for (TrayTool t : TrayTools::mergeGroup(tool))
+        if (TrayTools::isCardTool(t) && !hidden.contains(t)) parts << t;
+    return parts;
+}
+
+QString trayPartLabel(TrayTool part) {
+    switch (part) {
+    case TrayTool::irab: return QStringLiteral("إعراب");
+    case TrayTool::wordMeanings: return QStringLiteral("الغريب");
+    default: return lookOf(part).title;
+    }
+}
+
+namespace {
+QString cellTitleOf(TrayTool head) {
+    switch (head) {
+    case TrayTool::irab: return QStringLiteral("الإعراب");
+    case TrayTool::topics: return QStringLiteral("الموضوعات");
+    case TrayTool::ahkam: return QStringLiteral("الأحكام");
+    case TrayTool::wordMeanings: return QStringLiteral("معاني الكلمات");
+    default: return lookOf(head).title;
+    }
+}
+}  // namespace
+
+std::optional<CardActionRow> trayCompactRow(TrayTool tool, const TrayRows& rows, const QList<TrayTool>& parts,
+                                            const std::function<void(TrayTool)>& open) {
+    if (!TrayTools::isMergedHead(tool)) {
+        const auto it = rows.find(tool);
+        if (it == rows.end()) return std::nullopt;
+        return it->second;
+    }
+    QList<std::pair<TrayTool, const CardActionRow*>> collected;
+    for (TrayTool p : parts)
+        if (const auto it = rows.find(p); it != rows.end()) collected.append({p, &it->second});
+    if (collected.isEmpty()) return std::nullopt;
+    QStringList filled;
+    int sum = 0;
+    for (const auto& [part, row] : collected) {
+        if (row->dimmed) continue;
+        filled << trayPartLabel(part) + QStringLiteral("، ") + row->subtitle;
+        sum += leadingCount(row->subtitle).value_or(0);
+    }
+    const CardActionRow& first = *collected.front().second;
+    CardActionRow out;
+    out.key = trayToolName(tool);
+    out.icon = first.icon;
+    out.glyph = lookOf(tool).glyph;
+    out.title = cellTitleOf(tool);
+    out.subtitle = filled.isEmpty() ? first.subtitle : filled.join(QStringLiteral(" · "));
+    out.dimmed = filled.isEmpty();
+    out.count = sum;
+    out.onTap = [open, tool] {
+        if (open) open(tool);
+    };
+    return out;
+}
+
+int allToolsColumns(double width, const QStringList& eightTitles,
+                    const std::function<double(const QString&)>& widthOf) {
+    if (eightTitles.size() != 8) return 4;
+    const double w8 = (width - 24 - 3.5) / 8;
+    for (const QString& title : eightTitles)
+        for (const QString& w : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (widthOf(w) > w8 - 6) return 4;
+    return 8;
+}
+
+int trayRailButtonSize(double trayWidth) { return trayWidth < 360 ? 44 : (trayWidth < 390 ? 46 : 48); }
+
+double trayRailSideInset(double railHeight, int buttonSize) {
+    return std::clamp((railHeight - buttonSize) / 2, 4.0, 12.0);
+}
+
+QRectF trayMenuRect(const QRectF& anchor, const QSizeF& tray, const QMarginsF& safe, double menuWidth,
+                    double panelHeight) {
+    const double below = tray.height() - safe.bottom() - 8 - anchor.bottom() - 8;
+    const double above = anchor.top() - safe.top() - 8 - 8;
+    const double height = std::min(panelHeight, std::max({below, above, 96.0}));
+    double y = height <= below || below >= above ? anchor.bottom() + 8 : anchor.top() - 8 - height;
+    double x = anchor.center().x() - menuWidth / 2;
+    const auto clampInto = [](double v, double lo, double hi) { return std::clamp(v, lo, std::max(lo, hi)); };
+    x = clampInto(x, safe.left() + 8, tray.width() - safe.right() - 8 - menuWidth);
+    y = clampInto(y, safe.top() + 8, tray.height() - safe.bottom() - 8 - height);
+    return QRectF(x, y, menuWidth, height);
+}
+
+std::optional<QString> hafsNumberLine(int ayah, const QList<int>& hafs,
+                                      const std::function<QList<int>(int)>& qalunOf) {
+    if (hafs.isEmpty()) return std::nullopt;
+    QString t;
+    if (hafs.size() > 1) {
+        QStringList numbers;
+        for (int h : hafs) numbers << QString::number(h);
+        t = numbers.join(QStringLiteral(" و")) + QStringLiteral(" في مصحف حفص");
+    } else if (const int k = hafs.first(); qalunOf(k).size() > 1) {
+        t = QStringLiteral("جزء من الآية ") + QString::number(k) + QStringLiteral(" في مصحف حفص");
+    } else if (k == ayah) {
+        return std::nullopt;
+    } else {
+        t = QString::number(k) + QStringLiteral(" في مصحف حفص");
+    }
+    return formatNumerals(QStringLiteral("الآية ") + QString::number(ayah) + QStringLiteral(" · ") + t);
+}
