@@ -21,12 +21,12 @@ TEST(KhatmaCreateFormTest, TheFormAsOpenedCutsOneWardPerJuz) {
     EXPECT_EQ(form.scopeFacts(plan->scopeRange), QStringLiteral("480 آية · 120 صفحة"));
     const QStringList preview = form.preview(*plan, kToday);
     EXPECT_EQ(preview.value(0), QStringLiteral("30 وردًا · الورد نحو 4 صفحات"));
-    EXPECT_TRUE(preview.value(1).endsWith(QStringLiteral("08-04-2026"))) << preview.value(1).toStdString();
+    EXPECT_TRUE(preview.value(1).endsWith(QStringLiteral("08-04-2026\u2069"))) << preview.value(1).toStdString();
     EXPECT_EQ(preview.value(2), QStringLiteral("الورد 1: الفاتحة 1 إلى آل عمران 11 · ص 1 إلى 4"));
     EXPECT_EQ(preview.size(), 6) << "three wards, then the ellipsis";
 
     form.startTomorrow = true;
-    EXPECT_TRUE(form.preview(*plan, form.startDate(kToday)).value(1).endsWith(QStringLiteral("09-04-2026")));
+    EXPECT_TRUE(form.preview(*plan, form.startDate(kToday)).value(1).endsWith(QStringLiteral("09-04-2026\u2069")));
     const KhatmaNewPlan stored = form.newPlan(*plan, QStringLiteral("  "), kToday);
     EXPECT_EQ(stored.title, QStringLiteral("الختمة الأولى"));
     EXPECT_EQ(stored.startDate, QStringLiteral("2026-03-11"));

@@ -103,7 +103,9 @@ QString khatmaArabicDate(QDate date) {
                                               QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"),
                                               QStringLiteral("الخميس"),  QStringLiteral("الجمعة"),
                                               QStringLiteral("السبت")};
-    return names[date.dayOfWeek() % 7] + u' ' + khatmaShortDate(date);
+    // The date is isolated left to right: inside an Arabic sentence its
+    // parts would otherwise be laid out year first.
+    return names[date.dayOfWeek() % 7] + u' ' + QChar(0x2066) + khatmaShortDate(date) + QChar(0x2069);
 }
 
 bool khatmaIsDark(const QWidget* context) { return AppColors::isDark(context); }

@@ -132,9 +132,9 @@ TEST_F(KhatmaLabelsTest, Dates) {
     EXPECT_EQ(khatmaParseDate(QStringLiteral("2025-12-01")), QDate(2025, 12, 1));
     EXPECT_EQ(khatmaShortDate(QDate(2025, 3, 7)), QStringLiteral("07-03-2025"));
     // 7 March 2025 was a Friday; the week's names start on Sunday.
-    EXPECT_EQ(khatmaArabicDate(QDate(2025, 3, 7)), QStringLiteral("الجمعة 07-03-2025"));
-    EXPECT_EQ(khatmaArabicDate(QDate(2025, 3, 9)), QStringLiteral("الأحد 09-03-2025"));
-    EXPECT_EQ(khatmaArabicDate(QDate(2025, 3, 8)), QStringLiteral("السبت 08-03-2025"));
+    EXPECT_EQ(khatmaArabicDate(QDate(2025, 3, 7)), QStringLiteral("الجمعة \u206607-03-2025\u2069"));
+    EXPECT_EQ(khatmaArabicDate(QDate(2025, 3, 9)), QStringLiteral("الأحد \u206609-03-2025\u2069"));
+    EXPECT_EQ(khatmaArabicDate(QDate(2025, 3, 8)), QStringLiteral("السبت \u206608-03-2025\u2069"));
     digits(true);
     EXPECT_EQ(khatmaShortDate(QDate(2025, 3, 7)), QStringLiteral("٠٧-٠٣-٢٠٢٥"));
 }
