@@ -71,10 +71,7 @@
 #include "features/zakat/zakat_controller.h"
 #include "features/zakat/zakat_screen.h"
 
-#include <QFuture>
 #include <QPointer>
-#include <QPromise>
-#include <qcoro/qcorofuture.h>
 #include <QVBoxLayout>
 #include <QVariantMap>
 
@@ -144,15 +141,6 @@ QCoro::Task<void> showLaunchNotices(QPointer<QWidget> shell) {
     QCoro::Task<bool> gate = AppWhatsNew::showIfNeeded(shell);
     AppNotices::start(shell);
     co_await std::move(gate);
-}
-
-// Completes when the page is gone from the navigator.
-QCoro::Task<void> untilDestroyed(QWidget* page) {
-    auto closed = std::make_shared<QPromise<void>>();
-    closed->start();
-    QFuture<void> future = closed->future();
-    QObject::connect(page, &QObject::destroyed, [closed] { closed->finish(); });
-    co_await future;
 }
 
 // Pushes a page onto the navigator that shows `from` and waits until it

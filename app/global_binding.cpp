@@ -13,6 +13,7 @@
 #include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "core/startup/detached_task.h"
 #include "core/study_marks/new_badges.h"
 #include "core/study_marks/study_marks.h"
 #include "data/adhkar/adhkar_repository.h"
@@ -81,11 +82,8 @@
 #include "features/zakat/zakat_controller.h"
 #include "core/widgets/native_sheet.h"
 
-#include <qcoro/qcorofuture.h>
 
 #include <QDir>
-#include <QFuture>
-#include <QPromise>
 #include <QPointer>
 
 #include <memory>
@@ -153,13 +151,7 @@ HadithRepository::DailyHooks hadithDailyHooks() {
 QCoro::Task<void> openHadithReader(QWidget* context, const HadithModel& hadith) {
     Router* router = context ? Router::of(context) : nullptr;
     if (!router || !router->push(QString::fromLatin1(kHadithDetailRoute), QVariant::fromValue(hadith))) co_return;
-    QPointer<QWidget> page = router->currentPage();
-    if (!page) co_return;
-    auto closed = std::make_shared<QPromise<void>>();
-    closed->start();
-    QFuture<void> future = closed->future();
-    QObject::connect(page, &QObject::destroyed, [closed] { closed->finish(); });
-    co_await future;
+    co_await untilDestroyed(router->currentPage());
 }
 
 // The selected city's prayer times of a date for the reading reminders:

@@ -4,6 +4,8 @@
 #include "platform/base/error_text.h"
 
 #include <QDebug>
+#include <QPromise>
+#include <qcoro/qcorofuture.h>
 
 #include <exception>
 #include <utility>
@@ -41,4 +43,13 @@ void startDetached(QCoro::Task<void> task) {
 void startDetachedLogging(QCoro::Task<void> task, QString context) {
     auto running = awaitLogging(std::move(task), std::move(context));
     Q_UNUSED(running);
+}
+
+QCoro::Task<void> untilDestroyed(QObject* object) {
+    if (!object) co_return;
+    auto gone = std::make_shared<QPromise<void>>();
+    gone->start();
+    QFuture<void> future = gone->future();
+    QObject::connect(object, &QObject::destroyed, [gone] { gone->finish(); });
+    co_await future;
 }

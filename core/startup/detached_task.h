@@ -12,3 +12,8 @@ void startDetached(QCoro::Task<void> task);
 // The same for work whose failure is already accounted for: a failure is
 // written as one debug line, `context` followed by the error's text.
 void startDetachedLogging(QCoro::Task<void> task, QString context);
+
+class QObject;
+// Completes when `object` is destroyed (at once for none): how a pushed page
+// or an open sheet ends, for a caller that waits on it.
+QCoro::Task<void> untilDestroyed(QObject* object);

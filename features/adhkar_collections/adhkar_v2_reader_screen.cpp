@@ -31,15 +31,12 @@
 #include "platform/base/error_text.h"
 #include "platform/wake_lock/wake_lock.h"
 
-#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QEvent>
-#include <QFuture>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPromise>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -117,15 +114,6 @@ QString spokenSourceOf(const AdhkarV2CategoryEntry& e) {
 }
 
 }  // namespace
-
-QCoro::Task<void> adhkarV2UntilClosed(QWidget* page) {
-    if (!page) co_return;
-    auto closed = std::make_shared<QPromise<void>>();
-    closed->start();
-    QFuture<void> future = closed->future();
-    QObject::connect(page, &QObject::destroyed, [closed] { closed->finish(); });
-    co_await future;
-}
 
 AdhkarV2ReaderScreen::AdhkarV2ReaderScreen(AdhkarV2ReaderRequest request, AdhkarV2Controller& controller,
                                            AdhkarV2Routes routes, QWidget* parent)
@@ -641,7 +629,7 @@ QCoro::Task<void> AdhkarV2ReaderScreen::openEntriesIndexView() {
                                                [chosen](int place) { *chosen = place; });
     QPointer<QWidget> guard(page);
     m_routes.page(this, page);
-    if (guard) co_await adhkarV2UntilClosed(guard);
+    if (guard) co_await untilDestroyed(guard);
     if (self && *chosen) goTo(**chosen);
 }
 
@@ -705,7 +693,7 @@ QCoro::Task<void> AdhkarV2ReaderScreen::openManageEntries() {
         });
     QPointer<QWidget> guard(page);
     m_routes.page(this, page);
-    if (guard) co_await adhkarV2UntilClosed(guard);
+    if (guard) co_await untilDestroyed(guard);
     if (self) co_await self->reloadPersonalEntries();
 }
 
@@ -895,7 +883,7 @@ QCoro::Task<void> openPersonalCollectionReader(QWidget* from, AdhkarV2Controller
     auto* page = new AdhkarV2ReaderScreen(std::move(request), controller, routes);
     QPointer<QWidget> guard(page);
     routes.page(from, page);
-    if (guard) co_await adhkarV2UntilClosed(guard);
+    if (guard) co_await untilDestroyed(guard);
 }
 
 }  // namespace AdhkarV2ReaderNavigation

@@ -203,5 +203,3 @@ QCoro::Task<void> openPersonalCollectionReader(QWidget* from, AdhkarV2Controller
 QWidget* makeAdhkarV2Reader(const AdhkarV2ReaderRequest& request, AdhkarV2Controller* controller,
                             AdhkarV2Routes routes = {});
 
-// Completes when the page is deleted (its route left the stack).
-QCoro::Task<void> adhkarV2UntilClosed(QWidget* page);

@@ -5,31 +5,17 @@
 #include "core/notifications/notification_service.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "core/startup/detached_task.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/location_access.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/prefs/preferences.h"
 
-#include <QCoroFuture>
 #include <QCoroTimer>
-#include <QFuture>
 #include <QPointer>
-#include <QPromise>
 
 #include <chrono>
 #include <memory>
-
-namespace {
-
-// Completes when `page` is gone, which is how a pushed page ends.
-QCoro::Task<void> untilDestroyed(QObject* page) {
-    auto gone = std::make_shared<QPromise<void>>();
-    gone->start();
-    QObject::connect(page, &QObject::destroyed, [gone] { gone->finish(); });
-    co_await gone->future();
-}
-
-}  // namespace
 
 OnboardingServices OnboardingServices::standard(std::function<QCoro::Task<void>()> writeMarker,
                                                 std::function<void()> openHome,
