@@ -247,8 +247,15 @@ TEST(QuranHubApp, RendersInBothLanguagesAndThemes) {
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return entered(hub) && !hub->statsSection()->isLoading(); }, 4000));
                 AssembledApp::pump(150);
                 // Every block fills the column between the hub's margins.
-                const int column = viewportWidth(hub) - 2 * qRound(hub->sideInset());
-                for (auto* block : hub->blocks()) EXPECT_EQ(block->width(), column) << size.width();
+                // A resize settles through posted layout requests, on a busy
+                // machine later than the pump above.
+                const auto column = [&] { return viewportWidth(hub) - 2 * qRound(hub->sideInset()); };
+                AssembledApp::waitFor([&] {
+                    for (auto* block : hub->blocks())
+                        if (block->width() != column()) return false;
+                    return true;
+                }, 3000);
+                for (auto* block : hub->blocks()) EXPECT_EQ(block->width(), column()) << size.width();
                 app.shot(QString::fromLatin1(kShots), QStringLiteral("hub_%1_%2_%3x%4")
                                                               .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))
                                                               .arg(size.width())

@@ -446,7 +446,14 @@ void QuranHubScreen::relayout() {
 
 bool QuranHubScreen::event(QEvent* e) {
     if (e->type() == QEvent::PaletteChange && m_column) build();
-    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange) relayout();
+    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange) {
+        // A lane can change its width without resizing the hub (a fixed lane,
+        // a side rail): the margins follow the lane, not only the hub.
+        QObject::disconnect(m_laneConnection);
+        if (ContentLane* lane = ContentLane::of(this))
+            m_laneConnection = connect(lane, &ContentLane::laneWidthChanged, this, [this] { relayout(); });
+        relayout();
+    }
     // The shell may build its tabs ahead of time: the entrance plays when
     // the user first sees the hub.
     if (e->type() == QEvent::Show && m_entrance->status() == AnimationController::Status::dismissed)

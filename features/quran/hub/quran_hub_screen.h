@@ -121,4 +121,5 @@ private:
     AnimationController* m_entrance = nullptr;
     Subscription m_pageListener;
     qreal m_inset = -1;
+    QMetaObject::Connection m_laneConnection;
 };
