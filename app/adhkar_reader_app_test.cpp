@@ -61,6 +61,15 @@ AdhkarDetailScreen* reader(AssembledApp& app) {
 // false when a press changes nothing for too long.
 bool countThrough(AdhkarDetailScreen* screen, AdhkarController& controller, const std::function<void()>& press) {
     for (int guard = 0; guard < 2000 && screen->shownState() == QLatin1String("card"); ++guard) {
+        // A press while a count is stored is dropped by design, and one on a
+        // card being replaced is lost with it: on a busy machine the first
+        // card may still be rebuilt after the reader opens.
+        AssembledApp::waitFor([&] {
+            const QList<DhikrItem> now = controller.activeAdhkar();
+            return !screen->isBusy() && screen->currentIndex() < now.size() &&
+                   screen->shownItemId() == now[screen->currentIndex()].id;
+        }, 5000);
+        AssembledApp::pump(20);
         const int index = screen->currentIndex();
         const QList<DhikrItem> active = controller.activeAdhkar();
         const qint64 id = active.value(index).id;
@@ -75,13 +84,6 @@ bool countThrough(AdhkarDetailScreen* screen, AdhkarController& controller, cons
                           << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
             return false;
         }
-        // The next card is on screen before the next press.
-        AssembledApp::waitFor([&] {
-            const QList<DhikrItem> now = controller.activeAdhkar();
-            return screen->shownState() != QLatin1String("card") ||
-                   (screen->currentIndex() < now.size() && screen->shownItemId() == now[screen->currentIndex()].id);
-        }, 2000);
-        AssembledApp::pump(5);
     }
     if (screen->shownState() != QLatin1String("completed"))
         ADD_FAILURE() << "ended at " << screen->currentIndex() << " in state " << screen->shownState().toStdString();
