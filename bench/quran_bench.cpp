@@ -48,8 +48,7 @@ void BM_LoadAllVersesForSearch(benchmark::State& state) {
 BENCHMARK(BM_LoadAllVersesForSearch)->Unit(benchmark::kMillisecond);
 
 // The index tab captions found in the whole shipped text, as the first call
-// of getFahrasTabLabels does on the interface thread: five walks over every
-// verse.
+// of getFahrasTabLabels does on its worker: five walks over every verse.
 void BM_ResolveIndexCaptions(benchmark::State& state) {
     ShippedText shipped;
     QuranRepository repo = shipped.repository();

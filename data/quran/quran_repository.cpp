@@ -1,5 +1,6 @@
 #include "data/quran/quran_repository.h"
 
+#include "core/content/named_worker.h"
 #include "core/content/shared_task.h"
 #include "core/text/arabic_search_normalizer.h"
 #include "data/quran/search/quran_query.h"
@@ -151,7 +152,12 @@ QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
     QStringList texts;
     texts.reserve(verses->size());
     for (const VerseModel& v : *verses) texts.append(v.textAr);
-    m_tabLabels = FahrasText::resolveTabLabels(texts);
+    // Five walks over every verse: a visible stall when the index first
+    // opens, so they run beside the interface.
+    QFuture<FahrasTabLabels> resolved = runOnNamedWorker(
+        QStringLiteral("index captions"), [texts = std::move(texts)] { return FahrasText::resolveTabLabels(texts); });
+    const FahrasTabLabels labels = co_await resolved;
+    if (!m_tabLabels) m_tabLabels = labels;
     co_return *m_tabLabels;
 }
 
