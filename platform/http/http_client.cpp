@@ -163,6 +163,21 @@ public:
                             QStringLiteral("request failed: ") + describeNetworkError(error));
         }
 
+        // A connection that closes short of the announced length is not
+        // always reported as an error: a truncated body must never be
+        // handed on (or saved) as a whole one. With a content encoding the
+        // length counts the encoded bytes, not those received here.
+        const QByteArray announced = m_reply->rawHeader("Content-Length");
+        bool lengthKnown = false;
+        const qint64 expected = announced.trimmed().toLongLong(&lengthKnown);
+        if (lengthKnown && m_reply->rawHeader("Content-Encoding").isEmpty() && m_received < expected &&
+            m_reply->operation() != QNetworkAccessManager::HeadOperation && status != 204 && status != 304) {
+            discardFile();
+            throw HttpError(HttpError::Kind::connection,
+                            QStringLiteral("request failed: ") +
+                                describeNetworkError(QNetworkReply::RemoteHostClosedError));
+        }
+
         HttpResponse response;
         response.status = status;
         response.headers = m_reply->rawHeaderPairs();
