@@ -54,5 +54,6 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
 // each file compressed as its reader expects, through a part file renamed
 // over the old one; the stamp is written last. Throws MushafSettingError
 // with the faults found.
-MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& layoutFolder,
+MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& numberFontPath,
+                                       const QString& layoutFolder,
                                        const QString& dataFolder, const QString& stampPath);
