@@ -53,8 +53,7 @@ qint32 roundAway(double v) { return qint32(v < 0 ? -std::floor(-v + 0.5) : std::
 
 }  // namespace
 
-QByteArray pageSvg(const MushafSetter& setter, const MushafDivisions& divisions, const SetPage& page, PageInk* ink) {
-    PageFurniture furniture = pageFurniture(setter, divisions, page);
+QByteArray pageSvg(const MushafSetter& setter, const PageFurniture& furniture, const SetPage& page, PageInk* ink) {
     QByteArray names, text, marks;
     std::vector<QRectF> textBounds, markBounds;
     std::vector<QPointF> textStarts, markStarts;

@@ -380,6 +380,8 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
             if (const MushafDivisions::Mark* m = divisions.at(item.surah, item.ayah, item.word); m && !outerTaken) {
                 draw.marginMark(outerX, cy, m->label);
                 outerTaken = true;
+                ++out.marginMarks;
+                out.labelledMarks += !m->label.isEmpty();
             }
         }
         for (const SetItem& item : line.items) {
@@ -391,6 +393,7 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
             bar.addRect(QRectF(QPointF(ink.left(), over - 12), QPointF(ink.right(), over)));
             appendOutline(out.text, bar, QPointF(), 1, &out.textBounds, &out.textStarts);
             draw.marginMark(outerTaken ? innerX : outerX, cy, {QStringLiteral("سجدة")});
+            ++out.sajdas;
         }
     }
     return out;

@@ -55,6 +55,9 @@ struct PageFurniture {
     QByteArray text;  // path data
     std::vector<QRectF> textBounds;  // of the text contours as written
     std::vector<QPointF> textStarts;
+    int marginMarks = 0;  // division marks, labelled or not
+    int labelledMarks = 0;
+    int sajdas = 0;
 };
 
 PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& divisions, const SetPage& page);

@@ -31,7 +31,11 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
     for (int n : numbers) {
         SetPage page = setter.page(n);
         PageInk ink;
-        files.svg.push_back(pageSvg(setter, divisions, page, &ink));
+        const PageFurniture furniture = pageFurniture(setter, divisions, page);
+        files.report.marginMarks += furniture.marginMarks;
+        files.report.labelledMarks += furniture.labelledMarks;
+        files.report.sajdas += furniture.sajdas;
+        files.svg.push_back(pageSvg(setter, furniture, page, &ink));
         regions.add(page);
         const QJsonObject placement = pagePlacement(page);
         if (!placement.isEmpty()) placements.insert(QString::number(n), placement);
