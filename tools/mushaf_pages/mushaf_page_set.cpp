@@ -69,6 +69,7 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
     if (wanted.isEmpty()) {
         files.faults << checkAyahPlaces(setter.ayahs(), files.pages);
         files.faults << checkWordTable(setter.ayahs(), files.inks);
+        files.faults << checkJuzStarts(setter);
     }
     if (!fills.empty()) {
         std::nth_element(fills.begin(), fills.begin() + fills.size() / 2, fills.end());

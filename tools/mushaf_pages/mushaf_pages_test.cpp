@@ -303,6 +303,16 @@ TEST(MushafPages, TheChecksFindABadSetting) {
     regions["ayahs"] = ayahs;
     EXPECT_TRUE(checkRegions(QJsonDocument(regions).toJson(), f.files.pages).join('\n').contains("regions of 1:1 and 1:2 overlap"));
 
+    // The juz the text names against the print's juz starts: a juz moved
+    // by one ayah is found.
+    EXPECT_EQ(checkJuzStarts(*f.setter).join('\n').toStdString(), "");
+    std::vector<SourceAyah> late = f.setter->ayahs();
+    const auto opening2 = std::find_if(late.begin(), late.end(), [](const SourceAyah& a) { return a.juz == 2; });
+    ASSERT_NE(opening2, late.end());
+    opening2->juz = 1;
+    const MushafSetter lateSetter(SABELUNE_QALUN_FONT, late, f.setter->layout(), SABELUNE_NUMBER_FONT);
+    EXPECT_EQ(checkJuzStarts(lateSetter).join('\n').toStdString(), "juz 2 starts at 2:142 in the text, elsewhere in the layout");
+
     std::vector<PageInk> inks{f.ink(1)};
     EXPECT_EQ(checkWordTable(fatiha, inks), QStringList());
     std::swap(inks[0].words[0], inks[0].words[1]);
