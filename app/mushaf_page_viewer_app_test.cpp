@@ -175,6 +175,14 @@ TEST(MushafPageViewerApp, PagesRenderInBothLanguagesBothThemesAndTwoWindowSizes)
                 ASSERT_FALSE(text.isEmpty());
                 EXPECT_EQ(QColor(shot.pixel(text.left() + 3, text.top() + 3)), palette.background);
                 EXPECT_GT(inkIn(shot, text, palette.background), 1000) << "the page's text is drawn";
+                // The installed page carries the print's furniture: its
+                // running heads above the text and its number below it, in
+                // the margins (under a fiftieth of its height) the text leaves.
+                const int margin = std::max(3, text.height() / 60);
+                EXPECT_GT(inkIn(shot, QRect(text.left(), text.top(), text.width(), margin), palette.background), 3)
+                    << "running heads";
+                EXPECT_GT(inkIn(shot, QRect(text.left(), text.bottom() - margin, text.width(), margin), palette.background), 1)
+                    << "page number";
                 // The page fits the window: its text block is inside it.
                 EXPECT_TRUE(QRectF(QPointF(), QSizeF(shown)).adjusted(-0.5, -0.5, 0.5, 0.5).contains(page->imageRect()))
                     << page->imageRect().width() << "x" << page->imageRect().height() << " at "

@@ -27,7 +27,7 @@ bool guiReady(benchmark::State& state) {
 
 const MushafSetter& setter() {
     static const auto s = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT),
-                                                         readMushafPrintLayout(SABELUNE_QALUN_LAYOUT));
+                                                         readMushafPrintLayout(SABELUNE_QALUN_LAYOUT), SABELUNE_NUMBER_FONT);
     return *s;
 }
 
@@ -38,7 +38,7 @@ void BM_MushafPagesBreakTheWholeText(benchmark::State& state) {
     const auto ayahs = readQalunAyahs(SABELUNE_QALUN_TEXT);
     const auto layout = readMushafPrintLayout(SABELUNE_QALUN_LAYOUT);
     for (auto _ : state) {
-        MushafSetter s(SABELUNE_QALUN_FONT, ayahs, layout);
+        MushafSetter s(SABELUNE_QALUN_FONT, ayahs, layout, SABELUNE_NUMBER_FONT);
         benchmark::DoNotOptimize(s.pageCount());
     }
 }

@@ -1,6 +1,8 @@
 #include "tools/mushaf_pages/mushaf_page_files.h"
 
 #include "tools/mushaf_pages/mushaf_frame_art.h"
+#include "tools/mushaf_pages/mushaf_page_furniture.h"
+#include "tools/mushaf_pages/mushaf_svg_paths.h"
 
 #include <QJsonDocument>
 #include <QPainterPath>
@@ -12,122 +14,12 @@ namespace {
 constexpr double kCanvasWidth = 5220;
 constexpr double kCanvasHeight = 7291;
 
-// Whole page units: a unit is a fifth of a pixel on a page shown a
-// thousand pixels tall.
-QPointF rounded(QPointF p) { return QPointF(std::round(p.x()), std::round(p.y())); }
-
-// Integers, a minus sign standing for the separator it replaces.
-void appendNumber(QByteArray& out, double v) {
-    const long long n = std::llround(v);
-    if (n >= 0 && !out.isEmpty()) {
-        const char last = out.back();
-        if ((last >= '0' && last <= '9')) out += ' ';
-    }
-    out += QByteArray::number(n);
-}
-
-void appendCommand(QByteArray& out, char command, std::initializer_list<QPointF> points) {
-    out += command;
-    for (QPointF p : points) {
-        appendNumber(out, p.x());
-        appendNumber(out, p.y());
-    }
-}
-
-// Appends a glyph's outline moved to `origin`, one closed contour per
-// subpath written with relative steps, and the exact bounds of each contour
-// as written with its start point. The font's outlines are quadratic; Qt hands them over as
-// cubics, which are written back as the quadratics they are.
-void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, double scaleX, std::vector<QRectF>* bounds,
-                   std::vector<QPointF>* starts) {
-    const int n = glyph.elementCount();
-    auto at = [&](int i) { return QPointF(scaleX * glyph.elementAt(i).x, glyph.elementAt(i).y) + origin; };
-    int i = 0;
-    while (i < n) {
-        const QPointF s = rounded(at(i));
-        QPainterPath contour(s);
-        appendCommand(out, 'M', {s});
-        QPointF pen = s;
-        QPointF exact = at(i);
-        ++i;
-        while (i < n && glyph.elementAt(i).type != QPainterPath::MoveToElement) {
-            if (glyph.elementAt(i).type == QPainterPath::CurveToElement && i + 2 < n) {
-                const QPointF c1 = at(i), c2 = at(i + 1), end = at(i + 2);
-                const QPointF q1 = (3 * c1 - exact) / 2, q2 = (3 * c2 - end) / 2;
-                const QPointF e = rounded(end);
-                if (std::abs(q1.x() - q2.x()) < 0.05 && std::abs(q1.y() - q2.y()) < 0.05) {
-                    const QPointF q = rounded((q1 + q2) / 2);
-                    appendCommand(out, 'q', {q - pen, e - pen});
-                    contour.quadTo(q, e);
-                } else {
-                    const QPointF r1 = rounded(c1), r2 = rounded(c2);
-                    appendCommand(out, 'c', {r1 - pen, r2 - pen, e - pen});
-                    contour.cubicTo(r1, r2, e);
-                }
-                pen = e;
-                exact = end;
-                i += 3;
-            } else {
-                const QPointF p = rounded(at(i));
-                // The closing line back to the start is what z draws.
-                const bool closing = (i + 1 == n || glyph.elementAt(i + 1).type == QPainterPath::MoveToElement) && p == s;
-                if (!closing && p != pen) {
-                    appendCommand(out, 'l', {p - pen});
-                    contour.lineTo(p);
-                    pen = p;
-                }
-                exact = at(i);
-                ++i;
-            }
-        }
-        out += 'z';
-        if (bounds) bounds->push_back(contour.boundingRect());
-        if (starts) starts->push_back(s);
-    }
-}
-
 // A layer in the colour the default palette gives its role; the reader
 // recolours it by the role, any other renderer shows the colour as it is.
 QByteArray group(const char* id, MushafPageRole role, const char* rule, const QByteArray& paths) {
     if (paths.isEmpty()) return {};
     return QByteArray("<g id=\"") + id + "\" data-role=\"" + role.name + "\" fill=\"" + role.fill +
            "\" fill-rule=\"" + rule + "\">\n" + paths + "</g>\n";
-}
-
-void appendPath(QByteArray& out, const QByteArray& d) {
-    if (d.isEmpty()) return;
-    out += "<path d=\"";
-    out += d;
-    out += "\"/>\n";
-}
-
-// A framed band across the text width for a surah header: a double rule
-// round a gold cartouche that carries the name in the ink role, so the name
-// reads on every palette (the ink is dark in the night palettes too, and
-// would sink into their paper without the gold beneath it).
-QByteArray headerFrame(const SetPage& page, const SetLine& line) {
-    const double inset = (line.bottom - line.top) * 0.1;
-    const QRectF outer(page.textFrame.left(), line.top + inset, page.textFrame.width(), line.bottom - line.top - 2 * inset);
-    const QRectF inner = outer.adjusted(22, 22, -22, -22);
-    const QRectF core = inner.adjusted(14, 14, -14, -14);
-    QByteArray d;
-    auto rect = [&](const QRectF& r, bool reverse) {
-        appendCommand(d, 'M', {r.topLeft()});
-        if (!reverse) {
-            appendCommand(d, 'L', {r.topRight()});
-            appendCommand(d, 'L', {r.bottomRight()});
-            appendCommand(d, 'L', {r.bottomLeft()});
-        } else {
-            appendCommand(d, 'L', {r.bottomLeft()});
-            appendCommand(d, 'L', {r.bottomRight()});
-            appendCommand(d, 'L', {r.topRight()});
-        }
-        d += 'Z';
-    };
-    rect(outer, false);
-    rect(inner, true);
-    rect(core, false);
-    return "<path d=\"" + d + "\"/>\n";
 }
 
 QJsonArray rectPolygon(const QRectF& r, const QSizeF& size) {
@@ -161,14 +53,13 @@ qint32 roundAway(double v) { return qint32(v < 0 ? -std::floor(-v + 0.5) : std::
 
 }  // namespace
 
-QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink) {
-    QByteArray frames, names, text, marks;
+QByteArray pageSvg(const MushafSetter& setter, const PageFurniture& furniture, const SetPage& page, PageInk* ink) {
+    QByteArray names, text, marks;
     std::vector<QRectF> textBounds, markBounds;
     std::vector<QPointF> textStarts, markStarts;
     std::vector<quint16> textOwners;
     std::vector<WordRef> words;
     for (const SetLine& line : page.lines) {
-        if (line.kind == SetLineKind::surahHeader) frames += headerFrame(page, line);
         QByteArray lineText, lineNames, lineMarks;
         for (const SetItem& item : line.items) {
             QByteArray* into = item.kind == SetItemKind::mark        ? &lineMarks
@@ -194,14 +85,20 @@ QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink
         appendPath(names, lineNames);
         appendPath(marks, lineMarks);
     }
+    // The furniture's own text belongs to no word.
+    appendPath(text, furniture.text);
+    textBounds.insert(textBounds.end(), furniture.textBounds.begin(), furniture.textBounds.end());
+    textStarts.insert(textStarts.end(), furniture.textStarts.begin(), furniture.textStarts.end());
+    textOwners.insert(textOwners.end(), furniture.textBounds.size(), kNoWord);
     const QByteArray w = QByteArray::number(page.size.width());
     const QByteArray h = QByteArray::number(page.size.height());
     QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w + ' ' + h + "\" width=\"" + w +
                      "\" height=\"" + h + "\">\n";
     svg += group("paper", MushafPageRoles::paper, "nonzero", "<path d=\"M0 0H" + w + "V" + h + "H0Z\"/>\n");
-    svg += group("headers", MushafPageRoles::gold, "evenodd", frames);
-    svg += group("names", MushafPageRoles::ink, "nonzero", names);
+    svg += group("ornament", MushafPageRoles::green, "evenodd", furniture.green);
+    svg += group("gilding", MushafPageRoles::gold, "evenodd", furniture.gold);
+    svg += group("names", MushafPageRoles::ink, "nonzero", names + furniture.ink);
     svg += group("text", MushafPageRoles::text, "nonzero", text);
     svg += group("marks", MushafPageRoles::mark, "nonzero", marks);
     svg += "</svg>\n";

@@ -30,10 +30,13 @@ struct PageInk {
     std::vector<WordRef> words;          // reading order
 };
 
-// The page drawing: paper, header frames, surah names, then the text and
-// the ayah marks as their own layers, each group with its role and its
-// default colour and fill rule spelled out.
-QByteArray pageSvg(const MushafSetter& setter, const SetPage& page, PageInk* ink);
+// The page drawing: paper, the furniture's green and gold, the surah names
+// and margin labels, then the text (with the running heads, the page number
+// and the sajda overlines, which belong to no word) and the ayah marks as
+// their own layers, each group with its role and its default colour and
+// fill rule spelled out.
+struct PageFurniture;
+QByteArray pageSvg(const MushafSetter& setter, const PageFurniture& furniture, const SetPage& page, PageInk* ink);
 
 // 32-bit FNV-1a of the contour count and each contour's rounded start
 // point, the identity the ink maps are matched by.

@@ -2,6 +2,7 @@
 
 #include "platform/base/atomic_file.h"
 #include "platform/compress/compression.h"
+#include "tools/mushaf_pages/mushaf_page_furniture.h"
 #include "tools/mushaf_pages/mushaf_print_layout.h"
 #include "tools/mushaf_pages/mushaf_setting_checks.h"
 #include "core/constants/mushaf_assets.h"
@@ -21,6 +22,7 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
     QList<int> numbers = wanted;
     if (numbers.isEmpty())
         for (int p = 1; p <= setter.pageCount(); ++p) numbers << p;
+    const MushafDivisions divisions(setter.ayahs());
     AyahRegionsWriter regions;
     QJsonObject placements;
     std::vector<double> fills;
@@ -29,7 +31,11 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
     for (int n : numbers) {
         SetPage page = setter.page(n);
         PageInk ink;
-        files.svg.push_back(pageSvg(setter, page, &ink));
+        const PageFurniture furniture = pageFurniture(setter, divisions, page);
+        files.report.marginMarks += furniture.marginMarks;
+        files.report.labelledMarks += furniture.labelledMarks;
+        files.report.sajdas += furniture.sajdas;
+        files.svg.push_back(pageSvg(setter, furniture, page, &ink));
         regions.add(page);
         const QJsonObject placement = pagePlacement(page);
         if (!placement.isEmpty()) placements.insert(QString::number(n), placement);
@@ -63,6 +69,7 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
     if (wanted.isEmpty()) {
         files.faults << checkAyahPlaces(setter.ayahs(), files.pages);
         files.faults << checkWordTable(setter.ayahs(), files.inks);
+        files.faults << checkJuzStarts(setter);
     }
     if (!fills.empty()) {
         std::nth_element(fills.begin(), fills.begin() + fills.size() / 2, fills.end());
@@ -74,9 +81,11 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
     return files;
 }
 
-MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& layoutFolder,
+MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& numberFontPath,
+                                       const QString& layoutFolder,
                                        const QString& dataFolder, const QString& stampPath) {
-    const MushafSetter setter(fontPath, readQalunAyahs(jsonPath), readMushafPrintLayout(layoutFolder));
+    const MushafSetter setter(fontPath, readQalunAyahs(jsonPath), readMushafPrintLayout(layoutFolder),
+                              numberFontPath);
     const MushafPageSetFiles files = makeMushafPageSet(setter);
     if (!files.faults.isEmpty()) {
         const QStringList shown = files.faults.mid(0, 20);

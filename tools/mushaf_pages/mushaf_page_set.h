@@ -32,6 +32,9 @@ struct MushafPageSetReport {
     double widestSpace = 0;  // in normal spaces, over justified lines
     double meanSpace = 0;    // in normal spaces, over every space of a justified line
     double medianFill = 0;   // a text line's natural width over the measure, the median line
+    int marginMarks = 0;     // division marks in the margins
+    int labelledMarks = 0;   // of them, those whose division the text tells
+    int sajdas = 0;
 };
 
 // Every file of the set, in memory, from one layout.
@@ -54,5 +57,6 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
 // each file compressed as its reader expects, through a part file renamed
 // over the old one; the stamp is written last. Throws MushafSettingError
 // with the faults found.
-MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& layoutFolder,
+MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& numberFontPath,
+                                       const QString& layoutFolder,
                                        const QString& dataFolder, const QString& stampPath);

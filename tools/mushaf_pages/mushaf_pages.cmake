@@ -4,6 +4,12 @@
 # the layout or the setter change.
 set(MUSHAF_PAGES_TEXT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/QaloonData_v10.json)
 set(MUSHAF_PAGES_FONT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/qaloon.10.ttf)
+# The page numbers and division numbers: the book's face draws every number
+# as an ayah's end.
+set(MUSHAF_PAGES_NUMBER_FONT /usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf)
+if(NOT EXISTS ${MUSHAF_PAGES_NUMBER_FONT})
+  message(FATAL_ERROR "The mushaf pages need ${MUSHAF_PAGES_NUMBER_FONT} (package fonts-noto-core)")
+endif()
 # Where every line of the print begins, word by word.
 set(MUSHAF_PAGES_LAYOUT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/layout)
 file(GLOB MUSHAF_PAGES_LAYOUT_FILES ${MUSHAF_PAGES_LAYOUT}/*_starts.txt)
@@ -16,6 +22,8 @@ add_library(mushaf_pages_builder STATIC
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_page_set.cpp
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_print_layout.cpp
   ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_frame_art.cpp
+  ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_svg_paths.cpp
+  ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/mushaf_page_furniture.cpp
   ${CMAKE_SOURCE_DIR}/platform/base/atomic_file.cpp
   ${CMAKE_SOURCE_DIR}/platform/compress/compression.cpp
   ${CMAKE_SOURCE_DIR}/platform/compress/stream_codec.cpp)
@@ -28,12 +36,12 @@ target_link_libraries(make_mushaf_pages PRIVATE mushaf_pages_builder)
 add_custom_command(
   OUTPUT ${MUSHAF_PAGES_STAMP}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          $<TARGET_FILE:make_mushaf_pages> ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_LAYOUT} ${SABELUNE_DATA_DIR} ${MUSHAF_PAGES_STAMP}
+          $<TARGET_FILE:make_mushaf_pages> ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_NUMBER_FONT} ${MUSHAF_PAGES_LAYOUT} ${SABELUNE_DATA_DIR} ${MUSHAF_PAGES_STAMP}
   # The layout's licence and origin travel with the pages set from it.
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SABELUNE_DATA_DIR}/assets/data/quran_sources
   COMMAND ${CMAKE_COMMAND} -E copy ${MUSHAF_PAGES_LAYOUT}/LICENSE_quran-ws.txt ${SABELUNE_DATA_DIR}/assets/data/quran_sources/LICENSE_quran-ws.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${MUSHAF_PAGES_LAYOUT}/SOURCE.txt ${SABELUNE_DATA_DIR}/assets/data/quran_sources/SOURCE_mushaf_layout.txt
-  DEPENDS make_mushaf_pages ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_LAYOUT_FILES}
+  DEPENDS make_mushaf_pages ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_NUMBER_FONT} ${MUSHAF_PAGES_LAYOUT_FILES}
   COMMENT "Setting the mushaf pages"
   VERBATIM)
 add_custom_target(mushaf_pages ALL DEPENDS ${MUSHAF_PAGES_STAMP})
@@ -65,11 +73,13 @@ if(TARGET tools_tests)
   target_link_libraries(tools_tests PRIVATE mushaf_pages_builder sabelune_features)
   target_compile_definitions(tools_tests PRIVATE SABELUNE_QALUN_TEXT="${MUSHAF_PAGES_TEXT}"
                                                  SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}"
+                                                 SABELUNE_NUMBER_FONT="${MUSHAF_PAGES_NUMBER_FONT}"
                                                  SABELUNE_QALUN_LAYOUT="${MUSHAF_PAGES_LAYOUT}")
 endif()
 if(TARGET sabelune_bench)
   target_link_libraries(sabelune_bench PRIVATE mushaf_pages_builder)
   target_compile_definitions(sabelune_bench PRIVATE SABELUNE_QALUN_TEXT="${MUSHAF_PAGES_TEXT}"
                                                     SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}"
+                                                 SABELUNE_NUMBER_FONT="${MUSHAF_PAGES_NUMBER_FONT}"
                                                     SABELUNE_QALUN_LAYOUT="${MUSHAF_PAGES_LAYOUT}")
 endif()

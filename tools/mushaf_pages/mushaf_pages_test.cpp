@@ -1,5 +1,4 @@
-#include "tools/mushaf_pages/mushaf_page_set.h"
-#include "tools/mushaf_pages/mushaf_print_layout.h"
+#include "tools/mushaf_pages/mushaf_pages_fixture.h"
 #include "tools/mushaf_pages/mushaf_setting_checks.h"
 
 #include "features/quran/services/page_drawing/mushaf_path_data.h"
@@ -37,7 +36,7 @@ namespace {
 const QList<int> kPages{1, 2, 50, 187, 604};
 
 struct SetFixture {
-    std::unique_ptr<MushafSetter> setter;
+    const MushafSetter* setter = nullptr;
     MushafPageSetFiles files;
 
     static const SetFixture& get() {
@@ -50,8 +49,7 @@ struct SetFixture {
 
 private:
     SetFixture() {
-        setter = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT),
-                                                readMushafPrintLayout(SABELUNE_QALUN_LAYOUT));
+        setter = &qalunSetter();
         files = makeMushafPageSet(*setter, kPages);
     }
 };
@@ -147,9 +145,11 @@ TEST(MushafPages, EachPageReadsBackThroughThePageReaderWithItsLayersAndContours)
         std::map<MushafLayerRole, int> roles;
         for (const auto& p : doc->paths) {
             ++roles[p.role];
-            EXPECT_FALSE(p.evenOdd && p.role != MushafLayerRole::gold && p.role != MushafLayerRole::background);
+            // Only the ornament layers hold rings, which need the even-odd rule.
+            EXPECT_FALSE(p.evenOdd && p.role != MushafLayerRole::gold && p.role != MushafLayerRole::green &&
+                         p.role != MushafLayerRole::background);
         }
-        EXPECT_EQ(roles[MushafLayerRole::gold], roles[MushafLayerRole::ornament]) << "a frame per surah name";
+        EXPECT_GT(roles[MushafLayerRole::gold], 0);
         EXPECT_GT(roles[MushafLayerRole::text], 0);
         EXPECT_GT(roles[MushafLayerRole::mark], 0);
 
@@ -302,6 +302,16 @@ TEST(MushafPages, TheChecksFindABadSetting) {
     ayahs[0] = first;
     regions["ayahs"] = ayahs;
     EXPECT_TRUE(checkRegions(QJsonDocument(regions).toJson(), f.files.pages).join('\n').contains("regions of 1:1 and 1:2 overlap"));
+
+    // The juz the text names against the print's juz starts: a juz moved
+    // by one ayah is found.
+    EXPECT_EQ(checkJuzStarts(*f.setter).join('\n').toStdString(), "");
+    std::vector<SourceAyah> late = f.setter->ayahs();
+    const auto opening2 = std::find_if(late.begin(), late.end(), [](const SourceAyah& a) { return a.juz == 2; });
+    ASSERT_NE(opening2, late.end());
+    opening2->juz = 1;
+    const MushafSetter lateSetter(SABELUNE_QALUN_FONT, late, f.setter->layout(), SABELUNE_NUMBER_FONT);
+    EXPECT_EQ(checkJuzStarts(lateSetter).join('\n').toStdString(), "juz 2 starts at 2:142 in the text, elsewhere in the layout");
 
     std::vector<PageInk> inks{f.ink(1)};
     EXPECT_EQ(checkWordTable(fatiha, inks), QStringList());
@@ -467,8 +477,10 @@ TEST(MushafPages, AStandardRendererShowsTheDrawingsAsTheReaderPaintsThem) {
     const QByteArray frame = MushafFrameArt::svg(true).toUtf8();
     // Every colour of the compiled page is a role's, so every palette recolours all of it.
     const QByteArray compiled = compileMushafPage(Compression::gzip(f.svg(50)));
-    for (const MushafColourSlot& slot : MushafPictureBytes::colourSlots(compiled))
-        EXPECT_TRUE(pageInks.contains(slot.colour)) << std::hex << slot.colour;
+    const QByteArray opening = compileMushafPage(Compression::gzip(f.svg(1)));
+    for (const QByteArray& page : {compiled, opening})
+        for (const MushafColourSlot& slot : MushafPictureBytes::colourSlots(page))
+            EXPECT_TRUE(pageInks.contains(slot.colour)) << std::hex << slot.colour;
     struct Case {
         const char* name;
         QByteArray svg;
@@ -477,6 +489,9 @@ TEST(MushafPages, AStandardRendererShowsTheDrawingsAsTheReaderPaintsThem) {
     const std::vector<Case> cases{
         {"page 50", f.svg(50),
          MushafPictureBytes::decode(compiled, [&](QRgb c) { return pageInks.value(c, c); })},
+        // The opening's ornament: rings and shapes over one another in both colours.
+        {"page 1", f.svg(1),
+         MushafPictureBytes::decode(opening, [&](QRgb c) { return pageInks.value(c, c); })},
         {"frame", frame,
          MushafPictureBytes::decode(compilePrintFrameLayer(Compression::brotliEncode(frame), PrintFramePart::whole),
                                     [&](QRgb c) { return frameInks.paint(c); })},

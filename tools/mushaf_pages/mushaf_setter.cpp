@@ -119,6 +119,7 @@ std::vector<SourceAyah> readQalunAyahs(const QString& jsonPath) {
         a.lineStart = toInt(o.value("line_start"), i, "line_start");
         a.lineEnd = toInt(o.value("line_end"), i, "line_end");
         a.surahName = o.value("sura_name_ar").toString();
+        a.juz = toInt(o.value("jozz"), i, "jozz");
         const auto m = pages.match(o.value("page").toString());
         if (!m.hasMatch()) throw MushafSettingError(QStringLiteral("ayah record %1: page is not a page").arg(i));
         a.firstPage = m.captured(1).toInt();
@@ -137,30 +138,59 @@ std::vector<SourceAyah> readQalunAyahs(const QString& jsonPath) {
     return out;
 }
 
-MushafSetter::MushafSetter(const QString& fontPath, std::vector<SourceAyah> ayahs, const MushafPrintLayout& layout)
+MushafSetter::MushafSetter(const QString& fontPath, std::vector<SourceAyah> ayahs, const MushafPrintLayout& layout,
+                           const QString& numberFontPath)
     : m_ayahs(std::move(ayahs)), m_layout(std::make_unique<MushafPrintLayout>(layout)) {
     if (m_ayahs.empty()) throw MushafSettingError(QStringLiteral("no ayahs to set"));
     m_alignment = std::make_unique<MushafPrintAlignment>(*m_layout, m_ayahs);
     const int id = QFontDatabase::addApplicationFont(fontPath);
-    const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
-    if (id < 0 || family.isEmpty()) throw MushafSettingError(QStringLiteral("cannot read the font ") + fontPath);
-    auto makeFace = [&](Face& face, int em) {
-        face.font = QFont(family);
-        face.font.setPixelSize(em);
-        face.font.setHintingPreference(QFont::PreferNoHinting);
-        face.font.setStyleStrategy(QFont::NoFontMerging);
-        face.raw = QRawFont::fromFont(face.font);
-        if (!face.raw.isValid() || face.raw.familyName() != family)
-            throw MushafSettingError(QStringLiteral("the font ") + fontPath + QStringLiteral(" does not load"));
-        face.space = shape(face, QStringLiteral(" ")).advance;
-        face.tatweel = shape(face, QString(kTatweel)).advance;
-    };
-    makeFace(m_body, kBodyEm);
-    makeFace(m_opening, kOpeningEm);
+    m_family = QFontDatabase::applicationFontFamilies(id).value(0);
+    if (id < 0 || m_family.isEmpty()) throw MushafSettingError(QStringLiteral("cannot read the font ") + fontPath);
+    const int numbers = QFontDatabase::addApplicationFont(numberFontPath);
+    m_numberFamily = QFontDatabase::applicationFontFamilies(numbers).value(0);
+    if (numbers < 0 || m_numberFamily.isEmpty())
+        throw MushafSettingError(QStringLiteral("cannot read the font ") + numberFontPath);
+    makeFace(m_body, m_family, kBodyEm);
+    makeFace(m_opening, m_family, kOpeningEm);
     placeLines();
 }
 
 MushafSetter::~MushafSetter() = default;
+
+void MushafSetter::makeFace(Face& face, const QString& family, int em) const {
+    face.font = QFont(family);
+    face.font.setPixelSize(em);
+    face.font.setHintingPreference(QFont::PreferNoHinting);
+    face.font.setStyleStrategy(QFont::NoFontMerging);
+    face.raw = QRawFont::fromFont(face.font);
+    if (!face.raw.isValid() || face.raw.familyName() != family)
+        throw MushafSettingError(QStringLiteral("the font ") + family + QStringLiteral(" does not load"));
+    face.space = shape(face, QStringLiteral(" ")).advance;
+    face.tatweel = shape(face, QString(kTatweel)).advance;
+}
+
+const MushafSetter::Face& MushafSetter::labelFace(const QString& family, int em) const {
+    auto& face = m_labelFaces[{family, em}];
+    if (!face) {
+        face = std::make_unique<Face>();
+        makeFace(*face, family, em);
+    }
+    return *face;
+}
+
+MushafSetter::Label MushafSetter::label(const QString& text, int em) const {
+    static const QRegularExpression number(QStringLiteral("^[\\x{0660}-\\x{0669}]+\\z"));
+    const Face& face = labelFace(number.match(text).hasMatch() ? m_numberFamily : m_family, em);
+    const Shaped& shaped = shape(face, text);
+    Label out;
+    out.advance = shaped.advance;
+    for (const PlacedGlyph& g : shaped.glyphs) {
+        auto found = face.paths.constFind(g.glyph);
+        if (found == face.paths.constEnd()) found = face.paths.insert(g.glyph, face.raw.pathForGlyph(g.glyph));
+        out.outlines.push_back(found->translated(g.origin - QPointF(shaped.advance, 0)));
+    }
+    return out;
+}
 
 MushafSetter::Geometry MushafSetter::geometryOf(int page) const {
     Geometry g;

@@ -34,6 +34,7 @@ struct SourceAyah {
     int lineEnd = 0;    // on lastPage
     QStringList words;  // without the number that ends the ayah
     QString number;     // the ayah number in the text's own digits
+    int juz = 0;        // the juz the text puts it in
 };
 
 // Reads the text's JSON array. Throws MushafSettingError naming the record.
@@ -99,7 +100,8 @@ class MushafSetter {
 public:
     // Throws MushafSettingError when the font cannot be read or the text
     // cannot be set on the layout's lines.
-    MushafSetter(const QString& fontPath, std::vector<SourceAyah> ayahs, const MushafPrintLayout& layout);
+    MushafSetter(const QString& fontPath, std::vector<SourceAyah> ayahs, const MushafPrintLayout& layout,
+                 const QString& numberFontPath);
     ~MushafSetter();
 
     int pageCount() const { return m_pageCount; }
@@ -107,6 +109,16 @@ public:
     SetPage page(int page) const;
     // The outline of a glyph at the size the page is set in, origin at 0,0.
     QPainterPath glyphPath(int page, quint32 glyph) const;
+
+    // A short text of the page's furniture (a running head, a page number,
+    // a margin label) shaped at `em`: words in the book's face, a number
+    // alone in the face for numbers, whose digits stand bare where the
+    // book's face rings every number as an ayah's end.
+    struct Label {
+        double advance = 0;
+        std::vector<QPainterPath> outlines;  // placed with the right end of the baseline at 0,0
+    };
+    Label label(const QString& text, int em) const;
 
     const MushafPrintLayout& layout() const { return *m_layout; }
     const MushafPrintAlignment& alignment() const { return *m_alignment; }
@@ -151,6 +163,8 @@ private:
     };
 
     const Face& faceOf(int page) const { return page <= 2 ? m_opening : m_body; }
+    const Face& labelFace(const QString& family, int em) const;
+    void makeFace(Face& face, const QString& family, int em) const;
     Geometry geometryOf(int page) const;
     int lineCountOf(int page) const { return page <= 2 ? 8 : 15; }
     const Shaped& shape(const Face& face, const QString& text) const;
@@ -163,8 +177,11 @@ private:
     std::unique_ptr<const MushafPrintLayout> m_layout;
     std::unique_ptr<const MushafPrintAlignment> m_alignment;
     int m_pageCount = 0;
+    QString m_family;
+    QString m_numberFamily;
     Face m_body;
     Face m_opening;
+    mutable std::map<std::pair<QString, int>, std::unique_ptr<Face>> m_labelFaces;
     // (page, line) → the pieces of the text line in reading order
     std::map<std::pair<int, int>, std::vector<Piece>> m_lines;
     // (page, line) → the surah whose header or basmala stands there

@@ -217,3 +217,28 @@ QStringList checkWordTable(const std::vector<SourceAyah>& ayahs, const std::vect
             faults << QStringLiteral("the word table draws %1:%2 otherwise than its text").arg(a.surah).arg(a.ayah);
     return faults;
 }
+
+QStringList checkJuzStarts(const MushafSetter& setter) {
+    QStringList faults;
+    const auto& ayahs = setter.ayahs();
+    std::vector<int> firsts;  // the first ayah of each juz the text names
+    for (int i = 0; i < int(ayahs.size()); ++i)
+        if (i == 0 || ayahs[i].juz != ayahs[i - 1].juz) {
+            if (ayahs[i].juz != int(firsts.size()) + 1)
+                faults << QStringLiteral("ayah %1:%2 opens juz %3 after juz %4")
+                              .arg(ayahs[i].surah).arg(ayahs[i].ayah).arg(ayahs[i].juz).arg(firsts.size());
+            firsts.push_back(i);
+        }
+    const auto& starts = setter.layout().juzStarts;
+    if (firsts.size() != starts.size())
+        faults << QStringLiteral("the text names %1 juz, the layout %2").arg(firsts.size()).arg(starts.size());
+    for (size_t j = 0; j < std::min(firsts.size(), starts.size()); ++j) {
+        const MushafPrintAlignment::Start s = setter.alignment().startAt(starts[j]);
+        // A juz opening with a surah starts at the surah's basmala.
+        if (!s.placeable || s.ayahIndex != firsts[j] || (!s.basmala && s.word != 1)) {
+            const SourceAyah& a = ayahs[firsts[j]];
+            faults << QStringLiteral("juz %1 starts at %2:%3 in the text, elsewhere in the layout").arg(j + 1).arg(a.surah).arg(a.ayah);
+        }
+    }
+    return faults;
+}

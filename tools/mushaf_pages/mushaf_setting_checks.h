@@ -23,5 +23,8 @@ QStringList checkLineFit(const SetPage& page);
 // Every region inside the text frame (as fractions of the page) and no two
 // regions of one page overlapping.
 QStringList checkRegions(const QByteArray& regionsJson, const std::vector<SetPage>& pages);
+// Each juz the text names starts where the print's layout starts it: the
+// margin marks and running heads take the juz from the text.
+QStringList checkJuzStarts(const MushafSetter& setter);
 // The words the word table names, read in order, give each ayah's text.
 QStringList checkWordTable(const std::vector<SourceAyah>& ayahs, const std::vector<PageInk>& inks);
