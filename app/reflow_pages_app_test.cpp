@@ -1,0 +1,146 @@
+#include "app/test_support/assembled_app.h"
+
+#include "features/quran/reflow/reflow_paint.h"
+#include "features/quran/reflow/reflow_source.h"
+#include "features/quran/services/words/mushaf_word_repository.h"
+#include "features/quran/view/palettes/mushaf_palette.h"
+#include "testing/kept_renders.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The rows from the top of a surah as a reflowed column shows them: each
+// row painted at the column's pixels per unit on the palette's paper.
+QImage column(const std::vector<ReflowRow>& rows, const ReflowLayoutParams& params, QSize size,
+              const MushafPalette& palette) {
+    const MushafInks inks = reflowInks(palette);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(inks.background);
+    QPainter painter(&image);
+    const double scale = size.width() / params.width;
+    double y = 0;
+    for (const ReflowRow& row : rows) {
+        if (y > size.height()) break;
+        painter.save();
+        painter.translate(0, y);
+        paintReflowRow(painter, row, inks, scale);
+        painter.restore();
+        y += row.height * scale;
+    }
+    return image;
+}
+
+// Pixels far from the paper colour: the painted ink.
+int inked(const QImage& image, const QColor& paper) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 120;
+        }
+    return n;
+}
+
+std::map<ReflowUnitKind, int> kindsOf(const ReflowPageGeom& page) {
+    std::map<ReflowUnitKind, int> out;
+    for (const ReflowUnitGeom& u : page.units) ++out[u.kind];
+    return out;
+}
+
+// The shipped pages are cut through the source the start-up registers: page
+// 1 gives every word of its table with an outline, its seven roundels in
+// reading order behind their ayahs, and its header; page 2 opens surah 2.
+TEST(ReflowPagesApp, ShippedPagesAreCutThroughTheRegisteredSource) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    auto& registry = Registry::instance();
+    ASSERT_TRUE(registry.isRegistered<ReflowSource>());
+    ReflowSource& source = registry.find<ReflowSource>();
+
+    const MushafWordAssetRef table = awaitTask(registry.find<MushafWordRepository>().load(), 20000);
+    ASSERT_TRUE(table);
+    const ReflowPageGeomRef first = awaitTask(source.page(1), 20000);
+    ASSERT_TRUE(first) << app.log().join('\n').toStdString();
+    const std::map<ReflowUnitKind, int> kinds = kindsOf(*first);
+    const MushafPageWordsRef words = table->page(1);
+    EXPECT_EQ(kinds.at(ReflowUnitKind::word), int(words->words.size()));
+    EXPECT_EQ(kinds.at(ReflowUnitKind::roundel), 7);
+    EXPECT_EQ(kinds.at(ReflowUnitKind::header), 1);
+
+    // Reading order: ayahs ascending, each roundel right behind its ayah's
+    // last word, words of an ayah in order, all on a line with a profile.
+    int ayah = 0, word = 0;
+    for (const ReflowUnitGeom& u : first->units) {
+        if (u.kind == ReflowUnitKind::word) {
+            EXPECT_TRUE(u.ayah > ayah || (u.ayah == ayah && u.wordNumber > word)) << u.ayah << ":" << u.wordNumber;
+            ayah = u.ayah;
+            word = u.wordNumber;
+            EXPECT_GE(u.line, 0);
+            EXPECT_FALSE(u.profile.empty());
+        } else if (u.kind == ReflowUnitKind::roundel) {
+            EXPECT_EQ(u.ayah, ayah);
+            word = 1000;
+        }
+    }
+    EXPECT_EQ(ayah, 7);
+
+    // A second request is the cached page.
+    EXPECT_EQ(awaitTask(source.page(1)), first);
+    const ReflowPageGeomRef second = awaitTask(source.page(2), 20000);
+    ASSERT_TRUE(second);
+    EXPECT_GE(kindsOf(*second)[ReflowUnitKind::header], 1);
+}
+
+// A surah's sequence comes from the source and lays out at any zoom: the
+// header row first, rows within the width, and the rows painted in the
+// palette's inks, light and dark, in a wide and a narrow column.
+TEST(ReflowPagesApp, SurahSequenceLaysOutAndPaintsInThePalettes) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    ReflowSource& source = Registry::instance().find<ReflowSource>();
+    const std::vector<ReflowItem> fatiha = awaitTask(source.surah(1), 30000);
+    ASSERT_FALSE(fatiha.empty()) << app.log().join('\n').toStdString();
+    std::vector<ReflowPageGeomRef> opening;
+    for (int p = 1; p <= 3; ++p) opening.push_back(awaitTask(source.page(p), 20000));
+    ASSERT_TRUE(opening[0] && opening[1] && opening[2]);
+    const std::vector<ReflowItem> baqara = reflowSequence(2, opening, {});
+
+    const MushafPalette& light = MushafPalettes::defaultLight();
+    const MushafPalette& dark = *MushafThemes::all().front().dark;
+    struct Shot {
+        const char* name;
+        const std::vector<ReflowItem>* items;
+        double zoom;
+        QSize size;
+    };
+    const Shot shots[] = {
+        {"surah_001_wide", &fatiha, 1.0, {1440, 900}},
+        {"surah_002_wide", &baqara, 1.6, {1440, 900}},
+        {"surah_002_narrow", &baqara, 2.4, {420, 900}},
+    };
+    for (const Shot& shot : shots) {
+        const ReflowLayoutParams params = ReflowLayoutParams::forZoom(shot.zoom);
+        const std::vector<ReflowRow> rows = layoutReflow(*shot.items, params);
+        ASSERT_GT(rows.size(), 2u) << shot.name;
+        EXPECT_EQ(rows.front().kind, ReflowRowKind::header) << shot.name;
+        for (const ReflowRow& row : rows)
+            for (const ReflowBox& box : row.boxes()) {
+                EXPECT_GE(box.left, -1e-6) << shot.name;
+                EXPECT_LE(box.right, params.width + 1e-6) << shot.name;
+            }
+        for (const MushafPalette* palette : {&light, &dark}) {
+            const QImage image = column(rows, params, shot.size, *palette);
+            EXPECT_GT(inked(image, palette->background), shot.size.width() * 20) << shot.name;
+            kept_renders::keep(image, QStringLiteral("reflow_pages"),
+                               QStringLiteral("%1_%2").arg(QLatin1String(shot.name), palette->isDark ? "dark" : "light"));
+        }
+    }
+}
+
+}  // namespace
