@@ -130,8 +130,12 @@ QCoro::Task<ReflowPageGeomRef> ReflowSource::build(std::shared_ptr<State> state,
 
     std::optional<ReflowPageGeom> built;
     if (state->offThread) {
-        built = co_await runOnNamedWorker(QStringLiteral("reflow page %1").arg(page),
-                                          [request = std::move(request)] { return buildReflowPage(request); });
+        // Made before the wait: the compiler mishandles captures made inside
+        // an awaited expression.
+        auto sent = std::make_shared<const ReflowPageRequest>(std::move(request));
+        QFuture<std::optional<ReflowPageGeom>> working =
+            runOnNamedWorker(QStringLiteral("reflow page %1").arg(page), [sent] { return buildReflowPage(*sent); });
+        built = co_await working;
     } else {
         built = buildReflowPage(request);
     }
