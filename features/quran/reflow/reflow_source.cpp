@@ -54,7 +54,10 @@ QCoro::Task<ReflowPageGeomRef> ReflowSource::pageOf(std::shared_ptr<State> state
     if (auto it = std::find_if(pages.begin(), pages.end(), [page](const auto& e) { return e.first == page; });
         it != pages.end()) {
         pages.splice(pages.end(), pages, it);
-        co_return pages.back().second;
+        // A copy: handing the entry itself to co_return would move it out of
+        // the cache.
+        ReflowPageGeomRef cached = pages.back().second;
+        co_return cached;
     }
     QFuture<ReflowPageGeomRef> future;
     if (auto running = state->building.find(page); running != state->building.end()) {
@@ -181,12 +184,8 @@ QCoro::Task<std::vector<ReflowItem>> ReflowSource::wholeSurah(std::shared_ptr<St
         if (pages) {
             std::vector<ReflowPageGeomRef> built;
             for (int first = pages->start; first <= pages->last; first += kBatch) {
-                std::vector<QFuture<ReflowPageGeomRef>> batch;
-                for (int p = first; p < first + kBatch && p <= pages->last; ++p) batch.push_back(shareTask(pageOf(state, p)));
-                for (QFuture<ReflowPageGeomRef>& f : batch) {
-                    ReflowPageGeomRef page = co_await f;
-                    if (page) built.push_back(std::move(page));
-                }
+                std::vector<ReflowPageGeomRef> batch = co_await pagesFrom(state, first, std::min(first + kBatch - 1, pages->last));
+                built.insert(built.end(), batch.begin(), batch.end());
             }
             items = reflowSequence(surah, built, std::set<int>(pages->marks.begin(), pages->marks.end()));
         }
@@ -201,4 +200,62 @@ QCoro::Task<std::vector<ReflowItem>> ReflowSource::wholeSurah(std::shared_ptr<St
     }
     if (error) std::rethrow_exception(error);
     co_return items;
+}
+
+QCoro::Task<std::vector<ReflowPageGeomRef>> ReflowSource::pagesFrom(std::shared_ptr<State> state, int first, int last) {
+    std::vector<QFuture<ReflowPageGeomRef>> running;
+    for (int p = first; p <= last; ++p) running.push_back(shareTask(pageOf(state, p)));
+    std::vector<ReflowPageGeomRef> built;
+    for (QFuture<ReflowPageGeomRef>& f : running) {
+        ReflowPageGeomRef page = co_await f;
+        if (page) built.push_back(std::move(page));
+    }
+    co_return built;
+}
+
+QCoro::Task<ReflowPart> ReflowSource::part(int surah, int page, std::pair<int, int> at) {
+    const std::shared_ptr<State> state = m_state;
+    const std::optional<ReflowSurahPages> pages = co_await range(state, surah);
+    if (!pages) co_return ReflowPart{};
+    if (auto done = state->resolved.find(surah); done != state->resolved.end()) co_return ReflowPart{done->second, true};
+    if (!pages->marks.empty()) {
+        // Boundaries to try, nearest first; none stands for the surah's
+        // own start or end.
+        std::vector<std::optional<int>> starts, ends;
+        for (auto it = pages->marks.rbegin(); it != pages->marks.rend(); ++it)
+            if (*it <= page) starts.push_back(*it);
+        starts.push_back(std::nullopt);
+        for (int mark : pages->marks)
+            if (mark >= page + 2) ends.push_back(mark);
+        ends.push_back(std::nullopt);
+        const std::set<int> marks(pages->marks.begin(), pages->marks.end());
+        size_t s = 0, e = 0;
+        while (starts[s] || ends[e]) {
+            const std::vector<ReflowPageGeomRef> built =
+                co_await pagesFrom(state, starts[s].value_or(pages->start), ends[e].value_or(pages->last));
+            std::vector<ReflowItem> items = reflowSequence(surah, built, marks);
+            auto splitOn = [&](int mark) {
+                return std::find_if(items.begin(), items.end(),
+                                    [mark](const ReflowItem& i) { return i.split && i.page->page == mark; });
+            };
+            const auto wanted = std::find_if(items.begin(), items.end(), [&](const ReflowItem& i) {
+                return i.unit->kind == ReflowUnitKind::word && i.unit->ayah == at.first && i.unit->wordNumber == at.second;
+            });
+            auto from = items.begin();
+            if (starts[s]) {
+                from = splitOn(*starts[s]);
+                // The page opens inside an ayah begun earlier: start a part sooner.
+                if (from == items.end() || wanted == items.end() || wanted < from) {
+                    ++s;
+                    continue;
+                }
+            }
+            if (!ends[e]) co_return ReflowPart{std::vector<ReflowItem>(from, items.end()), false};
+            const auto to = splitOn(*ends[e]);
+            if (to != items.end()) co_return ReflowPart{std::vector<ReflowItem>(from, to), false};
+            ++e;
+        }
+    }
+    std::vector<ReflowItem> whole = co_await this->surah(surah);
+    co_return ReflowPart{std::move(whole), true};
 }

@@ -30,6 +30,12 @@ struct ReflowSurahPages {
     bool operator==(const ReflowSurahPages&) const = default;
 };
 
+// A run of a surah's sequence, or all of it.
+struct ReflowPart {
+    std::vector<ReflowItem> items;
+    bool whole = true;
+};
+
 // Whether page builds go to a worker thread: not in a headless run, where
 // the tests want them done in line.
 bool reflowOffThread();
@@ -53,6 +59,13 @@ public:
     QCoro::Task<std::optional<ReflowSurahPages>> pagesOf(int surah);
     // The surah's whole sequence; empty when nothing could be built.
     QCoro::Task<std::vector<ReflowItem>> surah(int surah);
+
+    // The run of a long surah that holds word `at` (ayah, word number) of
+    // `page`: from the part boundary at or before the page to one at least
+    // two pages after it, so a view can open there without building the
+    // whole surah. The whole sequence when the surah is short or already
+    // built. Not kept.
+    QCoro::Task<ReflowPart> part(int surah, int page, std::pair<int, int> at);
 
     // Least recently used first.
     std::vector<int> cachedPages() const;
@@ -78,6 +91,7 @@ private:
     static QCoro::Task<std::optional<ReflowSurahPages>> range(std::shared_ptr<State> state, int surah);
     static QCoro::Task<ReflowPageGeomRef> pageOf(std::shared_ptr<State> state, int page);
     static QCoro::Task<std::vector<ReflowItem>> wholeSurah(std::shared_ptr<State> state, int surah);
+    static QCoro::Task<std::vector<ReflowPageGeomRef>> pagesFrom(std::shared_ptr<State> state, int first, int last);
 
     std::shared_ptr<State> m_state = std::make_shared<State>();
     Subscription m_revision;

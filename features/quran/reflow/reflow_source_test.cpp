@@ -16,12 +16,25 @@ namespace {
 
 namespace wt = word_table_bytes;
 
-// The fixture page's word map as the word table stores it.
+// The fixture page's word map as the word table stores it. Pages of surah 3
+// hold its ayahs three by three, 1 to 3 on page 10, 4 to 6 on page 11, …,
+// except that page 14 opens inside ayah 12 of the page before.
 wt::Page tablePage(int page, const ReflowPageRequest& request) {
     wt::Page out;
     out.page = page;
-    for (size_t i = 0; i + 2 < request.wordKeys.size(); i += 3)
-        out.words.push_back({request.wordKeys[i], request.wordKeys[i + 1], request.wordKeys[i + 2]});
+    const bool third = page >= 10 && page <= 18;
+    for (size_t i = 0; i + 2 < request.wordKeys.size(); i += 3) {
+        wt::Word w{request.wordKeys[i], request.wordKeys[i + 1], request.wordKeys[i + 2]};
+        if (third) {
+            w.surah = 3;
+            w.ayah += 3 * (page - 10);
+            if (page == 14 && w.ayah == 13) {
+                w.ayah = 12;
+                w.position += 10;
+            }
+        }
+        out.words.push_back(w);
+    }
     out.owners = request.contourWords;
     for (const ReflowCutRecord& cut : request.wordCuts) {
         wt::Cut c{cut.contour, cut.first, cut.second, {}};
@@ -85,6 +98,7 @@ TEST(ReflowSource, PagesAreBuiltOnceSharedAndTheLeastRecentlyUsedDropped) {
 
     for (int p = 2; p <= 64; ++p) ASSERT_TRUE(awaitTask(f.source->page(p))) << p;
     EXPECT_EQ(awaitTask(f.source->page(1)), first);  // now the most recent
+    EXPECT_EQ(awaitTask(f.source->page(1)), first);  // and still kept
     ASSERT_TRUE(awaitTask(f.source->page(65)));
     const std::vector<int> cached = f.source->cachedPages();
     ASSERT_EQ(cached.size(), 64u);
@@ -138,6 +152,52 @@ TEST(ReflowSource, SurahSequenceComesFromItsPages) {
         // Pages stored as nothing are not built again, but the surah is asked again.
         EXPECT_EQ(f.source->buildsStarted(), builds);
     }
+}
+
+// A long surah opens from a part around the page: from the part boundary
+// at or before it to the one at least two pages after it; from the
+// surah's start when the page opens inside an ayah begun before the
+// boundary; whole once the surah has been built.
+TEST(ReflowSource, PartOfALongSurahRunsBetweenBoundaries) {
+    Fixture f(range(10, 18), range(10, 18));
+    auto firstSplit = [](const ReflowPart& part) {
+        return std::find_if(part.items.begin(), part.items.end(), [](const ReflowItem& i) { return i.split; });
+    };
+    struct Case {
+        const char* name;
+        int page;
+        std::pair<int, int> at;
+        int firstPage;  // of the run's first item
+        int lastPage;   // of its last
+    };
+    const Case cases[] = {
+        {"inside the part from page 14", 15, {17, 1}, 14, 18},
+        {"a mark page's own ayah", 14, {14, 1}, 14, 18},
+        {"a mark page's words of an ayah begun before it", 14, {12, 11}, 10, 18},
+        {"the page before a mark ends at the mark after it", 13, {11, 1}, 10, 18},
+        {"near the end: the run goes to the surah's end", 17, {22, 1}, 14, 18},
+    };
+    for (const Case& c : cases) {
+        const ReflowPart part = awaitTask(f.source->part(3, c.page, c.at), 10000);
+        ASSERT_FALSE(part.items.empty()) << c.name;
+        EXPECT_FALSE(part.whole) << c.name;
+        EXPECT_EQ(part.items.front().page->page, c.firstPage) << c.name;
+        EXPECT_EQ(part.items.back().page->page, c.lastPage) << c.name;
+        // A run from a boundary begins with its split item.
+        if (c.firstPage != 10) EXPECT_EQ(firstSplit(part), part.items.begin()) << c.name;
+    }
+    // Ending before page 18's boundary: the run from page 14 stops at the
+    // split item of page 18.
+    const ReflowPart inner = awaitTask(f.source->part(3, 15, {17, 1}), 10000);
+    EXPECT_FALSE(std::any_of(inner.items.begin(), inner.items.end(), [](const ReflowItem& i) {
+        return i.page->page == 18 && i.unit->kind == ReflowUnitKind::word && i.unit->ayah >= 26;
+    }));
+
+    ASSERT_FALSE(awaitTask(f.source->surah(3), 10000).empty());
+    const ReflowPart whole = awaitTask(f.source->part(3, 15, {17, 1}));
+    EXPECT_TRUE(whole.whole);
+    EXPECT_EQ(whole.items.front().page->page, 10);
+    EXPECT_TRUE(awaitTask(f.source->part(99, 1, {1, 1})).items.empty());
 }
 
 }  // namespace
