@@ -110,6 +110,18 @@ TEST(ReflowPagesApp, SurahSequenceLaysOutAndPaintsInThePalettes) {
     for (int p = 1; p <= 3; ++p) opening.push_back(awaitTask(source.page(p), 20000));
     ASSERT_TRUE(opening[0] && opening[1] && opening[2]);
     const std::vector<ReflowItem> baqara = reflowSequence(2, opening, {});
+    // The last page holds three surahs, each under its header and basmala.
+    const std::optional<ReflowSurahPages> falaqPages = awaitTask(source.pagesOf(113), 20000);
+    ASSERT_TRUE(falaqPages);
+    std::vector<ReflowPageGeomRef> closing;
+    for (int p = falaqPages->start; p <= falaqPages->last; ++p) closing.push_back(awaitTask(source.page(p), 20000));
+    const std::vector<ReflowItem> falaq = reflowSequence(113, closing, {});
+    ASSERT_GE(falaq.size(), 3u);
+    EXPECT_EQ(falaq[0].unit->kind, ReflowUnitKind::header);
+    EXPECT_EQ(falaq[1].unit->kind, ReflowUnitKind::basmala);
+    EXPECT_TRUE(std::all_of(falaq.begin() + 2, falaq.end(), [](const ReflowItem& i) {
+        return i.unit->surah == 113 && (i.unit->kind == ReflowUnitKind::word || i.unit->kind == ReflowUnitKind::roundel);
+    }));
 
     const MushafPalette& light = MushafPalettes::defaultLight();
     const MushafPalette& dark = *MushafThemes::all().front().dark;
@@ -123,6 +135,7 @@ TEST(ReflowPagesApp, SurahSequenceLaysOutAndPaintsInThePalettes) {
         {"surah_001_wide", &fatiha, 1.0, {1440, 900}},
         {"surah_002_wide", &baqara, 1.6, {1440, 900}},
         {"surah_002_narrow", &baqara, 2.4, {420, 900}},
+        {"surah_113_narrow", &falaq, 1.4, {420, 900}},
     };
     for (const Shot& shot : shots) {
         const ReflowLayoutParams params = ReflowLayoutParams::forZoom(shot.zoom);
