@@ -1,8 +1,14 @@
 #include "features/quran/reflow/reflow_layout.h"
+#include "features/quran/reflow/reflow_source.h"
 #include "features/quran/reflow/test_support/synthetic_page.h"
+#include "features/quran/services/page_drawing/mushaf_page_source.h"
+#include "features/quran/services/words/mushaf_word_repository.h"
+#include "features/quran/view/regions/mushaf_geometry_repository.h"
+#include "platform/assets/asset_bundle.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 
 namespace {
@@ -97,5 +103,37 @@ void BM_ReflowRelayout48Pages(benchmark::State& state) {
     state.counters["units"] = double(items.size());
 }
 BENCHMARK(BM_ReflowRelayout48Pages)->Unit(benchmark::kMillisecond);
+
+// A shipped body page (300) cut as the reflow source cuts it, from the
+// installed drawing, word table and regions.
+void BM_ReflowCutShippedPage(benchmark::State& state) {
+    QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
+    if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    AssetBundle::setRootFolder(data);
+    const AssetBundle& bundle = AssetBundle::root();
+    if (!bundle.contains(MushafPageSource::assetPath(300))) {
+        state.SkipWithError("the shipped pages are not installed: build the program first");
+        return;
+    }
+    const MushafWordChoice words = chooseMushafWords(bundle.load(QString::fromLatin1(MushafWordRepository::kAssetName)));
+    const MushafPageWordsRef page = MushafWordAsset::parse(words.bytes)->page(300);
+    const MushafRegionMapRef regions =
+        parseMushafRegionMap(bundle.load(QString::fromLatin1(MushafGeometryRepository::kAssetName)));
+    QList<MushafAyahRegionRef> onPage;
+    for (const MushafAyahRegionRef& ayah : regions->ayahs)
+        for (const MushafPageRegion& region : ayah->regions)
+            if (region.page == 300) {
+                onPage.append(ayah);
+                break;
+            }
+    const ReflowPageRequest request =
+        reflowPageRequest(300, bundle.load(MushafPageSource::assetPath(300)), *page, onPage);
+    for (auto _ : state) {
+        std::optional<ReflowPageGeom> built = buildReflowPage(request);
+        if (!built || built->units.empty()) state.SkipWithError("page 300 gave no units");
+        benchmark::DoNotOptimize(built);
+    }
+}
+BENCHMARK(BM_ReflowCutShippedPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

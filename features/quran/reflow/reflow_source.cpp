@@ -19,6 +19,29 @@ bool reflowOffThread() {
     return offThread;
 }
 
+ReflowPageRequest reflowPageRequest(int page, QByteArray bytes, const MushafPageWords& words,
+                                    const QList<MushafAyahRegionRef>& regions) {
+    ReflowPageRequest request;
+    request.page = page;
+    request.bytes = std::move(bytes);
+    request.contourWords = words.owners;
+    request.wordKeys.reserve(words.words.size() * 3);
+    for (const MushafWord& w : words.words) request.wordKeys.insert(request.wordKeys.end(), {w.key.surah, w.key.ayah, w.key.word});
+    // Each cut is listed under both its words; the first met stands.
+    std::set<int> taken;
+    for (const MushafWord& w : words.words)
+        for (int index : w.cuts) {
+            if (index < 0 || size_t(index) >= words.cuts.size()) continue;
+            const MushafWordCut& cut = words.cuts[size_t(index)];
+            if (!taken.insert(cut.contour).second) continue;
+            ReflowCutRecord record{cut.contour, cut.first, cut.second, {}};
+            for (const QPointF& p : cut.points) record.polygon.insert(record.polygon.end(), {p.x(), p.y()});
+            request.wordCuts.push_back(std::move(record));
+        }
+    request.markers = reflowMarkers(page, regions);
+    return request;
+}
+
 ReflowSurahPages reflowSurahPages(int surah, int first, int last) {
     ReflowSurahPages pages{surah == 1 ? first : first - 1, last, {}};
     if (last - first + 1 > 8)
@@ -111,25 +134,8 @@ QCoro::Task<ReflowPageGeomRef> ReflowSource::build(std::shared_ptr<State> state,
     }
     if (!readable) co_return keep(*state, page, nullptr);
 
-    ReflowPageRequest request;
-    request.page = page;
-    request.bytes = std::move(bytes);
-    request.contourWords = words->owners;
-    request.wordKeys.reserve(words->words.size() * 3);
-    for (const MushafWord& w : words->words) request.wordKeys.insert(request.wordKeys.end(), {w.key.surah, w.key.ayah, w.key.word});
-    // Each cut is listed under both its words; the first met stands.
-    std::set<int> taken;
-    for (const MushafWord& w : words->words)
-        for (int index : w.cuts) {
-            if (index < 0 || size_t(index) >= words->cuts.size()) continue;
-            const MushafWordCut& cut = words->cuts[size_t(index)];
-            if (!taken.insert(cut.contour).second) continue;
-            ReflowCutRecord record{cut.contour, cut.first, cut.second, {}};
-            for (const QPointF& p : cut.points) record.polygon.insert(record.polygon.end(), {p.x(), p.y()});
-            request.wordCuts.push_back(std::move(record));
-        }
     const QList<MushafAyahRegionRef> regions = co_await state->geometry->listAyahsOnPage(page);
-    request.markers = reflowMarkers(page, regions);
+    ReflowPageRequest request = reflowPageRequest(page, std::move(bytes), *words, regions);
 
     std::optional<ReflowPageGeom> built;
     if (state->offThread) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class AssetBundle;
+struct MushafPageWords;
 class MushafGeometryRepository;
 class MushafWordRepository;
 
@@ -96,6 +97,11 @@ private:
     std::shared_ptr<State> m_state = std::make_shared<State>();
     Subscription m_revision;
 };
+
+// What cutting a page needs: its stored drawing, its words and cuts from the
+// word table, and its ayah-end markers from the regions.
+ReflowPageRequest reflowPageRequest(int page, QByteArray bytes, const MushafPageWords& words,
+                                    const QList<MushafAyahRegionRef>& regions);
 
 // The surah's pages from its printed range.
 ReflowSurahPages reflowSurahPages(int surah, int first, int last);
