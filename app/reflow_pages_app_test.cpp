@@ -156,4 +156,45 @@ TEST(ReflowPagesApp, SurahSequenceLaysOutAndPaintsInThePalettes) {
     }
 }
 
+// A long shipped surah opens from a part around the page asked for, which
+// begins at a part boundary with a new row; the whole surah, once built,
+// lays out with every boundary starting a row of its own.
+TEST(ReflowPagesApp, LongSurahOpensFromAPartAndLaysOutWhole) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    ReflowSource& source = Registry::instance().find<ReflowSource>();
+    const std::optional<ReflowSurahPages> pages = awaitTask(source.pagesOf(2), 20000);
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->start, 1);
+    ASSERT_GE(pages->marks.size(), 10u);
+
+    // A word on page 20: the run starts at the boundary at or before it.
+    const ReflowPageGeomRef twenty = awaitTask(source.page(20), 20000);
+    ASSERT_TRUE(twenty);
+    const auto word = std::find_if(twenty->units.begin(), twenty->units.end(),
+                                   [](const ReflowUnitGeom& u) { return u.kind == ReflowUnitKind::word && u.surah == 2; });
+    ASSERT_NE(word, twenty->units.end());
+    const ReflowPart part = awaitTask(source.part(2, 20, {word->ayah, word->wordNumber}), 30000);
+    ASSERT_FALSE(part.items.empty());
+    EXPECT_FALSE(part.whole);
+    EXPECT_TRUE(part.items.front().split);
+    EXPECT_LE(part.items.front().page->page, 20);
+    // It ends just before the boundary at least two pages on (page 22).
+    EXPECT_GE(part.items.back().page->page, 21);
+    EXPECT_LE(part.items.back().page->page, 22);
+
+    const std::vector<ReflowItem> whole = awaitTask(source.surah(2), 60000);
+    ASSERT_GT(whole.size(), part.items.size());
+    const std::vector<ReflowRow> rows = layoutReflow(whole, ReflowLayoutParams::forZoom(1.5));
+    int splits = 0;
+    for (const ReflowRow& row : rows)
+        for (size_t i = 0; i < row.placements.size(); ++i)
+            if (row.placements[i].item.split) {
+                EXPECT_EQ(i, 0u);
+                ++splits;
+            }
+    EXPECT_GE(splits, int(pages->marks.size()) - 1);
+    EXPECT_TRUE(awaitTask(source.part(2, 20, {word->ayah, word->wordNumber})).whole);
+}
+
 }  // namespace
