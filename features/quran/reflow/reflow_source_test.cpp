@@ -184,7 +184,9 @@ TEST(ReflowSource, PartOfALongSurahRunsBetweenBoundaries) {
         EXPECT_EQ(part.items.front().page->page, c.firstPage) << c.name;
         EXPECT_EQ(part.items.back().page->page, c.lastPage) << c.name;
         // A run from a boundary begins with its split item.
-        if (c.firstPage != 10) EXPECT_EQ(firstSplit(part), part.items.begin()) << c.name;
+        if (c.firstPage != 10) {
+            EXPECT_EQ(firstSplit(part), part.items.begin()) << c.name;
+        }
     }
     // Ending before page 18's boundary: the run from page 14 stops at the
     // split item of page 18.
