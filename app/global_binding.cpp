@@ -55,6 +55,7 @@
 #include "platform/base/clock.h"
 #include "features/quran/reader/khatma_mushaf_source.h"
 #include "features/quran/services/ink/mushaf_ink_repository.h"
+#include "features/quran/reflow/reflow_source.h"
 #include "features/quran/services/page_drawing/mushaf_svg.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/view/frame/print_frame_art.h"
@@ -317,6 +318,12 @@ void GlobalBinding::dependencies() {
         registry.lazyPut<MushafWordRepository>([] { return std::make_shared<MushafWordRepository>(); });
     if (!registry.isRegistered<MushafInkRepository>()) registry.lazyPut<MushafInkRepository>([] {
         return std::make_shared<MushafInkRepository>(Registry::instance().findShared<MushafWordRepository>());
+    });
+    // The reflowed text: pages cut into words, roundels, headers and basmala
+    // lines the first time a reflowed view asks, shared by every such view.
+    if (!registry.isRegistered<ReflowSource>()) registry.lazyPut<ReflowSource>([] {
+        auto& r = Registry::instance();
+        return std::make_shared<ReflowSource>(r.findShared<MushafGeometryRepository>(), r.findShared<MushafWordRepository>());
     });
 
     // The adhkar collections' stores open their databases on first use.
