@@ -10,6 +10,7 @@
 #include "features/study_tools/study_widgets.h"
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_books_screen.h"
+#include "features/tafsir/tafsir_reader_sheets.h"
 #include "platform/compress/compression.h"
 #include "testing/fixtures.h"
 #include "testing/local_http_server.h"
@@ -181,6 +182,9 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), StudyTextScale::stepped(1, before));
     EXPECT_DOUBLE_EQ(reader->tafsirSettings().fontScale, StudyTextScale::stepped(1, before));
     sheetShots(QStringLiteral("settings_sheet"));
+    QLabel* value = shown<QLabel>(QStringLiteral("tafsirFontScaleValue"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text(), tafsirFontScaleText(StudyTextScale::stepped(1, before))) << "the size chosen outlasts a change of theme";
     SmoothDraggableSheet::close(shown(QStringLiteral("tafsirFontScaleUp")));
     AssembledApp::pump(500);
 

@@ -212,11 +212,12 @@ TafsirBooksScreen::TafsirBooksScreen(std::shared_ptr<LibraryRepository> reposito
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("tafsirBooksSearchBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#tafsirBooksSearchBox { background: %1; border-radius: 22px; }")
-                           .arg(theme.dark ? QStringLiteral("rgba(255,255,255,0.06)") : QStringLiteral("rgba(255,255,255,0.82)")));
+    m_fieldBox = box;
+    styleField();
     auto* fieldRow = new QHBoxLayout(box);
     fieldRow->setContentsMargins(16, 6, 10, 6);
-    fieldRow->addWidget(new FaIcon(faSolid(0xF002), 15, AppColors::mutedTextFor(theme.dark)));
+    m_magnifier = new FaIcon(faSolid(0xF002), 15, AppColors::mutedTextFor(theme.dark));
+    fieldRow->addWidget(m_magnifier);
     m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("tafsirBooksSearch"));
     m_field->setPlaceholderText(QStringLiteral("ابحث عن تفسير..."));
@@ -330,6 +331,21 @@ void TafsirBooksScreen::placeMargins() {
     const int side = sidePad();
     m_rows->setContentsMargins(side, 24, side, 118);
     m_fieldHolder->layout()->setContentsMargins(side, 16, side, 0);
+}
+
+void TafsirBooksScreen::styleField() {
+    const bool dark = AppTheme::of(this).dark;
+    m_fieldBox->setStyleSheet(QStringLiteral("#tafsirBooksSearchBox { background: %1; border-radius: 22px; }")
+                                  .arg(dark ? QStringLiteral("rgba(255,255,255,0.06)") : QStringLiteral("rgba(255,255,255,0.82)")));
+    if (m_magnifier) m_magnifier->setColor(AppColors::mutedTextFor(dark));
+}
+
+void TafsirBooksScreen::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::PaletteChange || !m_fieldBox) return;
+    // The tiles take their colours when built.
+    styleField();
+    rebuild();
 }
 
 void TafsirBooksScreen::keyPressEvent(QKeyEvent* e) {

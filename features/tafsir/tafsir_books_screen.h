@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class FaIcon;
 class LibraryRepository;
 class QLineEdit;
 class QVBoxLayout;
@@ -65,6 +66,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
     QCoro::Task<void> load();
@@ -72,6 +74,7 @@ private:
     int columnCount() const;
     int sidePad() const;
     void placeMargins();
+    void styleField();
 
     std::shared_ptr<LibraryRepository> m_repository;
     Open m_open;
@@ -82,6 +85,8 @@ private:
     SliverScrollPage* m_scroll = nullptr;
     QWidget* m_spinner = nullptr;
     QWidget* m_fieldHolder = nullptr;
+    QWidget* m_fieldBox = nullptr;
+    FaIcon* m_magnifier = nullptr;
     QLineEdit* m_field = nullptr;
     QWidget* m_clear = nullptr;
     QVBoxLayout* m_rows = nullptr;

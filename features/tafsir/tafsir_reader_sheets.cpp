@@ -167,7 +167,7 @@ public:
         p->setPen(theme.onSurface);
         const QFontMetrics tm(titleFont);
         const QRectF titleBox(left, tile.top() + 12, right - left, tm.height());
-        p->drawText(titleBox, Qt::AlignRight | Qt::AlignVCenter,
+        p->drawText(titleBox, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
                     tm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, int(titleBox.width())));
         const QStringList lines = subtitleLines(index.data(subtitleRole).toString(), int(right - left));
         const QFont subFont = sheetFont(12.5);
@@ -176,7 +176,7 @@ public:
         const QFontMetrics sm(subFont);
         qreal y = titleBox.bottom() + 4;
         for (const QString& line : lines) {
-            p->drawText(QRectF(left, y, right - left, sm.lineSpacing()), Qt::AlignRight | Qt::AlignVCenter, line);
+            p->drawText(QRectF(left, y, right - left, sm.lineSpacing()), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, line);
             y += sm.lineSpacing();
         }
         p->restore();
@@ -467,7 +467,10 @@ QCoro::Task<void> showTafsirSettingsSheet(QWidget* context, ReaderDisplaySetting
     AdaptiveSheetOptions options;
     options.minSize = 0.32;
     options.maxSize = 0.7;
-    options.builder = [settings, changed](QWidget*) -> QWidget* {
+    // Kept outside the builder: the sheet builds its content anew on a
+    // change of theme and must show the settings as they are by then.
+    auto shown = std::make_shared<ReaderDisplaySettings>(settings);
+    options.builder = [shown, changed](QWidget*) -> QWidget* {
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("tafsirSettingsSheet"));
         sheet->setLayoutDirection(Qt::RightToLeft);
@@ -480,7 +483,6 @@ QCoro::Task<void> showTafsirSettingsSheet(QWidget* context, ReaderDisplaySetting
         handle->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.45); border-radius: 2px;"));
         column->addWidget(handle, 0, Qt::AlignHCenter);
         column->addWidget(label(QStringLiteral("العرض"), 18, 700));
-        auto shown = std::make_shared<ReaderDisplaySettings>(settings);
         auto refresh = std::make_shared<std::function<void()>>();
         auto apply = [shown, refresh, changed](const ReaderDisplaySettings& next) {
             *shown = next;
@@ -501,7 +503,7 @@ QCoro::Task<void> showTafsirSettingsSheet(QWidget* context, ReaderDisplaySetting
         justifyLine->setContentsMargins(14, 4, 10, 4);
         justifyLine->addWidget(label(QStringLiteral("ضبط المحاذاة"), 15, 600), 1);
         auto* toggle = new AdaptiveSwitch(AdaptiveSwitch::Options{
-            .value = settings.justifyText,
+            .value = shown->justifyText,
             .onChanged = [shown, apply](bool on) { apply(shown->copyWith(std::nullopt, std::nullopt, on)); }});
         toggle->setObjectName(QStringLiteral("tafsirJustify"));
         justifyLine->addWidget(toggle);
