@@ -575,7 +575,7 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
 }
 
 void BookReaderScreen::scheduleScan() {
-    if (m_scanScheduled || !m_content) return;
+    if (m_scanScheduled || !hasContent()) return;
     m_scanScheduled = true;
     QPointer<BookReaderScreen> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -586,6 +586,10 @@ void BookReaderScreen::scheduleScan() {
 }
 
 void BookReaderScreen::scanReadingLine() {
+    if (m_tafsir) {
+        scanTafsirLine();
+        return;
+    }
     if (!m_content || m_layout.contexts.isEmpty() || !m_list->isVisible()) return;
     const qreal line = GradientSliverAppBar::kToolbarHeight + 0.12 * height();
     const QPoint origin = m_list->viewport()->mapTo(this, QPoint(0, 0));
@@ -610,6 +614,29 @@ void BookReaderScreen::scanReadingLine() {
         updateReaderPosition(atTop, it->heading, it->label);
         return;
     }
+}
+
+// The passage at the reading line names the bar; above the first passage
+// the bar shows the book.
+void BookReaderScreen::scanTafsirLine() {
+    if (!m_list->isVisible()) return;
+    const qreal line = GradientSliverAppBar::kToolbarHeight + 0.12 * height();
+    const QPoint origin = m_list->viewport()->mapTo(this, QPoint(0, 0));
+    std::optional<int> candidate;
+    int candidateTop = std::numeric_limits<int>::min();
+    for (auto it = m_list->builtRows().cbegin(); it != m_list->builtRows().cend(); ++it) {
+        if (!it.value() || it.key() == 0) continue;
+        const QRect r = m_list->rowRect(it.key()).translated(origin);
+        if (r.top() <= line && r.top() > candidateTop) {
+            candidateTop = r.top();
+            candidate = it.key();
+        }
+    }
+    const QString heading =
+        candidate && *candidate <= m_tafsir->entries.size() ? m_tafsir->entries.at(*candidate - 1).positionLabel() : QString();
+    if (heading == m_heading) return;
+    m_heading = heading;
+    refreshChrome();
 }
 
 void BookReaderScreen::updateReaderPosition(bool atTop, const QString& heading, const QString& label) {

@@ -88,6 +88,7 @@ private:
     void relayRows();
     QWidget* buildRow(int row, bool continuing);
     void scheduleScan();
+    void scanTafsirLine();
     void updateReaderPosition(bool atTop, const QString& heading, const QString& label);
     void refreshChrome();
     void placeOverlays();

@@ -1,6 +1,7 @@
 #include "features/tafsir/tafsir_book_switcher.h"
 #include "features/tafsir/tafsir_book_memory.h"
 #include "features/tafsir/tafsir_books_screen.h"
+#include "features/tafsir/tafsir_choice_tile.h"
 
 #include "core/l10n/numerals.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
@@ -216,6 +217,29 @@ TEST_F(TafsirBooksTest, BooksScreenWithAnUnreadableIndexStillOffersTheField) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->isLoaded(); }, 3000));
     EXPECT_TRUE(screen->searchField()->isVisibleTo(screen));
     EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TafsirChoiceTile, LooksTheSameWhateverItsIconOrFlagAndRunsItsAction) {
+    int taps = 0;
+    TafsirChoiceTile plain(QStringLiteral("كتاب"), QStringLiteral("مؤلف"), faSolid(0xF02D), false, [&] { ++taps; });
+    TafsirChoiceTile marked(QStringLiteral("كتاب"), QStringLiteral("مؤلف"), faSolid(0xF00C), true, [] {});
+    TafsirChoiceTile bare(QStringLiteral("كتاب"), std::nullopt, faSolid(0xF02D), false, [] {});
+    for (TafsirChoiceTile* t : {&plain, &marked, &bare}) {
+        t->resize(360, 64);
+        t->show();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(plain.grab().toImage(), marked.grab().toImage());
+    EXPECT_TRUE(plain.findChild<QLabel*>(QStringLiteral("tafsirChoiceSubtitle")));
+    EXPECT_FALSE(bare.findChild<QLabel*>(QStringLiteral("tafsirChoiceSubtitle")));
+    QTest::mouseClick(&plain, Qt::LeftButton);
+    plain.setFocus();
+    QTest::keyClick(&plain, Qt::Key_Return);
+    EXPECT_EQ(taps, 2) << "a click and the Return key";
 }
 
 }  // namespace
