@@ -169,6 +169,9 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     ASSERT_EQ(results->count(), 1);
     AssembledApp::pump(400);
     sheetShots(QStringLiteral("search_sheet"));
+    results = shown<QListWidget>(QStringLiteral("tafsirSearchResults"));
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->count(), 1) << "the query outlasts a change of theme";
     SmoothDraggableSheet::close(shown<QLineEdit>(QStringLiteral("tafsirSearchField")));
     AssembledApp::pump(500);
 

@@ -330,7 +330,10 @@ QList<TafsirSheetRow> entryTiles(const TafsirReaderData& data, const QList<int>&
 
 QCoro::Task<std::optional<int>> showTafsirIndexSheet(QWidget* context, std::shared_ptr<const TafsirReaderData> data) {
     AdaptiveSheetOptions options;
-    options.scrollableBuilder = [data](QWidget*, SheetScrollController* controller) -> QWidget* {
+    // What was typed outlives the content, which the sheet builds anew on a
+    // change of theme.
+    auto typed = std::make_shared<QString>();
+    options.scrollableBuilder = [data, typed](QWidget*, SheetScrollController* controller) -> QWidget* {
         QVBoxLayout* column = nullptr;
         QWidget* sheet = sheetBody(QStringLiteral("tafsirIndexSheet"), QStringLiteral("فهرس التفسير"), &column);
         QLineEdit* field = nullptr;
@@ -353,12 +356,14 @@ QCoro::Task<std::optional<int>> showTafsirIndexSheet(QWidget* context, std::shar
         tabs->setObjectName(QStringLiteral("tafsirIndexTabs"));
         column->addWidget(tabs);
         column->addWidget(stackHost, 1);
-        auto refresh = [lists, surahs, entries](const QString& text) mutable {
+        auto refresh = [lists, surahs, entries, typed](const QString& text) mutable {
+            *typed = text;
             lists[0].fill(filterTafsirRows(surahs, text), false);
             lists[1].fill(filterTafsirRows(entries, text), false);
         };
+        field->setText(*typed);
         QObject::connect(field, &QLineEdit::textChanged, sheet, refresh);
-        refresh(QString());
+        refresh(*typed);
         return sheet;
     };
     const QVariant chosen = co_await showAdaptiveSheet(context, 0.6, std::move(options));
@@ -367,7 +372,8 @@ QCoro::Task<std::optional<int>> showTafsirIndexSheet(QWidget* context, std::shar
 
 QCoro::Task<std::optional<int>> showTafsirSearchSheet(QWidget* context, std::shared_ptr<const TafsirReaderData> data) {
     AdaptiveSheetOptions options;
-    options.scrollableBuilder = [data](QWidget*, SheetScrollController* controller) -> QWidget* {
+    auto typed = std::make_shared<QString>();
+    options.scrollableBuilder = [data, typed](QWidget*, SheetScrollController* controller) -> QWidget* {
         QVBoxLayout* column = nullptr;
         QWidget* sheet = sheetBody(QStringLiteral("tafsirSearchSheet"), QStringLiteral("بحث في التفسير"), &column);
         QLineEdit* field = nullptr;
@@ -375,15 +381,17 @@ QCoro::Task<std::optional<int>> showTafsirSearchSheet(QWidget* context, std::sha
         SheetList results = sheetList(QStringLiteral("tafsirSearchResults"), QString());
         if (controller) controller->attach(results.list);
         column->addWidget(results.host, 1);
-        auto refresh = [results, data](const QString& text) mutable {
+        auto refresh = [results, data, typed](const QString& text) mutable {
+            *typed = text;
             const QString q = text.trimmed();
             results.fill(entryTiles(*data, tafsirSearchResults(*data, q),
                                     [q](const QString& t) { return tafsirSearchSnippet(t, q); }),
                          false);
             results.empty->setText(q.isEmpty() ? QStringLiteral("ابدأ بكتابة كلمة") : QStringLiteral("لا توجد نتائج"));
         };
+        field->setText(*typed);
         QObject::connect(field, &QLineEdit::textChanged, sheet, refresh);
-        refresh(QString());
+        refresh(*typed);
         QTimer::singleShot(0, field, [field] { field->setFocus(); });
         return sheet;
     };
