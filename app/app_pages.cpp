@@ -35,6 +35,8 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/mosques/mosques_screen.h"
 #include "features/library/library_packs_screen.h"
+#include "features/library/book_reader_screen.h"
+#include "features/tafsir/tafsir_books_screen.h"
 #include "data/library/library_repository.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/qibla/qibla_screen.h"
@@ -194,6 +196,19 @@ QWidget* buildLibraryHome(bool showBackButton) {
     auto openPage = [](QWidget* from, QWidget* page) -> QCoro::Task<void> { co_await showPageUntilClosed(from, page); };
     return new HadithCollectionsScreen(Registry::instance().find<HadithController>(),
                                        Registry::instance().findShared<LibraryRepository>(), openPage, showBackButton);
+}
+
+// The tafsir books chooser opens a book in the book reader, which opens
+// its own pages (the tafsir packs) on the same navigator.
+QWidget* buildTafsirBooks() {
+    auto repository = Registry::instance().findShared<LibraryRepository>();
+    return new TafsirBooksScreen(repository, [repository](QWidget* from, const LibraryBook& book) {
+        auto* reader = new BookReaderScreen(book, repository);
+        reader->setPageOpener([](QWidget* origin, QWidget* page) -> QCoro::Task<void> {
+            co_await showPageUntilClosed(origin, page);
+        });
+        startDetached(showPageUntilClosed(from, reader));
+    });
 }
 
 // The shell opens routes on the navigator that shows it and stops the adhan
@@ -429,7 +444,7 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(page("/quran/search", "البحث في القرآن", RouteTransition::none, 0));
     routes.push_back(page("/quran/reciters", "القرّاء"));
     routes.push_back(page("/quran/reader-settings", "إعدادات القراءة"));
-    routes.push_back(page("/quran/tafsir-books", "كتب التفسير"));
+    routes.push_back(screen("/quran/tafsir-books", [] { return buildTafsirBooks(); }));
     routes.push_back(RouteDefinition{QStringLiteral("/study-tools"), [](const QVariant&) -> QWidget* {
         auto self = std::make_shared<QPointer<QWidget>>();
         auto* page = new StudyToolsScreen([self](const QString& route, const QVariantMap& arguments) {

@@ -78,15 +78,7 @@ TEST(LibraryPacksApp, ThePacksScreenWorksInTheAssembledProgram) {
     const auto packsScreen = [&] { return qobject_cast<LibraryPacksScreen*>(router.currentPage()); };
 
     // Ctrl+2, the study tools card, then the tafsir library card by keyboard.
-    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 4000));
-    QWidget* entry = nullptr;
-    for (QWidget* w : app.shell()->findChildren<QWidget*>(QStringLiteral("studyToolsEntry")))
-        if (w->isVisible()) entry = w;
-    ASSERT_TRUE(entry);
-    clickCentre(entry);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
-    AssembledApp::pump(300);
+    ASSERT_TRUE(app.openStudyTools());
     StudyTapCard* tafsirCard = card(router.currentPage(), QStringLiteral("مكتبة التفاسير"));
     ASSERT_TRUE(tafsirCard);
     tafsirCard->setFocus(Qt::TabFocusReason);

@@ -156,6 +156,21 @@ public:
         pump(80);
     }
 
+    // The study tools as a user reaches them: Ctrl+2 for the Quran page,
+    // then a click on its study tools entry. False when a step fails.
+    bool openStudyTools() {
+        QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+        if (!waitFor([this] { return shell() && shell()->index() == 1; }, 4000)) return false;
+        QWidget* entry = nullptr;
+        for (QWidget* w : shell()->findChildren<QWidget*>(QStringLiteral("studyToolsEntry")))
+            if (w->isVisible()) entry = w;
+        if (!entry) return false;
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        if (!waitFor([this] { return router().currentPath() == QLatin1String("/study-tools"); }, 4000)) return false;
+        pump(300);
+        return true;
+    }
+
     // Clicks the centre of a widget, found by object name under the window.
     bool click(const QString& objectName) {
         auto* target = m_window->findChild<QWidget*>(objectName);

@@ -18,6 +18,11 @@
 #include "features/library/book_search_text.h"
 #include "features/library/indexed_row_list.h"
 #include "features/library/library_faces.h"
+#include "features/tafsir/tafsir_block_text.h"
+#include "features/tafsir/tafsir_book_bar.h"
+#include "features/tafsir/tafsir_reader_sheets.h"
+#include "core/services/registry.h"
+#include "data/quran/quran_repository.h"
 #include "platform/prefs/preferences.h"
 
 #include <QHBoxLayout>
@@ -279,6 +284,14 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     bar->addWidget(toolbarButton(faSolid(0xF03A), QString(), QStringLiteral("bookReaderIndex"), [this] { openToc(); },
                                  &m_pageButtonLabel),
                    2);
+    if (isTafsir()) {
+        auto* bookmarks = new AdaptiveIconButton(
+            faRegular(0xF02E), [this] { openBookmarks(); },
+            AppLanguage::isArabic() ? QStringLiteral("محفوظات التفسير") : QStringLiteral("Tafsir bookmarks"), 16, 40, kGold);
+        bookmarks->setObjectName(QStringLiteral("bookReaderBookmarks"));
+        m_bookmarksButton = bookmarks;
+        bar->addWidget(bookmarks);
+    }
     auto* settings = new AdaptiveIconButton(
         faSolid(0xF29A), [this] { openDisplaySettings(); },
         AppLanguage::isArabic() ? QStringLiteral("إعدادات القراءة والوصول") : QStringLiteral("Reading and accessibility"),
@@ -293,9 +306,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
 
 BookReaderScreen::~BookReaderScreen() = default;
 
-QCoro::Task<void> BookReaderScreen::load() {
-    std::weak_ptr<int> alive = m_life;
-    QPointer<BookReaderScreen> self(this);
+void BookReaderScreen::showLoadingFace() {
     m_failed = false;
     if (m_errorFace) {
         m_stack->removeWidget(m_errorFace);
@@ -303,6 +314,24 @@ QCoro::Task<void> BookReaderScreen::load() {
         m_errorFace = nullptr;
     }
     m_stack->setCurrentWidget(m_loading);
+}
+
+void BookReaderScreen::showErrorFace(const QString& title, const QString& detail) {
+    m_failed = true;
+    m_error = detail;
+    m_errorFace = libraryErrorFace(title, m_error, [this] { startDetached(load()); }, this);
+    m_stack->addWidget(m_errorFace);
+    m_stack->setCurrentWidget(m_errorFace);
+}
+
+QCoro::Task<void> BookReaderScreen::load() {
+    if (isTafsir()) {
+        co_await loadTafsir();
+        co_return;
+    }
+    std::weak_ptr<int> alive = m_life;
+    QPointer<BookReaderScreen> self(this);
+    showLoadingFace();
     std::shared_ptr<LibraryRepository> repository = m_repository;
     const LibraryBook book = m_book;
     try {
@@ -321,13 +350,8 @@ QCoro::Task<void> BookReaderScreen::load() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         qDebug().noquote() << QStringLiteral("library: book %1 did not open — %2").arg(book.id, QString::fromUtf8(e.what()));
-        m_failed = true;
-        m_error = QString::fromUtf8(e.what());
-        m_errorFace = libraryErrorFace(
-            AppLanguage::isArabic() ? QStringLiteral("تعذّر فتح الكتاب") : QStringLiteral("The book could not be opened"),
-            m_error, [this] { startDetached(load()); }, this);
-        m_stack->addWidget(m_errorFace);
-        m_stack->setCurrentWidget(m_errorFace);
+        showErrorFace(AppLanguage::isArabic() ? QStringLiteral("تعذّر فتح الكتاب") : QStringLiteral("The book could not be opened"),
+                      QString::fromUtf8(e.what()));
         co_return;
     }
     m_stack->setCurrentWidget(m_reader);
@@ -336,7 +360,98 @@ QCoro::Task<void> BookReaderScreen::load() {
     if (!m_restored) startDetached(restoreInitialPosition());
 }
 
+QCoro::Task<void> BookReaderScreen::loadTafsir() {
+    QPointer<BookReaderScreen> self(this);
+    showLoadingFace();
+    std::shared_ptr<LibraryRepository> repository = m_repository;
+    const LibraryBook book = m_book;
+    auto* quran = Registry::instance().isRegistered<QuranRepository>() ? &Registry::instance().find<QuranRepository>() : nullptr;
+    // The registry keeps the Quran text store for the whole run.
+    std::shared_ptr<QuranRepository> quranText(quran, [](QuranRepository*) {});
+    // The passage last read opens first; any of its merged ids finds it.
+    auto chooser = [repository, book](const QList<TafsirReadingEntry>& entries) -> QCoro::Task<int> {
+        std::optional<QString> last;
+        try {
+            last = co_await repository->getLastReadBlockId(book.id);
+        } catch (const std::exception&) {
+        }
+        if (!last) co_return 0;
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries.at(i).ayah.id == *last || entries.at(i).ayahIds.contains(*last)) co_return i;
+        co_return 0;
+    };
+    try {
+        m_tafsirSettings = co_await ReaderDisplaySettings::load();
+        TafsirReaderData data = co_await readTafsirBook(book, repository, quranText, chooser);
+        if (!self) co_return;
+        m_tafsir = std::make_shared<const TafsirReaderData>(std::move(data));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        qDebug().noquote() << QStringLiteral("library: tafsir %1 did not open — %2").arg(book.id, QString::fromUtf8(e.what()));
+        showErrorFace(QStringLiteral("تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث."), QString::fromUtf8(e.what()));
+        co_return;
+    }
+    m_stack->setCurrentWidget(m_reader);
+    placeOverlays();
+    relayRows();
+    if (!m_tafsir->entries.isEmpty() && m_tafsir->initialIndex > 0) {
+        const int target = m_tafsir->initialIndex + 1;
+        QTimer::singleShot(0, this, [self, target] {
+            if (self) self->m_list->scrollToIndex(target, 0, 320);
+        });
+    }
+}
+
+QWidget* BookReaderScreen::buildTafsirRow(int index) {
+    auto* host = new QWidget;
+    host->setLayoutDirection(Qt::RightToLeft);
+    host->setProperty("row", index);
+    QVBoxLayout* col = nullptr;
+    if (index == 0) {
+        host->setObjectName(QStringLiteral("bookReaderTafsirHead"));
+        column(host, &col, {0, 8, 0, 20});
+        col->addWidget(new TafsirBookBar(m_book, [this] { switchBook(); }));
+        if (m_tafsir->entries.isEmpty()) {
+            auto* none = new QLabel(QStringLiteral("لا يحوي هذا التفسير نصوصاً بعد."));
+            none->setObjectName(QStringLiteral("bookReaderTafsirEmpty"));
+            none->setFont(uiFont(15));
+            none->setAlignment(Qt::AlignCenter);
+            none->setMinimumHeight(200);
+            col->addWidget(none);
+        }
+        return host;
+    }
+    const TafsirReadingEntry& entry = m_tafsir->entries.at(index - 1);
+    host->setObjectName(QStringLiteral("block-") + entry.ayah.id);
+    column(host, &col, {0, 0, 0, 26});
+    const ReaderDisplaySettings& s = m_tafsirSettings;
+    AppTextStyle style = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
+    style.color = alpha(AppTheme::of(this).onSurface, 0.86);
+    auto* text = new TafsirBlockText(TafsirBlockText::Params{
+        .text = entry.ayah.textAr,
+        .style = style,
+        .accent = kGold,
+        .heading = entry.positionLabel(),
+        .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight});
+    col->addWidget(text);
+    // Once per view, after the frame it first appears in.
+    QPointer<QWidget> view(host);
+    const QString id = entry.ayah.id;
+    const QString bookId = m_book.id;
+    std::shared_ptr<LibraryRepository> repository = m_repository;
+    QPointer<BookReaderScreen> self(this);
+    QTimer::singleShot(0, host, [view, self, id, bookId, repository] {
+        if (view && self && !self->m_jumping) startDetached(repository->markBlockRead(id, bookId));
+    });
+    return host;
+}
+
 void BookReaderScreen::relayRows() {
+    if (m_tafsir) {
+        m_list->reset(int(m_tafsir->entries.size()) + 1);
+        refreshChrome();
+        return;
+    }
     if (!m_content) return;
     m_layout = layOut(m_book, *m_content, m_settings.showPageMarkers);
     m_list->reset(int(m_layout.rows.size()));
@@ -345,6 +460,7 @@ void BookReaderScreen::relayRows() {
 }
 
 QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
+    if (m_tafsir) return index >= 0 && index <= m_tafsir->entries.size() ? buildTafsirRow(index) : nullptr;
     if (!m_content || index < 0 || index >= m_layout.rows.size()) return nullptr;
     const Row& row = m_layout.rows.at(index);
     const AppTheme& theme = AppTheme::of(this);
@@ -459,7 +575,7 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
 }
 
 void BookReaderScreen::scheduleScan() {
-    if (m_scanScheduled || !m_content) return;
+    if (m_scanScheduled || !hasContent()) return;
     m_scanScheduled = true;
     QPointer<BookReaderScreen> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -470,6 +586,10 @@ void BookReaderScreen::scheduleScan() {
 }
 
 void BookReaderScreen::scanReadingLine() {
+    if (m_tafsir) {
+        scanTafsirLine();
+        return;
+    }
     if (!m_content || m_layout.contexts.isEmpty() || !m_list->isVisible()) return;
     const qreal line = GradientSliverAppBar::kToolbarHeight + 0.12 * height();
     const QPoint origin = m_list->viewport()->mapTo(this, QPoint(0, 0));
@@ -494,6 +614,29 @@ void BookReaderScreen::scanReadingLine() {
         updateReaderPosition(atTop, it->heading, it->label);
         return;
     }
+}
+
+// The passage at the reading line names the bar; above the first passage
+// the bar shows the book.
+void BookReaderScreen::scanTafsirLine() {
+    if (!m_list->isVisible()) return;
+    const qreal line = GradientSliverAppBar::kToolbarHeight + 0.12 * height();
+    const QPoint origin = m_list->viewport()->mapTo(this, QPoint(0, 0));
+    std::optional<int> candidate;
+    int candidateTop = std::numeric_limits<int>::min();
+    for (auto it = m_list->builtRows().cbegin(); it != m_list->builtRows().cend(); ++it) {
+        if (!it.value() || it.key() == 0) continue;
+        const QRect r = m_list->rowRect(it.key()).translated(origin);
+        if (r.top() <= line && r.top() > candidateTop) {
+            candidateTop = r.top();
+            candidate = it.key();
+        }
+    }
+    const QString heading =
+        candidate && *candidate <= m_tafsir->entries.size() ? m_tafsir->entries.at(*candidate - 1).positionLabel() : QString();
+    if (heading == m_heading) return;
+    m_heading = heading;
+    refreshChrome();
 }
 
 void BookReaderScreen::updateReaderPosition(bool atTop, const QString& heading, const QString& label) {
@@ -560,7 +703,7 @@ void BookReaderScreen::keyPressEvent(QKeyEvent* e) {
 void BookReaderScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::PaletteChange || !m_title) return;
-    if (m_content) relayRows();
+    if (hasContent()) relayRows();
     else refreshChrome();
 }
 
@@ -577,12 +720,55 @@ QCoro::Task<void> BookReaderScreen::restoreInitialPosition() {
 }
 
 void BookReaderScreen::openSearch() {
-    if (m_content) startDetached(runSearch());
+    if (m_tafsir) startDetached(runTafsirSheet(1));
+    else if (m_content) startDetached(runSearch());
 }
 void BookReaderScreen::openToc() {
-    if (m_content) startDetached(runToc());
+    if (m_tafsir) startDetached(runTafsirSheet(0));
+    else if (m_content) startDetached(runToc());
 }
-void BookReaderScreen::openDisplaySettings() { startDetached(runSettings()); }
+void BookReaderScreen::openBookmarks() {
+    if (m_tafsir) startDetached(runTafsirSheet(2));
+}
+void BookReaderScreen::openDisplaySettings() {
+    if (isTafsir()) startDetached(runTafsirSettings());
+    else startDetached(runSettings());
+}
+void BookReaderScreen::switchBook() {
+    if (isTafsir()) startDetached(runSwitchBook());
+}
+
+QCoro::Task<void> BookReaderScreen::runTafsirSheet(int which) {
+    QPointer<BookReaderScreen> self(this);
+    std::shared_ptr<const TafsirReaderData> data = m_tafsir;
+    std::optional<int> chosen;
+    if (which == 0) chosen = co_await showTafsirIndexSheet(this, data);
+    else if (which == 1) chosen = co_await showTafsirSearchSheet(this, data);
+    else chosen = co_await showTafsirBookmarksSheet(this, data, tafsirBookmarkIds(m_book.id));
+    if (!self || !chosen || self->m_tafsir != data) co_return;
+    co_await goTo(data->entries.at(*chosen).ayah.id, *chosen + 1, 0);
+}
+
+QCoro::Task<void> BookReaderScreen::runTafsirSettings() {
+    QPointer<BookReaderScreen> self(this);
+    co_await showTafsirSettingsSheet(this, m_tafsirSettings, [self](const ReaderDisplaySettings& next) {
+        if (!self) return;
+        self->m_tafsirSettings = next;
+        startDetached(next.save());
+        self->relayRows();
+    });
+}
+
+QCoro::Task<void> BookReaderScreen::runSwitchBook() {
+    QPointer<BookReaderScreen> self(this);
+    std::optional<LibraryBook> chosen = co_await showTafsirBookSwitcher(this, m_book, m_repository, m_openPage);
+    if (!self || !chosen) co_return;
+    m_book = *chosen;
+    m_tafsir.reset();
+    m_heading.clear();
+    refreshChrome();
+    co_await load();
+}
 
 void BookReaderScreen::endSearch() {
     if (!m_highlight) return;

@@ -3,6 +3,9 @@
 #include "data/library/library_model.h"
 #include "features/library/book_reader_content.h"
 #include "features/library/book_reader_sheets.h"
+#include "features/tafsir/reader_display_settings.h"
+#include "features/tafsir/tafsir_book_switcher.h"
+#include "features/tafsir/tafsir_reader_data.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +29,9 @@ QString bookTextHtml(const QString& text, const std::optional<QString>& highligh
 // One prose book as one scrolled column of rows, with the heading and page
 // of the reading line in its bars, reading progress recorded block by
 // block, the last block read restored, and its table of contents, search
-// and display settings.
+// and display settings. A tafsir book reads the same way passage by
+// passage, under a bar that switches to another tafsir book, with the
+// tafsir index, search, bookmarks and display sheets.
 class BookReaderScreen : public QWidget {
     Q_OBJECT
 
@@ -36,7 +41,7 @@ public:
 
     IndexedRowList* list() const { return m_list; }
     const LibraryBook& book() const { return m_book; }
-    bool isLoaded() const { return m_content.has_value(); }
+    bool isLoaded() const { return hasContent(); }
     bool loadFailed() const { return m_failed; }
     const QString& currentHeading() const { return m_heading; }
     const QString& currentPageLabel() const { return m_pageLabel; }
@@ -44,6 +49,14 @@ public:
     const BookReaderDisplaySettings& displaySettings() const { return m_settings; }
     const std::optional<QString>& highlight() const { return m_highlight; }
     const book_reader::Layout& layout() const { return m_layout; }
+    bool isTafsir() const { return m_book.type == LibraryBookType::tafsirBook; }
+    std::shared_ptr<const TafsirReaderData> tafsirData() const { return m_tafsir; }
+    const ReaderDisplaySettings& tafsirSettings() const { return m_tafsirSettings; }
+    // How the reader opens pages of its own (the tafsir packs page).
+    void setPageOpener(TafsirPageOpener opener) { m_openPage = std::move(opener); }
+
+    void openBookmarks();
+    void switchBook();
 
     void openSearch();
     void openToc();
@@ -59,6 +72,14 @@ protected:
 
 private:
     QCoro::Task<void> load();
+    QCoro::Task<void> loadTafsir();
+    void showLoadingFace();
+    void showErrorFace(const QString& title, const QString& detail);
+    QCoro::Task<void> runTafsirSheet(int which);
+    QCoro::Task<void> runTafsirSettings();
+    QCoro::Task<void> runSwitchBook();
+    QWidget* buildTafsirRow(int row);
+    bool hasContent() const { return m_content.has_value() || m_tafsir != nullptr; }
     QCoro::Task<void> restoreInitialPosition();
     QCoro::Task<void> runSearch();
     QCoro::Task<void> runToc();
@@ -67,6 +88,7 @@ private:
     void relayRows();
     QWidget* buildRow(int row, bool continuing);
     void scheduleScan();
+    void scanTafsirLine();
     void updateReaderPosition(bool atTop, const QString& heading, const QString& label);
     void refreshChrome();
     void placeOverlays();
@@ -74,6 +96,10 @@ private:
     LibraryBook m_book;
     std::shared_ptr<LibraryRepository> m_repository;
     std::optional<BookContent> m_content;
+    std::shared_ptr<const TafsirReaderData> m_tafsir;
+    ReaderDisplaySettings m_tafsirSettings;
+    TafsirPageOpener m_openPage;
+    QWidget* m_bookmarksButton = nullptr;
     std::optional<QString> m_initialBlockId;
     bool m_initialReady = false;
     bool m_failed = false;

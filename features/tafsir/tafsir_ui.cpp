@@ -1,0 +1,51 @@
+#include "features/tafsir/tafsir_ui.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tafsir_ui {
+
+QFont font(qreal size, int weight) {
+    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
+    setLogicalPixelSize(f, size);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QColor withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(alpha);
+    return color;
+}
+
+QLabel* label(const QString& text, qreal size, int weight, const QColor& color, bool wrap) {
+    auto* l = new QLabel(text);
+    l->setFont(font(size, weight));
+    l->setWordWrap(wrap);
+    if (color.isValid()) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, color);
+        l->setPalette(p);
+    }
+    return l;
+}
+
+void paintTile(QWidget* tile, qreal radius, const QColor& fill, const QColor& border, bool keyboardFocus) {
+    QPainter p(tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(tile->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    p.fillPath(path, fill);
+    if (keyboardFocus) p.setPen(QPen(kGold, 1.5));
+    else if (border.isValid()) p.setPen(QPen(border, 1));
+    else return;
+    p.drawPath(path);
+}
+
+void passPressesThrough(QWidget* tile) {
+    for (QWidget* child : tile->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+}  // namespace tafsir_ui

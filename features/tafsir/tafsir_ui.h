@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The interface text and colour helpers the tafsir views share.
+namespace tafsir_ui {
+
+inline const QColor kGold = QColor(0xC5, 0xA0, 0x59);
+
+QFont font(qreal size, int weight = 400);
+QColor withAlpha(QColor color, qreal alpha);
+// A label in the interface face; an invalid colour keeps the palette's.
+QLabel* label(const QString& text, qreal size, int weight, const QColor& color = {}, bool wrap = true);
+// Paints a tap target's rounded face: the fill, a hairline border when one
+// is given, and a gold ring while the keyboard holds the focus.
+void paintTile(QWidget* tile, qreal radius, const QColor& fill, const QColor& border, bool keyboardFocus);
+// Every child of a tap target lets the press through to it.
+void passPressesThrough(QWidget* tile);
+
+}  // namespace tafsir_ui
