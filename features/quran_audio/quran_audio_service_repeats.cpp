@@ -73,7 +73,7 @@ void QuranAudioService::becomeActive(const AyahTiming& timing) {
 
 microseconds QuranAudioService::waitAfter(const QuranRepeatGap& gap, microseconds heard) const {
     if (m_talqeen.isOn()) return m_talqeen.turnAfter(heard);
-    return gap.after(heard);
+    return gapAfter(gap, heard);
 }
 
 int QuranAudioService::indexOfTiming(const AyahTiming& timing) const {
@@ -138,7 +138,7 @@ void QuranAudioService::onPassageEnd(milliseconds position) {
     if (m_repeatRemaining == -1 || m_repeatRemaining > 0) {
         if (m_repeatRemaining > 0) --m_repeatRemaining;
         emitState({.repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
-        const microseconds wait = m_repeatGap.after(m_heardLength);
+        const microseconds wait = gapAfter(m_repeatGap, m_heardLength);
         m_heardLength = 0us;
         repeatAfterGap(entryOf(*m_passageStart), wait, {}, std::nullopt);
         return;
@@ -258,7 +258,7 @@ bool QuranAudioService::walkOn(const AyahTiming& timing, microseconds at) {
         const microseconds heard = m_heardLength;
         m_heardLength = 0us;
         // The listener's turn comes first, then the pause between passages.
-        const microseconds wait = m_passageGap.after(heard) + turn;
+        const microseconds wait = gapAfter(m_passageGap, heard) + turn;
         const AyahTiming first = m_passageStart ? *m_passageStart : timing;
         if (withTurn) {
             repeatAfterGap(entryOf(first), wait, {}, first);
@@ -536,7 +536,7 @@ QCoro::Task<void> QuranAudioService::advanceRangeQueue(microseconds at) {
         if (left > 0) --left;
         if (!walk) emitState({.repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
         const microseconds heard = std::exchange(m_heardLength, 0us);
-        const microseconds wait = walk ? m_passageGap.after(heard) : m_repeatGap.after(heard);
+        const microseconds wait = walk ? gapAfter(m_passageGap, heard) : gapAfter(m_repeatGap, heard);
         if (wait > 0us) {
             m_rangeWaiting = true;
             const int intent = m_intent;

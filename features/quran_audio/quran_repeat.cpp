@@ -8,17 +8,12 @@
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-QuranRepeatGap QuranRepeatGap::fromCode(int code) {
-    if (code < 0) return {0, true};
-    return {std::min(code, 60), false};
+microseconds gapAfter(const QuranRepeatGap& gap, microseconds heard) {
+    if (gap.fromRecitation) return heard;
+    return std::chrono::seconds(gap.seconds);
 }
 
-microseconds QuranRepeatGap::after(microseconds heard) const {
-    if (afterHeard) return heard;
-    return std::chrono::seconds(seconds);
-}
-
-size_t qHash(const QuranRepeatGap& gap, size_t seed) { return qHashMulti(seed, gap.seconds, gap.afterHeard); }
+size_t qHash(const QuranRepeatGap& gap, size_t seed) { return qHashMulti(seed, gap.seconds, gap.fromRecitation); }
 
 QuranTalqeen QuranTalqeen::fromPercent(int percent) {
     if (percent <= 0) return {0.0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/quran_repeat_gap.h"
 #include "features/quran_audio/quran_audio_queue.h"
 
 #include <QHash>
@@ -9,22 +10,10 @@
 #include <chrono>
 #include <optional>
 
-// A pause between two recitals: whole seconds, or as long as the unit just
-// heard. The settings store keeps it as one integer code: -1 for the
-// after-heard pause, otherwise the seconds.
-struct QuranRepeatGap {
-    int seconds = 0;
-    bool afterHeard = false;
-
-    bool operator==(const QuranRepeatGap&) const = default;
-
-    // Negative codes give the after-heard pause; others are capped at 60 s.
-    static QuranRepeatGap fromCode(int code);
-    int code() const { return afterHeard ? -1 : seconds; }
-    bool isNone() const { return !afterHeard && seconds == 0; }
-    // The pause after a unit that lasted `heard`.
-    std::chrono::microseconds after(std::chrono::microseconds heard) const;
-};
+// The pause between two recitals is the settings store's QuranRepeatGap:
+// whole seconds, or as long as the unit just heard ("fromRecitation").
+// The pause after a unit that lasted `heard`.
+std::chrono::microseconds gapAfter(const QuranRepeatGap& gap, std::chrono::microseconds heard);
 size_t qHash(const QuranRepeatGap& gap, size_t seed = 0);
 
 // The listener's turn to say the ayah back: its heard length times a factor

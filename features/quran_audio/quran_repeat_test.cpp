@@ -26,10 +26,9 @@ TEST(QuranRepeatValuesTest, GapCodesAndTalqeenPercentagesAreClampedNotRejected) 
     for (const auto& g : gaps) {
         const QuranRepeatGap gap = QuranRepeatGap::fromCode(g.code);
         EXPECT_EQ(gap, g.gap) << g.code;
-        EXPECT_EQ(gap.after(4000ms), g.afterFourSeconds) << g.code;
+        EXPECT_EQ(gapAfter(gap, 4000ms), g.afterFourSeconds) << g.code;
         EXPECT_EQ(QuranRepeatGap::fromCode(gap.code()), gap) << g.code;
     }
-    EXPECT_TRUE(QuranRepeatGap::fromCode(0).isNone());
     EXPECT_NE(qHash(QuranRepeatGap{0, true}), qHash(QuranRepeatGap{0, false}));
 
     const struct {
