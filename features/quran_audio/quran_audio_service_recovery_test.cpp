@@ -164,6 +164,22 @@ TEST(QuranAudioRecoveryTest, StallsAndShortEndingsStartARecovery) {
     }
 }
 
+TEST(QuranAudioRecoveryTest, TheQueuesNextSurahThatWillNotOpenIsTriedAgain) {
+    FastRecoveryRig rig;
+    rig.service->continueToNextSurah = true;
+    awaitTask(rig.service->playSurah(2));
+    rig.player->nextLoadFailure = std::make_exception_ptr(AudioPlayerException(-2, QStringLiteral("network unreachable")));
+    rig.player->setPosition(59000ms);
+    rig.complete();
+    ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().reconnecting; }));
+    EXPECT_EQ(rig.state().surahNumber, 3);
+    rig.player->nextLoadFailure = nullptr;
+    ASSERT_TRUE(audio_test::spinUntil([&] { return !rig.state().reconnecting; }));
+    EXPECT_EQ(rig.state().status, S::playing);
+    EXPECT_EQ(rig.state().surahNumber, 3);
+    EXPECT_EQ(rig.player->loadedSources.back().location(), QStringLiteral("https://audio.test/talvorin_qaloon/003.mp3"));
+}
+
 TEST(QuranAudioRecoveryTest, AListContinuesInItsPassageAfterReconnecting) {
     FastRecoveryRig rig;
     rig.player->nextLength = 1500ms;

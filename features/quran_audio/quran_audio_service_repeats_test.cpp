@@ -3,6 +3,7 @@
 
 #include "features/quran_audio/quran_audio_now_playing.h"
 #include "testing/await_task.h"
+#include "testing/debug_capture.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +370,37 @@ TEST(QuranAudioStepTest, SeeksDuringAPauseGoOnAtOnceAndAJumpFadesIn) {
     ASSERT_EQ(volumes.size(), 7u);
     EXPECT_EQ(volumes.front(), 0.0);
     for (int k = 1; k <= 6; ++k) EXPECT_NEAR(volumes[k], k / 6.0, 1e-9) << k;
+}
+
+// A player that, once told to, never answers a seek.
+class DeafSeekPlayer : public FakeAudioPlayer {
+public:
+    bool deaf = false;
+    QCoro::Task<void> seek(milliseconds position) override {
+        if (!deaf) co_return co_await FakeAudioPlayer::seek(position);
+        auto never = AudioDeferred<bool>::create();
+        m_unanswered.push_back(never);
+        co_await never->wait();
+    }
+
+private:
+    std::vector<std::shared_ptr<AudioDeferred<bool>>> m_unanswered;
+};
+
+TEST(QuranAudioStepTest, ASeekThePlayerLeavesUnansweredIsTakenAsDone) {
+    auto deafPlayer = std::make_unique<DeafSeekPlayer>();
+    DeafSeekPlayer* deaf = deafPlayer.get();
+    Rig rig(true, std::move(deafPlayer));
+    rig.service->seekLimit = 80ms;
+    awaitTask(rig.service->playSurah(2));
+    deaf->deaf = true;
+    DebugCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    awaitTask(rig.service->seekToPosition(20000ms), 3000);
+    EXPECT_GE(clock.elapsed(), 70);
+    EXPECT_EQ(rig.state().position, 20000ms);
+    EXPECT_TRUE(log.contains(QStringLiteral("[QuranAudioService] seek to 20000 went unanswered")));
 }
 
 }  // namespace

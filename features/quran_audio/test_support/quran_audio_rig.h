@@ -105,13 +105,14 @@ struct Rig {
     FakeAudioPlayer* player = nullptr;
     std::unique_ptr<QuranAudioService> service;
 
-    explicit Rig(bool withServer = true) {
+    // `custom` replaces the plain fake player.
+    explicit Rig(bool withServer = true, std::unique_ptr<FakeAudioPlayer> custom = {}) {
         QList<Recitation> list = QuranAudioSourceProvider::builtInQaloonRecitations();
         list += extraRecitations();
         for (Recitation& r : list) r.server = QStringLiteral("https://audio.test/") + r.id + QLatin1Char('/');
         if (withServer) provider = std::make_shared<QuranAudioSourceProvider>(store, list);
         else provider = QuranAudioSourceProvider::qaloonDefaults(store);
-        auto fake = std::make_unique<FakeAudioPlayer>();
+        auto fake = custom ? std::move(custom) : std::make_unique<FakeAudioPlayer>();
         fake->nextLength = 60s;
         player = fake.get();
         service = std::make_unique<QuranAudioService>(timings, provider, std::move(fake));
