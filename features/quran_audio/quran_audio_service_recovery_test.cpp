@@ -274,6 +274,37 @@ TEST(QuranAudioSwitchTest, ARepeatIsCarriedAndAFailedVoiceLeavesTheOldOnePlaying
     EXPECT_EQ(rig.state().status, S::playing);
 }
 
+TEST(QuranAudioSwitchTest, APassageAndAListWaitingToStartAgainGoOnInTheNewVoice) {
+    Rig rig;
+    rig.player->nextLength = 1500ms;
+    const QList<AyahTiming> three{at(1, 0, 300), at(2, 500, 800), at(3, 1000, 1300)};
+    rig.timings->surahs.insert(3, SurahAyahTimings{kTimed, 3, three});
+    rig.timings->others.insert(MemoryCacheStore::key(kOtherTimed, 3), SurahAyahTimings{kOtherTimed, 3, three});
+
+    // A passage (no walk) is carried and continues at the ayah heard.
+    awaitTask(rig.service->playAyahRange(3, 2, 3));
+    rig.player->setPosition(1100ms);
+    EXPECT_EQ(awaitTask(rig.service->switchReciter(kOtherTimed)).outcome, QuranReciterSwitchOutcome::continued);
+    EXPECT_EQ(rig.player->seeks.back(), 800ms);
+    EXPECT_EQ(rig.state().ayahNumber, 3);
+    rig.player->setPosition(1300ms);
+    EXPECT_EQ(rig.state().status, S::completed);  // the passage's end in the new voice
+
+    // During the pause before the list starts again: the new voice at once,
+    // and the list starts in it.
+    awaitTask(rig.service->switchReciter(kTimed));
+    awaitTask(rig.service->playAyahRanges({{3, 1, 1}, {3, 2, 2}}, 0, {}, QuranRepeatGap::fromCode(-1), 2));
+    rig.player->setPosition(300ms);
+    ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().ayahNumber == 2; }));
+    rig.player->setPosition(800ms);
+    ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().repeatWaiting; }));
+    EXPECT_EQ(awaitTask(rig.service->switchReciter(kOtherTimed)).outcome, QuranReciterSwitchOutcome::continued);
+    EXPECT_EQ(rig.state().reciterId, kOtherTimed);
+    ASSERT_TRUE(audio_test::spinUntil([&] { return rig.player->isPlaying(); }));
+    EXPECT_EQ(rig.player->loadedSources.back().location(), QStringLiteral("https://audio.test/other_timed/003.mp3"));
+    EXPECT_EQ(rig.state().ayahNumber, 1);
+}
+
 TEST(QuranAudioSwitchTest, TheQueueIsRevoicedAndATafsirVoiceIsStopped) {
     Rig rig;
     rig.service->continueToNextSurah = true;
