@@ -200,6 +200,11 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("تُتلى الآن الآية "))) << status->text().toStdString();
 
+    // Paused where it stands, the card keeps both steps.
+    awaitTask(service.pause(), 5000);
+    const int pausedAt = service.currentState().ayahNumber.value_or(0);
+    ASSERT_GT(pausedAt, target->ayah);
+
     struct Look {
         bool arabic;
         bool dark;
@@ -216,14 +221,13 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
         app.shot(QStringLiteral("recitation_repeats"), QString::fromLatin1(look.name));
     }
 
-    // Paused, a step back moves to the ayah and stays paused.
-    awaitTask(service.pause(), 5000);
+    // Paused, a step back moves to the ayah before and stays paused.
     tray = screen->trayHost()->tray();
     ASSERT_TRUE(tray);
     back = tray->carousel()->pageWidget(audioPage)->findChild<TrayFaButton*>(QStringLiteral("tray-audio-back"));
     ASSERT_TRUE(back && AssembledApp::waitFor([&] { return back->isEnabled(); }, 3000));
     QTest::mouseClick(back, Qt::LeftButton);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().ayahNumber == target->ayah; }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().ayahNumber == pausedAt - 1; }, 5000));
     EXPECT_EQ(service.currentState().status, S::paused);
     EXPECT_FALSE(service.player().isPlaying());
 

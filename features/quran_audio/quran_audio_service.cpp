@@ -714,7 +714,18 @@ void QuranAudioService::onPosition(milliseconds position) {
     emitState(change);
     // Unit ends are decided only while something plays on; a pause between
     // recitals decides nothing until it ends.
-    if (waitPending() || m_unitStepsRunning > 0) return;
+    if (waitPending()) return;
+    // A start publishes positions of what the player held before it seeks
+    // to the new unit; only playback decides where a unit ends.
+    const QuranPlaybackStatus status = m_state.value().status;
+    if (status != QuranPlaybackStatus::playing && status != QuranPlaybackStatus::buffering) return;
+    const std::optional<AyahTiming> unit = m_activeTiming ? m_activeTiming : m_passageEnd;
+    if (m_decidedUnit) {
+        // The step taken at that unit's end (a seek back, the next passage)
+        // has not shown in the position yet.
+        if (unit && m_decidedUnit->first == *unit && microseconds(position) >= m_decidedUnit->second) return;
+        m_decidedUnit.reset();
+    }
     if (!m_activeTiming && m_passageStart && m_passageEnd) onPassageEnd(position);
     else if (m_activeTiming) onAyahEnd(position);
 }
@@ -877,6 +888,8 @@ QCoro::Task<void> QuranAudioService::advanceThenOpenGate() {
 }
 
 void QuranAudioService::onSurahCompleted() {
+    // A passage decides at its own end what follows, not the surah queue.
+    if (!m_rangeQueue.isEmpty() || m_passageStart) return;
     if (!m_advanceGate.shouldAdvance(m_loading, m_loadedSurah)) return;
     if (m_queue.advance()) {
         startDetached(advanceThenOpenGate());

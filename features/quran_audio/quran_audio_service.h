@@ -276,8 +276,7 @@ private:
     QCoro::Task<void> advanceRangeQueueQuietly(std::chrono::microseconds at);
     void ensureTimedRecitation() const;
     QCoro::Task<void> seekToEntry(const AyahTiming& timing);
-    // Runs what follows a unit's end without waiting; until it is done,
-    // later position updates (still past that end) decide nothing again.
+    // Runs what follows a unit's end without waiting.
     void continueAfterUnit(QCoro::Task<void> step);
     void onPassageEnd(std::chrono::milliseconds position);
     void onAyahEnd(std::chrono::milliseconds position);
@@ -368,7 +367,10 @@ private:
     std::optional<AyahTiming> m_waitThen;
     AfterWait m_waitAfterAction;
     std::chrono::microseconds m_heardLength{0};
-    int m_unitStepsRunning = 0;
+    // The unit whose end was just decided, and that end: position updates
+    // still past it (the player has not answered the seek back, the next
+    // passage is still being set up) decide nothing again.
+    std::optional<std::pair<AyahTiming, std::chrono::microseconds>> m_decidedUnit;
     bool m_fadeInNext = false;
     QTimer m_fadeTimer;
     int m_fadeTick = 0;

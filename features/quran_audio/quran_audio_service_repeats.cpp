@@ -113,23 +113,12 @@ microseconds QuranAudioService::unitEnd(const AyahTiming& timing) {
 
 // ----- what follows a unit's end
 
-void QuranAudioService::continueAfterUnit(QCoro::Task<void> step) {
-    ++m_unitStepsRunning;
-    startDetached([](QCoro::Task<void> step, QuranAudioService* self, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
-        std::exception_ptr failure;
-        try {
-            co_await std::move(step);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!alive.expired()) --self->m_unitStepsRunning;
-        if (failure) std::rethrow_exception(failure);
-    }(std::move(step), this, m_alive));
-}
+void QuranAudioService::continueAfterUnit(QCoro::Task<void> step) { startDetached(std::move(step)); }
 
 void QuranAudioService::onPassageEnd(milliseconds position) {
     const microseconds at = unitEnd(*m_passageEnd);
     if (microseconds(position) < at) return;
+    m_decidedUnit = std::pair{*m_passageEnd, at};
     m_heardLength += at - entryOf(*m_passageStart);
     if (!m_rangeQueue.isEmpty()) {
         continueAfterUnit(advanceRangeQueueQuietly(at));
@@ -156,6 +145,7 @@ void QuranAudioService::onAyahEnd(milliseconds position) {
     const AyahTiming active = *m_activeTiming;
     const microseconds at = unitEnd(active);
     if (microseconds(position) < at) return;
+    m_decidedUnit = std::pair{active, at};
     if (m_repeatRemaining == -1 || m_repeatRemaining > 0) {
         if (m_repeatRemaining > 0) --m_repeatRemaining;
         emitState({.repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});

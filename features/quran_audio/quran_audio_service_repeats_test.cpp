@@ -266,6 +266,24 @@ TEST(QuranAudioRepeatTest, PassageStartsCheckTheirArgumentsAndAPauseParksThem) {
     EXPECT_EQ(rig.player->playCalls, 1);
 }
 
+TEST(QuranAudioRepeatTest, APositionOfWhatPlayedBeforeAStartEndsNoPassage) {
+    ShortRig rig;
+    awaitTask(rig.service->playSurah(2));
+    rig.player->setPosition(20000ms);
+    rig.player->holdLoads = true;
+    auto start = audio_test::follow(rig.service->playAyahRange(3, 1, 2));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.player->heldLoads().size() == 1; }));
+    rig.player->setPosition(20250ms);  // the old surah still reports
+    rig.player->holdLoads = false;
+    rig.player->heldLoads()[0]->resolve(true);
+    ASSERT_TRUE(rig.waitFor([&] { return start->done; }));
+    start->rethrow();
+    EXPECT_EQ(rig.state().status, S::playing);
+    EXPECT_EQ(rig.state().ayahNumber, 1);
+    rig.player->setPosition(800ms);
+    EXPECT_EQ(rig.state().status, S::completed);
+}
+
 TEST(QuranAudioStepTest, StepsLandOnAyahEntriesAndCrossIntoTheNeighbouringSurah) {
     Rig rig;
     rig.timings->surahs.insert(3, SurahAyahTimings{kTimed, 3, {at(1, 0, 0), at(1, 0, 2000), at(2, 2500, 4000)}});

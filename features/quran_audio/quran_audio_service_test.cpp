@@ -55,6 +55,12 @@ TEST(QuranAudioServiceTest, AFreshServicePublishesIdleAndTheSmallOperationsKeepT
     QuranAudioServiceProbe::emitNothing(*rig.service);
     EXPECT_EQ(states, 3);
     EXPECT_EQ(snapshots, 0);
+
+    // The same repeat mode again publishes nothing.
+    rig.service->setRepeatMode(QuranRepeatMode::one);
+    rig.service->setRepeatMode(QuranRepeatMode::one);
+    EXPECT_EQ(states, 4);
+    EXPECT_EQ(rig.state().repeatMode, QuranRepeatMode::one);
 }
 
 TEST(QuranAudioServiceTest, EntryPointsLeadTheAyahButNeverReachBackIntoThePreviousOne) {
