@@ -199,6 +199,26 @@ TEST(QuranAudioRecoveryTest, AListContinuesInItsPassageAfterReconnecting) {
     EXPECT_EQ(rig.state().repeatRemaining, 1);
 }
 
+TEST(QuranAudioRecoveryTest, APassageOfAListWhoseStreamWillNotOpenIsTriedAgain) {
+    FastRecoveryRig rig;
+    rig.player->nextLength = 1500ms;
+    const QList<AyahTiming> three{at(1, 0, 300), at(2, 500, 800), at(3, 1000, 1300)};
+    rig.timings->surahs.insert(3, SurahAyahTimings{kTimed, 3, three});
+    rig.timings->surahs.insert(5, SurahAyahTimings{kTimed, 5, three});
+    awaitTask(rig.service->playAyahRanges({{3, 1, 1}, {5, 2, 3}}));
+    rig.player->nextLoadFailure = std::make_exception_ptr(AudioPlayerException(-2, QStringLiteral("network unreachable")));
+    rig.player->setPosition(300ms);
+    ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().reconnecting; }));
+    EXPECT_EQ(rig.state().surahNumber, 5);
+    rig.player->nextLoadFailure = nullptr;
+    ASSERT_TRUE(audio_test::spinUntil([&] { return !rig.state().reconnecting; }));
+    EXPECT_EQ(rig.state().status, S::playing);
+    EXPECT_EQ(rig.player->loadedSources.back().location(), QStringLiteral("https://audio.test/talvorin_qaloon/005.mp3"));
+    EXPECT_EQ(rig.player->seeks.back(), 500ms);  // where the passage begins
+    rig.player->setPosition(1300ms);
+    EXPECT_EQ(rig.state().status, S::completed);
+}
+
 TEST(QuranAudioSwitchTest, ANewVoiceGoesOnAtTheAyahBeingHeard) {
     Rig rig;
     rig.timings->others.insert(MemoryCacheStore::key(kOtherTimed, 2),
