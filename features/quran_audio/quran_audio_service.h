@@ -32,12 +32,15 @@ class QuranAudioNowPlaying;
 // time from where the source provider says it is (a download, else the
 // stream, with an outdated download as the fallback), follows the position
 // to publish the ayah being recited, keeps a queue of surahs that advances
-// at a surah's end, and remembers where the listener left off.
+// at a surah's end, and remembers where the listener left off. It repeats
+// ayahs and passages with pauses or talqeen turns between recitals, steps
+// between ayahs, carries playback into another voice, and reconnects a
+// stream that dropped.
 //
 // Transport commands that start playback run one at a time on a serial
 // chain; each answers a task that fails with QuranAudioException. Every
 // start takes a new intent number, and a command overtaken at an await by a
-// newer one (or by stop) ends quietly.
+// newer one (or by stop or pause) ends quietly.
 class QuranAudioService : public QObject, public RecitationAudioTarget {
 public:
     // `player` is the inner player under the session-safe one (tests give a
@@ -266,6 +269,7 @@ private:
                         AfterWait after, std::optional<AyahTiming> then);
     bool walkOn(const AyahTiming& timing, std::chrono::microseconds unitEnd);
     void finishWalk(std::chrono::microseconds unitEnd);
+    AfterWait finishWalkLater(std::chrono::microseconds unitEnd);
     QCoro::Task<void> endWait(int intent);
     QCoro::Task<void> endRepeatBody();
     QCoro::Task<void> repeatAyahBody(int surah, int ayah, int repeatCount, QuranRepeatGap gap);

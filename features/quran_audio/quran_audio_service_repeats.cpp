@@ -196,6 +196,13 @@ void QuranAudioService::repeatAfterGap(std::optional<microseconds> resumeAt, mic
     }
 }
 
+QuranAudioService::AfterWait QuranAudioService::finishWalkLater(microseconds at) {
+    return [this, at]() -> QCoro::Task<void> {
+        finishWalk(at);
+        co_return;
+    };
+}
+
 bool QuranAudioService::walkOn(const AyahTiming& timing, microseconds at) {
     const int index = indexOfTiming(timing);
     std::optional<AyahTiming> next;
@@ -221,10 +228,7 @@ bool QuranAudioService::walkOn(const AyahTiming& timing, microseconds at) {
             clearEachAyah();
             return false;
         }
-        repeatAfterGap(std::nullopt, turn, [this, at]() -> QCoro::Task<void> {
-            finishWalk(at);
-            co_return;
-        }, std::nullopt);
+        repeatAfterGap(std::nullopt, turn, finishWalkLater(at), std::nullopt);
         return true;
     }
     m_heardLength += at - entryOf(m_passageStart ? *m_passageStart : timing);
@@ -259,11 +263,7 @@ bool QuranAudioService::walkOn(const AyahTiming& timing, microseconds at) {
         return true;
     }
     if (!withTurn) finishWalk(at);
-    else
-        repeatAfterGap(std::nullopt, turn, [this, at]() -> QCoro::Task<void> {
-            finishWalk(at);
-            co_return;
-        }, std::nullopt);
+    else repeatAfterGap(std::nullopt, turn, finishWalkLater(at), std::nullopt);
     return true;
 }
 
