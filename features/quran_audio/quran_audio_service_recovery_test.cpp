@@ -54,9 +54,15 @@ TEST(QuranAudioRecoveryTest, ADroppedStreamReconnectsAndPlaysOnFromJustBeforeThe
     EXPECT_TRUE(rig.state().reconnecting);
     ASSERT_TRUE(audio_test::spinUntil([&] { return !rig.state().reconnecting; }));
 
+    // After more than 20 s of playback the waits start afresh.
+    rig.service->retryDelays = {100ms, 5s, 5s, 5s, 5s, 5s};
+    rig.player->setPosition(40000ms);
+    rig.drop();
+    ASSERT_TRUE(rig.state().reconnecting);
+    ASSERT_TRUE(audio_test::spinUntil([&] { return !rig.state().reconnecting; }, 2000));
+
     // A pause while reconnecting ends the recovery.
-    rig.service->retryDelays = {5s, 5s, 5s, 5s, 5s, 5s};
-    rig.player->setPosition(40000ms);  // settled: the waits start afresh
+    rig.player->setPosition(41000ms);
     rig.drop();
     ASSERT_TRUE(rig.state().reconnecting);
     awaitTask(rig.service->pause());
