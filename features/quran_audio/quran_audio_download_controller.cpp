@@ -911,8 +911,19 @@ QCoro::Task<void> QuranAudioDownloadController::selectReciter(QString id, bool r
         qDebug().noquote() << QStringLiteral("[QuranAudio] reciter choice not stored: ") + errorText(e);
     }
     if (revoice) {
-        if (QuranAudioService* player = service())
-            startDetachedLogging(player->setReciter(id), QStringLiteral("[QuranAudio] reciter not switched: "));
+        // What is playing goes on in the new voice where the listener is.
+        if (QuranAudioService* player = service()) {
+            startDetached([](QuranAudioService* player, QString id, QuranAudioDownloadController* self,
+                             std::shared_ptr<bool> alive) -> QCoro::Task<void> {
+                const QuranReciterSwitch result = co_await player->switchReciter(id);
+                if (!result.message.isEmpty())
+                    qDebug().noquote() << QStringLiteral("[QuranAudio] reciter switch: ") + result.message;
+                if (!*alive) co_return;
+                // Every selection is told, also one that ends as the last did.
+                if (self->lastReciterSwitch.value() == result) self->lastReciterSwitch.refresh();
+                else self->lastReciterSwitch.set(result);
+            }(player, id, this, m_alive));
+        }
     }
     co_await refreshAll();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/quran_audio/quran_repeat.h"
+
 #include "features/quran_audio/ayah_timing.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_metadata_repository.h"
@@ -72,6 +74,9 @@ public:
     static constexpr const char* kLeftoverAskedPreference = "quran_audio_leftover_recordings_asked";
 
     Observable<QString> selectedReciterId{kDefaultReciterId};
+    // What the last selection did to the recitation in play; the reciter
+    // switch notice shows it.
+    Observable<std::optional<QuranReciterSwitch>> lastReciterSwitch;
     Observable<QList<Recitation>> recitations;
     Observable<QMap<int, SurahDownloadState>> states;
     Observable<bool> isDownloading{false};

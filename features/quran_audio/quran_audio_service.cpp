@@ -109,6 +109,18 @@ QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepositor
     initial.reciterId = m_reciterId;
     m_queueSnapshot.set(initial);
 
+    m_waitTimer.setSingleShot(true);
+    m_recoveryTimer.setSingleShot(true);
+    m_stallTimer.setSingleShot(true);
+    m_fadeTimer.setInterval(25ms);
+    connect(&m_fadeTimer, &QTimer::timeout, this, [this] {
+        ++m_fadeTick;
+        const bool last = m_fadeTick >= m_fadeSteps;
+        if (last) m_fadeTimer.stop();
+        startDetachedLogging(m_player->setVolume(last ? 1.0 : double(m_fadeTick) / double(m_fadeSteps)),
+                             QStringLiteral("[QuranAudio] fade: "));
+    });
+
     m_playerSubscriptions.push_back(m_player->position().subscribe([this](milliseconds p) { onPosition(p); }));
     m_playerSubscriptions.push_back(
         m_player->bufferedPosition().subscribe([this](milliseconds p) { emitState({.bufferedPosition = p}); }));
@@ -153,7 +165,9 @@ void QuranAudioService::emitState(const StateChange& c) {
     next.queue = m_queue.items();
     next.queueIndex = m_queue.currentItemIndex();
     next.repeatMode = m_queue.repeatMode;
-    next.talqeenActive = false;
+    next.talqeenActive = m_talqeen.isOn();
+    next.canStepBack = canStepAyah(-1, next.status);
+    next.canStepForward = canStepAyah(+1, next.status);
     next.playingOutdatedCopy = m_loadedOutdated && m_loadedSurah.has_value();
     m_state.set(std::move(next));
     publishQueueSnapshot();
@@ -175,20 +189,6 @@ void QuranAudioService::publishQueueSnapshot() {
 }
 
 // ----- the serial chain
-
-template <typename T>
-QCoro::Task<T> QuranAudioService::enqueuePlayback(std::function<QCoro::Task<T>()> body) {
-    auto previous = std::exchange(m_playbackChain, AudioDeferred<bool>::create());
-    // Opens the chain for the next command however this one ends.
-    struct Release {
-        std::shared_ptr<AudioDeferred<bool>> done;
-        ~Release() { done->resolve(true); }
-    } release{m_playbackChain};
-    std::weak_ptr<bool> alive = m_alive;
-    co_await previous->wait();
-    if (alive.expired()) throw QuranAudioException(QStringLiteral("The recitation service is gone"));
-    co_return co_await body();
-}
 
 // ----- small operations
 
@@ -225,11 +225,15 @@ QCoro::Task<void> QuranAudioService::stop() { return stopBody(); }
 QCoro::Task<void> QuranAudioService::stopBody() {
     takeIntent();
     noteResumePoint();
+    cancelRepeatWait();
     m_activeTiming.reset();
+    clearPassage();
+    clearRangeQueue();
     m_queue.clear();
     m_advanceGate.reset();
     m_repeatRemaining = 0;
     m_repeatCount = 0;
+    clearEachAyah();
     std::weak_ptr<bool> alive = m_alive;
     co_await m_player->stop();
     if (alive.expired()) co_return;
@@ -271,12 +275,16 @@ QCoro::Task<void> QuranAudioService::playSurah(int surah) {
 void QuranAudioService::lineUpQueueAt(int surah) {
     const auto current = m_queue.current();
     if (current && current->reciterId == m_reciterId && current->surah == surah) return;
+    queueSurahOf(m_reciterId, surah);
+}
+
+void QuranAudioService::queueSurahOf(const QString& reciterId, int surah) {
     if (continueToNextSurah) {
         QList<QuranQueueItem> all;
-        for (int s = 1; s <= 114; ++s) all.append({m_reciterId, s});
+        for (int s = 1; s <= 114; ++s) all.append({reciterId, s});
         m_queue.replace(all, surah - 1);
     } else {
-        m_queue.replace({{m_reciterId, surah}}, 0);
+        m_queue.replace({{reciterId, surah}}, 0);
     }
 }
 
@@ -291,16 +299,20 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     }
     const int intent = takeIntent();
     m_activeTiming.reset();
+    clearPassage();
+    clearRangeQueue();
     m_repeatRemaining = 0;
     m_repeatCount = 0;
+    clearEachAyah();
     co_await haltActivePlayback();
     const bool loadedNew = co_await loadSurah(surah, intent, true);
     if (!isCurrent(intent)) co_return;
     m_advanceGate.sourceLoaded();
-    if (!from && !loadedNew && m_player->position().value() > 0ms) co_await m_player->seek(0ms);
+    if (!from && !loadedNew && m_player->position().value() > 0ms) co_await seek(0ms);
     co_await loadSurahTimingsIfAvailable(surah);
     if (from) {
-        co_await m_player->seek(placeOf(*from));
+        co_await seek(placeOf(*from));
+        m_fadeInNext = true;
         if (!isCurrent(intent)) co_return;
     }
     co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), std::nullopt);
@@ -314,22 +326,33 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     co_await playOrFail(intent);
 }
 
-QCoro::Task<void> QuranAudioService::playFromAyah(int surah, int ayah) {
-    return enqueuePlayback<void>([this, surah, ayah] { return playFromAyahBody(surah, ayah); });
+QCoro::Task<void> QuranAudioService::playFromAyah(int surah, int ayah, int eachAyah, QuranRepeatGap gap) {
+    return enqueuePlayback<void>(
+        [this, surah, ayah, eachAyah, gap] { return playFromAyahBody(surah, ayah, eachAyah, gap); });
 }
 
-QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah) {
-    if (!recitationOffersTimings()) {
-        fail(kSurahOnly);
-        throw QuranAudioException(kSurahOnly);
-    }
+void QuranAudioService::ensureTimedRecitation() const {
+    if (!recitationOffersTimings()) throw QuranAudioException(kSurahOnly);
+}
+
+QCoro::Task<std::pair<AyahTiming, int>> QuranAudioService::beginAyahStart(int surah, int ayah) {
+    ensureTimedRecitation();
     emitState({.status = QuranPlaybackStatus::loading, .surahNumber = surah, .clearError = true});
     const AyahTiming timing = co_await requiredTiming(surah, ayah);
     const int intent = takeIntent();
     lineUpQueueAt(surah);
-    m_activeTiming.reset();
+    clearPassage();
+    clearRangeQueue();
     m_repeatRemaining = 0;
     m_repeatCount = 0;
+    clearEachAyah();
+    co_return std::pair{timing, intent};
+}
+
+QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah, int eachAyah, QuranRepeatGap gap) {
+    if (eachAyah != 0 && eachAyah != -1 && eachAyah < 2)
+        throw QuranAudioException(QStringLiteral("eachAyah must be at least 2"));
+    const auto [timing, intent] = co_await beginAyahStart(surah, ayah);
     co_await haltActivePlayback();
     co_await loadSurah(surah, intent, false);
     if (!isCurrent(intent)) {
@@ -343,7 +366,15 @@ QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah) {
         parkAt(surah, timing);
         co_return;
     }
-    co_await m_player->seek(std::chrono::duration_cast<milliseconds>(entryOf(timing)));
+    m_activeTiming.reset();
+    if (eachAyah != 0) {
+        m_eachAyah = eachAyah;
+        m_activeTiming = timing;
+        m_repeatCount = eachAyah;
+        m_repeatRemaining = eachAyah == -1 ? -1 : eachAyah - 1;
+        m_repeatGap = gap;
+    }
+    co_await seekToEntry(timing);
     if (!isCurrent(intent)) {
         parkAt(surah, timing);
         co_return;
@@ -357,9 +388,16 @@ QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah) {
 // was asked for.
 void QuranAudioService::parkAt(int surah, const AyahTiming& timing) {
     if (m_loadedSurah != surah || m_state.value().status != QuranPlaybackStatus::paused) return;
-    startDetachedLogging(m_player->seek(std::chrono::duration_cast<milliseconds>(entryOf(timing))),
-                         QStringLiteral("[QuranAudio] park: "));
-    emitState({.ayahNumber = timing.ayah});
+    startDetachedLogging(parkOvertaken(surah, timing), QStringLiteral("[QuranAudio] park: "));
+}
+
+QCoro::Task<void> QuranAudioService::parkOvertaken(int surah, AyahTiming timing) {
+    std::weak_ptr<bool> alive = m_alive;
+    co_await loadSurahTimingsIfAvailable(surah);
+    if (alive.expired()) co_return;
+    co_await seekToEntry(timing);
+    if (alive.expired()) co_return;
+    emitState({.surahNumber = surah, .ayahNumber = timing.ayah, .clearError = true});
 }
 
 QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
@@ -380,6 +418,7 @@ QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
 }
 
 QCoro::Task<void> QuranAudioService::haltActivePlayback() {
+    cancelRepeatWait();
     if (m_player->isPlaying()) co_await m_player->pause();
 }
 
@@ -450,6 +489,7 @@ QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outda
         m_loadedSource = location;
         m_sourceBroken = false;
         m_streamLoading = false;
+        m_lastPosition = m_player->position().value();
         StateChange change{.sourceKind = source.kind};
         if (auto d = m_player->duration().value()) change.duration = *d;
         emitState(change);
@@ -540,6 +580,10 @@ QCoro::Task<void> QuranAudioService::playOrFail(int intent) {
     if (!isCurrent(intent)) co_return;
     std::weak_ptr<bool> alive = m_alive;
     // The platform audio session has no counterpart on the desktop.
+    if (m_fadeInNext) {
+        m_fadeInNext = false;
+        fadeIn(m_player->position().value());
+    }
 
     struct StartOutcome {
         bool done = false;
@@ -653,10 +697,14 @@ bool QuranAudioService::timedSurahLoaded() const {
 
 std::optional<AyahTiming> QuranAudioService::heardTiming() {
     if (m_activeTiming) return m_activeTiming;
+    if (m_waitResumeAt && m_waitTimer.isActive() && m_passageStart) return m_passageStart;
     return timingForPosition(m_player->position().value());
 }
 
 void QuranAudioService::onPosition(milliseconds position) {
+    settleRecovery(position);
+    if (position > 0ms || m_expectingZero || m_loading) m_lastPosition = position;
+    if (position == 0ms) m_expectingZero = false;
     const std::optional<AyahTiming> timing = m_activeTiming ? m_activeTiming : timingForPosition(position);
     if (m_state.value().status == QuranPlaybackStatus::playing)
         followResumePoint(position, timedSurahLoaded() ? timing : std::nullopt);
@@ -664,11 +712,29 @@ void QuranAudioService::onPosition(milliseconds position) {
     if (timing && m_loadedSurah) change.ayahNumber = timing->ayah;
     else if (!timing) change.clearAyah = true;
     emitState(change);
+    // Unit ends are decided only while something plays on; a pause between
+    // recitals decides nothing until it ends.
+    if (waitPending()) return;
+    // A start publishes positions of what the player held before it seeks
+    // to the new unit; only playback decides where a unit ends.
+    const QuranPlaybackStatus status = m_state.value().status;
+    if (status != QuranPlaybackStatus::playing && status != QuranPlaybackStatus::buffering) return;
+    const std::optional<AyahTiming> unit = m_activeTiming ? m_activeTiming : m_passageEnd;
+    if (m_decidedUnit) {
+        // The step taken at that unit's end (a seek back, the next passage)
+        // has not shown in the position yet.
+        if (unit && m_decidedUnit->first == *unit && microseconds(position) >= m_decidedUnit->second) return;
+        m_decidedUnit.reset();
+    }
+    if (!m_activeTiming && m_passageStart && m_passageEnd) onPassageEnd(position);
+    else if (m_activeTiming) onAyahEnd(position);
 }
 
 void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
+    watchForStall(s);
     const QuranPlaybackStatus status = m_state.value().status;
-    if (m_loading || status == QuranPlaybackStatus::error || m_sourceBroken) return;
+    if (m_loading || status == QuranPlaybackStatus::error || m_recovery || m_sourceBroken || m_waitTimer.isActive())
+        return;
     QuranPlaybackStatus mapped = QuranPlaybackStatus::idle;
     switch (s.processingState) {
     case AudioProcessingState::idle: mapped = QuranPlaybackStatus::idle; break;
@@ -679,31 +745,18 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
         break;
     case AudioProcessingState::completed: mapped = QuranPlaybackStatus::completed; break;
     }
+    m_playingBeforeIdle = mapped == QuranPlaybackStatus::idle &&
+                          (status == QuranPlaybackStatus::playing || status == QuranPlaybackStatus::buffering ||
+                           status == QuranPlaybackStatus::loading);
+    if (mapped == QuranPlaybackStatus::completed && endedShort()) {
+        onPlaybackError(std::make_exception_ptr(QuranAudioException(QStringLiteral("انتهى بث السورة قبل آخرها."))));
+        return;
+    }
     emitState({.status = mapped});
     if (mapped != QuranPlaybackStatus::completed) return;
     const auto& point = m_resumePoint.value();
     if (point && point->surah == m_loadedSurah && point->reciterId == m_reciterId) setResumePoint(std::nullopt);
     onSurahCompleted();
-}
-
-// ----- pause and seek
-
-QCoro::Task<void> QuranAudioService::pauseOrResume() {
-    const QuranPlaybackStatus status = m_state.value().status;
-    if (status == QuranPlaybackStatus::playing)
-        co_await m_player->pause();
-    else if (status == QuranPlaybackStatus::paused)
-        co_await m_player->play();
-}
-
-QCoro::Task<void> QuranAudioService::seekBy(std::chrono::milliseconds delta) {
-    const QuranAudioPlaybackState& s = m_state.value();
-    if (s.status != QuranPlaybackStatus::playing && s.status != QuranPlaybackStatus::paused &&
-        s.status != QuranPlaybackStatus::buffering)
-        co_return;
-    std::chrono::milliseconds to = std::max(std::chrono::milliseconds(0), s.position + delta);
-    if (s.duration) to = std::min(to, *s.duration);
-    co_await m_player->seek(to);
 }
 
 // ----- failures
@@ -733,24 +786,17 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
 }
 
 void QuranAudioService::fail(const QString& message) {
+    // A failed attempt of a recovery reports through the recovery instead.
+    if (m_recovery) return;
     noteResumePoint();
+    cancelRepeatWait();
     m_activeTiming.reset();
+    clearPassage();
+    clearRangeQueue();
     m_repeatRemaining = 0;
+    clearEachAyah();
     m_repeatCount = 0;
     emitState({.status = QuranPlaybackStatus::error, .errorMessage = message, .repeatRemaining = 0, .repeatCount = 0});
-}
-
-// A source that stopped with an error: it must be loaded afresh before it
-// plays again, and the listener is told why it stopped.
-void QuranAudioService::onPlaybackError(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AudioPlatformException& e) {
-        if (e.code() == QLatin1String("abort")) return;
-    } catch (...) {
-    }
-    if (!m_loading && m_loadedSurah) m_sourceBroken = true;
-    fail(playerErrorMessage(error));
 }
 
 // ----- the queue
@@ -772,7 +818,7 @@ QCoro::Task<void> QuranAudioService::next() {
 QCoro::Task<void> QuranAudioService::previous() {
     return enqueuePlayback<void>([this]() -> QCoro::Task<void> {
         if (m_player->position().value() > kRestartRatherThanStepBack && m_queue.current()) {
-            co_await m_player->seek(0ms);
+            co_await seek(0ms);
         } else if (m_queue.step(-1)) {
             co_await playCurrentQuietly();
         }
@@ -786,6 +832,7 @@ void QuranAudioService::setShuffle(bool on) {
 }
 
 void QuranAudioService::setRepeatMode(QuranRepeatMode mode) {
+    if (mode == m_queue.repeatMode) return;
     m_queue.repeatMode = mode;
     emitState({});
 }
@@ -816,11 +863,15 @@ QCoro::Task<void> QuranAudioService::playCurrentQuietly() {
 }
 
 QCoro::Task<void> QuranAudioService::advanceQuietly() {
+    const auto entry = m_queue.current();
     try {
         co_await playCurrentBody();
     } catch (const QuranAudioException&) {
-        // The state carries the message; reconnecting a failed stream is
-        // not part of this build yet.
+        // A stream that would not open is tried again like one that
+        // dropped; anything else leaves its message in the state.
+        if (entry && m_streamLoading && m_state.value().status == QuranPlaybackStatus::error &&
+            entry->reciterId == m_reciterId)
+            beginRecovery(snapshotOf(entry->surah, true, 0ms), m_state.value().errorMessage.value_or(QString()));
     }
 }
 
@@ -837,6 +888,8 @@ QCoro::Task<void> QuranAudioService::advanceThenOpenGate() {
 }
 
 void QuranAudioService::onSurahCompleted() {
+    // A passage decides at its own end what follows, not the surah queue.
+    if (!m_rangeQueue.isEmpty() || m_passageStart) return;
     if (!m_advanceGate.shouldAdvance(m_loading, m_loadedSurah)) return;
     if (m_queue.advance()) {
         startDetached(advanceThenOpenGate());

@@ -2,14 +2,17 @@
 
 #include "core/services/settings_collaborators.h"
 #include "features/quran_audio/ayah_timing.h"
+#include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_playback_state.h"
 #include "features/quran_audio/quran_audio_queue.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
+#include "features/quran_audio/quran_repeat.h"
 #include "features/quran_audio/quran_resume_point.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
 
 #include <QObject>
+#include <QTimer>
 
 #ifndef Q_MOC_RUN
 #include "platform/base/observable.h"
@@ -29,12 +32,15 @@ class QuranAudioNowPlaying;
 // time from where the source provider says it is (a download, else the
 // stream, with an outdated download as the fallback), follows the position
 // to publish the ayah being recited, keeps a queue of surahs that advances
-// at a surah's end, and remembers where the listener left off.
+// at a surah's end, and remembers where the listener left off. It repeats
+// ayahs and passages with pauses or talqeen turns between recitals, steps
+// between ayahs, carries playback into another voice, and reconnects a
+// stream that dropped.
 //
 // Transport commands that start playback run one at a time on a serial
 // chain; each answers a task that fails with QuranAudioException. Every
 // start takes a new intent number, and a command overtaken at an await by a
-// newer one (or by stop) ends quietly.
+// newer one (or by stop or pause) ends quietly.
 class QuranAudioService : public QObject, public RecitationAudioTarget {
 public:
     // `player` is the inner player under the session-safe one (tests give a
@@ -57,8 +63,24 @@ public:
 
     QCoro::Task<void> playSurah(int surah);
     // From the entry point of that ayah; the recitation must offer ayah
-    // timings.
-    QCoro::Task<void> playFromAyah(int surah, int ayah);
+    // timings. `eachAyah` 0 plays on normally, -1 repeats every ayah without
+    // end, 2 and more says every ayah that many times with `gap` between.
+    QCoro::Task<void> playFromAyah(int surah, int ayah, int eachAyah = 0, QuranRepeatGap gap = {});
+    // One ayah `repeatCount` times (-1 without end), then the rest of the
+    // surah.
+    QCoro::Task<void> repeatAyah(int surah, int ayah, int repeatCount, QuranRepeatGap gap = {});
+    // Ends repetition early; the recital in progress plays to its end.
+    QCoro::Task<void> endRepeat();
+    // A passage of one surah. `eachAyah` as above; `repeatCount` is how often
+    // the passage is heard in all (-1 without end, 0 and 1 once).
+    QCoro::Task<void> playAyahRange(int surah, int fromAyah, int toAyah, int eachAyah = 0, QuranRepeatGap ayahGap = {},
+                                    QuranRepeatGap passageGap = {}, int repeatCount = 1, QuranTalqeen talqeen = {});
+    // Several passages one after another, repeated as a whole.
+    QCoro::Task<void> playAyahRanges(QList<QuranAudioRange> ranges, int eachAyah = 0, QuranRepeatGap ayahGap = {},
+                                     QuranRepeatGap passageGap = {}, int repeatCount = 1, QuranTalqeen talqeen = {});
+    // To the previous or next ayah (only the sign counts), across a surah's
+    // boundary when no passage confines it; the ayah and surah reached.
+    QCoro::Task<std::optional<std::pair<int, int>>> stepAyah(int direction);
     // An empty list stops playback.
     QCoro::Task<void> playQueue(QList<QuranQueueItem> items, int startIndex = 0);
     QCoro::Task<void> next();
@@ -68,13 +90,45 @@ public:
 
     // Fails with the provider's error for an id the catalogue lacks.
     QCoro::Task<void> setReciter(QString reciterId);
+    // Another voice for what is playing, at the ayah being heard; never
+    // fails.
+    QCoro::Task<QuranReciterSwitch> switchReciter(QString reciterId);
+    bool holdsTafsir() const;
+    bool isTafsirVoice(const QString& reciterId) const;
     QCoro::Task<void> stop();
-    // Pauses a playing recitation and resumes a paused one; otherwise
-    // nothing.
+    QCoro::Task<void> pause();
+    // Also after a failure (from the resume point) and in the middle of a
+    // held repeat pause (at once with the next recital).
+    QCoro::Task<void> resume();
+    // Pauses a playing recitation (a running repeat pause included) and
+    // resumes anything else that can be resumed.
     QCoro::Task<void> pauseOrResume();
-    // Moves the playing or paused surah by `delta`, kept within the surah.
+    // Moves by `delta` from where the player stands; kept within the ayah
+    // being repeated, else within the surah.
     QCoro::Task<void> seekBy(std::chrono::milliseconds delta);
+    QCoro::Task<void> seekToPosition(std::chrono::milliseconds position);
+    // The voice length of the ayah being heard, when a timed surah is loaded.
+    std::optional<std::chrono::microseconds> heardAyahLength();
     bool holds(const QString& reciterId, int surah) const;
+
+    // Stepping helpers over one surah's timings; `readerOf` maps a timing to
+    // the reader's ayah number.
+    using ReaderAyah = std::function<int(const AyahTiming&)>;
+    static std::optional<int> ayahStepIndex(const QList<AyahTiming>& timings, int direction, int current,
+                                            const ReaderAyah& readerOf = {});
+    static std::optional<int> lastAyahStart(const QList<AyahTiming>& timings, const ReaderAyah& readerOf = {});
+    static std::optional<int> firstPlayableAyah(const QList<AyahTiming>& timings);
+
+    // Recovery after a stream drops: the waits before each attempt, and how
+    // long a playing stream may buffer before it counts as stalled.
+    QList<std::chrono::milliseconds> retryDelays{std::chrono::seconds(1), std::chrono::seconds(2),
+                                                 std::chrono::seconds(4), std::chrono::seconds(8),
+                                                 std::chrono::seconds(15), std::chrono::seconds(30)};
+    std::chrono::milliseconds stallLimit{std::chrono::seconds(30)};
+    // Playback that runs this long after a recovery starts the waits afresh.
+    std::chrono::milliseconds recoverySettledAfter{std::chrono::seconds(20)};
+    // A seek the player leaves unanswered this long is taken as done.
+    std::chrono::milliseconds seekLimit{std::chrono::seconds(8)};
 
     // RecitationAudioTarget: the settings store applies the preferences.
     void setContinueToNextSurah(bool on) override { continueToNextSurah = on; }
@@ -131,12 +185,21 @@ private:
 
     template <typename T>
     QCoro::Task<T> enqueuePlayback(std::function<QCoro::Task<T>()> body);
-    int takeIntent() { return ++m_intent; }
+    int takeIntent() {
+        dropRecovery();
+        return ++m_intent;
+    }
     bool isCurrent(int intent) const { return intent == m_intent; }
 
     QCoro::Task<void> playSurahBody(int surah, bool keepQueue, std::optional<QuranResumePoint> from);
-    QCoro::Task<void> playFromAyahBody(int surah, int ayah);
+    QCoro::Task<void> playFromAyahBody(int surah, int ayah, int eachAyah, QuranRepeatGap gap);
     void lineUpQueueAt(int surah);
+    // Surah `surah` of that reciter, with the rest of the Quran after it
+    // when playback continues into the next surahs.
+    void queueSurahOf(const QString& reciterId, int surah);
+    // The steps every start from one ayah shares: the timing it needs and
+    // the start's intent.
+    QCoro::Task<std::pair<AyahTiming, int>> beginAyahStart(int surah, int ayah);
     QCoro::Task<void> haltActivePlayback();
     QCoro::Task<bool> loadSurah(int surah, int intent, bool outdatedFallback);
     QCoro::Task<std::optional<QString>> loadOutdatedCopy(int surah, QString path, int intent);
@@ -146,6 +209,7 @@ private:
     QCoro::Task<void> publishMedia(int surah, QString title, std::optional<int> ayah);
     QCoro::Task<void> stopBody();
     void parkAt(int surah, const AyahTiming& timing);
+    QCoro::Task<void> parkOvertaken(int surah, AyahTiming timing);
 
     QCoro::Task<void> playCurrentBody();
     QCoro::Task<void> playCurrentQuietly();
@@ -168,6 +232,91 @@ private:
     void forgetLoadedSource();
     void forgetTimings();
     bool playerHoldsSource() const;
+
+    // Everything needed to put playback back where it was: after a dropped
+    // stream, or when a new voice cannot be loaded.
+    struct VoiceSnapshot {
+        QString reciterId;
+        int surah = 0;
+        std::chrono::milliseconds position{0};
+        bool playing = false;
+        std::optional<int> ayah;
+        std::optional<AyahTiming> activeTiming, passageStart, passageEnd;
+        QList<QuranAudioRange> rangeQueue;
+        int rangeIndex = 0;
+        int repeatRemaining = 0, repeatCount = 0;
+        int eachAyah = 0;
+        std::optional<int> walkLastAyah;
+        int passageRepeatsLeft = 0;
+        QuranRepeatGap repeatGap, passageGap;
+        QuranTalqeen talqeen;
+        QList<QuranQueueItem> queueItems;
+        int queueIndex = -1;
+    };
+    using AfterWait = std::function<QCoro::Task<void>()>;
+
+    // Repeats, walks and passages.
+    bool waitPending() const;
+    void cancelRepeatWait();
+    void clearEachAyah();
+    void clearPassage();
+    void clearRangeQueue();
+    void becomeActive(const AyahTiming& timing);
+    std::chrono::microseconds waitAfter(const QuranRepeatGap& gap, std::chrono::microseconds heard) const;
+    std::chrono::microseconds unitEnd(const AyahTiming& timing);
+    int indexOfTiming(const AyahTiming& timing) const;
+    void repeatAfterGap(std::optional<std::chrono::microseconds> resumeAt, std::chrono::microseconds wait,
+                        AfterWait after, std::optional<AyahTiming> then);
+    bool walkOn(const AyahTiming& timing, std::chrono::microseconds unitEnd);
+    void finishWalk(std::chrono::microseconds unitEnd);
+    AfterWait finishWalkLater(std::chrono::microseconds unitEnd);
+    QCoro::Task<void> endWait(int intent);
+    QCoro::Task<void> endRepeatBody();
+    QCoro::Task<void> repeatAyahBody(int surah, int ayah, int repeatCount, QuranRepeatGap gap);
+    QCoro::Task<void> playAyahRangeBody(int surah, int fromAyah, int toAyah, int eachAyah, QuranRepeatGap ayahGap,
+                                        QuranRepeatGap passageGap, int repeatCount, QuranTalqeen talqeen);
+    QCoro::Task<void> playQueuedRange(int index);
+    QCoro::Task<void> advanceRangeQueue(std::chrono::microseconds at);
+    QCoro::Task<void> advanceRangeQueueQuietly(std::chrono::microseconds at);
+    void ensureTimedRecitation() const;
+    QCoro::Task<void> seekToEntry(const AyahTiming& timing);
+    // Runs what follows a unit's end without waiting.
+    void continueAfterUnit(QCoro::Task<void> step);
+    void onPassageEnd(std::chrono::milliseconds position);
+    void onAyahEnd(std::chrono::milliseconds position);
+
+    // Stepping, seeking, fading.
+    bool canStepAyah(int direction, QuranPlaybackStatus status);
+    std::optional<std::pair<int, int>> passageBounds() const;
+    QCoro::Task<std::optional<std::pair<int, int>>> stepAyahBody(int direction);
+    QCoro::Task<void> seek(std::chrono::milliseconds position);
+    void fadeIn(std::chrono::milliseconds position);
+    std::chrono::milliseconds fadeLengthAt(std::chrono::milliseconds position) const;
+    QCoro::Task<void> resumeBody();
+    QCoro::Task<void> startQuietly(int intent);
+
+    // Reciter switching.
+    QCoro::Task<QuranReciterSwitch> switchReciterBody(QString reciterId);
+    QCoro::Task<std::optional<AyahTiming>> timingIn(QString reciterId, int surah, int ayah);
+    void revoiceQueue(const QString& oldId, const QString& newId, int surah);
+    QCoro::Task<QuranReciterSwitch> restoreVoice(VoiceSnapshot snapshot, QString message);
+    QCoro::Task<QuranReciterSwitch> switchWithNothingUnderWay(QString reciterId);
+    void adoptReciter(const QString& reciterId);
+    void putBack(const VoiceSnapshot& snapshot);
+
+    // Recovery.
+    VoiceSnapshot snapshotOf(int surah, bool playing, std::chrono::milliseconds position) const;
+    static bool transient(std::exception_ptr error);
+    std::chrono::milliseconds lostAt() const;
+    void beginRecovery(VoiceSnapshot snapshot, QString reason);
+    QCoro::Task<void> scheduleRecoveryAttempt();
+    QCoro::Task<void> attemptRecovery(std::shared_ptr<const VoiceSnapshot> snapshot);
+    void giveUpRecovery();
+    void settleRecovery(std::chrono::milliseconds position);
+    void dropRecovery();
+    void watchForStall(const AudioPlayerState& state);
+    void cancelStallWatch();
+    bool endedShort() const;
 
     void setResumePoint(std::optional<QuranResumePoint> point);
     void noteResumePoint();
@@ -206,9 +355,70 @@ private:
     int m_entryPointsGeneration = -1;
     int m_timingHint = 0;
 
+    std::optional<AyahTiming> m_passageStart;
+    std::optional<AyahTiming> m_passageEnd;
+    QList<QuranAudioRange> m_rangeQueue;
+    int m_rangeIndex = 0;
+    int m_eachAyah = 0;
+    std::optional<int> m_walkLastAyah;
+    int m_passageRepeatsLeft = 0;
+    QuranRepeatGap m_passageGap;
+    QuranTalqeen m_talqeen;
+    QuranRepeatGap m_repeatGap;
+    QTimer m_waitTimer;
+    std::optional<std::chrono::microseconds> m_waitResumeAt;
+    bool m_rangeWaiting = false;
+    std::optional<AyahTiming> m_waitThen;
+    AfterWait m_waitAfterAction;
+    std::chrono::microseconds m_heardLength{0};
+    // The unit whose end was just decided, and that end: position updates
+    // still past it (the player has not answered the seek back, the next
+    // passage is still being set up) decide nothing again.
+    std::optional<std::pair<AyahTiming, std::chrono::microseconds>> m_decidedUnit;
+    bool m_fadeInNext = false;
+    QTimer m_fadeTimer;
+    int m_fadeTick = 0;
+    int m_fadeSteps = 0;
+    struct UnitEndCache {
+        std::optional<AyahTiming> timing;
+        int generation = -1;
+        std::optional<std::chrono::milliseconds> duration;
+        std::chrono::microseconds result{0};
+    } m_unitEndCache;
+
+    std::shared_ptr<const VoiceSnapshot> m_recovery;
+    int m_recoveryAttempt = 0;
+    QTimer m_recoveryTimer;
+    QTimer m_stallTimer;
+    std::optional<int> m_stallSurah;
+    std::optional<std::chrono::milliseconds> m_recoveryResumedAt;
+    // A player that loses its source reports position zero and idle just
+    // before the error: where the listener was, and whether it played, are
+    // kept from before that.
+    std::chrono::milliseconds m_lastPosition{0};
+    bool m_expectingZero = false;
+    bool m_playingBeforeIdle = false;
+    QString m_recoveryReason;
+
     std::vector<Subscription> m_playerSubscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+#ifndef Q_MOC_RUN
+template <typename T>
+QCoro::Task<T> QuranAudioService::enqueuePlayback(std::function<QCoro::Task<T>()> body) {
+    auto previous = std::exchange(m_playbackChain, AudioDeferred<bool>::create());
+    // Opens the chain for the next command however this one ends.
+    struct Release {
+        std::shared_ptr<AudioDeferred<bool>> done;
+        ~Release() { done->resolve(true); }
+    } release{m_playbackChain};
+    std::weak_ptr<bool> alive = m_alive;
+    co_await previous->wait();
+    if (alive.expired()) throw QuranAudioException(QStringLiteral("The recitation service is gone"));
+    co_return co_await body();
+}
+#endif
 
 // Restores the point stored in the application-support folder (or
 // `folder`) and keeps the file in step with the service's point from then

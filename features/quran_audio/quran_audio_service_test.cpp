@@ -1,4 +1,5 @@
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/test_support/quran_audio_rig.h"
 
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_now_playing.h"
@@ -16,94 +17,9 @@ using namespace std::chrono_literals;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-// Reaches the service's publication, which the program reaches only
-// through the service's own operations.
-class QuranAudioServiceProbe {
-public:
-    static void emitCleared(QuranAudioService& s, int ayah) {
-        s.emitState({.ayahNumber = ayah, .clearAyah = true});
-    }
-    static void emitNothing(QuranAudioService& s) { s.emitState({}); }
-};
-
 namespace {
 
-const QString kTimed = QStringLiteral("talvorin_qaloon");
-const QString kUntimed = QStringLiteral("mp3quran_201_199");
-
-// Downloads a test places on disk, and what was recorded of them.
-class MemoryCacheStore : public QuranAudioCacheStore {
-public:
-    QHash<QString, QString> paths;
-    QHash<QString, LocalSurahAudio> described;
-
-    static QString key(const QString& id, int surah) { return id + QLatin1Char(':') + QString::number(surah); }
-    QCoro::Task<std::optional<QString>> getLocalSurahPath(QString id, int surah) override {
-        const auto it = paths.constFind(key(id, surah));
-        if (it == paths.constEnd()) co_return std::nullopt;
-        co_return *it;
-    }
-    QCoro::Task<std::optional<LocalSurahAudio>> describeLocalSurah(QString id, int surah) override {
-        const auto it = described.constFind(key(id, surah));
-        if (it == described.constEnd()) co_return std::nullopt;
-        co_return *it;
-    }
-    QCoro::Task<std::optional<QString>> getLocalTimingPath(QString, int) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> getLocalWordTimingPath(QString, int) override { co_return std::nullopt; }
-    QCoro::Task<void> saveWordTiming(QString, int, QString) override { co_return; }
-};
-
-class MemoryTimings : public QuranAudioMetadataRepository {
-public:
-    QHash<int, SurahAyahTimings> surahs;
-    bool failAyahLookups = false;
-
-    QCoro::Task<std::optional<SurahAyahTimings>> getSurahTimings(QString reciterId, int surah) override {
-        const auto it = surahs.constFind(surah);
-        if (it == surahs.constEnd() || it->reciterId != reciterId) co_return std::nullopt;
-        co_return *it;
-    }
-    QCoro::Task<std::optional<AyahTiming>> getAyahTiming(QString reciterId, int surah, int ayah) override {
-        if (failAyahLookups) throw AppError(QStringLiteral("offline"));
-        const auto timings = co_await getSurahTimings(reciterId, surah);
-        if (!timings) co_return std::nullopt;
-        co_return timings->timingForAyah(ayah);
-    }
-};
-
-AyahTiming at(int ayah, int startMs, int endMs) { return AyahTiming{ayah, microseconds(startMs * 1000), microseconds(endMs * 1000)}; }
-
-struct Rig {
-    std::shared_ptr<MemoryCacheStore> store = std::make_shared<MemoryCacheStore>();
-    std::shared_ptr<MemoryTimings> timings = std::make_shared<MemoryTimings>();
-    std::shared_ptr<QuranAudioSourceProvider> provider;
-    FakeAudioPlayer* player = nullptr;
-    std::unique_ptr<QuranAudioService> service;
-
-    explicit Rig(bool withServer = true) {
-        QList<Recitation> list = QuranAudioSourceProvider::builtInQaloonRecitations();
-        for (Recitation& r : list) r.server = QStringLiteral("https://audio.test/") + r.id + QLatin1Char('/');
-        if (withServer) provider = std::make_shared<QuranAudioSourceProvider>(store, list);
-        else provider = QuranAudioSourceProvider::qaloonDefaults(store);
-        auto fake = std::make_unique<FakeAudioPlayer>();
-        fake->nextLength = 60s;
-        player = fake.get();
-        service = std::make_unique<QuranAudioService>(timings, provider, std::move(fake));
-        timings->surahs.insert(2, SurahAyahTimings{kTimed, 2, {at(1, 0, 4000), at(2, 5200, 9000), at(3, 9100, 15000)}});
-    }
-    const QuranAudioPlaybackState& state() const { return service->currentState(); }
-    // The player reached the end of what it holds.
-    void complete() { player->publish(false, AudioProcessingState::completed); }
-};
-
-QString messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const QuranAudioException& e) {
-        return e.message();
-    }
-    return {};
-}
+using namespace quran_audio_rig;
 
 TEST(QuranAudioServiceTest, AFreshServicePublishesIdleAndTheSmallOperationsKeepTheirBounds) {
     Rig rig;
@@ -139,6 +55,12 @@ TEST(QuranAudioServiceTest, AFreshServicePublishesIdleAndTheSmallOperationsKeepT
     QuranAudioServiceProbe::emitNothing(*rig.service);
     EXPECT_EQ(states, 3);
     EXPECT_EQ(snapshots, 0);
+
+    // The same repeat mode again publishes nothing.
+    rig.service->setRepeatMode(QuranRepeatMode::one);
+    rig.service->setRepeatMode(QuranRepeatMode::one);
+    EXPECT_EQ(states, 4);
+    EXPECT_EQ(rig.state().repeatMode, QuranRepeatMode::one);
 }
 
 TEST(QuranAudioServiceTest, EntryPointsLeadTheAyahButNeverReachBackIntoThePreviousOne) {
@@ -507,7 +429,10 @@ TEST(QuranAudioServiceTest, TheResumePointIsKeptInItsFile) {
 }
 
 TEST(QuranAudioServiceTest, APlayerErrorAfterTheLoadIsShownAndTheSourceLoadedAgain) {
+    // A downloaded file that fails is not retried: the listener is told.
+    TempDir dir;
     Rig rig;
+    rig.store->paths.insert(MemoryCacheStore::key(kTimed, 2), dir.write(QStringLiteral("002.mp3"), QByteArray(9000, 'c')));
     awaitTask(rig.service->playSurah(2));
     rig.player->setPosition(6000ms);
     rig.player->failPlayback(AudioPlayerException(-13, QStringLiteral("unrecognized file format")));

@@ -277,7 +277,7 @@ void AyahTrayHost::step(int surah, int ayah, int direction) {
                             (s.status == S::playing || s.status == S::paused || s.status == S::loading ||
                              s.status == S::buffering);
         if (active && (s.canStepBack || s.canStepForward) && s.ayahNumber) {
-            playFrom(surah, *s.ayahNumber + direction);
+            startDetached([](QuranAudioService* a, int d) -> QCoro::Task<void> { co_await a->stepAyah(d); }(audio, direction));
             return;
         }
     }
