@@ -7,6 +7,7 @@
 #include "app/test_support/assembled_app.h"
 #include "app/test_support/mushaf_taps.h"
 
+#include "core/guide/guide_targets.h"
 #include "core/widgets/app_toast.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
@@ -55,6 +56,8 @@ void longPress(QWidget* body, QPoint at) {
 struct OpenReader {
     explicit OpenReader(QSize size, int number = 0) : app(AssembledApp::Options{.windowSize = size}) {
         if (!app.untilHome()) return;
+        // The first frame brings the window's overlays (toasts, sheets).
+        app.firstFrame();
         app.router().push(QStringLiteral("/quran/mushaf"));
         screen = shownMushafScreen(app);
         if (screen && number) page = openPage(screen, number);
@@ -82,6 +85,14 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     ASSERT_GE(ordered.size(), 4);
     AyahTrayHost* host = screen->trayHost();
     QuranController& controller = Registry::instance().find<QuranController>();
+
+    // The tour finds the page, a sample ayah and its tray.
+    EXPECT_TRUE(GuideTargets::instance().rectOf(QStringLiteral("reader.page")));
+    EXPECT_TRUE(GuideTargets::instance().outlineOf(QStringLiteral("reader.ayah")));
+    awaitTask(GuideActions::instance().run(QStringLiteral("reader.openSampleTray")));
+    ASSERT_TRUE(host->tray());
+    host->dismiss();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 
     const MushafAyahRegionRef pressed = ordered[ordered.size() / 2];
     longPress(page->body(), mushafAyahPoint(page, pressed));
@@ -140,7 +151,7 @@ TEST(MushafPageSelectionApp, ARangeIsPickedOnThePageAndLit) {
     QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, first));
     ASSERT_TRUE(trayOn(host, first->surah, first->ayah));
     host->tray()->config().onBeginRange();
-    EXPECT_EQ(toastText(), QStringLiteral("اختر آخر آية في المقطع"));
+    EXPECT_TRUE(AssembledApp::waitFor([] { return toastText() == QStringLiteral("اختر آخر آية في المقطع"); }, 2000));
     ASSERT_EQ(page->rangeRegionsOnPage(), QList<MushafAyahRegionRef>{first}) << "the armed anchor is lit";
     // No glow over the page while the range waits for its end.
     QTest::mouseMove(page->body(), mushafAyahPoint(page, ordered[2]));
@@ -191,6 +202,7 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     MushafSurahCard* card = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = app.window().findChild<MushafSurahCard*>()) && card->isVisible(); },
                                       5000));
+    EXPECT_TRUE(GuideTargets::instance().rectOf(QStringLiteral("reader.surahHeader")));
     EXPECT_EQ(card->data().surah.num, opens->surah);
     EXPECT_EQ(card->data().page, number);
     EXPECT_FALSE(screen->trayHost()->tray()) << "a card is no ayah selection";
@@ -201,7 +213,7 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     auto* tafsir = card->findChild<QPushButton*>(QStringLiteral("surahCardTafsir"));
     ASSERT_TRUE(tafsir);
     QTest::mouseClick(tafsir, Qt::LeftButton);
-    EXPECT_EQ(toastText(), QStringLiteral("قارئ التفسير غير متاح حالياً"));
+    EXPECT_TRUE(AssembledApp::waitFor([] { return toastText() == QStringLiteral("قارئ التفسير غير متاح حالياً"); }, 2000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<MushafSurahCard*>(); }, 5000));
 
     // The page as assistive technologies see it.

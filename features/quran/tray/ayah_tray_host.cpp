@@ -66,7 +66,7 @@ void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh) {
                                      m_area->mapFromGlobal(tap.globalAyahRect.bottomRight().toPoint()));
     const QPointF anchor = m_area->mapFromGlobal(tap.globalPosition.toPoint());
     // A new selection opens on the first card; walking the tray carries it.
-    if (!tap.byKey) AyahTrayCards::carriedCard().reset();
+    if (!tap.carryCard) AyahTrayCards::carriedCard().reset();
     // The selected ayah stays lit while its tray is open.
     if (auto* controller = Registry::instance().tryFind<QuranController>()) controller->highlightAyah(tap.region);
     AyahTrayConfig config = configFor(tap.region->surah, tap.region->ayah, tap.page, rect, anchor);
@@ -83,7 +83,9 @@ void AyahTrayHost::selectAyah(int surah, int ayah, int page) {
 AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF ayahRect, QPointF anchor) {
     AyahTrayConfig c;
     c.size = QSizeF(m_area->size());
-    c.ayahRect = ayahRect.isNull() ? AyahTrayConfig::fallbackRect(c.size) : ayahRect;
+    // A line scrolled out of the area leaves the tray the middle of it.
+    const QRectF shown = ayahRect.intersected(QRectF(QPointF(0, 0), c.size));
+    c.ayahRect = shown.isEmpty() ? AyahTrayConfig::fallbackRect(c.size) : shown;
     c.anchor = anchor.isNull() ? c.ayahRect.center() : anchor;
     c.surah = surah;
     c.ayah = ayah;

@@ -3,8 +3,8 @@
 #include "core/services/registry.h"
 #include "core/widgets/app_toast.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
-#include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "platform/base/errors.h"
 
 namespace mushaf_ayah_actions {
 
@@ -49,14 +49,17 @@ QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) 
             toast(context, QStringLiteral("تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات."), kWrench);
             co_return;
         }
-        QString reciter = downloads->selectedReciterId.value();
-        co_await audio->setReciter(reciter);
     }
     Fallback fallback = Fallback::none;
     try {
+        if (auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>()) {
+            QString reciter = downloads->selectedReciterId.value();
+            co_await audio->setReciter(reciter);
+        }
         co_await audio->playFromAyah(surah, ayah);
         co_return;
-    } catch (const QuranAudioException& e) {
+    } catch (const AppError& e) {
+        // The engine's failures carry the listener's reason.
         fallback = fallbackFor(e.message());
         if (fallback == Fallback::none) {
             toast(context, e.message(), kWarning);
@@ -95,7 +98,7 @@ QCoro::Task<void> playWholeSurah(QPointer<QWidget> context, int surah) {
             co_await audio->setReciter(reciter);
         }
         co_await audio->playSurah(surah);
-    } catch (const QuranAudioException& e) {
+    } catch (const AppError& e) {
         toast(context, e.message(), kWarning);
     } catch (const std::exception&) {
         toast(context, QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال."), kSignal);

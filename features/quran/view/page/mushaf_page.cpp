@@ -20,6 +20,7 @@
 #include "features/quran/view/page/mushaf_ayah_actions.h"
 #include "features/quran/view/page/mushaf_page_cards.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
+#include "core/guide/guide_targets.h"
 #include "core/services/registry.h"
 #include "core/widgets/app_toast.h"
 #include "data/quran/quran_repository.h"
@@ -174,6 +175,119 @@ QuranController* quranController() { return Registry::instance().tryFind<QuranCo
 
 }  // namespace
 
+// What the guided tour finds on a page: the page itself, a sample ayah near
+// the top third with its outline, the band above a surah's opening, and the
+// action that opens the sample ayah's tray. Registered while the page lives.
+class MushafPageGuide : public QObject {
+public:
+    explicit MushafPageGuide(MushafPage* page) : QObject(page), m_page(page) {
+        QPointer<MushafPage> p(page);
+        auto& targets = GuideTargets::instance();
+        m_registrations.add(targets.provide(QStringLiteral("reader.page"), [p]() -> std::optional<QRectF> {
+            return p ? GuideTargets::rectOfWidget(p->body()) : std::nullopt;
+        }));
+        m_registrations.add(targets.provide(
+            QStringLiteral("reader.ayah"),
+            [this]() -> std::optional<QRectF> {
+                const QList<QRectF> bands = guideBands();
+                if (bands.isEmpty()) return std::nullopt;
+                QRectF all;
+                for (const QRectF& b : bands) all = all.isNull() ? b : all.united(b);
+                return all;
+            },
+            [this]() -> std::optional<QPainterPath> {
+                const QList<QRectF> bands = guideBands();
+                if (bands.isEmpty()) return std::nullopt;
+                return roundedHighlightPath(bands);
+            }));
+        m_registrations.add(targets.provide(QStringLiteral("reader.surahHeader"), [this] { return headerRect(); }));
+        m_registrations.add(GuideActions::instance().provide(QStringLiteral("reader.openSampleTray"), [p]() -> QCoro::Task<void> {
+            if (p) p->findChild<MushafPageGuide*>()->openSampleTray();
+            co_return;
+        }));
+    }
+
+    // The sample ayah's lines on the page at rest.
+    QList<QRectF> guideLines() const {
+        const QRectF image = m_page->imageRect();
+        if ((!m_page->body() || m_page->body()->size().isEmpty()) || image.isEmpty() || m_page->pageAyahs().isEmpty()) return {};
+        const double aim = image.top() + 0.36 * image.height();
+        QList<QRectF> best;
+        double bestDistance = 0;
+        for (const MushafAyahRegionRef& a : m_page->pageAyahs()) {
+            const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*a, image, m_page->inputs().page);
+            if (lines.isEmpty()) continue;
+            const double distance = std::abs(lines.first().center().y() - aim);
+            if (best.isEmpty() || distance < bestDistance) {
+                best = lines;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+
+    void openSampleTray() {
+        QuranController* controller = quranController();
+        if (!controller || controller->currentPage.value() != m_page->inputs().page ||
+            MushafTrayWalk::shared().selected.value() || !m_page->body() || !m_page->body()->isVisible())
+            return;
+        const QList<QRectF> lines = guideLines();
+        if (lines.isEmpty()) return;
+        const QPointF shown = toShown(lines.first().center());
+        m_page->longPressAt(shown, QPointF(m_page->body()->mapToGlobal(shown.toPoint())));
+    }
+
+private:
+    QTransform zoom() const {
+        MushafZoomController* shared = m_page->inputs().sharedZoom;
+        return shared ? shared->value() : m_page->pageZoom().value();
+    }
+    double reveal() const { return m_page->inputs().fullPage ? m_page->inputs().fullPage->value() : 0; }
+    // From the page at rest to the page as shown: frame reveal, then zoom.
+    QPointF toShown(QPointF rest) const {
+        const PrintFullPageGeometry* g = m_page->fullGeometry();
+        return zoom().map(g ? g->fromBody(rest, reveal()) : rest);
+    }
+    std::optional<QRectF> toWindow(const QRectF& rest) const {
+        QWidget* body = m_page->body();
+        if (!body || !body->isVisible() || !body->window()) return std::nullopt;
+        const PrintFullPageGeometry* g = m_page->fullGeometry();
+        const QRectF shown = zoom().mapRect(g ? g->rectFromBody(rest, reveal()) : rest);
+        return QRectF(QPointF(body->mapTo(body->window(), shown.topLeft().toPoint())), shown.size());
+    }
+    QList<QRectF> guideBands() const {
+        QList<QRectF> bands;
+        for (const QRectF& line : guideLines()) {
+            const double h = line.height() * 1.4 + 4;
+            const QRectF band(line.left() - 2, line.center().y() - h / 2, line.width() + 4, h);
+            if (const std::optional<QRectF> shown = toWindow(band)) bands << *shown;
+        }
+        return bands;
+    }
+    std::optional<QRectF> headerRect() const {
+        const QRectF image = m_page->imageRect();
+        if ((!m_page->body() || m_page->body()->size().isEmpty()) || image.isEmpty()) return std::nullopt;
+        const int page = m_page->inputs().page;
+        const QList<MushafAyahRegionRef> ordered = mushafReadingOrder(m_page->pageAyahs());
+        for (qsizetype i = 0; i < ordered.size(); ++i) {
+            if (ordered[i]->ayah != 1) continue;
+            const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*ordered[i], image, page);
+            if (lines.isEmpty()) continue;
+            double top = image.top();
+            if (i > 0) {
+                const QList<QRectF> before = mergedInkLineRectsForMushafAyah(*ordered[i - 1], image, page);
+                if (!before.isEmpty()) top = before.last().bottom();
+            }
+            if (lines.first().top() - top < 12) continue;
+            return toWindow(QRectF(image.left(), top, image.width(), lines.first().top() - top));
+        }
+        return std::nullopt;
+    }
+
+    MushafPage* m_page;
+    GuideRegistrations m_registrations;
+};
+
 // The layers over the page drawing: crease, edge line, hover glow and
 // highlights. It never takes the pointer.
 class MushafPageOverlay : public QWidget {
@@ -228,6 +342,7 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     // own zoom, then its data is loaded.
     if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, true);
     follow();
+    new MushafPageGuide(this);
     m_hoverAnimation.setStartValue(0.0);
     m_hoverAnimation.setEndValue(1.0);
     connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this,
@@ -673,19 +788,25 @@ MushafAyahTap MushafPage::tapFor(const MushafAyahRegionRef& region, QPointF glob
     MushafAyahTap tap{m_inputs.page, region, globalPosition, {}, m_inputs.inSpread};
     if (!region || !m_body || m_imageRect.isEmpty()) return tap;
     const QTransform zoom = zoomCtrl().value();
+    bool invertible = false;
+    const QTransform unzoom = zoom.inverted(&invertible);
+    if (!invertible) return tap;
     const double t = reveal();
-    QRectF bounds;
-    for (const MushafPageRegion& r : region->regions)
-        if (r.page == m_inputs.page)
-            for (const MushafRegionSegment& s : r.segments)
-                if (!s.isHit()) bounds = bounds.isNull() ? s.bounds() : bounds.united(s.bounds());
-    const auto toGlobal = [&](QPointF f) {
-        const QPointF rest(m_imageRect.left() + f.x() * m_imageRect.width(),
-                           m_imageRect.top() + f.y() * m_imageRect.height());
-        const QPointF shown = zoom.map(m_geometry ? m_geometry->fromBody(rest, t) : rest);
-        return QPointF(m_body->mapToGlobal(shown.toPoint()));
-    };
-    if (!bounds.isNull()) tap.globalAyahRect = QRectF(toGlobal(bounds.topLeft()), toGlobal(bounds.bottomRight()));
+    // The tray points at the line of the ayah nearest the selection point,
+    // a little taller than its ink, within the page body.
+    const QPointF shownPoint = unzoom.map(QPointF(m_body->mapFromGlobal(globalPosition.toPoint())));
+    const QPointF restPoint = m_geometry ? m_geometry->toBody(shownPoint, t) : shownPoint;
+    QRectF box;
+    const std::optional<QRectF> line =
+        mushafSelectionLine(mergedInkLineRectsForMushafAyah(*region, m_imageRect, m_inputs.page), restPoint.y());
+    if (line) {
+        const QRectF grown = line->adjusted(-10, -10, 10, 10);
+        box = mushafStretchedVertically(m_geometry ? m_geometry->rectFromBody(grown, t) : grown, 1.6)
+                  .intersected(QRectF(QPointF(0, 0), m_bodySize));
+    }
+    if (box.width() <= 0 || box.height() <= 0) box = QRectF(shownPoint - QPointF(26, 26), QSizeF(52, 52));
+    const QRectF onScreen = zoom.mapRect(box);
+    tap.globalAyahRect = QRectF(QPointF(m_body->mapToGlobal(onScreen.topLeft().toPoint())), onScreen.size());
     return tap;
 }
 
@@ -790,14 +911,14 @@ void MushafPage::longPressAt(QPointF position, QPointF globalPosition) {
     AppToast::show(this, QStringLiteral("سيتم تفعيل تحديد الآيات بعد اعتماد خريطة المصحف."), faSolid(0xF071));
 }
 
-void MushafPage::selectAyahByKey(MushafAyahRegionRef region, int attempt) {
+void MushafPage::selectAyahByKey(MushafAyahRegionRef region, bool carryCard, int attempt) {
     if (!region) return;
     if (!m_body || m_bodySize.isEmpty() || m_imageRect.isEmpty() || !m_body->isVisible()) {
         // Not laid out yet: the next frames may bring the layout.
         if (attempt < 3) {
             QPointer<MushafPage> self(this);
-            QTimer::singleShot(0, this, [self, region, attempt] {
-                if (self) self->selectAyahByKey(region, attempt + 1);
+            QTimer::singleShot(0, this, [self, region, carryCard, attempt] {
+                if (self) self->selectAyahByKey(region, carryCard, attempt + 1);
             });
         }
         return;
@@ -810,6 +931,7 @@ void MushafPage::selectAyahByKey(MushafAyahRegionRef region, int attempt) {
     clearHover();
     MushafAyahTap tap = tapFor(region, QPointF(m_body->mapToGlobal(shown.toPoint())));
     tap.byKey = true;
+    tap.carryCard = carryCard;
     if (m_inputs.onAyahTap) m_inputs.onAyahTap(tap);
 }
 
@@ -889,7 +1011,7 @@ void MushafPage::runPageAction(const MushafPageAction& action) {
     case MushafPageAction::Kind::medallionCard: return showMedallionCard(action.medallion);
     case MushafPageAction::Kind::ayahTools:
         for (const MushafAyahRegionRef& a : m_ayahs)
-            if (a->surah == action.surah && a->ayah == action.ayah) return selectAyahByKey(a);
+            if (a->surah == action.surah && a->ayah == action.ayah) return selectAyahByKey(a, false);
         return;
     }
 }
@@ -914,11 +1036,18 @@ QCoro::Task<void> MushafPage::openSurahCard(int surah) {
     QPointer<MushafPage> self(this);
     const std::optional<SurahModel> row = co_await quran->getSurah(surah);
     if (!self || !row) co_return;
-    int juz = 1;
+    // Without the juz table the page's own juz stands in: a surah card
+    // opens on the page where the surah starts. None known shows none.
+    int juz = 0;
     if (QuranController* controller = quranController()) {
         const QMap<int, int> starts = co_await controller->getSurahStartJuzMap();
         if (!self) co_return;
-        juz = starts.value(surah, 1);
+        juz = starts.value(surah, 0);
+        if (juz <= 0) {
+            const MushafPageChrome chrome = co_await controller->resolveChromeForLibyanPage(m_inputs.page);
+            if (!self) co_return;
+            juz = chrome.juz;
+        }
     }
     SurahCardActions actions;
     if (Registry::instance().isRegistered<QuranAudioService>())

@@ -52,6 +52,9 @@ struct MushafAyahTap {
     // Chosen for the user (the tray's walk, a named action), not pressed: it
     // never ends an ayah range being picked.
     bool byKey = false;
+    // The tray's walk keeps the card it showed; any other selection opens
+    // on the first card.
+    bool carryCard = false;
 };
 
 // What a double tap does on a page.
@@ -154,7 +157,7 @@ public:
     // Selects an ayah the user did not press, at its first line, and opens
     // its tray. A page not laid out yet tries again on each of the next
     // three frames, then gives up without a word.
-    void selectAyahByKey(MushafAyahRegionRef region, int attempt = 0);
+    void selectAyahByKey(MushafAyahRegionRef region, bool carryCard = true, int attempt = 0);
     // Takes the tray the walk handed to this page, once its ayahs are in.
     void takeHandedTray();
     // The ayahs of this page in the range being picked (only the anchor

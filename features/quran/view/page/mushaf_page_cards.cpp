@@ -79,7 +79,8 @@ MushafSurahCard::MushafSurahCard(SurahCardData data, SurahCardActions actions, Q
     QStringList facts;
     if (!m_data.surah.revelationLabel().isEmpty()) facts << m_data.surah.revelationLabel();
     if (m_data.surah.ayahCount > 0) facts << QStringLiteral("آياتها ") + digits(m_data.surah.ayahCount);
-    facts << QStringLiteral("الصفحة ") + digits(m_data.page) << QStringLiteral("الجزء ") + digits(m_data.juz);
+    facts << QStringLiteral("الصفحة ") + digits(m_data.page);
+    if (m_data.juz > 0) facts << QStringLiteral("الجزء ") + digits(m_data.juz);
     QVBoxLayout* column = cardHead(this, QStringLiteral("mushafSurahCard"),
                                    QStringLiteral("سورة ") + (vocalised.isEmpty() ? m_data.surah.nameAr : vocalised), facts);
     column->addSpacing(8);

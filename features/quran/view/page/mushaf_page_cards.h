@@ -19,7 +19,7 @@ class SheetRoute;
 struct SurahCardData {
     SurahModel surah;
     int page = 0;
-    int juz = 1;
+    int juz = 0;  // 0 when not known
 };
 struct SurahCardActions {
     std::function<void()> play;
@@ -45,6 +45,7 @@ struct ThumnCardActions {
 
 // The card's content, for the sheet and for tests.
 class MushafSurahCard : public QWidget {
+    Q_OBJECT
 public:
     MushafSurahCard(SurahCardData data, SurahCardActions actions, QWidget* parent = nullptr);
     const SurahCardData& data() const { return m_data; }
@@ -54,6 +55,7 @@ private:
 };
 
 class MushafThumnCard : public QWidget {
+    Q_OBJECT
 public:
     MushafThumnCard(ThumnCardData data, ThumnCardActions actions, QWidget* parent = nullptr);
     const ThumnCardData& data() const { return m_data; }

@@ -56,6 +56,26 @@ QString mushafPageSemanticsLabel(int page, const QString& surahName) {
     return label;
 }
 
+std::optional<QRectF> mushafSelectionLine(const QList<QRectF>& lines, double y) {
+    for (const QRectF& line : lines)
+        if (line.top() <= y && y <= line.bottom()) return line;
+    std::optional<QRectF> best;
+    double bestDistance = 0;
+    for (const QRectF& line : lines) {
+        const double distance = y < line.top() ? line.top() - y : y - line.bottom();
+        if (!best || distance < bestDistance || (distance == bestDistance && line.top() < best->top())) {
+            best = line;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+QRectF mushafStretchedVertically(const QRectF& rect, double factor) {
+    const double height = rect.height() * factor;
+    return QRectF(rect.left(), rect.center().y() - height / 2, rect.width(), height);
+}
+
 QList<MushafAyahRegionRef> mushafReadingOrder(QList<MushafAyahRegionRef> ayahs) {
     ayahs.removeAll(nullptr);
     std::stable_sort(ayahs.begin(), ayahs.end(), [](const MushafAyahRegionRef& a, const MushafAyahRegionRef& b) {

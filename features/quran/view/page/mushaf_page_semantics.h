@@ -5,6 +5,7 @@
 #include "features/quran/view/regions/mushaf_region_map.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <array>
@@ -26,6 +27,12 @@ QString mushafMedallionActionLabel(const std::optional<QString>& label, bool saj
 
 // "صفحة ٧، سورة البقرة": the page in display digits and the surah, when known.
 QString mushafPageSemanticsLabel(int page, const QString& surahName);
+
+// Of an ayah's line rectangles, the one holding height `y`, else the
+// nearest; the upper of two equally near. None without lines.
+std::optional<QRectF> mushafSelectionLine(const QList<QRectF>& lines, double y);
+// `rect` stretched to `factor` times its height about its centre.
+QRectF mushafStretchedVertically(const QRectF& rect, double factor);
 
 // The ayahs sorted in reading order: surah, then ayah.
 QList<MushafAyahRegionRef> mushafReadingOrder(QList<MushafAyahRegionRef> ayahs);

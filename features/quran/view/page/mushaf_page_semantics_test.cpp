@@ -143,3 +143,24 @@ TEST(MushafPageSemantics, ThePageLabelNamesThePageAndItsSurah) {
     EXPECT_EQ(mushafPageSemanticsLabel(7, QStringLiteral("البقرة")), QStringLiteral("صفحة ") + n(7) + QStringLiteral("، سورة البقرة"));
     EXPECT_EQ(mushafPageSemanticsLabel(12, QString()), QStringLiteral("صفحة ") + n(12));
 }
+
+TEST(MushafPageSemantics, TheTrayAnchorsOnTheLineHoldingOrNearestThePoint) {
+    const QList<QRectF> lines{QRectF(0, 100, 50, 20), QRectF(0, 10, 50, 20), QRectF(0, 60, 50, 20)};
+    const struct {
+        double y;
+        std::optional<double> top;
+    } cases[] = {
+        {65, 60},   // on a line
+        {45, 10},   // 15 below the top line, 15 above the middle one: the upper wins
+        {50, 60},   // nearer the middle line
+        {200, 100}, // below every line
+        {0, 10},    // above every line
+    };
+    for (const auto& c : cases) {
+        const std::optional<QRectF> line = mushafSelectionLine(lines, c.y);
+        ASSERT_TRUE(line) << c.y;
+        EXPECT_EQ(line->top(), *c.top) << c.y;
+    }
+    EXPECT_FALSE(mushafSelectionLine({}, 10));
+    EXPECT_EQ(mushafStretchedVertically(QRectF(5, 100, 10, 20), 1.6), QRectF(5, 94, 10, 32));
+}

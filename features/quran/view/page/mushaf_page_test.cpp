@@ -3,6 +3,7 @@
 #include "core/startup/error_hooks.h"
 #include "features/quran/view/frame/print_frame_art.h"
 #include "features/quran/view/geometry/print_full_page_art.h"
+#include "features/quran/view/page/mushaf_page_cards.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran/view/regions/mushaf_ayah_line_rects.h"
@@ -366,12 +367,15 @@ TEST_F(MushafPageTest, AClickReportsTheAyahUnderItAndADragReportsNothing) {
     EXPECT_EQ(taps[0].region->ayah, 4);
     EXPECT_EQ(taps[0].page, 4);
     EXPECT_EQ(taps[0].globalPosition, QPointF(body->mapToGlobal(onInk)));
-    // The ayah's band of ink, on the screen.
-    const QRectF ink(page->mapToGlobal(at(*page, 0.1, 28 / 140.0).toPoint()),
-                     page->mapToGlobal(at(*page, 0.9, 40 / 140.0).toPoint()));
-    EXPECT_NEAR(taps[0].globalAyahRect.top(), ink.top(), 1.5);
-    EXPECT_NEAR(taps[0].globalAyahRect.bottom(), ink.bottom(), 1.5);
-    EXPECT_NEAR(taps[0].globalAyahRect.left(), ink.left(), 1.5);
+    // The clicked line on the screen, 10 wider on each side and 1.6 times
+    // as tall, about its middle.
+    const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*taps[0].region, page->imageRect(), 4);
+    ASSERT_EQ(lines.size(), 1);
+    const QRectF line(body->mapToGlobal(lines.first().topLeft().toPoint()), lines.first().size());
+    EXPECT_NEAR(taps[0].globalAyahRect.left(), line.left() - 10, 1.5);
+    EXPECT_NEAR(taps[0].globalAyahRect.width(), line.width() + 20, 1.5);
+    EXPECT_NEAR(taps[0].globalAyahRect.height(), (line.height() + 20) * 1.6, 1.5);
+    EXPECT_NEAR(taps[0].globalAyahRect.center().y(), line.center().y(), 1.5);
 
     // Off the text: a click with no ayah, which lets a tray go.
     QTest::mouseClick(body, Qt::LeftButton, {}, body->mapFrom(page.get(), at(*page, 0.5, 0.8).toPoint()));
@@ -535,4 +539,15 @@ TEST_F(MushafPageSelectionTest, AMedallionIsFoundUnderItsPointOfTheRevealedFrame
     for (const MushafPageAction& a : page->pageSemanticsActions()) labels << a.label;
     EXPECT_TRUE(labels.contains(QStringLiteral("بطاقة السجدة"))) << labels.join(u'|').toStdString();
     EXPECT_TRUE(labels.contains(QStringLiteral("بطاقة الربع"))) << labels.join(u'|').toStdString();
+
+    // Without a thumn list the quarter's card still opens, naming its hizb's
+    // divisions, with nothing to step to.
+    page->showMedallionCard(1);
+    MushafThumnCard* card = nullptr;
+    ASSERT_SOON((card = page->window()->findChild<MushafThumnCard*>()));
+    EXPECT_EQ(card->data().mark.hizb, 3);
+    EXPECT_EQ(card->data().mark.label, QStringLiteral("ربع"));
+    ASSERT_TRUE(card->data().divisions[0]);
+    EXPECT_EQ(card->data().divisions[0]->thumn, 17);
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("thumnCardNext")));
 }
