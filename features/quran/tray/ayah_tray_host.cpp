@@ -1,6 +1,5 @@
 #include "features/quran/tray/ayah_tray_host.h"
 
-#include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
@@ -168,7 +167,7 @@ void AyahTrayHost::copyAyah(int surah, int ayah) {
     if (text.isEmpty()) return;
     QString name = QString::number(surah);
     if (m_tray) name = m_tray->surahName(surah);
-    QApplication::clipboard()->setText(QStringLiteral("﴿%1﴾\n[%2: %3]").arg(text, name, formatNumerals(QString::number(ayah))));
+    QApplication::clipboard()->setText(mushaf_ayah_actions::readerShareMessage(ayah, surah, name, {text}, true));
     AppToast::show(m_area, QStringLiteral("تم نسخ الآية"), faSolid(0xF0C5));
 }
 
@@ -356,8 +355,8 @@ QCoro::Task<void> AyahTrayHost::walkOffPage(int from, int direction, int surah, 
 void AyahTrayHost::shareAyah() {
     if (!m_tray) return;
     const AyahTrayConfig& c = m_tray->config();
-    const QString text = QStringLiteral("﴿%1﴾\n[%2: %3]").arg(c.ayahText, m_tray->surahName(c.surah),
-                                                              formatNumerals(QString::number(c.ayah)));
+    const QString text =
+        mushaf_ayah_actions::readerShareMessage(c.ayah, c.surah, m_tray->surahName(c.surah), {c.ayahText}, false);
     ShareSheet::shareText(m_area, text, ShareSheet::anchorRect(m_tray));
 }
 
@@ -430,12 +429,8 @@ QCoro::Task<QStringList> AyahTrayHost::rangeTexts(AyahRange range) {
 }
 
 namespace {
-QString passageMessage(const AyahRange& range, const QString& name, const QStringList& texts) {
-    const QString span = range.first == range.last
-                             ? formatNumerals(QString::number(range.first))
-                             : formatNumerals(QString::number(range.first)) + QStringLiteral("–") +
-                                   formatNumerals(QString::number(range.last));
-    return QStringLiteral("﴿%1﴾\n[%2: %3]").arg(texts.join(QLatin1Char(' ')), name, span);
+QString passageMessage(const AyahRange& range, const QString& name, const QStringList& texts, bool copy) {
+    return mushaf_ayah_actions::readerShareMessage(range.first, range.surah, name, texts, copy, range.last);
 }
 }  // namespace
 
@@ -444,7 +439,7 @@ QCoro::Task<void> AyahTrayHost::copyRange(AyahRange range) {
     const QStringList texts = co_await rangeTexts(range);
     if (!*alive || texts.isEmpty()) co_return;
     const QString name = m_rangeBar ? m_rangeBar->surahName() : QuranAudioService::surahNameOf(range.surah);
-    QApplication::clipboard()->setText(passageMessage(range, name, texts));
+    QApplication::clipboard()->setText(passageMessage(range, name, texts, true));
     if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
     AppToast::show(m_area, QStringLiteral("تم نسخ المقطع"), faRegular(0xF0C5));
 }
@@ -455,6 +450,6 @@ QCoro::Task<void> AyahTrayHost::shareRange(AyahRange range) {
     if (!*alive || texts.isEmpty() || !m_rangeBar) co_return;
     const QString name = m_rangeBar->surahName();
     const std::optional<QRect> origin = ShareSheet::anchorRect(m_rangeBar);
-    if (ShareSheet::shareText(m_area, passageMessage(range, name, texts), origin))
+    if (ShareSheet::shareText(m_area, passageMessage(range, name, texts, false), origin))
         if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
 }

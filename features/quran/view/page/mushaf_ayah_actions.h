@@ -2,9 +2,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 // The recitation and study actions a page offers on an ayah or a surah, from
 // its tray and from its cards. Each tells the listener what went wrong in a
@@ -23,6 +26,13 @@ void showUnavailableFeature(const QWidget* context, const QString& name);
 // The tafsir books open in a reader of their own, which this build does not
 // have yet: the listener is told so rather than left with a dead button.
 void openTafsirChoices(const QWidget* context);
+
+// The text an ayah (or a passage up to `last`) is copied or shared as: the
+// texts between ornate brackets with their reference, a blank line, the
+// attribution, and a link when the build names its web site (the download
+// page for a copy, the ayah's own page for a share).
+QString readerShareMessage(int ayah, int surah, const QString& surahName, const QStringList& texts, bool copy,
+                           std::optional<int> last = std::nullopt);
 
 // The toasts' texts, named once.
 inline const QString kSurahOnlyReciter = QStringLiteral("يدعم تشغيل السورة فقط");
