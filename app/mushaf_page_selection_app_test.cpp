@@ -169,6 +169,29 @@ TEST(MushafPageSelectionApp, ARangeIsPickedOnThePageAndLit) {
     app.shot(QStringLiteral("page_selection"), QStringLiteral("range_1440x900"));
     Registry::instance().find<QuranController>().rangeSelection.clear();
     EXPECT_TRUE(page->rangeRegionsOnPage().isEmpty());
+
+    // In the spread the walk from the right page's last ayah goes on to the
+    // facing page without turning the leaf.
+    MushafPage* right = nullptr;
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (auto* p = dynamic_cast<MushafPage*>(w); p && p->inputs().page == 49 && p->isVisible()) right = p;
+    ASSERT_TRUE(right && !right->pageAyahs().isEmpty());
+    const MushafAyahRegionRef end49 = mushafReadingOrder(right->pageAyahs()).last();
+    right->selectAyahByKey(end49);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return trayOn(host, end49->surah, end49->ayah); }, 3000));
+    host->tray()->config().onStep(1);
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return host->tray() && !trayOn(host, end49->surah, end49->ayah) && !host->tray()->config().ayahRect.isEmpty();
+    }, 5000));
+    const AyahTrayConfig& facing = host->tray()->config();
+    bool onPage50 = false;
+    for (const MushafAyahRegionRef& a : page->pageAyahs()) onPage50 = onPage50 || (a->surah == facing.surah && a->ayah == facing.ayah);
+    EXPECT_TRUE(onPage50);
+    EXPECT_TRUE(screen->currentPage() == 49 || screen->currentPage() == 50);
+    // The tray points into the left page.
+    EXPECT_LT(facing.anchor.x(), screen->width() / 2.0);
+    host->dismiss();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 }
 
 TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCardAndTrays) {

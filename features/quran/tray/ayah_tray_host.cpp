@@ -299,8 +299,10 @@ void AyahTrayHost::step(int surah, int ayah, int direction) {
 
 MushafPage* AyahTrayHost::pageShowing(int number, bool settled) const {
     const QRect area = m_area->rect();
-    for (MushafPage* page : m_area->findChildren<MushafPage*>()) {
-        if (page->inputs().page != number || !page->isVisible() || page->inputs().inOverview) continue;
+    // The page view has no meta-object of its own: every widget is tried.
+    for (QWidget* widget : m_area->findChildren<QWidget*>()) {
+        auto* page = dynamic_cast<MushafPage*>(widget);
+        if (!page || page->inputs().page != number || !page->isVisible() || page->inputs().inOverview) continue;
         // On screen: its middle within the area.
         const QRect shown(page->mapTo(m_area, QPoint(0, 0)), page->size());
         if (!settled || area.contains(shown.center())) return page;

@@ -201,8 +201,9 @@ public:
                 return roundedHighlightPath(bands);
             }));
         m_registrations.add(targets.provide(QStringLiteral("reader.surahHeader"), [this] { return headerRect(); }));
-        m_registrations.add(GuideActions::instance().provide(QStringLiteral("reader.openSampleTray"), [p]() -> QCoro::Task<void> {
-            if (p) p->findChild<MushafPageGuide*>()->openSampleTray();
+        QPointer<MushafPageGuide> self(this);
+        m_registrations.add(GuideActions::instance().provide(QStringLiteral("reader.openSampleTray"), [self]() -> QCoro::Task<void> {
+            if (self) self->openSampleTray();
             co_return;
         }));
     }
