@@ -98,6 +98,8 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     longPress(page->body(), mushafAyahPoint(page, pressed));
     ASSERT_TRUE(trayOn(host, pressed->surah, pressed->ayah));
     EXPECT_EQ(controller.highlightedAyah.value(), pressed);
+    // The page lights the selected ayah.
+    EXPECT_TRUE(page->highlightKey().startsWith(pressed->key() + QLatin1Char('-'))) << page->highlightKey().toStdString();
     EXPECT_TRUE(MushafTrayWalk::shared().selected.value());
     app.shot(QStringLiteral("page_selection"), QStringLiteral("long_press_480x860"));
 
@@ -130,6 +132,7 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
 
     host->dismiss();
     EXPECT_FALSE(MushafTrayWalk::shared().selected.value());
+    EXPECT_TRUE(screen->page()->highlightKey().isEmpty());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 }
 

@@ -175,6 +175,33 @@ QuranController* quranController() { return Registry::instance().tryFind<QuranCo
 
 }  // namespace
 
+// Carries the reader's highlighted ayah into the page data every page of
+// the reader draws from: a new highlight, even of the same ayah, plays again.
+class MushafHighlightFollower : public QObject {
+public:
+    explicit MushafHighlightFollower(MushafPage* page) : QObject(page), m_page(page) {
+        QuranController* controller = quranController();
+        if (!controller) return;
+        m_ayah = controller->highlightedAyah.subscribe([this](const MushafAyahRegionRef&) { carry(); });
+        m_generation = controller->highlightGeneration.subscribe([this](const int&) { carry(); });
+    }
+
+private:
+    void carry() {
+        MushafPageData* data = m_page->inputs().data;
+        QuranController* controller = quranController();
+        if (!data || !controller) return;
+        const MushafAyahRegionRef& ayah = controller->highlightedAyah.value();
+        data->highlight.set(ayah ? std::optional<MushafPageHighlight>(MushafPageHighlight{
+                                       ayah->surah, ayah->ayah, controller->highlightGeneration.value()})
+                                 : std::nullopt);
+    }
+
+    MushafPage* m_page;
+    Subscription m_ayah;
+    Subscription m_generation;
+};
+
 // What the guided tour finds on a page: the page itself, a sample ayah near
 // the top third with its outline, the band above a surah's opening, and the
 // action that opens the sample ayah's tray. Registered while the page lives.
@@ -344,6 +371,7 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, true);
     follow();
     new MushafPageGuide(this);
+    new MushafHighlightFollower(this);
     m_hoverAnimation.setStartValue(0.0);
     m_hoverAnimation.setEndValue(1.0);
     connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this,
