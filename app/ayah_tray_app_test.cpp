@@ -103,7 +103,12 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     auto* copy = tray->findChild<TrayFaButton*>(QStringLiteral("tray-rail-copy"));
     ASSERT_TRUE(copy);
     QTest::mouseClick(copy, Qt::LeftButton);
-    EXPECT_TRUE(QApplication::clipboard()->text().contains(tray->config().ayahText));
+    // The ayah with its reference in place of its closing number, then the
+    // attribution.
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("﴿") + tray->config().ayahText.left(20))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("﴾ [%1: %2]").arg(name).arg(ayah->ayah))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("من تطبيق «Sabelune» · رواية قالون")));
     const auto bookmark = [&] { return tray->findChild<TrayFaButton*>(QStringLiteral("tray-rail-bookmark")); };
     ASSERT_TRUE(bookmark());
     EXPECT_EQ(bookmark()->accessibleName(), QStringLiteral("حفظ الآية"));

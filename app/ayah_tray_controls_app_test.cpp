@@ -109,13 +109,14 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
 
     // This installation cannot recite the ayah (no timings, no server).
     QTest::mouseClick(buttons.first(), Qt::LeftButton);
-    // The listener reads the engine's own reason (timings or server
-    // missing), not silence.
+    // The ayah has no timing, so the surah is tried from its start; without
+    // a server that fails too, and the listener is told both, not silence.
     QuranAudioService& audio = Registry::instance().find<QuranAudioService>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return audio.currentState().status == QuranPlaybackStatus::error; }, 15000));
-    const QString reason = audio.currentState().errorMessage.value_or(QString());
-    EXPECT_FALSE(reason.isEmpty());
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return toastText() == reason; }, 3000)) << toastText().toStdString();
+    EXPECT_FALSE(audio.currentState().errorMessage.value_or(QString()).isEmpty());
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return toastText() == QStringLiteral("لا تتوفر نقطة بدء لهذه الآية بعد، وتعذر تشغيل السورة. جرّب تنزيلها.");
+    }, 3000)) << toastText().toStdString();
     const int audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1;
     ASSERT_GT(audioPage, 0);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));

@@ -1,6 +1,5 @@
 #include "features/quran/tray/ayah_tray_host.h"
 
-#include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
@@ -15,7 +14,9 @@
 #include "features/quran/tray/tray_recitation.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran/view/page/mushaf_ayah_actions.h"
 #include "features/quran/view/page/mushaf_selection_texts.h"
+#include "features/quran/view/page/mushaf_tray_walk.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVariantAnimation>
+
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -35,12 +38,16 @@ AyahTrayHost::AyahTrayHost(QWidget* area, TrayContentSources sources)
         m_rangeSub = controller->rangeSelection.changed.subscribe([this](const int&) { followRange(); });
 }
 
-AyahTrayHost::~AyahTrayHost() { *m_alive = false; }
+AyahTrayHost::~AyahTrayHost() {
+    *m_alive = false;
+    // The pages glow again once the reader with the open tray is gone.
+    if (m_tray) MushafTrayWalk::shared().selected.set(std::nullopt);
+}
 
 void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh) {
     // While a passage is being picked, a click on an ayah ends it there.
     if (auto* controller = Registry::instance().tryFind<QuranController>();
-        controller && controller->rangeSelection.isArming()) {
+        controller && controller->rangeSelection.isArming() && !tap.byKey) {
         if (!tap.region) return;
         const AyahRef end{tap.region->surah, tap.region->ayah};
         if (!controller->rangeSelection.complete(end))
@@ -58,7 +65,7 @@ void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh) {
                                      m_area->mapFromGlobal(tap.globalAyahRect.bottomRight().toPoint()));
     const QPointF anchor = m_area->mapFromGlobal(tap.globalPosition.toPoint());
     // A new selection opens on the first card; walking the tray carries it.
-    AyahTrayCards::carriedCard().reset();
+    if (!tap.carryCard) AyahTrayCards::carriedCard().reset();
     // The selected ayah stays lit while its tray is open.
     if (auto* controller = Registry::instance().tryFind<QuranController>()) controller->highlightAyah(tap.region);
     AyahTrayConfig config = configFor(tap.region->surah, tap.region->ayah, tap.page, rect, anchor);
@@ -75,7 +82,9 @@ void AyahTrayHost::selectAyah(int surah, int ayah, int page) {
 AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF ayahRect, QPointF anchor) {
     AyahTrayConfig c;
     c.size = QSizeF(m_area->size());
-    c.ayahRect = ayahRect.isNull() ? AyahTrayConfig::fallbackRect(c.size) : ayahRect;
+    // A line scrolled out of the area leaves the tray the middle of it.
+    const QRectF shown = ayahRect.intersected(QRectF(QPointF(0, 0), c.size));
+    c.ayahRect = shown.isEmpty() ? AyahTrayConfig::fallbackRect(c.size) : shown;
     c.anchor = anchor.isNull() ? c.ayahRect.center() : anchor;
     c.surah = surah;
     c.ayah = ayah;
@@ -91,6 +100,7 @@ AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF aya
     AyahBookmarkStore::instance().ensureLoaded();
     c.bookmarked = AyahBookmarkStore::instance().contains(surah, ayah);
     QPointer<AyahTrayHost> self(this);
+    QPointer<QWidget> area(m_area);
     c.onDismiss = [self] {
         if (self) self->dismiss();
     };
@@ -110,12 +120,8 @@ AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF aya
         if (self) self->step(surah, ayah, direction);
     };
     if (trayRecitationService()) {
-        c.onPlay = [self, surah, ayah] {
-            if (self) self->playFrom(surah, ayah);
-        };
-        c.onPauseResume = [self] {
-            if (self) self->pauseOrResume();
-        };
+        c.onPlay = [area, surah, ayah] { startDetached(mushaf_ayah_actions::playFromVerse(area, surah, ayah)); };
+        c.onPauseResume = [area] { startDetached(mushaf_ayah_actions::toggleAudioPauseResume(area)); };
     }
     m_page = page;
     return c;
@@ -137,6 +143,7 @@ void AyahTrayHost::show(AyahTrayConfig config, bool fresh) {
         m_tray->show();
     }
     m_tray->raise();
+    MushafTrayWalk::shared().selected.set(MushafHandOver{surah, ayah, m_page});
     // Put in front of the filters the page got since (the router's own back
     // key among them): while a tray is open, Escape is the tray's first.
     m_area->installEventFilter(this);
@@ -160,7 +167,7 @@ void AyahTrayHost::copyAyah(int surah, int ayah) {
     if (text.isEmpty()) return;
     QString name = QString::number(surah);
     if (m_tray) name = m_tray->surahName(surah);
-    QApplication::clipboard()->setText(QStringLiteral("﴿%1﴾\n[%2: %3]").arg(text, name, formatNumerals(QString::number(ayah))));
+    QApplication::clipboard()->setText(mushaf_ayah_actions::readerShareMessage(ayah, surah, name, {text}, true));
     AppToast::show(m_area, QStringLiteral("تم نسخ الآية"), faSolid(0xF0C5));
 }
 
@@ -177,6 +184,7 @@ void AyahTrayHost::bookmarkAyah(int surah, int ayah, int page) {
 
 void AyahTrayHost::dismiss() {
     if (!m_tray) return;
+    MushafTrayWalk::shared().selected.set(std::nullopt);
     if (auto* controller = Registry::instance().tryFind<QuranController>()) controller->clearHighlight();
     AyahActionCarouselOverlay* tray = m_tray;
     m_tray = nullptr;
@@ -249,25 +257,6 @@ bool AyahTrayHost::eventFilter(QObject* watched, QEvent* event) {
 
 // ----- recitation
 
-void AyahTrayHost::playFrom(int surah, int ayah) {
-    auto* audio = trayRecitationService();
-    if (!audio) return;
-    QPointer<QWidget> area(m_area);
-    // The engine says why it cannot play (no server, no timings, offline);
-    // the listener hears that instead of silence.
-    startDetached([](QuranAudioService* service, int s, int a, QPointer<QWidget> where) -> QCoro::Task<void> {
-        try {
-            co_await service->playFromAyah(s, a);
-        } catch (const AppError& e) {
-            if (where) AppToast::show(where, e.message(), faSolid(0xF071));
-        }
-    }(audio, surah, ayah, area));
-}
-
-void AyahTrayHost::pauseOrResume() {
-    if (auto* audio = trayRecitationService()) startDetached(audio->pauseOrResume());
-}
-
 void AyahTrayHost::step(int surah, int ayah, int direction) {
     auto* audio = trayRecitationService();
     if (audio) {
@@ -281,22 +270,95 @@ void AyahTrayHost::step(int surah, int ayah, int direction) {
             return;
         }
     }
-    // Otherwise the tray walks to the neighbouring ayah of the surah.
+    if (!m_tray) return;
+    // Otherwise the tray walks to the neighbouring ayah in reading order:
+    // on its page, or handed over to the next or previous page.
+    if (MushafPage* page = pageShowing(m_page, false); page && !page->pageAyahs().isEmpty()) {
+        const QList<MushafAyahRegionRef> ordered = mushafReadingOrder(page->pageAyahs());
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < ordered.size(); ++i)
+            if (ordered[i]->surah == surah && ordered[i]->ayah == ayah) at = i;
+        AyahTrayCards::carriedCard() = m_tray->currentPage();
+        const qsizetype target = at + direction;
+        if (at >= 0 && target >= 0 && target < ordered.size()) {
+            page->selectAyahByKey(ordered[target]);
+            return;
+        }
+        startDetached(walkOffPage(m_page, direction, surah, ayah));
+        return;
+    }
+    // A tray without its page behind it walks within the surah.
     const int next = ayah + direction;
     if (next < 1) return;
     if (auto* controller = Registry::instance().tryFind<QuranController>())
         for (const SurahModel& m : controller->surahs.value())
             if (m.num == surah && next > m.ayahCount) return;
-    if (!m_tray) return;
     AyahTrayCards::carriedCard() = m_tray->currentPage();
     show(configFor(surah, next, m_page, m_tray->config().ayahRect, m_tray->config().anchor), false);
+}
+
+MushafPage* AyahTrayHost::pageShowing(int number, bool settled) const {
+    const QRect area = m_area->rect();
+    // The page view has no meta-object of its own: every widget is tried.
+    for (QWidget* widget : m_area->findChildren<QWidget*>()) {
+        auto* page = dynamic_cast<MushafPage*>(widget);
+        if (!page || page->inputs().page != number || !page->isVisible() || page->inputs().inOverview) continue;
+        // On screen: its middle within the area.
+        const QRect shown(page->mapTo(m_area, QPoint(0, 0)), page->size());
+        if (!settled || area.contains(shown.center())) return page;
+    }
+    return nullptr;
+}
+
+QCoro::Task<void> AyahTrayHost::walkOffPage(int from, int direction, int surah, int ayah) {
+    auto* controller = Registry::instance().tryFind<QuranController>();
+    if (!controller) co_return;
+    QPointer<AyahTrayHost> self(this);
+    const int total = controller->totalPages.value();
+    const auto after = [&](const MushafAyahRegionRef& a) {
+        return a->surah != surah ? a->surah > surah : a->ayah > ayah;
+    };
+    // The neighbouring page, or the one past it when an ayah fills it.
+    for (int page = from + direction, tries = 0; page >= 1 && page <= total && tries < 2; page += direction, ++tries) {
+        const QList<MushafAyahRegionRef> ayahs = mushafReadingOrder(co_await controller->listAyahsOnPage(page));
+        if (!self || !m_tray) co_return;
+        MushafAyahRegionRef next;
+        if (direction > 0) {
+            for (const MushafAyahRegionRef& a : ayahs)
+                if (!next && after(a)) next = a;
+        } else {
+            for (const MushafAyahRegionRef& a : ayahs)
+                if (!after(a) && !(a->surah == surah && a->ayah == ayah)) next = a;
+        }
+        if (!next) continue;
+        const MushafHandOver record{next->surah, next->ayah, page};
+        // The trays close; the page that shows the ayah opens the next.
+        const std::optional<int> card = AyahTrayCards::carriedCard();
+        dismiss();
+        AyahTrayCards::carriedCard() = card;
+        if (!pageShowing(page, true)) {
+            co_await controller->navigateToPage(page);
+            // Hand over once the page has come to rest on screen.
+            QPoint last(-1, -1);
+            for (int frame = 0; frame < 150; ++frame) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(16));
+                if (!self) co_return;
+                MushafPage* shown = pageShowing(page, true);
+                const QPoint at = shown ? shown->mapTo(m_area, QPoint(0, 0)) : QPoint(-1, -1);
+                if (shown && at == last) break;
+                last = at;
+            }
+        }
+        MushafTrayWalk::shared().handTo(record);
+        co_return;
+    }
 }
 
 void AyahTrayHost::shareAyah() {
     if (!m_tray) return;
     const AyahTrayConfig& c = m_tray->config();
-    const QString text = QStringLiteral("﴿%1﴾\n[%2: %3]").arg(c.ayahText, m_tray->surahName(c.surah),
-                                                              formatNumerals(QString::number(c.ayah)));
+    const QString text =
+        mushaf_ayah_actions::readerShareMessage(c.ayah, c.surah, m_tray->surahName(c.surah), {c.ayahText}, false);
     ShareSheet::shareText(m_area, text, ShareSheet::anchorRect(m_tray));
 }
 
@@ -307,6 +369,7 @@ void AyahTrayHost::beginRange(int surah, int ayah) {
     if (!controller) return;
     controller->rangeSelection.begin({surah, ayah});
     // The tray goes; the ayah stays lit as the passage's first end.
+    MushafTrayWalk::shared().selected.set(std::nullopt);
     if (m_tray) {
         AyahActionCarouselOverlay* tray = m_tray;
         m_tray = nullptr;
@@ -368,12 +431,8 @@ QCoro::Task<QStringList> AyahTrayHost::rangeTexts(AyahRange range) {
 }
 
 namespace {
-QString passageMessage(const AyahRange& range, const QString& name, const QStringList& texts) {
-    const QString span = range.first == range.last
-                             ? formatNumerals(QString::number(range.first))
-                             : formatNumerals(QString::number(range.first)) + QStringLiteral("–") +
-                                   formatNumerals(QString::number(range.last));
-    return QStringLiteral("﴿%1﴾\n[%2: %3]").arg(texts.join(QLatin1Char(' ')), name, span);
+QString passageMessage(const AyahRange& range, const QString& name, const QStringList& texts, bool copy) {
+    return mushaf_ayah_actions::readerShareMessage(range.first, range.surah, name, texts, copy, range.last);
 }
 }  // namespace
 
@@ -382,7 +441,7 @@ QCoro::Task<void> AyahTrayHost::copyRange(AyahRange range) {
     const QStringList texts = co_await rangeTexts(range);
     if (!*alive || texts.isEmpty()) co_return;
     const QString name = m_rangeBar ? m_rangeBar->surahName() : QuranAudioService::surahNameOf(range.surah);
-    QApplication::clipboard()->setText(passageMessage(range, name, texts));
+    QApplication::clipboard()->setText(passageMessage(range, name, texts, true));
     if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
     AppToast::show(m_area, QStringLiteral("تم نسخ المقطع"), faRegular(0xF0C5));
 }
@@ -393,6 +452,6 @@ QCoro::Task<void> AyahTrayHost::shareRange(AyahRange range) {
     if (!*alive || texts.isEmpty() || !m_rangeBar) co_return;
     const QString name = m_rangeBar->surahName();
     const std::optional<QRect> origin = ShareSheet::anchorRect(m_rangeBar);
-    if (ShareSheet::shareText(m_area, passageMessage(range, name, texts), origin))
+    if (ShareSheet::shareText(m_area, passageMessage(range, name, texts, false), origin))
         if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
 }

@@ -49,9 +49,11 @@ private:
     void copyAyah(int surah, int ayah);
     void bookmarkAyah(int surah, int ayah, int page);
     void leave(AyahActionCarouselOverlay* tray);
-    void playFrom(int surah, int ayah);
-    void pauseOrResume();
     void step(int surah, int ayah, int direction);
+    // The reader's page of that number, if one is shown; `settled` asks for
+    // its middle to lie within the area.
+    MushafPage* pageShowing(int number, bool settled) const;
+    QCoro::Task<void> walkOffPage(int from, int direction, int surah, int ayah);
     void shareAyah();
     void beginRange(int surah, int ayah);
     // Shows, moves or removes the bar as the passage selection changes.

@@ -15,6 +15,22 @@
 #include "features/quran/view/pictures/mushaf_page_pictures.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
 #include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
+#include "features/quran/view/regions/mushaf_ayah_line_rects.h"
+#include "features/quran/controller/quran_controller.h"
+#include "features/quran/view/page/mushaf_ayah_actions.h"
+#include "features/quran/view/page/mushaf_page_cards.h"
+#include "features/quran/view/page/mushaf_tray_walk.h"
+#include "core/guide/guide_targets.h"
+#include "core/services/registry.h"
+#include "core/widgets/app_toast.h"
+#include "data/quran/quran_repository.h"
+#include "data/quran/thumun_repository.h"
+#include "features/quran_audio/quran_audio_service.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QMenu>
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -28,10 +44,17 @@
 // the double tap and the mouse's hover.
 class MushafPageBody : public QWidget {
 public:
+    static constexpr int kLongPressMs = 500;
+
     explicit MushafPageBody(MushafPage* page) : QWidget(nullptr), m_page(page) {
         setMouseTracking(true);
         setAttribute(Qt::WA_NoSystemBackground);
+        m_hold.setSingleShot(true);
+        m_hold.setInterval(kLongPressMs);
+        QObject::connect(&m_hold, &QTimer::timeout, this, [this] { held(); });
     }
+
+    MushafPage* page() const { return m_page; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -49,6 +72,7 @@ protected:
         event->accept();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
+        if (m_pressAt && (event->position() - *m_pressAt).manhattanLength() >= 6) m_hold.stop();
         m_page->hoverAt(event->position());
         event->ignore();
     }
@@ -57,22 +81,239 @@ protected:
         QWidget::leaveEvent(event);
     }
     // A click that did not pan the page selects what is under it; the
-    // press and release still go on to the zoom viewer.
+    // press and release still go on to the zoom viewer. A press held still
+    // is a long press, and its release is no click.
     void mousePressEvent(QMouseEvent* event) override {
         m_pressAt = event->button() == Qt::LeftButton ? std::optional<QPointF>(event->position()) : std::nullopt;
+        m_pressGlobal = event->globalPosition();
+        m_longPressed = false;
+        if (m_pressAt && !m_page->m_inputs.inOverview) m_hold.start();
         event->ignore();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
+        m_hold.stop();
         const std::optional<QPointF> pressAt = std::exchange(m_pressAt, std::nullopt);
-        if (event->button() == Qt::LeftButton && pressAt && (event->position() - *pressAt).manhattanLength() < 6 &&
-            !(m_page->m_inputs.touches && m_page->m_inputs.touches->isPinching()) && !m_page->m_inputs.inOverview)
+        if (event->button() == Qt::LeftButton && pressAt && !std::exchange(m_longPressed, false) &&
+            (event->position() - *pressAt).manhattanLength() < 6 && !pinching() && !m_page->m_inputs.inOverview)
             m_page->tapAt(event->position(), event->globalPosition());
         event->ignore();
     }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        // The page's named actions, for the keyboard's menu key and the
+        // right button alike.
+        const QList<MushafPageAction> actions = m_page->pageSemanticsActions();
+        if (actions.isEmpty()) {
+            event->ignore();
+            return;
+        }
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("mushafPageActions"));
+        menu.setLayoutDirection(Qt::RightToLeft);
+        for (const MushafPageAction& a : actions) {
+            QAction* item = menu.addAction(a.label);
+            QPointer<MushafPage> page(m_page);
+            QObject::connect(item, &QAction::triggered, &menu, [page, a] {
+                if (page) page->runPageAction(a);
+            });
+        }
+        menu.exec(event->globalPos());
+        event->accept();
+    }
 
 private:
+    bool pinching() const { return m_page->m_inputs.touches && m_page->m_inputs.touches->isPinching(); }
+    void held() {
+        // The button must still be down and the page not panned or pinched
+        // meanwhile; a pan of a zoomed page is the viewer's and moves it.
+        if (!m_pressAt || pinching()) return;
+        if (m_page->interacting() && std::abs(m_page->m_gestureLastX - m_page->m_gestureStartX) >= 6) return;
+        m_longPressed = true;
+        m_page->longPressAt(*m_pressAt, m_pressGlobal);
+    }
+
     MushafPage* m_page;
     std::optional<QPointF> m_pressAt;
+    QPointF m_pressGlobal;
+    bool m_longPressed = false;
+    QTimer m_hold;
+};
+
+namespace {
+
+// The page body as assistive technologies see it: the page's label, and
+// one named action per card and ayah the page offers.
+class MushafPageAccessible : public QAccessibleWidget {
+public:
+    explicit MushafPageAccessible(MushafPageBody* body) : QAccessibleWidget(body, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return page()->pageSemanticsLabel();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        for (const MushafPageAction& a : page()->pageSemanticsActions()) names << a.label;
+        return names;
+    }
+    QString localizedActionName(const QString& name) const override { return name; }
+    QString localizedActionDescription(const QString& name) const override { return name; }
+    void doAction(const QString& name) override {
+        for (const MushafPageAction& a : page()->pageSemanticsActions())
+            if (a.label == name) return page()->runPageAction(a);
+    }
+
+private:
+    MushafPage* page() const { return static_cast<MushafPageBody*>(widget())->page(); }
+};
+
+QAccessibleInterface* pageAccessibleFactory(const QString&, QObject* object) {
+    if (auto* body = dynamic_cast<MushafPageBody*>(object)) return new MushafPageAccessible(body);
+    return nullptr;
+}
+
+QuranController* quranController() { return Registry::instance().tryFind<QuranController>(); }
+
+}  // namespace
+
+// Carries the reader's highlighted ayah into the page data every page of
+// the reader draws from: a new highlight, even of the same ayah, plays again.
+class MushafHighlightFollower : public QObject {
+public:
+    explicit MushafHighlightFollower(MushafPage* page) : QObject(page), m_page(page) {
+        QuranController* controller = quranController();
+        if (!controller) return;
+        m_ayah = controller->highlightedAyah.subscribe([this](const MushafAyahRegionRef&) { carry(); });
+        m_generation = controller->highlightGeneration.subscribe([this](const int&) { carry(); });
+    }
+
+private:
+    void carry() {
+        MushafPageData* data = m_page->inputs().data;
+        QuranController* controller = quranController();
+        if (!data || !controller) return;
+        const MushafAyahRegionRef& ayah = controller->highlightedAyah.value();
+        data->highlight.set(ayah ? std::optional<MushafPageHighlight>(MushafPageHighlight{
+                                       ayah->surah, ayah->ayah, controller->highlightGeneration.value()})
+                                 : std::nullopt);
+    }
+
+    MushafPage* m_page;
+    Subscription m_ayah;
+    Subscription m_generation;
+};
+
+// What the guided tour finds on a page: the page itself, a sample ayah near
+// the top third with its outline, the band above a surah's opening, and the
+// action that opens the sample ayah's tray. Registered while the page lives.
+class MushafPageGuide : public QObject {
+public:
+    explicit MushafPageGuide(MushafPage* page) : QObject(page), m_page(page) {
+        QPointer<MushafPage> p(page);
+        auto& targets = GuideTargets::instance();
+        m_registrations.add(targets.provide(QStringLiteral("reader.page"), [p]() -> std::optional<QRectF> {
+            return p ? GuideTargets::rectOfWidget(p->body()) : std::nullopt;
+        }));
+        m_registrations.add(targets.provide(
+            QStringLiteral("reader.ayah"),
+            [this]() -> std::optional<QRectF> {
+                const QList<QRectF> bands = guideBands();
+                if (bands.isEmpty()) return std::nullopt;
+                QRectF all;
+                for (const QRectF& b : bands) all = all.isNull() ? b : all.united(b);
+                return all;
+            },
+            [this]() -> std::optional<QPainterPath> {
+                const QList<QRectF> bands = guideBands();
+                if (bands.isEmpty()) return std::nullopt;
+                return roundedHighlightPath(bands);
+            }));
+        m_registrations.add(targets.provide(QStringLiteral("reader.surahHeader"), [this] { return headerRect(); }));
+        QPointer<MushafPageGuide> self(this);
+        m_registrations.add(GuideActions::instance().provide(QStringLiteral("reader.openSampleTray"), [self]() -> QCoro::Task<void> {
+            if (self) self->openSampleTray();
+            co_return;
+        }));
+    }
+
+    // The sample ayah's lines on the page at rest.
+    QList<QRectF> guideLines() const {
+        const QRectF image = m_page->imageRect();
+        if ((!m_page->body() || m_page->body()->size().isEmpty()) || image.isEmpty() || m_page->pageAyahs().isEmpty()) return {};
+        const double aim = image.top() + 0.36 * image.height();
+        QList<QRectF> best;
+        double bestDistance = 0;
+        for (const MushafAyahRegionRef& a : m_page->pageAyahs()) {
+            const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*a, image, m_page->inputs().page);
+            if (lines.isEmpty()) continue;
+            const double distance = std::abs(lines.first().center().y() - aim);
+            if (best.isEmpty() || distance < bestDistance) {
+                best = lines;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+
+    void openSampleTray() {
+        QuranController* controller = quranController();
+        if (!controller || controller->currentPage.value() != m_page->inputs().page ||
+            MushafTrayWalk::shared().selected.value() || !m_page->body() || !m_page->body()->isVisible())
+            return;
+        const QList<QRectF> lines = guideLines();
+        if (lines.isEmpty()) return;
+        const QPointF shown = toShown(lines.first().center());
+        m_page->longPressAt(shown, QPointF(m_page->body()->mapToGlobal(shown.toPoint())));
+    }
+
+private:
+    QTransform zoom() const {
+        MushafZoomController* shared = m_page->inputs().sharedZoom;
+        return shared ? shared->value() : m_page->pageZoom().value();
+    }
+    double reveal() const { return m_page->inputs().fullPage ? m_page->inputs().fullPage->value() : 0; }
+    // From the page at rest to the page as shown: frame reveal, then zoom.
+    QPointF toShown(QPointF rest) const {
+        const PrintFullPageGeometry* g = m_page->fullGeometry();
+        return zoom().map(g ? g->fromBody(rest, reveal()) : rest);
+    }
+    std::optional<QRectF> toWindow(const QRectF& rest) const {
+        QWidget* body = m_page->body();
+        if (!body || !body->isVisible() || !body->window()) return std::nullopt;
+        const PrintFullPageGeometry* g = m_page->fullGeometry();
+        const QRectF shown = zoom().mapRect(g ? g->rectFromBody(rest, reveal()) : rest);
+        return QRectF(QPointF(body->mapTo(body->window(), shown.topLeft().toPoint())), shown.size());
+    }
+    QList<QRectF> guideBands() const {
+        QList<QRectF> bands;
+        for (const QRectF& line : guideLines()) {
+            const double h = line.height() * 1.4 + 4;
+            const QRectF band(line.left() - 2, line.center().y() - h / 2, line.width() + 4, h);
+            if (const std::optional<QRectF> shown = toWindow(band)) bands << *shown;
+        }
+        return bands;
+    }
+    std::optional<QRectF> headerRect() const {
+        const QRectF image = m_page->imageRect();
+        if ((!m_page->body() || m_page->body()->size().isEmpty()) || image.isEmpty()) return std::nullopt;
+        const int page = m_page->inputs().page;
+        const QList<MushafAyahRegionRef> ordered = mushafReadingOrder(m_page->pageAyahs());
+        for (qsizetype i = 0; i < ordered.size(); ++i) {
+            if (ordered[i]->ayah != 1) continue;
+            const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*ordered[i], image, page);
+            if (lines.isEmpty()) continue;
+            double top = image.top();
+            if (i > 0) {
+                const QList<QRectF> before = mergedInkLineRectsForMushafAyah(*ordered[i - 1], image, page);
+                if (!before.isEmpty()) top = before.last().bottom();
+            }
+            if (lines.first().top() - top < 12) continue;
+            return toWindow(QRectF(image.left(), top, image.width(), lines.first().top() - top));
+        }
+        return std::nullopt;
+    }
+
+    MushafPage* m_page;
+    GuideRegistrations m_registrations;
 };
 
 // The layers over the page drawing: crease, edge line, hover glow and
@@ -110,6 +351,8 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
       m_settings(services.settings),
       m_palette(&MushafPalettes::defaultLight()) {
     setAttribute(Qt::WA_NoSystemBackground);
+    static const bool accessible = (QAccessible::installFactory(pageAccessibleFactory), true);
+    Q_UNUSED(accessible);
     m_settleTimer.setSingleShot(true);
     m_settleTimer.setInterval(kSettleMs);
     connect(&m_settleTimer, &QTimer::timeout, this, [this] {
@@ -127,6 +370,8 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     // own zoom, then its data is loaded.
     if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, true);
     follow();
+    new MushafPageGuide(this);
+    new MushafHighlightFollower(this);
     m_hoverAnimation.setStartValue(0.0);
     m_hoverAnimation.setEndValue(1.0);
     connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this,
@@ -168,6 +413,9 @@ MushafPage::~MushafPage() {
     m_restListener.cancel();
     m_touchListener.cancel();
     m_highlightListener.cancel();
+    m_walkListener.cancel();
+    m_walkSelectionListener.cancel();
+    m_rangeListener.cancel();
     m_hoverAnimation.stop();
     m_highlightAnimation.stop();
     disconnect(m_zoomConnection);
@@ -186,6 +434,20 @@ void MushafPage::follow() {
     m_highlightListener = m_inputs.data ? m_inputs.data->highlight.subscribe(
                                               [this](const std::optional<MushafPageHighlight>&) { highlightChanged(); })
                                         : Subscription();
+    // The tray's walk: a hand-over may name this page, and no ayah glows
+    // while a tray is open on one.
+    MushafTrayWalk& walk = MushafTrayWalk::shared();
+    if (!m_walkListener.active()) m_walkListener = walk.count.subscribe([this](const int&) { takeHandedTray(); });
+    if (!m_walkSelectionListener.active())
+        m_walkSelectionListener = walk.selected.subscribe([this](const std::optional<MushafHandOver>& open) {
+            if (open) clearHover();
+        });
+    if (!m_rangeListener.active())
+        if (QuranController* controller = quranController())
+            m_rangeListener = controller->rangeSelection.changed.subscribe([this](const int&) {
+                if (QuranController* c = quranController(); c && c->rangeSelection.isArming()) clearHover();
+                if (m_overlay) m_overlay->update();
+            });
     disconnect(m_sharedConnection);
     if (m_inputs.sharedZoom)
         m_sharedConnection = connect(m_inputs.sharedZoom, &MushafZoomController::changed, this,
@@ -280,6 +542,8 @@ QCoro::Task<void> MushafPage::loadPageData() {
     m_ayahs = std::move(ayahs);
     relayout();
     highlightChanged();
+    refreshSemantics();
+    takeHandedTray();
 }
 
 double MushafPage::reveal() const { return m_inputs.fullPage ? m_inputs.fullPage->value() : 0; }
@@ -494,7 +758,15 @@ void MushafPage::handleDoubleTap() {
     }
 }
 
+bool MushafPage::hoverAllowed() const {
+    // No glow while a tray is open on an ayah or a range waits for its end.
+    if (MushafTrayWalk::shared().selected.value()) return false;
+    if (QuranController* c = quranController(); c && c->rangeSelection.isArming()) return false;
+    return !m_ayahs.isEmpty() && !m_inputs.inOverview;
+}
+
 void MushafPage::hoverAt(QPointF position) {
+    if (!hoverAllowed()) return clearHover();
     bool invertible = false;
     const QPointF local = zoomCtrl().value().inverted(&invertible).map(position);
     if (!invertible || m_imageRect.isEmpty()) return clearHover();
@@ -535,23 +807,36 @@ void MushafPage::tapAt(QPointF position, QPointF globalPosition) {
         const QPointF atRest = m_geometry ? m_geometry->toBody(local, t) : local;
         const QPointF fraction((atRest.x() - m_imageRect.left()) / m_imageRect.width(),
                                (atRest.y() - m_imageRect.top()) / m_imageRect.height());
-        tap.region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page);
-        if (tap.region) {
-            QRectF bounds;
-            for (const MushafPageRegion& r : tap.region->regions)
-                if (r.page == m_inputs.page)
-                    for (const MushafRegionSegment& s : r.segments)
-                        if (!s.isHit()) bounds = bounds.isNull() ? s.bounds() : bounds.united(s.bounds());
-            const auto toGlobal = [&](QPointF f) {
-                const QPointF rest(m_imageRect.left() + f.x() * m_imageRect.width(),
-                                   m_imageRect.top() + f.y() * m_imageRect.height());
-                const QPointF shown = zoom.map(m_geometry ? m_geometry->fromBody(rest, t) : rest);
-                return QPointF(m_body->mapToGlobal(shown.toPoint()));
-            };
-            if (!bounds.isNull()) tap.globalAyahRect = QRectF(toGlobal(bounds.topLeft()), toGlobal(bounds.bottomRight()));
-        }
+        if (const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page))
+            tap = tapFor(region, globalPosition);
     }
     m_inputs.onAyahTap(tap);
+}
+
+MushafAyahTap MushafPage::tapFor(const MushafAyahRegionRef& region, QPointF globalPosition) const {
+    MushafAyahTap tap{m_inputs.page, region, globalPosition, {}, m_inputs.inSpread};
+    if (!region || !m_body || m_imageRect.isEmpty()) return tap;
+    const QTransform zoom = zoomCtrl().value();
+    bool invertible = false;
+    const QTransform unzoom = zoom.inverted(&invertible);
+    if (!invertible) return tap;
+    const double t = reveal();
+    // The tray points at the line of the ayah nearest the selection point,
+    // a little taller than its ink, within the page body.
+    const QPointF shownPoint = unzoom.map(QPointF(m_body->mapFromGlobal(globalPosition.toPoint())));
+    const QPointF restPoint = m_geometry ? m_geometry->toBody(shownPoint, t) : shownPoint;
+    QRectF box;
+    const std::optional<QRectF> line =
+        mushafSelectionLine(mergedInkLineRectsForMushafAyah(*region, m_imageRect, m_inputs.page), restPoint.y());
+    if (line) {
+        const QRectF grown = line->adjusted(-10, -10, 10, 10);
+        box = mushafStretchedVertically(m_geometry ? m_geometry->rectFromBody(grown, t) : grown, 1.6)
+                  .intersected(QRectF(QPointF(0, 0), m_bodySize));
+    }
+    if (box.width() <= 0 || box.height() <= 0) box = QRectF(shownPoint - QPointF(26, 26), QSizeF(52, 52));
+    const QRectF onScreen = zoom.mapRect(box);
+    tap.globalAyahRect = QRectF(QPointF(m_body->mapToGlobal(onScreen.topLeft().toPoint())), onScreen.size());
+    return tap;
 }
 
 void MushafPage::clearHover() {
@@ -622,5 +907,243 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
                 break;
             }
     }
+    if (const QList<MushafAyahRegionRef> range = rangeRegionsOnPage(); !range.isEmpty())
+        AyahRangeHighlightPainter(m_imageRect, m_inputs.page, range).paint(p, size);
     p.restore();
+}
+
+// ----- selection, cards and named actions
+
+void MushafPage::longPressAt(QPointF position, QPointF globalPosition) {
+    if (m_inputs.inOverview || m_imageRect.isEmpty()) return;
+    // The press means the unzoomed page under the finger.
+    bool invertible = false;
+    const QPointF local = zoomCtrl().value().inverted(&invertible).map(position);
+    if (!invertible) return;
+    const double t = reveal();
+    if (m_geometry && t >= 0.5)
+        if (const std::optional<int> medallion = medallionAt(local)) return showMedallionCard(*medallion);
+    const QPointF atRest = m_geometry ? m_geometry->toBody(local, t) : local;
+    // The left and top edges are inside the page, the right and bottom not.
+    if (atRest.x() < m_imageRect.left() || atRest.y() < m_imageRect.top() || atRest.x() >= m_imageRect.right() ||
+        atRest.y() >= m_imageRect.bottom())
+        return;
+    const QPointF fraction(std::clamp((atRest.x() - m_imageRect.left()) / m_imageRect.width(), 0.0, 1.0),
+                           std::clamp((atRest.y() - m_imageRect.top()) / m_imageRect.height(), 0.0, 1.0));
+    if (const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page)) {
+        clearHover();
+        if (m_inputs.onAyahTap) m_inputs.onAyahTap(tapFor(region, globalPosition));
+        return;
+    }
+    if (const std::optional<int> surah = mushafSurahHeaderAt(m_ayahs, m_inputs.page, fraction.y()))
+        return showSurahCardFor(*surah);
+    AppToast::show(this, QStringLiteral("سيتم تفعيل تحديد الآيات بعد اعتماد خريطة المصحف."), faSolid(0xF071));
+}
+
+void MushafPage::selectAyahByKey(MushafAyahRegionRef region, bool carryCard, int attempt) {
+    if (!region) return;
+    if (!m_body || m_bodySize.isEmpty() || m_imageRect.isEmpty() || !m_body->isVisible()) {
+        // Not laid out yet: the next frames may bring the layout.
+        if (attempt < 3) {
+            QPointer<MushafPage> self(this);
+            QTimer::singleShot(0, this, [self, region, carryCard, attempt] {
+                if (self) self->selectAyahByKey(region, carryCard, attempt + 1);
+            });
+        }
+        return;
+    }
+    // The tray points at the middle of the ayah's first line.
+    const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*region, m_imageRect, m_inputs.page);
+    const QRectF anchor = lines.isEmpty() ? m_imageRect : lines.first();
+    const QPointF rest = anchor.center();
+    const QPointF shown = zoomCtrl().value().map(m_geometry ? m_geometry->fromBody(rest, reveal()) : rest);
+    clearHover();
+    MushafAyahTap tap = tapFor(region, QPointF(m_body->mapToGlobal(shown.toPoint())));
+    tap.byKey = true;
+    tap.carryCard = carryCard;
+    if (m_inputs.onAyahTap) m_inputs.onAyahTap(tap);
+}
+
+void MushafPage::takeHandedTray() {
+    MushafTrayWalk& walk = MushafTrayWalk::shared();
+    const std::optional<MushafHandOver>& pending = walk.pending();
+    // Another page's, or this page's ayahs are not in yet: its load asks again.
+    if (!pending || pending->page != m_inputs.page || m_ayahs.isEmpty() || !isVisible()) return;
+    const MushafHandOver record = *walk.takeFor(m_inputs.page);
+    MushafAyahRegionRef region;
+    for (const MushafAyahRegionRef& a : m_ayahs)
+        if (a->surah == record.surah && a->ayah == record.ayah) region = a;
+    if (!region) return;
+    // After the next frame, when a page just moved to has its layout.
+    QPointer<MushafPage> self(this);
+    QTimer::singleShot(0, this, [self, region] {
+        if (self) self->selectAyahByKey(region);
+    });
+}
+
+QList<MushafAyahRegionRef> MushafPage::rangeRegionsOnPage() const {
+    QList<MushafAyahRegionRef> regions;
+    QuranController* controller = quranController();
+    if (!controller) return regions;
+    const AyahRangeSelection& selection = controller->rangeSelection;
+    if (const std::optional<AyahRange> range = selection.range()) {
+        for (const MushafAyahRegionRef& a : m_ayahs)
+            if (a->surah == range->surah && a->ayah >= range->first && a->ayah <= range->last) regions << a;
+    } else if (const std::optional<AyahRef> anchor = selection.anchor()) {
+        for (const MushafAyahRegionRef& a : m_ayahs)
+            if (a->surah == anchor->surah && a->ayah == anchor->ayah) regions << a;
+    }
+    return regions;
+}
+
+const std::vector<PrintMedallion>* MushafPage::medallions() const {
+    return m_geometry ? &m_geometry->placement().medallions : nullptr;
+}
+
+std::optional<int> MushafPage::medallionAt(QPointF position) const {
+    const std::vector<PrintMedallion>* all = medallions();
+    if (!all || all->empty()) return std::nullopt;
+    const QPointF canvas = m_geometry->canvasToPage(reveal()).inverse().apply(position);
+    std::optional<int> best;
+    double bestDistance = 0;
+    for (size_t i = 0; i < all->size(); ++i) {
+        const PrintMedallion& m = (*all)[i];
+        if (!m.bounds.contains(canvas)) continue;
+        // Of two overlapping boxes, the mark nearer the point wins.
+        const QPointF d = (m.mark.isNull() ? m.bounds : m.mark).center() - canvas;
+        const double distance = d.x() * d.x() + d.y() * d.y();
+        if (!best || distance < bestDistance) {
+            best = int(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+QString MushafPage::pageSemanticsLabel() const {
+    QString surah;
+    if (QuranController* controller = quranController())
+        if (const std::optional<MushafPageChrome> chrome = controller->peekChromeForLibyanPage(m_inputs.page))
+            surah = chrome->surahName;
+    return mushafPageSemanticsLabel(m_inputs.page, surah);
+}
+
+QList<MushafPageAction> MushafPage::pageSemanticsActions() const {
+    if (m_inputs.inOverview) return {};
+    // Medallions only once the printed frame's data is in.
+    return mushafPageActions(m_ayahs, m_placements && m_placements->loaded() ? medallions() : nullptr);
+}
+
+void MushafPage::runPageAction(const MushafPageAction& action) {
+    switch (action.kind) {
+    case MushafPageAction::Kind::surahCard: return showSurahCardFor(action.surah);
+    case MushafPageAction::Kind::medallionCard: return showMedallionCard(action.medallion);
+    case MushafPageAction::Kind::ayahTools:
+        for (const MushafAyahRegionRef& a : m_ayahs)
+            if (a->surah == action.surah && a->ayah == action.ayah) return selectAyahByKey(a, false);
+        return;
+    }
+}
+
+void MushafPage::refreshSemantics() {
+    if (!m_body) return;
+    m_body->setAccessibleName(pageSemanticsLabel());
+    m_body->setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void MushafPage::showSurahCardFor(int surah) { startDetached(openSurahCard(surah)); }
+
+void MushafPage::showMedallionCard(int index) {
+    const std::vector<PrintMedallion>* all = medallions();
+    if (!all || index < 0 || size_t(index) >= all->size()) return;
+    startDetached(openMedallionCard((*all)[size_t(index)]));
+}
+
+QCoro::Task<void> MushafPage::openSurahCard(int surah) {
+    QuranRepository* quran = Registry::instance().tryFind<QuranRepository>();
+    if (!quran) co_return;
+    QPointer<MushafPage> self(this);
+    const std::optional<SurahModel> row = co_await quran->getSurah(surah);
+    if (!self || !row) co_return;
+    // Without the juz table the page's own juz stands in: a surah card
+    // opens on the page where the surah starts. None known shows none.
+    int juz = 0;
+    if (QuranController* controller = quranController()) {
+        const QMap<int, int> starts = co_await controller->getSurahStartJuzMap();
+        if (!self) co_return;
+        juz = starts.value(surah, 0);
+        if (juz <= 0) {
+            const MushafPageChrome chrome = co_await controller->resolveChromeForLibyanPage(m_inputs.page);
+            if (!self) co_return;
+            juz = chrome.juz;
+        }
+    }
+    SurahCardActions actions;
+    if (Registry::instance().isRegistered<QuranAudioService>())
+        actions.play = [self, surah] {
+            if (self) startDetached(mushaf_ayah_actions::playWholeSurah(self.data(), surah));
+        };
+    actions.tafsir = [self] {
+        if (self) mushaf_ayah_actions::openTafsirChoices(self);
+    };
+    showSurahCard(this, SurahCardData{*row, m_inputs.page, juz}, std::move(actions));
+}
+
+QCoro::Task<void> MushafPage::openMedallionCard(PrintMedallion medallion) {
+    QPointer<MushafPage> self(this);
+    const int page = m_inputs.page;
+    ThumunRepository* thumuns = Registry::instance().tryFind<ThumunRepository>();
+    QList<ThumunModel> list;
+    if (thumuns) {
+        // A missing thumn list leaves the card without its divisions.
+        try {
+            co_await thumuns->init();
+        } catch (const std::exception&) {
+        }
+        if (!self) co_return;
+        list = thumuns->allThumuns();
+    }
+    std::optional<ThumunModel> thumn;
+    if (medallion.thumn)
+        for (const ThumunModel& t : list)
+            if (t.id == *medallion.thumn) thumn = t;
+    ThumnCardData data;
+    data.mark = mushafMedallionMark(medallion, thumn, page);
+    data.divisions = mushafHizbDivisions(data.mark.hizb, list, page);
+    if (thumn) {
+        data.juz = thumn->juz;
+        data.title = thumn->name;
+    }
+    if (data.mark.surah)
+        if (QuranRepository* quran = Registry::instance().tryFind<QuranRepository>()) {
+            const std::optional<SurahModel> row = co_await quran->getSurah(*data.mark.surah);
+            if (!self) co_return;
+            if (row) data.surahName = row->nameAr;
+        }
+    ThumnCardActions actions;
+    if (data.mark.surah && data.mark.ayah) {
+        const int surah = *data.mark.surah;
+        const int ayah = *data.mark.ayah;
+        actions.listen = [self, surah, ayah] {
+            if (self) startDetached(mushaf_ayah_actions::playFromVerse(self.data(), surah, ayah));
+        };
+        actions.tafsir = [self] {
+            if (self) mushaf_ayah_actions::openTafsirChoices(self);
+        };
+        if (!Registry::instance().isRegistered<QuranAudioService>()) actions.listen = nullptr;
+    }
+    if (thumuns && !list.isEmpty()) {
+        actions.hasThumn = [list](int id) {
+            return std::any_of(list.begin(), list.end(), [id](const ThumunModel& t) { return t.id == id; });
+        };
+        actions.step = [list](int id) {
+            QuranController* controller = quranController();
+            if (!controller) return;
+            for (const ThumunModel& t : list)
+                if (t.id == id) return startDetached([](QuranController* c, ThumunModel m) -> QCoro::Task<void> {
+                    co_await c->navigateToThumnEntry(std::move(m));
+                }(controller, t));
+        };
+    }
+    showThumnCard(this, std::move(data), std::move(actions));
 }

@@ -5,6 +5,7 @@
 #include "features/quran/view/geometry/mushaf_zoom.h"
 #include "features/quran/view/geometry/print_full_page_geometry.h"
 #include "features/quran/view/page/mushaf_page_data.h"
+#include "features/quran/view/page/mushaf_page_semantics.h"
 #include "features/quran/view/page/mushaf_touches.h"
 #include "features/quran/view/palettes/mushaf_palette.h"
 #include "features/quran/view/regions/ayah_highlight_painters.h"
@@ -48,6 +49,12 @@ struct MushafAyahTap {
     QPointF globalPosition;
     QRectF globalAyahRect;
     bool inSpread = false;
+    // Chosen for the user (the tray's walk, a named action), not pressed: it
+    // never ends an ayah range being picked.
+    bool byKey = false;
+    // The tray's walk keeps the card it showed; any other selection opens
+    // on the first card.
+    bool carryCard = false;
 };
 
 // What a double tap does on a page.
@@ -142,6 +149,31 @@ public:
     MushafDoubleTapAction doubleTapAction() const;
     void handleDoubleTap();
 
+    // A press held still on the page (the mouse's long press): selects the
+    // ayah under it; off the text, opens the card of the medallion under it
+    // (while the printed frame is at least half revealed) or of the surah
+    // whose opening band it is in, else says that ayahs cannot be chosen.
+    void longPressAt(QPointF position, QPointF globalPosition);
+    // Selects an ayah the user did not press, at its first line, and opens
+    // its tray. A page not laid out yet tries again on each of the next
+    // three frames, then gives up without a word.
+    void selectAyahByKey(MushafAyahRegionRef region, bool carryCard = true, int attempt = 0);
+    // Takes the tray the walk handed to this page, once its ayahs are in.
+    void takeHandedTray();
+    // The ayahs of this page in the range being picked (only the anchor
+    // while it is armed).
+    QList<MushafAyahRegionRef> rangeRegionsOnPage() const;
+    // The index of the medallion under a point of the page view, if any.
+    std::optional<int> medallionAt(QPointF position) const;
+    const std::vector<PrintMedallion>* medallions() const;
+
+    // What the page says to assistive technologies, and what it offers them.
+    QString pageSemanticsLabel() const;
+    QList<MushafPageAction> pageSemanticsActions() const;
+    void runPageAction(const MushafPageAction& action);
+    void showSurahCardFor(int surah);
+    void showMedallionCard(int index);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -169,6 +201,11 @@ private:
     void hoverAt(QPointF position);
     void clearHover();
     void tapAt(QPointF position, QPointF globalPosition);
+    MushafAyahTap tapFor(const MushafAyahRegionRef& region, QPointF globalPosition) const;
+    bool hoverAllowed() const;
+    void refreshSemantics();
+    QCoro::Task<void> openSurahCard(int surah);
+    QCoro::Task<void> openMedallionCard(PrintMedallion medallion);
     void highlightChanged();
     void paintOverlay(QPainter& painter, const QSizeF& size);
 
@@ -222,6 +259,9 @@ private:
     Subscription m_placementListener;
     Subscription m_foldListener;
     Subscription m_settledListener;
+    Subscription m_walkListener;
+    Subscription m_walkSelectionListener;
+    Subscription m_rangeListener;
     QMetaObject::Connection m_zoomConnection;
     QMetaObject::Connection m_sharedConnection;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

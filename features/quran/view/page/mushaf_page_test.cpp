@@ -3,7 +3,10 @@
 #include "core/startup/error_hooks.h"
 #include "features/quran/view/frame/print_frame_art.h"
 #include "features/quran/view/geometry/print_full_page_art.h"
+#include "features/quran/view/page/mushaf_page_cards.h"
+#include "features/quran/view/page/mushaf_tray_walk.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
+#include "features/quran/view/regions/mushaf_ayah_line_rects.h"
 #include "features/quran/view/pictures/mushaf_pictures_fixture.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
 #include "platform/assets/asset_bundle.h"
@@ -364,12 +367,15 @@ TEST_F(MushafPageTest, AClickReportsTheAyahUnderItAndADragReportsNothing) {
     EXPECT_EQ(taps[0].region->ayah, 4);
     EXPECT_EQ(taps[0].page, 4);
     EXPECT_EQ(taps[0].globalPosition, QPointF(body->mapToGlobal(onInk)));
-    // The ayah's band of ink, on the screen.
-    const QRectF ink(page->mapToGlobal(at(*page, 0.1, 28 / 140.0).toPoint()),
-                     page->mapToGlobal(at(*page, 0.9, 40 / 140.0).toPoint()));
-    EXPECT_NEAR(taps[0].globalAyahRect.top(), ink.top(), 1.5);
-    EXPECT_NEAR(taps[0].globalAyahRect.bottom(), ink.bottom(), 1.5);
-    EXPECT_NEAR(taps[0].globalAyahRect.left(), ink.left(), 1.5);
+    // The clicked line on the screen, 10 wider on each side and 1.6 times
+    // as tall, about its middle.
+    const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*taps[0].region, page->imageRect(), 4);
+    ASSERT_EQ(lines.size(), 1);
+    const QRectF line(body->mapToGlobal(lines.first().topLeft().toPoint()), lines.first().size());
+    EXPECT_NEAR(taps[0].globalAyahRect.left(), line.left() - 10, 1.5);
+    EXPECT_NEAR(taps[0].globalAyahRect.width(), line.width() + 20, 1.5);
+    EXPECT_NEAR(taps[0].globalAyahRect.height(), (line.height() + 20) * 1.6, 1.5);
+    EXPECT_NEAR(taps[0].globalAyahRect.center().y(), line.center().y(), 1.5);
 
     // Off the text: a click with no ayah, which lets a tray go.
     QTest::mouseClick(body, Qt::LeftButton, {}, body->mapFrom(page.get(), at(*page, 0.5, 0.8).toPoint()));
@@ -418,3 +424,130 @@ TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
 }
 
 }  // namespace
+
+// ----- selecting an ayah for the tray
+
+class MushafPageSelectionTest : public MushafPageTest {
+protected:
+    void TearDown() override {
+        MushafTrayWalk::shared().drop();
+        MushafTrayWalk::shared().selected.set(std::nullopt);
+    }
+    std::function<void(MushafPage::Inputs&)> recording() {
+        return [this](MushafPage::Inputs& in) { in.onAyahTap = [this](const MushafAyahTap& t) { taps.push_back(t); }; };
+    }
+    static void frames(int n = 8) {
+        for (int i = 0; i < n; ++i) QCoreApplication::processEvents();
+    }
+    std::vector<MushafAyahTap> taps;
+};
+
+TEST_F(MushafPageSelectionTest, ASelectionByKeyPointsAtTheFirstLineAndWaitsForTheLayout) {
+    auto page = make(7, recording());
+    ASSERT_SOON(!page->pageAyahs().isEmpty());
+    const MushafAyahRegionRef ayah = page->pageAyahs().first();
+    // Never laid out: the tries run out without a selection.
+    page->hide();
+    page->selectAyahByKey(ayah);
+    frames();
+    EXPECT_TRUE(taps.empty());
+    // Laid out after the first try: a later try selects.
+    page->selectAyahByKey(ayah);
+    page->show();
+    frames();
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_TRUE(taps[0].byKey);
+    EXPECT_EQ(taps[0].region, ayah);
+    const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*ayah, page->imageRect(), 7);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(taps[0].globalPosition.toPoint(), page->body()->mapToGlobal(lines.first().center().toPoint()));
+    EXPECT_FALSE(taps[0].globalAyahRect.isEmpty());
+}
+
+TEST_F(MushafPageSelectionTest, AHandedTrayIsTakenByItsOwnPageOnceItsAyahsAreIn) {
+    MushafTrayWalk& walk = MushafTrayWalk::shared();
+    auto eight = make(8, recording());
+    ASSERT_SOON(!eight->pageAyahs().isEmpty());
+    data.held = std::make_shared<QPromise<void>>();
+    data.held->start();
+    auto seven = make(7, recording());
+    walk.handTo({2, 7, 7});
+    frames();
+    // Page 8 is not named; page 7 is still loading.
+    EXPECT_TRUE(taps.empty());
+    ASSERT_TRUE(walk.pending());
+    data.held->finish();
+    ASSERT_SOON(taps.size() == 1);
+    EXPECT_EQ(taps[0].page, 7);
+    EXPECT_EQ(taps[0].region->ayah, 7);
+    EXPECT_TRUE(taps[0].byKey);
+    EXPECT_FALSE(walk.pending());
+    // An ayah the page does not hold is dropped.
+    walk.handTo({2, 99, 7});
+    frames();
+    EXPECT_FALSE(walk.pending());
+    EXPECT_EQ(taps.size(), 1u);
+}
+
+TEST_F(MushafPageSelectionTest, ALongPressSelectsTheAyahUnderItAndItsReleaseIsNoClick) {
+    auto page = make(7, recording());
+    ASSERT_SOON(!page->pageAyahs().isEmpty());
+    const QPoint on = at(*page, 0.5, 34 / 140.0).toPoint();
+    QTest::mousePress(page->body(), Qt::LeftButton, {}, on);
+    QTest::qWait(650);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].region, page->pageAyahs().first());
+    EXPECT_FALSE(taps[0].byKey);
+    QTest::mouseRelease(page->body(), Qt::LeftButton, {}, on);
+    EXPECT_EQ(taps.size(), 1u) << "the release of a long press is no click";
+    // A press that moves is a drag, not a long press.
+    QTest::mousePress(page->body(), Qt::LeftButton, {}, on);
+    QTest::mouseMove(page->body(), on + QPoint(20, 0));
+    QTest::qWait(650);
+    QTest::mouseRelease(page->body(), Qt::LeftButton, {}, on + QPoint(20, 0));
+    EXPECT_EQ(taps.size(), 1u);
+    // A short click is still a click.
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, on);
+    EXPECT_EQ(taps.size(), 2u);
+}
+
+TEST_F(MushafPageSelectionTest, NoAyahGlowsWhileATrayIsOpen) {
+    auto page = make(7);
+    ASSERT_SOON(!page->pageAyahs().isEmpty());
+    const QPoint on = at(*page, 0.5, 34 / 140.0).toPoint();
+    QTest::mouseMove(page->body(), on);
+    ASSERT_TRUE(page->hoverTarget().value());
+    MushafTrayWalk::shared().selected.set(MushafHandOver{2, 9, 9});
+    ASSERT_SOON(!page->hoverTarget().value());
+    QTest::mouseMove(page->body(), on + QPoint(2, 0));
+    EXPECT_FALSE(page->hoverTarget().value());
+}
+
+TEST_F(MushafPageSelectionTest, AMedallionIsFoundUnderItsPointOfTheRevealedFrame) {
+    PrintFullPageController shown{true};
+    auto page = make(3, [&](MushafPage::Inputs& in) { in.fullPage = &shown; });
+    ASSERT_SOON(placements.art.loaded());
+    ASSERT_SOON(page->fullGeometry() != nullptr);
+    const PrintFullPageGeometry& g = *page->fullGeometry();
+    const auto canvasPoint = [&](QPointF canvas) { return g.canvasToPage(1).apply(canvas); };
+    ASSERT_TRUE(page->medallions() && page->medallions()->size() >= 3);
+    EXPECT_EQ(page->medallionAt(canvasPoint({60, 70})), 0);
+    EXPECT_EQ(page->medallionAt(canvasPoint({60, 250})), 1);
+    EXPECT_EQ(page->medallionAt(canvasPoint({60, 350})), std::nullopt);
+    // The cards of the medallions are among the page's named actions.
+    QStringList labels;
+    for (const MushafPageAction& a : page->pageSemanticsActions()) labels << a.label;
+    EXPECT_TRUE(labels.contains(QStringLiteral("بطاقة السجدة"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("بطاقة الربع"))) << labels.join(u'|').toStdString();
+
+    // Without a thumn list the quarter's card still opens, naming its hizb's
+    // divisions, with nothing to step to.
+    page->showMedallionCard(1);
+    MushafThumnCard* card = nullptr;
+    ASSERT_SOON((card = page->window()->findChild<MushafThumnCard*>()));
+    EXPECT_EQ(card->data().mark.hizb, 3);
+    EXPECT_EQ(card->data().mark.label, QStringLiteral("ربع"));
+    ASSERT_TRUE(card->data().divisions[0]);
+    EXPECT_EQ(card->data().divisions[0]->thumn, 17);
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("thumnCardNext")));
+}

@@ -1,0 +1,151 @@
+#include "features/quran/view/page/mushaf_ayah_actions.h"
+
+#include "core/services/registry.h"
+#include "core/widgets/app_toast.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
+#include "features/quran_audio/quran_audio_service.h"
+#include "features/support/app_support_actions.h"
+#include "platform/base/errors.h"
+#include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
+
+#include <QRegularExpression>
+
+namespace mushaf_ayah_actions {
+
+namespace {
+
+QuranAudioService* recitation() {
+    // A registration that cannot build the engine counts as none.
+    try {
+        return Registry::instance().tryFind<QuranAudioService>();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void toast(const QPointer<QWidget>& context, const QString& text, FaGlyph icon) {
+    if (context) AppToast::show(context, text, icon);
+}
+
+const FaGlyph kWarning = faSolid(0xF071);
+const FaGlyph kSignal = faSolid(0xF012);
+const FaGlyph kPlay = faSolid(0xF04B);
+const FaGlyph kWrench = faSolid(0xF0AD);
+const FaGlyph kInfo = faSolid(0xF05A);
+
+enum class Fallback { none, surahOnly, noTimings };
+
+Fallback fallbackFor(const QString& message) {
+    if (message.contains(kSurahOnlyReciter)) return Fallback::surahOnly;
+    if (message.contains(kNoTimings)) return Fallback::noTimings;
+    return Fallback::none;
+}
+
+}  // namespace
+
+QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) {
+    QuranAudioService* audio = recitation();
+    if (!audio) co_return;
+    if (auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>()) {
+        // A surah whose downloaded file is damaged would play wrong ayahs.
+        const auto states = downloads->states.value();
+        if (states.contains(surah) && states.value(surah).hasBrokenLocalAudio()) {
+            toast(context, QStringLiteral("تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات."), kWrench);
+            co_return;
+        }
+    }
+    Fallback fallback = Fallback::none;
+    try {
+        if (auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>()) {
+            QString reciter = downloads->selectedReciterId.value();
+            co_await audio->setReciter(reciter);
+        }
+        co_await audio->playFromAyah(surah, ayah);
+        co_return;
+    } catch (const AppError& e) {
+        // The engine's failures carry the listener's reason.
+        fallback = fallbackFor(e.message());
+        if (fallback == Fallback::none) {
+            toast(context, e.message(), kWarning);
+            co_return;
+        }
+    } catch (const std::exception&) {
+        toast(context, QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال."), kSignal);
+        co_return;
+    }
+    // The reciter cannot start at this ayah: the surah plays from its start.
+    const bool surahOnly = fallback == Fallback::surahOnly;
+    bool played = false;
+    try {
+        co_await audio->playSurah(surah);
+        played = true;
+    } catch (const std::exception&) {
+    }
+    if (played)
+        toast(context,
+              surahOnly ? QStringLiteral("هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.")
+                        : QStringLiteral("لا تتوفر نقطة بدء لهذه الآية بعد، فتم تشغيل السورة من بدايتها."),
+              kPlay);
+    else
+        toast(context,
+              surahOnly ? QStringLiteral("تعذر تشغيل التلاوة. جرّب قارئاً آخر أو نزّل السورة.")
+                        : QStringLiteral("لا تتوفر نقطة بدء لهذه الآية بعد، وتعذر تشغيل السورة. جرّب تنزيلها."),
+              kWarning);
+}
+
+QCoro::Task<void> playWholeSurah(QPointer<QWidget> context, int surah) {
+    QuranAudioService* audio = recitation();
+    if (!audio) co_return;
+    try {
+        if (auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>()) {
+            QString reciter = downloads->selectedReciterId.value();
+            co_await audio->setReciter(reciter);
+        }
+        co_await audio->playSurah(surah);
+    } catch (const AppError& e) {
+        toast(context, e.message(), kWarning);
+    } catch (const std::exception&) {
+        toast(context, QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال."), kSignal);
+    }
+}
+
+QCoro::Task<void> toggleAudioPauseResume(QPointer<QWidget> context) {
+    QuranAudioService* audio = recitation();
+    if (!audio) co_return;
+    try {
+        // The engine pauses what plays, loads or buffers and resumes the rest.
+        co_await audio->pauseOrResume();
+    } catch (const std::exception&) {
+        toast(context, QStringLiteral("تعذر التحكم في المشغل حالياً"), kWarning);
+    }
+}
+
+QString readerShareMessage(int ayah, int surah, const QString& surahName, const QStringList& texts, bool copy,
+                           std::optional<int> last) {
+    QStringList kept;
+    for (const QString& t : texts)
+        if (!t.trimmed().isEmpty()) kept << t.trimmed();
+    const bool passage = last && *last != ayah && kept.size() > 1;
+    // A single ayah's own closing number would repeat its reference.
+    static const QRegularExpression trailingNumber(QStringLiteral("[\\s\\x{00A0}]*[\\x{0660}-\\x{0669}0-9]+[\\s\\x{00A0}]*\\z"));
+    if (!passage && kept.size() == 1) kept.first().remove(trailingNumber);
+    const QString reference = passage ? QStringLiteral("[%1: %2-%3]").arg(surahName).arg(ayah).arg(*last)
+                                      : QStringLiteral("[%1: %2]").arg(surahName).arg(ayah);
+    QStringList lines{QStringLiteral("﴿") + kept.join(QLatin1Char(' ')) + QStringLiteral("﴾ ") + reference, QString(),
+                      QStringLiteral("من تطبيق «Sabelune» · رواية قالون")};
+    QString site = prefs::readString(Preferences::instance(), QString::fromLatin1(AppSupportActions::kWebSitePreference))
+                       .value_or(QString())
+                       .trimmed();
+    while (site.endsWith(QLatin1Char('/'))) site.chop(1);
+    if (!site.isEmpty()) lines << (copy ? site : site + QStringLiteral("/quran/%1/%2").arg(surah).arg(ayah));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void showUnavailableFeature(const QWidget* context, const QString& name) {
+    AppToast::show(context, name + QStringLiteral(" غير متاح حالياً"), kInfo);
+}
+
+void openTafsirChoices(const QWidget* context) { showUnavailableFeature(context, kTafsirReaderName); }
+
+}  // namespace mushaf_ayah_actions
