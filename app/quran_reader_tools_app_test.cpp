@@ -22,6 +22,7 @@
 #include "features/quran/view/palettes/mushaf_theme.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -64,7 +65,7 @@ ReaderMenuPanel* openMenu(AssembledApp& app, MushafReaderScreen* reader) {
     AssembledApp::pump(250);
     clickCentre(reader->menuButton());
     ReaderMenuPanel* panel = nullptr;
-    AssembledApp::waitFor([&] { return (panel = app.window().findChild<ReaderMenuPanel*>()) && panel->isVisible(); },
+    AssembledApp::waitFor([&] { return (panel = dynamic_cast<ReaderMenuPanel*>(app.window().findChild<QWidget*>(QStringLiteral("readerMenuPanel")))) && panel->isVisible(); },
                           2000);
     return panel;
 }
@@ -167,6 +168,196 @@ TEST(QuranReaderToolsApp, ASearchFromElsewhereReplacesItselfWithTheReaderAndEsca
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/mushaf"); },
                                       5000));
     EXPECT_FALSE(app.router().stackPaths().contains(QStringLiteral("/quran/search"))) << "replaced, not stacked";
+}
+
+TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kNarrow});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openReader(app);
+    ASSERT_TRUE(reader);
+    ReaderMenuPanel* panel = openMenu(app, reader);
+    ASSERT_TRUE(panel);
+    for (const char* id : {"overview", "khatma", "search", "about"}) EXPECT_TRUE(row(panel, QLatin1String(id))) << id;
+    for (const char* id : {"bookmarks", "notes", "stats", "content", "audio", "tafsir_under_ayahs"})
+        EXPECT_FALSE(row(panel, QLatin1String(id))) << id << " leads nowhere yet";
+    const QRect card = panel->card()->geometry();
+    EXPECT_GE(card.left(), 12);
+    EXPECT_LE(card.right(), app.window().width() - 12);
+    EXPECT_EQ(card.top(), reader->menuButton()->mapTo(&app.window(), QPoint(0, reader->menuButton()->height())).y() + 8);
+    app.shot(QStringLiteral("quran_reader_menu"), QStringLiteral("menu_ar_light_480x860"));
+    EXPECT_TRUE(panel->card()->isVisible());
+    clickCentre(row(panel, QStringLiteral("about")));
+    app.shot(QStringLiteral("quran_reader_menu"), QStringLiteral("about_ar_light_480x860"));
+    clickCentre(row(panel, QStringLiteral("help")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/settings/help"); }, 3000));
+    app.router().pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
+
+    // The keyboard reaches every row; Return runs the focused one.
+    panel = openMenu(app, reader);
+    ASSERT_TRUE(panel);
+    QWidget* search = row(panel, QStringLiteral("search"));
+    search->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/search"); }, 3000));
+    auto* screen = shown<QuranSearchScreen>(app);
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->returnsToReader()) << "the menu's search opens a reader of its own";
+    app.router().pop();
+
+    // The overview opens in the reader itself.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
+    ASSERT_TRUE(reader->overviewAvailable());
+    panel = openMenu(app, reader);
+    clickCentre(row(panel, QStringLiteral("overview")));
+    EXPECT_TRUE(reader->overviewOn());
+}
+
+TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenColours) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openReader(app);
+    ASSERT_TRUE(reader);
+    reader->chrome().showBars();
+    AssembledApp::pump(250);
+    QWidget* gear = reader->findChild<QWidget*>(QStringLiteral("readerSettingsButton"));
+    ASSERT_TRUE(gear && gear->isVisible());
+    clickCentre(gear);
+    QuranReaderSettingsPanel* panel = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        panel = dynamic_cast<QuranReaderSettingsPanel*>(app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings")));
+        return panel && panel->isVisible();
+    }, 3000));
+    EXPECT_TRUE(reader->settingsOpen());
+    EXPECT_FALSE(reader->chrome().barsVisible()) << "the bars step aside for the sheet";
+    EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("sheetDragHandle")));
+    EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("quranReaderSettingsBack")));
+    AssembledApp::pump(500);
+    app.shot(QStringLiteral("quran_reader_settings"), QStringLiteral("sheet_ar_light_1440x900"));
+
+    auto* picker = dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
+    ASSERT_TRUE(picker);
+    QWidget* sepia = picker->findChild<QWidget*>(QStringLiteral("paletteChip-sepia"));
+    ASSERT_TRUE(sepia);
+    clickCentre(sepia);
+    EXPECT_EQ(app.settings().mushafPaletteId.value(), QStringLiteral("sepia"));
+    MushafTheme& theme = Registry::instance().find<MushafTheme>();
+    EXPECT_EQ(theme.palette().id, QStringLiteral("sepia")) << "the pages behind the sheet change at once";
+    auto* fold = panel->findChild<SettingsSwitchRow*>(QStringLiteral("readerPageFold"));
+    ASSERT_TRUE(fold);
+    const bool folded = app.settings().readerPageFold.value();
+    fold->activate();
+    EXPECT_EQ(app.settings().readerPageFold.value(), !folded);
+
+    // Closing the sheet brings the bars back.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->settingsOpen(); }, 3000));
+    EXPECT_TRUE(reader->chrome().barsVisible());
+
+    // The same panel as a page of its own, with a way back.
+    app.router().push(QStringLiteral("/quran/reader-settings"));
+    auto* screen = shown<QuranReaderSettingsScreen>(app);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->panel()->findChild<QWidget*>(QStringLiteral("quranReaderSettingsBack")));
+    EXPECT_FALSE(screen->panel()->findChild<QWidget*>(QStringLiteral("sheetDragHandle")));
+    app.shot(QStringLiteral("quran_reader_settings"), QStringLiteral("page_ar_light_1440x900"));
+    ASSERT_TRUE(app.click(QStringLiteral("quranReaderSettingsBack")));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
+}
+
+TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kNarrow});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openReader(app);
+    ASSERT_TRUE(reader);
+    awaitTask(reader->jumpToPage(100));
+    reader->chrome().showBars();
+    AssembledApp::pump(250);
+    MushafDotPageSlider* slider = reader->slider();
+    ASSERT_TRUE(slider && slider->isVisible());
+    EXPECT_EQ(slider->page(), 100);
+    const QPoint from = slider->rect().center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, from);
+    for (int dx = 7; dx <= 18 + 45; dx += 7) {
+        const QPointF at = from + QPointF(dx, 0);
+        QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(slider, &move);
+    }
+    ASSERT_TRUE(slider->bubble());
+    EXPECT_EQ(reader->sliderPreviewPage.value(), 103);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !slider->bubble()->surahName().isEmpty(); }, 5000))
+        << "the surah of the previewed page arrives";
+    EXPECT_EQ(slider->bubble()->surahName(), awaitTask(quran().resolveChromeForLibyanPage(103)).surahName);
+    app.shot(QStringLiteral("quran_reader_slider"), QStringLiteral("drag_ar_light_480x860"));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(18 + 45, 0));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().currentPage.value() == 103; }, 5000));
+    EXPECT_FALSE(slider->pendingTarget());
+    EXPECT_EQ(reader->sliderPreviewPage.value(), std::nullopt);
+
+    // A click on a neighbouring tick goes there.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(qRound(slider->tickX(102)), slider->height() / 2));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return quran().currentPage.value() == 102; }, 5000));
+}
+
+// The search, the menu, the settings and the slider in both languages and
+// both themes, wide and narrow, for looking at.
+TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
+    struct Look {
+        const char* language;
+        const char* theme;
+    };
+    for (const Look look : {Look{"ar", "light"}, Look{"ar", "dark"}, Look{"en", "light"}, Look{"en", "dark"}}) {
+        SCOPED_TRACE(std::string(look.language) + " " + look.theme);
+        AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+        ASSERT_TRUE(app.untilHome());
+        app.firstFrame();
+        if (QLatin1String(look.language) == QLatin1String("en")) app.chooseLanguage(QLocale(QLocale::English));
+        app.chooseTheme(QString::fromLatin1(look.theme));
+        const QString suffix = QStringLiteral("%1_%2").arg(QLatin1String(look.language), QLatin1String(look.theme));
+        MushafReaderScreen* reader = openReader(app);
+        ASSERT_TRUE(reader);
+        awaitTask(reader->jumpToPage(77));
+        for (const QSize size : {kWide, kNarrow}) {
+            app.resize(size.width(), size.height());
+            const QString dims = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
+            reader->chrome().showBars();
+            AssembledApp::pump(400);
+            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("bars_%1_%2").arg(suffix, dims));
+            ReaderMenuPanel* panel = openMenu(app, reader);
+            ASSERT_TRUE(panel);
+            AssembledApp::pump(100);
+            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("menu_%1_%2").arg(suffix, dims));
+            panel->dismiss();
+            AssembledApp::pump(50);
+
+            app.router().push(QStringLiteral("/quran/search"), QVariantMap{{QStringLiteral("returnToReader"), true}});
+            auto* search = shown<QuranSearchScreen>(app);
+            ASSERT_TRUE(search);
+            search->field()->setText(QStringLiteral("الكوثر"));
+            ASSERT_TRUE(AssembledApp::waitFor(
+                [&] { return search->bodyKey().startsWith(QStringLiteral("search-results-")); }, 30000));
+            AssembledApp::pump(100);
+            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("search_%1_%2").arg(suffix, dims));
+            search->openVerse(false, 0);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 5000));
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
+            AssembledApp::pump(400);
+            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("stepper_%1_%2").arg(suffix, dims));
+            quran().dismissSearchCursor();
+
+            reader->chrome().showBars();
+            AssembledApp::pump(250);
+            reader->openSettings();
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->settingsOpen(); }, 2000));
+            AssembledApp::pump(600);
+            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("settings_%1_%2").arg(suffix, dims));
+            QWidget* sheetPanel = app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings"));
+            ASSERT_TRUE(sheetPanel);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheetPanel, Qt::Key_Escape);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->settingsOpen(); }, 3000));
+        }
+    }
 }
 
 }  // namespace

@@ -308,7 +308,7 @@ void MushafDotPageSlider::endCue() {
 
 std::optional<QPointF> MushafDotPageSlider::measureAnchor() const {
     QWidget* top = window();
-    if (!top || !isVisible() || width() <= 0 || !OverlayHost::of(this)) return std::nullopt;
+    if (!top || !isVisible() || width() <= 0) return std::nullopt;
     return QPointF(mapTo(top, QPoint(width() / 2, 0)));
 }
 
@@ -317,6 +317,7 @@ bool MushafDotPageSlider::showBubble() {
     if (!m_anchor) return false;
     if (bubbleShown()) return true;
     OverlayHost* host = OverlayHost::of(this);
+    if (!host) host = OverlayHost::attach(window());
     auto* bubble = new MushafSliderBubble;
     m_bubble = bubble;
     QPointer<MushafDotPageSlider> self(this);

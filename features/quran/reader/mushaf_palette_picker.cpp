@@ -6,6 +6,7 @@
 #include "features/quran/reader/reader_ui_font.h"
 #include "core/theme/app_text_style.h"
 #include "core/widgets/tap_target.h"
+#include "core/widgets/thin_scroll_bars.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -116,6 +117,7 @@ MushafPalettePicker::MushafPalettePicker(SettingsController& settings, QWidget* 
     m_strip->setFixedHeight(38 + 4 + 16 + 18);
     m_strip->viewport()->setAutoFillBackground(false);
     m_strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    useThinScrollBars(m_strip);
     col->addSpacing(6);
     col->addWidget(m_strip);
     auto again = [this](const auto&) { QTimer::singleShot(0, this, [this] { rebuild(); }); };

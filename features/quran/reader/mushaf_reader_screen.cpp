@@ -479,7 +479,22 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     afterNextFrame([this] {
         syncToPage(m_ctrl.currentPage.value());
         precacheAround(m_ctrl.currentPage.value());
+        startDetached(markSurahStarts());
     });
+}
+
+// The slider's taller ticks stand on the pages where a surah opens in the
+// print the program ships.
+QCoro::Task<void> MushafReaderScreen::markSurahStarts() {
+    QPointer<MushafReaderScreen> self(this);
+    QuranController* ctrl = &m_ctrl;
+    QSet<int> pages;
+    for (int surah = 1; surah <= 114; ++surah) {
+        const MushafAyahRegionRef first = co_await ctrl->ayahRegion(surah, 1);
+        if (!self) co_return;
+        if (first) pages.insert(first->startPage());
+    }
+    m_slider->setSurahStarts(std::move(pages));
 }
 
 MushafReaderScreen::~MushafReaderScreen() {

@@ -178,6 +178,7 @@ private:
     void placeReturnCard();
     void placeStepper();
     void syncSliderPreviewChrome();
+    QCoro::Task<void> markSurahStarts();
     void readerClick(const MushafAyahTap& tap);
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
     bool fullPageHere() const;

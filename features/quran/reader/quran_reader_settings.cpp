@@ -13,6 +13,7 @@
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/settings/settings_group.h"
 #include "core/widgets/settings/settings_row.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "features/quran/reader/mushaf_palette_picker.h"
 
 #include <QHBoxLayout>
@@ -206,14 +207,19 @@ QuranReaderSettingsPanel::QuranReaderSettingsPanel(SettingsController& settings,
     rule->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.25);"));
     col->addWidget(rule);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("quranReaderSettingsList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    col->addWidget(m_scroll, 1);
+    // A sheet scrolls its content itself; the page keeps a list of its own.
+    if (!inSheet) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("quranReaderSettingsList"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->viewport()->setAutoFillBackground(false);
+        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        useThinScrollBars(m_scroll);
+        col->addWidget(m_scroll, 1);
+    }
+    m_column = col;
 
     auto again = [this](const auto&) { scheduleRebuild(); };
     for (Observable<bool>* flag :
@@ -242,6 +248,18 @@ void QuranReaderSettingsPanel::scheduleRebuild() {
 }
 
 void QuranReaderSettingsPanel::rebuild() {
+    if (!m_scroll) {
+        QWidget* list = buildList();
+        if (m_list) {
+            m_column->replaceWidget(m_list, list);
+            m_list->hide();
+            m_list->deleteLater();
+        } else {
+            m_column->addWidget(list, 1);
+        }
+        m_list = list;
+        return;
+    }
     const int offset = m_scroll->verticalScrollBar()->value();
     QWidget* old = m_scroll->takeWidget();
     if (old) old->deleteLater();

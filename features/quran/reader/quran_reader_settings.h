@@ -49,6 +49,8 @@ private:
     bool m_inSheet;
     std::function<void()> m_onBack;
     QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_list = nullptr;
     bool m_rebuildPending = false;
     std::vector<Subscription> m_subscriptions;
 };

@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int kTilesPerBatch = 40;
+constexpr int kColumnWidth = 760;
 
 QColor gold() { return QColor::fromRgba(AppColors::kAccentGold); }
 
@@ -94,6 +95,22 @@ private:
     }
     int m_gap;
     QList<QWidget*> m_items;
+};
+
+// Keeps its content in a column no wider than `width`, centred.
+class CentredColumn : public QWidget {
+public:
+    explicit CentredColumn(int width) : m_width(width) { setAutoFillBackground(false); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        const int side = std::max(0, (width() - m_width) / 2);
+        if (layout()) layout()->setContentsMargins(side, 0, side, 0);
+        QWidget::resizeEvent(e);
+    }
+
+private:
+    int m_width;
 };
 
 QLabel* label(const QString& text, const AppTextStyle& style, QWidget* parent) {
@@ -204,6 +221,7 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
     m_field->setObjectName(QStringLiteral("quranSearchField"));
     m_field->setPlaceholderText(QStringLiteral("ابحث بكلمة أو جزء من آية..."));
     m_field->setFrame(false);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_field->setFont(interfaceStyle(16, 500).font());
     m_field->setMinimumHeight(40);
     m_field->installEventFilter(this);
@@ -409,7 +427,7 @@ QWidget* QuranSearchScreen::buildTile(const VerseModel& verse, const QString& qu
     text->setObjectName(QStringLiteral("searchResultText"));
     text->setFont(AppTextStyles::quranText(20, 400, 1.9).font());
     text->setWordWrap(true);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     text->setLayoutDirection(Qt::RightToLeft);
     const QList<Piece> pieces = highlightPieces(verse.textAr, query, std::move(ranges));
     if (pieces.isEmpty()) {
@@ -454,6 +472,7 @@ QWidget* QuranSearchScreen::buildResults(const QString& trimmed) {
 
     auto* list = new QWidget;
     m_listLayout = new QVBoxLayout(list);
+    m_listLayout->setAlignment(Qt::AlignTop);
     m_listLayout->setContentsMargins(16, 0, 16, 24);
     m_listLayout->setSpacing(8);
     m_listQuery = trimmed;
@@ -569,5 +588,10 @@ void QuranSearchScreen::rebuild() {
     m_bodyKey = key;
     body->setObjectName(key);
     body->setAutoFillBackground(false);
-    m_scroll->setWidget(body);
+    // A verse reads best in a column of book width, also in a wide window.
+    auto* frame = new CentredColumn(kColumnWidth);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(body, 1, Qt::AlignTop);
+    m_scroll->setWidget(frame);
 }

@@ -272,6 +272,7 @@ ReaderMenuPlacement placeReaderMenuCard(const QSizeF& window, const QRectF& anch
 ReaderMenuPanel* ReaderMenuPanel::open(QWidget* context, const QRectF& anchor, QList<ReaderMenuSection> sections,
                                        Done done) {
     OverlayHost* host = context ? OverlayHost::of(context) : nullptr;
+    if (!host && context) host = OverlayHost::attach(context->window());
     if (!host) {
         if (done) done(std::nullopt);
         return nullptr;
@@ -348,6 +349,7 @@ void ReaderMenuPanel::buildLevel() {
     m_list = list;
     scroll->setWidget(list);
     place();
+    m_card->show();
     if (QWidget* first = list->findChild<MenuRow*>()) first->setFocus();
 }
 

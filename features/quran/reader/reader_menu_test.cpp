@@ -78,6 +78,7 @@ TEST(ReaderMenu, SubmenusOpenAndGoBackAndAClickOutsideChoosesNothing) {
     ReaderMenuPanel* panel = ReaderMenuPanel::open(&window, anchor, readerMenuSections(true),
                                                    [&](std::optional<QString> id) { result = id; });
     ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->card()->isVisible());
     EXPECT_EQ(panel->card()->geometry().topLeft(), QPoint(542 - 312, 60));
     panel->choose(QStringLiteral("content"));
     EXPECT_EQ(panel->openSubmenu(), QStringLiteral("content"));

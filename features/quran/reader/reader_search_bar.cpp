@@ -64,6 +64,8 @@ ReaderSearchBar::ReaderSearchBar(QuranController& controller, std::function<void
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("ابحث في القرآن"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Its texts are Arabic in every interface language.
+    setLayoutDirection(Qt::RightToLeft);
     connect(this, &QAbstractButton::clicked, this, [openSearch = std::move(openSearch)] {
         if (openSearch) openSearch();
     });
@@ -150,10 +152,10 @@ void ReaderSearchBar::paintEvent(QPaintEvent*) {
     p.setPen(m_text);
     const QString titleText =
         QFontMetricsF(title).elidedText(QStringLiteral("ابحث في القرآن"), Qt::ElideRight, text.width());
-    p.drawText(QRectF(text.left(), top, text.width(), titleH), Qt::AlignRight | Qt::AlignVCenter, titleText);
+    p.drawText(QRectF(text.left(), top, text.width(), titleH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, titleText);
     p.setFont(line);
     p.setPen(m_subtle);
-    p.drawText(QRectF(text.left(), top + titleH + 2, text.width(), lineH), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRectF(text.left(), top + titleH + 2, text.width(), lineH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
                m_shown);
 }
 
