@@ -3,7 +3,7 @@
 // with the stepper; the menu runs its entries; the settings sheet and its
 // page write the store and the reader follows; the page slider jumps.
 
-#include "app/test_support/assembled_app.h"
+#include "app/test_support/mushaf_reader_app.h"
 
 #include "core/widgets/adaptive_segmented_control.h"
 #include "core/widgets/adaptive_switch.h"
@@ -36,17 +36,9 @@ const QSize kNarrow{480, 860};
 
 QuranController& quran() { return Registry::instance().find<QuranController>(); }
 
-bool drawn(MushafPage* page) { return page && page->vectorPage()->baseSlot().verified(); }
+bool drawn(MushafPage* page) { return mushafPageDrawn(page); }
 
-MushafReaderScreen* openReader(AssembledApp& app) {
-    app.router().push(QStringLiteral("/quran/mushaf"));
-    MushafReaderScreen* reader = nullptr;
-    AssembledApp::waitFor([&] { return (reader = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); },
-                          5000);
-    if (reader) AssembledApp::waitFor([] { return !quran().surahsLoading.value(); }, 10000);
-    AssembledApp::pump(100);
-    return reader;
-}
+MushafReaderScreen* openReader(AssembledApp& app) { return openMushafReader(app); }
 
 template <typename T>
 T* shown(AssembledApp& app) {
@@ -302,18 +294,12 @@ TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
 // The search, the menu, the settings and the slider in both languages and
 // both themes, wide and narrow, for looking at.
 TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
-    struct Look {
-        const char* language;
-        const char* theme;
-    };
-    for (const Look look : {Look{"ar", "light"}, Look{"ar", "dark"}, Look{"en", "light"}, Look{"en", "dark"}}) {
-        SCOPED_TRACE(std::string(look.language) + " " + look.theme);
+    for (const ReaderLook& look : readerLooks()) {
+        SCOPED_TRACE(look.suffix().toStdString());
         AssembledApp app(AssembledApp::Options{.windowSize = kWide});
         ASSERT_TRUE(app.untilHome());
-        app.firstFrame();
-        if (QLatin1String(look.language) == QLatin1String("en")) app.chooseLanguage(QLocale(QLocale::English));
-        app.chooseTheme(QString::fromLatin1(look.theme));
-        const QString suffix = QStringLiteral("%1_%2").arg(QLatin1String(look.language), QLatin1String(look.theme));
+        takeLook(app, look);
+        const QString suffix = look.suffix();
         MushafReaderScreen* reader = openReader(app);
         ASSERT_TRUE(reader);
         awaitTask(reader->jumpToPage(77));
