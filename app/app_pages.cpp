@@ -430,13 +430,19 @@ std::vector<RouteDefinition> appPages() {
     }});
     {
         RouteDefinition search = page("/quran/search", "البحث في القرآن", RouteTransition::none, 0);
-        // A verse opened from a search that did not come from the reader
-        // takes the search's place with the reader.
+        // A verse opened from a search that did not come from the reader's
+        // bar takes the search's place with the reader; when a reader lies
+        // just below (the pull from the page, the reader's menu), the search
+        // goes back to it instead, so that one reader stays open.
         search.builder = [](const QVariant& arguments) -> QWidget* {
             auto self = std::make_shared<QPointer<QWidget>>();
             auto* screen = new QuranSearchScreen(arguments, [self] {
                 Router* router = *self ? Router::of(*self) : nullptr;
-                if (router && router->currentPath() != QLatin1String("/quran/mushaf"))
+                if (!router || router->currentPath() == QLatin1String("/quran/mushaf")) return;
+                const QStringList stack = router->stackPaths();
+                if (stack.size() >= 2 && stack.at(stack.size() - 2) == QLatin1String("/quran/mushaf"))
+                    router->pop();
+                else
                     router->replace(QStringLiteral("/quran/mushaf"));
             });
             *self = screen;

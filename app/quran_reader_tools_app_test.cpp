@@ -194,8 +194,17 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/search"); }, 3000));
     auto* screen = shown<QuranSearchScreen>(app);
     ASSERT_TRUE(screen);
-    EXPECT_FALSE(screen->returnsToReader()) << "the menu's search opens a reader of its own";
-    app.router().pop();
+    EXPECT_FALSE(screen->returnsToReader());
+    screen->field()->setText(QStringLiteral("الكوثر"));
+    screen->submit();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->bodyKey().startsWith(QStringLiteral("search-results-")); },
+                                      30000));
+    const int depth = int(app.router().stackPaths().size());
+    screen->openVerse(false, 0);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 5000))
+        << "back to the reader below, not a second reader";
+    EXPECT_EQ(app.router().stackPaths().size(), depth - 1);
+    quran().dismissSearchCursor();
 
     // The overview opens in the reader itself.
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
