@@ -76,7 +76,8 @@ TEST(QuranReaderToolsApp, TheSearchBarFindsAVerseAndTheStepperWalksTheResults) {
     ASSERT_TRUE(bar && bar->isVisible());
     EXPECT_TRUE(bar->positionLine().contains(QStringLiteral("صفحة 50"))) << bar->positionLine().toStdString();
 
-    clickCentre(bar);
+    bar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar, Qt::Key_Return);
     auto* search = shown<QuranSearchScreen>(app);
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->returnsToReader());

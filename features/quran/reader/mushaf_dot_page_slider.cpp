@@ -175,7 +175,6 @@ void MushafDotPageSlider::onPager(std::optional<double> p) {
 
 void MushafDotPageSlider::setPage(int page) {
     if (page == m_page) return;
-    const int old = m_page;
     m_page = page;
     setAccessibleName(QStringLiteral("ص ") + formatNumerals(QString::number(page)));
     endCue();
@@ -186,7 +185,8 @@ void MushafDotPageSlider::setPage(int page) {
         m_landing.stop();
         clearPreviewPage();
     } else if (!m_dragging) {
-        if (!m_lastPager || std::abs(page - *m_lastPager) >= 2 || std::abs(page - old) >= 2) springTo(page);
+        // A swipe is followed through the pager's positions; a jump springs.
+        if (!m_lastPager || std::abs(page - *m_lastPager) >= 2) springTo(page);
         m_dragOffset = 0;
         m_pending.reset();
     }

@@ -6,12 +6,14 @@
 #include "features/quran/reader/reader_ui_font.h"
 #include "core/theme/app_text_style.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/tap_target.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/index/sura_name_font.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -126,6 +128,15 @@ void ReaderSearchBar::refresh() {
 void ReaderSearchBar::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
     refresh();
+}
+
+void ReaderSearchBar::keyPressEvent(QKeyEvent* event) {
+    // Return opens the search as Space does.
+    if (isActivationKey(event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void ReaderSearchBar::paintEvent(QPaintEvent*) {
