@@ -255,6 +255,7 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->settingsOpen(); }, 3000));
     EXPECT_TRUE(reader->chrome().barsVisible());
+    AssembledApp::pump(500);
 
     // The same panel as a page of its own, with a way back.
     app.router().push(QStringLiteral("/quran/reader-settings"));
@@ -262,6 +263,7 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->panel()->findChild<QWidget*>(QStringLiteral("quranReaderSettingsBack")));
     EXPECT_FALSE(screen->panel()->findChild<QWidget*>(QStringLiteral("sheetDragHandle")));
+    AssembledApp::pump(100);
     app.shot(QStringLiteral("quran_reader_settings"), QStringLiteral("page_ar_light_1440x900"));
     ASSERT_TRUE(app.click(QStringLiteral("quranReaderSettingsBack")));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));

@@ -14,6 +14,7 @@
 #include "core/widgets/settings/settings_group.h"
 #include "core/widgets/settings/settings_row.h"
 #include "core/widgets/thin_scroll_bars.h"
+#include "features/quran/reader/centred_column.h"
 #include "features/quran/reader/mushaf_palette_picker.h"
 
 #include <QHBoxLayout>
@@ -28,6 +29,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr int kColumnWidth = 680;
 
 QColor accent() { return QColor::fromRgba(AppColors::kAccentGold); }
 
@@ -263,7 +266,7 @@ void QuranReaderSettingsPanel::rebuild() {
     const int offset = m_scroll->verticalScrollBar()->value();
     QWidget* old = m_scroll->takeWidget();
     if (old) old->deleteLater();
-    m_scroll->setWidget(buildList());
+    m_scroll->setWidget(new CentredColumn(buildList(), kColumnWidth));
     m_scroll->verticalScrollBar()->setValue(offset);
 }
 

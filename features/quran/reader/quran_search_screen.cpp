@@ -13,6 +13,7 @@
 #include "core/widgets/tap_target.h"
 #include "data/quran/search/quran_query.h"
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran/reader/centred_column.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -95,22 +96,6 @@ private:
     }
     int m_gap;
     QList<QWidget*> m_items;
-};
-
-// Keeps its content in a column no wider than `width`, centred.
-class CentredColumn : public QWidget {
-public:
-    explicit CentredColumn(int width) : m_width(width) { setAutoFillBackground(false); }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override {
-        const int side = std::max(0, (width() - m_width) / 2);
-        if (layout()) layout()->setContentsMargins(side, 0, side, 0);
-        QWidget::resizeEvent(e);
-    }
-
-private:
-    int m_width;
 };
 
 QLabel* label(const QString& text, const AppTextStyle& style, QWidget* parent) {
@@ -589,9 +574,5 @@ void QuranSearchScreen::rebuild() {
     body->setObjectName(key);
     body->setAutoFillBackground(false);
     // A verse reads best in a column of book width, also in a wide window.
-    auto* frame = new CentredColumn(kColumnWidth);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(body, 1, Qt::AlignTop);
-    m_scroll->setWidget(frame);
+    m_scroll->setWidget(new CentredColumn(body, kColumnWidth, Qt::AlignTop));
 }
