@@ -11,6 +11,7 @@
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/tap_target.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "data/quran/search/quran_query.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/centred_column.h"
@@ -232,6 +233,7 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    useThinScrollBars(m_scroll);
     root->addWidget(m_scroll, 1);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value + m_scroll->viewport()->height() * 2 >= m_scroll->verticalScrollBar()->maximum()) addMoreTiles();
@@ -574,5 +576,8 @@ void QuranSearchScreen::rebuild() {
     body->setObjectName(key);
     body->setAutoFillBackground(false);
     // A verse reads best in a column of book width, also in a wide window.
+    // Only the list scrolls; the short states stand still.
+    const bool list = key.startsWith(QStringLiteral("search-results-"));
+    m_scroll->setVerticalScrollBarPolicy(list ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(new CentredColumn(body, kColumnWidth, Qt::AlignTop));
 }
