@@ -4,6 +4,7 @@
 // page write the store and the reader follows; the page slider jumps.
 
 #include "app/test_support/mushaf_reader_app.h"
+#include "app/test_support/mushaf_taps.h"
 
 #include "core/widgets/adaptive_segmented_control.h"
 #include "core/widgets/adaptive_switch.h"
@@ -18,6 +19,7 @@
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/reader/reader_search_bar.h"
+#include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
@@ -130,6 +132,16 @@ TEST(QuranReaderToolsApp, TheSearchBarFindsAVerseAndTheStepperWalksTheResults) {
     reader->chrome().hideBars();
     AssembledApp::pump(50);
     EXPECT_TRUE(stepper->active());
+    // So it does while an ayah's tray is up.
+    MushafPage* page = reader->page();
+    const MushafAyahRegionRef ayah = page->pageAyahs().value(page->pageAyahs().size() / 2);
+    ASSERT_TRUE(ayah);
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, ayah));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->trayHost()->tray(); }, 3000));
+    EXPECT_FALSE(stepper->active());
+    EXPECT_TRUE(quran().searchCursor.value());
+    reader->trayHost()->dismiss();
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !reader->trayHost()->tray() && stepper->active(); }, 3000));
     clickCentre(stepper->closeButton());
     EXPECT_FALSE(quran().searchCursor.value());
     EXPECT_FALSE(stepper->isVisible());

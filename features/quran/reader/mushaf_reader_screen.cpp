@@ -30,6 +30,7 @@
 #include "features/quran/view/geometry/reader_chrome_metrics.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/view/frame/print_frame_art.h"
 #include "features/quran/view/geometry/print_full_page_art.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
@@ -1572,6 +1573,10 @@ void MushafReaderScreen::readerClick(const MushafAyahTap& tap) {
         // The tray takes the place of the bars while an ayah is chosen.
         m_chrome->hideBars();
         m_tray->select(tap, m_mode != ReaderLayoutMode::single);
+        // The results' stepper steps aside while the tray is up.
+        if (QWidget* tray = m_tray->tray())
+            connect(tray, &QObject::destroyed, this, [this] { placeStepper(); });
+        placeStepper();
         return;
     }
     if (m_tray->tray() && !m_tray->leaving()) {

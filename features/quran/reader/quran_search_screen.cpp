@@ -8,6 +8,7 @@
 #include "core/services/registry.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/gold_spinner.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/tap_target.h"
@@ -555,7 +556,11 @@ void QuranSearchScreen::rebuild() {
     m_lazy.clear();
     if (m_debounce.isActive() || m_ctrl.isSearching.value()) {
         key = QStringLiteral("search-loading");
-        body = buildState(faSolid(0xF110), QStringLiteral("جارٍ البحث…"), QString());
+        body = new QWidget;
+        auto* col = new QVBoxLayout(body);
+        col->setContentsMargins(0, 72, 0, 0);
+        col->addWidget(new GoldSpinner(36, body), 0, Qt::AlignHCenter);
+        col->addStretch(1);
     } else if (trimmed.isEmpty()) {
         key = QStringLiteral("search-empty");
         body = buildState(faSolid(0xF02D), QStringLiteral("ابحث في القرآن"),

@@ -365,15 +365,13 @@ void ReaderMenuPanel::place() {
 void ReaderMenuPanel::resizeEvent(QResizeEvent*) { place(); }
 
 void ReaderMenuPanel::choose(const QString& id) {
-    const QList<ReaderMenuItem>* items = nullptr;
-    QList<ReaderMenuItem> all;
+    QList<ReaderMenuItem> shown;
     if (m_submenu) {
-        all = m_submenu->children;
+        shown = m_submenu->children;
     } else {
-        for (const ReaderMenuSection& s : m_sections) all << s.items;
+        for (const ReaderMenuSection& s : m_sections) shown << s.items;
     }
-    items = &all;
-    for (const ReaderMenuItem& entry : *items) {
+    for (const ReaderMenuItem& entry : shown) {
         if (entry.id != id) continue;
         if (entry.isSubmenu()) {
             m_submenu = entry;
