@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,11 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     EXPECT_FALSE(screen->panel()->findChild<QWidget*>(QStringLiteral("sheetDragHandle")));
     AssembledApp::pump(100);
     app.shot(QStringLiteral("quran_reader_settings"), QStringLiteral("page_ar_light_1440x900"));
+    auto* list = screen->panel()->findChild<QScrollArea*>(QStringLiteral("quranReaderSettingsList"));
+    ASSERT_TRUE(list);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    AssembledApp::pump(100);
+    app.shot(QStringLiteral("quran_reader_settings"), QStringLiteral("page_end_ar_light_1440x900"));
     ASSERT_TRUE(app.click(QStringLiteral("quranReaderSettingsBack")));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
 }

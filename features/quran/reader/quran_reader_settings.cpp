@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "core/services/study_text_scale.h"
 #include "core/study_marks/new_badge.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"
@@ -12,6 +13,7 @@
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/settings/settings_group.h"
+#include "core/widgets/settings/settings_inline_stepper.h"
 #include "core/widgets/settings/settings_row.h"
 #include "core/widgets/thin_scroll_bars.h"
 #include "features/quran/reader/centred_column.h"
@@ -234,6 +236,7 @@ QuranReaderSettingsPanel::QuranReaderSettingsPanel(SettingsController& settings,
     m_subscriptions.push_back(m_settings.themeMode.subscribe(again));
     m_subscriptions.push_back(m_settings.audioRepeatCount.subscribe(again));
     m_subscriptions.push_back(m_settings.audioPlaybackSpeed.subscribe(again));
+    m_subscriptions.push_back(StudyTextScale::current().subscribe(again));
     rebuild();
 }
 
@@ -353,8 +356,41 @@ QWidget* QuranReaderSettingsPanel::buildList() {
                        speedLabels(), speedIndexFor(speed),
                        [&s](int i) { s.setAudioPlaybackSpeed(speedSteps().value(i, 1.0)); })},
         QStringLiteral("audioSection")));
+    // The study screens are not here yet; their shared text size is, so it
+    // is set in place.
+    {
+        const double scale = StudyTextScale::current().value();
+        auto* steps = new QWidget;
+        auto* row = new QHBoxLayout(steps);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        auto* smaller = new MiniStepButton(faSolid(0xF068), scale > StudyTextScale::kMin,
+                                           [] { StudyTextScale::set(StudyTextScale::stepped(-1, StudyTextScale::current().value())); });
+        smaller->setObjectName(QStringLiteral("studyTextSmaller"));
+        smaller->setAccessibleName(QStringLiteral("تصغير"));
+        auto* larger = new MiniStepButton(faSolid(0xF067), scale < StudyTextScale::kMax,
+                                          [] { StudyTextScale::set(StudyTextScale::stepped(1, StudyTextScale::current().value())); });
+        larger->setObjectName(QStringLiteral("studyTextLarger"));
+        larger->setAccessibleName(QStringLiteral("تكبير"));
+        // Right to left: the larger step stands first, at the right.
+        row->addWidget(larger);
+        row->addWidget(smaller);
+        SettingsRowOptions o;
+        o.title = QStringLiteral("حجم نص الدراسة");
+        o.subtitle = studyScaleSubtitle(scale);
+        o.icon = faSolid(0xF034);
+        o.trailing = steps;
+        auto* tile = new SettingsRow(o);
+        tile->setObjectName(QStringLiteral("studyTextScale"));
+        col->addWidget(section(QStringLiteral("دراسة الآية"), {tile}, QStringLiteral("studySection")));
+    }
     col->addStretch(1);
     return list;
+}
+
+QString QuranReaderSettingsPanel::studyScaleSubtitle(double scale) {
+    return formatNumerals(QString::number(qRound(scale * 100))) +
+           QStringLiteral("٪ · للتفسير والإعراب وسائر أدوات الدراسة.");
 }
 
 void QuranReaderSettingsPanel::paintEvent(QPaintEvent*) {}

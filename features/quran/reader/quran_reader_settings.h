@@ -36,6 +36,7 @@ public:
     static QStringList speedLabels();
     static int speedIndexFor(double speed);
     static QString speedSubtitle(double speed);
+    static QString studyScaleSubtitle(double scale);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -3,6 +3,8 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "core/services/study_text_scale.h"
+#include "core/widgets/settings/settings_inline_stepper.h"
 #include "core/widgets/adaptive_segmented_control.h"
 #include "core/widgets/adaptive_switch.h"
 #include "core/widgets/settings/settings_row.h"
@@ -160,6 +162,23 @@ TEST_F(QuranReaderSettingsPanelTest, EveryControlWritesAtOnceAndTheWordingFollow
     EXPECT_EQ(Panel::speedLabels().value(2), QStringLiteral("١.٢٥×"));
     EXPECT_EQ(subtitleOf("audioRepeatCount"), QStringLiteral("تُتلى كل آية ٣ مرات، ثم التي بعدها."));
     settings->setUseEasternNumerals(false);
+}
+
+TEST_F(QuranReaderSettingsPanelTest, TheStudyTextSizeStepsAlongItsLadderAndSaysItsPercent) {
+    StudyTextScale::set(1.0, prefs.get());
+    settle();
+    EXPECT_EQ(subtitleOf("studyTextScale"), QStringLiteral("100٪ · للتفسير والإعراب وسائر أدوات الدراسة."));
+    auto* larger = panel->findChild<MiniStepButton*>(QStringLiteral("studyTextLarger"));
+    ASSERT_TRUE(larger);
+    larger->tap();
+    settle();
+    EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.08);
+    EXPECT_EQ(subtitleOf("studyTextScale"), QStringLiteral("108٪ · للتفسير والإعراب وسائر أدوات الدراسة."));
+    StudyTextScale::set(StudyTextScale::kMax, prefs.get());
+    settle();
+    EXPECT_FALSE(panel->findChild<MiniStepButton*>(QStringLiteral("studyTextLarger"))->isStepEnabled())
+        << "nothing above the last step";
+    StudyTextScale::set(1.0, prefs.get());
 }
 
 TEST_F(QuranReaderSettingsPanelTest, APaletteChipStoresItsFamilyAndTheStripFollows) {
