@@ -191,6 +191,8 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     EXPECT_LE(card.right(), app.window().width() - 12);
     EXPECT_EQ(card.top(), reader->menuButton()->mapTo(&app.window(), QPoint(0, reader->menuButton()->height())).y() + 8);
     app.shot(QStringLiteral("quran_reader_menu"), QStringLiteral("menu_ar_light_480x860"));
+    reader->openMenu();
+    EXPECT_EQ(app.window().findChildren<QWidget*>(QStringLiteral("readerMenuPanel")).size(), 1) << "one menu at a time";
     EXPECT_TRUE(panel->card()->isVisible());
     clickCentre(row(panel, QStringLiteral("about")));
     app.shot(QStringLiteral("quran_reader_menu"), QStringLiteral("about_ar_light_480x860"));

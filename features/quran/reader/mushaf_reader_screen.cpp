@@ -1487,15 +1487,17 @@ void MushafReaderScreen::syncSliderPreviewChrome() {
 QWidget* MushafReaderScreen::menuButton() const { return m_menuButton; }
 
 void MushafReaderScreen::openMenu() {
+    // A second click while the menu is up does not stack another.
+    if (m_menuPanel) return;
     const QRectF anchor(m_menuButton->mapTo(window(), QPoint(0, 0)), QSizeF(m_menuButton->size()));
     ReaderMenuActions actions{.openSearch = {}, .pushRoute = {}, .openOverview = {}};
     actions.openSearch = [] {};
     actions.openOverview = overviewAvailable() ? std::function<void()>([] {}) : std::function<void()>();
     QPointer<MushafReaderScreen> self(this);
-    ReaderMenuPanel::open(this, anchor, offeredReaderMenuSections(overviewAvailable(), actions.offered()),
-                          [self](std::optional<QString> id) {
-                              if (self && id) self->runMenuAction(*id);
-                          });
+    m_menuPanel = ReaderMenuPanel::open(this, anchor, offeredReaderMenuSections(overviewAvailable(), actions.offered()),
+                                        [self](std::optional<QString> id) {
+                                            if (self && id) self->runMenuAction(*id);
+                                        });
 }
 
 void MushafReaderScreen::runMenuAction(const QString& id) {

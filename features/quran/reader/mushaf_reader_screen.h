@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
@@ -302,6 +303,7 @@ private:
     ReaderSearchBar* m_searchBar = nullptr;
     ReaderSearchStepper* m_stepper = nullptr;
     SolidChromeIconButton* m_menuButton = nullptr;
+    QPointer<QWidget> m_menuPanel;
     SolidChromeIconButton* m_settingsButton = nullptr;
     MushafDotPageSlider* m_slider = nullptr;
     bool m_settingsOpen = false;
