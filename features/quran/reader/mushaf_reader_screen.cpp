@@ -1451,7 +1451,8 @@ void MushafReaderScreen::placeChrome() {
 }
 
 void MushafReaderScreen::placeStepper() {
-    if (!m_stepper || !m_chrome) return;
+    // A tray going with the screen reports its end after the stepper went.
+    if (!*m_alive || !m_stepper || !m_chrome) return;
     // The walk through the results stands in for the bars: it steps aside
     // while they are up or an ayah is chosen.
     const bool selecting = (m_tray && m_tray->tray()) || m_ctrl.rangeSelection.isActive();
