@@ -18,6 +18,8 @@
 #include "features/quran/hub/quran_hub_screen.h"
 #include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/quran_reader_settings.h"
+#include "features/quran/reader/quran_search_screen.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/hadith/hadith_controller.h"
@@ -441,9 +443,34 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(RouteDefinition{QStringLiteral("/khatma"), [](const QVariant&) -> QWidget* {
         return new KhatmaScreen(khatmaNavigation());
     }});
-    routes.push_back(page("/quran/search", "البحث في القرآن", RouteTransition::none, 0));
+    {
+        RouteDefinition search = page("/quran/search", "البحث في القرآن", RouteTransition::none, 0);
+        // A verse opened from a search that did not come from the reader's
+        // bar takes the search's place with the reader; when a reader lies
+        // just below (the pull from the page, the reader's menu), the search
+        // goes back to it instead, so that one reader stays open.
+        search.builder = [](const QVariant& arguments) -> QWidget* {
+            auto self = std::make_shared<QPointer<QWidget>>();
+            auto* screen = new QuranSearchScreen(arguments, [self] {
+                Router* router = *self ? Router::of(*self) : nullptr;
+                if (!router || router->currentPath() == QLatin1String("/quran/mushaf")) return;
+                const QStringList stack = router->stackPaths();
+                if (stack.size() >= 2 && stack.at(stack.size() - 2) == QLatin1String("/quran/mushaf"))
+                    router->pop();
+                else
+                    router->replace(QStringLiteral("/quran/mushaf"));
+            });
+            *self = screen;
+            return screen;
+        };
+        routes.push_back(std::move(search));
+    }
     routes.push_back(page("/quran/reciters", "القرّاء"));
-    routes.push_back(page("/quran/reader-settings", "إعدادات القراءة"));
+    {
+        RouteDefinition readerSettings = page("/quran/reader-settings", "إعدادات القراءة");
+        readerSettings.builder = [](const QVariant&) -> QWidget* { return new QuranReaderSettingsScreen; };
+        routes.push_back(std::move(readerSettings));
+    }
     routes.push_back(screen("/quran/tafsir-books", [] { return buildTafsirBooks(); }));
     routes.push_back(RouteDefinition{QStringLiteral("/study-tools"), [](const QVariant&) -> QWidget* {
         auto self = std::make_shared<QPointer<QWidget>>();

@@ -192,20 +192,14 @@ TEST(QuranReaderChromeApp, AJumpLeavesAReturnCardThatLeadsBackOrIsDraggedAway) {
 // The bars, the page chrome and the return card in both languages and both
 // themes, wide and narrow, for looking at.
 TEST(QuranReaderChromeApp, RendersOfTheBarsAndThePageChrome) {
-    struct Look {
-        const char* language;
-        const char* theme;
-    };
-    for (const Look look : {Look{"ar", "light"}, Look{"ar", "dark"}, Look{"en", "light"}, Look{"en", "dark"}}) {
-        SCOPED_TRACE(std::string(look.language) + " " + look.theme);
+    for (const ReaderLook& look : readerLooks()) {
+        SCOPED_TRACE(look.suffix().toStdString());
         AssembledApp app(AssembledApp::Options{
             .windowSize = kWide,
             .preferences = [](Preferences& p) { p.setBool(QStringLiteral("reader_return_card"), true); }});
         ASSERT_TRUE(app.untilHome());
-        app.firstFrame();
-        if (QLatin1String(look.language) == QLatin1String("en")) app.chooseLanguage(QLocale(QLocale::English));
-        app.chooseTheme(QString::fromLatin1(look.theme));
-        const QString suffix = QStringLiteral("%1_%2").arg(QLatin1String(look.language), QLatin1String(look.theme));
+        takeLook(app, look);
+        const QString suffix = look.suffix();
         MushafReaderScreen* reader = openReader(app);
         ASSERT_TRUE(reader);
         awaitTask(reader->jumpToPage(30));

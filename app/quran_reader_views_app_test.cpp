@@ -412,18 +412,12 @@ TEST(QuranReaderViewsApp, PlayingOnAPhoneLandscapePageSwitchesToTheListAndScroll
 // The overview of a spread on a wide window and the running auto-scroll row
 // on a narrow one, in both languages and both themes, for looking at.
 TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
-    struct Look {
-        const char* language;
-        const char* theme;
-    };
-    for (const Look look : {Look{"ar", "light"}, Look{"ar", "dark"}, Look{"en", "light"}, Look{"en", "dark"}}) {
-        SCOPED_TRACE(std::string(look.language) + " " + look.theme);
+    for (const ReaderLook& look : readerLooks()) {
+        SCOPED_TRACE(look.suffix().toStdString());
         AssembledApp app(AssembledApp::Options{.windowSize = kWide});
         ASSERT_TRUE(app.untilHome());
-        app.firstFrame();
-        if (QLatin1String(look.language) == QLatin1String("en")) app.chooseLanguage(QLocale(QLocale::English));
-        app.chooseTheme(QString::fromLatin1(look.theme));
-        const QString suffix = QStringLiteral("%1_%2").arg(QLatin1String(look.language), QLatin1String(look.theme));
+        takeLook(app, look);
+        const QString suffix = look.suffix();
         MushafReaderScreen* reader = openReader(app);
         ASSERT_TRUE(reader);
         awaitTask(reader->jumpToPage(50));

@@ -6,6 +6,9 @@
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/pictures/mushaf_vector_page.h"
 
+#include <QList>
+#include <QString>
+
 // Opens "/quran/mushaf" in the assembled program and waits until the
 // reading position is restored: moves made before that would be overtaken by
 // it. Null when the reader did not come up.
@@ -23,3 +26,25 @@ inline MushafReaderScreen* openMushafReader(AssembledApp& app) {
 
 // The page's drawing is on the screen.
 inline bool mushafPageDrawn(MushafPage* page) { return page && page->vectorPage()->baseSlot().verified(); }
+
+// One of the looks the reader's renders are made in: a language and a theme.
+struct ReaderLook {
+    QString language;  // "ar" or "en"
+    QString theme;     // "light" or "dark"
+    // "ar_light" and so on, for the render's name.
+    QString suffix() const { return language + QLatin1Char('_') + theme; }
+};
+
+inline QList<ReaderLook> readerLooks() {
+    return {{QStringLiteral("ar"), QStringLiteral("light")},
+            {QStringLiteral("ar"), QStringLiteral("dark")},
+            {QStringLiteral("en"), QStringLiteral("light")},
+            {QStringLiteral("en"), QStringLiteral("dark")}};
+}
+
+// Puts a freshly started program in the look, as the user would choose it.
+inline void takeLook(AssembledApp& app, const ReaderLook& look) {
+    app.firstFrame();
+    if (look.language == QLatin1String("en")) app.chooseLanguage(QLocale(QLocale::English));
+    app.chooseTheme(look.theme);
+}

@@ -412,7 +412,7 @@ QCoro::Task<void> QuranController::search(QString query) {
     isSearching.set(true);
     QuranVerseSearch found = co_await quran->searchVersesDetailed(trimmed);
     if (!self || request != m_searchRequests) co_return;
-    searchMatchCount.set(int(found.verses.size()));
+    searchMatchCount.set(found.wholeWordCount);
     nearVerses.set(std::move(found.near));
     searchResults.set(std::move(found.verses));
     isSearching.set(false);

@@ -16,7 +16,12 @@
 #include "features/khatma/khatma_plan_service.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/hub/today_sheet.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/quran/reader/mushaf_dot_page_slider.h"
+#include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/reader_auto_scroll_row.h"
+#include "features/quran/reader/reader_menu.h"
+#include "features/quran/reader/reader_search_bar.h"
 #include "features/quran/reader/reader_bars.h"
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_chrome.h"
@@ -25,6 +30,7 @@
 #include "features/quran/view/geometry/reader_chrome_metrics.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/view/frame/print_frame_art.h"
 #include "features/quran/view/geometry/print_full_page_art.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
@@ -358,9 +364,21 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
         !m_ctrl.searchCursor.value().has_value(), this);
     connect(m_chrome, &ReaderChrome::changed, this, [this] { applyChrome(); });
     m_topBar = new ReaderBarBand(ReaderBarBand::Edge::top, this);
+    m_menuButton = new SolidChromeIconButton(faSolid(0xF141), [this] { openMenu(); }, 42, 21, m_topBar);
+    m_menuButton->setObjectName(QStringLiteral("readerMenuButton"));
+    m_menuButton->setToolTip(QStringLiteral("القائمة"));
+    m_menuButton->setAccessibleName(m_menuButton->toolTip());
+    m_menuButton->setFocusPolicy(Qt::TabFocus);
+    m_searchBar = new ReaderSearchBar(
+        m_ctrl,
+        [this] {
+            if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/search"), {{QStringLiteral("returnToReader"), true}});
+        },
+        m_topBar);
     m_topBar->row()->addWidget(m_back);
+    m_topBar->row()->addWidget(m_menuButton);
+    m_topBar->row()->addWidget(m_searchBar, 1);
     m_topBar->row()->addWidget(m_khatmaPlans);
-    m_topBar->row()->addStretch(1);
     m_topBar->row()->addWidget(m_index);
     m_bottomBar = new ReaderBarBand(ReaderBarBand::Edge::bottom, this);
     // The book turns right to left whatever the interface's direction: the
@@ -369,9 +387,28 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     m_pageReadout = new QLabel(m_bottomBar);
     m_pageReadout->setObjectName(QStringLiteral("readerPageReadout"));
     m_pageReadout->setAlignment(Qt::AlignCenter);
+    // The slider stands where the page number stood; the number stays for
+    // the screen reader.
+    m_pageReadout->hide();
+    m_slider = new MushafDotPageSlider(
+        m_ctrl.currentPage.value(), m_total, [this](int page) { startDetached(jumpToPage(page)); },
+        MushafDotPageSlider::Observables{&sliderPreviewPage, &sliderPreviewChrome, &pageCue, &pagerPosition},
+        m_bottomBar);
+    m_settingsButton = new SolidChromeIconButton(faSolid(0xF013), [this] { openSettings(); }, 38, 17, m_bottomBar);
+    m_settingsButton->setObjectName(QStringLiteral("readerSettingsButton"));
+    m_settingsButton->setToolTip(QStringLiteral("إعدادات القرآن"));
+    m_settingsButton->setAccessibleName(m_settingsButton->toolTip());
+    m_settingsButton->setFocusPolicy(Qt::TabFocus);
     m_bottomBar->row()->addWidget(m_previous);
-    m_bottomBar->row()->addWidget(m_pageReadout, 1);
+    m_bottomBar->row()->addWidget(m_slider, 1);
     m_bottomBar->row()->addWidget(m_next);
+    m_bottomBar->row()->addWidget(m_settingsButton);
+    m_stepper = new ReaderSearchStepper(m_ctrl, this);
+    m_previewPrecache.setSingleShot(true);
+    m_previewPrecache.setInterval(140);
+    connect(&m_previewPrecache, &QTimer::timeout, this, [this] {
+        if (const std::optional<int> page = sliderPreviewPage.value()) precacheAround(*page, 0);
+    });
     m_pageChrome = new PersistentReaderChrome(
         m_ctrl,
         PersistentReaderChrome::Actions{
@@ -392,6 +429,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     // Every later move of the position moves the views.
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) {
         syncToPage(page);
+        m_slider->setPage(page);
         placeReturnCard();
         applyChrome();
     }));
@@ -401,7 +439,10 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     // A search cursor's stepper takes the bars' place.
     m_subscriptions.push_back(m_ctrl.searchCursor.subscribe([this](const auto& cursor) {
         if (cursor) m_chrome->hideBars();
+        placeStepper();
     }));
+    m_subscriptions.push_back(
+        sliderPreviewPage.subscribe([this](const std::optional<int>&) { syncSliderPreviewChrome(); }));
     m_subscriptions.push_back(pageCue.subscribe([this](const std::optional<PageCue>&) { showCue(); }));
     m_subscriptions.push_back(m_touches.pinching.subscribe([this](const bool&) { applyPagerPhysics(); }));
     if (m_theme) m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { applyTheme(); }));
@@ -439,7 +480,22 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     afterNextFrame([this] {
         syncToPage(m_ctrl.currentPage.value());
         precacheAround(m_ctrl.currentPage.value());
+        startDetached(markSurahStarts());
     });
+}
+
+// The slider's taller ticks stand on the pages where a surah opens in the
+// print the program ships.
+QCoro::Task<void> MushafReaderScreen::markSurahStarts() {
+    QPointer<MushafReaderScreen> self(this);
+    QuranController* ctrl = &m_ctrl;
+    QSet<int> pages;
+    for (int surah = 1; surah <= 114; ++surah) {
+        const MushafAyahRegionRef first = co_await ctrl->ayahRegion(surah, 1);
+        if (!self) co_return;
+        if (first) pages.insert(first->startPage());
+    }
+    m_slider->setSurahStarts(std::move(pages));
 }
 
 MushafReaderScreen::~MushafReaderScreen() {
@@ -1332,6 +1388,13 @@ void MushafReaderScreen::applyTheme() {
     m_pageReadout->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 600; }")
                                      .arg(chrome.textSoft.name()));
     m_pageChrome->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold));
+    m_searchBar->setChrome(chrome);
+    m_slider->setColours(chrome);
+    m_stepper->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold),
+                      ReaderChromeMetrics::tabletScale(QSizeF(size())));
+    for (SolidChromeIconButton* b : {m_menuButton, m_settingsButton})
+        b->setGlyphColor(b == m_settingsButton ? chrome.tint(chrome.accent)
+                                               : (palette.isDark ? QColor(255, 255, 255, 219) : chrome.text));
     if (m_returnCard) m_returnCard->setPalette(palette, &m_pictures);
     static_cast<RehalIndexButton*>(m_index)->setColours(
         palette.isDark ? QColor(255, 255, 255, 26) : chrome.raised,
@@ -1383,7 +1446,96 @@ void MushafReaderScreen::placeChrome() {
         w->raise();
     placeReturnCard();
     placeAutoScrollChrome();
+    placeStepper();
     if (m_glyphVisible) m_glyph->raise();
+}
+
+void MushafReaderScreen::placeStepper() {
+    // A tray going with the screen reports its end after the stepper went.
+    if (!*m_alive || !m_stepper || !m_chrome) return;
+    // The walk through the results stands in for the bars: it steps aside
+    // while they are up or an ayah is chosen.
+    const bool selecting = (m_tray && m_tray->tray()) || m_ctrl.rangeSelection.isActive();
+    m_stepper->setActive(!m_chrome->barsVisible() && !selecting);
+    const QSizeF window(size());
+    const int bottom = qRound(ReaderChromeMetrics::edgePadding(window));
+    m_stepper->move((width() - m_stepper->width()) / 2, height() - bottom - m_stepper->height());
+    m_stepper->raise();
+}
+
+void MushafReaderScreen::syncSliderPreviewChrome() {
+    m_previewPrecache.stop();
+    const std::optional<int> page = sliderPreviewPage.value();
+    if (!page) {
+        sliderPreviewChrome.set(std::nullopt);
+        return;
+    }
+    const std::optional<MushafPageChrome> cached = m_ctrl.peekChromeForLibyanPage(*page);
+    sliderPreviewChrome.set(cached);
+    if (!cached) {
+        const int generation = ++m_previewGeneration;
+        auto resolve = [](QPointer<MushafReaderScreen> self, QuranController* ctrl, int page,
+                          int generation) -> QCoro::Task<void> {
+            const MushafPageChrome chrome = co_await ctrl->resolveChromeForLibyanPage(page);
+            if (!self || generation != self->m_previewGeneration || self->sliderPreviewPage.value() != page) co_return;
+            self->sliderPreviewChrome.set(chrome);
+        };
+        startDetached(resolve(QPointer<MushafReaderScreen>(this), &m_ctrl, *page, generation));
+    }
+    m_previewPrecache.start();
+}
+
+QWidget* MushafReaderScreen::menuButton() const { return m_menuButton; }
+
+void MushafReaderScreen::openMenu() {
+    // A second click while the menu is up does not stack another.
+    if (m_menuPanel) return;
+    const QRectF anchor(m_menuButton->mapTo(window(), QPoint(0, 0)), QSizeF(m_menuButton->size()));
+    ReaderMenuActions actions{.openSearch = {}, .pushRoute = {}, .openOverview = {}};
+    actions.openSearch = [] {};
+    actions.openOverview = overviewAvailable() ? std::function<void()>([] {}) : std::function<void()>();
+    QPointer<MushafReaderScreen> self(this);
+    m_menuPanel = ReaderMenuPanel::open(this, anchor, offeredReaderMenuSections(overviewAvailable(), actions.offered()),
+                                        [self](std::optional<QString> id) {
+                                            if (self && id) self->runMenuAction(*id);
+                                        });
+}
+
+void MushafReaderScreen::runMenuAction(const QString& id) {
+    if (id == QLatin1String("overview")) {
+        setOverview(true);
+        return;
+    }
+    m_chrome->cancelAutoHide();
+    ReaderMenuActions actions;
+    actions.openSearch = [this] {
+        if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/search"), {});
+    };
+    actions.pushRoute = [this](const QString& route) {
+        if (m_pushNamed) m_pushNamed(route, {});
+    };
+    actions.run(this, id);
+    m_chrome->restartAutoHide();
+}
+
+void MushafReaderScreen::openSettings() {
+    if (!m_settings || m_settingsOpen) return;
+    if (m_autoScroll.running()) m_autoScroll.pause();
+    m_chrome->sheetOpened();
+    m_settingsOpen = true;
+    AdaptiveSheetOptions options;
+    SettingsController* settings = m_settings;
+    options.builder = [settings](QWidget*) -> QWidget* { return new QuranReaderSettingsPanel(*settings, true); };
+    options.minSize = 0.4;
+    options.maxSize = 0.94;
+    auto run = [](QPointer<MushafReaderScreen> self, AdaptiveSheetOptions options) -> QCoro::Task<void> {
+        co_await showAdaptiveSheet(self, 0.86, std::move(options));
+        if (!self) co_return;
+        self->m_settingsOpen = false;
+        self->applyKeepAwake();
+        self->m_chrome->sheetClosed();
+    };
+    startDetached(run(QPointer<MushafReaderScreen>(this), std::move(options)));
 }
 
 void MushafReaderScreen::placePageChrome() {
@@ -1424,6 +1576,10 @@ void MushafReaderScreen::readerClick(const MushafAyahTap& tap) {
         // The tray takes the place of the bars while an ayah is chosen.
         m_chrome->hideBars();
         m_tray->select(tap, m_mode != ReaderLayoutMode::single);
+        // The results' stepper steps aside while the tray is up.
+        if (QWidget* tray = m_tray->tray())
+            connect(tray, &QObject::destroyed, this, [this] { placeStepper(); });
+        placeStepper();
         return;
     }
     if (m_tray->tray() && !m_tray->leaving()) {

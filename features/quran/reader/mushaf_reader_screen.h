@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/leaf_overview.h"
 #include "features/quran/reader/page_division_cue.h"
 #include "features/quran/reader/page_settle_debouncer.h"
@@ -16,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
@@ -33,6 +35,9 @@ class MushafPageData;
 class MushafTheme;
 class QLabel;
 class ReaderBarBand;
+class ReaderSearchBar;
+class ReaderSearchStepper;
+class MushafDotPageSlider;
 class ReaderChrome;
 class PersistentReaderChrome;
 class ReaderReturnCard;
@@ -172,6 +177,9 @@ private:
     void applyChrome();
     void placePageChrome();
     void placeReturnCard();
+    void placeStepper();
+    void syncSliderPreviewChrome();
+    QCoro::Task<void> markSurahStarts();
     void readerClick(const MushafAyahTap& tap);
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
     bool fullPageHere() const;
@@ -197,6 +205,21 @@ public:
     ReaderBarBand* bottomBar() const { return m_bottomBar; }
     PersistentReaderChrome* pageChrome() const { return m_pageChrome; }
     ReaderReturnCard* returnCard() const { return m_returnCard; }
+    ReaderSearchBar* searchBar() const { return m_searchBar; }
+    ReaderSearchStepper* searchStepper() const { return m_stepper; }
+    QWidget* menuButton() const;
+    MushafDotPageSlider* slider() const { return m_slider; }
+
+    // The reader menu under its button; a chosen entry runs at once.
+    void openMenu();
+    void runMenuAction(const QString& id);
+    // The reader's settings in a sheet over the page; the bars step aside
+    // while it is open.
+    void openSettings();
+    bool settingsOpen() const { return m_settingsOpen; }
+    // The page the slider previews and what the chrome names for it.
+    Observable<std::optional<int>> sliderPreviewPage{std::nullopt};
+    Observable<std::optional<MushafPageChrome>> sliderPreviewChrome{std::nullopt};
 
 private:
 
@@ -277,6 +300,15 @@ private:
     QLabel* m_pageReadout = nullptr;
     PersistentReaderChrome* m_pageChrome = nullptr;
     ReaderReturnCard* m_returnCard = nullptr;
+    ReaderSearchBar* m_searchBar = nullptr;
+    ReaderSearchStepper* m_stepper = nullptr;
+    SolidChromeIconButton* m_menuButton = nullptr;
+    QPointer<QWidget> m_menuPanel;
+    SolidChromeIconButton* m_settingsButton = nullptr;
+    MushafDotPageSlider* m_slider = nullptr;
+    bool m_settingsOpen = false;
+    int m_previewGeneration = 0;
+    QTimer m_previewPrecache;
     int m_returnCardFor = 0;
     AyahTrayHost* m_tray = nullptr;
     std::vector<Subscription> m_subscriptions;

@@ -1,0 +1,412 @@
+#include "features/quran/reader/quran_reader_settings.h"
+
+#include "core/l10n/numerals.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/services/study_text_scale.h"
+#include "core/study_marks/new_badge.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_fonts.h"
+#include "features/quran/reader/reader_ui_font.h"
+#include "core/theme/app_text_style.h"
+#include "core/widgets/adaptive_segmented_control.h"
+#include "core/widgets/round_glyph_button.h"
+#include "core/widgets/route_navigator.h"
+#include "core/widgets/settings/settings_group.h"
+#include "core/widgets/settings/settings_inline_stepper.h"
+#include "core/widgets/settings/settings_row.h"
+#include "core/widgets/thin_scroll_bars.h"
+#include "features/quran/reader/centred_column.h"
+#include "features/quran/reader/mushaf_palette_picker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kColumnWidth = 680;
+
+QColor accent() { return QColor::fromRgba(AppColors::kAccentGold); }
+
+QLabel* text(const QString& value, qreal size, int weight, QColor colour, QWidget* parent) {
+    auto* l = new QLabel(value, parent);
+    l->setFont(readerUiFont(size, weight));
+    l->setWordWrap(true);
+    if (colour.isValid()) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        l->setPalette(pal);
+    }
+    return l;
+}
+
+// A titled group: a small heading and the card of its rows.
+QWidget* section(const QString& title, QList<QWidget*> rows, const QString& key) {
+    SettingsGroupOptions options;
+    options.title = title;
+    options.rows = std::move(rows);
+    options.topSpacing = 14;
+    auto* group = new SettingsGroup(options);
+    group->setObjectName(key);
+    return group;
+}
+
+QWidget* switchRow(const char* key, const QString& title, const QString& subtitle, FaGlyph icon, bool value,
+                   std::function<void(bool)> set, bool enabled = true, QWidget* badge = nullptr) {
+    SettingsSwitchRowOptions o;
+    o.title = title;
+    o.subtitle = subtitle;
+    o.value = value;
+    o.onChanged = std::move(set);
+    o.icon = icon;
+    o.enabled = enabled;
+    o.badge = badge;
+    auto* row = new SettingsSwitchRow(o);
+    row->setObjectName(QString::fromLatin1(key));
+    return row;
+}
+
+// A badge, title and subtitle over a row of segments.
+QWidget* segmentedTile(const char* key, FaGlyph icon, const QString& title, const QString& subtitle,
+                       QStringList labels, int selected, std::function<void(int)> onChanged) {
+    auto* box = new QWidget;
+    box->setObjectName(QString::fromLatin1(key));
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(16, 12, 16, 14);
+    col->setSpacing(10);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    head->addWidget(new SettingsIcon(icon));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(text(title, 15, 700, {}, box));
+    auto* sub = text(subtitle, 12.5, 500, AppColors::mutedText(box), box);
+    sub->setObjectName(QStringLiteral("tileSubtitle"));
+    texts->addWidget(sub);
+    head->addLayout(texts, 1);
+    col->addLayout(head);
+    AdaptiveSegmentedControl::Options o;
+    o.labels = std::move(labels);
+    o.selectedIndex = selected;
+    o.onChanged = std::move(onChanged);
+    o.selectedFill = accent();
+    o.height = 36;
+    auto* segments = new AdaptiveSegmentedControl(o, box);
+    segments->setObjectName(QStringLiteral("segments"));
+    col->addWidget(segments);
+    return box;
+}
+
+}  // namespace
+
+const QList<int>& QuranReaderSettingsPanel::repeatValues() {
+    static const QList<int> values{0, 2, 3, 5, 10, -1};
+    return values;
+}
+
+QStringList QuranReaderSettingsPanel::repeatLabels() {
+    QStringList labels{QStringLiteral("لا")};
+    for (int v : {2, 3, 5, 10}) labels << formatNumerals(QString::number(v)) + QStringLiteral("×");
+    labels << QStringLiteral("∞");
+    return labels;
+}
+
+int QuranReaderSettingsPanel::repeatIndexFor(int count) {
+    if (count == 0) return 0;
+    if (count < 0) return 5;
+    const int steps[] = {2, 3, 5, 10};
+    for (int i = 0; i < 4; ++i)
+        if (steps[i] >= count) return i + 1;
+    return 4;
+}
+
+QString QuranReaderSettingsPanel::repeatTimesLabel(int count) {
+    if (count == 1) return QStringLiteral("مرة واحدة");
+    if (count == 2) return QStringLiteral("مرتان");
+    if (count == -1) return QStringLiteral("بلا توقف");
+    const QString digits = formatNumerals(QString::number(count));
+    if (count >= 3 && count <= 10) return digits + QStringLiteral(" مرات");
+    return digits + QStringLiteral(" مرة");
+}
+
+QString QuranReaderSettingsPanel::repeatSubtitle(int count) {
+    if (count == 0) return QStringLiteral("تُتلى كل آية مرة واحدة.");
+    if (count == -1) return QStringLiteral("تتكرر الآية التي تبدأ منها بلا توقف.");
+    return QStringLiteral("تُتلى كل آية ") + repeatTimesLabel(count) + QStringLiteral("، ثم التي بعدها.");
+}
+
+const QList<double>& QuranReaderSettingsPanel::speedSteps() {
+    static const QList<double> steps{0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
+    return steps;
+}
+
+QStringList QuranReaderSettingsPanel::speedLabels() {
+    QStringList labels;
+    for (double step : speedSteps()) {
+        const QString number = step == std::floor(step) ? QString::number(int(step)) : QString::number(step, 'g', 4);
+        labels << formatNumerals(number) + QStringLiteral("×");
+    }
+    return labels;
+}
+
+int QuranReaderSettingsPanel::speedIndexFor(double speed) {
+    for (int i = 0; i < speedSteps().size(); ++i)
+        if (std::abs(speedSteps()[i] - speed) <= 0.01) return i;
+    return 1;
+}
+
+QString QuranReaderSettingsPanel::speedSubtitle(double speed) {
+    if (speed == 1.0) return QStringLiteral("سرعة التلاوة الطبيعية.");
+    if (speed > 1.0) return QStringLiteral("تلاوة أسرع.");
+    return QStringLiteral("تلاوة أبطأ، مناسبة للتعلّم.");
+}
+
+QuranReaderSettingsPanel::QuranReaderSettingsPanel(SettingsController& settings, bool inSheet,
+                                                   std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_inSheet(inSheet), m_onBack(std::move(onBack)) {
+    setObjectName(QStringLiteral("quranReaderSettings"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("quranReaderSettingsHeader"));
+    auto* headCol = new QVBoxLayout(header);
+    headCol->setContentsMargins(18, inSheet ? 8 : 12, 18, 12);
+    headCol->setSpacing(4);
+    if (inSheet) {
+        auto* handle = new QWidget(header);
+        handle->setObjectName(QStringLiteral("sheetDragHandle"));
+        handle->setFixedSize(42, 4);
+        handle->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.45); border-radius: 2px;"));
+        headCol->addWidget(handle, 0, Qt::AlignHCenter);
+        headCol->addSpacing(6);
+    }
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    if (!inSheet && m_onBack) {
+        auto* back = new GlassBackButton(m_onBack, 40, header);
+        back->setObjectName(QStringLiteral("quranReaderSettingsBack"));
+        titleRow->addWidget(back);
+    }
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto* title = text(QStringLiteral("إعدادات القرآن"), 22, 800, {}, header);
+    title->setObjectName(QStringLiteral("quranReaderSettingsTitle"));
+    titles->addWidget(title);
+    titles->addWidget(
+        text(QStringLiteral("خيارات القراءة والعرض الخاصة بالمصحف."), 13, 500, AppColors::mutedText(this), header));
+    titleRow->addLayout(titles, 1);
+    headCol->addLayout(titleRow);
+    col->addWidget(header);
+    auto* rule = new QWidget(this);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.25);"));
+    col->addWidget(rule);
+
+    // A sheet scrolls its content itself; the page keeps a list of its own.
+    if (!inSheet) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("quranReaderSettingsList"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->viewport()->setAutoFillBackground(false);
+        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        useThinScrollBars(m_scroll);
+        col->addWidget(m_scroll, 1);
+    }
+    m_column = col;
+
+    auto again = [this](const auto&) { scheduleRebuild(); };
+    for (Observable<bool>* flag :
+         {&m_settings.readerSinglePage, &m_settings.darkOled, &m_settings.readerPageChrome,
+          &m_settings.readerDivisionCue, &m_settings.readerSajdaCue, &m_settings.readerAutoHideControls,
+          &m_settings.readerFullPageFrame, &m_settings.readerPageFold, &m_settings.readerReturnCard,
+          &m_settings.readerKeepAwake, &m_settings.useEasternNumerals, &m_settings.readerAudioAyahHighlight})
+        m_subscriptions.push_back(flag->subscribe(again));
+    m_subscriptions.push_back(m_settings.themeMode.subscribe(again));
+    m_subscriptions.push_back(m_settings.audioRepeatCount.subscribe(again));
+    m_subscriptions.push_back(m_settings.audioPlaybackSpeed.subscribe(again));
+    m_subscriptions.push_back(StudyTextScale::current().subscribe(again));
+    rebuild();
+}
+
+// A control's own click writes the store, which calls back here: the list is
+// rebuilt after that click has returned, never under it.
+void QuranReaderSettingsPanel::scheduleRebuild() {
+    if (m_rebuildPending) return;
+    m_rebuildPending = true;
+    QPointer<QuranReaderSettingsPanel> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->m_rebuildPending = false;
+        self->rebuild();
+    });
+}
+
+void QuranReaderSettingsPanel::rebuild() {
+    if (!m_scroll) {
+        QWidget* list = buildList();
+        if (m_list) {
+            m_column->replaceWidget(m_list, list);
+            m_list->hide();
+            m_list->deleteLater();
+        } else {
+            m_column->addWidget(list, 1);
+        }
+        m_list = list;
+        return;
+    }
+    const int offset = m_scroll->verticalScrollBar()->value();
+    QWidget* old = m_scroll->takeWidget();
+    if (old) old->deleteLater();
+    m_scroll->setWidget(new CentredColumn(buildList(), kColumnWidth));
+    m_scroll->verticalScrollBar()->setValue(offset);
+}
+
+QWidget* QuranReaderSettingsPanel::buildList() {
+    SettingsController& s = m_settings;
+    auto* list = new QWidget;
+    list->setAutoFillBackground(false);
+    list->setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(list);
+    col->setContentsMargins(18, 16, 18, 18);
+    col->setSpacing(6);
+
+    // Continuous scroll leads, on a card of its own.
+    {
+        const bool on = s.readerSinglePage.value();
+        auto* card = new SettingsCard({switchRow(
+            "readerSinglePage", QStringLiteral("التمرير المستمر"),
+            on ? QStringLiteral("الصفحات تتدفق للأسفل بعرض مريح للقراءة.")
+               : QStringLiteral("صفحتان متقابلتان، والعجلة تقلب الصفحة."),
+            faSolid(0xF70E), on, [&s](bool v) { s.setReaderSinglePage(v); })});
+        card->setObjectName(QStringLiteral("continuousScrollCard"));
+        card->setStyleSheet(QStringLiteral("#continuousScrollCard { border: 1px solid rgba(197,160,89,0.55); }"));
+        col->addWidget(card);
+    }
+
+    const bool dark = s.isDarkThemeActive();
+    auto* picker = new MushafPalettePicker(s);
+    QList<QWidget*> appearance{picker};
+    appearance << switchRow("darkOled", QStringLiteral("وضع OLED"),
+                            dark ? QStringLiteral("خلفية سوداء بالكامل على شاشات OLED.")
+                                 : QStringLiteral("يُفعَّل مع النمط الداكن."),
+                            faRegular(0xF186), s.darkOled.value(), [&s](bool v) { s.setDarkOled(v); }, dark);
+    appearance << switchRow("readerPageChrome", QStringLiteral("بيانات الصفحة"),
+                            QStringLiteral("إظهار السورة والجزء ورقم الصفحة عند اختفاء الأزرار."), faSolid(0xF0CA),
+                            s.readerPageChrome.value(), [&s](bool v) { s.setReaderPageChrome(v); });
+    appearance << switchRow("readerDivisionCue", QStringLiteral("تنبيه الأجزاء والأحزاب"),
+                            QStringLiteral("اسم الجزء أو الحزب عند بدايته."), faSolid(0xF5FD),
+                            s.readerDivisionCue.value(), [&s](bool v) { s.setReaderDivisionCue(v); });
+    appearance << switchRow("readerSajdaCue", QStringLiteral("تنبيه السجدة"),
+                            QStringLiteral("إشارة قصيرة حين تبلغ صفحة فيها سجدة."), faSolid(0xF683),
+                            s.readerSajdaCue.value(), [&s](bool v) { s.setReaderSajdaCue(v); });
+    appearance << switchRow("readerAutoHideControls", QStringLiteral("إخفاء الأزرار تلقائياً"),
+                            QStringLiteral("يبقى المصحف هادئاً بعد ثوانٍ من السكون."), faRegular(0xF070),
+                            s.readerAutoHideControls.value(), [&s](bool v) { s.setReaderAutoHideControls(v); });
+    appearance << switchRow("readerFullPageFrame", QStringLiteral("الصفحة كاملة بإطارها"),
+                            QStringLiteral("الصفحة كما طُبعت بإطارها وحاشيتها."), faSolid(0xF84C),
+                            s.readerFullPageFrame.value(), [&s](bool v) { s.setReaderFullPageFrame(v); }, true,
+                            NewBadge::tag(QStringLiteral("reader.fullPageFrame")));
+    appearance << switchRow("readerPageFold", QStringLiteral("طيّة الصفحة"),
+                            QStringLiteral("خط خفيف على طرف الصفحة وعند كعبها."), faSolid(0xF518),
+                            s.readerPageFold.value(), [&s](bool v) { s.setReaderPageFold(v); });
+    appearance << switchRow("readerReturnCard", QStringLiteral("بطاقة العودة"),
+                            QStringLiteral("صورة صغيرة للصفحة التي كنت فيها بعد القفز، تعود إليها بلمسة."),
+                            faSolid(0xF2EA), s.readerReturnCard.value(), [&s](bool v) { s.setReaderReturnCard(v); },
+                            true, NewBadge::tag(QStringLiteral("reader.returnCard")));
+    const bool awake = s.readerKeepAwake.value();
+    appearance << switchRow("readerKeepAwake", QStringLiteral("إبقاء الشاشة مضاءة"),
+                            awake ? QStringLiteral("لا تنطفئ الشاشة ما دام المصحف أمامك.")
+                                  : QStringLiteral("تنطفئ الشاشة حسب إعدادات الجهاز."),
+                            faRegular(0xF185), awake, [&s](bool v) { s.setReaderKeepAwake(v); });
+    col->addWidget(section(QStringLiteral("المظهر"), appearance, QStringLiteral("appearanceSection")));
+
+    const bool eastern = s.useEasternNumerals.value();
+    const bool shade = s.readerAudioAyahHighlight.value();
+    col->addWidget(section(
+        QStringLiteral("القراءة"),
+        {switchRow("useEasternNumerals", QStringLiteral("الأرقام العربية الشرقية"),
+                   eastern ? QStringLiteral("تظهر الأرقام بصيغة ١٢٣.") : QStringLiteral("تظهر الأرقام بصيغة 123."),
+                   faSolid(0xF08D), eastern, [&s](bool v) { s.setUseEasternNumerals(v); }),
+         switchRow("readerAudioAyahHighlight", QStringLiteral("تمييز الآية أثناء التلاوة"),
+                   shade ? QStringLiteral("يظهر ظل خفيف على الآية التي تُتلى الآن، وتتبعها الصفحة.")
+                         : QStringLiteral("لا تُظلَّل الآية التي تُتلى، ولا تتبعها الصفحة."),
+                   faSolid(0xF591), shade, [&s](bool v) { s.setReaderAudioAyahHighlight(v); })},
+        QStringLiteral("readingSection")));
+
+    const int repeat = s.audioRepeatCount.value();
+    const double speed = s.audioPlaybackSpeed.value();
+    col->addWidget(section(
+        QStringLiteral("الصوت"),
+        {segmentedTile("audioRepeatCount", faSolid(0xF363), QStringLiteral("تكرار الآية"), repeatSubtitle(repeat),
+                       repeatLabels(), repeatIndexFor(repeat),
+                       [&s](int i) { s.setAudioRepeatCount(repeatValues().value(i)); }),
+         segmentedTile("audioPlaybackSpeed", faSolid(0xF625), QStringLiteral("سرعة التلاوة"), speedSubtitle(speed),
+                       speedLabels(), speedIndexFor(speed),
+                       [&s](int i) { s.setAudioPlaybackSpeed(speedSteps().value(i, 1.0)); })},
+        QStringLiteral("audioSection")));
+    // The study screens are not here yet; their shared text size is, so it
+    // is set in place.
+    {
+        const double scale = StudyTextScale::current().value();
+        auto* steps = new QWidget;
+        auto* row = new QHBoxLayout(steps);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        auto* smaller = new MiniStepButton(faSolid(0xF068), scale > StudyTextScale::kMin,
+                                           [] { StudyTextScale::set(StudyTextScale::stepped(-1, StudyTextScale::current().value())); });
+        smaller->setObjectName(QStringLiteral("studyTextSmaller"));
+        smaller->setAccessibleName(QStringLiteral("تصغير"));
+        auto* larger = new MiniStepButton(faSolid(0xF067), scale < StudyTextScale::kMax,
+                                          [] { StudyTextScale::set(StudyTextScale::stepped(1, StudyTextScale::current().value())); });
+        larger->setObjectName(QStringLiteral("studyTextLarger"));
+        larger->setAccessibleName(QStringLiteral("تكبير"));
+        // Right to left: the larger step stands first, at the right.
+        row->addWidget(larger);
+        row->addWidget(smaller);
+        SettingsRowOptions o;
+        o.title = QStringLiteral("حجم نص الدراسة");
+        o.subtitle = studyScaleSubtitle(scale);
+        o.icon = faSolid(0xF034);
+        o.trailing = steps;
+        auto* tile = new SettingsRow(o);
+        tile->setObjectName(QStringLiteral("studyTextScale"));
+        col->addWidget(section(QStringLiteral("دراسة الآية"), {tile}, QStringLiteral("studySection")));
+    }
+    col->addStretch(1);
+    return list;
+}
+
+QString QuranReaderSettingsPanel::studyScaleSubtitle(double scale) {
+    return formatNumerals(QString::number(qRound(scale * 100))) +
+           QStringLiteral("٪ · للتفسير والإعراب وسائر أدوات الدراسة.");
+}
+
+void QuranReaderSettingsPanel::paintEvent(QPaintEvent*) {}
+
+QuranReaderSettingsScreen::QuranReaderSettingsScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("quranReaderSettingsScreen"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    m_panel = new QuranReaderSettingsPanel(Registry::instance().find<SettingsController>(), false,
+                                           [this] { RouteNavigator::maybePop(this); }, this);
+    col->addWidget(m_panel);
+}
+
+void QuranReaderSettingsScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool dark = AppColors::isDark(this);
+    p.fillRect(rect(), !dark ? QColor::fromRgb(0xFFFAFAF6)
+                             : (AppColors::trueBlack() ? QColor(Qt::black) : QColor::fromRgb(0xFF15130F)));
+}

@@ -1,0 +1,199 @@
+#include "features/quran/reader/quran_reader_settings.h"
+
+#include "core/l10n/numerals.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "core/services/study_text_scale.h"
+#include "core/widgets/settings/settings_inline_stepper.h"
+#include "core/widgets/adaptive_segmented_control.h"
+#include "core/widgets/adaptive_switch.h"
+#include "core/widgets/settings/settings_row.h"
+#include "core/widgets/settings/settings_text.h"
+#include "features/quran/reader/mushaf_palette_picker.h"
+#include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
+#include "testing/temp_dir.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Panel = QuranReaderSettingsPanel;
+
+TEST(QuranReaderSettingsChoices, RepeatCountsPickTheirSegmentAndWording) {
+    struct Case {
+        int stored;
+        int segment;
+        const char* subtitle;
+    } cases[] = {
+        {0, 0, "تُتلى كل آية مرة واحدة."},
+        {1, 1, "تُتلى كل آية مرة واحدة، ثم التي بعدها."},
+        {2, 1, "تُتلى كل آية مرتان، ثم التي بعدها."},
+        {4, 3, "تُتلى كل آية 4 مرات، ثم التي بعدها."},
+        {10, 4, "تُتلى كل آية 10 مرات، ثم التي بعدها."},
+        {12, 4, "تُتلى كل آية 12 مرة، ثم التي بعدها."},
+        {-1, 5, "تتكرر الآية التي تبدأ منها بلا توقف."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Panel::repeatIndexFor(c.stored), c.segment) << c.stored;
+        EXPECT_EQ(Panel::repeatSubtitle(c.stored), QString::fromUtf8(c.subtitle)) << c.stored;
+    }
+    EXPECT_EQ(Panel::repeatValues(), (QList<int>{0, 2, 3, 5, 10, -1}));
+}
+
+TEST(QuranReaderSettingsChoices, SpeedsPickTheNearestStepOrNormal) {
+    struct Case {
+        double stored;
+        int segment;
+        const char* subtitle;
+    } cases[] = {
+        {1.0, 1, "سرعة التلاوة الطبيعية."}, {0.75, 0, "تلاوة أبطأ، مناسبة للتعلّم."},
+        {1.255, 2, "تلاوة أسرع."},           {1.3, 1, "تلاوة أسرع."},
+        {2.0, 5, "تلاوة أسرع."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Panel::speedIndexFor(c.stored), c.segment) << c.stored;
+        EXPECT_EQ(Panel::speedSubtitle(c.stored), QString::fromUtf8(c.subtitle)) << c.stored;
+    }
+    EXPECT_EQ(Panel::speedLabels(), (QStringList{"0.75×", "1×", "1.25×", "1.5×", "1.75×", "2×"}));
+}
+
+TEST(MushafPalettePickerChoices, StoredIdsSelectTheirFamilysChip) {
+    const QList<MushafPalettePicker::Option> light = MushafPalettePicker::options(false);
+    const QList<MushafPalettePicker::Option> dark = MushafPalettePicker::options(true);
+    ASSERT_EQ(light.size(), 10);
+    EXPECT_EQ(light[0].palette->id, QStringLiteral("default_light"));
+    EXPECT_EQ(dark[0].palette->id, QStringLiteral("default_dark"));
+    EXPECT_EQ(light[5].palette->id, QStringLiteral("sky_blue"));
+    EXPECT_EQ(dark[5].palette->id, QStringLiteral("midnight"));
+    struct Case {
+        const char* stored;
+        int chip;
+    } cases[] = {{"default_dark", 1}, {"oled", 3}, {"sepia", 4}, {"system", 0}, {"midnight", 5}, {"nothing", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MushafPalettePicker::selectedIndex(QString::fromLatin1(c.stored), light), c.chip) << c.stored;
+    EXPECT_EQ(MushafPalettePicker::revealOffset(5, 1000), 306);
+    EXPECT_EQ(MushafPalettePicker::revealOffset(5, 200), 200) << "no further than the strip's end";
+    EXPECT_EQ(MushafPalettePicker::revealOffset(0, 1000), 0);
+}
+
+class QuranReaderSettingsPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prefs = std::make_unique<Preferences>(dir.file("prefs.json"));
+        Preferences::setInstance(prefs.get());
+        settings = std::make_shared<SettingsController>();
+        Registry::instance().put<SettingsController>(settings, false);
+        settings->themeMode.set(QStringLiteral("light"));
+        panel = std::make_unique<Panel>(*settings, true);
+        panel->resize(480, 1200);
+        panel->show();
+    }
+    void TearDown() override {
+        panel.reset();
+        Registry::instance().remove<SettingsController>(true);
+        settings.reset();
+        Preferences::setInstance(nullptr);
+    }
+    SettingsSwitchRow* switchRow(const char* key) const {
+        return panel->findChild<SettingsSwitchRow*>(QString::fromLatin1(key));
+    }
+    QString subtitleOf(const char* key) const {
+        QWidget* tile = panel->findChild<QWidget*>(QString::fromLatin1(key));
+        if (auto* row = qobject_cast<SettingsRow*>(tile)) return row->subtitleText()->text();
+        auto* label = tile ? tile->findChild<QLabel*>(QStringLiteral("tileSubtitle")) : nullptr;
+        return label ? label->text() : QString();
+    }
+    static void settle() { QTest::qWait(5); }
+
+    TempDir dir;
+    std::unique_ptr<Preferences> prefs;
+    std::shared_ptr<SettingsController> settings;
+    std::unique_ptr<Panel> panel;
+};
+
+TEST_F(QuranReaderSettingsPanelTest, TrueBlackWaitsForTheDarkTheme) {
+    SettingsSwitchRow* oled = switchRow("darkOled");
+    ASSERT_TRUE(oled);
+    EXPECT_FALSE(oled->isRowEnabled());
+    EXPECT_EQ(oled->subtitleText()->text(), QStringLiteral("يُفعَّل مع النمط الداكن."));
+    const bool before = settings->darkOled.value();
+    oled->activate();
+    settle();
+    EXPECT_EQ(settings->darkOled.value(), before) << "a tap does nothing in the light theme";
+
+    settings->setThemeMode(QStringLiteral("dark"));
+    settle();
+    oled = switchRow("darkOled");
+    ASSERT_TRUE(oled->isRowEnabled());
+    EXPECT_EQ(oled->subtitleText()->text(), QStringLiteral("خلفية سوداء بالكامل على شاشات OLED."));
+    oled->activate();
+    settle();
+    EXPECT_EQ(settings->darkOled.value(), !before);
+}
+
+TEST_F(QuranReaderSettingsPanelTest, EveryControlWritesAtOnceAndTheWordingFollows) {
+    switchRow("readerKeepAwake")->activate();
+    settle();
+    EXPECT_FALSE(settings->readerKeepAwake.value());
+    EXPECT_FALSE(prefs::readBool(*prefs, QStringLiteral("reader_keep_awake")).value_or(true)) << "stored, not held";
+    EXPECT_EQ(subtitleOf("readerKeepAwake"), QStringLiteral("تنطفئ الشاشة حسب إعدادات الجهاز."));
+    switchRow("readerSinglePage")->activate();
+    settle();
+    EXPECT_TRUE(settings->readerSinglePage.value());
+
+    auto* repeat = panel->findChild<QWidget*>(QStringLiteral("audioRepeatCount"))
+                       ->findChild<AdaptiveSegmentedControl*>(QStringLiteral("segments"));
+    ASSERT_TRUE(repeat);
+    QTest::mouseClick(repeat, Qt::LeftButton, {}, repeat->segmentRect(2).center().toPoint());
+    settle();
+    EXPECT_EQ(settings->audioRepeatCount.value(), 3);
+    EXPECT_EQ(subtitleOf("audioRepeatCount"), QStringLiteral("تُتلى كل آية 3 مرات، ثم التي بعدها."));
+
+    // A change made elsewhere shows here too, in the user's digits.
+    settings->setUseEasternNumerals(true);
+    settle();
+    auto* speed = panel->findChild<QWidget*>(QStringLiteral("audioPlaybackSpeed"))
+                      ->findChild<AdaptiveSegmentedControl*>(QStringLiteral("segments"));
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(Panel::speedLabels().value(2), QStringLiteral("١.٢٥×"));
+    EXPECT_EQ(subtitleOf("audioRepeatCount"), QStringLiteral("تُتلى كل آية ٣ مرات، ثم التي بعدها."));
+    settings->setUseEasternNumerals(false);
+}
+
+TEST_F(QuranReaderSettingsPanelTest, TheStudyTextSizeStepsAlongItsLadderAndSaysItsPercent) {
+    StudyTextScale::set(1.0, prefs.get());
+    settle();
+    EXPECT_EQ(subtitleOf("studyTextScale"), QStringLiteral("100٪ · للتفسير والإعراب وسائر أدوات الدراسة."));
+    auto* larger = panel->findChild<MiniStepButton*>(QStringLiteral("studyTextLarger"));
+    ASSERT_TRUE(larger);
+    larger->tap();
+    settle();
+    EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.08);
+    EXPECT_EQ(subtitleOf("studyTextScale"), QStringLiteral("108٪ · للتفسير والإعراب وسائر أدوات الدراسة."));
+    StudyTextScale::set(StudyTextScale::kMax, prefs.get());
+    settle();
+    EXPECT_FALSE(panel->findChild<MiniStepButton*>(QStringLiteral("studyTextLarger"))->isStepEnabled())
+        << "nothing above the last step";
+    StudyTextScale::set(1.0, prefs.get());
+}
+
+TEST_F(QuranReaderSettingsPanelTest, APaletteChipStoresItsFamilyAndTheStripFollows) {
+    auto* picker = dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->selected(), 0);
+    QWidget* blue = picker->findChild<QWidget*>(QStringLiteral("paletteChip-blue"));
+    ASSERT_TRUE(blue);
+    QTest::mouseClick(blue, Qt::LeftButton, {}, blue->rect().center());
+    settle();
+    EXPECT_EQ(settings->mushafPaletteId.value(), QStringLiteral("blue"));
+    picker = dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
+    EXPECT_EQ(picker->selected(), 5);
+    EXPECT_TRUE(picker->chips().value(5)->property("selected").toBool());
+    EXPECT_FALSE(picker->chips().value(0)->property("selected").toBool());
+}
+
+}  // namespace

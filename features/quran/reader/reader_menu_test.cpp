@@ -1,0 +1,106 @@
+#include "features/quran/reader/reader_menu.h"
+
+#include "core/widgets/overlay_host.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList idsOf(const QList<ReaderMenuSection>& sections) {
+    QStringList ids;
+    for (const ReaderMenuSection& s : sections)
+        for (const ReaderMenuItem& i : s.items) ids << i.id;
+    return ids;
+}
+
+TEST(ReaderMenu, TheTreeLeadsWithTheOverviewOnlyWhereItCanOpen) {
+    const QList<ReaderMenuSection> full = readerMenuSections(true);
+    ASSERT_EQ(full.size(), 3);
+    EXPECT_EQ(full[0].title, QStringLiteral("أدوات"));
+    EXPECT_EQ(full[0].items.first().id, QStringLiteral("overview"));
+    EXPECT_EQ(readerMenuSections(false)[0].items.first().id, QStringLiteral("tafsir_under_ayahs"));
+    EXPECT_EQ(full[1].items[0].children.size(), 12);
+    EXPECT_EQ(full[2].items[0].children.size(), 4);
+    // The host form: no glyph, the tint as ARGB, absent parts left out.
+    const QVariantMap about = full[2].toMap();
+    EXPECT_FALSE(about.contains(QStringLiteral("title")));
+    const QVariantMap entry = about.value(QStringLiteral("items")).toList().first().toMap();
+    EXPECT_FALSE(entry.contains(QStringLiteral("subtitle")));
+    EXPECT_EQ(entry.value(QStringLiteral("tint")).toLongLong(), qint64(0xFF5B9BD5));
+    EXPECT_EQ(entry.value(QStringLiteral("children")).toList().size(), 4);
+}
+
+TEST(ReaderMenu, OnlyEntriesThatLeadSomewhereAreOffered) {
+    const ReaderMenuActions actions{.openSearch = [] {}, .pushRoute = {}, .openOverview = {}};
+    const QList<ReaderMenuSection> offered = offeredReaderMenuSections(true, actions.offered());
+    EXPECT_EQ(idsOf(offered), (QStringList{"khatma", "search", "about"}))
+        << "no overview without its opener; the study submenu has nothing yet and goes";
+    EXPECT_EQ(offered.last().items.first().children.size(), 4);
+    const ReaderMenuActions none{};
+    EXPECT_FALSE(none.offered().contains(QStringLiteral("search")));
+    EXPECT_FALSE(none.run(nullptr, QStringLiteral("irab"))) << "an id without an action does nothing";
+}
+
+TEST(ReaderMenu, TheCardHangsUnderItsButtonInsideTheWindow) {
+    struct Case {
+        const char* name;
+        QSizeF window;
+        QRectF anchor;
+        double left, top, width, maxHeight;
+        bool right;
+    } cases[] = {
+        {"right half", {1000, 800}, {900, 10, 42, 42}, 630, 60, 312, 640, true},
+        {"left half", {1000, 800}, {20, 10, 42, 42}, 20, 60, 312, 640, false},
+        {"narrow", {300, 800}, {240, 10, 42, 42}, 12, 60, 276, 640, true},
+        {"narrow, left", {300, 800}, {2, 10, 42, 42}, 12, 60, 276, 640, false},
+        {"short", {1000, 300}, {900, 10, 42, 42}, 630, 60, 312, 200, true},
+        {"middle", {1000, 1000}, {479, 10, 42, 42}, 479, 60, 312, 640, false},
+    };
+    for (const Case& c : cases) {
+        const ReaderMenuPlacement at = placeReaderMenuCard(c.window, c.anchor);
+        EXPECT_DOUBLE_EQ(at.left, c.left) << c.name;
+        EXPECT_DOUBLE_EQ(at.top, c.top) << c.name;
+        EXPECT_DOUBLE_EQ(at.width, c.width) << c.name;
+        EXPECT_DOUBLE_EQ(at.maxHeight, c.maxHeight) << c.name;
+        EXPECT_EQ(at.rightAnchored, c.right) << c.name;
+    }
+}
+
+TEST(ReaderMenu, SubmenusOpenAndGoBackAndAClickOutsideChoosesNothing) {
+    QWidget window;
+    window.resize(600, 700);
+    OverlayHost::attach(&window);
+    window.show();
+    std::optional<std::optional<QString>> result;
+    const QRectF anchor(500, 10, 42, 42);
+    ReaderMenuPanel* panel = ReaderMenuPanel::open(&window, anchor, readerMenuSections(true),
+                                                   [&](std::optional<QString> id) { result = id; });
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->card()->isVisible());
+    EXPECT_EQ(panel->card()->geometry().topLeft(), QPoint(542 - 312, 60));
+    panel->choose(QStringLiteral("content"));
+    EXPECT_EQ(panel->openSubmenu(), QStringLiteral("content"));
+    EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("readerMenuBack")));
+    EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("readerMenu-qiraat")));
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_EQ(panel->openSubmenu(), std::nullopt) << "Escape goes back first";
+    EXPECT_FALSE(result);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(20, 650));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, std::nullopt);
+
+    // A leaf closes the menu with its id; reopening starts at the root.
+    result.reset();
+    panel = ReaderMenuPanel::open(&window, anchor, readerMenuSections(true), [&](auto id) { result = id; });
+    EXPECT_EQ(panel->openSubmenu(), std::nullopt);
+    panel->choose(QStringLiteral("about"));
+    QWidget* help = panel->findChild<QWidget*>(QStringLiteral("readerMenu-help"));
+    ASSERT_TRUE(help);
+    QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, QStringLiteral("help"));
+}
+
+}  // namespace

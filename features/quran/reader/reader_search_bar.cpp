@@ -1,0 +1,259 @@
+#include "features/quran/reader/reader_search_bar.h"
+
+#include "core/l10n/numerals.h"
+#include "core/startup/detached_task.h"
+#include "core/theme/app_fonts.h"
+#include "features/quran/reader/reader_ui_font.h"
+#include "core/theme/app_text_style.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/tap_target.h"
+#include "features/quran/controller/quran_controller.h"
+#include "features/quran/index/sura_name_font.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+QColor withAlpha(QColor c, qreal alpha) {
+    c.setAlphaF(c.alphaF() * alpha);
+    return c;
+}
+
+const QString kJoin = QStringLiteral(" · ");
+
+// One control of the stepper: a glyph that dims to 38 % while disabled.
+class StepperControl : public QAbstractButton {
+public:
+    StepperControl(FaGlyph glyph, const QString& label, std::function<void()> action, QWidget* parent)
+        : QAbstractButton(parent), m_glyph(glyph) {
+        setAccessibleName(label);
+        setToolTip(label);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+    QColor ink;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        FaIcon::paint(p, rect(), m_glyph, 11, isEnabled() ? ink : withAlpha(ink, 0.38));
+        if (hasFocus()) {
+            p.setPen(QPen(withAlpha(ink, 0.5), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+        }
+    }
+
+private:
+    FaGlyph m_glyph;
+};
+
+}  // namespace
+
+ReaderSearchBar::ReaderSearchBar(QuranController& controller, std::function<void()> openSearch, QWidget* parent)
+    : QAbstractButton(parent), m_ctrl(controller) {
+    setObjectName(QStringLiteral("readerSearchBar"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("ابحث في القرآن"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Its texts are Arabic in every interface language.
+    setLayoutDirection(Qt::RightToLeft);
+    connect(this, &QAbstractButton::clicked, this, [openSearch = std::move(openSearch)] {
+        if (openSearch) openSearch();
+    });
+    auto again = [this](const auto&) { refresh(); };
+    m_subscriptions.push_back(m_ctrl.currentPage.subscribe(again));
+    m_subscriptions.push_back(m_ctrl.currentSurahName.subscribe(again));
+    m_subscriptions.push_back(m_ctrl.currentJuz.subscribe(again));
+    m_subscriptions.push_back(m_ctrl.currentHizb.subscribe(again));
+    refresh();
+}
+
+void ReaderSearchBar::setChrome(const MushafChrome& chrome) {
+    if (chrome.isDark) {
+        m_text = QColor::fromRgbF(1, 1, 1, 0.92);
+        m_subtle = QColor::fromRgbF(1, 1, 1, 0.54);
+        m_fill = QColor::fromRgbF(1, 1, 1, 0.10);
+        m_icon = chrome.accent;
+        m_border = QColor();
+    } else {
+        m_text = chrome.text;
+        m_subtle = chrome.textSoft;
+        m_fill = chrome.raised;
+        m_icon = chrome.tint(chrome.accent);
+        m_border = chrome.hairline;
+    }
+    update();
+}
+
+QStringList ReaderSearchBar::positionParts(const QString& surahName, int page, int juz, int hizb) {
+    QStringList parts;
+    if (!surahName.isEmpty()) parts << QStringLiteral("سورة ") + surahName;
+    parts << QStringLiteral("صفحة ") + formatNumerals(QString::number(page));
+    if (juz > 0) parts << SuraNameFont::juzLabel(juz);
+    if (hizb > 0) parts << SuraNameFont::hizbLabel(hizb);
+    return parts;
+}
+
+QStringList ReaderSearchBar::fitParts(const QStringList& parts, const QFont& font, int width) {
+    const QFontMetricsF metrics(font);
+    qsizetype n = parts.size();
+    while (n > 1 && metrics.horizontalAdvance(parts.first(n).join(kJoin)) > width) --n;
+    return parts.first(std::max<qsizetype>(n, std::min<qsizetype>(1, parts.size())));
+}
+
+QFont ReaderSearchBar::titleFont() const { return readerUiFont(13.5, 800); }
+QFont ReaderSearchBar::lineFont() const { return readerUiFont(11.5, 600); }
+
+QSize ReaderSearchBar::sizeHint() const { return {240, 44}; }
+
+void ReaderSearchBar::refresh() {
+    m_parts = positionParts(m_ctrl.currentSurahName.value(), m_ctrl.displayPageNumber(), m_ctrl.currentJuz.value(),
+                            m_ctrl.currentHizb.value());
+    m_shown = fitParts(m_parts, lineFont(), std::max(0, width() - 12 - 21 - 9 - 12)).join(kJoin);
+    setToolTip(m_parts.join(kJoin));
+    update();
+}
+
+void ReaderSearchBar::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    refresh();
+}
+
+void ReaderSearchBar::keyPressEvent(QKeyEvent* event) {
+    // Return opens the search as Space does.
+    if (isActivationKey(event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ReaderSearchBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal scale = isDown() ? 0.985 : 1.0;
+    p.translate(box.center());
+    p.scale(scale, scale);
+    p.translate(-box.center());
+    p.setPen(m_border.isValid() ? QPen(m_border, 1) : (hasFocus() ? QPen(m_icon, 1.5) : Qt::NoPen));
+    p.setBrush(m_fill);
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    // Right to left: the magnifier at the right end, the texts to its left.
+    const QRectF glyph(box.right() - 12 - 21, box.center().y() - 10.5, 21, 21);
+    FaIcon::paint(p, glyph, faSolid(0xF002), 17, m_icon.isValid() ? m_icon : m_text);
+    const QRectF text(box.left() + 12, box.top(), glyph.left() - 9 - box.left() - 12, box.height());
+    const QFont title = titleFont();
+    const QFont line = lineFont();
+    const qreal titleH = QFontMetricsF(title).height();
+    const qreal lineH = QFontMetricsF(line).height();
+    const qreal top = text.center().y() - (titleH + 2 + lineH) / 2;
+    p.setFont(title);
+    p.setPen(m_text);
+    const QString titleText =
+        QFontMetricsF(title).elidedText(QStringLiteral("ابحث في القرآن"), Qt::ElideRight, text.width());
+    p.drawText(QRectF(text.left(), top, text.width(), titleH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, titleText);
+    p.setFont(line);
+    p.setPen(m_subtle);
+    p.drawText(QRectF(text.left(), top + titleH + 2, text.width(), lineH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
+               m_shown);
+}
+
+ReaderSearchStepper::ReaderSearchStepper(QuranController& controller, QWidget* parent)
+    : QWidget(parent), m_ctrl(controller) {
+    setObjectName(QStringLiteral("readerSearchStepper"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(0);
+    m_previous = new StepperControl(faSolid(0xF054), QStringLiteral("النتيجة السابقة"),
+                                    [this] { startDetached(m_ctrl.stepSearchCursor(-1)); }, this);
+    m_previous->setObjectName(QStringLiteral("searchStepPrevious"));
+    m_counter = new QLabel(this);
+    m_counter->setObjectName(QStringLiteral("searchStepCounter"));
+    m_counter->setAlignment(Qt::AlignCenter);
+    m_counter->setLayoutDirection(Qt::LeftToRight);
+    m_counter->setFont(readerUiFont(11.5, 800));
+    m_next = new StepperControl(faSolid(0xF053), QStringLiteral("النتيجة التالية"),
+                                [this] { startDetached(m_ctrl.stepSearchCursor(1)); }, this);
+    m_next->setObjectName(QStringLiteral("searchStepNext"));
+    m_divider = new QWidget(this);
+    m_close = new StepperControl(faSolid(0xF00D), QStringLiteral("إغلاق نتائج البحث"),
+                                 [this] { m_ctrl.dismissSearchCursor(); }, this);
+    m_close->setObjectName(QStringLiteral("searchStepClose"));
+    row->addWidget(m_previous);
+    row->addWidget(m_counter);
+    row->addWidget(m_next);
+    row->addWidget(m_divider);
+    row->addWidget(m_close);
+    auto* effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(1);
+    setGraphicsEffect(effect);
+    m_subscriptions.push_back(m_ctrl.searchCursor.subscribe([this](const auto&) { refresh(); }));
+    refresh();
+}
+
+int ReaderSearchStepper::counterWidth(const QFont& font, int count) {
+    const QString n = QString::number(count);
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(n + QStringLiteral(" / ") + n))) + 8;
+}
+
+void ReaderSearchStepper::setInk(const ReaderChromeInk& ink, double scale) {
+    m_ink = ink;
+    m_scale = scale;
+    refresh();
+}
+
+void ReaderSearchStepper::setActive(bool active) {
+    m_active = active;
+    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(active ? 1.0 : 0.0);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !active);
+}
+
+void ReaderSearchStepper::refresh() {
+    const std::optional<SearchCursor>& cursor = m_ctrl.searchCursor.value();
+    if (!cursor) {
+        hide();
+        return;
+    }
+    const int count = int(cursor->hits->size());
+    const int i = cursor->index;
+    const int control = qRound(24 * m_scale + 6);
+    const int height = qRound(24 * m_scale);
+    for (QAbstractButton* b : {m_previous, m_next, m_close}) {
+        b->setFixedSize(control, height);
+        static_cast<StepperControl*>(b)->ink = m_ink.ink;
+        b->update();
+    }
+    m_previous->setEnabled(i > 0);
+    m_next->setEnabled(i < count - 1);
+    m_counter->setText(QString::number(i + 1) + QStringLiteral(" / ") + QString::number(count));
+    m_counter->setAccessibleName(QStringLiteral("النتيجة ") + QString::number(i + 1) + QStringLiteral(" من ") +
+                                 QString::number(count));
+    m_counter->setFixedSize(counterWidth(m_counter->font(), count), height);
+    m_counter->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(m_ink.ink.name(QColor::HexArgb)));
+    m_divider->setFixedSize(1, qRound(height * 0.55));
+    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(m_ink.stroke.name(QColor::HexArgb)));
+    setFixedSize(layout()->sizeHint().width(), height);
+    show();
+    update();
+}
+
+void ReaderSearchStepper::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_ink.stroke, 0.9));
+    p.setBrush(m_ink.fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.45, 0.45, -0.45, -0.45), 8, 8);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "features/quran/reader/reader_page_chrome.h"
+#include "features/quran/view/palettes/mushaf_chrome.h"
+#include "platform/base/observable.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QuranController;
+class QLabel;
+
+// The search entry of the reader's top bar: "ابحث في القرآن" over one line
+// that says where the reader stands (surah, page, juz, hizb). A click opens
+// the Quran search, which comes back to this reader with its result.
+class ReaderSearchBar : public QAbstractButton {
+public:
+    ReaderSearchBar(QuranController& controller, std::function<void()> openSearch, QWidget* parent = nullptr);
+
+    void setChrome(const MushafChrome& chrome);
+    // The position parts, in order, before fitting.
+    static QStringList positionParts(const QString& surahName, int page, int juz, int hizb);
+    // As many leading parts as fit in `width` on one line, at least one.
+    static QStringList fitParts(const QStringList& parts, const QFont& font, int width);
+    QString positionLine() const { return m_shown; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {80, 44}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    void refresh();
+    QFont titleFont() const;
+    QFont lineFont() const;
+
+    QuranController& m_ctrl;
+    QColor m_text{0, 0, 0};
+    QColor m_subtle{0, 0, 0, 140};
+    QColor m_fill{0, 0, 0, 12};
+    QColor m_border;
+    QColor m_icon;
+    QStringList m_parts;
+    QString m_shown;
+    std::vector<Subscription> m_subscriptions;
+};
+
+// The walk through the search results while the reader shows one: previous,
+// "i / N", next, and close. Nothing shows without a search cursor.
+class ReaderSearchStepper : public QWidget {
+public:
+    explicit ReaderSearchStepper(QuranController& controller, QWidget* parent = nullptr);
+
+    void setInk(const ReaderChromeInk& ink, double scale);
+    QAbstractButton* previousButton() const { return m_previous; }
+    QAbstractButton* nextButton() const { return m_next; }
+    QAbstractButton* closeButton() const { return m_close; }
+    QLabel* counter() const { return m_counter; }
+    // Fades the stepper in or out; a faded stepper takes no clicks.
+    void setActive(bool active);
+    bool active() const { return m_active; }
+    // The width that holds "N / N", so the counter keeps its width while
+    // stepping.
+    static int counterWidth(const QFont& font, int count);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void refresh();
+
+    QuranController& m_ctrl;
+    QAbstractButton* m_previous;
+    QAbstractButton* m_next;
+    QAbstractButton* m_close;
+    QLabel* m_counter;
+    QWidget* m_divider;
+    ReaderChromeInk m_ink{Qt::black, QColor(255, 255, 255, 200), QColor(0, 0, 0, 40)};
+    double m_scale = 1;
+    bool m_active = true;
+    std::vector<Subscription> m_subscriptions;
+};
