@@ -296,10 +296,13 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
                 router.pop();
                 router.push(QStringLiteral("/quran/browse"),
                             QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")},
-                                        {QStringLiteral("surah"), 2}, {QStringLiteral("ayah"), 23}});
+                                        {QStringLiteral("surah"), 2}, {QStringLiteral("ayah"), 25}});
                 screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
-                AssembledApp::pump(1200);
+                AyahListView* list = screen->ayahList();
+                EXPECT_TRUE(AssembledApp::waitFor(
+                    [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 8000));
+                AssembledApp::pump(600);
                 app.shot(QString::fromLatin1(kShots), QStringLiteral("ayahs") + suffix);
                 router.pop();
                 QWidget* entry = nullptr;

@@ -49,7 +49,7 @@ QString body(const QString& text, const Colours& c, qreal scale) {
 }
 
 QWidget* bodyText(const QString& text, const Colours& c, qreal scale, bool rtl = true) {
-    return browseRichLabel(browseBlock(body(text, c, scale), 1.65), rtl, true);
+    return browseRichLabel(browseBlock(body(text, c, scale), 13 * 1.65 * scale), rtl, true);
 }
 
 QWidget* sourceLine(const QString& source, const Colours& c, qreal scale) {
@@ -224,7 +224,7 @@ Material similarMaterial(QList<SimilarAyahEntry> entries, QString verseText, Col
             inner->setContentsMargins(12, 12, 12, 12);
             inner->setSpacing(0);
             inner->addWidget(browseRichLabel(
-                browseBlock(browseSpan(groups[g].phrase, AppTextStyles::quranText(15, 400, 1.85).withColor(c.feature), scale), 1.85), true,
+                browseBlock(browseSpan(groups[g].phrase, AppTextStyles::quranText(15, 400, 1.85).withColor(c.feature), scale), 15 * 1.85 * scale), true,
                 true));
             inner->addSpacing(8);
             for (const SimilarAyahEntry& e : groups[g].entries) {
@@ -243,7 +243,7 @@ Material similarMaterial(QList<SimilarAyahEntry> entries, QString verseText, Col
                 QString html = browseSpan(h.before, text, scale);
                 if (!h.match.isEmpty())
                     html += browseSpan(h.match, text.withColor(QColor(0xCC2222)), scale) + browseSpan(h.after, text, scale);
-                auto* label = browseRichLabel(browseBlock(html, 1.75), true, true);
+                auto* label = browseRichLabel(browseBlock(html, 13 * 1.75 * scale), true, true);
                 label->setObjectName(QStringLiteral("similarText"));
                 lines->addWidget(label);
                 inner->addWidget(entry);

@@ -85,14 +85,16 @@ QString browseSpan(const QString& text, const AppTextStyle& style, qreal scale) 
     return QStringLiteral("<span style=\"%1\">%2</span>").arg(css, escaped);
 }
 
-QString browseBlock(const QString& spans, qreal lineHeight) {
-    return QStringLiteral("<div style=\"line-height:%1%;\">%2</div>").arg(qRound(lineHeight * 100)).arg(spans);
+QString browseBlock(const QString& spans, qreal lineBox) {
+    // A fixed line box: the Quran face's own line spacing is about twice its
+    // size, so a proportional height would double the gaps.
+    return QStringLiteral("<div style=\"line-height:%1px;\">%2</div>").arg(qRound(lineBox)).arg(spans);
 }
 
 QString browseRuns(const QList<StudyTextUtils::StyledRun>& runs, qreal scale) {
     QString html;
     for (const StudyTextUtils::StyledRun& run : runs) html += browseSpan(run.text, run.style, scale);
-    return browseBlock(html, 1.8);
+    return browseBlock(html, 14 * 1.8 * scale);
 }
 
 QLabel* browseRichLabel(const QString& html, bool rtl, bool selectable) {
@@ -360,4 +362,14 @@ void BrowseTileButton::paintEvent(QPaintEvent*) {
 
 QWidget* browseFeatureTile(BrowseFeature feature) {
     return studyIconTile(browseFeatureIcon(feature), browseFeatureColor(feature), 34, 15);
+}
+
+BrowseLane::BrowseLane(QWidget* child, int maxWidth, QWidget* parent)
+    : QWidget(parent), m_child(child), m_maxWidth(maxWidth) {
+    child->setParent(this);
+}
+
+void BrowseLane::resizeEvent(QResizeEvent*) {
+    const int w = std::min(width(), m_maxWidth);
+    m_child->setGeometry((width() - w) / 2, 0, w, height());
 }

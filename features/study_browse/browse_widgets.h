@@ -26,9 +26,9 @@ AppTextStyle browseBodyStyle(const QColor& ink);
 AppTextStyle browseSubtleStyle(const QColor& muted);
 
 // Rich-text pieces: one styled run (sizes times `scale`), a block with a
-// line height, the runs of a study text with its Quran quotations.
+// line box in pixels, the runs of a study text with its Quran quotations.
 QString browseSpan(const QString& text, const AppTextStyle& style, qreal scale);
-QString browseBlock(const QString& spans, qreal lineHeight);
+QString browseBlock(const QString& spans, qreal lineBox);
 QString browseRuns(const QList<StudyTextUtils::StyledRun>& runs, qreal scale);
 // A wrapping rich-text label; selectable text keeps its mouse events.
 QLabel* browseRichLabel(const QString& html, bool rtl, bool selectable);
@@ -155,6 +155,19 @@ protected:
 private:
     FaGlyph m_glyph;
     QColor m_color;
+};
+
+// Holds one child at most `maxWidth` wide, centred at the top.
+class BrowseLane : public QWidget {
+public:
+    BrowseLane(QWidget* child, int maxWidth, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QWidget* m_child;
+    int m_maxWidth;
 };
 
 // The square tile of a feature's icon in its colour.

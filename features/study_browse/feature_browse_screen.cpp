@@ -1,7 +1,6 @@
 #include "features/study_browse/feature_browse_screen.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
 #include "core/services/registry.h"
 #include "core/services/study_text_scale.h"
 #include "core/startup/detached_task.h"
@@ -11,6 +10,7 @@
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/glass_surface.h"
 #include "core/widgets/round_glyph_button.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/quran_repository.h"
 #include "features/study_browse/ayah_content_card.h"
@@ -39,6 +39,7 @@ constexpr int kCellMaxWidth = 560;
 constexpr int kCellHeight = 72;
 constexpr int kRowGap = 5;
 constexpr int kColumnGap = 8;
+constexpr int kPinMs = 2000;
 
 bool isDark(const QWidget* w) { return AppTheme::of(w).dark; }
 
@@ -59,6 +60,7 @@ QScrollArea* scrollingView(QWidget* content) {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(content);
     area->viewport()->setAutoFillBackground(false);
+    useThinScrollBars(area);
     content->setAutoFillBackground(false);
     return area;
 }
@@ -210,6 +212,8 @@ AyahListView::AyahListView(BrowseFeature feature, SurahModel surah, bool dark, s
     m_cardColumn->addStretch(1);
     m_scroll = scrollingView(content);
     m_scroll->setObjectName(QStringLiteral("ayahListScroll"));
+    m_scroll->viewport()->installEventFilter(this);
+    content->installEventFilter(this);
     m_scroll->hide();
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         loadNearView();
@@ -249,9 +253,29 @@ QCoro::Task<void> AyahListView::loadVerses() {
     qsizetype position = -1;
     for (qsizetype i = 0; i < m_verses.size(); ++i)
         if (m_verses[i].ayahNum == *m_target) position = i;
-    if (position > 0)
+    if (position > 0) {
         startDetached(scrollToStudyItem(m_scroll, static_cast<int>(m_verses.size()), static_cast<int>(position),
                                         m_cardKeys.value(*m_target)));
+        m_pinned = card(*m_target);
+        m_pinClock.start();
+    }
+}
+
+// While the page comes in and its cards settle their heights, the target
+// ayah stays where it was brought, until the user scrolls.
+bool AyahListView::eventFilter(QObject* watched, QEvent* e) {
+    if (m_pinned && watched == m_scroll->viewport() &&
+        (e->type() == QEvent::Wheel || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress))
+        m_pinned = nullptr;
+    if (m_pinned && watched == m_scroll->widget() && e->type() == QEvent::Resize) {
+        if (m_pinClock.elapsed() > kPinMs)
+            m_pinned = nullptr;
+        else
+            QTimer::singleShot(0, this, [this] {
+                if (m_pinned) m_scroll->verticalScrollBar()->setValue(studyItemOffset(*m_scroll, *m_pinned));
+            });
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void AyahListView::buildCards() {
@@ -470,7 +494,7 @@ void FeatureBrowseScreen::showAyahList() {
     m_count = nullptr;
     const std::optional<int> target = m_selected->num == m_surah ? m_ayah : std::nullopt;
     m_ayahList = new AyahListView(m_feature, *m_selected, isDark(this), [this] { backToSurahs(); }, target);
-    m_page = centredLane(m_ayahList, 820);
+    m_page = new BrowseLane(m_ayahList, 820);
     m_layout->addWidget(m_page);
     m_ayahList->setFocus();
 }
@@ -519,13 +543,16 @@ void FeatureBrowseScreen::showSurahList() {
         auto* area = scrollingView(m_grid);
         area->setWidgetResizable(false);
         area->setObjectName(QStringLiteral("browseSurahScroll"));
+        // The cells follow the view's width, also when a scroll bar takes
+        // part of it.
+        area->viewport()->installEventFilter(this);
         bodyLayout->addWidget(area, 1);
         m_noMatch = emptyFace(faSolid(0xF002), 24, QStringLiteral("لا توجد نتائج"), dark);
         m_noMatch->hide();
         bodyLayout->addWidget(m_noMatch, 1);
     }
     column->addWidget(new TopEdgeFade(body, pageBackground(dark), 18), 1);
-    m_page = centredLane(list, 1400);
+    m_page = new BrowseLane(list, 1400);
     m_layout->addWidget(m_page);
     applyQuery(QString());
     search->setFocus();
@@ -567,6 +594,11 @@ void FeatureBrowseScreen::placeCells() {
     const int rows = static_cast<int>((m_shown.size() + columns - 1) / columns);
     m_grid->resize(width, std::max(0, rows * (kCellHeight + kRowGap) - kRowGap + 24));
     m_columns = columns;
+}
+
+bool FeatureBrowseScreen::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Resize && m_grid && watched == m_grid->parentWidget()) placeCells();
+    return QWidget::eventFilter(watched, e);
 }
 
 void FeatureBrowseScreen::resizeEvent(QResizeEvent* e) {

@@ -5,6 +5,7 @@
 #include "data/quran/quran_models.h"
 #include "platform/base/observable.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -66,6 +67,7 @@ public:
     void showTextSize();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -103,6 +105,8 @@ private:
     BrowseModeToggle* m_toggle = nullptr;
     Subscription m_scaleSubscription;
     QPointer<QWidget> m_sizeSheet;
+    QPointer<AyahContentCard> m_pinned;
+    QElapsedTimer m_pinClock;
 };
 
 // Browsing one study feature over the Quran: the list of surahs, then the
@@ -127,6 +131,7 @@ public:
     void backToSurahs();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 

@@ -1,7 +1,6 @@
 #include "features/study_browse/saved_content_screens.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "core/theme/app_colors.h"
@@ -10,6 +9,7 @@
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/glass_surface.h"
 #include "core/widgets/round_glyph_button.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/screen_headers.h"
 #include "data/quran/mushaf_bookmarks.h"
@@ -112,6 +112,7 @@ QScrollArea* listArea(QVBoxLayout** list) {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
     area->setWidget(content);
+    useThinScrollBars(area);
     *list = column;
     return area;
 }
@@ -308,7 +309,7 @@ void BookmarksScreen::rebuild() {
         m_content = new QWidget;
         auto* body = new QVBoxLayout(m_content);
         body->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new TopEdgeFade(centredLane(m_content, 820), background(dark), 18), 1);
+        column->addWidget(new TopEdgeFade(new BrowseLane(m_content, 820), background(dark), 18), 1);
     }
     static_cast<StudyText*>(m_subtitle)
         ->setText(formatNumerals(QString::number(m_pages.size())) + QStringLiteral(" صفحة محفوظة"));
@@ -345,6 +346,7 @@ void BookmarksScreen::rebuild() {
         line->addWidget(badge, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
+        texts->addStretch(1);
         const bool named = chrome && !chrome->surahName.isEmpty();
         if (named) {
             auto* glyph = new SurahNameGlyph(std::nullopt, chrome->surahName, 15, palette.strong, 1.5);
@@ -360,6 +362,7 @@ void BookmarksScreen::rebuild() {
             spoken = subtitle;
         }
         if (chrome) texts->addWidget(new StudyText(subtitle, studyFont(13), palette.muted, 1));
+        texts->addStretch(1);
         line->addLayout(texts, 1);
         card->setAccessibleName(spoken);
         auto* row = new SwipeRow(card, [this, page] { remove(page); });
@@ -461,7 +464,7 @@ void NotesScreen::rebuild() {
         content->setObjectName(QStringLiteral("notesContent"));
         auto* body = new QVBoxLayout(content);
         body->setContentsMargins(0, 0, 0, 0);
-        m_column->addWidget(new TopEdgeFade(centredLane(content, 820), background(dark), 18), 1);
+        m_column->addWidget(new TopEdgeFade(new BrowseLane(content, 820), background(dark), 18), 1);
         m_list = body;
     }
     m_search->setVisible(m_notes && m_notes->size() >= kNotesSearchFrom);
