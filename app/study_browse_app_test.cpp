@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/study_text_scale.h"
 #include "core/study_marks/study_marks.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_notes_repository.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -150,6 +152,31 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     clickCentre(list->modeToggle()->segment(false));
     for (AyahContentCard* c : list->shownCards()) EXPECT_FALSE(c->isExpanded()) << c->ayah();
     AssembledApp::pump(300);
+
+    // The text size sheet steps the one study scale; every card follows,
+    // and the ends of the ladder disable their button.
+    clickCentre(visibleNamed(list, QStringLiteral("browseTextSize")));
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (sheet = visibleNamed(&app.window(), QStringLiteral("browseTextSizeSheet"))); }, 3000));
+    auto* value = sheet->findChild<QLabel*>(QStringLiteral("browseSizeValue"));
+    auto* plus = sheet->findChild<QWidget*>(QStringLiteral("browseSizePlus"));
+    auto* minus = sheet->findChild<QWidget*>(QStringLiteral("browseSizeMinus"));
+    ASSERT_TRUE(value && plus && minus);
+    EXPECT_EQ(value->text(), QStringLiteral("100٪"));
+    clickCentre(plus);
+    EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.08);
+    EXPECT_DOUBLE_EQ(list->fontScale(), 1.08);
+    EXPECT_EQ(value->text(), QStringLiteral("108٪"));
+    StudyTextScale::set(1.5);
+    EXPECT_FALSE(plus->isEnabled());
+    EXPECT_TRUE(minus->isEnabled());
+    StudyTextScale::set(0.86);
+    EXPECT_FALSE(minus->isEnabled());
+    EXPECT_EQ(value->text(), QStringLiteral("86٪"));
+    StudyTextScale::set(1.0);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    AssembledApp::pump(400);
 
     // An ayah search shows only that ayah's own card, and scrolling then
     // records nothing.
