@@ -54,6 +54,13 @@ AyahContentCard* firstWithMaterial(AyahListView* list) {
     return found;
 }
 
+// Closes the top page and lets its widget go at once, so that the next
+// picture shows only the page that replaced it.
+void popPage(Router& router) {
+    router.pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool inView(QScrollArea* area, QWidget* item) {
     const QRect r(item->mapTo(area->viewport(), QPoint(0, 0)), item->size());
     return r.bottom() > 0 && r.top() < area->viewport()->height();
@@ -320,7 +327,7 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->surahsLoaded(); }, 6000));
                 AssembledApp::pump(400);
                 app.shot(QString::fromLatin1(kShots), QStringLiteral("surahs") + suffix);
-                router.pop();
+                popPage(router);
                 router.push(QStringLiteral("/quran/browse"),
                             QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")},
                                         {QStringLiteral("surah"), 2}, {QStringLiteral("ayah"), 25}});
@@ -331,20 +338,20 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
                     [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 8000));
                 AssembledApp::pump(600);
                 app.shot(QString::fromLatin1(kShots), QStringLiteral("ayahs") + suffix);
-                router.pop();
+                popPage(router);
                 QWidget* entry = nullptr;
                 ASSERT_TRUE(AssembledApp::waitFor(
                     [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubBookmarksEntry"))); }, 3000));
                 clickCentre(entry);
                 AssembledApp::pump(500);
                 app.shot(QString::fromLatin1(kShots), QStringLiteral("pages") + suffix);
-                router.pop();
+                popPage(router);
                 ASSERT_TRUE(AssembledApp::waitFor(
                     [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 3000));
                 clickCentre(entry);
                 AssembledApp::pump(500);
                 app.shot(QString::fromLatin1(kShots), QStringLiteral("notes") + suffix);
-                router.pop();
+                popPage(router);
                 AssembledApp::pump(200);
             }
         }

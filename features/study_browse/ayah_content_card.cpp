@@ -410,6 +410,7 @@ void AyahContentCard::setFontScale(qreal scale) {
 void AyahContentCard::toggle() {
     if (!m_hasContent || m_reading) return;
     m_expanded = !m_expanded;
+    m_turning = true;
     rebuild();
     if (m_expanded && m_place) startDetached(StudyMarks::instance().visit(m_place()));
 }
@@ -456,7 +457,8 @@ void AyahContentCard::rebuild() {
     } else if (!m_reading) {
         QColor muted = c.muted;
         muted.setAlphaF(0.5);
-        status = new BrowseChevron(11 * m_scale, muted, m_expanded);
+        status = new BrowseChevron(11 * m_scale, muted, m_expanded, m_turning);
+        m_turning = false;
     }
     if (status) header->addWidget(status, 0, Qt::AlignVCenter);
     m_column->addWidget(headerRow);
@@ -478,6 +480,12 @@ void AyahContentCard::rebuild() {
         content->setObjectName(QStringLiteral("ayahMaterial"));
         m_column->addWidget(content);
     }
+    // The new parts show at once rather than at the next turn of the event
+    // loop, so the list measures the card with them (an opened card grows
+    // by its material) and lays it out anew.
+    for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!(part->isHidden() && part->testAttribute(Qt::WA_WState_ExplicitShowHide))) part->show();
+    m_column->invalidate();
     updateGeometry();
     update();
 }

@@ -61,6 +61,7 @@ private:
     bool m_loadStarted = false;
     bool m_expanded;
     bool m_hasContent = false;
+    bool m_turning = false;  // the next rebuild follows a tap
     Material m_material;
     QVBoxLayout* m_column;
 };

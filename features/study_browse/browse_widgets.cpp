@@ -206,24 +206,23 @@ void BrowseSpinner::paintEvent(QPaintEvent*) {
     p.drawArc(QRectF(rect()).adjusted(1, 1, -1, -1), -m_angle * 16, 270 * 16);
 }
 
-BrowseChevron::BrowseChevron(qreal size, QColor color, bool open, QWidget* parent)
+BrowseChevron::BrowseChevron(qreal size, QColor color, bool open, bool animate, QWidget* parent)
     : QWidget(parent), m_size(size), m_color(std::move(color)), m_turn(open ? 1 : 0),
       m_animation(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("ayahChevron"));
     setFixedSize(qCeil(size) + 4, qCeil(size) + 4);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // A fresh chevron of an opened card turns from closed.
-    if (open) {
-        m_turn = 0;
-        m_animation->setDuration(200);
-        m_animation->setStartValue(0.0);
-        m_animation->setEndValue(1.0);
-        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            m_turn = v.toReal();
-            update();
-        });
-        m_animation->start();
-    }
+    if (!animate) return;
+    // Turned by a tap: from where it stood to where it stands now.
+    m_animation->setDuration(200);
+    m_animation->setStartValue(open ? 0.0 : 1.0);
+    m_animation->setEndValue(open ? 1.0 : 0.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_turn = v.toReal();
+        update();
+    });
+    m_turn = open ? 0 : 1;
+    m_animation->start();
 }
 
 void BrowseChevron::paintEvent(QPaintEvent*) {

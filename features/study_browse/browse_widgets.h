@@ -83,10 +83,11 @@ private:
     int m_angle = 0;
 };
 
-// A downward chevron that turns half a turn (over 200 ms) while open.
+// A downward chevron, turned half a turn while open; `animate` turns it
+// there over 200 ms.
 class BrowseChevron : public QWidget {
 public:
-    BrowseChevron(qreal size, QColor color, bool open, QWidget* parent = nullptr);
+    BrowseChevron(qreal size, QColor color, bool open, bool animate, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -257,7 +257,7 @@ QCoro::Task<void> AyahListView::loadVerses() {
         startDetached(scrollToStudyItem(m_scroll, static_cast<int>(m_verses.size()), static_cast<int>(position),
                                         m_cardKeys.value(*m_target)));
         m_pinned = card(*m_target);
-        m_pinClock.start();
+        if (isVisible()) m_pinClock.start();
     }
 }
 
@@ -267,15 +267,22 @@ bool AyahListView::eventFilter(QObject* watched, QEvent* e) {
     if (m_pinned && watched == m_scroll->viewport() &&
         (e->type() == QEvent::Wheel || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress))
         m_pinned = nullptr;
-    if (m_pinned && watched == m_scroll->widget() && e->type() == QEvent::Resize) {
-        if (m_pinClock.elapsed() > kPinMs)
-            m_pinned = nullptr;
-        else
-            QTimer::singleShot(0, this, [this] {
-                if (m_pinned) m_scroll->verticalScrollBar()->setValue(studyItemOffset(*m_scroll, *m_pinned));
-            });
-    }
+    const bool resized = e->type() == QEvent::Resize || e->type() == QEvent::Show;
+    if (m_pinned && resized && (watched == m_scroll->widget() || watched == m_scroll->viewport())) realignPinned();
     return QWidget::eventFilter(watched, e);
+}
+
+void AyahListView::realignPinned() {
+    if (!m_pinned) return;
+    if (!m_pinClock.isValid() || !isVisible()) return;
+    if (m_pinClock.elapsed() > kPinMs) {
+        m_pinned = nullptr;
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (m_pinned && m_scroll->isVisible())
+            m_scroll->verticalScrollBar()->setValue(studyItemOffset(*m_scroll, *m_pinned));
+    });
 }
 
 void AyahListView::buildCards() {
@@ -426,11 +433,16 @@ void AyahListView::keyPressEvent(QKeyEvent* e) {
 
 void AyahListView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    realignPinned();
     QTimer::singleShot(0, this, [this] { loadNearView(); });
 }
 
 void AyahListView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The page may come in after its ayahs were read: the target is held
+    // from the moment it shows.
+    if (m_pinned && !m_pinClock.isValid()) m_pinClock.start();
+    realignPinned();
     QTimer::singleShot(0, this, [this] { loadNearView(); });
 }
 

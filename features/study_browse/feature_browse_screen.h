@@ -78,6 +78,7 @@ private:
     void applyQuery(const QString& query);
     void loadNearView();
     void recordTopmost();
+    void realignPinned();
     void onStudyTextScale(double scale);
 
     BrowseFeature m_feature;

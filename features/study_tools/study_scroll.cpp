@@ -32,6 +32,8 @@ QCoro::Task<void> scrollToStudyItem(QPointer<QScrollArea> area, int count, int i
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (!area) co_return;
         if (QWidget* content = area->widget(); content && content->layout()) content->layout()->activate();
+        // A list not on screen yet has no layout to measure: wait for it.
+        if (item && !area->isVisible()) continue;
         if (item && item->isVisible() && area->widget() && area->widget()->isAncestorOf(item)) {
             area->verticalScrollBar()->setValue(studyItemOffset(*area, *item));
             co_return;
