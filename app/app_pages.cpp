@@ -65,6 +65,9 @@
 #include "features/tasbih/tasbih_feedback.h"
 #include "features/tasbih/tasbih_screen.h"
 #include "features/tasbih_voice/tasbih_voice_engine.h"
+#include "features/study_browse/feature_browse_screen.h"
+#include "features/study_browse/saved_content_screens.h"
+#include "features/study_tools/open_study_place.h"
 #include "features/study_tools/study_saved_screen.h"
 #include "features/study_tools/study_tools_screen.h"
 #include "core/study_marks/browse_feature.h"
@@ -161,9 +164,10 @@ QCoro::Task<void> showPageUntilClosed(QWidget* from, QWidget* page) {
 }
 
 // The Quran page: its ways on are routes; the reading plans open on their
-// own route and the hub reloads its ward when they close; the screens of
-// the reading figures, saved pages and notes are plain pages until they are
-// built.
+// own route and the hub reloads its ward when they close; the saved pages
+// and the notes open as pages without the reader's actions (a note brings
+// the reader up at its ayah); the reading figures are a plain page until
+// they are built.
 QWidget* buildQuranHub(bool showBackButton, QWidget* parent = nullptr) {
     auto self = std::make_shared<QPointer<QWidget>>();
     QuranHubHooks hooks;
@@ -181,10 +185,18 @@ QWidget* buildQuranHub(bool showBackButton, QWidget* parent = nullptr) {
             if (QWidget* page = router->currentPage()) co_await untilDestroyed(page);
             co_return;
         }
-        const QString title = kind == QuranHubScreenKind::readingStats ? QStringLiteral("إحصائيات القراءة")
-                              : kind == QuranHubScreenKind::bookmarks  ? QStringLiteral("المحفوظات")
-                                                                       : QStringLiteral("الملاحظات");
-        co_await showPageUntilClosed(from, new PlaceholderPage(title));
+        QWidget* page = nullptr;
+        if (kind == QuranHubScreenKind::bookmarks) {
+            page = new BookmarksScreen;
+        } else if (kind == QuranHubScreenKind::notes) {
+            QPointer<QWidget> hubPage(from);
+            page = new NotesScreen({}, [hubPage] {
+                if (Router* r = hubPage ? Router::of(hubPage) : nullptr) r->push(QStringLiteral("/quran/mushaf"));
+            });
+        } else {
+            page = new PlaceholderPage(QStringLiteral("إحصائيات القراءة"));
+        }
+        co_await showPageUntilClosed(from, page);
     };
     auto* hub = new QuranHubScreen(std::move(hooks), showBackButton, parent);
     *self = hub;
@@ -483,12 +495,21 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(RouteDefinition{QStringLiteral("/study-tools/saved"), [](const QVariant& arguments) -> QWidget* {
         return new StudySavedScreen(arguments.toMap().value(QStringLiteral("tab")).toInt());
     }});
-    // The study tools not built yet keep a plain page with the tool's title.
+    // Browsing one study feature: {"feature"} names it, optional {"surah"}
+    // and {"ayah"} open that surah's ayahs at that ayah. A name that is no
+    // feature keeps a plain page.
     {
         RouteDefinition browse = page("/quran/browse", "تصفح الآيات");
         browse.builder = [](const QVariant& arguments) -> QWidget* {
-            const auto feature = browseFeatureNamed(arguments.toMap().value(QStringLiteral("feature")).toString());
-            return new PlaceholderPage(feature ? browseFeatureTitle(*feature) : QStringLiteral("تصفح الآيات"));
+            const QVariantMap map = arguments.toMap();
+            const auto feature = browseFeatureNamed(map.value(QStringLiteral("feature")).toString());
+            if (!feature) return new PlaceholderPage(QStringLiteral("تصفح الآيات"));
+            auto whole = [&map](const char* key) -> std::optional<int> {
+                const QVariant v = map.value(QString::fromLatin1(key));
+                if (!isNumber(v) || !std::isfinite(v.toDouble())) return std::nullopt;
+                return static_cast<int>(std::trunc(v.toDouble()));
+            };
+            return new FeatureBrowseScreen(*feature, whole("surah"), whole("ayah"));
         };
         routes.push_back(std::move(browse));
     }
@@ -658,4 +679,16 @@ std::vector<RouteDefinition> appPages() {
                                      },
                                      RouteTransition::fade, 280});
     return routes;
+}
+
+void installStudyPlaceOpeners(Router& router) {
+    QPointer<Router> navigator(&router);
+    StudyPlaceOpeners::instance().browse = [navigator](BrowseFeature feature, std::optional<int> surah,
+                                                       std::optional<int> ayah) {
+        if (!navigator) return;
+        QVariantMap arguments{{QStringLiteral("feature"), browseFeatureName(feature)}};
+        if (surah) arguments.insert(QStringLiteral("surah"), *surah);
+        if (ayah) arguments.insert(QStringLiteral("ayah"), *ayah);
+        navigator->push(QStringLiteral("/quran/browse"), arguments);
+    };
 }

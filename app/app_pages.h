@@ -8,6 +8,9 @@
 // splash, "/home" the shell).
 std::vector<RouteDefinition> appPages();
 
+// The study places of a browsed feature reopen on `router`.
+void installStudyPlaceOpeners(Router& router);
+
 // The hadith reader; its argument is the HadithModel to show.
 inline constexpr const char* kHadithDetailRoute = "/hadith/detail";
 

@@ -14,6 +14,7 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/quran/hub/quran_hub_screen.h"
 #include "features/quran/hub/today_sheet.h"
+#include "features/study_browse/saved_content_screens.h"
 #include "features/study_tools/study_widgets.h"
 #include "platform/base/clock.h"
 #include "testing/await_task.h"
@@ -119,7 +120,13 @@ TEST(QuranHubApp, TheBannerFollowsTheReaderAndEveryWayOnOpensItsScreen) {
         QWidget* entry = visibleNamed(hub, QString::fromLatin1(name));
         ASSERT_TRUE(entry) << name;
         clickCentre(entry);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<PlaceholderPage*>(router.currentPage()); }, 4000)) << name;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                return qobject_cast<BookmarksScreen*>(router.currentPage()) ||
+                       qobject_cast<NotesScreen*>(router.currentPage());
+            },
+            4000))
+            << name;
         router.pop();
         ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 4000));
     }

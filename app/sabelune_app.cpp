@@ -62,6 +62,7 @@ SabeluneApp::SabeluneApp(QWidget* parent) : QWidget(parent), m_router(new Router
     QtTranslations::follow();
 
     GlobalBinding::dependencies();
+    installStudyPlaceOpeners(*m_router);
     rebuild();
     m_router->push(QStringLiteral("/"));
 }

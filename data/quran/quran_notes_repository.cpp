@@ -1,5 +1,7 @@
 #include "data/quran/quran_notes_repository.h"
 
+#include "core/services/registry.h"
+
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
 
@@ -45,8 +47,16 @@ int QuranNotesRepository::remapAkhirToPrint(int surah, int ayah) {
 }
 
 QuranNotesRepository& QuranNotesRepository::instance() {
-    static QuranNotesRepository store(QDir(AppPaths::documents()).filePath(QStringLiteral("quran_notes.db")));
-    return store;
+    auto& registry = Registry::instance();
+    // The registry holds the one store, so a profile moved to other folders
+    // (a fresh registry) gets a store over its own file rather than the
+    // file of the folders in use when the store was first asked for.
+    if (!registry.isRegistered<QuranNotesRepository>())
+        registry.lazyPut<QuranNotesRepository>([] {
+            return std::make_shared<QuranNotesRepository>(
+                QDir(AppPaths::documents()).filePath(QStringLiteral("quran_notes.db")));
+        });
+    return registry.find<QuranNotesRepository>();
 }
 
 QuranNotesRepository::QuranNotesRepository(QString path) : m_path(std::move(path)) {}
