@@ -449,6 +449,16 @@ std::vector<RouteDefinition> appPages() {
         auto self = std::make_shared<QPointer<QWidget>>();
         auto* reader = new MushafReaderScreen(
             [self](const QString& route, const QVariantMap& arguments) { pushWithArguments(*self, route, arguments); });
+        // The saved pages and notes open over the reader; a page or note
+        // chosen there moves the reading position, which the reader follows.
+        reader->setSavedScreenOpener([](QWidget* from, const QString& id) {
+            auto jump = [](int page) {
+                if (auto* quran = Registry::instance().tryFind<QuranController>()) startDetached(quran->navigateToPage(page));
+            };
+            QWidget* page = id == QLatin1String("notes") ? static_cast<QWidget*>(new NotesScreen(jump))
+                                                         : static_cast<QWidget*>(new BookmarksScreen(jump));
+            startDetached(showPageUntilClosed(from, page));
+        });
         *self = reader;
         return reader;
     }});

@@ -13,6 +13,8 @@
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 #include "features/quran/reader/mushaf_palette_picker.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/study_browse/feature_browse_screen.h"
+#include "features/study_browse/saved_content_screens.h"
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/quran_search_screen.h"
 #include "features/quran/reader/reader_chrome.h"
@@ -183,8 +185,9 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     ASSERT_TRUE(reader);
     ReaderMenuPanel* panel = openMenu(app, reader);
     ASSERT_TRUE(panel);
-    for (const char* id : {"overview", "khatma", "search", "about"}) EXPECT_TRUE(row(panel, QLatin1String(id))) << id;
-    for (const char* id : {"bookmarks", "notes", "stats", "content", "audio", "tafsir_under_ayahs"})
+    for (const char* id : {"overview", "khatma", "search", "about", "bookmarks", "notes", "content"})
+        EXPECT_TRUE(row(panel, QLatin1String(id))) << id;
+    for (const char* id : {"stats", "audio", "tafsir_under_ayahs"})
         EXPECT_FALSE(row(panel, QLatin1String(id))) << id << " leads nowhere yet";
     const QRect card = panel->card()->geometry();
     EXPECT_GE(card.left(), 12);
@@ -221,6 +224,23 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
         << "back to the reader below, not a second reader";
     EXPECT_EQ(app.router().stackPaths().size(), depth - 1);
     quran().dismissSearchCursor();
+
+    // The saved pages open over the reader; a study feature opens its browsing.
+    panel = openMenu(app, reader);
+    clickCentre(row(panel, QStringLiteral("bookmarks")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown<BookmarksScreen>(app) != nullptr; }, 3000));
+    app.router().pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
+    panel = openMenu(app, reader);
+    clickCentre(row(panel, QStringLiteral("content")));
+    QWidget* irab = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (irab = row(panel, QStringLiteral("irab"))) && irab->isVisible(); }, 3000));
+    clickCentre(irab);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/browse"); }, 3000));
+    auto* browse = shown<FeatureBrowseScreen>(app);
+    ASSERT_TRUE(browse);
+    EXPECT_EQ(browse->feature(), BrowseFeature::irab);
+    app.router().pop();
 
     // The overview opens in the reader itself.
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));

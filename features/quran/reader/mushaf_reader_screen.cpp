@@ -1491,9 +1491,7 @@ void MushafReaderScreen::openMenu() {
     // A second click while the menu is up does not stack another.
     if (m_menuPanel) return;
     const QRectF anchor(m_menuButton->mapTo(window(), QPoint(0, 0)), QSizeF(m_menuButton->size()));
-    ReaderMenuActions actions{.openSearch = {}, .pushRoute = {}, .openOverview = {}};
-    actions.openSearch = [] {};
-    actions.openOverview = overviewAvailable() ? std::function<void()>([] {}) : std::function<void()>();
+    const ReaderMenuActions actions = menuActions();
     QPointer<MushafReaderScreen> self(this);
     m_menuPanel = ReaderMenuPanel::open(this, anchor, offeredReaderMenuSections(overviewAvailable(), actions.offered()),
                                         [self](std::optional<QString> id) {
@@ -1507,15 +1505,31 @@ void MushafReaderScreen::runMenuAction(const QString& id) {
         return;
     }
     m_chrome->cancelAutoHide();
-    ReaderMenuActions actions;
-    actions.openSearch = [this] {
-        if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/search"), {});
-    };
-    actions.pushRoute = [this](const QString& route) {
-        if (m_pushNamed) m_pushNamed(route, {});
-    };
+    const ReaderMenuActions actions = menuActions();
     actions.run(this, id);
     m_chrome->restartAutoHide();
+}
+
+ReaderMenuActions MushafReaderScreen::menuActions() {
+    ReaderMenuActions actions;
+    QPointer<MushafReaderScreen> self(this);
+    if (overviewAvailable()) actions.openOverview = [self] {
+            if (self) self->setOverview(true);
+        };
+    if (!m_pushNamed) return actions;
+    actions.openSearch = [self] {
+        if (self) self->m_pushNamed(QStringLiteral("/quran/search"), {});
+    };
+    actions.pushRoute = [self](const QString& route) {
+        if (self) self->m_pushNamed(route, {});
+    };
+    actions.browseFeature = [self](const QString& feature) {
+        if (self) self->m_pushNamed(QStringLiteral("/quran/browse"), {{QStringLiteral("feature"), feature}});
+    };
+    if (m_openSavedScreen) actions.openSavedScreen = [self](const QString& id) {
+            if (self && self->m_openSavedScreen) self->m_openSavedScreen(self, id);
+        };
+    return actions;
 }
 
 void MushafReaderScreen::openSettings() {

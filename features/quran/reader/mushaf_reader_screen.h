@@ -46,6 +46,7 @@ class QuranController;
 class ReaderPageView;
 class SettingsController;
 class SolidChromeIconButton;
+struct ReaderMenuActions;
 
 // The mushaf reader: the print around the reading position, one page at a
 // time, as a two-page spread where the window holds one, or in one
@@ -71,6 +72,12 @@ public:
     using PushNamed = std::function<void(const QString& route, const QVariantMap& arguments)>;
     explicit MushafReaderScreen(PushNamed pushNamed = {}, QWidget* parent = nullptr);
     ~MushafReaderScreen() override;
+
+    // Opens the saved pages ("bookmarks") or the notes ("notes") over the
+    // reader, from its menu; without it the menu leaves them out.
+    void setSavedScreenOpener(std::function<void(QWidget* reader, const QString& id)> open) {
+        m_openSavedScreen = std::move(open);
+    }
 
     // The reading position, and the page the view holds it on.
     int currentPage() const;
@@ -213,6 +220,7 @@ public:
     // The reader menu under its button; a chosen entry runs at once.
     void openMenu();
     void runMenuAction(const QString& id);
+    ReaderMenuActions menuActions();
     // The reader's settings in a sheet over the page; the bars step aside
     // while it is open.
     void openSettings();
@@ -229,6 +237,7 @@ private:
     MushafPagePictures& m_pictures;
     KhatmaPlanService* m_khatma;
     PushNamed m_pushNamed;
+    std::function<void(QWidget* reader, const QString& id)> m_openSavedScreen;
     std::unique_ptr<MushafPageData> m_data;
     PrintFullPageController m_fullPage;
     MushafTouches m_touches;

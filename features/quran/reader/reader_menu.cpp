@@ -422,11 +422,35 @@ void ReaderMenuPanel::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
+namespace {
+
+// The menu's study entries and the names their browsing is stored under.
+const std::vector<std::pair<const char*, const char*>>& menuBrowseFeatures() {
+    static const std::vector<std::pair<const char*, const char*>> table{
+        {"translation", "translation"}, {"irab", "irab"},       {"word_meanings", "wordMeanings"},
+        {"sarf", "sarf"},               {"balagha", "balagha"}, {"topics", "topics"},
+        {"asbab", "asbab"},             {"mutashabihat", "mutashabihat"}, {"waqafat", "waqafat"},
+        {"qiraat", "qiraat"}};
+    return table;
+}
+
+const char* menuBrowseFeature(const QString& id) {
+    for (const auto& [entry, feature] : menuBrowseFeatures())
+        if (id == QLatin1String(entry)) return feature;
+    return nullptr;
+}
+
+}  // namespace
+
 QSet<QString> ReaderMenuActions::offered() const {
     QSet<QString> ids{QStringLiteral("khatma"), QStringLiteral("help"), QStringLiteral("share"),
                       QStringLiteral("about_app"), QStringLiteral("support")};
     if (openSearch) ids << QStringLiteral("search");
     if (openOverview) ids << QStringLiteral("overview");
+    if (pushRoute) ids << QStringLiteral("tafsir");
+    if (browseFeature)
+        for (const auto& [id, feature] : menuBrowseFeatures()) ids << QString::fromLatin1(id);
+    if (openSavedScreen) ids << QStringLiteral("bookmarks") << QStringLiteral("notes");
     return ids;
 }
 
@@ -440,6 +464,12 @@ bool ReaderMenuActions::run(QWidget* context, const QString& id) const {
         openSearch();
     } else if (id == QLatin1String("khatma")) {
         push(QStringLiteral("/khatma"));
+    } else if (id == QLatin1String("tafsir") && pushRoute) {
+        push(QStringLiteral("/quran/tafsir-books"));
+    } else if ((id == QLatin1String("bookmarks") || id == QLatin1String("notes")) && openSavedScreen) {
+        openSavedScreen(id);
+    } else if (const char* feature = menuBrowseFeature(id); feature && browseFeature) {
+        browseFeature(QString::fromLatin1(feature));
     } else if (id == QLatin1String("help")) {
         AppSupportActions::openHelp(context, [push](QWidget*, const QString& route) { push(route); });
     } else if (id == QLatin1String("about_app")) {

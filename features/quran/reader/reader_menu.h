@@ -103,6 +103,10 @@ struct ReaderMenuActions {
     std::function<void()> openSearch;
     std::function<void(const QString& route)> pushRoute;
     std::function<void()> openOverview;
+    // Opens a study feature's browsing by its stored name ("irab", …).
+    std::function<void(const QString& feature)> browseFeature;
+    // Opens the saved pages ("bookmarks") or the notes ("notes") over the reader.
+    std::function<void(const QString& id)> openSavedScreen;
 
     // The ids that lead somewhere in this build.
     QSet<QString> offered() const;

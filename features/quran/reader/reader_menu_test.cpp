@@ -41,6 +41,17 @@ TEST(ReaderMenu, OnlyEntriesThatLeadSomewhereAreOffered) {
     const ReaderMenuActions none{};
     EXPECT_FALSE(none.offered().contains(QStringLiteral("search")));
     EXPECT_FALSE(none.run(nullptr, QStringLiteral("irab"))) << "an id without an action does nothing";
+
+    // With their openers, the saved screens and the study features come in,
+    // each feature under the name its browsing is stored by.
+    QStringList ran;
+    ReaderMenuActions study{.pushRoute = [&](const QString& route) { ran << route; },
+                            .browseFeature = [&](const QString& feature) { ran << feature; },
+                            .openSavedScreen = [&](const QString& id) { ran << id; }};
+    const QList<ReaderMenuSection> withStudy = offeredReaderMenuSections(true, study.offered());
+    EXPECT_EQ(withStudy[1].items.first().children.size(), 11) << "all but the word quiz";
+    for (const char* id : {"word_meanings", "notes", "tafsir"}) EXPECT_TRUE(study.run(nullptr, QLatin1String(id)));
+    EXPECT_EQ(ran, (QStringList{"wordMeanings", "notes", "/quran/tafsir-books"}));
 }
 
 TEST(ReaderMenu, TheCardHangsUnderItsButtonInsideTheWindow) {
