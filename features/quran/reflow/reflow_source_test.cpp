@@ -132,6 +132,20 @@ TEST(ReflowSource, ANewWordTableEmptiesTheSource) {
     EXPECT_EQ(f.source->buildsStarted(), 2);
 }
 
+// A build that finishes after the word table changed reaches its waiter
+// but is not kept: the next asker builds with the new table.
+TEST(ReflowSource, ABuildUnderWayWhenTheWordTableChangesIsNotKept) {
+    Fixture f({1}, {1}, true);
+    QCoro::Task<ReflowPageGeomRef> stale = f.source->page(1);
+    f.words->revision.set(1);
+    EXPECT_TRUE(awaitTask(std::move(stale), 10000));
+    EXPECT_TRUE(f.source->cachedPages().empty());
+    const int builds = f.source->buildsStarted();
+    EXPECT_TRUE(awaitTask(f.source->page(1), 10000));
+    EXPECT_EQ(f.source->buildsStarted(), builds + 1);
+    EXPECT_EQ(f.source->cachedPages(), std::vector<int>{1});
+}
+
 // A surah's sequence is built from its pages, on a worker outside headless
 // runs; one whose pages give nothing is empty and asked for again.
 TEST(ReflowSource, SurahSequenceComesFromItsPages) {
@@ -176,6 +190,7 @@ TEST(ReflowSource, PartOfALongSurahRunsBetweenBoundaries) {
         {"a mark page's words of an ayah begun before it", 14, {12, 11}, 10, 18},
         {"the page before a mark ends at the mark after it", 13, {11, 1}, 10, 18},
         {"near the end: the run goes to the surah's end", 17, {22, 1}, 14, 18},
+        {"a word the surah lacks: from the surah's start", 15, {99, 1}, 10, 18},
     };
     for (const Case& c : cases) {
         const ReflowPart part = awaitTask(f.source->part(3, c.page, c.at), 10000);
