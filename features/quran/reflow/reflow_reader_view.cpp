@@ -451,7 +451,7 @@ void ReflowReaderView::relayout(double columnWidth) {
     rebuildLists();
     if (top) {
         const auto [key, delta] = *top;
-        jumpTo(key, -delta);
+        jumpTo(key, delta);
     }
 }
 
