@@ -13,6 +13,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QWheelEvent>
 
@@ -385,10 +386,10 @@ const ReflowReaderView::Entry* ReflowReaderView::entryAt(double y) const {
     return j < m_backward.size() ? &m_backward[j] : nullptr;
 }
 
-std::vector<ReflowReaderView::OnScreen> ReflowReaderView::onScreen() const {
+std::vector<ReflowReaderView::OnScreen> ReflowReaderView::onScreen(double beyond) const {
     std::vector<OnScreen> out;
     if (!attached()) return out;
-    const double p = m_offset, q = p + height();
+    const double p = m_offset - beyond, q = m_offset + height() + beyond;
     for (size_t j = m_backward.size(); j-- > 0;) {
         const double top = -m_backwardTops[j + 1];
         if (top >= q) break;
@@ -479,6 +480,42 @@ std::shared_ptr<const QPicture> ReflowReaderView::pictureOf(const ReflowRowRef& 
 void ReflowReaderView::dropPictures() {
     m_pictures.clear();
     m_pictureIndex.clear();
+    m_tiles.clear();
+    m_tileIndex.clear();
+}
+
+const QPixmap& ReflowReaderView::tileOf(const ReflowRowRef& row, const MushafInks& inks, double ratio) {
+    const std::shared_ptr<const QPicture> picture = pictureOf(row, inks);
+    if (auto it = m_tileIndex.find(row.get()); it != m_tileIndex.end() && it->second->second.devicePixelRatio() == ratio) {
+        m_tiles.splice(m_tiles.end(), m_tiles, it->second);
+        return m_tiles.back().second;
+    }
+    // Replaying a row's outlines costs far more than copying its pixels, and
+    // a scroll frame shows the same rows again: the rows near the screen
+    // are kept drawn.
+    // Ink stacked by its skyline reaches into the neighbouring rows' slots:
+    // the tile has room around its own.
+    const double right = std::max(1.0, m_columnWidth - 2 * m_margin) + 2 * kTilePadX;
+    const double pad = tilePad(*row);
+    QPixmap tile(QSize(int(std::ceil(right * ratio)), int(std::ceil((row->height * m_scale + 2 * pad) * ratio)) + 1));
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    {
+        QPainter p(&tile);
+        p.translate(0, pad);
+        ReflowRowPainter{picture, kTilePadX}.paint(p);
+    }
+    if (auto it = m_tileIndex.find(row.get()); it != m_tileIndex.end()) {
+        m_tiles.erase(it->second);
+        m_tileIndex.erase(it);
+    }
+    m_tiles.emplace_back(row, std::move(tile));
+    m_tileIndex[row.get()] = std::prev(m_tiles.end());
+    while (int(m_tiles.size()) > kTileCapacity) {
+        m_tileIndex.erase(m_tiles.front().first.get());
+        m_tiles.pop_front();
+    }
+    return m_tiles.back().second;
 }
 
 // ----- the recitation
@@ -736,13 +773,13 @@ void ReflowReaderView::paintEvent(QPaintEvent*) {
     const MushafInks inks = reflowInks(m_in.palette);
     painter.fillRect(rect(), inks.background);
     if (!m_centreSurah) return;
-    const std::vector<OnScreen> rows = onScreen();
+    // Rows just outside may reach in with their ink.
+    const std::vector<OnScreen> rows = onScreen(0.25 * height());
+    const double ratio = devicePixelRatioF();
     for (const OnScreen& o : rows) {
-        ReflowRowPainter tile{pictureOf(o.entry->row, inks), x0()};
-        painter.save();
-        painter.translate(0, o.top - m_offset);
-        tile.paint(painter);
-        painter.restore();
+        const QPixmap& tile = tileOf(o.entry->row, inks, ratio);
+        const double y = o.top - m_offset - tilePad(*o.entry->row);
+        painter.drawPixmap(QPointF(x0() - kTilePadX, std::round(y * ratio) / ratio), tile);
     }
     // Text under the reader's top band is hidden and fades in below it.
     const double top = std::max(0.0, m_in.textTop);

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QPicture>
+#include <QPixmap>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -38,6 +39,7 @@ public:
     static constexpr double kRowWidth = 3639.43;
     static constexpr double kReadingLine = 0.18;
     static constexpr int kPictureCapacity = 240;
+    static constexpr int kTileCapacity = 48;  // drawn rows, a few screens' worth
     static constexpr double kHitReach = 105.9;  // 0.3 of the line pitch, row units
     static constexpr int kFollowMs = 420;
     static constexpr int kUserHoldMs = 4000;
@@ -143,9 +145,13 @@ private:
     double offsetOf(const Entry* entry) const;
     const Entry* entryOf(MushafWordKey key) const;
     const Entry* entryAt(double y) const;
-    std::vector<OnScreen> onScreen() const;
+    // `beyond`: pixels past the viewport's top and bottom that count too.
+    std::vector<OnScreen> onScreen(double beyond = 0) const;
     std::shared_ptr<const QPicture> pictureOf(const ReflowRowRef& row, const MushafInks& inks);
     void dropPictures();
+    static constexpr double kTilePadX = 12;
+    double tilePad(const ReflowRow& row) const { return 0.6 * row.height * m_scale; }
+    const QPixmap& tileOf(const ReflowRowRef& row, const MushafInks& inks, double ratio);
     void relayout(double columnWidth);
     void onScroll(bool user);
     bool pageInView(int page) const;
@@ -190,6 +196,8 @@ private:
     std::list<std::pair<ReflowRowRef, std::shared_ptr<const QPicture>>> m_pictures;  // least recent first
     std::unordered_map<const ReflowRow*, decltype(m_pictures)::iterator> m_pictureIndex;
     std::optional<MushafPalette> m_picturesPalette;
+    std::list<std::pair<ReflowRowRef, QPixmap>> m_tiles;  // least recent first
+    std::unordered_map<const ReflowRow*, decltype(m_tiles)::iterator> m_tileIndex;
     std::optional<MushafWordKey> m_selected;
     std::optional<MushafWordKey> m_recited;
     std::optional<RecitedAyah> m_audioAyah;
