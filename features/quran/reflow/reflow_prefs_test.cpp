@@ -1,8 +1,13 @@
 #include "features/quran/reflow/reflow_prefs.h"
 
+#include "features/quran/reflow/reflow_size_card.h"
+#include "core/widgets/adaptive_switch.h"
+
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 #include "testing/temp_dir.h"
+
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +70,33 @@ TEST_F(ReflowPrefsTest, SizeIsThePrintBelowTheThresholdAndTenthsAboveAndSavedOnC
     prefs.setFollow(false);
     EXPECT_FALSE(prefs.follow.value());
     EXPECT_EQ(prefs::readBool(*store, QString::fromLatin1(ReflowPrefs::kFollowKey)), false);
+}
+
+// The card follows a drag at once and sets the size when it ends.
+TEST_F(ReflowPrefsTest, SizeCardShowsTheDraggedSizeAndSetsItOnRelease) {
+    ReflowPrefs& prefs = ReflowPrefs::instance();
+    prefs.set(1.5);
+    ReflowSizeCard card(false, QColor(0x80, 0x60, 0x20));
+    EXPECT_EQ(card.valueText(), QStringLiteral("×1.5"));
+    EXPECT_EQ(card.description(), QStringLiteral("الخط نفسه في أسطر أكبر، يتدفق للأسفل."));
+    EXPECT_TRUE(card.followShown());
+
+    card.slider()->setSliderDown(true);
+    card.slider()->setValue(10);
+    EXPECT_EQ(card.description(), QStringLiteral("الصفحة كما طُبعت."));
+    EXPECT_EQ(card.valueText(), QStringLiteral("×1.0"));
+    EXPECT_FALSE(card.followShown());
+    EXPECT_DOUBLE_EQ(prefs.zoom.value(), 1.5) << "not set before the drag ends";
+    card.slider()->setSliderDown(false);
+    EXPECT_DOUBLE_EQ(prefs.zoom.value(), 1.0);
+
+    ReflowSizeCard tablet(true, QColor(0x80, 0x60, 0x20));
+    prefs.set(2.0);
+    EXPECT_EQ(tablet.description(),
+              QStringLiteral("الخط نفسه في أسطر أكبر، يتدفق للأسفل. لا تظهر صفحتان متقابلتان في هذا الوضع."));
+    EXPECT_EQ(tablet.slider()->value(), 20);
+    prefs.setFollow(false);
+    EXPECT_FALSE(tablet.followSwitch()->value());
 }
 
 TEST(ReflowStrings, SizeShowsOneDecimal) {
