@@ -66,6 +66,8 @@ TEST(ReflowReaderApp, PastTheThresholdTheReaderShowsTheReflowedTextAtItsPage) {
     EXPECT_EQ(view->selected()->ayah, word->key.ayah);
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->trayHost()->tray() != nullptr; }, 3000));
     app.shot(QStringLiteral("reflow_reader"), QStringLiteral("reflow_selected_ar_light_1440x900"));
+    reader->trayHost()->dismiss();
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !view->selected(); }, 3000)) << "the selection goes with the tray";
 
     // Back below the threshold: the print again.
     ReflowPrefs::instance().set(1.0);

@@ -106,4 +106,12 @@ void ReflowReaderMount::openTray(int surah, int ayah, int word, int page, QPoint
         if (const std::optional<QRectF> rect = m_view->ayahRectOnScreen(surah, ayah)) tap.globalAyahRect = *rect;
     Q_UNUSED(word);
     tray->select(tap, true);
+    // The selection and its veil go with the tray.
+    if (QWidget* open = tray->tray()) {
+        QPointer<ReflowReaderView> view = m_view;
+        connect(open, &QObject::destroyed, this, [view, surah, ayah] {
+            if (view && view->selected() && view->selected()->surah == surah && view->selected()->ayah == ayah)
+                view->select(std::nullopt);
+        });
+    }
 }
