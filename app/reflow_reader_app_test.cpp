@@ -12,6 +12,7 @@
 #include "features/quran/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
 #include "features/quran/reflow/reflow_reader_view.h"
+#include "features/quran/reflow/reflow_word_frame.h"
 #include "features/quran/tray/ayah_tray_host.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,15 @@ TEST(ReflowReaderApp, RendersInBothLanguagesThemesAndWidths) {
                 ReflowReaderView* view = reflowOf(reader);
                 ASSERT_TRUE(view);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return textShown(view); }, 60000));
-                AssembledApp::waitFor([] { return false; }, 300);
+                // The recited ayah washed and one of its words framed, as a
+                // recitation shows them.
+                for (int y = view->height() / 3; y < view->height() && !view->recited(); y += 10)
+                    if (const auto w = view->wordAt(view->mapToGlobal(QPointF(view->width() / 2.0, y)))) {
+                        view->setAudioAyah(RecitedAyah{w->key.surah, w->key.ayah, true});
+                        view->setRecitedWord(w->key);
+                    }
+                AssembledApp::waitFor([] { return false; }, 400);
+                EXPECT_TRUE(view->glide().current);
                 app.shot(QStringLiteral("reflow_reader"), QStringLiteral("fatiha_%1_%2_%3x%4")
                                                               .arg(english ? u"en" : u"ar", dark ? u"dark" : u"light")
                                                               .arg(size.width())
