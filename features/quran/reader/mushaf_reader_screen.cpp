@@ -1,5 +1,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
+#include "features/quran/reflow/reflow_reader_mount.h"
+
 #include "core/khatma/khatma_progress.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
@@ -249,9 +251,9 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
                            [this](double offset) {
                                if (auto* list = dynamic_cast<ReaderContinuousView*>(m_view)) list->setOffset(offset);
                            },
-                       .reflowZoom = {},
-                       .reflowAdvance = {},
-                       .canMove = [this] { return m_continuousMode && !m_zoomed; },
+                       .reflowZoom = [this] { return m_reflow ? m_reflow->zoom() : std::nullopt; },
+                       .reflowAdvance = [this](double px) { return m_reflow && m_reflow->advance(px); },
+                       .canMove = [this] { return (m_continuousMode || (m_reflow && m_reflow->zoom())) && !m_zoomed; },
                    },
                    [this](bool endReached) { autoScrollStopped(endReached); }) {
     setObjectName(QStringLiteral("mushafReaderScreen"));
@@ -350,6 +352,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     m_cue->hide();
     EscapeGoesBack::install(this);
     m_tray = new AyahTrayHost(this);
+    m_reflow = new ReflowReaderMount(*this, m_ctrl, m_theme);
 
     // The bars: back, the reading plans and the index above; the page turns
     // and where the reader stands below. A search result opens on the quiet

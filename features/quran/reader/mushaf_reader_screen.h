@@ -42,6 +42,7 @@ class ReaderChrome;
 class PersistentReaderChrome;
 class ReaderReturnCard;
 class ReaderAutoScrollRow;
+class ReflowReaderMount;
 class QuranController;
 class ReaderPageView;
 class SettingsController;
@@ -206,6 +207,7 @@ private:
 public:
     // The ayah tray over the pages, opened by a click on an ayah.
     AyahTrayHost* trayHost() const { return m_tray; }
+    ReflowReaderMount* reflow() const { return m_reflow; }
     // The bars and the quiet page chrome that stands in for them.
     ReaderChrome& chrome() const { return *m_chrome; }
     ReaderBarBand* topBar() const { return m_topBar; }
@@ -320,6 +322,7 @@ private:
     QTimer m_previewPrecache;
     int m_returnCardFor = 0;
     AyahTrayHost* m_tray = nullptr;
+    ReflowReaderMount* m_reflow = nullptr;  // the reflowed text over the pages
     std::vector<Subscription> m_subscriptions;
     QMetaObject::Connection m_lifecycleConnection;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -57,6 +57,10 @@ ReflowSource::ReflowSource(std::shared_ptr<MushafGeometryRepository> geometry, s
     m_state->offThread = offThread.value_or(reflowOffThread());
     // Units cut with an older word table name words it may no longer have.
     m_revision = m_state->words->revision.subscribe([state = m_state](const int&) {
+        // Builds under way finish for their waiters but are not kept, and a
+        // new asker starts afresh.
+        ++state->generation;
+        state->building.clear();
         state->pages.clear();
         state->surahs.clear();
         state->resolved.clear();
@@ -93,6 +97,7 @@ QCoro::Task<ReflowPageGeomRef> ReflowSource::pageOf(std::shared_ptr<State> state
 }
 
 QCoro::Task<ReflowPageGeomRef> ReflowSource::buildAndForget(std::shared_ptr<State> state, int page) {
+    const int generation = state->generation;
     ReflowPageGeomRef geometry;
     std::exception_ptr error;
     try {
@@ -100,7 +105,7 @@ QCoro::Task<ReflowPageGeomRef> ReflowSource::buildAndForget(std::shared_ptr<Stat
     } catch (...) {
         error = std::current_exception();
     }
-    state->building.erase(page);
+    if (generation == state->generation) state->building.erase(page);
     if (error) std::rethrow_exception(error);
     co_return geometry;
 }
@@ -114,6 +119,10 @@ ReflowPageGeomRef ReflowSource::keep(State& state, int page, ReflowPageGeomRef g
 
 QCoro::Task<ReflowPageGeomRef> ReflowSource::build(std::shared_ptr<State> state, int page) {
     ++state->buildsStarted;
+    const int generation = state->generation;
+    auto keepIfCurrent = [&](ReflowPageGeomRef geometry) {
+        return generation == state->generation ? keep(*state, page, std::move(geometry)) : geometry;
+    };
     const MushafWordAssetRef table = co_await state->words->load();
     MushafPageWordsRef words;
     if (table && table->hasPage(page)) {
@@ -123,7 +132,7 @@ QCoro::Task<ReflowPageGeomRef> ReflowSource::build(std::shared_ptr<State> state,
             qDebug().noquote() << QStringLiteral("mushaf words: ") + e.message();
         }
     }
-    if (!words || words->words.empty()) co_return keep(*state, page, nullptr);
+    if (!words || words->words.empty()) co_return keepIfCurrent(nullptr);
 
     QByteArray bytes;
     bool readable = true;
@@ -132,7 +141,7 @@ QCoro::Task<ReflowPageGeomRef> ReflowSource::build(std::shared_ptr<State> state,
     } catch (const std::exception&) {
         readable = false;
     }
-    if (!readable) co_return keep(*state, page, nullptr);
+    if (!readable) co_return keepIfCurrent(nullptr);
 
     const QList<MushafAyahRegionRef> regions = co_await state->geometry->listAyahsOnPage(page);
     ReflowPageRequest request = reflowPageRequest(page, std::move(bytes), *words, regions);
@@ -148,7 +157,7 @@ QCoro::Task<ReflowPageGeomRef> ReflowSource::build(std::shared_ptr<State> state,
     } else {
         built = buildReflowPage(request);
     }
-    co_return keep(*state, page, built ? std::make_shared<const ReflowPageGeom>(std::move(*built)) : nullptr);
+    co_return keepIfCurrent(built ? std::make_shared<const ReflowPageGeom>(std::move(*built)) : nullptr);
 }
 
 QCoro::Task<std::optional<ReflowSurahPages>> ReflowSource::pagesOf(int surah) { return range(m_state, surah); }
@@ -183,6 +192,7 @@ QCoro::Task<std::vector<ReflowItem>> ReflowSource::surah(int surah) {
 }
 
 QCoro::Task<std::vector<ReflowItem>> ReflowSource::wholeSurah(std::shared_ptr<State> state, int surah) {
+    const int generation = state->generation;
     std::vector<ReflowItem> items;
     std::exception_ptr error;
     try {
@@ -198,8 +208,10 @@ QCoro::Task<std::vector<ReflowItem>> ReflowSource::wholeSurah(std::shared_ptr<St
     } catch (...) {
         error = std::current_exception();
     }
-    // An empty or failed surah is asked for again next time.
-    if (error || items.empty()) {
+    // An empty or failed surah is asked for again next time; one built from
+    // an older word table is not kept.
+    if (generation != state->generation) {
+    } else if (error || items.empty()) {
         state->surahs.erase(surah);
     } else {
         state->resolved[surah] = items;

@@ -84,6 +84,7 @@ private:
         std::map<int, QFuture<std::optional<ReflowSurahPages>>> ranges;
         std::map<int, std::vector<ReflowItem>> resolved;
         int buildsStarted = 0;
+        int generation = 0;  // of the word table
     };
     static QCoro::Task<ReflowPageGeomRef> build(std::shared_ptr<State> state, int page);
     static QCoro::Task<ReflowPageGeomRef> buildAndForget(std::shared_ptr<State> state, int page);

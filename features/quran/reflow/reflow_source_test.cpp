@@ -1,6 +1,6 @@
 #include "features/quran/reflow/reflow_source.h"
 
-#include "features/quran/reflow/test_support/reflow_fixture_page.h"
+#include "features/quran/reflow/test_support/reflow_source_fixture.h"
 #include "features/quran/services/page_drawing/mushaf_page_source.h"
 #include "features/quran/services/words/mushaf_word_repository.h"
 #include "features/quran/services/words/test_support/word_table_bytes.h"
@@ -14,64 +14,8 @@
 
 namespace {
 
-namespace wt = word_table_bytes;
-
-// The fixture page's word map as the word table stores it. Pages of surah 3
-// hold its ayahs three by three, 1 to 3 on page 10, 4 to 6 on page 11, …,
-// except that page 14 opens inside ayah 12 of the page before.
-wt::Page tablePage(int page, const ReflowPageRequest& request) {
-    wt::Page out;
-    out.page = page;
-    const bool third = page >= 10 && page <= 18;
-    for (size_t i = 0; i + 2 < request.wordKeys.size(); i += 3) {
-        wt::Word w{request.wordKeys[i], request.wordKeys[i + 1], request.wordKeys[i + 2]};
-        if (third) {
-            w.surah = 3;
-            w.ayah += 3 * (page - 10);
-            if (page == 14 && w.ayah == 13) {
-                w.ayah = 12;
-                w.position += 10;
-            }
-        }
-        out.words.push_back(w);
-    }
-    out.owners = request.contourWords;
-    for (const ReflowCutRecord& cut : request.wordCuts) {
-        wt::Cut c{cut.contour, cut.first, cut.second, {}};
-        for (size_t i = 0; i + 1 < cut.polygon.size(); i += 2) c.points.push_back(QPoint(int(cut.polygon[i]), int(cut.polygon[i + 1])));
-        out.cuts.push_back(c);
-    }
-    return out;
-}
-
-// A bundle holding the fixture page as every page of `drawn`, a word table
-// for every page of `worded`, and a region file placing surahs 1, 3 and 4.
-struct Fixture {
-    TempDir folder;
-    AssetBundle bundle{folder.path()};
-    std::shared_ptr<MushafGeometryRepository> geometry;
-    std::shared_ptr<MushafWordRepository> words;
-    std::unique_ptr<ReflowSource> source;
-
-    Fixture(const std::vector<int>& drawn, const std::vector<int>& worded, bool offThread = false) {
-        const ReflowPageRequest request = reflowFixturePage().request();
-        for (int p : drawn) folder.write(MushafPageSource::assetPath(p), request.bytes);
-        std::vector<wt::Page> pages;
-        for (int p : worded) pages.push_back(tablePage(p, request));
-        folder.write(QString::fromLatin1(MushafWordRepository::kAssetName), Compression::brotliEncode(wt::table(pages)));
-        folder.write(QString::fromLatin1(MushafGeometryRepository::kAssetName),
-                     Compression::gzip(fixtures::readSource(QStringLiteral("features/quran/reflow/testdata/reflow_regions.json"))));
-        geometry = std::make_shared<MushafGeometryRepository>(&bundle);
-        words = std::make_shared<MushafWordRepository>(&bundle);
-        source = std::make_unique<ReflowSource>(geometry, words, &bundle, offThread);
-    }
-};
-
-std::vector<int> range(int first, int last) {
-    std::vector<int> out;
-    for (int p = first; p <= last; ++p) out.push_back(p);
-    return out;
-}
+using reflow_fixture::Fixture;
+using reflow_fixture::range;
 
 TEST(ReflowSurahPages, BuildingStartsAPageEarlyAndMarksEveryFourthPageOfALongSurah) {
     EXPECT_EQ(reflowSurahPages(1, 1, 1), (ReflowSurahPages{1, 1, {}}));
@@ -132,6 +76,20 @@ TEST(ReflowSource, ANewWordTableEmptiesTheSource) {
     EXPECT_EQ(f.source->buildsStarted(), 2);
 }
 
+// A build that finishes after the word table changed reaches its waiter
+// but is not kept: the next asker builds with the new table.
+TEST(ReflowSource, ABuildUnderWayWhenTheWordTableChangesIsNotKept) {
+    Fixture f({1}, {1}, true);
+    QCoro::Task<ReflowPageGeomRef> stale = f.source->page(1);
+    f.words->revision.set(1);
+    EXPECT_TRUE(awaitTask(std::move(stale), 10000));
+    EXPECT_TRUE(f.source->cachedPages().empty());
+    const int builds = f.source->buildsStarted();
+    EXPECT_TRUE(awaitTask(f.source->page(1), 10000));
+    EXPECT_EQ(f.source->buildsStarted(), builds + 1);
+    EXPECT_EQ(f.source->cachedPages(), std::vector<int>{1});
+}
+
 // A surah's sequence is built from its pages, on a worker outside headless
 // runs; one whose pages give nothing is empty and asked for again.
 TEST(ReflowSource, SurahSequenceComesFromItsPages) {
@@ -176,6 +134,7 @@ TEST(ReflowSource, PartOfALongSurahRunsBetweenBoundaries) {
         {"a mark page's words of an ayah begun before it", 14, {12, 11}, 10, 18},
         {"the page before a mark ends at the mark after it", 13, {11, 1}, 10, 18},
         {"near the end: the run goes to the surah's end", 17, {22, 1}, 14, 18},
+        {"a word the surah lacks: from the surah's start", 15, {99, 1}, 10, 18},
     };
     for (const Case& c : cases) {
         const ReflowPart part = awaitTask(f.source->part(3, c.page, c.at), 10000);
