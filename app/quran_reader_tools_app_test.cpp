@@ -21,6 +21,8 @@
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/reader/reader_search_bar.h"
+#include "features/quran/reflow/reflow_prefs.h"
+#include "features/quran/reflow/reflow_reader_mount.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSlider>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -285,6 +288,19 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     const bool folded = app.settings().readerPageFold.value();
     fold->activate();
     EXPECT_EQ(app.settings().readerPageFold.value(), !folded);
+    // The reflow card's size reflows the text behind the sheet; ×1.0 gives
+    // the printed pages back.
+    // The panel builds its list anew as values change: the slider is looked
+    // up each time.
+    const auto reflowSize = [&] { return panel->findChild<QSlider*>(QStringLiteral("reflowSizeSlider")); };
+    ASSERT_TRUE(reflowSize());
+    reflowSize()->setValue(15);
+    EXPECT_DOUBLE_EQ(ReflowPrefs::instance().zoom.value(), 1.5);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->reflow() && reader->reflow()->view(); }, 5000));
+    ASSERT_TRUE(reflowSize());
+    reflowSize()->setValue(10);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !reader->reflow() || !reader->reflow()->view(); }, 5000));
+    panel->setFocus();
 
     // Closing the sheet brings the bars back.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);

@@ -18,6 +18,8 @@
 #include "core/widgets/thin_scroll_bars.h"
 #include "features/quran/reader/centred_column.h"
 #include "features/quran/reader/mushaf_palette_picker.h"
+#include "features/quran/reflow/reflow_size_card.h"
+#include "core/layout/adaptive_lane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -294,6 +296,8 @@ QWidget* QuranReaderSettingsPanel::buildList() {
         card->setStyleSheet(QStringLiteral("#continuousScrollCard { border: 1px solid rgba(197,160,89,0.55); }"));
         col->addWidget(card);
     }
+    // The reflowed text's size, and whether it follows the recitation.
+    col->addWidget(new ReflowSizeCard(AppBreakpoints::isTablet(this), accent()));
 
     const bool dark = s.isDarkThemeActive();
     auto* picker = new MushafPalettePicker(s);
