@@ -68,7 +68,9 @@ QCoro::Task<CardFile> renderCardImage(MushafCardOptions options, MushafInks inks
     photo.reset();
     CardFile file;
     if (!hasPhoto) {
-        file = {encodePng(card), QStringLiteral("png"), QStringLiteral("image/png")};
+        file.bytes = encodePng(card);
+        file.extension = QStringLiteral("png");
+        file.mime = QStringLiteral("image/png");
     } else {
         const QImage rgba = card.convertToFormat(QImage::Format_RGBA8888);
         card = QImage();
@@ -76,10 +78,14 @@ QCoro::Task<CardFile> renderCardImage(MushafCardOptions options, MushafInks inks
         const int w = rgba.width();
         const int h = rgba.height();
         // The worker gets plain bytes and a size; rows of RGBA8888 are packed.
-        QByteArray jpeg = co_await QtConcurrent::run([pixels = std::move(pixels), w, h] {
-            return encodeCardJpeg(pixels, w, h, 88);
-        });
-        file = {std::move(jpeg), QStringLiteral("jpg"), QStringLiteral("image/jpeg")};
+        // The future is held in a variable: awaiting a temporary here breaks
+        // the coroutine frame under GCC 12.
+        QFuture<QByteArray> encoding =
+            QtConcurrent::run([pixels = std::move(pixels), w, h] { return encodeCardJpeg(pixels, w, h, 88); });
+        QByteArray jpeg = co_await encoding;
+        file.bytes = std::move(jpeg);
+        file.extension = QStringLiteral("jpg");
+        file.mime = QStringLiteral("image/jpeg");
     }
     if (file.bytes.isEmpty()) throw StateError(QStringLiteral("the card would not encode"));
     co_return file;

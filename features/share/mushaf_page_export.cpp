@@ -148,12 +148,18 @@ QCoro::Task<QByteArray> buildMushafPdf(MushafInks inks, MushafExportRange range,
         const int h = image.height();
         QByteArray rgba(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
         image = QImage();
-        QByteArray packed =
-            co_await QtConcurrent::run([rgba = std::move(rgba), w, h] { return packMushafPdfPage(rgba, w, h); });
+        // Futures are awaited from variables: GCC 12 mishandles awaited
+        // temporaries.
+        QFuture<QByteArray> packing =
+            QtConcurrent::run([rgba = std::move(rgba), w, h] { return packMushafPdfPage(rgba, w, h); });
+        QByteArray packed = co_await packing;
         sources.push_back({page, std::move(packed), w, h});
     }
     const QString title = range.label;
-    co_return co_await QtConcurrent::run([sources = std::move(sources), title] { return writeMushafPdf(sources, title); });
+    QFuture<QByteArray> writing =
+        QtConcurrent::run([sources = std::move(sources), title] { return writeMushafPdf(sources, title); });
+    QByteArray pdf = co_await writing;
+    co_return pdf;
 }
 
 QCoro::Task<std::vector<QByteArray>> buildMushafPageImages(MushafInks inks, MushafExportRange range,
