@@ -40,7 +40,7 @@ QByteArray encodeCardJpeg(const QByteArray& rgba, int width, int height, int qua
     unsigned char* out = nullptr;
     unsigned long size = 0;
     const int failed = tjCompress2(handle, reinterpret_cast<const unsigned char*>(rgba.constData()), width,
-                                   width * 4, height, TJPF_RGBA, &out, &size, TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
+                                   width * 4, height, TJPF_RGBA, &out, &size, TJSAMP_444, quality, 0);
     QByteArray bytes;
     if (!failed && out) bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));
     tjFree(out);

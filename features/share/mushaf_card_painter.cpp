@@ -48,13 +48,22 @@ void blurAlpha(QImage& mask, double sigma) {
                 sum += line[std::min(x + radius + 1, w - 1)] - line[std::max(x - radius, 0)];
             }
         }
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y) line[y] = mask.scanLine(y)[x];
-            int sum = 0;
-            for (int y = -radius; y <= radius; ++y) sum += line[std::clamp(y, 0, h - 1)];
-            for (int y = 0; y < h; ++y) {
-                mask.scanLine(y)[x] = uchar(sum / (2 * radius + 1));
-                sum += line[std::min(y + radius + 1, h - 1)] - line[std::max(y - radius, 0)];
+        // Columns are summed a row at a time, which keeps reads in order.
+        std::vector<uchar> source(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y) std::copy_n(mask.constScanLine(y), w, source.begin() + ptrdiff_t(y) * w);
+        std::vector<int> sums(size_t(w), 0);
+        const auto rowOf = [&](int y) { return source.data() + ptrdiff_t(std::clamp(y, 0, h - 1)) * w; };
+        for (int y = -radius; y <= radius; ++y) {
+            const uchar* row = rowOf(y);
+            for (int x = 0; x < w; ++x) sums[size_t(x)] += row[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            uchar* out = mask.scanLine(y);
+            const uchar* entering = rowOf(y + radius + 1);
+            const uchar* leaving = rowOf(y - radius);
+            for (int x = 0; x < w; ++x) {
+                out[x] = uchar(sums[size_t(x)] / (2 * radius + 1));
+                sums[size_t(x)] += entering[x] - leaving[x];
             }
         }
     }
