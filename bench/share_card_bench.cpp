@@ -1,3 +1,4 @@
+#include "bench/bench_gui.h"
 #include "features/share/card_files.h"
 #include "features/share/share_background_art.h"
 #include "features/share/test_support/share_fixture.h"
@@ -12,15 +13,7 @@
 namespace {
 
 bool cardGuiReady(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "sabelune_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        state.SkipWithError("needs a GUI application: run with --benchmark_filter=ShareCard");
-        return false;
-    }
+    if (!benchGuiReady(state, "ShareCard")) return false;
     AppFonts::install(AssetBundle::root().filePath(QStringLiteral("assets")));
     return true;
 }

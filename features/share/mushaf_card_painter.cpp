@@ -289,8 +289,9 @@ void paintAyah(QPainter& p, const MushafCardSubject& subject, const MushafCardOp
     }
 }
 
-void buildSetDocument(QTextDocument& doc, const MushafCardSubject& subject, double f, const QColor& colour,
-                      double width) {
+// A right-to-left paragraph centred in `width`, lines `lineHeight` percent
+// of the font's height apart; the cursor writes into it.
+QTextCursor startCentredParagraph(QTextDocument& doc, double width, int lineHeight) {
     doc.clear();
     doc.setDocumentMargin(0);
     doc.setTextWidth(width);
@@ -302,8 +303,14 @@ void buildSetDocument(QTextDocument& doc, const MushafCardSubject& subject, doub
     QTextBlockFormat block;
     block.setAlignment(Qt::AlignHCenter);
     block.setLayoutDirection(Qt::RightToLeft);
-    block.setLineHeight(190, QTextBlockFormat::ProportionalHeight);
+    block.setLineHeight(lineHeight, QTextBlockFormat::ProportionalHeight);
     cursor.setBlockFormat(block);
+    return cursor;
+}
+
+void buildSetDocument(QTextDocument& doc, const MushafCardSubject& subject, double f, const QColor& colour,
+                      double width) {
+    QTextCursor cursor = startCentredParagraph(doc, width, 190);
     const QString family = subject.fontFamily.value_or(AppFonts::hadith);
     QTextCharFormat root;
     QFont font(family);
@@ -409,17 +416,7 @@ double paintMark(QPainter& p, const MushafCardSubject& subject, double W, double
 void paintCaption(QPainter& p, const QString& caption, double W, double m, double footLine, const CardColours& c) {
     if (caption.isEmpty()) return;
     QTextDocument doc;
-    doc.setDocumentMargin(0);
-    doc.setTextWidth(W - 2 * m);
-    QTextOption option(Qt::AlignHCenter);
-    option.setTextDirection(Qt::RightToLeft);
-    doc.setDefaultTextOption(option);
-    QTextCursor cursor(&doc);
-    QTextBlockFormat block;
-    block.setAlignment(Qt::AlignHCenter);
-    block.setLayoutDirection(Qt::RightToLeft);
-    block.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
-    cursor.setBlockFormat(block);
+    QTextCursor cursor = startCentredParagraph(doc, W - 2 * m, 140);
     QTextCharFormat format;
     format.setFont(labelFont(0.032 * W, 400));
     format.setForeground(withOpacity(c.text, 0.72));
