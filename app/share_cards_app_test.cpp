@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,21 @@ TEST(ShareCardsApp, StartSweepsLeftoversAndShippedPagesBecomeCardsAndASurahPdf) 
         }
         kept_renders::keep(card, QStringLiteral("share"), QString::fromLatin1(look.name));
     }
+
+    // The same ayah typeset from the shipped verse text on a tall card over
+    // a warm drawing: white letters with their dark halo.
+    const auto verse = awaitTask(registry.find<QuranRepository>().getVerse(chosen->surah, chosen->ayah), 20000);
+    ASSERT_TRUE(verse);
+    MushafCardSubject typeset = subject;
+    typeset.ayahs.clear();
+    typeset.text = QString(verse->textAr).remove(QRegularExpression(QStringLiteral("[\\x{0660}-\\x{0669}]"))).trimmed();
+    MushafCardOptions tall;
+    tall.backgroundId = QStringLiteral("sunset-clouds_04");
+    tall.shape = MushafCardShape::story;
+    const QImage story = QImage::fromData(
+        awaitTask(renderCardImage(tall, reflowInks(MushafPalettes::defaultLight()), typeset), 30000).bytes);
+    EXPECT_EQ(story.size(), QSize(2160, 3840));
+    kept_renders::keep(story, QStringLiteral("share"), QStringLiteral("card_story_typeset"));
 
     // The last surah's pages as images and as a PDF, in a dark palette.
     const auto pages = awaitTask(geometry.pageRangeForSurah(114), 20000);
