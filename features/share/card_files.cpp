@@ -142,8 +142,8 @@ void sweep() {
 
 QCoro::Task<void> shareFiles(QWidget* context, std::vector<SharedFile> files, QString subject, QString text,
                              std::optional<QRect> origin) {
-    Q_UNUSED(text);
-    Q_UNUSED(origin);
+    Q_UNUSED(text);    // see the header: the save dialog carries no message
+    Q_UNUSED(origin);  // nor an anchor
     sweep();
     const QString folder = path();
     if (!QDir().mkpath(folder)) throw FileSystemError(QStringLiteral("the export folder cannot be made"));

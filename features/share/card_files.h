@@ -61,8 +61,11 @@ QString path();
 // start-up and at the start of every share.
 void sweep();
 // Sweeps, writes every file into a fresh folder and offers each to the
-// user. The files stay until the next share or start sweeps them, so a
-// receiver still reading one is not cut short. A failure reaches the caller.
+// user in the save dialog, which stands for the share sheet here; the
+// dialog has no message field and no anchor, so `text` and `origin` are
+// kept for a platform sheet that has them. The files stay until the next
+// share or start sweeps them, so a receiver still reading one is not cut
+// short. A failure reaches the caller.
 QCoro::Task<void> shareFiles(QWidget* context, std::vector<SharedFile> files, QString subject, QString text,
                              std::optional<QRect> origin = std::nullopt);
 
