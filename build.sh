@@ -15,7 +15,7 @@ PACKAGES=(
   xvfb xauth fonts-noto-core
   sox libsox-fmt-base libsox-fmt-mp3 espeak-ng
   dbus dbus-daemon
-  brotli qt6-image-formats-plugins
+  brotli qt6-image-formats-plugins libturbojpeg0-dev
 )
 
 install_missing() {

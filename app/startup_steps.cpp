@@ -43,6 +43,7 @@
 #include "features/quran_audio/quran_audio_timing_chain.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
+#include "features/share/card_files.h"
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
@@ -131,12 +132,10 @@ QCoro::Task<void> createSettings() {
     co_await settings.ready();
 }
 
+// Files a share left behind (the receiver may have been still reading them
+// when the program closed) go at the next start.
 QCoro::Task<void> sweepExportedFiles() {
-    try {
-        AppPaths::removeTree(AppPaths::temporary() + QStringLiteral("/mushaf_share_out"));
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[startup] exported files not swept:" << e.what();
-    }
+    ShareExportFolder::sweep();
     co_return;
 }
 

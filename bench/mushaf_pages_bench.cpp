@@ -2,6 +2,8 @@
 #include "tools/mushaf_pages/mushaf_page_set.h"
 #include "tools/mushaf_pages/mushaf_print_layout.h"
 
+#include "bench/bench_gui.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -10,20 +12,7 @@
 
 namespace {
 
-// Shaping needs the font database of a GUI application; a process where a
-// plain core application came first cannot set pages.
-bool guiReady(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "sabelune_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        state.SkipWithError("needs a GUI application: run with --benchmark_filter=MushafPages");
-        return false;
-    }
-    return true;
-}
+bool guiReady(benchmark::State& state) { return benchGuiReady(state, "MushafPages"); }
 
 const MushafSetter& setter() {
     static const auto s = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT),

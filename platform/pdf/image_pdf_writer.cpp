@@ -127,6 +127,40 @@ void ImagePdfWriter::addJpegPage(const QSizeF& pagePoints, const QByteArray& jpe
     m_pages.push_back(std::move(page));
 }
 
+QByteArray deflateUpFilteredRows(const QByteArray& rgb, int width, int height) {
+    const qsizetype stride = qsizetype(width) * 3;
+    if (width <= 0 || height <= 0 || rgb.size() < stride * height)
+        throw StateError(QStringLiteral("the pixel rows are shorter than their size"));
+    QByteArray filtered(qsizetype(height) * (stride + 1), Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const uchar*>(rgb.constData());
+    auto* out = reinterpret_cast<uchar*>(filtered.data());
+    for (int y = 0; y < height; ++y) {
+        uchar* row = out + y * (stride + 1);
+        row[0] = 2;
+        const uchar* now = in + y * stride;
+        if (y == 0) {
+            std::copy(now, now + stride, row + 1);
+        } else {
+            const uchar* above = now - stride;
+            for (qsizetype i = 0; i < stride; ++i) row[i + 1] = uchar(now[i] - above[i]);
+        }
+    }
+    return deflate(filtered);
+}
+
+void ImagePdfWriter::addPixelPage(const QSizeF& pagePoints, QSize pixels, const QByteArray& deflatedRows) {
+    if (pixels.isEmpty() || deflatedRows.isEmpty()) throw StateError(QStringLiteral("the page has no picture"));
+    Page page;
+    page.points = pagePoints;
+    page.width = pixels.width();
+    page.height = pixels.height();
+    page.filter = "FlateDecode";
+    page.colourSpace = "/DeviceRGB";
+    page.data = deflatedRows;
+    page.upPredicted = true;
+    m_pages.push_back(std::move(page));
+}
+
 QByteArray ImagePdfWriter::toBytes() const {
     if (m_pages.isEmpty()) throw StateError(QStringLiteral("a PDF needs at least one page"));
     QByteArray out("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -162,11 +196,19 @@ QByteArray ImagePdfWriter::toBytes() const {
         const qreal scale = std::max(pw / page.width, ph / page.height);
         const qreal w = page.width * scale;
         const qreal h = page.height * scale;
-        const QByteArray content = "q " + number(w) + " 0 0 " + number(h) + " " + number((pw - w) / 2) + " " +
-                                   number((ph - h) / 2) + " cm /Im0 Do Q\n";
+        const int imageId = pageId(i) + 2;
+        // A pixel page is drawn from the origin over the whole page, and its
+        // picture is named after its object.
+        const QByteArray name = page.upPredicted ? "X" + QByteArray::number(imageId) : QByteArray("Im0");
+        const QByteArray content =
+            page.upPredicted
+                ? "q " + QByteArray::number(pw, 'f', 3) + " 0 0 " + QByteArray::number(ph, 'f', 3) + " 0 0 cm /" +
+                      name + " Do Q\n"
+                : "q " + number(w) + " 0 0 " + number(h) + " " + number((pw - w) / 2) + " " + number((ph - h) / 2) +
+                      " cm /Im0 Do Q\n";
         begin(pageId(i));
         out += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(pw) + " " + number(ph) +
-               "] /Resources << /XObject << /Im0 " + QByteArray::number(pageId(i) + 2) +
+               "] /Resources << /XObject << /" + name + " " + QByteArray::number(imageId) +
                " 0 R >> >> /Contents " + QByteArray::number(pageId(i) + 1) + " 0 R >>\n";
         end();
         begin(pageId(i) + 1);
@@ -175,7 +217,11 @@ QByteArray ImagePdfWriter::toBytes() const {
         begin(pageId(i) + 2);
         out += "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(page.width) + " /Height " +
                QByteArray::number(page.height) + " /ColorSpace " + page.colourSpace +
-               " /BitsPerComponent 8 /Filter /" + page.filter + " /Length " +
+               " /BitsPerComponent 8 /Filter /" + page.filter +
+               (page.upPredicted ? " /DecodeParms << /Predictor 12 /Colors 3 /BitsPerComponent 8 /Columns " +
+                                       QByteArray::number(page.width) + " >>"
+                                 : QByteArray()) +
+               " /Length " +
                QByteArray::number(page.data.size()) + " >>\nstream\n";
         out += page.data;
         out += "\nendstream\n";

@@ -25,6 +25,11 @@ public:
     // JPEG whose size can be read.
     void addJpegPage(const QSizeF& pagePoints, const QByteArray& jpeg);
 
+    // A page of `pixels` 8-bit RGB samples whose rows were each led by a
+    // PNG "Up" filter byte and then deflated (see deflateUpFilteredRows);
+    // the stream goes into the file as it is and the picture fills the page.
+    void addPixelPage(const QSizeF& pagePoints, QSize pixels, const QByteArray& deflatedRows);
+
     int pageCount() const { return static_cast<int>(m_pages.size()); }
 
     // The whole file. Throws StateError when there is no page.
@@ -38,11 +43,17 @@ private:
         QByteArray filter;        // "DCTDecode" or "FlateDecode"
         QByteArray colourSpace;   // "/DeviceRGB" or an indexed array
         QByteArray data;
+        bool upPredicted = false;
     };
     QString m_title;
     QString m_author;
     QList<Page> m_pages;
 };
+
+// Tightly packed RGB rows, each led by the PNG "Up" filter byte (2) and
+// holding its difference to the row above, compressed as a zlib stream at
+// level 6: what a Flate image stream with predictor 12 decodes.
+QByteArray deflateUpFilteredRows(const QByteArray& rgb, int width, int height);
 
 // The size of a JPEG from its frame header, or an empty size.
 QSize jpegPixelSize(const QByteArray& jpeg);

@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/pdf/colour_quantiser.h"
+#include "testing/parsed_pdf.h"
 
 #include <gtest/gtest.h>
 
@@ -13,84 +14,8 @@
 
 namespace {
 
-// What a reader needs from the file: the cross-reference table's offsets,
-// the objects they point at and the trailer's references.
-struct ParsedPdf {
-    QByteArray bytes;
-    QList<qsizetype> offsets;  // object n at offsets[n - 1]
-
-    explicit ParsedPdf(QByteArray b) : bytes(std::move(b)) {
-        const qsizetype start = bytes.lastIndexOf("startxref\n");
-        EXPECT_GE(start, 0);
-        const qsizetype xref = bytes.mid(start + 10).split('\n').value(0).toLongLong();
-        EXPECT_TRUE(bytes.mid(xref).startsWith("xref\n0 "));
-        const QList<QByteArray> lines = bytes.mid(xref).split('\n');
-        const int size = lines.value(1).split(' ').value(1).toInt();
-        EXPECT_EQ(lines.value(2), QByteArray("0000000000 65535 f "));
-        for (int i = 1; i < size; ++i) {
-            const QByteArray line = lines.value(2 + i);
-            // Each entry is exactly 20 bytes with its line end.
-            EXPECT_EQ(line.size(), 19) << line.constData();
-            offsets.push_back(line.left(10).toLongLong());
-        }
-    }
-
-    QByteArray object(int id) const {
-        const qsizetype at = offsets.value(id - 1, -1);
-        if (at < 0) return {};
-        const qsizetype stop = bytes.indexOf("endobj", at);
-        return bytes.mid(at, stop - at);
-    }
-
-    QByteArray trailer() const { return bytes.mid(bytes.lastIndexOf("trailer")); }
-
-    int reference(const QByteArray& dictionary, const QByteArray& key) const {
-        const QRegularExpression re(QRegularExpression::escape(QString::fromLatin1(key)) +
-                                    QStringLiteral(" ([0-9]+) 0 R"));
-        return re.match(QString::fromLatin1(dictionary)).captured(1).toInt();
-    }
-
-    QString infoText(const QByteArray& key) const {
-        const QByteArray info = object(reference(trailer(), "/Info"));
-        const QRegularExpression re(QRegularExpression::escape(QString::fromLatin1(key)) +
-                                    QStringLiteral(" <([0-9A-F]*)>"));
-        const QByteArray utf16 = QByteArray::fromHex(re.match(QString::fromLatin1(info)).captured(1).toLatin1());
-        if (!utf16.startsWith("\xFE\xFF")) return QStringLiteral("<no mark>");
-        QString text;
-        for (qsizetype i = 2; i + 1 < utf16.size(); i += 2)
-            text.append(QChar(char16_t((uchar(utf16[i]) << 8) | uchar(utf16[i + 1]))));
-        return text;
-    }
-
-    QList<int> pageIds() const {
-        const QByteArray tree = object(reference(object(reference(trailer(), "/Root")), "/Pages"));
-        QList<int> ids;
-        const QByteArray kids = tree.mid(tree.indexOf("/Kids ["));
-        auto it = QRegularExpression(QStringLiteral("([0-9]+) 0 R"))
-                      .globalMatch(QString::fromLatin1(kids.left(kids.indexOf(']'))));
-        while (it.hasNext()) ids.push_back(it.next().captured(1).toInt());
-        return ids;
-    }
-
-    QByteArray streamOf(int id) const {
-        const QByteArray obj = object(id);
-        const qsizetype length = QRegularExpression(QStringLiteral("/Length ([0-9]+)"))
-                                     .match(QString::fromLatin1(obj.left(obj.indexOf("stream"))))
-                                     .captured(1)
-                                     .toLongLong();
-        const qsizetype at = obj.indexOf("stream\n") + 7;
-        return obj.mid(at, length);
-    }
-};
-
-QByteArray inflate(const QByteArray& zlib, qsizetype expected) {
-    QByteArray sized(4, '\0');
-    sized[0] = char((expected >> 24) & 0xFF);
-    sized[1] = char((expected >> 16) & 0xFF);
-    sized[2] = char((expected >> 8) & 0xFF);
-    sized[3] = char(expected & 0xFF);
-    return qUncompress(sized + zlib);
-}
+using testing_pdf::ParsedPdf;
+using testing_pdf::inflate;
 
 QImage palettePicture() {
     QImage image(40, 50, QImage::Format_Indexed8);
@@ -217,4 +142,48 @@ TEST(ColourQuantiser, KeepsFewColoursExactlyAndCapsMany) {
     const QImage original = palettePicture();
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 40; ++x) ASSERT_EQ(three.pixel(x, y), original.pixel(x, y)) << x << "," << y;
+}
+
+namespace {
+
+// Undoes the "Up" predictor: each row starts with its filter byte (2) and
+// holds its difference to the row above.
+QByteArray undoUpFilter(const QByteArray& filtered, int width, int height) {
+    const int stride = width * 3;
+    QByteArray rgb(qsizetype(stride) * height, '\0');
+    for (int y = 0; y < height; ++y) {
+        EXPECT_EQ(uchar(filtered[y * (stride + 1)]), 2) << "row " << y;
+        for (int i = 0; i < stride; ++i) {
+            const uchar above = y ? uchar(rgb[(y - 1) * stride + i]) : 0;
+            rgb[y * stride + i] = char(uchar(filtered[y * (stride + 1) + 1 + i]) + above);
+        }
+    }
+    return rgb;
+}
+
+}  // namespace
+
+TEST(ImagePdfWriterTest, PixelPageKeepsItsPredictedRowsAndFillsThePageFromItsOrigin) {
+    const int w = 5, h = 4;
+    QByteArray rgb;
+    for (int i = 0; i < w * h * 3; ++i) rgb.append(char((i * 37) % 256));
+    const QByteArray deflated = deflateUpFilteredRows(rgb, w, h);
+    ImagePdfWriter writer(QStringLiteral("t"), QStringLiteral("a"));
+    writer.addPixelPage(QSizeF(561.2598, 841.8898), QSize(w, h), deflated);
+    const ParsedPdf pdf(writer.toBytes());
+    const QByteArray page = pdf.object(pdf.pageIds().value(0));
+    EXPECT_TRUE(page.contains("/MediaBox [0 0 561.2598 841.8898]")) << page.constData();
+    const QRegularExpression named(QStringLiteral("/X([0-9]+) ([0-9]+) 0 R"));
+    const auto match = named.match(QString::fromLatin1(page));
+    ASSERT_TRUE(match.hasMatch()) << page.constData();
+    EXPECT_EQ(match.captured(1), match.captured(2));
+    const int image = match.captured(2).toInt();
+    EXPECT_EQ(pdf.streamOf(pdf.reference(page, "/Contents")),
+              "q 561.260 0 0 841.890 0 0 cm /X" + match.captured(1).toLatin1() + " Do Q\n");
+    const QByteArray dictionary = pdf.object(image);
+    EXPECT_TRUE(dictionary.contains("/DecodeParms << /Predictor 12 /Colors 3 /BitsPerComponent 8 /Columns 5 >>"))
+        << dictionary.constData();
+    EXPECT_EQ(pdf.streamOf(image), deflated);
+    EXPECT_EQ(undoUpFilter(inflate(deflated, h * (w * 3 + 1)), w, h), rgb);
+    EXPECT_THROW(deflateUpFilteredRows(rgb.left(10), w, h), StateError);
 }
