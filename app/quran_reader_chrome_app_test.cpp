@@ -100,6 +100,17 @@ TEST(QuranReaderChromeApp, TheBarsHoldTheWayOutAndThePageTurnsAndAClickTradesThe
     EXPECT_LT(quiet->bookmark()->x(), reader->width() / 2);
     EXPECT_TRUE(reader->rect().contains(quiet->foot()->geometry()));
     EXPECT_GT(quiet->foot()->y(), reader->height() - 80);
+    // The page prints its own heads and number: the chips and the plate over
+    // them draw nothing, so no word shows twice.
+    for (QWidget* over : {static_cast<QWidget*>(quiet->surahChip()), static_cast<QWidget*>(quiet->foot())}) {
+        QImage drawn(over->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        over->render(&drawn, {}, {}, QWidget::DrawChildren);
+        bool blank = true;
+        for (int y = 0; y < drawn.height() && blank; ++y)
+            for (int x = 0; x < drawn.width() && blank; ++x) blank = qAlpha(drawn.pixel(x, y)) == 0;
+        EXPECT_TRUE(blank) << over->objectName().toStdString();
+    }
     app.shot(QStringLiteral("quran_reader_chrome"), QStringLiteral("page_chrome_ar_light_480x860"));
 
     // The bookmark saves the page and shows it saved.

@@ -124,7 +124,7 @@ void ReaderChromePill::setContent(const QString& text, const QColor& colour, std
         m_glyph->setAccessibleName({});
         m_glyph->adjustSize();
         m_glyph->move(4, (24 - m_glyph->height()) / 2);
-        m_glyph->show();
+        m_glyph->setVisible(!m_silent);
     }
     setVisible(!text.isEmpty());
     updateGeometry();
@@ -143,8 +143,14 @@ QSize ReaderChromePill::sizeHint() const {
     return {QFontMetrics(chipFont(13, 800)).horizontalAdvance(m_text) + 16, 24};
 }
 
+void ReaderChromePill::setSilent(bool silent) {
+    m_silent = silent;
+    if (m_glyph) m_glyph->setVisible(!silent);
+    update();
+}
+
 void ReaderChromePill::paintEvent(QPaintEvent*) {
-    if (m_text.isEmpty() || m_glyph) return;
+    if (m_silent || m_text.isEmpty() || m_glyph) return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(m_colour);
@@ -195,7 +201,7 @@ void ReaderPrintedPageFoot::rebuild() {
     m_digits.clear();
     m_plateGlyphs = false;
     const QString number = plateText();
-    if (m_labels && m_showPlate) {
+    if (m_labels && m_showPlate && !m_plateSilent) {
         std::vector<PrintLabelRef> glyphs;
         for (QChar c : number)
             if (PrintLabelRef g = m_labels->digit(c.digitValue())) glyphs.push_back(g);
@@ -276,8 +282,13 @@ void ReaderPrintedPageFoot::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void ReaderPrintedPageFoot::setPlateSilent(bool silent) {
+    m_plateSilent = silent;
+    rebuild();
+}
+
 void ReaderPrintedPageFoot::paintEvent(QPaintEvent*) {
-    if (!m_showPlate || m_plateGlyphs || m_page < 1) return;
+    if (!m_showPlate || m_plateSilent || m_plateGlyphs || m_page < 1) return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(chipFont(14, 900));
@@ -309,6 +320,12 @@ PersistentReaderChrome::PersistentReaderChrome(QuranController& controller, Acti
     }
     m_bookmark = new PageBookmarkButton(this);
     m_foot = new ReaderPrintedPageFoot(this);
+    // The pages print their surah and juz as running heads and their number
+    // at the foot: the chips and the plate lie over those words and keep
+    // their taps, but drawing them again would print each word twice.
+    m_surah->setSilent(true);
+    m_juz->setSilent(true);
+    m_foot->setPlateSilent(true);
     auto open = [this](int tab) {
         if (m_actions.openIndexTab) m_actions.openIndexTab(tab);
     };

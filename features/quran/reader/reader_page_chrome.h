@@ -36,6 +36,9 @@ public:
                     std::optional<int> juz = std::nullopt);
     const QString& text() const { return m_text; }
     std::optional<int> surah() const { return m_surah; }
+    // A silent chip keeps its place and tap but draws nothing: for a page
+    // that prints the same words itself.
+    void setSilent(bool silent);
     QSize sizeHint() const override;
 
 protected:
@@ -46,6 +49,7 @@ private:
     QColor m_colour;
     std::optional<int> m_surah;
     std::optional<int> m_juz;
+    bool m_silent = false;
     PrintLabelView* m_glyph = nullptr;
 };
 
@@ -69,6 +73,9 @@ public:
     QString plateText() const;
     bool hizbShown() const;
     bool catchwordShown() const;
+    // The number plate still takes its tap but is not drawn (the page
+    // prints its own number).
+    void setPlateSilent(bool silent);
 
     std::function<void()> onPlateTap;
     std::function<void()> onHizbTap;
@@ -90,6 +97,7 @@ private:
     double m_tabletScale = 1;
     QColor m_ink;
     bool m_showPlate = true;
+    bool m_plateSilent = false;
     bool m_plateGlyphs = false;
     PrintLabelView* m_catchword = nullptr;
     PrintLabelView* m_hizb = nullptr;
