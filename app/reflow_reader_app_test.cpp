@@ -9,6 +9,7 @@
 #include "core/services/settings_controller.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
 #include "features/quran/reflow/reflow_reader_view.h"
@@ -57,6 +58,11 @@ TEST(ReflowReaderApp, PastTheThresholdTheReaderShowsTheReflowedTextAtItsPage) {
     const int before = quran().currentPage.value();
     for (int i = 0; i < 40 && quran().currentPage.value() == before; ++i) view->jumpToOffset(view->offset() + 300, true);
     EXPECT_GT(quran().currentPage.value(), before);
+
+    // A click on the text shows or hides the bars, as off the ayahs of a page.
+    const bool bars = reader->chrome().barsVisible();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->chrome().barsVisible() != bars; }, 2000));
 
     // A secondary click on a word selects it and opens its ayah's tray.
     const QPoint at = view->rect().center();

@@ -1,5 +1,7 @@
 #include "features/quran/reflow/reflow_reader_mount.h"
 
+#include "features/quran/reader/reader_chrome.h"
+
 #include "core/startup/detached_task.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
@@ -60,6 +62,19 @@ void ReflowReaderMount::apply() {
     };
     in.onHold = press;
     in.onPress = press;
+    // A click on the text does what a click off the ayahs of a page does:
+    // it closes an open tray, or else shows or hides the bars.
+    in.onTap = [self](QPointF global) {
+        if (!self) return;
+        AyahTrayHost* tray = self->m_reader.trayHost();
+        if (tray && tray->tray() && !tray->leaving()) {
+            MushafAyahTap away;
+            away.globalPosition = global;
+            tray->select(away);
+            return;
+        }
+        self->m_reader.chrome().toggle();
+    };
     in.onUserScroll = [self] {
         if (self) self->m_reader.autoScroll().pause();
     };

@@ -718,6 +718,11 @@ void ReflowReaderView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     // Other taps are the reader's (its bars, its tray).
+    if (tap && event->button() == Qt::LeftButton && m_in.onTap) {
+        m_in.onTap(event->globalPosition());
+        event->accept();
+        return;
+    }
     event->ignore();
 }
 

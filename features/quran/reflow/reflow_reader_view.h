@@ -57,6 +57,8 @@ public:
         std::function<void(MushafWordKey, int page, QPointF global)> onPress;
         std::function<void()> onDoubleTap;
         std::function<void()> onUserScroll;
+        // A plain left click that neither held, dragged nor hid a wash.
+        std::function<void(QPointF global)> onTap;
     };
 
     struct Entry {
