@@ -1,5 +1,7 @@
 #include "features/hadith/hadith_collections_screen.h"
 
+#include "core/widgets/page_dots.h"
+
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "core/layout/adaptive_lane.h"
@@ -213,16 +215,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const int total = (m_count - 1) * (5 + 6) + 16;
-        qreal x = (width() + total) / 2.0;  // right to left
-        for (int i = 0; i < m_count; ++i) {
-            const qreal w = i == m_current ? 16 : 5;
-            p.setBrush(i == m_current ? kGold : withAlpha(kGold, 0.28));
-            p.drawRoundedRect(QRectF(x - w, 0, w, 5), 2.5, 2.5);
-            x -= w + 6;
-        }
+        paintPageDots(p, width(), m_count, m_current,
+                      {.dotWidth = 5, .currentWidth = 16, .height = 5, .gap = 6, .current = kGold,
+                       .other = withAlpha(kGold, 0.28)});
     }
 
 private:

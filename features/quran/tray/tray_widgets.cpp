@@ -1,5 +1,7 @@
 #include "features/quran/tray/tray_widgets.h"
 
+#include "core/widgets/page_dots.h"
+
 #include "core/widgets/sheets/frame_ticker.h"
 
 #include <QDateTime>
@@ -51,20 +53,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        double total = 0;
-        for (int i = 0; i < m_count; ++i) total += (i == m_current ? 14 : 4) + 4;
-        // Right to left: page 0 at the right end.
-        double x = (width() + total) / 2;
-        for (int i = 0; i < m_count; ++i) {
-            const double w = i == m_current ? 14 : 4;
-            x -= 2 + w;
-            p.setBrush(i == m_current ? QColor(0xB8, 0x9A, 0x45)
-                                      : (m_dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 46)));
-            p.drawRoundedRect(QRectF(x, 0, w, 4), 2, 2);
-            x -= 2;
-        }
+        paintPageDots(p, width(), m_count, m_current,
+                      {.dotWidth = 4, .currentWidth = 14, .height = 4, .gap = 4, .current = QColor(0xB8, 0x9A, 0x45),
+                       .other = m_dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 46)});
     }
 
 private:
