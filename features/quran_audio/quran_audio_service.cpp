@@ -227,13 +227,9 @@ QCoro::Task<void> QuranAudioService::stopBody() {
     noteResumePoint();
     cancelRepeatWait();
     m_activeTiming.reset();
-    clearPassage();
-    clearRangeQueue();
+    forgetRepeats();
     m_queue.clear();
     m_advanceGate.reset();
-    m_repeatRemaining = 0;
-    m_repeatCount = 0;
-    clearEachAyah();
     std::weak_ptr<bool> alive = m_alive;
     co_await m_player->stop();
     if (alive.expired()) co_return;
@@ -299,11 +295,7 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     }
     const int intent = takeIntent();
     m_activeTiming.reset();
-    clearPassage();
-    clearRangeQueue();
-    m_repeatRemaining = 0;
-    m_repeatCount = 0;
-    clearEachAyah();
+    forgetRepeats();
     co_await haltActivePlayback();
     const bool loadedNew = co_await loadSurah(surah, intent, true);
     if (!isCurrent(intent)) co_return;
@@ -341,11 +333,7 @@ QCoro::Task<std::pair<AyahTiming, int>> QuranAudioService::beginAyahStart(int su
     const AyahTiming timing = co_await requiredTiming(surah, ayah);
     const int intent = takeIntent();
     lineUpQueueAt(surah);
-    clearPassage();
-    clearRangeQueue();
-    m_repeatRemaining = 0;
-    m_repeatCount = 0;
-    clearEachAyah();
+    forgetRepeats();
     co_return std::pair{timing, intent};
 }
 
@@ -791,11 +779,7 @@ void QuranAudioService::fail(const QString& message) {
     noteResumePoint();
     cancelRepeatWait();
     m_activeTiming.reset();
-    clearPassage();
-    clearRangeQueue();
-    m_repeatRemaining = 0;
-    clearEachAyah();
-    m_repeatCount = 0;
+    forgetRepeats();
     emitState({.status = QuranPlaybackStatus::error, .errorMessage = message, .repeatRemaining = 0, .repeatCount = 0});
 }
 

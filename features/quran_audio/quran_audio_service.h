@@ -261,6 +261,9 @@ private:
     void clearEachAyah();
     void clearPassage();
     void clearRangeQueue();
+    // Forgets every repeat: the passage, the range list, the ayah repeat
+    // counts and the ayah-by-ayah walk.
+    void forgetRepeats();
     void becomeActive(const AyahTiming& timing);
     std::chrono::microseconds waitAfter(const QuranRepeatGap& gap, std::chrono::microseconds heard) const;
     std::chrono::microseconds unitEnd(const AyahTiming& timing);

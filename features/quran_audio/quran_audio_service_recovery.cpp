@@ -405,11 +405,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         }
     } else {
         m_activeTiming.reset();
-        clearPassage();
-        clearRangeQueue();
-        m_repeatRemaining = 0;
-        m_repeatCount = 0;
-        clearEachAyah();
+        forgetRepeats();
         revoiceQueue(oldId, reciterId, surah);
     }
 

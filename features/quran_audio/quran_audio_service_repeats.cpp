@@ -64,6 +64,14 @@ void QuranAudioService::clearRangeQueue() {
     m_rangeIndex = 0;
 }
 
+void QuranAudioService::forgetRepeats() {
+    clearPassage();
+    clearRangeQueue();
+    m_repeatRemaining = 0;
+    m_repeatCount = 0;
+    clearEachAyah();
+}
+
 void QuranAudioService::becomeActive(const AyahTiming& timing) {
     m_activeTiming = timing;
     StateChange change{.repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount};
@@ -553,11 +561,7 @@ QCoro::Task<void> QuranAudioService::advanceRangeQueue(microseconds at) {
         co_return;
     }
     m_heardLength = 0us;
-    clearPassage();
-    clearRangeQueue();
-    m_repeatRemaining = 0;
-    m_repeatCount = 0;
-    clearEachAyah();
+    forgetRepeats();
     co_await m_player->pause();
     emitState({.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0,
                .repeatCount = 0});
