@@ -2,6 +2,7 @@
 #include "data/quran/quran_repository.h"
 #include "data/quran/search/quran_query.h"
 #include "data/quran/search/quran_search_text.h"
+#include "data/quran/search/quran_verse_index.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite_database.h"
 
@@ -147,6 +148,21 @@ void BM_CanonicaliseShippedText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CanonicaliseShippedText)->Unit(benchmark::kMillisecond);
+
+// The verse index of the shipped text (its letters, pairs and triples, for
+// the verses and for the distinct words), built once per run at the first
+// search, off the interface thread.
+void BM_BuildVerseIndex(benchmark::State& state) {
+    static ShippedSearch shipped;
+    QStringList canonical;
+    for (const VerseModel& v : *awaitTask(shipped.repo.getAllVerses()))
+        canonical.append(QuranSearchText::canonicalOf(v.textAr));
+    for (auto _ : state) {
+        QuranVerseIndex index = QuranVerseIndex::build(canonical);
+        benchmark::DoNotOptimize(index.size());
+    }
+}
+BENCHMARK(BM_BuildVerseIndex)->Unit(benchmark::kMillisecond);
 
 // The near forms index of the shipped text, built once per run at the first
 // one-word search.

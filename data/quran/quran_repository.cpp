@@ -163,10 +163,19 @@ QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
 
 QCoro::Task<QuranRepository::SearchIndex> QuranRepository::loadSearchIndex() {
     const VerseList verses = co_await getAllVerses();
-    QStringList canonical;
-    canonical.reserve(verses->size());
-    for (const VerseModel& v : *verses) canonical.append(QuranSearchText::canonicalOf(v.textAr));
-    co_return std::make_shared<const QuranVerseIndex>(QuranVerseIndex::build(canonical));
+    QStringList texts;
+    texts.reserve(verses->size());
+    for (const VerseModel& v : *verses) texts.append(v.textAr);
+    // About a tenth of a second over every verse: the first search would
+    // stall the window, so the index is built beside the interface. It is
+    // never changed once built, so the interface may read it from then on.
+    QFuture<SearchIndex> built = runOnNamedWorker(QStringLiteral("search index"), [texts = std::move(texts)] {
+        QStringList canonical;
+        canonical.reserve(texts.size());
+        for (const QString& text : texts) canonical.append(QuranSearchText::canonicalOf(text));
+        return SearchIndex(std::make_shared<const QuranVerseIndex>(QuranVerseIndex::build(canonical)));
+    });
+    co_return co_await built;
 }
 
 QCoro::Task<QuranRepository::SearchIndex> QuranRepository::ensureSearchIndex() {

@@ -5,8 +5,11 @@
 
 namespace {
 
-// A single letter's key has no second letter; no letter is U+0000.
-quint32 keyOf(char16_t first, char16_t second = 0) { return (quint32(first) << 16) | second; }
+// A single letter's key has no second or third letter, a pair's no third;
+// no letter is U+0000.
+quint64 keyOf(char16_t first, char16_t second = 0, char16_t third = 0) {
+    return (quint64(first) << 32) | (quint64(second) << 16) | third;
+}
 
 void addId(QList<int>& ids, int id) {
     if (ids.isEmpty() || ids.back() != id) ids.append(id);
@@ -21,6 +24,21 @@ QList<int> unionOf(QList<int> ids) {
 
 }  // namespace
 
+namespace {
+
+// Calls `visit` with every unit after `i` that can stand next to it in a
+// match: the unit after, and the ones after the skippable units that may
+// stand between two letters.
+template <typename Visit>
+void forEachNext(QStringView text, qsizetype i, Visit visit) {
+    for (qsizetype j = i + 1; j < text.size() && text.at(j) != QChar(u' '); ++j) {
+        visit(j);
+        if (!isSkippableQuranUnit(text.at(j).unicode())) break;
+    }
+}
+
+}  // namespace
+
 void QuranVerseIndex::addKeys(Postings& postings, QStringView text, int id) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -28,14 +46,19 @@ void QuranVerseIndex::addKeys(Postings& postings, QStringView text, int id) {
         if (u == u' ') continue;
         const QuranIndexLetters first = quranIndexLettersOf(u);
         for (char16_t a : first) addId(postings[keyOf(a)], id);
-        // The unit after, and the ones after the skippable units that may
-        // stand between two letters of a match.
-        for (qsizetype j = i + 1; j < n && text.at(j) != QChar(u' '); ++j) {
-            const char16_t v = text.at(j).unicode();
+        forEachNext(text, i, [&](qsizetype j) {
+            const QuranIndexLetters second = quranIndexLettersOf(text.at(j).unicode());
             for (char16_t a : first)
-                for (char16_t b : quranIndexLettersOf(v)) addId(postings[keyOf(a, b)], id);
-            if (!isSkippableQuranUnit(v)) break;
-        }
+                for (char16_t b : second) addId(postings[keyOf(a, b)], id);
+            // Runs of three letters: the pairs of very common letters
+            // (alif, lam, heh) leave thousands of verses, their triples few.
+            forEachNext(text, j, [&](qsizetype k) {
+                for (char16_t a : first)
+                    for (char16_t b : second)
+                        for (char16_t c : quranIndexLettersOf(text.at(k).unicode()))
+                            addId(postings[keyOf(a, b, c)], id);
+            });
+        });
     }
 }
 
@@ -65,14 +88,15 @@ QList<int> QuranVerseIndex::narrow(const Postings& postings, const QuranQuery& q
     static const QList<int> none;
     QList<const QList<int>*> lists;
     for (const QString& run : query.requiredRuns()) {
-        if (run.size() == 1) {
-            const auto it = postings.constFind(keyOf(run.at(0).unicode()));
+        const auto add = [&](quint64 key) {
+            const auto it = postings.constFind(key);
             lists.append(it == postings.cend() ? &none : &*it);
-        }
-        for (qsizetype k = 1; k < run.size(); ++k) {
-            const auto it = postings.constFind(keyOf(run.at(k - 1).unicode(), run.at(k).unicode()));
-            lists.append(it == postings.cend() ? &none : &*it);
-        }
+        };
+        if (run.size() == 1) add(keyOf(run.at(0).unicode()));
+        if (run.size() == 2) add(keyOf(run.at(0).unicode(), run.at(1).unicode()));
+        // A triple holds its two pairs, so longer runs need only triples.
+        for (qsizetype k = 2; k < run.size(); ++k)
+            add(keyOf(run.at(k - 2).unicode(), run.at(k - 1).unicode(), run.at(k).unicode()));
     }
     if (lists.isEmpty()) {
         QList<int> every(all);

@@ -10,9 +10,9 @@
 #include <vector>
 
 // The canonical search text of every verse, in verse order, with what lets
-// a search skip the verses that cannot hold a match: for every index letter
-// and every pair of index letters that stand side by side once skippable
-// units are passed over, the verses that hold it. A query's required runs
+// a search skip the verses that cannot hold a match: for every index letter,
+// and every pair and triple of index letters that stand side by side once
+// skippable units are passed over, the verses that hold it. A query's required runs
 // of letters must all be there. Skipping is exact: every verse the pattern
 // matches is still visited.
 //
@@ -39,8 +39,9 @@ public:
     Found findWord(const QuranQuery& query) const;
 
 private:
-    // Index letter or pair of index letters → ids (verses or words), ascending.
-    using Postings = QHash<quint32, QList<int>>;
+    // Index letter, pair or triple of index letters → ids (verses or
+    // words), ascending.
+    using Postings = QHash<quint64, QList<int>>;
     static void addKeys(Postings& postings, QStringView text, int id);
     static QList<int> narrow(const Postings& postings, const QuranQuery& query, qsizetype all);
 
