@@ -125,8 +125,9 @@ TEST(ShareStudioApp, TheExportServiceCutsShippedAyahsAndPlansSurahs) {
         const CardFile file = awaitTask(renderCardImage(options, inks, *look.subject), 30000);
         const QImage image = QImage::fromData(file.bytes);
         ASSERT_EQ(image.width(), 2160);
-        if (!look.background)
+        if (!look.background) {
             EXPECT_GT(pixelsNear(image, inks.dark ? QColor(Qt::white) : inks.text), 1500);
+        }
         kept_renders::keep(image, kShots, QString::fromLatin1(look.name));
     }
 
@@ -262,7 +263,8 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
                                               {QStringLiteral("title"), QStringLiteral("أذكار الصباح")}}));
     AdhkarV2ReaderScreen* deck = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        deck = qobject_cast<AdhkarV2ReaderScreen*>(app.router().currentPage());
+        auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
+        deck = page ? page->reader() : nullptr;
         return deck && deck->isVisible() && deck->count() > 0;
     }, 15000));
     AssembledApp::pump(400);

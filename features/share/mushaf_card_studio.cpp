@@ -4,6 +4,7 @@
 #include "core/theme/color_contrast.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "features/share/card_files.h"
 #include "features/share/share_background_art.h"
 #include "platform/prefs/preferences.h"
@@ -530,6 +531,8 @@ void MushafCardStudio::buildScreen() {
     m_tiles->setContentsMargins(0, 0, 0, 4);
     m_tiles->setSpacing(8);
     strip->setWidget(tiles);
+    tiles->setAutoFillBackground(false);  // the scroll area turns it on
+    useThinScrollBars(strip);
     column->addWidget(strip);
     rebuildTiles();
 
@@ -558,6 +561,8 @@ void MushafCardStudio::buildScreen() {
     m_dimSlider->setObjectName(QStringLiteral("dimSlider"));
     column->addStretch(1);
     m_list->setWidget(body);
+    body->setAutoFillBackground(false);  // the scroll area turns it on
+    useThinScrollBars(m_list);
     if (m_scrollController) m_scrollController->attach(m_list);
     outer->addWidget(m_list, 1);
 

@@ -3,6 +3,7 @@
 #include "core/theme/color_contrast.h"
 #include "core/widgets/blur.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/thin_scroll_bars.h"
 
 #include <QAbstractButton>
 #include <QCoroSignal>
@@ -216,13 +217,17 @@ GlassMenuRoute::GlassMenuRoute(QWidget* window, ShareStudioTheme theme, QString 
     }
     column->addLayout(head);
     for (int i = 0; i < rows.size(); ++i) {
-        column->addWidget(new Divider(withOpacity(m_theme.hairline, 0.55), m_content));
+        QColor rule = m_theme.hairline;
+        rule.setAlphaF(rule.alphaF() * 0.55);
+        column->addWidget(new Divider(rule, m_content));
         auto* row = new GlassRow(rows[i], m_theme, m_content);
         connect(row, &QAbstractButton::clicked, this, [this, i] { close(i); });
         column->addWidget(row);
         m_rows << row;
     }
     m_scroll->setWidget(m_content);
+    m_content->setAutoFillBackground(false);  // the scroll area turns it on
+    useThinScrollBars(m_scroll);
     cardLayout->addWidget(m_scroll);
 
     // What lies under the card, blurred once as the menu opens.
@@ -259,6 +264,10 @@ void GlassMenuRoute::layoutCard() {
     const int content = m_content->layout()->totalHeightForWidth(int(width));
     const QRectF box = cardBox(size(), kInsets, content);
     m_card->setGeometry(box.toRect());
+    // Row highlights stay inside the card's rounded corners.
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(QPointF(0, 0), box.size()), 22, 22);
+    m_card->setMask(QRegion(corners.toFillPolygon().toPolygon()));
     m_scroll->setVerticalScrollBarPolicy(content > box.height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_snapshot = QPixmap();
 }
