@@ -81,6 +81,7 @@
 #include "features/tasbih/tasbih_feedback.h"
 #include "platform/paths/app_paths.h"
 #include "features/zakat/zakat_controller.h"
+#include "features/share/mushaf_export_service.h"
 #include "core/widgets/native_sheet.h"
 
 
@@ -318,6 +319,12 @@ void GlobalBinding::dependencies() {
         registry.lazyPut<MushafWordRepository>([] { return std::make_shared<MushafWordRepository>(); });
     if (!registry.isRegistered<MushafInkRepository>()) registry.lazyPut<MushafInkRepository>([] {
         return std::make_shared<MushafInkRepository>(Registry::instance().findShared<MushafWordRepository>());
+    });
+    // Cards and surah exports cut from the print, with their heading cache.
+    if (!registry.isRegistered<MushafExportService>()) registry.lazyPut<MushafExportService>([] {
+        auto& r = Registry::instance();
+        return std::make_shared<MushafExportService>(MushafExportSources::of(
+            r.findShared<MushafGeometryRepository>(), r.findShared<MushafInkRepository>(), r.findShared<QuranRepository>()));
     });
     // The reflowed text: pages cut into words, roundels, headers and basmala
     // lines the first time a reflowed view asks, shared by every such view.

@@ -8,6 +8,7 @@
 #include "core/widgets/share_sheet.h"
 #include "features/adhkar/adhkar_completion_screen.h"
 #include "features/adhkar/adhkar_quran_passages.h"
+#include "features/share/dhikr_cards.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -133,9 +134,8 @@ void AdhkarReaderShell::handleShareMenuSelection(const QString& value, QWidget* 
         else if (context)
             readerToast(context, QStringLiteral("مشاركة PDF غير متاحة هنا"), kPdfGlyph);
     } else if (value == QLatin1String("photo")) {
-        // The card studio that turns the card into a picture is not part of
-        // this build yet; the card is ready for it.
-        if (context) readerToast(context, QStringLiteral("مشاركة الذكر كصورة غير متاحة بعد"), kImageGlyph);
+        // The dhikr as a typeset card, dressed in the card studio.
+        if (context) startDetached(showDhikrCardStudio(context, payload.card()));
     }
 }
 

@@ -6,7 +6,9 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_completion_screen.h"
+#include "features/share/mushaf_card_studio.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +108,14 @@ TEST_F(AdhkarReaderShellTest, ChoicesCopyShareAndSayWhatIsNotOfferedHere) {
     QGuiApplication::clipboard()->clear();
     AdhkarReaderShell::handleShareMenuSelection("share", context, payload);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), payload.formattedText());
+    // A picture: the card studio opens over the window with the dhikr's card.
     AdhkarReaderShell::handleShareMenuSelection("photo", context, payload);
-    EXPECT_EQ(toastText(), QStringLiteral("مشاركة الذكر كصورة غير متاحة بعد"));
+    MushafCardStudio* studio = nullptr;
+    for (int i = 0; i < 100 && !(studio = window.findChild<MushafCardStudio*>()); ++i) QTest::qWait(10);
+    ASSERT_NE(studio, nullptr);
+    EXPECT_EQ(studio->subject().text, payload.card().text);
+    EXPECT_EQ(studio->subject().caption, payload.card().footer);
+    if (SheetRoute* sheet = SheetRoute::of(studio)) sheet->close();
     QGuiApplication::clipboard()->clear();
     AdhkarReaderShell::handleShareMenuSelection("other", context, payload);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());

@@ -53,6 +53,9 @@ std::optional<QImage> decodeShareBackground(const std::optional<QString>& id) {
         if (!QFileInfo(*path).isFile()) return std::nullopt;
         QImageReader reader(*path);
         reader.setAutoTransform(true);
+        // A picked photo is taken at most 2400 pixels on its longer side.
+        if (const QSize size = reader.size(); size.isValid() && std::max(size.width(), size.height()) > 2400)
+            reader.setScaledSize(size.scaled(2400, 2400, Qt::KeepAspectRatio));
         const QImage image = reader.read();
         if (image.isNull()) return std::nullopt;
         return image;
