@@ -26,7 +26,9 @@ INSERT INTO words VALUES
   (2, 2, 2, 'ٱلْكِتَٰبُ', 'اسم', 'كتب', 'كِتَٰب', 'مرفوع', NULL, NULL),
   (2, 3, 1, 'عَلِيمٌۭ', 'صفة', 'علم', 'عَلِيم', NULL, NULL, NULL),
   (2, 3, 2, 'يَۣعْلَمُ۫', 'فعل', 'علم', 'عَلِمَ', NULL, NULL, NULL),
-  (2, 3, 3, 'عِلْمًا', 'اسم', 'علم', 'عِلْم', NULL, NULL, NULL);
+  (2, 3, 3, 'عِلْمًا', 'اسم', 'علم', 'عِلْم', NULL, NULL, NULL),
+  -- No such ayah in the mushaf: its place opens nothing.
+  (1, 8, 1, 'كلمة', NULL, NULL, NULL, NULL, NULL, NULL);
 
 INSERT INTO words (surah, ayah, word, text)
   WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 89)
@@ -74,7 +76,8 @@ INSERT INTO names VALUES
 INSERT INTO name_places VALUES
   (1, 2, 3, 2),
   (1, 1, 2, 3),
-  (1, 1, 1, 1);
+  (1, 1, 1, 1),
+  (3, 1, 8, 1);
 
 INSERT INTO nahw_chapters VALUES
   (3, 'المبتدأ والخبر', 'المبتدأ اسم مرفوع يُبتدأ به الكلام.', 'يأتي الخبر بعد المبتدأ فيتم به المعنى.', 61, 1),

@@ -168,7 +168,9 @@ TEST_F(CorpusTest, GrammarChaptersAndTheirPages) {
     for (const Case& c : cases) {
         const QList<CorpusPlace> page = awaitTask(m_repo.nahwPlaces(c.chapter, c.offset));
         EXPECT_EQ(page.size(), c.count) << c.chapter << "@" << c.offset;
-        if (c.first && !page.isEmpty()) EXPECT_EQ(placeKeys(page).first(), QString::fromLatin1(c.first)) << c.chapter;
+        if (c.first && !page.isEmpty()) {
+            EXPECT_EQ(placeKeys(page).first(), QString::fromLatin1(c.first)) << c.chapter;
+        }
         for (const CorpusPlace& p : page) EXPECT_FALSE(p.surah == 1 && p.ayah == 1);
     }
 }
