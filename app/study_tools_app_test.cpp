@@ -60,7 +60,7 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     ASSERT_EQ(cards.size(), 17);
     EXPECT_EQ(hub->lanes(), 2);
 
-    // A card of a tool not built yet opens its plain page; back returns.
+    // A card opens its tool's page; its back button returns.
     StudyTapCard* roots = nullptr;
     for (StudyTapCard* c : cards)
         if (c->accessibleName() == QStringLiteral("جذور القرآن")) roots = c;
@@ -69,7 +69,9 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     QTest::keyClick(roots, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study/roots"); }, 4000));
     AssembledApp::pump(300);
-    QWidget* back = visibleNamed(router.currentPage(), QStringLiteral("placeholderBack"));
+    GlassBackButton* back = nullptr;
+    for (GlassBackButton* b : router.currentPage()->findChildren<GlassBackButton*>())
+        if (b->isVisible()) back = b;
     ASSERT_TRUE(back);
     clickCentre(back);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));

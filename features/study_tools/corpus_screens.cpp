@@ -285,14 +285,14 @@ CorpusNameByIdScreen::CorpusNameByIdScreen(qint64 id, StudyNavigation navigation
     auto* waiting = new StudyPage(QString());
     waiting->body()->addSpacing(80);
     waiting->body()->addWidget(new GoldSpinner(36), 0, Qt::AlignHCenter);
-    show(waiting);
+    showContent(waiting);
     startDetached([](QPointer<CorpusNameByIdScreen> self) -> QCoro::Task<void> {
         const QList<CorpusName> names = co_await corpus().names();
         if (!self) co_return;
         for (const CorpusName& name : names) {
             if (name.id != self->m_id) continue;
             self->m_found = new CorpusNamePlacesScreen(name, self->m_navigation);
-            self->show(self->m_found);
+            self->showContent(self->m_found);
             co_return;
         }
         self->m_missing = true;
@@ -303,11 +303,11 @@ CorpusNameByIdScreen::CorpusNameByIdScreen(qint64 id, StudyNavigation navigation
         text->setObjectName(QStringLiteral("corpusNameMissing"));
         gone->body()->addWidget(text);
         addMissingNotice(gone->body(), self);
-        self->show(gone);
+        self->showContent(gone);
     }(QPointer<CorpusNameByIdScreen>(this)));
 }
 
-void CorpusNameByIdScreen::show(QWidget* content) {
+void CorpusNameByIdScreen::showContent(QWidget* content) {
     if (m_content) m_content->deleteLater();
     m_content = content;
     layout()->addWidget(content);

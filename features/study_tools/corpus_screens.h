@@ -105,7 +105,7 @@ public:
     bool isMissing() const { return m_missing; }
 
 private:
-    void show(QWidget* content);
+    void showContent(QWidget* content);
 
     qint64 m_id;
     StudyNavigation m_navigation;

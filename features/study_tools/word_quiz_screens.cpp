@@ -50,7 +50,7 @@ QList<WordQuizSurah> wordQuizSurahs(const QList<QuizQuestion>& all) {
         auto it = at.constFind(q.surah);
         if (it == at.constEnd()) {
             it = at.insert(q.surah, int(out.size()));
-            out.append({q.surah, {}});
+            out.append(WordQuizSurah{q.surah, {}});
         }
         out[*it].questions.append(q);
     }
@@ -61,7 +61,7 @@ QList<WordQuizStage> wordQuizStages(const QList<QuizQuestion>& ofSurah) {
     std::map<int, QList<QuizQuestion>> byStage;
     for (const QuizQuestion& q : ofSurah) byStage[q.stage].append(q);
     QList<WordQuizStage> out;
-    for (auto& [stage, questions] : byStage) out.append({stage, questions});
+    for (auto& [stage, questions] : byStage) out.append(WordQuizStage{stage, questions});
     return out;
 }
 
