@@ -361,14 +361,17 @@ AdhkarHomeNavigation adhkarHomeNavigation() {
 // The study tools open their own pages on the navigator that shows them,
 // the next stage of the word quiz in the place of the one just finished,
 // and the reader by its route.
+// Pushes a page of a screen's own onto the navigator that shows `from`.
+void pushPageOver(QWidget* from, QWidget* page) {
+    if (Router* router = Router::of(from))
+        router->pushPage(page);
+    else
+        delete page;
+}
+
 StudyNavigation studyNavigation() {
     StudyNavigation navigation;
-    navigation.pushPage = [](QWidget* from, QWidget* page) {
-        if (Router* router = Router::of(from))
-            router->pushPage(page);
-        else
-            delete page;
-    };
+    navigation.pushPage = pushPageOver;
     navigation.replacePage = [](QWidget* from, QWidget* page) {
         Router* router = Router::of(from);
         if (!router) {
@@ -386,12 +389,7 @@ StudyNavigation studyNavigation() {
 
 KhatmaNavigation khatmaNavigation() {
     KhatmaNavigation navigation;
-    navigation.pushPage = [](QWidget* from, QWidget* page) {
-        if (Router* router = Router::of(from))
-            router->pushPage(page);
-        else
-            delete page;
-    };
+    navigation.pushPage = pushPageOver;
     navigation.openPage = [](int page) {
         if (auto* quran = Registry::instance().tryFind<QuranController>()) startDetached(quran->navigateToPage(page));
     };

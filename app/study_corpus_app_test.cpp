@@ -5,6 +5,7 @@
 #include "data/study/study_extras_db.h"
 #include "data/study_json/study_content_repository.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_menu.h"
 #include "features/study_tools/corpus_places_list.h"
 #include "features/study_tools/corpus_screens.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/corpus/quran_corpus_repository.h"
+#include "features/study_tools/corpus_places_list.h"
 #include "features/study_tools/study_navigation.h"
 #include "features/study_tools/study_page.h"
 
@@ -12,7 +13,7 @@
 #include <optional>
 
 class QVBoxLayout;
-class CorpusPlacesList;
+
 
 // The roots of the Quran by initial letter.
 class CorpusRootsScreen : public StudyPage {
