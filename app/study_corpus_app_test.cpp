@@ -234,8 +234,11 @@ TEST(StudyCorpusApp, RendersInBothLanguagesAndThemes) {
         router.push(QStringLiteral("/study/nahw"));
         AssembledApp::pump(500);
         app.shot(QString::fromLatin1(kShots), QStringLiteral("nahw") + suffix);
-        router.pushPage(new NahwChapterScreen(3, navigation));
-        AssembledApp::pump(600);
+        auto* chapter = new NahwChapterScreen(3, navigation);
+        router.pushPage(chapter);
+        AssembledApp::waitFor([&] { return chapter->places() && chapter->places()->height() > 1500; }, 4000);
+        AssembledApp::pump(300);
+        EXPECT_GT(chapter->places()->cards().first()->height(), 60) << "cards keep their height";
         app.shot(QString::fromLatin1(kShots), QStringLiteral("chapter") + suffix);
         router.push(QStringLiteral("/study/qa"));
         AssembledApp::pump(500);

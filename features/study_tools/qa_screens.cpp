@@ -79,7 +79,7 @@ protected:
         QColor ink = m_ink;
         if (!isEnabled() && !m_fill.isValid()) ink.setAlphaF(0.7);
         p.setPen(ink);
-        p.drawText(rect().adjusted(16, 11, -16, -11), Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, text());
+        p.drawText(rect().adjusted(16, 11, -16, -11), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextWordWrap, text());
     }
 
 private:

@@ -199,7 +199,7 @@ protected:
         p.drawRoundedRect(box, 10, 10);
         p.setFont(m_font);
         p.setPen(m_filled ? QColor(Qt::white) : m_fg);
-        const Qt::Alignment align = m_filled ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignVCenter);
+        const Qt::Alignment align = m_filled ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         p.drawText(rect().adjusted(16, 10, -16, -10), align | Qt::TextWordWrap, text());
     }
 
