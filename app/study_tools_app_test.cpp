@@ -5,6 +5,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/app_toast_overlay.h"
 #include "core/widgets/round_glyph_button.h"
+#include "features/study_tools/corpus_screens.h"
 #include "features/study_tools/study_marks_views.h"
 #include "features/study_tools/study_saved_screen.h"
 #include "features/study_tools/study_tools_screen.h"
@@ -119,15 +120,21 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     EXPECT_TRUE(AssembledApp::waitFor(
         [&] { return saved->findChildren<QWidget*>(QStringLiteral("studyPlaceRow")).size() == 1; }, 2000));
 
-    // A place whose tool screen is not there says so.
+    // The saved root reopens its page; Escape comes back.
     QWidget* row = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return (row = visibleNamed(saved, QStringLiteral("studyPlaceRow"))) != nullptr; }, 2000));
     AppToast::current()->remove();
     AssembledApp::pump(50);
     clickCentre(row);
-    ASSERT_TRUE(AssembledApp::waitFor([] { return toast() != nullptr; }, 3000));
-    EXPECT_EQ(toast()->lines().lines.join(QLatin1Char(' ')), QStringLiteral("تعذّر فتح هذا الموضع، فقد لا يكون على جهازك الآن."));
+    CorpusRootScreen* root = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (root = qobject_cast<CorpusRootScreen*>(router.currentPage())) != nullptr; }, 3000));
+    EXPECT_EQ(root->title(), QStringLiteral("جذر «علم»"));
+    AssembledApp::pump(300);
+    root->setFocus();
+    QTest::keyClick(root, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == saved; }, 3000));
 
     // Escape goes back to the hub.
     saved->setFocus();
