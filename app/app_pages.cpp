@@ -67,7 +67,11 @@
 #include "features/tasbih_voice/tasbih_voice_engine.h"
 #include "features/study_browse/feature_browse_screen.h"
 #include "features/study_browse/saved_content_screens.h"
+#include "features/study_tools/corpus_screens.h"
 #include "features/study_tools/open_study_place.h"
+#include "features/study_tools/qa_screens.h"
+#include "features/study_tools/study_navigation.h"
+#include "features/study_tools/word_quiz_screens.h"
 #include "features/study_tools/study_saved_screen.h"
 #include "features/study_tools/study_tools_screen.h"
 #include "core/study_marks/browse_feature.h"
@@ -354,14 +358,38 @@ AdhkarHomeNavigation adhkarHomeNavigation() {
 // plan pages close down to the reader (opened from its menu) or to the
 // Quran page or the first route, and the reader opens where it is not
 // open already.
+// The study tools open their own pages on the navigator that shows them,
+// the next stage of the word quiz in the place of the one just finished,
+// and the reader by its route.
+// Pushes a page of a screen's own onto the navigator that shows `from`.
+void pushPageOver(QWidget* from, QWidget* page) {
+    if (Router* router = Router::of(from))
+        router->pushPage(page);
+    else
+        delete page;
+}
+
+StudyNavigation studyNavigation() {
+    StudyNavigation navigation;
+    navigation.pushPage = pushPageOver;
+    navigation.replacePage = [](QWidget* from, QWidget* page) {
+        Router* router = Router::of(from);
+        if (!router) {
+            delete page;
+            return;
+        }
+        if (router->canPop()) router->pop();
+        router->pushPage(page);
+    };
+    navigation.pushRoute = [](QWidget* from, const QString& route) {
+        if (Router* router = Router::of(from)) router->push(route);
+    };
+    return navigation;
+}
+
 KhatmaNavigation khatmaNavigation() {
     KhatmaNavigation navigation;
-    navigation.pushPage = [](QWidget* from, QWidget* page) {
-        if (Router* router = Router::of(from))
-            router->pushPage(page);
-        else
-            delete page;
-    };
+    navigation.pushPage = pushPageOver;
     navigation.openPage = [](int page) {
         if (auto* quran = Registry::instance().tryFind<QuranController>()) startDetached(quran->navigateToPage(page));
     };
@@ -523,10 +551,11 @@ std::vector<RouteDefinition> appPages() {
         };
         routes.push_back(std::move(browse));
     }
-    routes.push_back(page("/study/roots", "جذور القرآن"));
-    routes.push_back(page("/study/names", "أعلام القرآن"));
-    routes.push_back(page("/study/nahw", "قواعد النحو"));
-    routes.push_back(page("/study/qa", "القرآن سؤال وجواب"));
+    routes.push_back(screen("/study/roots", [] { return new CorpusRootsScreen(studyNavigation()); }));
+    routes.push_back(screen("/study/names", [] { return new CorpusNamesScreen(studyNavigation()); }));
+    routes.push_back(screen("/study/nahw", [] { return new NahwChaptersScreen(studyNavigation()); }));
+    routes.push_back(screen("/study/qa", [] { return new QaSetsScreen(studyNavigation()); }));
+    routes.push_back(screen("/study/word-quiz", [] { return new WordQuizSurahsScreen(studyNavigation()); }));
     {
         RouteDefinition packs = page("/library/packs", "مكتبة التفاسير");
         packs.builder = [](const QVariant& arguments) -> QWidget* {
@@ -700,5 +729,21 @@ void installStudyPlaceOpeners(Router& router) {
         if (surah) arguments.insert(QStringLiteral("surah"), *surah);
         if (ayah) arguments.insert(QStringLiteral("ayah"), *ayah);
         navigator->push(QStringLiteral("/quran/browse"), arguments);
+    };
+    // The corpus and question places open their pages over whatever shows.
+    auto push = [navigator](QWidget* page) {
+        if (navigator)
+            navigator->pushPage(page);
+        else
+            delete page;
+    };
+    StudyPlaceOpeners::instance().root = [push](const QString& root) {
+        push(new CorpusRootScreen(root, studyNavigation()));
+    };
+    StudyPlaceOpeners::instance().name = [push](int id) { push(new CorpusNameByIdScreen(id, studyNavigation())); };
+    StudyPlaceOpeners::instance().nahw = [push](int id) { push(new NahwChapterScreen(id, studyNavigation())); };
+    StudyPlaceOpeners::instance().qaList = [push](int setId, const QString& title, int count, std::optional<int> item) {
+        push(new QaListScreen(QaSet{setId, title, std::nullopt, count},
+                              item ? std::optional<qint64>(*item) : std::nullopt));
     };
 }

@@ -40,6 +40,7 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/study/names"},
         {"/study/nahw"},
         {"/study/qa"},
+        {"/study/word-quiz"},
         {"/library/packs"},
         {"/adhkar"},
         {"/adhkar/detail"},

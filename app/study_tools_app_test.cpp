@@ -5,6 +5,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/app_toast_overlay.h"
 #include "core/widgets/round_glyph_button.h"
+#include "features/study_tools/corpus_screens.h"
 #include "features/study_tools/study_marks_views.h"
 #include "features/study_tools/study_saved_screen.h"
 #include "features/study_tools/study_tools_screen.h"
@@ -60,7 +61,7 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     ASSERT_EQ(cards.size(), 17);
     EXPECT_EQ(hub->lanes(), 2);
 
-    // A card of a tool not built yet opens its plain page; back returns.
+    // A card opens its tool's page; its back button returns.
     StudyTapCard* roots = nullptr;
     for (StudyTapCard* c : cards)
         if (c->accessibleName() == QStringLiteral("جذور القرآن")) roots = c;
@@ -69,7 +70,9 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     QTest::keyClick(roots, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study/roots"); }, 4000));
     AssembledApp::pump(300);
-    QWidget* back = visibleNamed(router.currentPage(), QStringLiteral("placeholderBack"));
+    GlassBackButton* back = nullptr;
+    for (GlassBackButton* b : router.currentPage()->findChildren<GlassBackButton*>())
+        if (b->isVisible()) back = b;
     ASSERT_TRUE(back);
     clickCentre(back);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
@@ -117,15 +120,21 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     EXPECT_TRUE(AssembledApp::waitFor(
         [&] { return saved->findChildren<QWidget*>(QStringLiteral("studyPlaceRow")).size() == 1; }, 2000));
 
-    // A place whose tool screen is not there says so.
+    // The saved root reopens its page; Escape comes back.
     QWidget* row = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return (row = visibleNamed(saved, QStringLiteral("studyPlaceRow"))) != nullptr; }, 2000));
     AppToast::current()->remove();
     AssembledApp::pump(50);
     clickCentre(row);
-    ASSERT_TRUE(AssembledApp::waitFor([] { return toast() != nullptr; }, 3000));
-    EXPECT_EQ(toast()->lines().lines.join(QLatin1Char(' ')), QStringLiteral("تعذّر فتح هذا الموضع، فقد لا يكون على جهازك الآن."));
+    CorpusRootScreen* root = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (root = qobject_cast<CorpusRootScreen*>(router.currentPage())) != nullptr; }, 3000));
+    EXPECT_EQ(root->title(), QStringLiteral("جذر «علم»"));
+    AssembledApp::pump(300);
+    root->setFocus();
+    QTest::keyClick(root, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == saved; }, 3000));
 
     // Escape goes back to the hub.
     saved->setFocus();

@@ -447,7 +447,7 @@ QSet<QString> ReaderMenuActions::offered() const {
                       QStringLiteral("about_app"), QStringLiteral("support")};
     if (openSearch) ids << QStringLiteral("search");
     if (openOverview) ids << QStringLiteral("overview");
-    if (pushRoute) ids << QStringLiteral("tafsir");
+    if (pushRoute) ids << QStringLiteral("tafsir") << QStringLiteral("word_quiz");
     if (browseFeature)
         for (const auto& [id, feature] : menuBrowseFeatures()) ids << QString::fromLatin1(id);
     if (openSavedScreen) ids << QStringLiteral("bookmarks") << QStringLiteral("notes");
@@ -466,6 +466,8 @@ bool ReaderMenuActions::run(QWidget* context, const QString& id) const {
         push(QStringLiteral("/khatma"));
     } else if (id == QLatin1String("tafsir") && pushRoute) {
         push(QStringLiteral("/quran/tafsir-books"));
+    } else if (id == QLatin1String("word_quiz") && pushRoute) {
+        push(QStringLiteral("/study/word-quiz"));
     } else if ((id == QLatin1String("bookmarks") || id == QLatin1String("notes")) && openSavedScreen) {
         openSavedScreen(id);
     } else if (const char* feature = menuBrowseFeature(id); feature && browseFeature) {

@@ -49,9 +49,10 @@ TEST(ReaderMenu, OnlyEntriesThatLeadSomewhereAreOffered) {
                             .browseFeature = [&](const QString& feature) { ran << feature; },
                             .openSavedScreen = [&](const QString& id) { ran << id; }};
     const QList<ReaderMenuSection> withStudy = offeredReaderMenuSections(true, study.offered());
-    EXPECT_EQ(withStudy[1].items.first().children.size(), 11) << "all but the word quiz";
-    for (const char* id : {"word_meanings", "notes", "tafsir"}) EXPECT_TRUE(study.run(nullptr, QLatin1String(id)));
-    EXPECT_EQ(ran, (QStringList{"wordMeanings", "notes", "/quran/tafsir-books"}));
+    EXPECT_EQ(withStudy[1].items.first().children.size(), 12);
+    for (const char* id : {"word_meanings", "notes", "tafsir", "word_quiz"})
+        EXPECT_TRUE(study.run(nullptr, QLatin1String(id)));
+    EXPECT_EQ(ran, (QStringList{"wordMeanings", "notes", "/quran/tafsir-books", "/study/word-quiz"}));
 }
 
 TEST(ReaderMenu, TheCardHangsUnderItsButtonInsideTheWindow) {
