@@ -14,6 +14,7 @@
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_chrome.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -75,7 +76,7 @@ TEST(QuranReaderBookmarksApp, TheBookmarkSavesItsPageAndALongPressListsTheSavedP
     Preferences::instance().setStringList(pagesKey(), {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("12")});
     QTest::mouseClick(bookmark, Qt::LeftButton);
     EXPECT_EQ(MushafPageBookmarks::stored(), (QSet<int>{3, 5, 12}));
-    EXPECT_EQ(Preferences::instance().getStringList(pagesKey()).value_or(QStringList{}).count(QStringLiteral("5")), 1);
+    EXPECT_EQ(prefs::readStringList(Preferences::instance(), pagesKey()).value_or(QStringList{}).count(QStringLiteral("5")), 1);
     EXPECT_EQ(toastText(), QStringLiteral("تم حفظ الصفحة"));
     EXPECT_EQ(bookmark->accessibleName(), QStringLiteral("إزالة علامة الصفحة"));
     QTest::mouseClick(bookmark, Qt::LeftButton);
@@ -129,8 +130,9 @@ TEST(QuranReaderBookmarksApp, TheSheetSearchesByNumberInEitherDigitsOrBySurahAnd
     EXPECT_EQ(sheet->shownPages(), western);
     // Every saved page in juz 12 matches "12" too.
     for (int page : sheet->pages())
-        if (const auto chrome = quran().peekChromeForLibyanPage(page); chrome && chrome->juz == 12)
+        if (const auto chrome = quran().peekChromeForLibyanPage(page); chrome && chrome->juz == 12) {
             EXPECT_TRUE(western.contains(page)) << page;
+        }
     // A surah's name finds the pages that show it.
     const auto fifty = quran().peekChromeForLibyanPage(50);
     ASSERT_TRUE(fifty);

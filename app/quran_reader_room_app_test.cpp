@@ -19,6 +19,7 @@
 #include "features/quran/view/page/mushaf_page.h"
 
 #include <QLabel>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,9 @@ QRectF paperIn(MushafReaderScreen* reader, MushafPage* page) {
 
 // A click as the window gets it: delivered to whatever lies under the point.
 void clickWindowAt(AssembledApp& app, QWidget* over, QPoint local) {
-    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, over->mapTo(&app.window(), local));
+    QWindow* window = app.window().windowHandle();
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window, Qt::LeftButton, {}, over->mapTo(&app.window(), local));
     AssembledApp::pump(30);
 }
 
@@ -85,6 +88,7 @@ TEST(QuranReaderRoomApp, WhileTheBarsAreUpThePageStandsBetweenThemAndTakesTheRea
     // foot take the pointer: the same click reaches the page through it
     // and brings the bars back.
     ASSERT_EQ(reader->pageChrome()->geometry(), reader->rect());
+    AssembledApp::pump(500);  // not a double click
     body = reader->page()->body();
     clickWindowAt(app, body, QPoint(2, body->height() / 2));
     EXPECT_TRUE(reader->chrome().barsVisible());
@@ -117,16 +121,21 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     EXPECT_TRUE(right->bookmark()->isVisible());
     EXPECT_GT(right->bookmark()->x(), middle);
     EXPECT_FALSE(right->juzChip()->isVisible());
-    if (right->surahChip()->isVisible()) EXPECT_GT(right->surahChip()->x(), right->bookmark()->x());
+    if (right->surahChip()->isVisible()) {
+        EXPECT_GT(right->surahChip()->x(), right->bookmark()->x());
+    }
     // The left-hand page: its juz alone.
     EXPECT_FALSE(left->bookmark()->isVisible());
     EXPECT_FALSE(left->surahChip()->isVisible());
     EXPECT_FALSE(left->prayerPill()->isVisible());
     EXPECT_EQ(left->juzChip()->isVisible(), quran().currentJuz.value() >= 1);
-    if (left->juzChip()->isVisible()) EXPECT_LT(left->juzChip()->geometry().right(), middle);
+    if (left->juzChip()->isVisible()) {
+        EXPECT_LT(left->juzChip()->geometry().right(), middle);
+    }
     // One prayer pill for the spread, over its middle.
-    if (right->prayerPill()->isVisible())
+    if (right->prayerPill()->isVisible()) {
         EXPECT_NEAR(right->prayerPill()->geometry().center().x(), middle, 2);
+    }
     // Each page has its own foot, under itself.
     EXPECT_GT(right->foot()->x(), middle - 20);
     EXPECT_LT(left->foot()->geometry().right(), middle + 20);
@@ -186,7 +195,10 @@ TEST(QuranReaderRoomApp, TheListenButtonOpensTheRecitationBandWithItsScrubRow) {
     EXPECT_EQ(band->title()->text(), QStringLiteral("سورة ") + quran().currentSurahName.value());
     EXPECT_EQ(band->progress()->totalText(), QStringLiteral("--:--"));
     EXPECT_FALSE(band->progress()->scrubbable());
-    EXPECT_LE(paperIn(reader, reader->page()).bottom(), reader->bottomBar()->y());
+    EXPECT_EQ(reader->view()->geometry().bottom() + 1, reader->bottomBar()->y());
+    // A narrow page fills its width: taller than the band left to it, it
+    // stays centred on the band.
+    EXPECT_NEAR(paperIn(reader, reader->page()).center().y(), QRectF(reader->view()->geometry()).center().y(), 6);
     app.shot(QStringLiteral("quran_reader_room"), QStringLiteral("player_band_ar_light_480x860"));
 
     QTest::mouseClick(reader->findChild<QWidget*>(QStringLiteral("readerPlayerClose")), Qt::LeftButton);

@@ -869,7 +869,11 @@ QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
                     const int nearLeaf = toLeaf + (toLeaf > fromLeaf ? -1 : 1);
                     // The pages the turn shows are drawn first, for a moment
                     // at most, so that the turn does not slide in blank paper.
-                    co_await warmForJump(far ? pagesOf(nearLeaf) + pagesOf(toLeaf) : pagesOf(toLeaf));
+                    // Built apart from the await: temporaries inside a
+                    // co_await expression are not safe with this compiler.
+                    QList<int> warmPages = far ? pagesOf(nearLeaf) + pagesOf(toLeaf) : pagesOf(toLeaf);
+                    QCoro::Task<void> warming = warmForJump(std::move(warmPages));
+                    co_await std::move(warming);
                     if (!mounted() || m_view != view) {
                         view = nullptr;
                     } else {
@@ -914,7 +918,8 @@ QCoro::Task<void> MushafReaderScreen::warmForJump(QList<int> pages) {
     auto warm = [](MushafPagePictures* pictures, QString asset, const MushafPalette* palette,
                    std::shared_ptr<int> pending, std::weak_ptr<QTimer> done) -> QCoro::Task<void> {
         try {
-            co_await precacheMushafPage(*pictures, std::move(asset), *palette);
+            QCoro::Task<void> precache = precacheMushafPage(*pictures, std::move(asset), *palette);
+            co_await std::move(precache);
         } catch (...) {
             // A page that cannot be drawn ahead is drawn when shown.
         }
@@ -1758,6 +1763,8 @@ void MushafReaderScreen::placePageChrome() {
     };
     m_pageChrome->setGeometry(rect());
     m_pageChromeLeft->setGeometry(rect());
+    // The left-hand chrome serves a spread only.
+    if (m_mode != ReaderLayoutMode::spread) m_pageChromeLeft->hide();
     if (m_mode == ReaderLayoutMode::continuous) {
         // One header over the whole column, for the page being read.
         m_pageChrome->setLayout(PersistentReaderChrome::Layout::header);
@@ -1768,6 +1775,7 @@ void MushafReaderScreen::placePageChrome() {
         const int odd = shown % 2 ? shown : shown - 1;
         m_pageChrome->setLayout(PersistentReaderChrome::Layout::spreadRight);
         m_pageChrome->setPage(odd, paperOf(odd));
+        m_pageChromeLeft->setVisible(m_pageChrome->isVisible());
         m_pageChromeLeft->setLayout(PersistentReaderChrome::Layout::spreadLeft);
         m_pageChromeLeft->setPage(odd + 1 <= m_total ? odd + 1 : 0, paperOf(odd + 1));
         return;
@@ -1855,10 +1863,12 @@ void MushafReaderScreen::openBookmarksSheet() {
     };
     auto run = [](QPointer<MushafReaderScreen> self, AppModalBottomSheet::Builder build) -> QCoro::Task<void> {
         try {
-            co_await AppModalBottomSheet::show(std::move(build), self, [](const QWidget* context) {
+            AppModalBottomSheet::HeightFactor height = [](const QWidget* context) {
                 const int h = context && context->window() ? context->window()->height() : 800;
                 return h < 700 ? 0.82 : (h >= 860 ? 0.64 : 0.72);
-            });
+            };
+            QCoro::Task<QVariant> shown = AppModalBottomSheet::show(std::move(build), self.data(), std::move(height));
+            co_await std::move(shown);
         } catch (...) {
             // The chrome comes back below whatever the sheet did.
         }

@@ -24,6 +24,8 @@ QList<int> pageBookmarksMatching(const QList<int>& pages, const QString& search,
 // removes the bookmark. It works on its own copy of the pages: a removal shows
 // at once, and the reader reloads its own set through `reload`.
 class PageBookmarksSheet : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int kSearchAbove = 8;
 
