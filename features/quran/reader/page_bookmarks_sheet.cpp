@@ -8,7 +8,11 @@
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "features/quran/controller/quran_controller.h"
+#include "core/services/registry.h"
+#include "core/widgets/thin_scroll_bars.h"
+#include "features/quran/index/sura_name_font.h"
 #include "features/quran/index/surah_name_glyph.h"
+#include "features/quran/view/labels/mushaf_print_labels.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -106,7 +110,8 @@ QList<int> pageBookmarksMatching(const QList<int>& pages, const QString& search,
         QString surah, juz;
         if (const std::optional<MushafPageChrome> chrome = quran.peekChromeForLibyanPage(page)) {
             surah = chrome->surahName;
-            juz = QString::number(chrome->juz);
+            // A page whose juz is not known has none to be found by.
+            if (chrome->juz >= 1) juz = QString::number(chrome->juz);
         }
         const QString text = QString::number(page) + QLatin1Char(' ') + surah + QLatin1Char(' ') + juz;
         if (text.contains(western) || text.contains(typed)) out.append(page);
@@ -186,8 +191,13 @@ PageBookmarksSheet::PageBookmarksSheet(QList<int> pages, QuranController& quran,
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
+    useThinScrollBars(area);
     m_listHost = new QWidget;
-    m_listHost->setAutoFillBackground(false);
+    // On the sheet's own surface, as the header above it.
+    m_listHost->setAutoFillBackground(true);
+    QPalette ground = m_listHost->palette();
+    ground.setColor(QPalette::Window, AppTheme::of(this).surface);
+    m_listHost->setPalette(ground);
     m_list = new QVBoxLayout(m_listHost);
     m_list->setContentsMargins(24, 8, 24, 24);
     m_list->setSpacing(8);
@@ -232,15 +242,21 @@ QWidget* PageBookmarksSheet::buildCard(int page, bool dark) {
     line->addWidget(new PageBadge(page, dark, card), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    if (chrome && !chrome->surahName.isEmpty()) {
-        auto* glyph = new SurahNameGlyph(std::nullopt, chrome->surahName, 16, strongInk(dark), 1.5, card);
+    const std::optional<int> surah =
+        chrome && !chrome->surahName.isEmpty() ? SuraNameFont::surahNumberOf(chrome->surahName) : std::nullopt;
+    auto* labels = Registry::instance().tryFind<MushafPrintLabels>();
+    if (surah && labels && labels->surah(*surah)) {
+        // The print's own lettering of the name.
+        auto* glyph = new SurahNameGlyph(*surah, chrome->surahName, 16, strongInk(dark), 1.5, card);
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(glyph, 0, Qt::AlignRight);
+    } else if (chrome && !chrome->surahName.isEmpty()) {
+        texts->addWidget(textLabel(QStringLiteral("سورة ") + chrome->surahName, sheetFont(15, 700), strongInk(dark), card));
     } else {
         texts->addWidget(textLabel(QStringLiteral("صفحة ") + number, sheetFont(15, 700), strongInk(dark), card));
     }
     QString subtitle = QStringLiteral("صفحة ") + number;
-    if (chrome) subtitle += QStringLiteral(" · الجزء ") + formatNumerals(QString::number(chrome->juz));
+    if (chrome && chrome->juz >= 1) subtitle += QStringLiteral(" · الجزء ") + formatNumerals(QString::number(chrome->juz));
     texts->addWidget(textLabel(subtitle, sheetFont(13, 500), mutedInk(dark), card));
     line->addLayout(texts, 1);
     card->setAccessibleName(subtitle);

@@ -16,6 +16,7 @@
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/quran/view/labels/print_label_view.h"
 
+#include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,13 @@ QFont chipFont(double px, int weight) {
     f.setPixelSize(qMax(1, qRound(px)));
     f.setWeight(QFont::Weight(weight));
     return f;
+}
+
+// The juz glyphs live in the names font; without it the chip writes the
+// juz out.
+bool namesFontInstalled() {
+    static const bool installed = QFontDatabase::families().contains(SuraNameFont::kNamesFamily);
+    return installed;
 }
 
 // The index's tabs, in their order on the index screen.
@@ -138,7 +146,7 @@ void ReaderChromePill::setContent(const QString& text, const QColor& colour, std
 QSize ReaderChromePill::sizeHint() const {
     if (m_text.isEmpty()) return {0, 0};
     if (m_glyph) return {m_glyph->sizeHint().width() + 8, 24};
-    if (m_juz) {
+    if (m_juz && namesFontInstalled()) {
         QFont names(SuraNameFont::kNamesFamily);
         names.setPixelSize(16);
         return {QFontMetrics(names).horizontalAdvance(SuraNameFont::juzGlyph(*m_juz)) + 8, 24};
@@ -157,7 +165,7 @@ void ReaderChromePill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(m_colour);
-    if (m_juz) {
+    if (m_juz && namesFontInstalled()) {
         QFont names(SuraNameFont::kNamesFamily);
         names.setPixelSize(16);
         p.setFont(names);
@@ -524,7 +532,13 @@ void PersistentReaderChrome::place() {
     m_surah->setGeometry(QRect(qRound(area.right() - surahWidth), qRound(rowTop), qRound(surahWidth), 24));
     double x = area.left();
     m_juz->setGeometry(QRect(qRound(x), qRound(rowTop), std::min(m_juz->sizeHint().width(), int(side)), 24));
-    if (m_juz->isVisible()) x += m_juz->width() + 6;
+    if (m_juz->isVisible()) {
+        x += m_juz->width() + 6;
+    } else if (m_layout == Layout::single) {
+        // The page prints its juz at this corner even where the reader does
+        // not know it: the bookmark stands beside that head, not over it.
+        x += QFontMetrics(chipFont(13, 800)).horizontalAdvance(SuraNameFont::juzLabel(30)) + 16 + 6;
+    }
     if (m_layout == Layout::spreadRight)
         x = area.right() - (m_surah->isVisible() ? surahWidth + 6 : 0) - m_bookmark->width();
     m_bookmark->move(qRound(x), qRound(rowTop + (24 - m_bookmark->height()) / 2.0));
