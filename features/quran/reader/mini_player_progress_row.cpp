@@ -136,7 +136,10 @@ double MiniPlayerProgressRow::value() const {
     return std::clamp(double(m_position ? m_position->count() : 0), 0.0, double(m_duration->count()));
 }
 
-QString MiniPlayerProgressRow::totalText() const { return formatTime(m_duration); }
+QString MiniPlayerProgressRow::totalText() const {
+    // A length under a millisecond is no length.
+    return formatTime(m_duration && m_duration->count() >= 1 ? m_duration : std::nullopt);
+}
 
 QString MiniPlayerProgressRow::elapsedText() const {
     if (m_drag) return formatTime(Ms(std::llround(*m_drag)));
