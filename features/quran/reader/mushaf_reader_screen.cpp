@@ -1,5 +1,6 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
+#include "features/quran/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
 
 #include "core/khatma/khatma_progress.h"
@@ -20,6 +21,9 @@
 #include "features/quran/hub/today_sheet.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/reader/mushaf_dot_page_slider.h"
+#include "features/quran/reader/page_bookmarks_sheet.h"
+#include "features/quran/reader/reader_player_band.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/reader_auto_scroll_row.h"
 #include "features/quran/reader/reader_menu.h"
@@ -44,6 +48,8 @@
 #include "platform/prefs/preferences.h"
 #include "platform/wake_lock/wake_lock.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QAbstractButton>
 #include <QDebug>
 #include <QGuiApplication>
@@ -52,9 +58,11 @@
 #include <QNativeGestureEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineF>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -117,14 +125,22 @@ private:
     QColor m_ink{Qt::black};
 };
 
-// Takes the taps of the leaf overview over the shrunken leaves; nothing
-// shows through it but the leaves beneath.
+// Takes the taps of the leaf overview over the shrunken leaves, and the
+// fingers that pinch it (spread apart, they close it); nothing shows through
+// it but the leaves beneath.
 class OverviewTapCatcher : public QWidget {
 public:
-    OverviewTapCatcher(std::function<void(QPointF)> onTap, QWidget* parent)
-        : QWidget(parent), m_onTap(std::move(onTap)) {
+    struct Pinch {
+        std::function<bool()> start;
+        std::function<void(double scale)> update;
+        std::function<void(double velocity)> end;
+    };
+
+    OverviewTapCatcher(std::function<void(QPointF)> onTap, Pinch pinch, QWidget* parent)
+        : QWidget(parent), m_onTap(std::move(onTap)), m_pinch(std::move(pinch)) {
         setObjectName(QStringLiteral("mushafOverviewTaps"));
         setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_AcceptTouchEvents);
         hide();
     }
 
@@ -134,9 +150,44 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
             m_onTap(event->position());
     }
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel: touch(static_cast<QTouchEvent*>(event)); return true;
+        default: return QWidget::event(event);
+        }
+    }
 
 private:
+    static double spanOf(const QList<QEventPoint>& points) {
+        QList<QPointF> held;
+        for (const QEventPoint& p : points)
+            if (p.state() != QEventPoint::Released) held << p.position();
+        if (held.size() < 2) return 0;
+        return QLineF(held[0], held[1]).length();
+    }
+    void touch(QTouchEvent* event) {
+        const double span = spanOf(event->points());
+        const bool ending = event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel || span == 0;
+        if (m_pinching && ending) {
+            m_pinching = false;
+            if (m_pinch.end) m_pinch.end(0);
+            return;
+        }
+        if (!m_pinching && span > 0 && m_pinch.start && m_pinch.start()) {
+            m_pinching = true;
+            m_startSpan = span;
+            return;
+        }
+        if (m_pinching && m_startSpan > 0 && m_pinch.update) m_pinch.update(span / m_startSpan);
+    }
+
     std::function<void(QPointF)> m_onTap;
+    Pinch m_pinch;
+    bool m_pinching = false;
+    double m_startSpan = 0;
 };
 
 // The play or pause glyph that a double tap flashes in the middle.
@@ -298,7 +349,11 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
         m_glyph->hide();
         placeAutoScrollChrome();
     });
-    m_overviewGround = new OverviewTapCatcher([this](QPointF at) { overviewTap(at); }, this);
+    m_overviewGround = new OverviewTapCatcher(
+        [this](QPointF at) { overviewTap(at); },
+        {[this] { return overviewPinchStart(); }, [this](double scale) { overviewPinchUpdate(scale); },
+         [this](double velocity) { overviewPinchEnd(velocity); }},
+        this);
     m_glyph = new AutoScrollGlyph(this);
     m_pulse = new AutoScrollEdgePulse(this);
     m_autoScrollRow = new ReaderAutoScrollRow(
@@ -310,7 +365,8 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     QCoreApplication::instance()->installEventFilter(this);
     m_wheelClock.start();
 
-    m_continuousMode = m_settings && m_settings->readerSinglePage.value();
+    ReflowPrefs::instance().load();
+    m_continuousMode = effectiveContinuous(m_settings && m_settings->readerSinglePage.value());
     m_mode = m_continuousMode ? ReaderLayoutMode::continuous : ReaderLayoutMode::single;
     replaceView(m_mode, m_ctrl.currentPage.value());
 
@@ -402,32 +458,65 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     m_settingsButton->setToolTip(QStringLiteral("إعدادات القرآن"));
     m_settingsButton->setAccessibleName(m_settingsButton->toolTip());
     m_settingsButton->setFocusPolicy(Qt::TabFocus);
+    // The recitation: the listen button at the leading end while nothing
+    // plays; it opens the player band under the row.
+    m_playerBand = new ReaderPlayerBand(m_ctrl, optionalService<QuranAudioService>(), m_bottomBar);
+    m_playerBand->onWantedChanged = [this] {
+        if (*m_alive) placeChrome();
+    };
+    m_listen = new AdaptiveIconButton(
+        faRegular(0xF025),
+        [this] {
+            m_playerBand->open.set(true);
+            m_chrome->restartAutoHide();
+        },
+        QStringLiteral("استمع إلى السورة"), 17, 38, {}, m_bottomBar);
+    m_listen->setObjectName(QStringLiteral("readerListenButton"));
+    m_listen->setAccessibleName(m_listen->toolTip());
+    m_listen->setFocusPolicy(Qt::TabFocus);
+    m_subscriptions.push_back(m_playerBand->open.subscribe([this](const bool&) { applyListen(); }));
+    if (auto* audio = optionalService<QuranAudioService>())
+        m_subscriptions.push_back(audio->state().subscribe([this](const QuranAudioPlaybackState&) { applyListen(); }));
+    m_bottomBar->row()->addWidget(m_listen);
     m_bottomBar->row()->addWidget(m_previous);
     m_bottomBar->row()->addWidget(m_slider, 1);
     m_bottomBar->row()->addWidget(m_next);
     m_bottomBar->row()->addWidget(m_settingsButton);
+    // Under the row: the steady scroll's row where it is offered, then the
+    // recitation's band.
+    m_bottomBar->column()->addSpacing(6);
+    m_bottomBar->column()->addWidget(m_autoScrollRow);
+    m_bottomBar->column()->addWidget(m_playerBand);
+    applyListen();
     m_stepper = new ReaderSearchStepper(m_ctrl, this);
     m_previewPrecache.setSingleShot(true);
     m_previewPrecache.setInterval(140);
     connect(&m_previewPrecache, &QTimer::timeout, this, [this] {
         if (const std::optional<int> page = sliderPreviewPage.value()) precacheAround(*page, 0);
     });
-    m_pageChrome = new PersistentReaderChrome(
-        m_ctrl,
-        PersistentReaderChrome::Actions{
-            .openIndexTab =
-                [this](int tab) {
-                    if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/index"), {{QStringLiteral("tab"), tab}});
-                },
-            .toggleBookmark =
-                [this](int page) {
-                    MushafPageBookmarks::toggle(page, !MushafPageBookmarks::stored().contains(page));
-                    if (m_pageChrome) m_pageChrome->refresh();
-                },
-            .openPrayerTimes = [this] { startDetached(showTodaySheet(this)); },
-        },
-        this);
-    m_pageChrome->hide();
+    // The quiet page chrome: one over a single page, or one over each half
+    // of a spread (the left-hand one only then), or one header over the
+    // continuous scroll.
+    auto makePageChrome = [this] {
+        auto* chrome = new PersistentReaderChrome(
+            m_ctrl,
+            PersistentReaderChrome::Actions{
+                .openIndexTab =
+                    [this](int tab) {
+                        if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/index"), {{QStringLiteral("tab"), tab}});
+                    },
+                .toggleBookmark = [this](int page) { togglePageBookmark(page); },
+                .openPrayerTimes = [this] { startDetached(showTodaySheet(this)); },
+            },
+            this);
+        chrome->onOpenSavedPages = [this] { openBookmarksSheet(); };
+        chrome->hide();
+        return chrome;
+    };
+    m_pageChrome = makePageChrome();
+    m_pageChromeLeft = makePageChrome();
+    loadPageBookmarks();
+    m_subscriptions.push_back(mushafPageBookmarksRevision().subscribe([this](const int&) { loadPageBookmarks(); }));
 
     // Every later move of the position moves the views.
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) {
@@ -456,6 +545,10 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
         }));
         m_subscriptions.push_back(
             m_settings->readerSinglePage.subscribe([this](const bool& on) { handleModePrefChanged(on); }));
+        // Reflowing turns the continuous layout on, and back to the chosen
+        // layout when the text is printed again.
+        m_subscriptions.push_back(ReflowPrefs::instance().zoom.subscribe(
+            [this](const double&) { handleModePrefChanged(m_settings->readerSinglePage.value()); }));
         m_subscriptions.push_back(m_settings->readerKeepAwake.subscribe([this](const bool&) { applyKeepAwake(); }));
         m_subscriptions.push_back(m_settings->readerPageChrome.subscribe([this](const bool&) {
             reconcileLayout();
@@ -568,10 +661,14 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
     in.onFrameNudgeSettle = [self] { self->m_fullPage.settleNudge(); };
     in.onAyahTap = [self](const MushafAyahTap& tap) { self->readerClick(tap); };
-    if (m_mode == ReaderLayoutMode::single)
+    if (m_mode == ReaderLayoutMode::single) {
         // A swipe that runs out of a zoomed page turns it; the next page of
         // a right-to-left book lies to the left.
         in.onZoomedEdgeSwipe = [self](double dx) { self->handleZoomedEdgeSwipe(dx); };
+        in.onOverviewPinchStart = [self] { return self->overviewPinchStart(); };
+        in.onOverviewPinchUpdate = [self](double scale) { self->overviewPinchUpdate(scale); };
+        in.onOverviewPinchEnd = [self](double velocity) { self->overviewPinchEnd(velocity); };
+    }
     if (m_mode == ReaderLayoutMode::continuous || autoScrollControlsAvailable())
         in.onAutoScrollDoubleTap = [self] { self->handleAutoScrollDoubleTap(); };
     return in;
@@ -602,7 +699,7 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
     m_view->setObjectName(QStringLiteral("mushafReaderView"));
     m_view->onUserPage = [this](int p) { onPageChanged(p); };
     if (m_theme) m_view->setMushafPalette(m_theme->palette());
-    m_view->setGeometry(rect());
+    m_view->setGeometry(viewRect());
     m_view->show();
     m_view->lower();
     m_zoomed = false;
@@ -641,7 +738,7 @@ void MushafReaderScreen::reconcileLayout() {
     const QSize now = size();
     const bool widthChanged = m_lastWindowSize && m_lastWindowSize->width() != now.width();
     m_lastWindowSize = now;
-    const bool continuous = m_settings && m_settings->readerSinglePage.value();
+    const bool continuous = effectiveContinuous(m_settings && m_settings->readerSinglePage.value());
     const bool spread =
         !continuous && readerSpreadFits(QSizeF(now), {}, !m_settings || m_settings->readerPageChrome.value());
     const bool spreadChanged = spread != m_spreadMode;
@@ -700,7 +797,22 @@ void MushafReaderScreen::applyLayoutSwitch(bool continuous) {
     });
 }
 
-void MushafReaderScreen::handleModePrefChanged(bool continuous) {
+bool MushafReaderScreen::effectiveContinuous(bool wanted) const {
+    // The reflowed text stands in the continuous layout's place: it scrolls
+    // as one column whatever the page layout chosen.
+    return wanted || ReflowPrefs::instance().on();
+}
+
+void MushafReaderScreen::reachPageByReading(int page) {
+    if (page < 1 || page > m_total || page == m_ctrl.currentPage.value()) return;
+    startDetached(m_ctrl.navigateToPage(page));
+    precacheAround(page);
+    m_settledByJump = false;
+    m_settle.notePage(page);
+}
+
+void MushafReaderScreen::handleModePrefChanged(bool wanted) {
+    const bool continuous = effectiveContinuous(wanted);
     if (continuous == m_continuousMode) return;
     if (!continuous && m_lastWindowSize)
         m_spreadMode = readerSpreadFits(QSizeF(*m_lastWindowSize), {},
@@ -749,11 +861,25 @@ QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
                 const int toLeaf = paged->leafOf(target);
                 const int fromLeaf = int(std::lround(paged->pager()->position()));
                 if (toLeaf != fromLeaf) {
-                    if (std::abs(toLeaf - fromLeaf) > 1) {
-                        const int nearLeaf = toLeaf + (toLeaf > fromLeaf ? -1 : 1);
-                        paged->showPage(paged->spread() ? 2 * nearLeaf + 1 : nearLeaf + 1);
+                    const bool spread = paged->spread();
+                    auto pagesOf = [&](int leaf) {
+                        return spread ? QList<int>{2 * leaf + 1, 2 * leaf + 2} : QList<int>{leaf + 1};
+                    };
+                    const bool far = std::abs(toLeaf - fromLeaf) > 1;
+                    const int nearLeaf = toLeaf + (toLeaf > fromLeaf ? -1 : 1);
+                    // The pages the turn shows are drawn first, for a moment
+                    // at most, so that the turn does not slide in blank paper.
+                    // Built apart from the await: temporaries inside a
+                    // co_await expression are not safe with this compiler.
+                    QList<int> warmPages = far ? pagesOf(nearLeaf) + pagesOf(toLeaf) : pagesOf(toLeaf);
+                    QCoro::Task<void> warming = warmForJump(std::move(warmPages));
+                    co_await std::move(warming);
+                    if (!mounted() || m_view != view) {
+                        view = nullptr;
+                    } else {
+                        if (far) paged->showPage(spread ? 2 * nearLeaf + 1 : nearLeaf + 1);
+                        co_await view->moveToPage(target);
                     }
-                    co_await view->moveToPage(target);
                 }
             } else if (std::abs(target - current) == 1) {
                 co_await view->moveToPage(target);
@@ -775,6 +901,34 @@ QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
         if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
     }
     if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> MushafReaderScreen::warmForJump(QList<int> pages) {
+    QList<int> wanted;
+    for (int p : pages)
+        if (p >= 1 && p <= m_total) wanted.append(p);
+    if (wanted.isEmpty()) co_return;
+    m_pictures.focusOn(wanted.last());
+    const MushafPalette& palette = m_theme ? m_theme->palette() : MushafPalettes::defaultLight();
+    // One timer ends the wait: at the deadline, or at once when the last
+    // page is in. Late pages still finish and stay cached.
+    auto done = std::make_shared<QTimer>();
+    done->setSingleShot(true);
+    auto pending = std::make_shared<int>(int(wanted.size()));
+    auto warm = [](MushafPagePictures* pictures, QString asset, const MushafPalette* palette,
+                   std::shared_ptr<int> pending, std::weak_ptr<QTimer> done) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> precache = precacheMushafPage(*pictures, std::move(asset), *palette);
+            co_await std::move(precache);
+        } catch (...) {
+            // A page that cannot be drawn ahead is drawn when shown.
+        }
+        if (--*pending == 0)
+            if (auto timer = done.lock(); timer && timer->isActive()) timer->start(0);
+    };
+    done->start(kJumpWarmMs);
+    for (int p : wanted) startDetached(warm(&m_pictures, MushafPage::assetPath(p), &palette, pending, done));
+    if (*pending > 0) co_await qCoro(done.get(), &QTimer::timeout);
 }
 
 void MushafReaderScreen::onPageChanged(int page) {
@@ -1046,6 +1200,10 @@ bool MushafReaderScreen::overviewAvailable() const {
 void MushafReaderScreen::setOverview(bool on) {
     if (on == m_overview.on() || (on && !overviewAvailable())) return;
     if (on) {
+        // Leafing through takes the page out of the user's hands: an open
+        // tray and a range being picked go first.
+        if (m_tray && m_tray->tray()) m_tray->dismiss();
+        if (m_ctrl.rangeSelection.isActive()) m_ctrl.rangeSelection.clear();
         m_autoScroll.pause();
         if (m_zoomed) zoomReset();
         if (m_overview.t() == 0) fixOverviewShift();
@@ -1077,7 +1235,9 @@ void MushafReaderScreen::fixOverviewShift() {
     const QRectF paper = shown->paperRect().translated(shown->body()->mapTo(this, QPoint(0, 0)));
     const double pair =
         spreadShown() ? 0 : LeafOverview::pairShift(width(), paper, shown->inputs().page % 2 == 1);
-    const double down = LeafOverview::shiftY(height(), 0, 0, kTopChromeHeight, 0);
+    // The view already stands in the band between the bars, which the
+    // overview keeps up: its middle is the band's.
+    const double down = LeafOverview::shiftY(m_view ? m_view->height() : height(), 0, 0, 0, 0);
     m_overview.setShifts(pair, down);
 }
 
@@ -1120,7 +1280,10 @@ void MushafReaderScreen::overviewTurn(int direction) {
 }
 
 bool MushafReaderScreen::overviewPinchStart() {
-    if (!m_overview.on() && (!overviewAvailable() || m_zoomed)) return false;
+    // A closed overview is not pinched open over a chosen ayah or a range
+    // being picked.
+    const bool holding = (m_tray && m_tray->tray() && !m_tray->leaving()) || m_ctrl.rangeSelection.isActive();
+    if (!m_overview.on() && (!overviewAvailable() || m_zoomed || holding)) return false;
     if (m_overview.t() == 0) fixOverviewShift();
     m_overview.beginPinch();
     return true;
@@ -1211,16 +1374,18 @@ void MushafReaderScreen::placeAutoScrollChrome() {
     pulse->raise();
     const int page = currentPage();
     const bool shown = autoScrollControlsAvailable() && page >= 1 && page <= m_total;
-    m_autoScrollRow->setVisible(shown);
-    if (!shown) return;
-    const MushafPalette& palette = m_theme ? m_theme->palette() : MushafPalettes::defaultLight();
-    const MushafChrome& chrome = MushafChrome::from(palette);
-    m_autoScrollRow->show(palette.isDark, m_autoScroll.running(), m_autoScroll.level(), chrome.accentOnPage,
-                          chrome.surface, english());
-    const int w = std::min(320, width() - 24);
-    m_autoScrollRow->setGeometry((width() - w) / 2, height() - m_autoScrollRow->height() - 16, w,
-                                 m_autoScrollRow->height());
-    m_autoScrollRow->raise();
+    const bool compact = width() > height() && std::min(width(), height()) < 600;
+    if (shown) {
+        const MushafPalette& palette = m_theme ? m_theme->palette() : MushafPalettes::defaultLight();
+        const MushafChrome& chrome = MushafChrome::from(palette);
+        m_autoScrollRow->show(palette.isDark, m_autoScroll.running(), m_autoScroll.level(), chrome.accentOnPage,
+                              QColor(), english(), compact);
+    }
+    // The row rides in the bottom bar, which grows or shrinks with it.
+    if (shown != !m_autoScrollRow->isHidden()) {
+        m_autoScrollRow->setVisible(shown);
+        placeChrome();
+    }
 }
 
 // ----- the search pull
@@ -1372,7 +1537,7 @@ void MushafReaderScreen::resizeEvent(QResizeEvent* event) {
     if (m_view) {
         if (MushafPage* p = page(); p && p->inputs().isTablet != tablet)
             m_view->updateInputs([&](MushafPage::Inputs& in) { in.isTablet = tablet; });
-        m_view->setGeometry(rect());
+        m_view->setGeometry(viewRect());
     }
     reconcileLayout();
     m_overviewGround->setGeometry(rect());
@@ -1390,8 +1555,15 @@ void MushafReaderScreen::applyTheme() {
     m_bottomBar->setColours(chrome.surface, palette.isDark ? QColor(255, 255, 255, 31) : QColor(0, 0, 0, 20));
     m_pageReadout->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 600; }")
                                      .arg(chrome.textSoft.name()));
-    m_pageChrome->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold));
+    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft}) {
+        c->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold));
+        c->setGround(m_theme ? m_theme->chromeColours().page : chrome.page, palette.isDark);
+    }
     m_searchBar->setChrome(chrome);
+    m_listen->setGlyphColor(chrome.tint(chrome.accent));
+    m_playerBand->setColours(palette.isDark, chrome.tint(chrome.accent),
+                             palette.isDark ? QColor(255, 255, 255, 219) : chrome.text,
+                             palette.isDark ? QColor(255, 255, 255, 41) : QColor(0, 0, 0, 31));
     m_slider->setColours(chrome);
     m_stepper->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold),
                       ReaderChromeMetrics::tabletScale(QSizeF(size())));
@@ -1432,6 +1604,7 @@ void MushafReaderScreen::placeChrome() {
     const int bottom = m_bottomBar->sizeHint().height();
     m_topBar->setGeometry(0, 0, width(), top);
     m_bottomBar->setGeometry(0, height() - bottom, width(), bottom);
+    if (m_view) m_view->setGeometry(viewRect());
     if (m_view) {
         m_next->setEnabled(m_mode == ReaderLayoutMode::spread ? readerLeafOf(m_view->shownPage()) < readerLastLeaf(m_total)
                                                               : m_view->shownPage() < m_total);
@@ -1444,13 +1617,38 @@ void MushafReaderScreen::placeChrome() {
     m_cue->move((width() - m_cue->width()) / 2, top + 8);
     placePageChrome();
     if (m_overviewGround->isVisible()) m_overviewGround->raise();
-    for (QWidget* w : {static_cast<QWidget*>(m_pageChrome), static_cast<QWidget*>(m_topBar),
+    for (QWidget* w : {static_cast<QWidget*>(m_pageChrome), static_cast<QWidget*>(m_pageChromeLeft),
+                       static_cast<QWidget*>(m_topBar),
                        static_cast<QWidget*>(m_bottomBar), static_cast<QWidget*>(m_cue)})
         w->raise();
     placeReturnCard();
     placeAutoScrollChrome();
     placeStepper();
     if (m_glyphVisible) m_glyph->raise();
+}
+
+QMargins MushafReaderScreen::barReserve() const {
+    if (!m_chrome || !m_topBar || !m_bottomBar) return {};
+    const int page = currentPage();
+    if (page < 1 || page > m_total) return {};
+    // The bars are up on their own, not for an ayah's tray; the continuous
+    // list keeps their room at all times, so that showing them never moves
+    // the text under the reader's eyes.
+    const bool selecting = m_tray && m_tray->tray() && !m_tray->leaving();
+    if (!m_continuousMode && (!m_chrome->barsVisible() || selecting)) return {};
+    return QMargins(0, m_topBar->sizeHint().height(), 0, m_bottomBar->sizeHint().height());
+}
+
+QRect MushafReaderScreen::viewRect() const {
+    const QRect band = rect().marginsRemoved(barReserve());
+    return band.height() > 0 ? band : rect();
+}
+
+void MushafReaderScreen::applyListen() {
+    if (!m_listen || !m_playerBand) return;
+    // Idle only: while a recitation is under way or the band is open, the
+    // band itself is the way to it.
+    m_listen->setVisible(!m_playerBand->wanted());
 }
 
 void MushafReaderScreen::placeStepper() {
@@ -1557,20 +1755,33 @@ void MushafReaderScreen::openSettings() {
 
 void MushafReaderScreen::placePageChrome() {
     if (!m_pageChrome) return;
+    const int shown = m_view ? m_view->shownPage() : currentPage();
+    auto paperOf = [this](int p) {
+        MushafPage* page = m_view && p >= 1 ? m_view->pageShowing(p) : nullptr;
+        if (!page || !page->body() || page->paperRect().isEmpty() || !page->isVisible()) return QRectF();
+        return page->paperRect().translated(page->body()->mapTo(this, QPoint(0, 0)));
+    };
     m_pageChrome->setGeometry(rect());
-    QRectF printed;
-    if (m_view) {
-        const int shown = m_view->shownPage();
-        for (int p : {shown, m_mode == ReaderLayoutMode::spread ? (shown % 2 ? shown + 1 : shown - 1) : 0}) {
-            MushafPage* page = p >= 1 ? m_view->pageShowing(p) : nullptr;
-            if (!page || !page->body() || page->paperRect().isEmpty() || !page->isVisible()) continue;
-            const QRectF paper = page->paperRect().translated(page->body()->mapTo(this, QPoint(0, 0)));
-            printed = printed.isNull() ? paper : printed.united(paper);
-        }
+    m_pageChromeLeft->setGeometry(rect());
+    // The left-hand chrome serves a spread only.
+    if (m_mode != ReaderLayoutMode::spread) m_pageChromeLeft->hide();
+    if (m_mode == ReaderLayoutMode::continuous) {
+        // One header over the whole column, for the page being read.
+        m_pageChrome->setLayout(PersistentReaderChrome::Layout::header);
+        m_pageChrome->setPage(shown, QRectF());
+        return;
     }
-    // The continuous scroll keeps one header over the whole column.
-    if (m_mode == ReaderLayoutMode::continuous) printed = QRectF();
-    m_pageChrome->setPage(m_view ? m_view->shownPage() : currentPage(), printed);
+    if (m_mode == ReaderLayoutMode::spread) {
+        const int odd = shown % 2 ? shown : shown - 1;
+        m_pageChrome->setLayout(PersistentReaderChrome::Layout::spreadRight);
+        m_pageChrome->setPage(odd, paperOf(odd));
+        m_pageChromeLeft->setVisible(m_pageChrome->isVisible());
+        m_pageChromeLeft->setLayout(PersistentReaderChrome::Layout::spreadLeft);
+        m_pageChromeLeft->setPage(odd + 1 <= m_total ? odd + 1 : 0, paperOf(odd + 1));
+        return;
+    }
+    m_pageChrome->setLayout(PersistentReaderChrome::Layout::single);
+    m_pageChrome->setPage(shown, paperOf(shown));
 }
 
 void MushafReaderScreen::applyChrome() {
@@ -1580,8 +1791,10 @@ void MushafReaderScreen::applyChrome() {
     m_topBar->setOpacity(fade);
     m_bottomBar->setOpacity(fade);
     const bool quiet = content && m_chrome->pageChromeVisible();
-    if (quiet != m_pageChrome->isVisible()) {
+    const bool left = quiet && m_mode == ReaderLayoutMode::spread;
+    if (quiet != m_pageChrome->isVisible() || left != m_pageChromeLeft->isVisible()) {
         m_pageChrome->setVisible(quiet);
+        m_pageChromeLeft->setVisible(left);
         if (quiet) placePageChrome();
     }
     placeChrome();
@@ -1594,9 +1807,12 @@ void MushafReaderScreen::readerClick(const MushafAyahTap& tap) {
         m_chrome->hideBars();
         m_tray->select(tap, m_mode != ReaderLayoutMode::single);
         // The results' stepper steps aside while the tray is up.
+        // The pages take back the bars' room once the tray is gone.
         if (QWidget* tray = m_tray->tray())
-            connect(tray, &QObject::destroyed, this, [this] { placeStepper(); });
-        placeStepper();
+            connect(tray, &QObject::destroyed, this, [this] {
+                if (*m_alive) placeChrome();
+            });
+        placeChrome();
         return;
     }
     if (m_tray->tray() && !m_tray->leaving()) {
@@ -1604,6 +1820,63 @@ void MushafReaderScreen::readerClick(const MushafAyahTap& tap) {
         return;
     }
     m_chrome->toggle();
+}
+
+// ----- page bookmarks
+
+void MushafReaderScreen::loadPageBookmarks() {
+    m_bookmarkedPages = MushafPageBookmarks::stored();
+    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft})
+        if (c) c->refresh();
+}
+
+void MushafReaderScreen::togglePageBookmark(int page) {
+    // Whether to add follows what this reader shows; the write is made on
+    // what is stored now, so another writer's pages stay.
+    const bool add = !m_bookmarkedPages.contains(page);
+    MushafPageBookmarks::toggle(page, add);
+    m_bookmarkedPages = MushafPageBookmarks::stored();
+    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft}) c->refresh();
+    AppToast::show(this, add ? QStringLiteral("تم حفظ الصفحة") : QStringLiteral("تم إزالة حفظ الصفحة"),
+                   add ? faSolid(0xF02E) : faRegular(0xF02E));
+}
+
+void MushafReaderScreen::openBookmarksSheet() {
+    if (m_bookmarksOpen) return;
+    m_autoScroll.pause();
+    m_chrome->cancelAutoHide();
+    QList<int> pages = m_bookmarkedPages.values();
+    std::sort(pages.begin(), pages.end());
+    m_chrome->sheetOpened();
+    m_bookmarksOpen = true;
+    QPointer<MushafReaderScreen> self(this);
+    QuranController* quran = &m_ctrl;
+    auto build = [self, quran, pages](QWidget*) -> QWidget* {
+        return new PageBookmarksSheet(
+            pages, *quran,
+            [self](int page) {
+                if (self) startDetached(self->jumpToPage(page));
+            },
+            [self] {
+                if (self) self->loadPageBookmarks();
+            });
+    };
+    auto run = [](QPointer<MushafReaderScreen> self, AppModalBottomSheet::Builder build) -> QCoro::Task<void> {
+        try {
+            AppModalBottomSheet::HeightFactor height = [](const QWidget* context) {
+                const int h = context && context->window() ? context->window()->height() : 800;
+                return h < 700 ? 0.82 : (h >= 860 ? 0.64 : 0.72);
+            };
+            QCoro::Task<QVariant> shown = AppModalBottomSheet::show(std::move(build), self.data(), std::move(height));
+            co_await std::move(shown);
+        } catch (...) {
+            // The chrome comes back below whatever the sheet did.
+        }
+        if (!self) co_return;
+        self->m_bookmarksOpen = false;
+        self->m_chrome->sheetClosed();
+    };
+    startDetached(run(self, std::move(build)));
 }
 
 void MushafReaderScreen::placeReturnCard() {

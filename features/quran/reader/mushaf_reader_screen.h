@@ -42,6 +42,8 @@ class ReaderChrome;
 class PersistentReaderChrome;
 class ReaderReturnCard;
 class ReaderAutoScrollRow;
+class ReaderPlayerBand;
+class AdaptiveIconButton;
 class ReflowReaderMount;
 class QuranController;
 class ReaderPageView;
@@ -67,6 +69,8 @@ public:
     static constexpr int kViewportLockMs = 250;
     static constexpr double kZoomInFactor = 1.25;
     static constexpr double kZoomOutFactor = 0.8;
+    // The longest a jump waits for its pages to be drawn before it turns.
+    static constexpr int kJumpWarmMs = 220;
 
     // `pushNamed` opens another route (the index, with the tab to open);
     // may be empty.
@@ -124,6 +128,10 @@ public:
     bool autoScrollGlyphVisible() const { return m_glyphVisible; }
     ReaderAutoScrollRow* autoScrollRow() const { return m_autoScrollRow; }
 
+    // A page the reflowed text scrolled to: the position moves there and,
+    // once it rests, the page counts as read on for the reading plans.
+    void reachPageByReading(int page);
+
     // Whether a downward pull from the top of the page opens the search.
     bool searchPullEnabled() const;
 
@@ -163,7 +171,8 @@ private:
     void replaceView(ReaderLayoutMode mode, int page);
     void reconcileLayout();
     void applyLayoutSwitch(bool continuous);
-    void handleModePrefChanged(bool continuous);
+    void handleModePrefChanged(bool wanted);
+    bool effectiveContinuous(bool wanted) const;
     void syncToPage(int page, bool force = false);
     void onPageChanged(int page);
     bool viewHolds(int page) const;
@@ -174,6 +183,7 @@ private:
     QCoro::Task<void> cueSettledPage(int page);
     void startReadingDwell(int page);
     void precacheAround(int page, int radius = 2);
+    QCoro::Task<void> warmForJump(QList<int> pages);
     void creditKhatma(QList<int> pages, bool dwell);
 
     void applyKeepAwake();
@@ -186,7 +196,13 @@ private:
     void placePageChrome();
     void placeReturnCard();
     void placeStepper();
+    // The room the bars take at the top and the foot of the reader, where
+    // the pages do not go.
+    QMargins barReserve() const;
+    QRect viewRect() const;
     void syncSliderPreviewChrome();
+    void loadPageBookmarks();
+    void applyListen();
     QCoro::Task<void> markSurahStarts();
     void readerClick(const MushafAyahTap& tap);
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
@@ -218,6 +234,8 @@ public:
     ReaderSearchStepper* searchStepper() const { return m_stepper; }
     QWidget* menuButton() const;
     MushafDotPageSlider* slider() const { return m_slider; }
+    ReaderPlayerBand* playerBand() const { return m_playerBand; }
+    AdaptiveIconButton* listenButton() const { return m_listen; }
 
     // The reader menu under its button; a chosen entry runs at once.
     void openMenu();
@@ -227,6 +245,14 @@ public:
     // while it is open.
     void openSettings();
     bool settingsOpen() const { return m_settingsOpen; }
+    // The saved pages: the page chrome's bookmark saves or unsaves its page
+    // (with a word to say which), and a long press on it lists them all in
+    // a sheet over the reader.
+    const QSet<int>& bookmarkedPages() const { return m_bookmarkedPages; }
+    void togglePageBookmark(int page);
+    void openBookmarksSheet();
+    bool bookmarksOpen() const { return m_bookmarksOpen; }
+    PersistentReaderChrome* leftPageChrome() const { return m_pageChromeLeft; }
     // The page the slider previews and what the chrome names for it.
     Observable<std::optional<int>> sliderPreviewPage{std::nullopt};
     Observable<std::optional<MushafPageChrome>> sliderPreviewChrome{std::nullopt};
@@ -310,12 +336,17 @@ private:
     ReaderBarBand* m_bottomBar = nullptr;
     QLabel* m_pageReadout = nullptr;
     PersistentReaderChrome* m_pageChrome = nullptr;
+    PersistentReaderChrome* m_pageChromeLeft = nullptr;
+    QSet<int> m_bookmarkedPages;
+    bool m_bookmarksOpen = false;
     ReaderReturnCard* m_returnCard = nullptr;
     ReaderSearchBar* m_searchBar = nullptr;
     ReaderSearchStepper* m_stepper = nullptr;
     SolidChromeIconButton* m_menuButton = nullptr;
     QPointer<QWidget> m_menuPanel;
     SolidChromeIconButton* m_settingsButton = nullptr;
+    AdaptiveIconButton* m_listen = nullptr;
+    ReaderPlayerBand* m_playerBand = nullptr;
     MushafDotPageSlider* m_slider = nullptr;
     bool m_settingsOpen = false;
     int m_previewGeneration = 0;

@@ -4,9 +4,11 @@
 
 #include <functional>
 
-class AdaptiveIconButton;
 class FaIcon;
+class QAbstractButton;
 class QLabel;
+class AutoScrollPlayToggle;
+class AutoScrollStepButton;
 
 // The auto-scroll row of the continuous layout: a play or pause toggle, the
 // state in words, and a stepper for the speed level (shown as level + 1).
@@ -22,25 +24,28 @@ public:
 
     // Redraws for the state; the speed buttons stop at the ends of the range.
     // `backdrop` is laid under the row's own tint where no bar carries it.
-    void show(bool dark, bool running, int level, const QColor& accent, const QColor& backdrop, bool english);
+    // `compact` is the phone-landscape size.
+    void show(bool dark, bool running, int level, const QColor& accent, const QColor& backdrop, bool english,
+              bool compact = false);
     QString label() const;
     bool slowerEnabled() const;
     bool fasterEnabled() const;
-    AdaptiveIconButton* toggleButton() const { return m_toggle; }
-    AdaptiveIconButton* slowerButton() const { return m_slower; }
-    AdaptiveIconButton* fasterButton() const { return m_faster; }
+    QAbstractButton* toggleButton() const;
+    QAbstractButton* slowerButton() const;
+    QAbstractButton* fasterButton() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Actions m_actions;
-    AdaptiveIconButton* m_toggle;
+    AutoScrollPlayToggle* m_toggle;
     FaIcon* m_icon;
     QLabel* m_label;
-    AdaptiveIconButton* m_slower;
+    AutoScrollStepButton* m_slower;
     QLabel* m_level;
-    AdaptiveIconButton* m_faster;
+    AutoScrollStepButton* m_faster;
+    bool m_compact = false;
     bool m_dark = false;
     QColor m_backdrop;
 };

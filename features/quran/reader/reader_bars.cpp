@@ -4,6 +4,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPainter>
 
 namespace {
@@ -15,8 +16,11 @@ QColor blend(const QColor& a, const QColor& b, double t) {
 
 ReaderBarBand::ReaderBarBand(Edge edge, QWidget* parent) : QWidget(parent), m_edge(edge) {
     setObjectName(edge == Edge::top ? QStringLiteral("readerTopBar") : QStringLiteral("readerBottomBar"));
-    m_row = new QHBoxLayout(this);
+    m_column = new QVBoxLayout(this);
+    m_column->setSpacing(0);
+    m_row = new QHBoxLayout;
     m_row->setSpacing(4);
+    m_column->addLayout(m_row);
     setAttribute(Qt::WA_NoSystemBackground);
     auto* effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(1);
@@ -38,13 +42,13 @@ void ReaderBarBand::setOverview(double t, const QColor& ground) {
 void ReaderBarBand::applyMetrics(const QSizeF& window) {
     const double s = ReaderChromeMetrics::tabletScale(window);
     if (m_edge == Edge::top) {
-        m_row->setContentsMargins(14, 6, 14, 8);
+        m_column->setContentsMargins(14, 6, 14, 8);
         return;
     }
     const bool landscape = window.width() > window.height();
     const int side = qRound(16 * s);
     const int vertical = qRound((landscape ? 4 : 7) * s);
-    m_row->setContentsMargins(side, vertical, side, vertical + 12);
+    m_column->setContentsMargins(side, vertical, side, vertical + 12);
 }
 
 void ReaderBarBand::setOpacity(double opacity) {

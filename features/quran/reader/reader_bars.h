@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QVBoxLayout;
 
 // One of the reader's bars: a band of the chrome's background across the
 // reader with a row of controls inside. The band darkens towards the leaf
@@ -16,6 +17,8 @@ public:
 
     Edge edge() const { return m_edge; }
     QHBoxLayout* row() const { return m_row; }
+    // Under the row: what the bar carries below its controls.
+    QVBoxLayout* column() const { return m_column; }
     void setColours(const QColor& background, const QColor& hairline);
     // The overview's progress, 0 closed to 1 open, and its ground colour.
     void setOverview(double t, const QColor& ground);
@@ -31,6 +34,7 @@ protected:
 
 private:
     Edge m_edge;
+    QVBoxLayout* m_column;
     QHBoxLayout* m_row;
     QColor m_background;
     QColor m_hairline;

@@ -16,11 +16,15 @@
 #include "features/quran/view/labels/mushaf_print_labels.h"
 #include "features/quran/view/labels/print_label_view.h"
 
+#include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QtMath>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,6 +43,13 @@ QFont chipFont(double px, int weight) {
     f.setPixelSize(qMax(1, qRound(px)));
     f.setWeight(QFont::Weight(weight));
     return f;
+}
+
+// The juz glyphs live in the names font; without it the chip writes the
+// juz out.
+bool namesFontInstalled() {
+    static const bool installed = QFontDatabase::families().contains(SuraNameFont::kNamesFamily);
+    return installed;
 }
 
 // The index's tabs, in their order on the index screen.
@@ -135,7 +146,7 @@ void ReaderChromePill::setContent(const QString& text, const QColor& colour, std
 QSize ReaderChromePill::sizeHint() const {
     if (m_text.isEmpty()) return {0, 0};
     if (m_glyph) return {m_glyph->sizeHint().width() + 8, 24};
-    if (m_juz) {
+    if (m_juz && namesFontInstalled()) {
         QFont names(SuraNameFont::kNamesFamily);
         names.setPixelSize(16);
         return {QFontMetrics(names).horizontalAdvance(SuraNameFont::juzGlyph(*m_juz)) + 8, 24};
@@ -154,7 +165,7 @@ void ReaderChromePill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(m_colour);
-    if (m_juz) {
+    if (m_juz && namesFontInstalled()) {
         QFont names(SuraNameFont::kNamesFamily);
         names.setPixelSize(16);
         p.setFont(names);
@@ -335,8 +346,18 @@ PersistentReaderChrome::PersistentReaderChrome(QuranController& controller, Acti
         if (m_actions.openPrayerTimes) m_actions.openPrayerTimes();
     });
     connect(m_bookmark, &QAbstractButton::clicked, this, [this] {
+        // The release that ends a long press does not toggle as well.
+        if (std::exchange(m_held, false)) return;
         if (m_actions.toggleBookmark) m_actions.toggleBookmark(m_page);
     });
+    m_hold = new QTimer(this);
+    m_hold->setSingleShot(true);
+    m_hold->setInterval(500);
+    connect(m_hold, &QTimer::timeout, this, [this] {
+        m_held = true;
+        if (onOpenSavedPages) onOpenSavedPages();
+    });
+    m_bookmark->installEventFilter(this);
     m_foot->onPlateTap = [open] { open(thumnTab); };
     m_foot->onHizbTap = [open] { open(hizbTab); };
 
@@ -355,6 +376,61 @@ PersistentReaderChrome::PersistentReaderChrome(QuranController& controller, Acti
         m_subscriptions.push_back(m_settings->readerPrayerPill.subscribe([this](const bool&) { refreshPrayer(); }));
         m_subscriptions.push_back(m_settings->use24HourFormat.subscribe([this](const bool&) { refreshPrayer(); }));
     }
+}
+
+bool PersistentReaderChrome::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_bookmark) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_held = false;
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) m_hold->start();
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::Leave: m_hold->stop(); break;
+        case QEvent::ContextMenu:
+            m_hold->stop();
+            if (onOpenSavedPages) onOpenSavedPages();
+            return true;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PersistentReaderChrome::setLayout(Layout layout) {
+    if (layout == m_layout) return;
+    m_layout = layout;
+    // Over a page the chips lie on the page's own printed heads and take
+    // their taps without drawing them again; the header over the scroll
+    // stands over no head and names the surah and juz itself.
+    const bool silent = layout != Layout::header;
+    m_surah->setSilent(silent);
+    m_juz->setSilent(silent);
+    refresh();
+    update();
+}
+
+void PersistentReaderChrome::setGround(const QColor& background, bool dark) {
+    m_ground = background;
+    m_dark = dark;
+    update();
+}
+
+double PersistentReaderChrome::headerBand() const {
+    if (m_layout != Layout::header) return 0;
+    const QSizeF win = window() ? QSizeF(window()->size()) : QSizeF(size());
+    const double s = ReaderChromeMetrics::tabletScale(win);
+    return ReaderChromeMetrics::kInset * s + 24 * s + 18 * s + 8;
+}
+
+void PersistentReaderChrome::paintEvent(QPaintEvent*) {
+    if (m_layout != Layout::header || !m_ground.isValid() || m_page < 1) return;
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, headerBand());
+    g.setColorAt(0, withAlpha(m_ground, m_dark ? 0.96 : 0.98));
+    g.setColorAt(0.42, withAlpha(m_ground, m_dark ? 0.72 : 0.82));
+    g.setColorAt(1, withAlpha(m_ground, 0));
+    p.fillRect(QRectF(0, 0, width(), headerBand()), g);
 }
 
 void PersistentReaderChrome::setPage(int page, const QRectF& printedPage) {
@@ -386,21 +462,30 @@ void PersistentReaderChrome::refresh() {
     const bool current = m_page == m_ctrl.currentPage.value();
     if (name.isEmpty() && current) name = m_ctrl.currentSurahName.value();
     if (juz < 1 && current) juz = m_ctrl.currentJuz.value();
-    m_surah->setContent(readerSurahChipText(name), m_ink.ink, name.isEmpty() ? std::nullopt : SuraNameFont::surahNumberOf(name));
-    m_juz->setContent(juz >= 1 ? SuraNameFont::juzLabel(juz) : QString(), m_ink.ink,
-                      std::nullopt, juz >= 1 ? std::optional<int>(juz) : std::nullopt);
+    const bool surahHere = m_layout != Layout::spreadLeft;
+    const bool juzHere = m_layout != Layout::spreadRight;
+    m_surah->setContent(surahHere ? readerSurahChipText(name) : QString(), m_ink.ink,
+                        name.isEmpty() ? std::nullopt : SuraNameFont::surahNumberOf(name));
+    m_juz->setContent(juzHere && juz >= 1 ? SuraNameFont::juzLabel(juz) : QString(), m_ink.ink, std::nullopt,
+                      juz >= 1 ? std::optional<int>(juz) : std::nullopt);
+    m_bookmark->setVisible(m_layout != Layout::spreadLeft);
+    m_foot->setVisible(m_layout != Layout::header);
     const double scale = ReaderChromeMetrics::tabletScale(window() ? QSizeF(window()->size()) : QSizeF(size()));
     static_cast<PageBookmarkButton*>(m_bookmark)
         ->setState(MushafPageBookmarks::stored().contains(m_page), m_ink, scale);
     const double footWidth = m_printed.width() > 0 ? m_printed.width() - 16 : width() - 28 * scale;
-    m_foot->setPage(m_page, std::max(1.0, footWidth), scale, m_ink.ink, !m_ctrl.searchCursor.value().has_value());
+    // A search walk's stepper stands where a single page's number is.
+    const bool spreadHalf = m_layout == Layout::spreadRight || m_layout == Layout::spreadLeft;
+    m_foot->setPage(m_page, std::max(1.0, footWidth), scale, m_ink.ink,
+                    spreadHalf || !m_ctrl.searchCursor.value().has_value());
     refreshPrayer();
     place();
 }
 
 void PersistentReaderChrome::refreshPrayer() {
     QString text;
-    const bool on = !m_settings || m_settings->readerPrayerPill.value();
+    // A spread shows one pill, carried by its right-hand page.
+    const bool on = (!m_settings || m_settings->readerPrayerPill.value()) && m_layout != Layout::spreadLeft;
     if (m_prayers && on) {
         if (const std::optional<PrayerName> next = m_prayers->nextPrayer.value()) {
             const std::optional<QDateTime> at = m_prayers->nextPrayerTime.value();
@@ -421,27 +506,50 @@ void PersistentReaderChrome::place() {
     const QSizeF win = window() ? QSizeF(window()->size()) : QSizeF(size());
     const double s = ReaderChromeMetrics::tabletScale(win);
     const double inset = ReaderChromeMetrics::kInset * s;
-    // The chips line up with the printed page when it is known.
+    // The chips line up with the printed page when it is known; the header
+    // runs across the whole scroll.
     const QRectF inner = QRectF(rect()).adjusted(14 * s, 0, -14 * s, 0);
-    const QRectF area = m_printed.width() > 0 ? m_printed.intersected(inner) : inner;
-    const double rowTop = std::max(inset, area.top() - 24 * s - inset);
+    const bool header = m_layout == Layout::header;
+    const QRectF area = !header && m_printed.width() > 0 ? m_printed.intersected(inner) : inner;
+    const double rowTop = header ? inset : std::max(inset, area.top() - 24 * s - inset);
     const double W = area.width();
     double centreWidth = 0;
     if (m_prayer->isVisible()) {
+        // A spread's one pill stands over the middle of both pages.
+        const QRectF over = m_layout == Layout::spreadRight ? inner : area;
+        const double top = m_layout == Layout::spreadRight ? inset : rowTop;
         const QSize hint = m_prayer->sizeHint();
-        centreWidth = std::min<double>(hint.width(), 0.5 * W);
-        m_prayer->setGeometry(QRect(qRound(area.left() + (W - centreWidth) / 2), qRound(rowTop), qRound(centreWidth), 24));
+        centreWidth = std::min<double>(hint.width(), 0.5 * over.width());
+        m_prayer->setGeometry(
+            QRect(qRound(over.left() + (over.width() - centreWidth) / 2), qRound(top), qRound(centreWidth), 24));
+        if (m_layout == Layout::spreadRight) centreWidth = 0;
     }
     const double side = centreWidth > 0 ? std::max((W - centreWidth) / 2 - 8, 0.0) : std::max((W - 8) / 2, 0.0);
-    // Start (the surah) at the right, end (bookmark, juz) at the left.
+    // Start (the surah) at the right, end (bookmark, juz) at the left; the
+    // right-hand page of a spread keeps its bookmark beside its surah.
     const QSize surah = m_surah->sizeHint();
-    m_surah->setGeometry(QRect(qRound(area.right() - std::min<double>(surah.width(), side)), qRound(rowTop),
-                               qRound(std::min<double>(surah.width(), side)), 24));
+    const double surahWidth = std::min<double>(surah.width(), side);
+    m_surah->setGeometry(QRect(qRound(area.right() - surahWidth), qRound(rowTop), qRound(surahWidth), 24));
     double x = area.left();
     m_juz->setGeometry(QRect(qRound(x), qRound(rowTop), std::min(m_juz->sizeHint().width(), int(side)), 24));
-    if (m_juz->isVisible()) x += m_juz->width() + 6;
+    if (m_juz->isVisible()) {
+        x += m_juz->width() + 6;
+    } else if (m_layout == Layout::single) {
+        // The page prints its juz at this corner even where the reader does
+        // not know it: the bookmark stands beside that head, not over it.
+        x += QFontMetrics(chipFont(13, 800)).horizontalAdvance(SuraNameFont::juzLabel(30)) + 16 + 6;
+    }
+    if (m_layout == Layout::spreadRight)
+        x = area.right() - (m_surah->isVisible() ? surahWidth + 6 : 0) - m_bookmark->width();
     m_bookmark->move(qRound(x), qRound(rowTop + (24 - m_bookmark->height()) / 2.0));
     const double footTop = m_printed.height() > 0 ? m_printed.bottom() + 2 : height() - m_foot->height() - inset;
     m_foot->setGeometry(QRect(qRound(area.left() + 8), qRound(std::min<double>(footTop, height() - m_foot->height())),
                               qRound(std::max(1.0, W - 16)), m_foot->height()));
+    // The layer lies over the whole reader: only its chips, its foot and
+    // the header band take the pointer, the page beneath takes the rest.
+    QRegion taken;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) taken += w->geometry();
+    if (header) taken += QRect(0, 0, width(), qCeil(headerBand()));
+    setMask(taken.isEmpty() ? QRegion(-1, -1, 1, 1) : taken);
 }

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QDateTime>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -118,7 +119,20 @@ public:
         std::function<void()> openPrayerTimes;
     };
 
+    // Where the chrome stands: over one page; over one half of a spread
+    // (the right-hand, odd page carries the surah and the bookmark and the
+    // one prayer pill of the spread, centred over both; the left-hand page
+    // its juz); or as one header across the top of the continuous scroll,
+    // on a band that fades into the pages, with no foot.
+    enum class Layout { single, spreadRight, spreadLeft, header };
+
     PersistentReaderChrome(QuranController& controller, Actions actions, QWidget* parent = nullptr);
+
+    void setLayout(Layout layout);
+    Layout layout() const { return m_layout; }
+    // The ground of the header band (the page's background) and whether
+    // the palette is dark.
+    void setGround(const QColor& background, bool dark);
 
     // The page shown, the printed page's box in this widget and the palette.
     void setPage(int page, const QRectF& printedPage);
@@ -132,9 +146,16 @@ public:
     QAbstractButton* bookmark() const { return m_bookmark; }
     ReaderPrintedPageFoot* foot() const { return m_foot; }
     void refresh();
+    // The header band's height (0 in the other layouts).
+    double headerBand() const;
+
+    // A long press (or a right click) on the bookmark opens the saved pages.
+    std::function<void()> onOpenSavedPages;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void place();
@@ -145,8 +166,13 @@ private:
     SettingsController* m_settings;
     PrayerTimesController* m_prayers;
     int m_page = 0;
+    Layout m_layout = Layout::single;
     QRectF m_printed;
     ReaderChromeInk m_ink;
+    QColor m_ground;
+    bool m_dark = false;
+    QTimer* m_hold = nullptr;
+    bool m_held = false;
     double m_overview = 0;
     ReaderChromePill* m_surah;
     ReaderChromePill* m_juz;

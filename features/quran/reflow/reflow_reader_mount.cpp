@@ -55,7 +55,7 @@ void ReflowReaderMount::apply() {
     if (QWidget* bar = m_reader.bottomBar()) in.insetBottom = bar->height();
     QPointer<ReflowReaderMount> self(this);
     in.onPage = [self](int page) {
-        if (self) startDetached(self->m_ctrl.navigateToPage(page));
+        if (self) self->m_reader.reachPageByReading(page);
     };
     auto press = [self](MushafWordKey key, int page, QPointF global) {
         if (self) self->openTray(key.surah, key.ayah, key.word, page, global);
@@ -78,7 +78,8 @@ void ReflowReaderMount::apply() {
     in.onUserScroll = [self] {
         if (self) self->m_reader.autoScroll().pause();
     };
-    if (m_reader.layoutMode() == ReaderLayoutMode::continuous) in.onDoubleTap = [self] {
+    // The reader decides whether the steady scroll may start.
+    in.onDoubleTap = [self] {
         if (self) self->m_reader.handleAutoScrollDoubleTap();
     };
     if (!m_view) {

@@ -683,6 +683,8 @@ void MushafPage::handleInteractionStart(QPointF focal) {
     const double s = m_zoom.scale();
     m_framePinch = false;
     m_framePinchCandidate = fullGestures() && s <= 1.01;
+    m_overviewPinch = false;
+    m_overviewPinchRefused = s > 1.01;
     m_gestureStartX = m_gestureLastX = focal.x();
     m_gestureStartTranslationX = m_zoom.value().dx();
     m_gestureStartScale = s;
@@ -702,11 +704,29 @@ void MushafPage::handleInteractionUpdate(QPointF focal, double scale, int pointe
     if (m_framePinch && full) {
         resetZoom();
         full->pinchUpdate(scale);
+        return;
+    }
+    // Pinched in from fit, past what the frame takes: the overview follows
+    // the fingers from here to the end of the gesture.
+    if (!m_overviewPinch && !m_overviewPinchRefused && !m_framePinchCandidate && pointers >= 2 && scale < 0.98 &&
+        m_inputs.onOverviewPinchStart) {
+        m_overviewPinch = m_inputs.onOverviewPinchStart();
+        m_overviewPinchRefused = !m_overviewPinch;
+    }
+    if (m_overviewPinch) {
+        resetZoom();
+        if (m_inputs.onOverviewPinchUpdate) m_inputs.onOverviewPinchUpdate(scale);
     }
 }
 
 void MushafPage::handleInteractionEnd(double scaleVelocity) {
     m_interacting = false;
+    if (m_overviewPinch) {
+        m_overviewPinch = false;
+        resetZoom();
+        if (m_inputs.onOverviewPinchEnd) m_inputs.onOverviewPinchEnd(scaleVelocity);
+        return;
+    }
     if (m_framePinch) {
         m_framePinch = m_framePinchCandidate = false;
         resetZoom();

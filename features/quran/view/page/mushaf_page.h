@@ -95,6 +95,11 @@ public:
         std::function<bool(double factor, bool atFit)> onFrameNudge;
         std::function<void()> onFrameNudgeSettle;
         std::function<void()> onAutoScrollDoubleTap;
+        // A pinch in on a page at fit that the printed frame does not take
+        // drives the reader's leaf overview: the start may be refused.
+        std::function<bool()> onOverviewPinchStart;
+        std::function<void(double scale)> onOverviewPinchUpdate;
+        std::function<void(double velocity)> onOverviewPinchEnd;
         // A plain click (no drag) on the page.
         std::function<void(const MushafAyahTap&)> onAyahTap;
         bool inOverview = false;
@@ -227,6 +232,8 @@ private:
     double m_gestureStartScale = 1;
     bool m_framePinch = false;
     bool m_framePinchCandidate = false;
+    bool m_overviewPinch = false;
+    bool m_overviewPinchRefused = false;
 
     std::optional<MushafPageMetrics> m_metrics;
     QList<MushafAyahRegionRef> m_ayahs;

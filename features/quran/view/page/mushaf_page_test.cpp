@@ -310,6 +310,51 @@ TEST_F(MushafPageTest, APinchOnARevealedFrameMovesTheRevealNotThePage) {
     page->handleInteractionEnd(0);
 }
 
+TEST_F(MushafPageTest, APinchInAtFitThatTheFrameDoesNotTakeDrivesTheOverview) {
+    struct Case {
+        const char* name;
+        bool accept;     // the reader takes the pinch
+        double zoomFrom;  // the page's scale when the pinch begins
+        int starts, updates, ends;
+    };
+    const Case cases[] = {
+        {"taken", true, 1.0, 1, 2, 1},
+        {"refused: asked once, nothing follows", false, 1.0, 1, 0, 0},
+        {"a zoomed page zooms out instead", true, 2.0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int starts = 0, updates = 0, ends = 0;
+        double last = 0;
+        // Page 1 has no printed frame of its own: nothing else takes the pinch.
+        auto page = make(1, [&](MushafPage::Inputs& in) {
+            in.onOverviewPinchStart = [&] {
+                ++starts;
+                return c.accept;
+            };
+            in.onOverviewPinchUpdate = [&](double scale) {
+                ++updates;
+                last = scale;
+            };
+            in.onOverviewPinchEnd = [&](double) { ++ends; };
+        });
+        QTest::qWait(10);
+        if (c.zoomFrom > 1) page->pageZoom().setValue(QTransform::fromScale(c.zoomFrom, c.zoomFrom));
+        page->handleInteractionStart({200, 300});
+        page->handleInteractionUpdate({200, 300}, 0.99, 2);  // too little to tell
+        page->handleInteractionUpdate({200, 300}, 0.9, 2);
+        page->handleInteractionUpdate({200, 300}, 0.8, 2);
+        page->handleInteractionEnd(0);
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(updates, c.updates);
+        EXPECT_EQ(ends, c.ends);
+        if (c.updates) {
+            EXPECT_DOUBLE_EQ(last, 0.8);
+            EXPECT_TRUE(page->pageZoom().value().isIdentity()) << "the page stays at fit under the overview";
+        }
+    }
+}
+
 TEST_F(MushafPageTest, OnlyAPageOfThePrintWithItsOwnZoomDrivesTheFrame) {
     MushafZoomController spread;
     struct Case {
