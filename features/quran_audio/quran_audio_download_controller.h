@@ -197,5 +197,6 @@ private:
     std::shared_ptr<RefreshShare> m_refreshAllShare;
     bool m_checkingOutdated = false;
     int m_timingWriteCount = 0;
+    Subscription m_orderSubscription;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
