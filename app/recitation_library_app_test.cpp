@@ -6,7 +6,13 @@
 
 #include "app/test_support/assembled_app.h"
 
+#include "core/services/settings_controller.h"
+#include "core/widgets/adaptive_segmented_control.h"
+#include "core/widgets/app_toast.h"
+#include "features/quran/controller/quran_controller.h"
 #include "features/quran_audio/add_to_playlist_sheet.h"
+#include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/recitation_command_centre.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_playlist_store.h"
@@ -48,6 +54,14 @@ struct RecitationServer {
                     .arg(folder, all.join(QLatin1Char(',')))
                     .toUtf8());
         http.on(QStringLiteral("/q/b/001.mp3"), 200, audio_test::sineWav(8000, 30.0), {{"Content-Type", "audio/wav"}});
+        // Seven ayahs of 3 s, 200 ms apart.
+        QStringList rows;
+        for (int a = 1; a <= 7; ++a)
+            rows << QStringLiteral(R"({"ayah": %1, "start_ms": %2, "end_ms": %3})").arg(a).arg(200 + (a - 1) * 3200).arg((a) * 3200);
+        http.on(QStringLiteral("/timings/talvorin_qaloon/001.json"), 200,
+                QStringLiteral(R"({"reciter_id": "talvorin_qaloon", "surah": 1, "ayahs": [%1]})")
+                    .arg(rows.join(QLatin1Char(',')))
+                    .toUtf8());
     }
     AssembledApp::Options options(QSize window = {1440, 900}) {
         const QString host = http.url(QString()).toString();
@@ -74,7 +88,37 @@ QList<T*> allShown(const QString& name) {
     return found;
 }
 
-void clickCentre(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+void clickCentre(QWidget* w) {
+    if (!w) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Clicks the shown widget of that name, waiting for it to appear.
+bool clickShown(const QString& name) {
+    QWidget* w = nullptr;
+    AssembledApp::waitFor([&] { return (w = shown(name)) != nullptr; }, 3000);
+    if (!w) {
+        ADD_FAILURE() << "not shown: " << name.toStdString();
+        return false;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    return true;
+}
+
+QString toastText() {
+    const OverlayEntryRef entry = AppToast::current();
+    return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+}
+
+void chooseSegment(const QString& control, int index) {
+    auto* segments = shown<AdaptiveSegmentedControl>(control);
+    ASSERT_TRUE(segments) << control.toStdString();
+    QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(index).center().toPoint());
+    AssembledApp::pump(60);
+}
 
 QDialog* nameDialog() {
     QDialog* found = nullptr;
@@ -92,10 +136,16 @@ bool answerName(const QString& name) {
     QDialog* dialog = nameDialog();
     if (!dialog) return false;
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("playlistNameField"));
+    QWidget* save = dialog->findChild<QWidget*>(QStringLiteral("playlistNameSave"));
+    if (!field || !save) {
+        ADD_FAILURE() << "the name dialog lacks its field or save button";
+        return false;
+    }
     field->selectAll();
-    QTest::keyClicks(field, name);
-    clickCentre(dialog->findChild<QWidget*>(QStringLiteral("playlistNameSave")));
-    return AssembledApp::waitFor([&] { return !nameDialog() || !nameDialog()->isVisible(); }, 4000);
+    field->insert(name);
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    QPointer<QDialog> asked(dialog);
+    return AssembledApp::waitFor([&] { return !asked || !asked->isVisible(); }, 4000);
 }
 
 QString labelText(QWidget* w) {
@@ -183,13 +233,16 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(shuffle);
     clickCentre(shuffle);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return service.queueSnapshot().value().shuffle; }, 2000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("queueShuffle"))->property("active").toBool(); }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        QWidget* pill = shown(QStringLiteral("queueShuffle"));
+        return pill && pill->property("active").toBool();
+    }, 2000));
     EXPECT_EQ(allShown(QStringLiteral("queueRow")).size(), 30) << "shuffle keeps the items; only the play order mixes";
-    clickCentre(shown(QStringLiteral("queueShuffle")));
+    clickShown(QStringLiteral("queueShuffle"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !service.queueSnapshot().value().shuffle; }, 2000));
     const QStringList cycle{QStringLiteral("تكرار القائمة"), QStringLiteral("تكرار السورة"), QStringLiteral("بلا تكرار")};
     for (const QString& label : cycle) {
-        clickCentre(shown(QStringLiteral("queueRepeat")));
+        clickShown(QStringLiteral("queueRepeat"));
         ASSERT_TRUE(AssembledApp::waitFor([&] {
             QWidget* repeat = shown(QStringLiteral("queueRepeat"));
             return repeat && labelText(repeat->findChild<QLabel*>(QStringLiteral("modeLabel"))) == label;
@@ -198,7 +251,7 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     EXPECT_EQ(service.queueSnapshot().value().repeatMode, QuranRepeatMode::off);
 
     // Save the whole queue as a playlist.
-    clickCentre(shown(QStringLiteral("queueSave")));
+    clickShown(QStringLiteral("queueSave"));
     ASSERT_TRUE(answerName(QStringLiteral("  ورد المساء  ")));
     QuranPlaylistStore& store = playlistStore();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return store.playlists.value().size() == 1; }, 2000));
@@ -218,7 +271,7 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     EXPECT_TRUE(allShown(QStringLiteral("playlistPickRow")).first()->property("marked").toBool())
         << "the saved queue holds surah 2 already";
     shots(app, QStringLiteral("add_to_playlist"), false);
-    clickCentre(shown(QStringLiteral("newPlaylistRow")));
+    clickShown(QStringLiteral("newPlaylistRow"));
     ASSERT_TRUE(answerName(QStringLiteral("حفظ")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return allShown(QStringLiteral("playlistPickRow")).size() == 2; }, 2000));
     EXPECT_EQ(store.playlists.value().front().items, (QList<QuranQueueItem>{{kReciter, 2}}));
@@ -235,7 +288,7 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("addToPlaylistBody")); }, 4000));
 
     // The playlists link closes the sheet and opens the playlists.
-    clickCentre(shown(QStringLiteral("queuePlaylistsLink")));
+    clickShown(QStringLiteral("queuePlaylistsLink"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranQueueBody")); }, 4000));
     ASSERT_EQ(allShown(QStringLiteral("playlistCard")).size(), 2);
@@ -272,14 +325,14 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     EXPECT_FALSE(store.playlists.value().at(1).contains({kReciter, 1}));
 
     // Rename through the pen, then delete: the question, its yes, and back.
-    clickCentre(shown(QStringLiteral("playlistRename")));
+    clickShown(QStringLiteral("playlistRename"));
     QDialog* dialog = nameDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("playlistNameField"))->text(), QStringLiteral("ورد المساء"));
     ASSERT_TRUE(answerName(QStringLiteral("ورد الليل")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return store.playlists.value().at(1).name == QStringLiteral("ورد الليل"); }, 2000));
     const QString gone = store.playlists.value().at(1).id;
-    clickCentre(shown(QStringLiteral("playlistDelete")));
+    clickShown(QStringLiteral("playlistDelete"));
     QMessageBox* question = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -292,6 +345,120 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
     EXPECT_FALSE(store.byId(gone));
     EXPECT_EQ(allShown(QStringLiteral("playlistCard")).size(), 1);
+    awaitTask(service.stop(), 10000);
+}
+
+TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsAPassage) {
+    RecitationServer server;
+    AssembledApp::Options options = server.options();
+    const auto serverPrefs = options.preferences;
+    options.preferences = [serverPrefs](Preferences& prefs) {
+        serverPrefs(prefs);
+        // A returning listener: each ayah four times, talqeen at 120 %.
+        prefs.setInt(QStringLiteral("audio_repeat_count"), 4);
+        prefs.setInt(QStringLiteral("audio_talqeen_turn"), 120);
+    };
+    AssembledApp app(options);
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        const Recitation r = provider.getRecitation(kReciter);
+        return r.server.startsWith(QStringLiteral("http://")) && r.hasAyahTimings();
+    }, 8000));
+    auto& service = Registry::instance().find<QuranAudioService>();
+    auto& quran = Registry::instance().find<QuranController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !quran.surahs.value().isEmpty(); }, 8000));
+    awaitTask(quran.navigateToPage(1), 8000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentSurahNumber.value() == 1; }, 8000));
+    Router& router = app.router();
+    ASSERT_TRUE(router.push(QStringLiteral("/quran/reciters")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("entryCommandCentre")) != nullptr; }, 4000));
+    QWidget* entry = shown(QStringLiteral("entryCommandCentre"));
+    entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(entry, Qt::Key_Return);
+    QuranAudioDownloadsSheet* sheet = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"))); }, 4000));
+    AssembledApp::pump(600);
+
+    // Opened as saved: the surah in the reader, its whole range, each ayah
+    // on with 4 snapped to 5, an unoffered turn left at 1.
+    EXPECT_EQ(sheet->passage().surahNum, 1);
+    EXPECT_EQ(sheet->passage().fromAyah, 1);
+    EXPECT_EQ(sheet->passage().toAyah, 7);
+    EXPECT_TRUE(sheet->options().repeatEachAyah);
+    EXPECT_EQ(sheet->options().ayahRepeatCount, 5);
+    EXPECT_EQ(sheet->options().talqeenTurn, 1.0);
+    EXPECT_EQ(shown<AdaptiveSegmentedControl>(QStringLiteral("repeatCounts"))->selectedIndex(), 2);
+    EXPECT_EQ(textOf(QStringLiteral("reciterRiwayah")).endsWith(QStringLiteral(" · يدعم التحديد آية بآية")), true);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheet->pageOffer().isEmpty(); }, 6000)) << "page 1 is offered";
+    EXPECT_TRUE(shown(QStringLiteral("pageRepeatRow")));
+    shots(app, QStringLiteral("command_centre"), false);
+    sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"));
+    ASSERT_TRUE(sheet);
+
+    // A typed ayah beyond the surah is refused with its reason.
+    auto* to = shown<QLineEdit>(QStringLiteral("toAyahField"));
+    ASSERT_TRUE(to);
+    to->setFocus(Qt::TabFocusReason);
+    AssembledApp::pump(30);
+    to->selectAll();
+    to->insert(QStringLiteral("۹"));
+    QTest::keyClick(to, Qt::Key_Return);
+    AssembledApp::pump(60);
+    EXPECT_EQ(toastText(), QStringLiteral("سورة ") + sheet->surahName(1) + QStringLiteral(" 7 آية، فاكتب رقمًا من 1 إلى 7."));
+    EXPECT_EQ(sheet->passage().toAyah, 7);
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("toAyahField"))->text(), QStringLiteral("7"));
+
+    // Options are saved the moment they change.
+    SettingsController& settings = app.settings();
+    chooseSegment(QStringLiteral("repeatCounts"), 1);
+    EXPECT_EQ(settings.audioRepeatCount.value(), 3);
+    clickShown(QStringLiteral("optionRepeatAyah"));
+    AssembledApp::pump(60);
+    EXPECT_EQ(settings.audioRepeatCount.value(), 0);
+    EXPECT_FALSE(shown(QStringLiteral("ayahRepeatDetails")));
+    clickShown(QStringLiteral("optionRepeatAyah"));
+    AssembledApp::pump(60);
+    EXPECT_EQ(shown<AdaptiveSegmentedControl>(QStringLiteral("repeatCounts"))->selectedIndex(), 1) << "3 was kept";
+    clickShown(QStringLiteral("optionTalqeen"));
+    AssembledApp::pump(60);
+    EXPECT_TRUE(settings.audioTalqeen.value());
+    EXPECT_TRUE(shown(QStringLiteral("talqeenDetails")));
+    EXPECT_FALSE(shown(QStringLiteral("ayahRepeatDetails"))->findChild<QWidget*>(QStringLiteral("gapLonger")))
+        << "the ayah gap gives way to the listener's turn";
+    chooseSegment(QStringLiteral("talqeenTurns"), 1);
+    EXPECT_EQ(settings.audioTalqeenTurn.value(), 150);
+    chooseSegment(QStringLiteral("speedSelector"), 2);
+    EXPECT_EQ(settings.audioPlaybackSpeed.value(), 1.25);
+    clickShown(QStringLiteral("optionTalqeen"));
+    AssembledApp::pump(60);
+    shots(app, QStringLiteral("command_centre_options"), false);
+    sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"));
+
+    // A juz not chosen yet refuses the start and keeps the sheet.
+    chooseSegment(QStringLiteral("segmentModes"), 3);
+    EXPECT_EQ(sheet->passage().segmentMode, QuranAudioSegmentMode::juz);
+    clickShown(QStringLiteral("startRecitation"));
+    AssembledApp::pump(100);
+    EXPECT_EQ(toastText(), QStringLiteral("اختر جزء قبل تشغيل التلاوة."));
+    EXPECT_TRUE(shown(QStringLiteral("quranAudioDownloadsSheet")));
+    chooseSegment(QStringLiteral("segmentModes"), 0);
+
+    // Ayahs 2 to 7, each twice... here three times: the passage starts
+    // through the real player and the sheet closes.
+    clickShown(QStringLiteral("fromAyahPlus"));
+    AssembledApp::pump(60);
+    EXPECT_EQ(sheet->passage().fromAyah, 2);
+    clickShown(QStringLiteral("startRecitation"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 20000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        const QuranAudioPlaybackState& s = service.currentState();
+        return s.status == QuranPlaybackStatus::playing && s.surahNumber == 1 && s.ayahNumber == 2;
+    }, 15000));
+    EXPECT_EQ(service.currentState().repeatCount, 3);
+    EXPECT_EQ(service.currentState().playbackSpeed, 1.25);
     awaitTask(service.stop(), 10000);
 }
 

@@ -171,6 +171,8 @@ QuranAudioService* QuranAudioDownloadController::service() const {
 
 // ---- States ---------------------------------------------------------------
 
+QCoro::Task<void> QuranAudioDownloadController::refreshSurah(int surah) { co_await refreshOne(surah); }
+
 SurahDownloadState QuranAudioDownloadController::stateFor(int surah) const {
     const auto it = states.value().constFind(surah);
     return it != states.value().constEnd() ? *it : SurahDownloadState::fresh(surah);

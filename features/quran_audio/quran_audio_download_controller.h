@@ -114,6 +114,9 @@ public:
 
     QCoro::Task<void> selectReciter(QString id, bool revoice = true);
     QCoro::Task<void> refreshAll();
+    // One surah of the selected recitation read again from the disk and the
+    // queue.
+    QCoro::Task<void> refreshSurah(int surah);
 
     QCoro::Task<void> refreshCatalog();
     QCoro::Task<void> refreshTimings();

@@ -7,6 +7,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/clear_layout.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/screen_headers.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
@@ -171,6 +172,7 @@ QuranQueueBody::QuranQueueBody(QPointer<QWidget> origin, SheetScrollController* 
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    useThinScrollBars(scroll);
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     if (controller) controller->attach(scroll);

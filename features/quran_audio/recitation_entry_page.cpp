@@ -9,6 +9,7 @@
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/sliver_scroll_page.h"
 #include "features/quran_audio/quran_queue_sheet.h"
+#include "features/quran_audio/recitation_command_centre.h"
 #include "features/quran_audio/recitation_views.h"
 
 #include <QHBoxLayout>
@@ -66,6 +67,18 @@ void RecitationEntryPage::rebuild() {
     m_side = qRound(desktopLanePad(this, kLaneMax, 18));
     m_column->setContentsMargins(m_side, 8, m_side, 48);
     m_column->setSpacing(10);
+    QPointer<RecitationEntryPage> self(this);
+    RecitationTile* centre = entryRow(
+        palette, faSolid(0xF025), QStringLiteral("التلاوة والتنزيلات"),
+        QStringLiteral("السورة المفتوحة في المصحف: القارئ والمقطع والتكرار والتلقين والسرعة، وتنزيلها للاستماع دون اتصال."),
+        [self] {
+            if (!self) return;
+            startDetached(showRecitationCommandCentre(self, [self](int surah) {
+                return playSurahFromDownloads(QPointer<QWidget>(self.data()), surah);
+            }));
+        });
+    centre->setObjectName(QStringLiteral("entryCommandCentre"));
+    m_column->addWidget(centre);
     RecitationTile* queue = entryRow(palette, faSolid(0xF0CB), QStringLiteral("قائمة التشغيل"),
                                      QStringLiteral("ما يُتلى الآن وما بعده، مع الترتيب العشوائي والتكرار."),
                                      [this] { startDetached(showQuranQueueSheet(this)); });
