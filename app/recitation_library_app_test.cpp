@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -434,7 +436,10 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     EXPECT_EQ(settings.audioPlaybackSpeed.value(), 1.25);
     clickShown(QStringLiteral("optionTalqeen"));
     AssembledApp::pump(60);
-    shots(app, QStringLiteral("command_centre_options"), false);
+    if (auto* scroll = shown<QScrollArea>(QStringLiteral("commandCentreScroll")))
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    AssembledApp::pump(60);
+    shots(app, QStringLiteral("command_centre_options"), true);
     sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"));
 
     // A juz not chosen yet refuses the start and keeps the sheet.

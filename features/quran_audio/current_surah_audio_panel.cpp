@@ -65,7 +65,7 @@ void DownloadSheetActionButton::setLook(FaGlyph icon, const QString& label, QCol
 
 QSize DownloadSheetActionButton::sizeHint() const {
     const QFontMetrics fm(recitationFont(12, 900));
-    const int natural = 14 + 15 + 8 + fm.horizontalAdvance(m_label) + 14;
+    const int natural = 2 * 16 + 15 + 8 + fm.horizontalAdvance(m_label) + 6;
     int w = std::max(96, natural);
     if (m_width && !std::isinf(*m_width)) w = std::max(96, int(*m_width));
     return {w, 42};
@@ -109,7 +109,7 @@ void DownloadSheetActionButton::paintEvent(QPaintEvent*) {
     }
     const QFont font = recitationFont(12, 900);
     const QFontMetrics fm(font);
-    const int textWidth = std::min(fm.horizontalAdvance(m_label), std::max(0, width() - 28 - 23));
+    const int textWidth = std::min(fm.horizontalAdvance(m_label) + 2, std::max(0, width() - 2 * 12 - 23));
     const int total = 15 + 8 + textWidth;
     const int start = (width() - total) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;

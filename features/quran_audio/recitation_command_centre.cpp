@@ -314,30 +314,27 @@ QuranAudioDownloadsSheet::QuranAudioDownloadsSheet(QuranController& quran, Quran
     setObjectName(QStringLiteral("quranAudioDownloadsSheet"));
     setLayoutDirection(Qt::RightToLeft);
     readStartState();
-    const SheetInks inks = SheetInks::of(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 10, 0, 0);
     column->setSpacing(0);
-    auto* handle = new QWidget;
-    handle->setFixedSize(42, 4);
-    handle->setAutoFillBackground(true);
-    QPalette hp = handle->palette();
-    QColor handleInk = inks.muted;
-    handleInk.setAlphaF(0.28);
-    hp.setColor(QPalette::Window, handleInk);
-    handle->setPalette(hp);
-    column->addWidget(handle, 0, Qt::AlignHCenter);
+    m_handle = new QWidget;
+    m_handle->setFixedSize(42, 4);
+    m_handle->setAutoFillBackground(true);
+    column->addWidget(m_handle, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    QLabel* title = recitationLabel(QStringLiteral("التلاوة والتنزيلات"), 24, 900, inks.ink);
-    title->setObjectName(QStringLiteral("commandCentreTitle"));
-    title->setContentsMargins(20, 0, 20, 0);
-    column->addWidget(title);
-    QLabel* subtitle = recitationLabel(QStringLiteral("استمع الآن، واحفظ السور للاستماع دون اتصال."), 13, 400,
-                                       inks.muted, true);
-    subtitle->setContentsMargins(20, 4, 20, 0);
-    column->addWidget(subtitle);
+    m_title = recitationLabel(QStringLiteral("التلاوة والتنزيلات"), 24, 900, QColor());
+    m_title->setObjectName(QStringLiteral("commandCentreTitle"));
+    m_title->setContentsMargins(20, 0, 20, 0);
+    column->addWidget(m_title);
+    m_subtitle = recitationLabel(QStringLiteral("استمع الآن، واحفظ السور للاستماع دون اتصال."), 13, 400, QColor(), true);
+    m_subtitle->setContentsMargins(20, 4, 20, 0);
+    column->addWidget(m_subtitle);
     column->addWidget(new CurrentSurahAudioPanel(m_quran, m_downloads, m_onPlaySurah));
-    column->addWidget(recitationDivider(inks.hairline));
+    m_divider = new QWidget;
+    m_divider->setFixedHeight(1);
+    m_divider->setAutoFillBackground(true);
+    column->addWidget(m_divider);
+    colourHeader();
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("commandCentreScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -1227,9 +1224,35 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
 
 void QuranAudioDownloadsSheet::paintEvent(QPaintEvent*) {}
 
+// The sheet is built before it lies in the themed window: its fixed parts
+// take their inks again once it does, and on every theme change.
+void QuranAudioDownloadsSheet::colourHeader() {
+    const SheetInks inks = SheetInks::of(this);
+    const auto paint = [](QWidget* w, QPalette::ColorRole role, const QColor& c) {
+        QPalette p = w->palette();
+        p.setColor(role, c);
+        w->setPalette(p);
+    };
+    QColor handle = inks.muted;
+    handle.setAlphaF(0.28);
+    paint(m_handle, QPalette::Window, handle);
+    paint(m_divider, QPalette::Window, inks.hairline);
+    paint(m_title, QPalette::WindowText, inks.ink);
+    paint(m_subtitle, QPalette::WindowText, inks.muted);
+}
+
+void QuranAudioDownloadsSheet::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    colourHeader();
+    rebuildBody();
+}
+
 void QuranAudioDownloadsSheet::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange && m_scroll) rebuildBody();
+    if (e->type() == QEvent::PaletteChange && m_scroll) {
+        colourHeader();
+        rebuildBody();
+    }
 }
 
 // ---- Opening ------------------------------------------------------------------

@@ -62,6 +62,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
     void changeEvent(QEvent*) override;
 
 private:
@@ -90,6 +91,11 @@ private:
     RecitationOptions m_options;
     int m_readerPage = 0;
     QList<QuranAudioRange> m_pageOffer;
+    void colourHeader();
+    QWidget* m_handle = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QWidget* m_divider = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     std::vector<Subscription> m_watch;
