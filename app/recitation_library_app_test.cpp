@@ -215,6 +215,15 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     EXPECT_TRUE(shown(QStringLiteral("queuePlaylistsLink")));
     AssembledApp::pump(600);
     app.shot(QString::fromLatin1(kShots), QStringLiteral("queue_empty_light_ar"));
+    // From the empty queue, the link opens the empty shelf of playlists.
+    clickShown(QStringLiteral("queuePlaylistsLink"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("playlistsEmptyShelf")) != nullptr; }, 4000));
+    shots(app, QStringLiteral("playlists_empty"));
+    router.pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<RecitationEntryPage*>(router.currentPage()); }, 4000));
+    clickShown(QStringLiteral("entryQueue"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("quranQueueBody")) != nullptr; }, 4000));
 
     // 35 surahs: the first plays through the real player, 34 wait, 30 are
     // listed and one line counts the rest.

@@ -122,11 +122,7 @@ QuranPlaylistsScreen::QuranPlaylistsScreen(QWidget* parent) : QWidget(parent), m
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = scrollPage(this);
     outer->addWidget(m_scroll);
-    auto* add = new AdaptiveIconButton(faSolid(0x2B), [this] { startDetached(create()); },
-                                       QStringLiteral("قائمة جديدة"), 16);
-    add->setObjectName(QStringLiteral("playlistsNew"));
-    m_scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
-        .title = QStringLiteral("قوائم التلاوة"), .leading = new GlassBackButton({}, 42), .actions = {add}}));
+    installHeader();
     auto* column = new QWidget;
     m_column = new QVBoxLayout(column);
     m_scroll->contentLayout()->addWidget(column, 1);
@@ -136,6 +132,19 @@ QuranPlaylistsScreen::QuranPlaylistsScreen(QWidget* parent) : QWidget(parent), m
 }
 
 QuranPlaylistsScreen::~QuranPlaylistsScreen() = default;
+
+// The bar takes the theme's inks when it is made: a new one for each theme.
+void QuranPlaylistsScreen::installHeader() {
+    auto* add = new AdaptiveIconButton(faSolid(0x2B), [this] { startDetached(create()); },
+                                       QStringLiteral("قائمة جديدة"), 16);
+    add->setObjectName(QStringLiteral("playlistsNew"));
+    // The old bar goes at once, not when its deletion comes round.
+    if (m_scroll->header()) m_scroll->header()->hide();
+    m_scroll->setHeader(new GradientSliverAppBar(
+        GradientSliverAppBar::Options{
+            .titleView = recitationBarTitle(QStringLiteral("قوائم التلاوة"), this), .leading = new GlassBackButton({}, 42), .actions = {add}},
+        this));
+}
 
 void QuranPlaylistsScreen::rebuild() {
     const ReciterPalette palette = ReciterPalette::of(this);
@@ -255,8 +264,9 @@ void QuranPlaylistScreen::rebuild() {
     auto* renameButton = new AdaptiveIconButton(faSolid(0xF304), [this] { startDetached(rename()); },
                                                 QStringLiteral("إعادة تسمية"), 15);
     renameButton->setObjectName(QStringLiteral("playlistRename"));
-    scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
-        .title = playlist.name, .leading = new GlassBackButton({}, 42), .actions = {renameButton}}));
+    scroll->setHeader(new GradientSliverAppBar(
+        GradientSliverAppBar::Options{.titleView = recitationBarTitle(playlist.name, this), .leading = new GlassBackButton({}, 42), .actions = {renameButton}},
+        this));
     m_side = qRound(desktopLanePad(this, kLaneMax, 16));
     auto* column = new QVBoxLayout;
     column->setContentsMargins(m_side, 4, m_side, 48);

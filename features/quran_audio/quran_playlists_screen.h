@@ -36,6 +36,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void installHeader();
     void rebuild();
     QCoro::Task<void> create();
     QCoro::Task<void> play(QuranPlaylist playlist);

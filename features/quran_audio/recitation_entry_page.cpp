@@ -49,16 +49,22 @@ RecitationEntryPage::RecitationEntryPage(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new SliverScrollPage(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.title = QStringLiteral("القرّاء"), .leading = new GlassBackButton({}, 40)}));
+    m_scroll = new SliverScrollPage(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(m_scroll);
+    installHeader();
     auto* column = new QWidget;
     m_column = new QVBoxLayout(column);
-    scroll->contentLayout()->addWidget(column);
-    scroll->contentLayout()->addStretch(1);
+    m_scroll->contentLayout()->addWidget(column);
+    m_scroll->contentLayout()->addStretch(1);
     rebuild();
+}
+
+void RecitationEntryPage::installHeader() {
+    // The old bar goes at once, not when its deletion comes round.
+    if (m_scroll->header()) m_scroll->header()->hide();
+    m_scroll->setHeader(new GradientSliverAppBar(
+        GradientSliverAppBar::Options{.titleView = recitationBarTitle(QStringLiteral("القرّاء"), this), .leading = new GlassBackButton({}, 40)}, this));
 }
 
 void RecitationEntryPage::rebuild() {
@@ -99,7 +105,10 @@ void RecitationEntryPage::keyPressEvent(QKeyEvent* e) {
 
 void RecitationEntryPage::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange && m_column) rebuild();
+    if (e->type() == QEvent::PaletteChange && m_column) {
+        installHeader();
+        rebuild();
+    }
 }
 
 void RecitationEntryPage::resizeEvent(QResizeEvent* e) {

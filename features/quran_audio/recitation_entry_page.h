@@ -21,8 +21,10 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void installHeader();
     void rebuild();
 
+    class SliverScrollPage* m_scroll = nullptr;
     QVBoxLayout* m_column = nullptr;
     int m_side = -1;
 };

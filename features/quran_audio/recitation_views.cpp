@@ -106,6 +106,34 @@ QLabel* recitationLabel(const QString& text, qreal size, int weight, const QColo
     return label;
 }
 
+namespace {
+
+// Takes the page's ink each time it paints, whatever theme it was made in.
+class BarTitle : public QLabel {
+public:
+    explicit BarTitle(const QString& text) : QLabel(text) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(ReciterPalette::of(this).ink);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+}  // namespace
+
+QLabel* recitationBarTitle(const QString& text, const QWidget*) {
+    auto* title = new BarTitle(text);
+    title->setObjectName(QStringLiteral("recitationBarTitle"));
+    title->setFont(recitationFont(18, 700));
+    title->setAlignment(Qt::AlignCenter);
+    title->setProperty("fullText", text);
+    title->setAccessibleName(text);
+    return title;
+}
+
 RecitationTile::RecitationTile(std::function<void()> action, QColor fill, QColor border, qreal radius, QWidget* parent)
     : TapTarget(action ? std::move(action) : std::function<void()>([] {}), parent),
       m_fill(std::move(fill)),

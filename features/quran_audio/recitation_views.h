@@ -31,6 +31,9 @@ QFont recitationFont(qreal size, int weight = 400);
 // an ellipsis unless `wrap`.
 QLabel* recitationLabel(const QString& text, qreal size, int weight, const QColor& color, bool wrap = false);
 
+// The centred title of a recitation page's bar, in the page's ink.
+QLabel* recitationBarTitle(const QString& text, const QWidget* context);
+
 // Changes the text of a label made by recitationLabel.
 void setRecitationLabelText(QLabel* label, const QString& text);
 
