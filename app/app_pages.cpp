@@ -22,6 +22,8 @@
 #include "features/quran/reader/quran_search_screen.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran_audio/recitation_entry_page.h"
+#include "features/quran_audio/recitation_views.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/hadith/hadith_detail_screen.h"
 #include "features/hadith/hadith_favorites_screen.h"
@@ -452,6 +454,8 @@ std::optional<int> adhkarCategoryIdArgument(const QVariant& arguments) {
 }
 
 std::vector<RouteDefinition> appPages() {
+    // The recitation screens open their pages (playlists) on the router.
+    setRecitationPagePusher([](QWidget* from, QWidget* page) { startDetached(showPageUntilClosed(from, page)); });
     std::vector<RouteDefinition> routes;
     routes.push_back(RouteDefinition{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },
                                RouteTransition::fade, 350});
@@ -515,7 +519,7 @@ std::vector<RouteDefinition> appPages() {
         };
         routes.push_back(std::move(search));
     }
-    routes.push_back(page("/quran/reciters", "القرّاء"));
+    routes.push_back(screen("/quran/reciters", [] { return new RecitationEntryPage; }));
     {
         RouteDefinition readerSettings = page("/quran/reader-settings", "إعدادات القراءة");
         readerSettings.builder = [](const QVariant&) -> QWidget* { return new QuranReaderSettingsScreen; };

@@ -1,5 +1,7 @@
 #include "features/quran_audio/quran_audio_download_controller.h"
 
+#include "features/quran_audio/reciter_arrangement.h"
+
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
@@ -168,6 +170,8 @@ QuranAudioService* QuranAudioDownloadController::service() const {
 }
 
 // ---- States ---------------------------------------------------------------
+
+QCoro::Task<void> QuranAudioDownloadController::refreshSurah(int surah) { co_await refreshOne(surah); }
 
 SurahDownloadState QuranAudioDownloadController::stateFor(int surah) const {
     const auto it = states.value().constFind(surah);
@@ -931,10 +935,16 @@ QCoro::Task<void> QuranAudioDownloadController::selectReciter(QString id, bool r
 // ---- Start, catalogue, timings, outdated copies ---------------------------------
 
 void QuranAudioDownloadController::onInit() {
+    // The published list follows every change of the user's own order.
+    ReciterArrangement& arrangement = ReciterArrangement::instance();
+    m_orderSubscription =
+        arrangement.order.subscribe([this](const std::optional<QStringList>&) { publishRecitations(); });
+    arrangement.load();
     startDetachedLogging(bootstrap(), QStringLiteral("[QuranAudio] downloads not started: "));
 }
 
 void QuranAudioDownloadController::onClose() {
+    m_orderSubscription.cancel();
     m_holdTimer.stop();
     if (m_currentDownload) m_currentDownload->cancel();
 }
@@ -971,7 +981,12 @@ QCoro::Task<void> QuranAudioDownloadController::loadCatalogFromDevice() {
     publishRecitations();
 }
 
-void QuranAudioDownloadController::publishRecitations() { recitations.set(m_provider->recitationList()); }
+void QuranAudioDownloadController::publishRecitations() {
+    const std::optional<QStringList>& order = ReciterArrangement::instance().order.value();
+    const QList<Recitation> list = m_provider->recitationList();
+    recitations.set(order ? applyReaderOrder<Recitation>(list, *order, [](const Recitation& r) { return r.id; })
+                          : list);
+}
 
 QCoro::Task<void> QuranAudioDownloadController::refreshCatalog() {
     if (isRefreshingCatalog.value()) co_return;

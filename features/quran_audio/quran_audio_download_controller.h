@@ -114,6 +114,9 @@ public:
 
     QCoro::Task<void> selectReciter(QString id, bool revoice = true);
     QCoro::Task<void> refreshAll();
+    // One surah of the selected recitation read again from the disk and the
+    // queue.
+    QCoro::Task<void> refreshSurah(int surah);
 
     QCoro::Task<void> refreshCatalog();
     QCoro::Task<void> refreshTimings();
@@ -197,5 +200,6 @@ private:
     std::shared_ptr<RefreshShare> m_refreshAllShare;
     bool m_checkingOutdated = false;
     int m_timingWriteCount = 0;
+    Subscription m_orderSubscription;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,0 +1,479 @@
+// The recitation library in the program as a user starts it: the reciters
+// route from the Quran page, the play queue of the registered recitation
+// service (playing a clip from a local recitation server through the real
+// player), playlists made from the queue and from its rows, and the
+// playlist screens.
+
+#include "app/test_support/assembled_app.h"
+
+#include "core/services/settings_controller.h"
+#include "core/widgets/adaptive_segmented_control.h"
+#include "core/widgets/app_toast.h"
+#include "features/quran/controller/quran_controller.h"
+#include "features/quran_audio/add_to_playlist_sheet.h"
+#include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/recitation_command_centre.h"
+#include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/quran_audio_source_provider.h"
+#include "features/quran_audio/quran_playlist_store.h"
+#include "features/quran_audio/quran_playlists_screen.h"
+#include "features/quran_audio/quran_queue_sheet.h"
+#include "features/quran_audio/recitation_entry_page.h"
+#include "platform/audio/test_support/audio_test_support.h"
+#include "platform/prefs/tolerant_read.h"
+#include "testing/await_task.h"
+#include "testing/local_http_server.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr const char* kShots = "recitation_library";
+const QString kReciter = QStringLiteral("talvorin_qaloon");
+
+// A recitation server whose catalogue offers the default recording; the
+// first surah is a short clip, the others are never fetched.
+struct RecitationServer {
+    LocalHttpServer http;
+    QString folder = http.url(QStringLiteral("/q/b/")).toString();
+
+    RecitationServer() {
+        QStringList all;
+        for (int s = 1; s <= 114; ++s) all << QString::number(s);
+        http.on(QStringLiteral("/api/v3/reciters"), 200,
+                QStringLiteral(R"({"reciters":[{"id":118,"name":"قارئ","moshaf":[{"id":270,"name":"قالون عن نافع",)"
+                               R"("server":"%1","surah_list":"%2","timing_surahs":"%2"}]}]})")
+                    .arg(folder, all.join(QLatin1Char(',')))
+                    .toUtf8());
+        http.on(QStringLiteral("/q/b/001.mp3"), 200, audio_test::sineWav(8000, 30.0), {{"Content-Type", "audio/wav"}});
+        // Seven ayahs of 3 s, 200 ms apart.
+        QStringList rows;
+        for (int a = 1; a <= 7; ++a)
+            rows << QStringLiteral(R"({"ayah": %1, "start_ms": %2, "end_ms": %3})").arg(a).arg(200 + (a - 1) * 3200).arg((a) * 3200);
+        http.on(QStringLiteral("/timings/talvorin_qaloon/001.json"), 200,
+                QStringLiteral(R"({"reciter_id": "talvorin_qaloon", "surah": 1, "ayahs": [%1]})")
+                    .arg(rows.join(QLatin1Char(',')))
+                    .toUtf8());
+    }
+    AssembledApp::Options options(QSize window = {1440, 900}) {
+        const QString host = http.url(QString()).toString();
+        return {.windowSize = window, .preferences = [host](Preferences& prefs) {
+                    prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), host);
+                }};
+    }
+};
+
+template <typename T = QWidget>
+T* shown(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (T* w : top->findChildren<T*>(name))
+            if (w->isVisible()) return w;
+    return nullptr;
+}
+
+template <typename T = QWidget>
+QList<T*> allShown(const QString& name) {
+    QList<T*> found;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (T* w : top->findChildren<T*>(name))
+            if (w->isVisible()) found << w;
+    return found;
+}
+
+void clickCentre(QWidget* w) {
+    if (!w) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Clicks the shown widget of that name, waiting for it to appear.
+bool clickShown(const QString& name) {
+    QWidget* w = nullptr;
+    AssembledApp::waitFor([&] { return (w = shown(name)) != nullptr; }, 3000);
+    if (!w) {
+        ADD_FAILURE() << "not shown: " << name.toStdString();
+        return false;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    return true;
+}
+
+QString toastText() {
+    const OverlayEntryRef entry = AppToast::current();
+    return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+}
+
+void chooseSegment(const QString& control, int index) {
+    auto* segments = shown<AdaptiveSegmentedControl>(control);
+    ASSERT_TRUE(segments) << control.toStdString();
+    QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(index).center().toPoint());
+    AssembledApp::pump(60);
+}
+
+QDialog* nameDialog() {
+    QDialog* found = nullptr;
+    AssembledApp::waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("playlistNameDialog") && top->isVisible())
+                found = qobject_cast<QDialog*>(top);
+        return found != nullptr;
+    }, 4000);
+    return found;
+}
+
+// Types a name into the open dialog and saves it.
+bool answerName(const QString& name) {
+    QDialog* dialog = nameDialog();
+    if (!dialog) return false;
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("playlistNameField"));
+    QWidget* save = dialog->findChild<QWidget*>(QStringLiteral("playlistNameSave"));
+    if (!field || !save) {
+        ADD_FAILURE() << "the name dialog lacks its field or save button";
+        return false;
+    }
+    field->selectAll();
+    field->insert(name);
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    QPointer<QDialog> asked(dialog);
+    return AssembledApp::waitFor([&] { return !asked || !asked->isVisible(); }, 4000);
+}
+
+QString labelText(QWidget* w) {
+    auto* l = qobject_cast<QLabel*>(w);
+    return l ? l->property("fullText").toString() : QString();
+}
+
+QString textOf(const QString& name) {
+    QWidget* w = shown(name);
+    return w ? labelText(w) : QString();
+}
+
+// Pictures in both languages and themes at the two window sizes; the page
+// is built anew by each change.
+void shots(AssembledApp& app, const QString& state, bool languages = true) {
+    for (const QSize size : {QSize(1440, 900), QSize(430, 860)}) {
+        app.resize(size.width(), size.height());
+        const QString suffix = size.width() < 600 ? QStringLiteral("_narrow") : QString();
+        for (const bool english : languages ? QList<bool>{false, true} : QList<bool>{false}) {
+            if (languages) app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+            for (const bool dark : {false, true}) {
+                app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                AssembledApp::pump(350);
+                app.shot(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                                                          (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
+            }
+        }
+    }
+    app.resize(1440, 900);
+    if (languages) app.chooseLanguage(QLocale(QLocale::Arabic));
+    app.chooseTheme(QStringLiteral("light"));
+    AssembledApp::pump(200);
+}
+
+TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembledProgram) {
+    RecitationServer server;
+    AssembledApp app(server.options());
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return provider.getRecitation(kReciter).server.startsWith(QStringLiteral("http://"));
+    }, 8000));
+    auto& service = Registry::instance().find<QuranAudioService>();
+    Router& router = app.router();
+
+    // Ctrl+2, then the reciters quick action of the Quran page.
+    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000));
+    QWidget* reciters = shown(QStringLiteral("recitersEntry"));
+    ASSERT_TRUE(reciters);
+    clickCentre(reciters);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/reciters"); }, 4000));
+    ASSERT_TRUE(qobject_cast<RecitationEntryPage*>(router.currentPage())) << "the placeholder is gone";
+
+    // The queue with nothing playing says so and still leads to the
+    // playlists.
+    QWidget* queueEntry = shown(QStringLiteral("entryQueue"));
+    ASSERT_TRUE(queueEntry);
+    queueEntry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(queueEntry, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("quranQueueBody")) != nullptr; }, 4000));
+    EXPECT_EQ(textOf(QStringLiteral("queueEmptyText")), QStringLiteral("لا شيء في قائمة التشغيل"));
+    EXPECT_TRUE(shown(QStringLiteral("queuePlaylistsLink")));
+    AssembledApp::pump(600);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("queue_empty_light_ar"));
+    // From the empty queue, the link opens the empty shelf of playlists.
+    clickShown(QStringLiteral("queuePlaylistsLink"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("playlistsEmptyShelf")) != nullptr; }, 4000));
+    shots(app, QStringLiteral("playlists_empty"));
+    router.pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<RecitationEntryPage*>(router.currentPage()); }, 4000));
+    clickShown(QStringLiteral("entryQueue"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("quranQueueBody")) != nullptr; }, 4000));
+
+    // 35 surahs: the first plays through the real player, 34 wait, 30 are
+    // listed and one line counts the rest.
+    QList<QuranQueueItem> items;
+    for (int s = 1; s <= 35; ++s) items << QuranQueueItem{kReciter, s};
+    awaitTask(service.playQueue(items, 0), 20000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::playing; }, 10000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return allShown(QStringLiteral("queueRow")).size() == 30; }, 4000));
+    EXPECT_EQ(textOf(QStringLiteral("queueMore")), QStringLiteral("و4 بعدها"));
+    EXPECT_EQ(textOf(QStringLiteral("queueWaiting")), QStringLiteral("34 في الانتظار"));
+    EXPECT_EQ(textOf(QStringLiteral("queuePlace")), QStringLiteral("1 / 35"));
+    EXPECT_TRUE(shown(QStringLiteral("queuePlayingMark")));
+    shots(app, QStringLiteral("queue"), false);
+
+    // Shuffle and the repeat cycle act on the service, and the sheet shows
+    // what it publishes.
+    QWidget* shuffle = shown(QStringLiteral("queueShuffle"));
+    ASSERT_TRUE(shuffle);
+    clickCentre(shuffle);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.queueSnapshot().value().shuffle; }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        QWidget* pill = shown(QStringLiteral("queueShuffle"));
+        return pill && pill->property("active").toBool();
+    }, 2000));
+    EXPECT_EQ(allShown(QStringLiteral("queueRow")).size(), 30) << "shuffle keeps the items; only the play order mixes";
+    clickShown(QStringLiteral("queueShuffle"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !service.queueSnapshot().value().shuffle; }, 2000));
+    const QStringList cycle{QStringLiteral("تكرار القائمة"), QStringLiteral("تكرار السورة"), QStringLiteral("بلا تكرار")};
+    for (const QString& label : cycle) {
+        clickShown(QStringLiteral("queueRepeat"));
+        ASSERT_TRUE(AssembledApp::waitFor([&] {
+            QWidget* repeat = shown(QStringLiteral("queueRepeat"));
+            return repeat && labelText(repeat->findChild<QLabel*>(QStringLiteral("modeLabel"))) == label;
+        }, 2000)) << label.toStdString();
+    }
+    EXPECT_EQ(service.queueSnapshot().value().repeatMode, QuranRepeatMode::off);
+
+    // Save the whole queue as a playlist.
+    clickShown(QStringLiteral("queueSave"));
+    ASSERT_TRUE(answerName(QStringLiteral("  ورد المساء  ")));
+    QuranPlaylistStore& store = playlistStore();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return store.playlists.value().size() == 1; }, 2000));
+    EXPECT_EQ(store.playlists.value().front().name, QStringLiteral("ورد المساء"));
+    EXPECT_EQ(store.playlists.value().front().items, items);
+    const QString savedText = prefs::readString(app.scope.prefs, QStringLiteral("quran_playlists_v1")).value_or(QString());
+    EXPECT_TRUE(savedText.startsWith(QStringLiteral(R"([{"id":"pl-)"))) << savedText.left(40).toStdString();
+
+    // A row's plus files that one surah in a playlist: none yet besides the
+    // saved one, so make a new one from the sheet.
+    QList<QWidget*> adds = allShown(QStringLiteral("queueRowAdd"));
+    ASSERT_FALSE(adds.isEmpty());
+    clickCentre(adds.first());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("addToPlaylistBody")) != nullptr; }, 4000));
+    AssembledApp::pump(600);
+    ASSERT_EQ(allShown(QStringLiteral("playlistPickRow")).size(), 1);
+    EXPECT_TRUE(allShown(QStringLiteral("playlistPickRow")).first()->property("marked").toBool())
+        << "the saved queue holds surah 2 already";
+    shots(app, QStringLiteral("add_to_playlist"), false);
+    clickShown(QStringLiteral("newPlaylistRow"));
+    ASSERT_TRUE(answerName(QStringLiteral("حفظ")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return allShown(QStringLiteral("playlistPickRow")).size() == 2; }, 2000));
+    EXPECT_EQ(store.playlists.value().front().items, (QList<QuranQueueItem>{{kReciter, 2}}));
+    // The older playlist's mark clears when it is toggled off.
+    QWidget* older = nullptr;
+    for (QWidget* row : allShown(QStringLiteral("playlistPickRow")))
+        if (row->property("playlistId") == store.playlists.value().at(1).id) older = row;
+    ASSERT_TRUE(older);
+    clickCentre(older);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !store.playlists.value().at(1).contains({kReciter, 2}); }, 2000));
+    for (QWidget* row : allShown(QStringLiteral("playlistPickRow")))
+        if (row->property("playlistId") == store.playlists.value().at(1).id) EXPECT_FALSE(row->property("marked").toBool());
+    QTest::keyClick(shown(QStringLiteral("addToPlaylistBody")), Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("addToPlaylistBody")); }, 4000));
+
+    // The playlists link closes the sheet and opens the playlists.
+    clickShown(QStringLiteral("queuePlaylistsLink"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranQueueBody")); }, 4000));
+    ASSERT_EQ(allShown(QStringLiteral("playlistCard")).size(), 2);
+    EXPECT_EQ(labelText(allShown(QStringLiteral("playlistCard")).at(0)->findChild<QLabel*>(QStringLiteral("playlistSummary"))),
+              QStringLiteral("سورة واحدة · ") + provider.getRecitation(kReciter).arabicName.value_or(kReciter));
+    EXPECT_TRUE(labelText(allShown(QStringLiteral("playlistCard")).at(1)->findChild<QLabel*>(QStringLiteral("playlistSummary")))
+                    .startsWith(QStringLiteral("34 سورة · ")));
+    shots(app, QStringLiteral("playlists"));
+
+    // Open the saved queue by keyboard; a tap on its third row plays from
+    // there.
+    QWidget* card = nullptr;
+    for (QWidget* c : allShown(QStringLiteral("playlistCard")))
+        if (c->property("playlistId") == store.playlists.value().at(1).id) card = c;
+    ASSERT_TRUE(card);
+    card->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistScreen*>(router.currentPage()); }, 4000));
+    AssembledApp::pump(300);
+    QList<QWidget*> rows = allShown(QStringLiteral("playlistItemRow"));
+    ASSERT_EQ(rows.size(), 34);
+    shots(app, QStringLiteral("playlist"));
+    rows = allShown(QStringLiteral("playlistItemRow"));
+    // The first item: surah 1 again, the one the server serves.
+    clickCentre(rows.first());
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return service.queueSnapshot().value().items.size() == 34 && service.queueSnapshot().value().currentIndex == 0 &&
+               service.currentState().status == QuranPlaybackStatus::playing;
+    }, 15000));
+
+    // A cross drops the item at once.
+    clickCentre(allShown(QStringLiteral("playlistItemRemove")).first());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return allShown(QStringLiteral("playlistItemRow")).size() == 33; }, 2000));
+    EXPECT_FALSE(store.playlists.value().at(1).contains({kReciter, 1}));
+
+    // Rename through the pen, then delete: the question, its yes, and back.
+    clickShown(QStringLiteral("playlistRename"));
+    QDialog* dialog = nameDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("playlistNameField"))->text(), QStringLiteral("ورد المساء"));
+    ASSERT_TRUE(answerName(QStringLiteral("ورد الليل")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return store.playlists.value().at(1).name == QStringLiteral("ورد الليل"); }, 2000));
+    const QString gone = store.playlists.value().at(1).id;
+    clickShown(QStringLiteral("playlistDelete"));
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) question = box;
+        return question != nullptr;
+    }, 4000));
+    EXPECT_EQ(question->text(), QStringLiteral("حذف «ورد الليل»؟"));
+    for (QAbstractButton* b : question->buttons())
+        if (b->text() == QStringLiteral("حذف")) b->click();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
+    EXPECT_FALSE(store.byId(gone));
+    EXPECT_EQ(allShown(QStringLiteral("playlistCard")).size(), 1);
+    awaitTask(service.stop(), 10000);
+}
+
+TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsAPassage) {
+    RecitationServer server;
+    AssembledApp::Options options = server.options();
+    const auto serverPrefs = options.preferences;
+    options.preferences = [serverPrefs](Preferences& prefs) {
+        serverPrefs(prefs);
+        // A returning listener: each ayah four times, talqeen at 120 %.
+        prefs.setInt(QStringLiteral("audio_repeat_count"), 4);
+        prefs.setInt(QStringLiteral("audio_talqeen_turn"), 120);
+    };
+    AssembledApp app(options);
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        const Recitation r = provider.getRecitation(kReciter);
+        return r.server.startsWith(QStringLiteral("http://")) && r.hasAyahTimings();
+    }, 8000));
+    auto& service = Registry::instance().find<QuranAudioService>();
+    auto& quran = Registry::instance().find<QuranController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !quran.surahs.value().isEmpty(); }, 8000));
+    awaitTask(quran.navigateToPage(1), 8000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentSurahNumber.value() == 1; }, 8000));
+    Router& router = app.router();
+    ASSERT_TRUE(router.push(QStringLiteral("/quran/reciters")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("entryCommandCentre")) != nullptr; }, 4000));
+    QWidget* entry = shown(QStringLiteral("entryCommandCentre"));
+    entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(entry, Qt::Key_Return);
+    QuranAudioDownloadsSheet* sheet = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"))); }, 4000));
+    AssembledApp::pump(600);
+
+    // Opened as saved: the surah in the reader, its whole range, each ayah
+    // on with 4 snapped to 5, an unoffered turn left at 1.
+    EXPECT_EQ(sheet->passage().surahNum, 1);
+    EXPECT_EQ(sheet->passage().fromAyah, 1);
+    EXPECT_EQ(sheet->passage().toAyah, 7);
+    EXPECT_TRUE(sheet->options().repeatEachAyah);
+    EXPECT_EQ(sheet->options().ayahRepeatCount, 5);
+    EXPECT_EQ(sheet->options().talqeenTurn, 1.0);
+    EXPECT_EQ(shown<AdaptiveSegmentedControl>(QStringLiteral("repeatCounts"))->selectedIndex(), 2);
+    EXPECT_EQ(textOf(QStringLiteral("reciterRiwayah")).endsWith(QStringLiteral(" · يدعم التحديد آية بآية")), true);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheet->pageOffer().isEmpty(); }, 6000)) << "page 1 is offered";
+    EXPECT_TRUE(shown(QStringLiteral("pageRepeatRow")));
+    shots(app, QStringLiteral("command_centre"), false);
+    sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"));
+    ASSERT_TRUE(sheet);
+
+    // A typed ayah beyond the surah is refused with its reason.
+    auto* to = shown<QLineEdit>(QStringLiteral("toAyahField"));
+    ASSERT_TRUE(to);
+    to->setFocus(Qt::TabFocusReason);
+    AssembledApp::pump(30);
+    to->selectAll();
+    to->insert(QStringLiteral("۹"));
+    QTest::keyClick(to, Qt::Key_Return);
+    AssembledApp::pump(60);
+    EXPECT_EQ(toastText(), QStringLiteral("سورة ") + sheet->surahName(1) + QStringLiteral(" 7 آية، فاكتب رقمًا من 1 إلى 7."));
+    EXPECT_EQ(sheet->passage().toAyah, 7);
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("toAyahField"))->text(), QStringLiteral("7"));
+
+    // Options are saved the moment they change.
+    SettingsController& settings = app.settings();
+    chooseSegment(QStringLiteral("repeatCounts"), 1);
+    EXPECT_EQ(settings.audioRepeatCount.value(), 3);
+    clickShown(QStringLiteral("optionRepeatAyah"));
+    AssembledApp::pump(60);
+    EXPECT_EQ(settings.audioRepeatCount.value(), 0);
+    EXPECT_FALSE(shown(QStringLiteral("ayahRepeatDetails")));
+    clickShown(QStringLiteral("optionRepeatAyah"));
+    AssembledApp::pump(60);
+    EXPECT_EQ(shown<AdaptiveSegmentedControl>(QStringLiteral("repeatCounts"))->selectedIndex(), 1) << "3 was kept";
+    clickShown(QStringLiteral("optionTalqeen"));
+    AssembledApp::pump(60);
+    EXPECT_TRUE(settings.audioTalqeen.value());
+    EXPECT_TRUE(shown(QStringLiteral("talqeenDetails")));
+    EXPECT_FALSE(shown(QStringLiteral("ayahRepeatDetails"))->findChild<QWidget*>(QStringLiteral("gapLonger")))
+        << "the ayah gap gives way to the listener's turn";
+    chooseSegment(QStringLiteral("talqeenTurns"), 1);
+    EXPECT_EQ(settings.audioTalqeenTurn.value(), 150);
+    chooseSegment(QStringLiteral("speedSelector"), 2);
+    EXPECT_EQ(settings.audioPlaybackSpeed.value(), 1.25);
+    clickShown(QStringLiteral("optionTalqeen"));
+    AssembledApp::pump(60);
+    if (auto* scroll = shown<QScrollArea>(QStringLiteral("commandCentreScroll")))
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    AssembledApp::pump(60);
+    shots(app, QStringLiteral("command_centre_options"), true);
+    sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"));
+
+    // A juz not chosen yet refuses the start and keeps the sheet.
+    chooseSegment(QStringLiteral("segmentModes"), 3);
+    EXPECT_EQ(sheet->passage().segmentMode, QuranAudioSegmentMode::juz);
+    clickShown(QStringLiteral("startRecitation"));
+    AssembledApp::pump(100);
+    EXPECT_EQ(toastText(), QStringLiteral("اختر جزء قبل تشغيل التلاوة."));
+    EXPECT_TRUE(shown(QStringLiteral("quranAudioDownloadsSheet")));
+    chooseSegment(QStringLiteral("segmentModes"), 0);
+
+    // Ayahs 2 to 7, each twice... here three times: the passage starts
+    // through the real player and the sheet closes.
+    clickShown(QStringLiteral("fromAyahPlus"));
+    AssembledApp::pump(60);
+    EXPECT_EQ(sheet->passage().fromAyah, 2);
+    clickShown(QStringLiteral("startRecitation"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 20000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        const QuranAudioPlaybackState& s = service.currentState();
+        return s.status == QuranPlaybackStatus::playing && s.surahNumber == 1 && s.ayahNumber == 2;
+    }, 15000));
+    EXPECT_EQ(service.currentState().repeatCount, 3);
+    EXPECT_EQ(service.currentState().playbackSpeed, 1.25);
+    awaitTask(service.stop(), 10000);
+}
+
+}  // namespace

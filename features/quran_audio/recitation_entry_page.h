@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+// The reciters route until the reciters screen with its grid stands: the
+// ways into recitation that exist today, each one row: the command centre
+// for the surah open in the reader, the play queue and the saved
+// playlists.
+class RecitationEntryPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RecitationEntryPage(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void changeEvent(QEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void installHeader();
+    void rebuild();
+
+    class SliverScrollPage* m_scroll = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    int m_side = -1;
+};
