@@ -12,6 +12,7 @@
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
 #include "features/library/indexed_row_list.h"
+#include "features/quran/reader/reader_chrome.h"
 #include "features/quran/view/page/mushaf_ayah_actions.h"
 #include "features/study_tools/open_study_place.h"
 #include "features/study_tools/study_widgets.h"
@@ -272,17 +273,22 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
         if (v.ayahNum >= 53 && v.ayahNum <= 58)
             EXPECT_EQ(tafsirUnderFixedAyahText(40, v.ayahNum), v.textAr.trimmed()) << v.ayahNum;
 
+    // The place outlasts the changes of size, language and theme.
+    EXPECT_EQ(under->place(), (TafsirUnderPlace{2, 1}));
     // Scrolling moves the place; it is stored 600 ms after the last move.
-    under->list()->scrollToIndex(under->index().indexOf({2, 5}), 0.2, 0);
+    AssembledApp::pump(700);
+    const std::optional<QString> settled = prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place"));
+    EXPECT_EQ(settled, QStringLiteral("2:1"));
+    under->list()->scrollToIndex(under->index().indexOf({2, 5}), 0, 0);
     AssembledApp::pump(100);
     under->updatePlace();
-    ASSERT_NE(under->place(), (TafsirUnderPlace{2, 1}));
+    EXPECT_EQ(under->place(), (TafsirUnderPlace{2, 5}));
     const TafsirUnderPlace moved = under->place();
-    EXPECT_EQ(prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place")), QStringLiteral("2:1"));
+    EXPECT_EQ(prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place")), settled) << "not yet";
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place")) ==
-               QStringLiteral("%1:%2").arg(moved.surah).arg(moved.ayah);
+        return prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place")) == QStringLiteral("2:5");
     }, 3000));
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("tafsirUnderAyah"))->text(), QStringLiteral("الآية ") + formatNumerals(QStringLiteral("5")));
     EXPECT_EQ(under->generation(), 1);
     QTest::keyClick(under, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == mushaf; }, 3000));

@@ -282,7 +282,8 @@ void TafsirReaderScreen::buildIndex() {
             if (self && self->m_data) self->openReaderAt(self->m_data->initialIndex);
         });
         if (desktop) resume->setFixedWidth(240);
-        column->addWidget(resume, 0, desktop ? Qt::AlignRight : Qt::Alignment());
+        // In a right-to-left column the left flag means the start side.
+        column->addWidget(resume, 0, desktop ? Qt::AlignLeft : Qt::Alignment());
     } else {
         column->addSpacing(24);
         QLabel* none = tafsir_ui::label(kEmptyText, 15, 500, tafsir_ui::withAlpha(theme.onSurface, 0.7));

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -187,6 +188,7 @@ TafsirUnderAyahsScreen::TafsirUnderAyahsScreen(std::shared_ptr<LibraryRepository
     m_list->setInsets(kTopInset, 120);
     m_list->setBuilder([this](int row, bool) { return buildItem(row); });
     connect(m_list, &IndexedRowList::laidOut, this, [this] { queuePlaceUpdate(); });
+    m_list->installEventFilter(this);
     listColumn->addWidget(m_list);
     m_stack->addWidget(m_listFace);
 
@@ -215,7 +217,8 @@ TafsirUnderAyahsScreen::TafsirUnderAyahsScreen(std::shared_ptr<LibraryRepository
     m_scaleSubscription = StudyTextScale::current().subscribe([self](const double& scale) {
         if (!self || scale == self->m_settings.fontScale) return;
         self->m_settings = self->m_settings.copyWith(scale);
-        if (!self->m_starting) self->m_list->reset(self->m_index.total());
+        if (!self->m_starting && self->m_index.total() > 0)
+            self->keepPlace([self] { self->m_list->reset(self->m_index.total()); });
     });
     showFace();
     placeOverlays();
@@ -300,8 +303,46 @@ QCoro::Task<void> TafsirUnderAyahsScreen::start() {
 
 void TafsirUnderAyahsScreen::anchorAt(int index, qreal top) {
     m_list->reset(m_index.total());
-    const int viewHeight = std::max(1, m_list->viewport()->height());
-    m_list->scrollToIndex(index, std::clamp(top / viewHeight, 0.0, 1.0), 0);
+    scrollPlaceTo(index, top);
+}
+
+void TafsirUnderAyahsScreen::scrollPlaceTo(int index, qreal top) {
+    // Until the list has landed, the rows passed on the way are no place.
+    m_holding = true;
+    const QRect r = m_list->rowRect(index);
+    const int visible = m_list->viewport()->height() - kTopInset;
+    const qreal span = std::max(1, visible - r.height());
+    const qreal alignment = std::clamp((top - kTopInset) / span, 0.0, 1.0);
+    QPointer<TafsirUnderAyahsScreen> self(this);
+    m_list->scrollToIndex(index, alignment, 0, [self] {
+        if (!self) return;
+        self->m_holding = false;
+        self->queuePlaceUpdate();
+    });
+}
+
+void TafsirUnderAyahsScreen::keepPlace(const std::function<void()>& change) {
+    // The ayah of the place keeps its height on the screen while the rows
+    // around it are built again.
+    const int index = m_index.indexOf(m_place);
+    qreal top = kTopInset;
+    if (m_list->builtRows().contains(index) && m_list->builtRows().value(index)) top = m_list->rowRect(index).top();
+    change();
+    scrollPlaceTo(index, top);
+}
+
+bool TafsirUnderAyahsScreen::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_list && e->type() == QEvent::Resize && !m_starting && m_index.total() > 0) {
+        const auto* resize = static_cast<QResizeEvent*>(e);
+        if (resize->oldSize().width() != resize->size().width()) {
+            // A new width wraps every ayah anew: the place goes back under the header.
+            QPointer<TafsirUnderAyahsScreen> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self) self->scrollPlaceTo(self->m_index.indexOf(self->m_place), kTopInset);
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void TafsirUnderAyahsScreen::showFace() {
@@ -351,7 +392,7 @@ void TafsirUnderAyahsScreen::changeEvent(QEvent* e) {
     // A change of theme builds the ayahs on screen in its colours.
     if (e->type() == QEvent::PaletteChange && !m_starting && m_index.total() > 0) {
         refreshHeader();
-        m_list->reset(m_index.total());
+        keepPlace([this] { m_list->reset(m_index.total()); });
     }
 }
 
@@ -389,7 +430,9 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
             return r;
         };
         band->addWidget(rule(), 1, Qt::AlignVCenter);
-        QLabel* name = tafsir_ui::label(m_surahs.at(place.surah - 1).nameAr, 20, 800, kGold, false);
+        QLabel* name = tafsir_ui::label(QStringLiteral("<span style=\"color:%1;\">%2</span>")
+                                            .arg(kGold.name(), m_surahs.at(place.surah - 1).nameAr.toHtmlEscaped()),
+                                        20, 800, kGold, false);
         name->setObjectName(QStringLiteral("tafsirUnderSurahBand"));
         band->addWidget(name);
         band->addWidget(rule(), 1, Qt::AlignVCenter);
@@ -490,7 +533,7 @@ void TafsirUnderAyahsScreen::scheduleReset() {
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         self->m_resetQueued = false;
-        self->m_list->reset(self->m_index.total());
+        self->keepPlace([self] { self->m_list->reset(self->m_index.total()); });
     });
 }
 
@@ -505,7 +548,7 @@ void TafsirUnderAyahsScreen::queuePlaceUpdate() {
 
 void TafsirUnderAyahsScreen::updatePlace() {
     m_updateQueued = false;
-    if (m_starting || m_index.total() == 0) return;
+    if (m_starting || m_holding || m_index.total() == 0) return;
     std::optional<int> top;
     const auto& built = m_list->builtRows();
     for (auto it = built.begin(); it != built.end(); ++it) {

@@ -61,6 +61,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void changeEvent(QEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QCoro::Task<void> start();
@@ -75,6 +76,8 @@ private:
     void anchorAt(int index, qreal top);
     void queuePlaceUpdate();
     void scheduleReset();
+    void scrollPlaceTo(int index, qreal top);
+    void keepPlace(const std::function<void()>& change);
     void placeOverlays();
 
     std::shared_ptr<LibraryRepository> m_library;
@@ -95,6 +98,7 @@ private:
     bool m_switching = false;
     bool m_updateQueued = false;
     bool m_resetQueued = false;
+    bool m_holding = false;
     QTimer m_saveTimer;
     Subscription m_scaleSubscription;
 
