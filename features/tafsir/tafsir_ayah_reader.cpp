@@ -366,11 +366,12 @@ void TafsirAyahReader::showEvent(QShowEvent* e) {
 
 void TafsirAyahReader::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    // A change of theme repaints the pages in its colours.
-    if (e->type() == QEvent::PaletteChange && m_pager) {
-        refreshChrome();
-        rebind(std::nullopt);
-    }
+    // The pages take a change of theme themselves; the bars follow once the
+    // change has reached every widget.
+    if (e->type() == QEvent::PaletteChange && m_pager)
+        QTimer::singleShot(0, this, [self = QPointer<TafsirAyahReader>(this)] {
+            if (self) self->refreshChrome();
+        });
 }
 
 void TafsirAyahReader::keyPressEvent(QKeyEvent* e) {
@@ -469,11 +470,13 @@ QCoro::Task<void> TafsirAyahReader::runSheet(int which) {
     std::shared_ptr<const TafsirReaderData> data = m_data;
     if (!data) co_return;
     if (which == 2) {
-        co_await showTafsirSettingsSheet(this, m_settings, [self](const ReaderDisplaySettings& next) {
+        // Named, not a temporary of the awaited call: it outlives the sheet.
+        std::function<void(const ReaderDisplaySettings&)> changed = [self](const ReaderDisplaySettings& next) {
             if (!self) return;
             self->applySettings(next);
             startDetached(next.save());
-        });
+        };
+        co_await showTafsirSettingsSheet(this, m_settings, std::move(changed));
         co_return;
     }
     const std::optional<int> chosen =
@@ -500,10 +503,10 @@ QCoro::Task<void> TafsirAyahReader::runSwitchBook() {
     m_busyLayer->raise();
     std::optional<TafsirReaderData> loaded;
     try {
-        loaded = co_await readTafsirBook(*chosen, m_library, m_quran,
-                                         [anchorSurah, anchorAyah](const QList<TafsirReadingEntry>& entries) -> QCoro::Task<int> {
-                                             co_return nearestTafsirEntryIndex(entries, anchorSurah, anchorAyah);
-                                         });
+        TafsirInitialIndex nearest = [anchorSurah, anchorAyah](const QList<TafsirReadingEntry>& entries) -> QCoro::Task<int> {
+            co_return nearestTafsirEntryIndex(entries, anchorSurah, anchorAyah);
+        };
+        loaded = co_await readTafsirBook(*chosen, m_library, m_quran, std::move(nearest));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("tafsir: %1 did not open — %2").arg(chosen->id, QString::fromUtf8(e.what()));
     }

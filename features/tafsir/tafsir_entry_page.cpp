@@ -11,8 +11,10 @@
 #include "features/tafsir/tafsir_ui.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +60,19 @@ void TafsirEntryPage::setContent(Content content) {
 void TafsirEntryPage::resizeEvent(QResizeEvent* e) {
     QScrollArea::resizeEvent(e);
     if (m_content && sideMargin() != m_builtMargin) rebuild();
+}
+
+void TafsirEntryPage::changeEvent(QEvent* e) {
+    QScrollArea::changeEvent(e);
+    // The page's own palette has the new theme only now.
+    // Built again after the change has reached every widget: the widgets
+    // it is being sent to are not deleted under it.
+    if (e->type() == QEvent::PaletteChange && m_content)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_content) return;
+            m_builtKey.clear();
+            setContent(*m_content);
+        });
 }
 
 void TafsirEntryPage::rebuild() {

@@ -390,9 +390,13 @@ void TafsirUnderAyahsScreen::resizeEvent(QResizeEvent* e) {
 void TafsirUnderAyahsScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     // A change of theme builds the ayahs on screen in its colours.
+    // The rows are built again after the change has reached every widget,
+    // so that none it is being sent to is deleted under it.
     if (e->type() == QEvent::PaletteChange && !m_starting && m_index.total() > 0) {
-        refreshHeader();
-        keepPlace([this] { m_list->reset(m_index.total()); });
+        QTimer::singleShot(0, this, [self = QPointer<TafsirUnderAyahsScreen>(this)] {
+            if (self) self->refreshHeader();
+        });
+        scheduleReset();
     }
 }
 
