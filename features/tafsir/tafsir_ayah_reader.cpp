@@ -23,6 +23,7 @@
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_book_bar.h"
 #include "features/tafsir/tafsir_book_switcher.h"
+#include "features/tafsir/tafsir_layers.h"
 #include "features/tafsir/tafsir_entry_page.h"
 #include "features/tafsir/tafsir_navigation.h"
 #include "features/tafsir/tafsir_reader_sheets.h"
@@ -53,42 +54,6 @@ StudyPlace studyPlaceOf(const LibraryBook& book, const TafsirReadingEntry& entry
                                entry.ayah.id);
 }
 
-// A bar over the page that fades from the page colour at `from` to clear.
-class FadeBand : public QWidget {
-public:
-    FadeBand(bool fromTop, QWidget* parent) : QWidget(parent), m_fromTop(fromTop) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QColor bg = AppTheme::of(this).scaffoldBackground;
-        QLinearGradient g(0, m_fromTop ? 0 : height(), 0, m_fromTop ? height() : 0);
-        g.setColorAt(0, bg);
-        g.setColorAt(0.7, tafsir_ui::withAlpha(bg, 0.94));
-        g.setColorAt(1, tafsir_ui::withAlpha(bg, 0));
-        p.fillRect(rect(), g);
-    }
-
-private:
-    bool m_fromTop;
-};
-
-class BusyLayer : public QWidget {
-public:
-    explicit BusyLayer(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("tafsirReaderBusy"));
-        auto* column = new QVBoxLayout(this);
-        column->addStretch(1);
-        column->addWidget(new GoldSpinner(36), 0, Qt::AlignCenter);
-        column->addStretch(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), tafsir_ui::withAlpha(AppTheme::of(this).scaffoldBackground, 0.6));
-    }
-};
-
 }  // namespace
 
 TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const TafsirReaderData> data, int initialIndex,
@@ -115,7 +80,7 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
 
     // The top bar: back at the start, the place in the middle, search and
     // bookmark at the end.
-    m_topBar = new FadeBand(true, this);
+    m_topBar = new tafsir_ui::FadeBand(true, this);
     m_topBar->setObjectName(QStringLiteral("tafsirReaderTopBar"));
     auto* top = new QHBoxLayout(m_topBar);
     top->setContentsMargins(16, 10, 16, 10);
@@ -159,7 +124,7 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
     top->addWidget(m_bookmarkButton, 0, Qt::AlignTop);
 
     // The toolbar: previous, the place (the index), next, the settings.
-    m_toolbar = new FadeBand(false, this);
+    m_toolbar = new tafsir_ui::FadeBand(false, this);
     m_toolbar->setObjectName(QStringLiteral("tafsirReaderToolbar"));
     auto* barOuter = new QHBoxLayout(m_toolbar);
     barOuter->setContentsMargins(16, 40, 16, 16);
@@ -200,7 +165,7 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
     barOuter->addWidget(barRow, 4);
     barOuter->addStretch(1);
 
-    m_busyLayer = new BusyLayer(this);
+    m_busyLayer = new tafsir_ui::BusyLayer(QStringLiteral("tafsirReaderBusy"), this);
     m_busyLayer->hide();
 
     // A size chosen in another study view sizes this reader too.

@@ -20,6 +20,7 @@
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_book_memory.h"
 #include "features/tafsir/tafsir_book_switcher.h"
+#include "features/tafsir/tafsir_layers.h"
 #include "features/tafsir/tafsir_navigation.h"
 #include "features/tafsir/tafsir_ui.h"
 
@@ -43,39 +44,6 @@ using tafsir_ui::kGold;
 const QString kNoPassage = QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد.");
 
 QString number(int n) { return formatNumerals(QString::number(n)); }
-
-// The band behind the header: the page colour, fading out at the bottom.
-class HeaderBand : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QColor bg = AppTheme::of(this).scaffoldBackground;
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, bg);
-        g.setColorAt(0.7, tafsir_ui::withAlpha(bg, 0.94));
-        g.setColorAt(1, tafsir_ui::withAlpha(bg, 0));
-        p.fillRect(rect(), g);
-    }
-};
-
-class BusyLayer : public QWidget {
-public:
-    explicit BusyLayer(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("tafsirUnderBusy"));
-        auto* column = new QVBoxLayout(this);
-        column->addStretch(1);
-        column->addWidget(new GoldSpinner(36), 0, Qt::AlignCenter);
-        column->addStretch(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), tafsir_ui::withAlpha(AppTheme::of(this).scaffoldBackground, 0.6));
-    }
-};
 
 // The current book: its thumb, its title and a chevron.
 class BookChip : public TapTarget {
@@ -193,7 +161,7 @@ TafsirUnderAyahsScreen::TafsirUnderAyahsScreen(std::shared_ptr<LibraryRepository
     m_stack->addWidget(m_listFace);
 
     // The header over every face: back, the place, the book.
-    m_header = new HeaderBand(this);
+    m_header = new tafsir_ui::FadeBand(true, this);
     m_header->setObjectName(QStringLiteral("tafsirUnderHeader"));
     auto* head = new QHBoxLayout(m_header);
     head->setSpacing(12);
@@ -207,7 +175,7 @@ TafsirUnderAyahsScreen::TafsirUnderAyahsScreen(std::shared_ptr<LibraryRepository
     place->addWidget(m_surahLabel);
     place->addWidget(m_ayahLabel);
     head->addLayout(place, 1);
-    m_busyLayer = new BusyLayer(this);
+    m_busyLayer = new tafsir_ui::BusyLayer(QStringLiteral("tafsirUnderBusy"), this);
     m_busyLayer->hide();
 
     m_saveTimer.setSingleShot(true);
