@@ -41,6 +41,7 @@
 #include "features/library/library_packs_screen.h"
 #include "features/library/book_reader_screen.h"
 #include "features/tafsir/tafsir_books_screen.h"
+#include "features/tafsir/tafsir_navigation.h"
 #include "data/library/library_repository.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/qibla/qibla_screen.h"
@@ -218,16 +219,12 @@ QWidget* buildLibraryHome(bool showBackButton) {
                                        Registry::instance().findShared<LibraryRepository>(), openPage, showBackButton);
 }
 
-// The tafsir books chooser opens a book in the book reader, which opens
-// its own pages (the tafsir packs) on the same navigator.
+// The tafsir books chooser opens a book in the tafsir reader at its surah
+// index; the reader opens its own pages on the same navigator.
 QWidget* buildTafsirBooks() {
     auto repository = Registry::instance().findShared<LibraryRepository>();
-    return new TafsirBooksScreen(repository, [repository](QWidget* from, const LibraryBook& book) {
-        auto* reader = new BookReaderScreen(book, repository);
-        reader->setPageOpener([](QWidget* origin, QWidget* page) -> QCoro::Task<void> {
-            co_await showPageUntilClosed(origin, page);
-        });
-        startDetached(showPageUntilClosed(from, reader));
+    return new TafsirBooksScreen(repository, [](QWidget* from, const LibraryBook& book) {
+        startDetached(tafsir_navigation::openTafsirReader(from, book));
     });
 }
 
@@ -726,6 +723,16 @@ std::vector<RouteDefinition> appPages() {
 
 void installStudyPlaceOpeners(Router& router) {
     QPointer<Router> navigator(&router);
+    // The tafsir views open their pages (readers, packs) on this navigator,
+    // and a stored tafsir place reopens its book at its ayah.
+    tafsir_navigation::setPageOpener([](QWidget* from, QWidget* page) -> QCoro::Task<void> {
+        co_await showPageUntilClosed(from, page);
+    });
+    StudyPlaceOpeners::instance().tafsir = [navigator](QString bookId, std::optional<int> surah,
+                                                       std::optional<int> ayah) -> QCoro::Task<bool> {
+        if (!navigator || !navigator->currentPage()) co_return false;
+        co_return co_await tafsir_navigation::openTafsirBookById(navigator->currentPage(), bookId, surah, ayah);
+    };
     StudyPlaceOpeners::instance().browse = [navigator](BrowseFeature feature, std::optional<int> surah,
                                                        std::optional<int> ayah) {
         if (!navigator) return;

@@ -9,6 +9,7 @@
 
 #include "core/guide/guide_targets.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_tray_host.h"
@@ -239,8 +240,17 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     auto* tafsir = card->findChild<QPushButton*>(QStringLiteral("surahCardTafsir"));
     ASSERT_TRUE(tafsir);
     QTest::mouseClick(tafsir, Qt::LeftButton);
-    EXPECT_TRUE(AssembledApp::waitFor([] { return toastText() == QStringLiteral("قارئ التفسير غير متاح حالياً"); }, 2000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<MushafSurahCard*>(); }, 5000));
+    // No tafsir book is installed: the chooser says so.
+    QWidget* noBook = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QWidget* w : top->findChildren<QWidget*>(QStringLiteral("tafsirChoicesEmpty")))
+                if (w->isVisible()) noBook = w;
+        return noBook != nullptr;
+    }, 4000));
+    SmoothDraggableSheet::close(noBook);
+    AssembledApp::pump(500);
 
     // The page as assistive technologies see it.
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(page->body());

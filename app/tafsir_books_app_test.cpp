@@ -4,12 +4,12 @@
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
-#include "features/library/book_reader_screen.h"
-#include "features/library/indexed_row_list.h"
 #include "features/library/library_packs_screen.h"
 #include "features/study_tools/study_widgets.h"
+#include "features/tafsir/tafsir_ayah_reader.h"
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_books_screen.h"
+#include "features/tafsir/tafsir_reader_screen.h"
 #include "features/tafsir/tafsir_reader_sheets.h"
 #include "platform/compress/compression.h"
 #include "testing/fixtures.h"
@@ -112,17 +112,17 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     AssembledApp::pump(50);
     ASSERT_EQ(books->shownBooks().size(), 1);
 
-    // The mouse opens the book in the reader.
+    // The mouse opens the book at its surah index; its first surah opens
+    // the passage reader.
     QWidget* tile = shown(QStringLiteral("tafsirBookTile"));
     ASSERT_TRUE(tile);
     clickCentre(tile);
-    BookReaderScreen* reader = nullptr;
+    TafsirReaderScreen* entry = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        reader = qobject_cast<BookReaderScreen*>(router.currentPage());
-        return reader && reader->isLoaded();
+        entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
+        return entry && entry->isLoaded();
     }, 8000));
-    ASSERT_TRUE(reader->tafsirData());
-    const auto data = reader->tafsirData();
+    const auto data = entry->data();
     ASSERT_EQ(data->entries.size(), 4) << "ayahs 1 and 2 of the first surah share one passage; a blank entry is dropped";
     EXPECT_EQ(data->entries.at(0).ayahIds.size(), 2);
     const QList<SurahModel> names = awaitTask(Registry::instance().find<QuranRepository>().getAllSurahs());
@@ -132,29 +132,31 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     QLabel* author = shown<QLabel>(QStringLiteral("tafsirBookBarAuthor"));
     ASSERT_TRUE(author);
     EXPECT_TRUE(author->text().startsWith(QStringLiteral("مؤلف التجربة · ت"))) << author->text().toStdString();
+    QWidget* surahTile = shown(QStringLiteral("tafsirSurahTile"));
+    ASSERT_TRUE(surahTile);
+    clickCentre(surahTile);
+    TafsirAyahReader* reader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = qobject_cast<TafsirAyahReader*>(router.currentPage())); }, 4000));
+    AssembledApp::pump(300);
     TafsirBlockText* first = shown<TafsirBlockText>(QStringLiteral("tafsirBlockText"));
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->params().heading, data->entries.at(0).positionLabel());
+    EXPECT_EQ(first->params().text, data->entries.at(0).ayah.textAr.trimmed());
     shots(QStringLiteral("reader"));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        reader = qobject_cast<BookReaderScreen*>(router.currentPage());
-        return reader && reader->isLoaded();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = qobject_cast<TafsirAyahReader*>(router.currentPage())); }, 4000));
 
     // The index sheet by mouse: the second surah's row opens its first passage.
-    clickCentre(reader->findChild<QWidget*>(QStringLiteral("bookReaderIndex")));
+    clickCentre(reader->findChild<QWidget*>(QStringLiteral("tafsirReaderPosition")));
     QListWidget* surahList = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (surahList = shown<QListWidget>(QStringLiteral("tafsirIndexSurahs"))); }, 4000));
     ASSERT_EQ(surahList->count(), 2);
     AssembledApp::pump(400);
     sheetShots(QStringLiteral("index_sheet"));
-    // A change of theme builds an open sheet's content anew.
     surahList = shown<QListWidget>(QStringLiteral("tafsirIndexSurahs"));
     ASSERT_TRUE(surahList);
     QTest::mouseClick(surahList->viewport(), Qt::LeftButton, {}, surahList->visualItemRect(surahList->item(1)).center());
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         const auto last = awaitTask(Registry::instance().find<LibraryRepository>().getLastReadBlockId(QStringLiteral("qp_sample")));
-        return last == data->entries.at(2).ayah.id;
+        return last == data->entries.at(2).ayah.id && reader->currentIndex() == 2;
     }, 4000));
 
     // Ctrl+F: the search sheet, exact matches with their excerpt.
@@ -177,13 +179,13 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
 
     // The display sheet: one step larger moves the shared study scale.
     const double before = StudyTextScale::current().value();
-    clickCentre(reader->findChild<QWidget*>(QStringLiteral("bookReaderSettings")));
+    clickCentre(reader->findChild<QWidget*>(QStringLiteral("tafsirReaderSettings")));
     QWidget* larger = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (larger = shown(QStringLiteral("tafsirFontScaleUp"))); }, 4000));
     AssembledApp::pump(400);
     clickCentre(larger);
     EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), StudyTextScale::stepped(1, before));
-    EXPECT_DOUBLE_EQ(reader->tafsirSettings().fontScale, StudyTextScale::stepped(1, before));
+    EXPECT_DOUBLE_EQ(reader->settings().fontScale, StudyTextScale::stepped(1, before));
     sheetShots(QStringLiteral("settings_sheet"));
     QLabel* value = shown<QLabel>(QStringLiteral("tafsirFontScaleValue"));
     ASSERT_TRUE(value);
@@ -191,8 +193,10 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     SmoothDraggableSheet::close(shown(QStringLiteral("tafsirFontScaleUp")));
     AssembledApp::pump(500);
 
-    // The bookmarks sheet with nothing saved yet.
-    clickCentre(reader->findChild<QWidget*>(QStringLiteral("bookReaderBookmarks")));
+    // The bookmarks sheet of the index with nothing saved yet.
+    QTest::keyClick(reader, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == entry; }, 4000));
+    entry->openBookmarks();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("tafsirBookmarksEmpty")) != nullptr; }, 4000));
     AssembledApp::pump(400);
     sheetShots(QStringLiteral("bookmarks_sheet"));
@@ -201,8 +205,6 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
 
     // The book bar opens the switcher; its last entry leads to the packs page
     // and back to the same book.
-    reader->list()->scrollToIndex(0, 0, 0);
-    AssembledApp::pump(200);
     QWidget* bar = shown(QStringLiteral("tafsirBookBar"));
     ASSERT_TRUE(bar);
     clickCentre(bar);
@@ -217,8 +219,8 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<LibraryPacksScreen*>(router.currentPage()) != nullptr; }, 4000));
     router.currentPage()->setFocus();
     QTest::keyClick(router.currentPage(), Qt::Key_Escape);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == reader; }, 4000));
-    EXPECT_EQ(reader->book().id, QStringLiteral("qp_sample"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == entry; }, 4000));
+    EXPECT_EQ(entry->book().id, QStringLiteral("qp_sample"));
     awaitTask(Registry::instance().find<LibraryPacks>().remove(LibraryPackKind::tafsir, QStringLiteral("sample")));
 }
 

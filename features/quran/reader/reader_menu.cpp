@@ -9,6 +9,7 @@
 #include "core/widgets/tap_target.h"
 #include "features/support/app_support.h"
 #include "features/support/app_support_actions.h"
+#include "features/tafsir/tafsir_under_ayahs_screen.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
@@ -447,7 +448,7 @@ QSet<QString> ReaderMenuActions::offered() const {
                       QStringLiteral("about_app"), QStringLiteral("support")};
     if (openSearch) ids << QStringLiteral("search");
     if (openOverview) ids << QStringLiteral("overview");
-    if (pushRoute) ids << QStringLiteral("tafsir") << QStringLiteral("word_quiz");
+    if (pushRoute) ids << QStringLiteral("tafsir") << QStringLiteral("tafsir_under_ayahs") << QStringLiteral("word_quiz");
     if (browseFeature)
         for (const auto& [id, feature] : menuBrowseFeatures()) ids << QString::fromLatin1(id);
     if (openSavedScreen) ids << QStringLiteral("bookmarks") << QStringLiteral("notes");
@@ -464,6 +465,8 @@ bool ReaderMenuActions::run(QWidget* context, const QString& id) const {
         openSearch();
     } else if (id == QLatin1String("khatma")) {
         push(QStringLiteral("/khatma"));
+    } else if (id == QLatin1String("tafsir_under_ayahs") && pushRoute) {
+        startDetached(openTafsirUnderAyahsAtReader(context));
     } else if (id == QLatin1String("tafsir") && pushRoute) {
         push(QStringLiteral("/quran/tafsir-books"));
     } else if (id == QLatin1String("word_quiz") && pushRoute) {

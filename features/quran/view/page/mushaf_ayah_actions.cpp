@@ -1,10 +1,12 @@
 #include "features/quran/view/page/mushaf_ayah_actions.h"
 
 #include "core/services/registry.h"
+#include "core/startup/detached_task.h"
 #include "core/widgets/app_toast.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/support/app_support_actions.h"
+#include "features/tafsir/tafsir_navigation.h"
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -146,6 +148,8 @@ void showUnavailableFeature(const QWidget* context, const QString& name) {
     AppToast::show(context, name + QStringLiteral(" غير متاح حالياً"), kInfo);
 }
 
-void openTafsirChoices(const QWidget* context) { showUnavailableFeature(context, kTafsirReaderName); }
+void openTafsirChoices(const QWidget* context) {
+    startDetached(tafsir_navigation::showTafsirChoices(const_cast<QWidget*>(context)));
+}
 
 }  // namespace mushaf_ayah_actions

@@ -23,8 +23,7 @@ QCoro::Task<void> playWholeSurah(QPointer<QWidget> context, int surah);
 QCoro::Task<void> toggleAudioPauseResume(QPointer<QWidget> context);
 // "<name> غير متاح حالياً".
 void showUnavailableFeature(const QWidget* context, const QString& name);
-// The tafsir books open in a reader of their own, which this build does not
-// have yet: the listener is told so rather than left with a dead button.
+// Offers the tafsir books; the one chosen opens in the tafsir reader.
 void openTafsirChoices(const QWidget* context);
 
 // The text an ayah (or a passage up to `last`) is copied or shared as: the
