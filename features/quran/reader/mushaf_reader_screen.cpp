@@ -73,9 +73,17 @@ namespace {
 
 bool english() { return AppLanguage::notifier().value() == AppLanguage::english; }
 
+// A service that is registered lazily but cannot be built (the recitation
+// engine without its sources, say) leaves the reader without it, as if it
+// were not registered: the page still reads.
 template <typename T>
 T* optionalService() {
-    return Registry::instance().tryFind<T>();
+    try {
+        return Registry::instance().tryFind<T>();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "reader: a service is unavailable —" << e.what();
+        return nullptr;
+    }
 }
 
 // The index opener of the reader: the book rest drawn in the chrome's text
