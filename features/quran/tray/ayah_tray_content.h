@@ -64,6 +64,8 @@ using TrayLoad = std::function<QCoro::Task<TrayAnswer>(TrayAyah)>;
 // the tray that started it.
 struct TrayContentSources {
     std::array<TrayLoad, kTrayLoaderCount> loads;
+    // Where the user's note of an ayah is written (an empty text deletes it).
+    std::function<QCoro::Task<void>(int surah, int ayah, QString text)> saveNote;
     TrayLoad& operator[](TrayLoader which) { return loads[static_cast<size_t>(which)]; }
     const TrayLoad& operator[](TrayLoader which) const { return loads[static_cast<size_t>(which)]; }
     static TrayContentSources standard();
