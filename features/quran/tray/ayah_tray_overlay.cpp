@@ -972,6 +972,8 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     QScrollArea* scroll = cardScroll(body, card);
     scroll->setObjectName(QStringLiteral("tray-card-body"));
     column->addWidget(scroll, 1);
+    // Points to the tools below the fold.
+    new TrayMorePill(scroll, m_palette.dark, AyahTrayCards::allToolsExpanded() ? 24 : 70, card);
     return card;
 }
 
@@ -1138,7 +1140,22 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
         column->addWidget(none, 1);
         return card;
     }
-    auto* player = new QVBoxLayout;
+    // The player area: compact when it is under 130 high.
+    class PlayerArea : public QWidget {
+    public:
+        std::function<void(int)> onHeight;
+        using QWidget::QWidget;
+
+    protected:
+        void resizeEvent(QResizeEvent*) override {
+            if (onHeight) onHeight(height());
+        }
+    };
+    auto* area = new PlayerArea(card);
+    area->setObjectName(QStringLiteral("tray-audio-player"));
+    m_playback.compact = false;
+    auto* player = new QVBoxLayout(area);
+    player->setContentsMargins(0, 0, 0, 0);
     player->setSpacing(6);
     player->addStretch();
     QLabel* chip = label(QStringLiteral("آية ") + formatNumerals(QString::number(m_config.ayah)), m_palette.gold, 11,
@@ -1148,6 +1165,7 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     chipFill.setAlphaF(0.14);
     chip->setStyleSheet(QStringLiteral("border-radius:9px;padding:2px 10px;background:%1;").arg(chipFill.name(QColor::HexArgb)));
     player->addWidget(chip, 0, Qt::AlignHCenter);
+    m_playback.chip = chip;
     QLabel* status = label(QString(), m_palette.muted, 11, QFont::Normal, card, false);
     status->setObjectName(QStringLiteral("tray-audio-status"));
     status->setAlignment(Qt::AlignCenter);
@@ -1215,10 +1233,34 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     hintFade->setOpacity(0.7);
     hint->setGraphicsEffect(hintFade);
     player->addWidget(hint);
+    m_playback.hint = hint;
     player->addStretch();
-    column->addLayout(player, 1);
+    column->addWidget(area, 1);
+    area->onHeight = [self](int h) {
+        if (self) self->setPlayerCompact(h < 130);
+    };
     refreshPlayback();
     return card;
+}
+
+void AyahActionCarouselOverlay::setPlayerCompact(bool compact) {
+    if (compact == m_playback.compact || !m_playback.play) return;
+    m_playback.compact = compact;
+    TrayFaButton::Look look;
+    look.fill = QColor(0xC9, 0xA8, 0x4C);
+    look.fillTo = QColor(0xAC, 0x89, 0x30);
+    look.ink = Qt::white;
+    look.diameter = compact ? 44 : 56;
+    look.glyphSize = compact ? 16 : 20;
+    m_playback.play->setLook(look);
+    for (QLabel* l : {m_playback.chip.data(), m_playback.status.data()})
+        if (l) {
+            QFont f = l->font();
+            f.setPixelSize(compact ? 10 : 11);
+            l->setFont(f);
+        }
+    if (m_playback.hint) m_playback.hint->setVisible(!compact);
+    refreshPlayback();
 }
 
 void AyahActionCarouselOverlay::refreshPlayback() {
@@ -1248,8 +1290,8 @@ void AyahActionCarouselOverlay::refreshPlayback() {
         if (!enabled) l.ink.setAlphaF(0.35);
         l.border = l.ink;
         l.border.setAlphaF(enabled ? 0.45 : 0.3);
-        l.diameter = 38;
-        l.glyphSize = 16;
+        l.diameter = m_playback.compact ? 32 : 38;
+        l.glyphSize = m_playback.compact ? 12 : 16;
         b->setLook(l);
         if (face.holdSeeks) {
             b->setHoldAction([by] {

@@ -287,7 +287,11 @@ private:
         QPointer<TrayFaButton> railPlay;
         QPointer<QLabel> status;
         QPointer<TrayFaButton> play, back, forward;
+        QPointer<QLabel> chip, hint;
+        // Under 130 high the player area draws smaller and drops its hint.
+        bool compact = false;
     } m_playback;
+    void setPlayerCompact(bool compact);
 
     std::vector<Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -1,0 +1,270 @@
+// The tray's study cards in the assembled program: the translation that
+// ships, the similar phrases of the shipped list, the cards whose study
+// material is not installed, a tafsir pack installed on this computer with
+// its books menu, and the user's own note written in its sheet and saved.
+
+#include "app/test_support/assembled_app.h"
+#include "app/test_support/mushaf_taps.h"
+
+#include "core/quran/ayah_number_maps.h"
+#include "core/widgets/app_toast.h"
+#include "data/library/library_packs.h"
+#include "data/quran/quran_notes_repository.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_widgets.h"
+#include "features/quran/view/page/mushaf_page.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/study_cards/note_images.h"
+#include "features/tafsir/tafsir_block_text.h"
+#include "features/tafsir/tafsir_book_memory.h"
+#include "platform/compress/compression.h"
+#include "platform/paths/app_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kShots = "ayah_tray_study";
+
+MushafPage* readyPage(MushafReaderScreen* screen, int number) {
+    if (screen->currentPage() != number) awaitTask(screen->jumpToPage(number));
+    const bool ready = AssembledApp::waitFor([&] {
+        MushafPage* page = screen->page();
+        return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
+    }, 20000);
+    AssembledApp::pump(50);
+    return ready ? screen->page() : nullptr;
+}
+
+// The first ayah wholly on the page after its first third.
+MushafAyahRegionRef middleAyah(MushafPage* page) {
+    const QList<MushafAyahRegionRef>& ayahs = page->pageAyahs();
+    int seen = 0;
+    for (const MushafAyahRegionRef& a : ayahs)
+        if (a->regions.size() == 1 && a->regions.first().page == page->inputs().page && seen++ >= ayahs.size() / 3)
+            return a;
+    return nullptr;
+}
+
+bool loadsDone(AyahActionCarouselOverlay* tray) {
+    for (TrayLoader l : trayLoaderOrder())
+        if (tray->load(l).loading) return false;
+    return !tray->tafsirLoading();
+}
+
+AyahActionCarouselOverlay* openTray(MushafReaderScreen* screen, MushafPage* page, const MushafAyahRegionRef& ayah) {
+    if (!page || !ayah) return nullptr;
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, ayah));
+    AyahActionCarouselOverlay* tray = screen->trayHost()->tray();
+    if (!tray || !AssembledApp::waitFor([&] { return tray->landed() && loadsDone(tray); }, 15000)) return nullptr;
+    AssembledApp::pump(80);
+    return tray;
+}
+
+QWidget* cardOf(AyahActionCarouselOverlay* tray, TrayTool tool) {
+    const qsizetype i = tray->cardTools().indexOf(tool);
+    return i < 0 ? nullptr : tray->carousel()->pageWidget(static_cast<int>(i) + 1);
+}
+
+void showCard(AyahActionCarouselOverlay* tray, TrayTool tool) {
+    tray->openTool(tool);
+    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+    AssembledApp::pump(120);
+}
+
+// A tafsir pack on this computer for one surah: every Hafs ayah its own
+// sentence, the two ayahs from `shared` on one passage with their markers.
+void installTafsirPack(int surah, int ayahCount, int shared) {
+    const QString kind = QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("library_packs/tafsir"));
+    const QString folder = QDir(kind).filePath(QStringLiteral("trial"));
+    QDir().mkpath(folder);
+    QJsonArray rows;
+    const QString both = QStringLiteral("{%1} جملة تجريبية تشرح الآية الأولى من المقطع. {%2} جملة تجريبية تشرح الآية الثانية منه.")
+                             .arg(shared)
+                             .arg(shared + 1);
+    for (int h = 1; h <= ayahCount + 2; ++h)
+        rows.append(QJsonArray{h, h == shared || h == shared + 1 ? both
+                                                                 : QStringLiteral("جملة تجريبية للآية %1.").arg(h)});
+    QFile file(QDir(folder).filePath(LibraryPacks::surahFileName(surah)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Compression::brotliEncode(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+    file.close();
+    QFile list(QDir(kind).filePath(QStringLiteral("installed.json")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(R"([{"id": "trial", "title": "تفسير تجريبي", "author": "مؤلف تجريبي"}])");
+    list.close();
+    LibraryPacks::instance().revision.set(LibraryPacks::instance().revision.value() + 1);
+}
+
+void shots(AssembledApp& app, const QString& state, const std::function<void()>& again = {}) {
+    for (const bool english : {false, true}) {
+        app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+        for (const bool dark : {false, true}) {
+            app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            AssembledApp::pump(250);
+            if (again) again();
+            app.shot(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                                                       (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
+        }
+    }
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    app.chooseTheme(QStringLiteral("light"));
+    AssembledApp::pump(200);
+}
+
+class AyahTrayStudyApp : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
+    const QSize size = GetParam();
+    const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.router().push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+    MushafPage* page = readyPage(screen, 50);
+    ASSERT_TRUE(page);
+    const MushafAyahRegionRef ayah = middleAyah(page);
+    ASSERT_TRUE(ayah);
+    AyahActionCarouselOverlay* tray = openTray(screen, page, ayah);
+    ASSERT_TRUE(tray);
+
+    // The shipped English translation, left to right, with its source.
+    showCard(tray, TrayTool::translation);
+    QWidget* translation = cardOf(tray, TrayTool::translation);
+    ASSERT_TRUE(translation);
+    auto* text = translation->findChild<QLabel*>(QStringLiteral("tray-translation-text"));
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->text().isEmpty());
+    EXPECT_NE(text->text(), QStringLiteral("لا توجد ترجمة لهذه الآية."));
+    EXPECT_EQ(text->layoutDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(translation->findChild<QLabel*>(QStringLiteral("tray-translation-source")));
+    EXPECT_FALSE(translation->findChild<QLabel*>(QStringLiteral("tray-card-face"))) << "no stand-in face";
+    shots(app, QStringLiteral("translation") + tag);
+
+    // The cards whose material is not installed say so in their own words.
+    showCard(tray, TrayTool::asbab);
+    auto* asbabEmpty = cardOf(tray, TrayTool::asbab)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
+    ASSERT_TRUE(asbabEmpty);
+    EXPECT_EQ(asbabEmpty->text(), QStringLiteral("لا يوجد سبب نزول محدد لهذه الآية"));
+    auto* topicsEmpty = cardOf(tray, TrayTool::topics)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
+    ASSERT_TRUE(topicsEmpty);
+    EXPECT_EQ(topicsEmpty->text(), QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"));
+    shots(app, QStringLiteral("asbab_empty") + tag);
+
+    // The shipped list of similar ayahs: an ayah of page 50 that has some.
+    const MushafAyahRegionRef* similar = nullptr;
+    for (const MushafAyahRegionRef& a : page->pageAyahs()) {
+        if (a->regions.size() != 1 || a->regions.first().page != 50) continue;
+        tray = openTray(screen, page, a);
+        ASSERT_TRUE(tray);
+        if (!tray->load(TrayLoader::mutashabihat).empty()) {
+            similar = &a;
+            break;
+        }
+    }
+    ASSERT_TRUE(similar) << "page 50 has an ayah with similar ayahs in the shipped list";
+    showCard(tray, TrayTool::mutashabihat);
+    QWidget* tanzil = cardOf(tray, TrayTool::mutashabihat);
+    const QList<QWidget*> tiles = tanzil->findChildren<QWidget*>(QStringLiteral("tray-similar-ayah"));
+    ASSERT_FALSE(tiles.isEmpty());
+    EXPECT_FALSE(tanzil->findChildren<QWidget*>(QStringLiteral("tray-phrase-box")).isEmpty());
+    EXPECT_TRUE(tanzil->findChild<QLabel*>(QStringLiteral("tray-card-title"))->text().startsWith(QStringLiteral("المتشابهات (")));
+    shots(app, QStringLiteral("similar") + tag);
+    // A tap on a similar ayah closes the tray and takes the reader there.
+    const int toSurah = tiles.first()->property("surah").toInt();
+    const int toAyah = tiles.first()->property("ayah").toInt();
+    QTest::mouseClick(tiles.first(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->trayHost()->tray(); }, 3000));
+    QuranController& quran = Registry::instance().find<QuranController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        const MushafAyahRegionRef& lit = quran.highlightedAyah.value();
+        return lit && lit->surah == toSurah && lit->ayah == toAyah;
+    }, 8000));
+
+    // A tafsir pack installed on this computer: its book is taken, its text
+    // for the ayah shows, and the passage it shares with the next ayah is
+    // labelled and set apart.
+    page = readyPage(screen, 50);
+    ASSERT_TRUE(page);
+    const int surah = ayah->surah;
+    const QList<int> hafs = tafsirAyahNumbersForQalun(surah, ayah->ayah);
+    ASSERT_FALSE(hafs.isEmpty());
+    installTafsirPack(surah, 300, hafs.first());
+    tray = openTray(screen, page, ayah);
+    ASSERT_TRUE(tray);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
+    ASSERT_TRUE(tray->tafsirBook());
+    EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("qp_trial"));
+    EXPECT_TRUE(tray->tafsirText()->range.has_value());
+    EXPECT_TRUE(tray->tafsirText()->range->contains(QChar(0x2013)));
+    EXPECT_TRUE(tray->tafsirText()->focus.has_value());
+    EXPECT_FALSE(TafsirBookMemory::load()) << "a book taken by default is not remembered";
+    showCard(tray, TrayTool::tafsir);
+    QWidget* tafsir = cardOf(tray, TrayTool::tafsir);
+    auto* block = tafsir->findChild<TafsirBlockText*>(QStringLiteral("tray-tafsir-text"));
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(block->focusBlock());
+    // One book: the picker, whose menu lists it checked.
+    auto* picker = tafsir->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
+    ASSERT_TRUE(picker);
+    shots(app, QStringLiteral("tafsir") + tag, [&] { tray = screen->trayHost()->tray(); });
+    tray = screen->trayHost()->tray();
+    picker = cardOf(tray, TrayTool::tafsir)->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
+    ASSERT_TRUE(picker);
+    QTest::mouseClick(picker, Qt::LeftButton);
+    ASSERT_TRUE(tray->menuPanel());
+    EXPECT_EQ(tray->menuPanel()->objectName(), QStringLiteral("tray-menu-books"));
+    EXPECT_EQ(tray->menuPanel()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 1);
+    EXPECT_TRUE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-copy-tafsir")));
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("books_menu") + tag);
+    // Choosing it explicitly remembers it.
+    tray->chooseTafsir(*tray->tafsirBook());
+    EXPECT_EQ(TafsirBookMemory::load(), QStringLiteral("qp_trial"));
+    tray->closeMenu();
+
+    // The note: written in its sheet, saved by itself, read back.
+    QuranNotesRepository& notes = QuranNotesRepository::instance();
+    awaitTask(notes.saveNote(ayah->surah, ayah->ayah, QString()));
+    tray->jumpToCard(0);
+    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+    tray->openNotesSheet();
+    QWidget* sheet = tray->notesSheet();
+    ASSERT_TRUE(sheet);
+    auto* editor = sheet->findChild<QPlainTextEdit*>(QStringLiteral("tray-notes-editor"));
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("تدبر"));
+    EXPECT_TRUE(tray->notePending());
+    AssembledApp::pump(200);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("note_sheet") + tag);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->notePending(); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return awaitTask(notes.getNote(ayah->surah, ayah->ayah)) == std::optional<QString>(QStringLiteral("تدبر"));
+    }, 3000));
+    // Emptied, the note is deleted.
+    editor->clear();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !awaitTask(notes.getNote(ayah->surah, ayah->ayah)); }, 3000));
+    sheet->close();
+
+    // Without a server for note images nothing is fetched.
+    EXPECT_FALSE(NoteImages::instance().enabled());
+    awaitTask(NoteImages::instance().prefetchAll());
+    EXPECT_EQ(NoteImages::instance().downloadsStarted(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AyahTrayStudyApp, ::testing::Values(QSize(1440, 900), QSize(480, 860)));
+
+}  // namespace
