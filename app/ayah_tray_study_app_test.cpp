@@ -4,12 +4,14 @@
 // its books menu, and the user's own note written in its sheet and saved.
 
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/ayah_tray_steps.h"
 #include "app/test_support/mushaf_taps.h"
 
 #include "core/quran/ayah_number_maps.h"
 #include "core/widgets/app_toast.h"
 #include "data/library/library_packs.h"
 #include "data/quran/quran_notes_repository.h"
+#include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
@@ -37,38 +39,9 @@ namespace {
 
 constexpr const char* kShots = "ayah_tray_study";
 
-MushafPage* readyPage(MushafReaderScreen* screen, int number) {
-    if (screen->currentPage() != number) awaitTask(screen->jumpToPage(number));
-    const bool ready = AssembledApp::waitFor([&] {
-        MushafPage* page = screen->page();
-        return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
-    }, 20000);
-    AssembledApp::pump(50);
-    return ready ? screen->page() : nullptr;
-}
-
-// The first ayah wholly on the page after its first third.
-MushafAyahRegionRef middleAyah(MushafPage* page) {
-    const QList<MushafAyahRegionRef>& ayahs = page->pageAyahs();
-    int seen = 0;
-    for (const MushafAyahRegionRef& a : ayahs)
-        if (a->regions.size() == 1 && a->regions.first().page == page->inputs().page && seen++ >= ayahs.size() / 3)
-            return a;
-    return nullptr;
-}
-
-bool loadsDone(AyahActionCarouselOverlay* tray) {
-    for (TrayLoader l : trayLoaderOrder())
-        if (tray->load(l).loading) return false;
-    return !tray->tafsirLoading();
-}
-
 AyahActionCarouselOverlay* openTray(MushafReaderScreen* screen, MushafPage* page, const MushafAyahRegionRef& ayah) {
-    if (!page || !ayah) return nullptr;
-    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, ayah));
-    AyahActionCarouselOverlay* tray = screen->trayHost()->tray();
-    if (!tray || !AssembledApp::waitFor([&] { return tray->landed() && loadsDone(tray); }, 15000)) return nullptr;
-    AssembledApp::pump(80);
+    AyahActionCarouselOverlay* tray = openTrayOn(screen, page, ayah);
+    if (tray) AssembledApp::pump(30);
     return tray;
 }
 
@@ -134,9 +107,9 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     app.router().push(QStringLiteral("/quran/mushaf"));
     MushafReaderScreen* screen = shownMushafScreen(app);
     ASSERT_TRUE(screen);
-    MushafPage* page = readyPage(screen, 50);
+    MushafPage* page = readyMushafPage(screen, 50);
     ASSERT_TRUE(page);
-    const MushafAyahRegionRef ayah = middleAyah(page);
+    const MushafAyahRegionRef ayah = ayahOnPage(page, 0);
     ASSERT_TRUE(ayah);
     AyahActionCarouselOverlay* tray = openTray(screen, page, ayah);
     ASSERT_TRUE(tray);
@@ -197,7 +170,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     // A tafsir pack installed on this computer: its book is taken, its text
     // for the ayah shows, and the passage it shares with the next ayah is
     // labelled and set apart.
-    page = readyPage(screen, 50);
+    page = readyMushafPage(screen, 50);
     ASSERT_TRUE(page);
     const int surah = ayah->surah;
     const QList<int> hafs = tafsirAyahNumbersForQalun(surah, ayah->ayah);
