@@ -203,27 +203,6 @@ void StudyNoteCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-StudyNotesList::StudyNotesList(const QList<StudyNoteItem>& items, StudyNoteContext context, const QString& footer,
-                               QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("study-notes-list"));
-    setLayoutDirection(Qt::RightToLeft);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    for (const StudyNoteItem& item : items) column->addWidget(new StudyNoteCard(item, context, this));
-    if (!footer.isEmpty()) {
-        AppTextStyle style = browseSubtleStyle(alpha(context.muted, 0.6));
-        style.size = 9.5;
-        style.weight = 400;
-        QLabel* line = browseRichLabel(browseSpan(footer, style, 1.0), true, false);
-        line->setAlignment(Qt::AlignCenter);
-        line->setObjectName(QStringLiteral("study-notes-footer"));
-        column->addWidget(line);
-    }
-    column->addStretch();
-}
-
 bool NoteMedia::shows(const QList<StudyNoteMedia>& media) {
     for (const StudyNoteMedia& m : media) {
         if (m.type == QLatin1String("image") && m.file && !m.file->isEmpty()) return true;

@@ -60,13 +60,6 @@ private:
     StudyNoteContext m_context;
 };
 
-// The notes of one tool one under another, 10 apart, with a footer line.
-class StudyNotesList : public QWidget {
-public:
-    StudyNotesList(const QList<StudyNoteItem>& items, StudyNoteContext context, const QString& footer,
-                   QWidget* parent = nullptr);
-};
-
 // The images and links of a note: each image from the note-image cache,
 // each link as a row that opens it in the browser (only http and https).
 class NoteMedia : public QWidget {

@@ -232,6 +232,7 @@ TrayContentSources TrayContentSources::standard() {
         return listOf(&registered<SayingsRepository>(), &SayingsRepository::forAyah, a);
     };
     s[L::nuzha] = [](TrayAyah a) { return listOf(&registered<NuzhaRepository>(), &NuzhaRepository::forAyah, a); };
+    s.topicAyahs = [](qint64 topicId) { return AyahTopicsRepository::instance().getAyahsForTopic(topicId); };
     s.saveNote = [](int surah, int ayah, QString text) {
         return QuranNotesRepository::instance().saveNote(surah, ayah, std::move(text));
     };

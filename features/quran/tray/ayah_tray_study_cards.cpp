@@ -971,10 +971,11 @@ QCoro::Task<void> AyahActionCarouselOverlay::loadTopicAyahs(qint64 topicId) {
     const int generation = m_ayahGeneration;
     QList<QPair<int, int>> ayahs;
     try {
-        ayahs = co_await AyahTopicsRepository::instance().getAyahsForTopic(topicId);
+        if (m_sources.topicAyahs) ayahs = co_await m_sources.topicAyahs(topicId);
     } catch (...) {
         ayahs.clear();
     }
+    if (!*alive) co_return;
     co_await ensureSurahNames();
     if (!*alive || m_selectedTopic != topicId || generation != m_ayahGeneration) co_return;
     QList<QPair<int, int>> others;
