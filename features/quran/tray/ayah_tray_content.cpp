@@ -53,7 +53,14 @@ QCoro::Task<TrayAnswer> loadTafsirBooks(TrayAyah) {
 }
 
 QCoro::Task<TrayAnswer> loadTranslation(TrayAyah a) {
-    const std::optional<QString> text = co_await QuranTranslationRepository::instance().getTranslation(a.surah, a.ayah);
+    // The Hafs ayahs the reader names for the selected ayah, where it names
+    // them; else the general mapping.
+    QuranTranslationRepository& repo = QuranTranslationRepository::instance();
+    std::optional<QString> text;
+    if (a.hafsAyahs.isEmpty())
+        text = co_await repo.getTranslation(a.surah, a.ayah);
+    else
+        text = co_await repo.getTranslationForHafsAyahs(a.surah, a.hafsAyahs);
     co_return textAnswer(text);
 }
 
@@ -154,7 +161,8 @@ QCoro::Task<TrayAnswer> loadMutashabihat(TrayAyah a) {
     const QList<SimilarAyah> similar = co_await registered<MutashabihatRepository>().getSimilarAyahs(a.surah, a.ayah);
     QuranRepository& quran = registered<QuranRepository>();
     QHash<int, QString> names;
-    for (const SurahModel& s : co_await quran.getAllSurahs()) names.insert(s.num, s.nameAr);
+    const QList<SurahModel> surahs = co_await quran.getAllSurahs();
+    for (const SurahModel& s : surahs) names.insert(s.num, s.nameAr);
     QList<SimilarAyahEntry> entries;
     for (const SimilarAyah& s : similar) {
         const std::optional<VerseModel> verse = co_await quran.getVerse(s.surah, s.ayah);
