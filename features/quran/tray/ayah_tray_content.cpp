@@ -158,16 +158,22 @@ QCoro::Task<TrayAnswer> loadMutashabihat(TrayAyah a) {
                 seen.insert(hit.group->id);
                 groups << hit.group;
             }
-    const QList<SimilarAyah> similar = co_await registered<MutashabihatRepository>().getSimilarAyahs(a.surah, a.ayah);
-    QuranRepository& quran = registered<QuranRepository>();
-    QHash<int, QString> names;
-    const QList<SurahModel> surahs = co_await quran.getAllSurahs();
-    for (const SurahModel& s : surahs) names.insert(s.num, s.nameAr);
     QList<SimilarAyahEntry> entries;
-    for (const SimilarAyah& s : similar) {
-        const std::optional<VerseModel> verse = co_await quran.getVerse(s.surah, s.ayah);
-        if (!verse) continue;
-        entries << SimilarAyahEntry{s.surah, s.ayah, ayahWords(verse->textAr), names.value(s.surah, QString::number(s.surah))};
+    // A failure past this point keeps the tanzil groups already found.
+    try {
+        const QList<SimilarAyah> similar = co_await registered<MutashabihatRepository>().getSimilarAyahs(a.surah, a.ayah);
+        QuranRepository& quran = registered<QuranRepository>();
+        QHash<int, QString> names;
+        const QList<SurahModel> surahs = co_await quran.getAllSurahs();
+        for (const SurahModel& s : surahs) names.insert(s.num, s.nameAr);
+        for (const SimilarAyah& s : similar) {
+            const std::optional<VerseModel> verse = co_await quran.getVerse(s.surah, s.ayah);
+            if (!verse) continue;
+            entries << SimilarAyahEntry{s.surah, s.ayah, ayahWords(verse->textAr), names.value(s.surah, QString::number(s.surah))};
+        }
+    } catch (...) {
+        if (groups.isEmpty()) throw;
+        entries.clear();
     }
     QVariantMap out;
     out.insert(QStringLiteral("groups"), QVariant::fromValue(groups));
