@@ -13,6 +13,7 @@
 #include "data/quran/quran_notes_repository.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_widgets.h"
@@ -80,17 +81,39 @@ void installTafsirPack(int surah, int ayahCount, int shared) {
     LibraryPacks::instance().revision.set(LibraryPacks::instance().revision.value() + 1);
 }
 
-void shots(AssembledApp& app, const QString& state, const std::function<void()>& again = {}) {
-    for (const bool english : {false, true}) {
-        app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+MushafAyahRegionRef findAyah(MushafPage* page, int surah, int ayah) {
+    for (const MushafAyahRegionRef& a : page->pageAyahs())
+        if (a->surah == surah && a->ayah == ayah) return a;
+    return nullptr;
+}
+
+// The reader on page 50 with the tray open on an ayah and one card shown,
+// in both languages and themes. A change of language or theme may build the
+// reader anew, so each picture opens it again.
+void shootCard(AssembledApp& app, int surah, int ayah, TrayTool tool, const QString& state,
+               const std::function<void(AyahActionCarouselOverlay*)>& then = {}) {
+    for (const bool english : {false, true})
         for (const bool dark : {false, true}) {
+            app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            AssembledApp::pump(250);
-            if (again) again();
+            AssembledApp::pump(150);
+            MushafReaderScreen* screen = shownMushafScreen(app);
+            ASSERT_TRUE(screen);
+            MushafPage* page = readyMushafPage(screen, 50);
+            ASSERT_TRUE(page);
+            AyahActionCarouselOverlay* tray = openTray(screen, page, findAyah(page, surah, ayah));
+            ASSERT_TRUE(tray);
+            if (tool == TrayTool::mawsuah) {
+                tray->jumpToCard(0);
+                AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+            } else {
+                showCard(tray, tool);
+            }
+            if (then) then(tray);
+            AssembledApp::pump(200);
             app.shot(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                        (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
         }
-    }
     app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));
     AssembledApp::pump(200);
@@ -125,7 +148,16 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     EXPECT_EQ(text->layoutDirection(), Qt::LeftToRight);
     EXPECT_TRUE(translation->findChild<QLabel*>(QStringLiteral("tray-translation-source")));
     EXPECT_FALSE(translation->findChild<QLabel*>(QStringLiteral("tray-card-face"))) << "no stand-in face";
-    shots(app, QStringLiteral("translation") + tag);
+    const int surah0 = ayah->surah;
+    const int ayah0 = ayah->ayah;
+    shootCard(app, surah0, ayah0, TrayTool::translation, QStringLiteral("translation") + tag);
+    const auto reopen = [&](int s, int a) {
+        screen = shownMushafScreen(app);
+        page = screen ? readyMushafPage(screen, 50) : nullptr;
+        tray = page ? openTray(screen, page, findAyah(page, s, a)) : nullptr;
+        return tray;
+    };
+    ASSERT_TRUE(reopen(surah0, ayah0));
 
     // The cards whose material is not installed say so in their own words.
     showCard(tray, TrayTool::asbab);
@@ -135,27 +167,30 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     auto* topicsEmpty = cardOf(tray, TrayTool::topics)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
     ASSERT_TRUE(topicsEmpty);
     EXPECT_EQ(topicsEmpty->text(), QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"));
-    shots(app, QStringLiteral("asbab_empty") + tag);
+    shootCard(app, surah0, ayah0, TrayTool::asbab, QStringLiteral("asbab_empty") + tag);
+    ASSERT_TRUE(reopen(surah0, ayah0));
 
     // The shipped list of similar ayahs: an ayah of page 50 that has some.
-    const MushafAyahRegionRef* similar = nullptr;
-    for (const MushafAyahRegionRef& a : page->pageAyahs()) {
+    std::optional<std::pair<int, int>> similar;
+    const QList<MushafAyahRegionRef> onPage = page->pageAyahs();
+    for (const MushafAyahRegionRef& a : onPage) {
         if (a->regions.size() != 1 || a->regions.first().page != 50) continue;
         tray = openTray(screen, page, a);
         ASSERT_TRUE(tray);
         if (!tray->load(TrayLoader::mutashabihat).empty()) {
-            similar = &a;
+            similar = {a->surah, a->ayah};
             break;
         }
     }
     ASSERT_TRUE(similar) << "page 50 has an ayah with similar ayahs in the shipped list";
+    shootCard(app, similar->first, similar->second, TrayTool::mutashabihat, QStringLiteral("similar") + tag);
+    ASSERT_TRUE(reopen(similar->first, similar->second));
     showCard(tray, TrayTool::mutashabihat);
     QWidget* tanzil = cardOf(tray, TrayTool::mutashabihat);
     const QList<QWidget*> tiles = tanzil->findChildren<QWidget*>(QStringLiteral("tray-similar-ayah"));
     ASSERT_FALSE(tiles.isEmpty());
     EXPECT_FALSE(tanzil->findChildren<QWidget*>(QStringLiteral("tray-phrase-box")).isEmpty());
     EXPECT_TRUE(tanzil->findChild<QLabel*>(QStringLiteral("tray-card-title"))->text().startsWith(QStringLiteral("المتشابهات (")));
-    shots(app, QStringLiteral("similar") + tag);
     // A tap on a similar ayah closes the tray and takes the reader there.
     const int toSurah = tiles.first()->property("surah").toInt();
     const int toAyah = tiles.first()->property("ayah").toInt();
@@ -170,14 +205,10 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     // A tafsir pack installed on this computer: its book is taken, its text
     // for the ayah shows, and the passage it shares with the next ayah is
     // labelled and set apart.
-    page = readyMushafPage(screen, 50);
-    ASSERT_TRUE(page);
-    const int surah = ayah->surah;
-    const QList<int> hafs = tafsirAyahNumbersForQalun(surah, ayah->ayah);
+    const QList<int> hafs = tafsirAyahNumbersForQalun(surah0, ayah0);
     ASSERT_FALSE(hafs.isEmpty());
-    installTafsirPack(surah, 300, hafs.first());
-    tray = openTray(screen, page, ayah);
-    ASSERT_TRUE(tray);
+    installTafsirPack(surah0, 300, hafs.first());
+    ASSERT_TRUE(reopen(surah0, ayah0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
     ASSERT_TRUE(tray->tafsirBook());
     EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("qp_trial"));
@@ -193,8 +224,12 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     // One book: the picker, whose menu lists it checked.
     auto* picker = tafsir->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
     ASSERT_TRUE(picker);
-    shots(app, QStringLiteral("tafsir") + tag, [&] { tray = screen->trayHost()->tray(); });
-    tray = screen->trayHost()->tray();
+    shootCard(app, surah0, ayah0, TrayTool::tafsir, QStringLiteral("tafsir") + tag, [](AyahActionCarouselOverlay* t) {
+        AssembledApp::waitFor([&] { return t->tafsirText().has_value(); }, 8000);
+    });
+    ASSERT_TRUE(reopen(surah0, ayah0));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
+    showCard(tray, TrayTool::tafsir);
     picker = cardOf(tray, TrayTool::tafsir)->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
     ASSERT_TRUE(picker);
     QTest::mouseClick(picker, Qt::LeftButton);
@@ -211,7 +246,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
 
     // The note: written in its sheet, saved by itself, read back.
     QuranNotesRepository& notes = QuranNotesRepository::instance();
-    awaitTask(notes.saveNote(ayah->surah, ayah->ayah, QString()));
+    awaitTask(notes.saveNote(surah0, ayah0, QString()));
     tray->jumpToCard(0);
     AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
     tray->openNotesSheet();
@@ -225,12 +260,17 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     app.shot(QString::fromLatin1(kShots), QStringLiteral("note_sheet") + tag);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->notePending(); }, 3000));
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return awaitTask(notes.getNote(ayah->surah, ayah->ayah)) == std::optional<QString>(QStringLiteral("تدبر"));
+        return awaitTask(notes.getNote(surah0, ayah0)) == std::optional<QString>(QStringLiteral("تدبر"));
     }, 3000));
     // Emptied, the note is deleted.
     editor->clear();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !awaitTask(notes.getNote(ayah->surah, ayah->ayah)); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !awaitTask(notes.getNote(surah0, ayah0)); }, 3000));
     sheet->close();
+    AssembledApp::pump(100);
+    // The note cell of the all-tools card, the groups open.
+    AyahTrayCards::allToolsExpanded() = true;
+    shootCard(app, surah0, ayah0, TrayTool::mawsuah, QStringLiteral("all_tools") + tag);
+    AyahTrayCards::allToolsExpanded() = false;
 
     // Without a server for note images nothing is fetched.
     EXPECT_FALSE(NoteImages::instance().enabled());
