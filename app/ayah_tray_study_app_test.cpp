@@ -25,7 +25,9 @@
 #include "platform/compress/compression.h"
 #include "platform/paths/app_paths.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -254,7 +256,13 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     ASSERT_TRUE(sheet);
     auto* editor = sheet->findChild<QPlainTextEdit*>(QStringLiteral("tray-notes-editor"));
     ASSERT_TRUE(editor);
-    QTest::keyClicks(editor, QStringLiteral("تدبر"));
+    // Arabic typed as key events that carry their text.
+    for (const QChar c : QStringLiteral("تدبر")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &release);
+    }
     EXPECT_TRUE(tray->notePending());
     AssembledApp::pump(200);
     app.shot(QString::fromLatin1(kShots), QStringLiteral("note_sheet") + tag);
