@@ -15,6 +15,8 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/tray_tool_chooser.h"
+#include "core/widgets/adaptive_switch.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran/view/page/mushaf_page.h"
@@ -34,6 +36,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -278,6 +282,40 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     // The note cell of the all-tools card, the groups open.
     AyahTrayCards::allToolsExpanded() = true;
     shootCard(app, surah0, ayah0, TrayTool::mawsuah, QStringLiteral("all_tools") + tag);
+    // At the foot of the open groups, the tray's own actions; the note's
+    // cell says the ayah has none now.
+    ASSERT_TRUE(reopen(surah0, ayah0));
+    tray->jumpToCard(0);
+    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+    QWidget* first = tray->carousel()->pageWidget(0);
+    QWidget* actions = first->findChild<QWidget*>(QStringLiteral("tray-action-grid"));
+    ASSERT_TRUE(actions);
+    auto* noteCell = actions->findChild<TrayToolCell*>(QStringLiteral("tray-cell-note"));
+    auto* chooseCell = actions->findChild<TrayToolCell*>(QStringLiteral("tray-cell-choose"));
+    ASSERT_TRUE(noteCell && chooseCell);
+    EXPECT_TRUE(actions->findChild<TrayToolCell*>(QStringLiteral("tray-cell-range")));
+    EXPECT_EQ(noteCell->toolTip(), QStringLiteral("أضف ملاحظة على هذه الآية"));
+    if (auto* list = first->findChild<QScrollArea*>(QStringLiteral("tray-card-body")))
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("all_tools_foot") + tag);
+    // The chooser opens from its cell and hides a tool at once.
+    QTest::mouseClick(chooseCell, Qt::LeftButton);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (TrayToolChooser* c : top->findChildren<TrayToolChooser*>())
+                if ((row = c->findChild<QWidget*>(QStringLiteral("tray-tools-row-qiraat")))) return true;
+        return false;
+    }, 3000));
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("tool_chooser") + tag);
+    auto* toggle = row->findChild<AdaptiveSwitch*>(QStringLiteral("tray-tools-switch"));
+    ASSERT_TRUE(toggle && toggle->shownSwitch());
+    QTest::mouseClick(toggle->shownSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return TrayTools::hidden().value().contains(TrayTool::qiraat); }, 2000));
+    EXPECT_FALSE(tray->cardTools().contains(TrayTool::qiraat));
+    TrayTools::setShown(TrayTool::qiraat, true);
     AyahTrayCards::allToolsExpanded() = false;
 
     // Without a server for note images nothing is fetched.

@@ -84,7 +84,7 @@ TEST(TrayStudyTexts, CopyTextAndBookCaption) {
     const std::optional<QString> copy = trayMutashabihatCopyText(entries, QStringLiteral("أولئك على هدى من ربهم وأولئك هم"));
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->startsWith(QStringLiteral("المتشابهات (3):\n\n"))) << copy->toStdString();
-    EXPECT_TRUE(copy->contains(QStringLiteral("  لقمان · 31\n  أولئك على هدى من ربهم وأولئك\n")));
+    EXPECT_TRUE(copy->contains(QStringLiteral("  لقمان · 5\n  أولئك على هدى من ربهم وأولئك\n")));
     EXPECT_FALSE(trayMutashabihatCopyText({}, QStringLiteral("نص")));
 
     AsbabBookEntry e{QStringLiteral("أسباب النزول"), QStringLiteral("الواحدي"), 468, QStringLiteral("نص"), 5, 7};
