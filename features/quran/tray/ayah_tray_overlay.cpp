@@ -102,24 +102,7 @@ QLabel* label(const QString& text, QColor colour, int pixelSize, QFont::Weight w
     return l;
 }
 
-// A body that scrolls inside a card, transparent over the glass.
-QScrollArea* cardScroll(QWidget* body, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Clear all through, so the card's glass shows behind the list.
-    for (QWidget* w : {static_cast<QWidget*>(scroll), scroll->viewport(), body}) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, Qt::transparent);
-        pal.setColor(QPalette::Base, Qt::transparent);
-        w->setPalette(pal);
-        w->setAutoFillBackground(false);
-    }
-    scroll->setWidget(body);
-    useThinScrollBars(scroll);
-    return scroll;
-}
+QScrollArea* cardScroll(QWidget* body, QWidget* parent) { return trayCardScroll(body, parent); }
 
 // The number of items in a list a load answered, whatever its type.
 int sizeOf(const QVariant& v) {

@@ -77,22 +77,9 @@ QLabel* textLabel(const QString& text, QColor colour, qreal size, int weight, QW
     return l;
 }
 
-// A body that scrolls vertically inside a card, clear over the glass.
 QScrollArea* scrollOf(QWidget* body, QWidget* parent, const QString& name) {
-    auto* scroll = new QScrollArea(parent);
+    QScrollArea* scroll = trayCardScroll(body, parent);
     scroll->setObjectName(name);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (QWidget* w : {static_cast<QWidget*>(scroll), scroll->viewport(), body}) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, Qt::transparent);
-        pal.setColor(QPalette::Base, Qt::transparent);
-        w->setPalette(pal);
-        w->setAutoFillBackground(false);
-    }
-    scroll->setWidget(body);
-    useThinScrollBars(scroll);
     return scroll;
 }
 

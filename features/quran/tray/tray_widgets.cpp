@@ -1,6 +1,7 @@
 #include "features/quran/tray/tray_widgets.h"
 
 #include "core/widgets/page_dots.h"
+#include "core/widgets/thin_scroll_bars.h"
 
 #include "core/widgets/sheets/frame_ticker.h"
 
@@ -437,4 +438,21 @@ void TrayMorePill::paintEvent(QPaintEvent*) {
     const QPointF c(r.left() + 16, r.center().y());
     p.drawLine(c + QPointF(0, -5), c + QPointF(0, 4));
     p.drawPolyline(QPolygonF{c + QPointF(-4, 0.5), c + QPointF(0, 4.5), c + QPointF(4, 0.5)});
+}
+
+QScrollArea* trayCardScroll(QWidget* body, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (QWidget* w : {static_cast<QWidget*>(scroll), scroll->viewport(), body}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, Qt::transparent);
+        pal.setColor(QPalette::Base, Qt::transparent);
+        w->setPalette(pal);
+        w->setAutoFillBackground(false);
+    }
+    scroll->setWidget(body);
+    useThinScrollBars(scroll);
+    return scroll;
 }

@@ -172,3 +172,7 @@ private:
     QGraphicsOpacityEffect* m_fade;
     QPropertyAnimation* m_scroll;
 };
+
+// A body that scrolls vertically inside a card, clear all through so the
+// card's glass shows behind it.
+QScrollArea* trayCardScroll(QWidget* body, QWidget* parent);
