@@ -88,18 +88,7 @@ QString cut(const QString& text, int limit) {
 
 QLabel* label(const QString& text, QColor colour, int pixelSize, QFont::Weight weight, QWidget* parent,
               bool wrap = true) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setWordWrap(wrap);
-    l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    l->setLayoutDirection(Qt::RightToLeft);
-    return l;
+    return trayLabel(text, colour, pixelSize, weight, parent, wrap);
 }
 
 QScrollArea* cardScroll(QWidget* body, QWidget* parent) { return trayCardScroll(body, parent); }

@@ -63,18 +63,7 @@ QColor withAlpha(QColor c, qreal a) {
 }
 
 QLabel* textLabel(const QString& text, QColor colour, qreal size, int weight, QWidget* parent, bool wrap = true) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setWordWrap(wrap);
-    l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    l->setLayoutDirection(Qt::RightToLeft);
-    return l;
+    return trayLabel(text, colour, size, weight, parent, wrap);
 }
 
 QScrollArea* scrollOf(QWidget* body, QWidget* parent, const QString& name) {

@@ -5,6 +5,7 @@
 #include "core/widgets/adaptive_switch.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -15,16 +16,7 @@
 namespace {
 
 QLabel* text(const QString& s, qreal size, int weight, QColor colour, QWidget* parent) {
-    auto* l = new QLabel(s, parent);
-    QFont f = l->font();
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setWordWrap(true);
-    l->setLayoutDirection(Qt::RightToLeft);
+    QLabel* l = trayLabel(s, colour, size, weight, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     return l;
 }

@@ -1,5 +1,6 @@
 #include "features/quran/tray/tray_widgets.h"
 
+#include "core/theme/app_text_style.h"
 #include "core/widgets/page_dots.h"
 #include "core/widgets/thin_scroll_bars.h"
 
@@ -9,6 +10,7 @@
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -455,4 +457,19 @@ QScrollArea* trayCardScroll(QWidget* body, QWidget* parent) {
     scroll->setWidget(body);
     useThinScrollBars(scroll);
     return scroll;
+}
+
+QLabel* trayLabel(const QString& text, QColor colour, qreal size, int weight, QWidget* parent, bool wrap) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    setLogicalPixelSize(f, size);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->setWordWrap(wrap);
+    l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    l->setLayoutDirection(Qt::RightToLeft);
+    return l;
 }

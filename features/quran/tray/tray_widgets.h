@@ -176,3 +176,8 @@ private:
 // A body that scrolls vertically inside a card, clear all through so the
 // card's glass shows behind it.
 QScrollArea* trayCardScroll(QWidget* body, QWidget* parent);
+
+class QLabel;
+// A right-to-left label of the tray in a colour, size (logical pixels) and
+// weight, starting at the right.
+QLabel* trayLabel(const QString& text, QColor colour, qreal size, int weight, QWidget* parent, bool wrap = true);
