@@ -42,6 +42,7 @@
 #include "features/library/book_reader_screen.h"
 #include "features/tafsir/tafsir_books_screen.h"
 #include "features/tafsir/tafsir_navigation.h"
+#include "features/quran/tray/ayah_tray_host.h"
 #include "data/library/library_repository.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/qibla/qibla_screen.h"
@@ -478,6 +479,10 @@ std::vector<RouteDefinition> appPages() {
         auto self = std::make_shared<QPointer<QWidget>>();
         auto* reader = new MushafReaderScreen(
             [self](const QString& route, const QVariantMap& arguments) { pushWithArguments(*self, route, arguments); });
+        // The tray opens the translation packs over the reader.
+        if (AyahTrayHost* tray = reader->trayHost())
+            tray->setPushNamed(
+                [self](const QString& route, const QVariantMap& arguments) { pushWithArguments(*self, route, arguments); });
         // The saved pages and notes open over the reader; a page or note
         // chosen there moves the reading position, which the reader follows.
         reader->setSavedScreenOpener([](QWidget* from, const QString& id) {

@@ -81,9 +81,10 @@ TEST(AssembledAppTest, StartUpRunsEveryStepOrNamesItAndReachesTheHomePage) {
 
     app.firstFrame();
     EXPECT_TRUE(AlarmService::isInitialized());
-    for (const char* step : {"account sync", "note image prefetch"})
+    for (const char* step : {"account sync"})
         EXPECT_TRUE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;
-    EXPECT_FALSE(app.logged(QStringLiteral("[startup] not in this build: support warm-up")));
+    for (const char* step : {"support warm-up", "note image prefetch"})
+        EXPECT_FALSE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;
     // The steps that are there are not named as missing.
     for (const char* step : {"settings store", "root application", "alarm service", "interface language"})
         EXPECT_FALSE(app.logged(QStringLiteral("[startup] not in this build: ") + QLatin1String(step))) << step;

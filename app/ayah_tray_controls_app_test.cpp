@@ -5,6 +5,7 @@
 // passage bar copies it, and the text-size menu steps the study text.
 
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/ayah_tray_steps.h"
 #include "app/test_support/mushaf_taps.h"
 
 #include "core/l10n/numerals.h"
@@ -34,46 +35,11 @@ namespace {
 
 
 
-// The n-th ayah that lies wholly on the page, counted from a third of it.
-MushafAyahRegionRef ayahOnPage(MushafPage* page, int n) {
-    const QList<MushafAyahRegionRef>& ayahs = page->pageAyahs();
-    int seen = 0;
-    for (const MushafAyahRegionRef& a : ayahs)
-        if (a->regions.size() == 1 && a->regions.first().page == page->inputs().page && seen++ >= ayahs.size() / 3 + n)
-            return a;
-    return nullptr;
-}
-
-MushafPage* readyPage50(MushafReaderScreen* screen) {
-    if (screen->currentPage() != 50) awaitTask(screen->jumpToPage(50));
-    const bool ready = AssembledApp::waitFor([&] {
-        MushafPage* page = screen->page();
-        return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
-    }, 20000);
-    AssembledApp::pump(50);
-    return ready ? screen->page() : nullptr;
-}
+MushafPage* readyPage50(MushafReaderScreen* screen) { return readyMushafPage(screen, 50); }
 
 QString toastText() {
     const OverlayEntryRef entry = AppToast::current();
     return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
-}
-
-bool loadsDone(AyahActionCarouselOverlay* tray) {
-    for (TrayLoader l : trayLoaderOrder())
-        if (tray->load(l).loading) return false;
-    return true;
-}
-
-// Clicks the ayah on page 50 and waits for its tray to land with every load
-// answered; none when the page or the tray never came.
-AyahActionCarouselOverlay* openTrayOn(MushafReaderScreen* screen, MushafPage* page, const MushafAyahRegionRef& ayah) {
-    if (!page || !ayah) return nullptr;
-    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, ayah));
-    AyahActionCarouselOverlay* tray = screen->trayHost()->tray();
-    if (!tray || !AssembledApp::waitFor([&] { return tray->landed() && loadsDone(tray); }, 15000)) return nullptr;
-    AssembledApp::pump(50);
-    return tray;
 }
 
 // The reader on page 50 in the assembled program.

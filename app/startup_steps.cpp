@@ -52,6 +52,8 @@
 #include <QCoroFuture>
 #include <qcoro/qcorosignal.h>
 #include <QDateTime>
+#include "features/study_cards/note_images.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QPointer>
@@ -62,6 +64,8 @@
 namespace {
 
 constexpr int kSecondSnapshotDelayMs = 3000;
+// Note images are fetched well after start-up, so they never slow it.
+constexpr int kNoteImagePrefetchDelayMs = 20000;
 
 QCoro::Task<void> refreshDailyContentInBackground(qint64 version) {
     co_await refreshDailyContent(version, dailyContentAddress());
@@ -308,6 +312,9 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     s.supportWarmUp = []() -> QCoro::Task<void> {
         AppSupport::listenForAnswers();
         co_await AppSupport::warmUp();
+    };
+    s.scheduleNoteImagePrefetch = [] {
+        QTimer::singleShot(kNoteImagePrefetchDelayMs, [] { startDetached(NoteImages::instance().prefetchAll()); });
     };
     s.routeLaunchTap = [] { return NotificationService::instance().routeLaunchTap(); };
     s.initializeAlarms = [] { return AlarmService::initialize(); };

@@ -12,6 +12,11 @@
 #include "data/study_json/qiraat_repository.h"
 #include "data/study_json/sayings_repository.h"
 #include "data/study_json/study_content_repository.h"
+#include "data/quran/quran_repository.h"
+#include "features/quran/tray/tray_tafsir.h"
+#include "features/study_browse/browse_material.h"
+
+#include <QSet>
 
 #include <QVariantMap>
 
@@ -44,16 +49,18 @@ QCoro::Task<TrayAnswer> listOf(Store* store, QCoro::Task<List> (Store::*query)(i
 QCoro::Task<TrayAnswer> loadTafsirBooks(TrayAyah) {
     LibraryRepository& library = registered<LibraryRepository>();
     const LibraryIndex index = co_await library.getIndex();
-    QList<LibraryBook> books;
-    for (const LibraryBook& b : index.books)
-        if (b.type == LibraryBookType::tafsirBook && b.status == LibraryBookStatus::available) books << b;
-    std::stable_sort(books.begin(), books.end(),
-                     [](const LibraryBook& a, const LibraryBook& b) { return a.sortOrder < b.sortOrder; });
-    co_return listAnswer(books);
+    co_return listAnswer(trayTafsirBooks(index.books));
 }
 
 QCoro::Task<TrayAnswer> loadTranslation(TrayAyah a) {
-    const std::optional<QString> text = co_await QuranTranslationRepository::instance().getTranslation(a.surah, a.ayah);
+    // The Hafs ayahs the reader names for the selected ayah, where it names
+    // them; else the general mapping.
+    QuranTranslationRepository& repo = QuranTranslationRepository::instance();
+    std::optional<QString> text;
+    if (a.hafsAyahs.isEmpty())
+        text = co_await repo.getTranslation(a.surah, a.ayah);
+    else
+        text = co_await repo.getTranslationForHafsAyahs(a.surah, a.hafsAyahs);
     co_return textAnswer(text);
 }
 
@@ -92,30 +99,86 @@ QCoro::Task<TrayAnswer> loadMukhtasar(TrayAyah a) {
     co_return mapAnswer(out);
 }
 
-// The encyclopedia's lists of one ayah, read together under one flag.
+// The encyclopedia's lists of one ayah, read together under one flag: all
+// its queries start at once and are gathered in order.
 QCoro::Task<TrayAnswer> loadStudyExtras(TrayAyah a) {
     StudyExtrasRepository& store = registered<StudyExtrasRepository>();
+    auto info = store.surahInfo(a.surah);
+    auto nasekhTask = store.nasekh(a.surah, a.ayah);
+    auto ahkamTask = store.ahkam(a.surah, a.ayah);
+    auto fatwasTask = store.fatwas(a.surah, a.ayah);
+    auto notesTask = store.mutashabihatNotes(a.surah, a.ayah);
+    auto readingsTask = store.qiraatAshr(a.surah, a.ayah);
+    auto qaTask = store.qaForAyah(a.surah, a.ayah);
+    auto booksTask = store.asbabBooks(a.surah, a.ayah);
     QVariantMap out;
     const auto put = [&out](const char* key, const QVariant& value, bool empty) {
         if (!empty) out.insert(QString::fromLatin1(key), value);
     };
-    const std::optional<SurahInfo> info = co_await store.surahInfo(a.surah);
-    if (info) out.insert(QStringLiteral("surahInfo"), QVariant::fromValue(*info));
-    const QList<NasekhEntry> nasekh = co_await store.nasekh(a.surah, a.ayah);
+    const std::optional<SurahInfo> surahInfo = co_await std::move(info);
+    if (surahInfo) out.insert(QStringLiteral("surahInfo"), QVariant::fromValue(*surahInfo));
+    const QList<NasekhEntry> nasekh = co_await std::move(nasekhTask);
     put("nasekh", QVariant::fromValue(nasekh), nasekh.isEmpty());
-    const QList<StudyNote> ahkam = co_await store.ahkam(a.surah, a.ayah);
+    const QList<StudyNote> ahkam = co_await std::move(ahkamTask);
     put("ahkam", QVariant::fromValue(ahkam), ahkam.isEmpty());
-    const QList<StudyNote> fatwas = co_await store.fatwas(a.surah, a.ayah);
+    const QList<StudyNote> fatwas = co_await std::move(fatwasTask);
     put("fatwas", QVariant::fromValue(fatwas), fatwas.isEmpty());
-    const QList<StudyNote> similarNotes = co_await store.mutashabihatNotes(a.surah, a.ayah);
+    const QList<StudyNote> similarNotes = co_await std::move(notesTask);
     put("mutashabihatNotes", QVariant::fromValue(similarNotes), similarNotes.isEmpty());
-    const QList<QiraaAshrWord> readings = co_await store.qiraatAshr(a.surah, a.ayah);
+    const QList<QiraaAshrWord> readings = co_await std::move(readingsTask);
     put("qiraatAshr", QVariant::fromValue(readings), readings.isEmpty());
-    const QList<QaItem> qa = co_await store.qaForAyah(a.surah, a.ayah);
+    const QList<QaItem> qa = co_await std::move(qaTask);
     put("qa", QVariant::fromValue(qa), qa.isEmpty());
-    const QList<AsbabBookEntry> asbabBooks = co_await store.asbabBooks(a.surah, a.ayah);
+    const QList<AsbabBookEntry> asbabBooks = co_await std::move(booksTask);
     put("asbabBooks", QVariant::fromValue(asbabBooks), asbabBooks.isEmpty());
     co_return mapAnswer(out);
+}
+
+// An ayah's words without the print's ayah number that closes the text
+// after a no-break space.
+QString ayahWords(const QString& text) {
+    const qsizetype cut = text.lastIndexOf(QChar(0x00A0));
+    if (cut <= 0) return text.trimmed();
+    const QString tail = text.mid(cut + 1);
+    for (QChar c : tail)
+        if (c.isLetter()) return text.trimmed();
+    return text.left(cut).trimmed();
+}
+
+// The similar-phrases card: the tanzil groups that hold the ayah, then the
+// similar ayahs with their texts and surah names; an ayah the Quran text
+// lacks is left out.
+QCoro::Task<TrayAnswer> loadMutashabihat(TrayAyah a) {
+    QList<std::shared_ptr<const TanzilGroup>> groups;
+    const std::shared_ptr<const TanzilIndex> index = co_await StudyContentRepository::instance().tanzilat();
+    QSet<qint64> seen;
+    if (index)
+        for (const TanzilHit& hit : index->ofAyah(a.surah, a.ayah))
+            if (hit.group && !seen.contains(hit.group->id)) {
+                seen.insert(hit.group->id);
+                groups << hit.group;
+            }
+    QList<SimilarAyahEntry> entries;
+    // A failure past this point keeps the tanzil groups already found.
+    try {
+        const QList<SimilarAyah> similar = co_await registered<MutashabihatRepository>().getSimilarAyahs(a.surah, a.ayah);
+        QuranRepository& quran = registered<QuranRepository>();
+        QHash<int, QString> names;
+        const QList<SurahModel> surahs = co_await quran.getAllSurahs();
+        for (const SurahModel& s : surahs) names.insert(s.num, s.nameAr);
+        for (const SimilarAyah& s : similar) {
+            const std::optional<VerseModel> verse = co_await quran.getVerse(s.surah, s.ayah);
+            if (!verse) continue;
+            entries << SimilarAyahEntry{s.surah, s.ayah, ayahWords(verse->textAr), names.value(s.surah, QString::number(s.surah))};
+        }
+    } catch (...) {
+        if (groups.isEmpty()) throw;
+        entries.clear();
+    }
+    QVariantMap out;
+    out.insert(QStringLiteral("groups"), QVariant::fromValue(groups));
+    out.insert(QStringLiteral("entries"), QVariant::fromValue(entries));
+    co_return TrayAnswer{out, static_cast<int>(groups.size() + entries.size())};
 }
 
 }  // namespace
@@ -165,9 +228,7 @@ TrayContentSources TrayContentSources::standard() {
     s[L::translation] = &loadTranslation;
     s[L::asbab] = &loadAsbab;
     s[L::note] = &loadNote;
-    s[L::mutashabihat] = [](TrayAyah a) {
-        return listOf(&registered<MutashabihatRepository>(), &MutashabihatRepository::getSimilarAyahs, a);
-    };
+    s[L::mutashabihat] = &loadMutashabihat;
     s[L::irab] = &loadIrab;
     s[L::wordMeanings] = &loadWordMeanings;
     s[L::sarf] = [](TrayAyah a) { return listOf(&IrabRepository::instance(), &IrabRepository::getEntries, a); };
@@ -185,6 +246,10 @@ TrayContentSources TrayContentSources::standard() {
         return listOf(&registered<SayingsRepository>(), &SayingsRepository::forAyah, a);
     };
     s[L::nuzha] = [](TrayAyah a) { return listOf(&registered<NuzhaRepository>(), &NuzhaRepository::forAyah, a); };
+    s.topicAyahs = [](qint64 topicId) { return AyahTopicsRepository::instance().getAyahsForTopic(topicId); };
+    s.saveNote = [](int surah, int ayah, QString text) {
+        return QuranNotesRepository::instance().saveNote(surah, ayah, std::move(text));
+    };
     return s;
 }
 

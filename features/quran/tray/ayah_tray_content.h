@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QList>
+#include <QPair>
 #include <QVariant>
 
 #include <array>
@@ -64,6 +65,10 @@ using TrayLoad = std::function<QCoro::Task<TrayAnswer>(TrayAyah)>;
 // the tray that started it.
 struct TrayContentSources {
     std::array<TrayLoad, kTrayLoaderCount> loads;
+    // Where the user's note of an ayah is written (an empty text deletes it).
+    std::function<QCoro::Task<void>(int surah, int ayah, QString text)> saveNote;
+    // The ayahs of a topic of the topics card, in the mushaf numbering.
+    std::function<QCoro::Task<QList<QPair<int, int>>>(qint64 topicId)> topicAyahs;
     TrayLoad& operator[](TrayLoader which) { return loads[static_cast<size_t>(which)]; }
     const TrayLoad& operator[](TrayLoader which) const { return loads[static_cast<size_t>(which)]; }
     static TrayContentSources standard();

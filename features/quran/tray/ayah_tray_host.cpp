@@ -89,6 +89,7 @@ AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF aya
     c.surah = surah;
     c.ayah = ayah;
     c.hafsAyahs = mushafTafsirAyahNumbers(surah, ayah).value_or(tafsirAyahNumbersForQalun(surah, ayah));
+    c.onPushRoute = m_pushNamed;
     QString name;
     if (auto* controller = Registry::instance().tryFind<QuranController>())
         for (const SurahModel& s : controller->surahs.value())

@@ -32,6 +32,10 @@ public:
     // keyboard): the fallback rectangle in the middle of the area.
     void selectAyah(int surah, int ayah, int page);
     void dismiss();
+    // How the tray opens another route of the program (the translation
+    // packs); without it the tray offers no such button.
+    using PushNamed = std::function<void(const QString& route, const QVariantMap& arguments)>;
+    void setPushNamed(PushNamed push) { m_pushNamed = std::move(push); }
     // The back action: true when the tray took it.
     bool back();
 
@@ -65,6 +69,7 @@ private:
 
     QWidget* m_area;
     TrayContentSources m_sources;
+    PushNamed m_pushNamed;
     QPointer<AyahActionCarouselOverlay> m_tray;
     QList<QPointer<AyahActionCarouselOverlay>> m_leaving;
     int m_selection = 0;

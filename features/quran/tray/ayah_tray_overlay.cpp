@@ -25,6 +25,8 @@
 #include "data/study/study_note.h"
 #include "core/widgets/fa_icon.h"
 #include "features/quran/tray/tray_widgets.h"
+#include "features/quran/tray/tray_tool_chooser.h"
+#include "features/tafsir/tafsir_book_memory.h"
 #include "features/quran/view/palettes/mushaf_chrome.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
 
@@ -86,38 +88,10 @@ QString cut(const QString& text, int limit) {
 
 QLabel* label(const QString& text, QColor colour, int pixelSize, QFont::Weight weight, QWidget* parent,
               bool wrap = true) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setWordWrap(wrap);
-    l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    l->setLayoutDirection(Qt::RightToLeft);
-    return l;
+    return trayLabel(text, colour, pixelSize, weight, parent, wrap);
 }
 
-// A body that scrolls inside a card, transparent over the glass.
-QScrollArea* cardScroll(QWidget* body, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Clear all through, so the card's glass shows behind the list.
-    for (QWidget* w : {static_cast<QWidget*>(scroll), scroll->viewport(), body}) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, Qt::transparent);
-        pal.setColor(QPalette::Base, Qt::transparent);
-        w->setPalette(pal);
-        w->setAutoFillBackground(false);
-    }
-    scroll->setWidget(body);
-    useThinScrollBars(scroll);
-    return scroll;
-}
+QScrollArea* cardScroll(QWidget* body, QWidget* parent) { return trayCardScroll(body, parent); }
 
 // The number of items in a list a load answered, whatever its type.
 int sizeOf(const QVariant& v) {
@@ -206,10 +180,17 @@ AyahActionCarouselOverlay::AyahActionCarouselOverlay(AyahTrayConfig config, QWid
     setFocusPolicy(Qt::ClickFocus);
     setLayoutDirection(Qt::RightToLeft);
     m_presenceTicker = new FrameTicker(this);
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    m_noteTimer->setInterval(800);
+    connect(m_noteTimer, &QTimer::timeout, this, [this] { saveNoteNow(); });
     open();
 }
 
 AyahActionCarouselOverlay::~AyahActionCarouselOverlay() {
+    // A change typed just before the tray closed is not lost.
+    saveNoteNow();
+    if (m_notesSheet) m_notesSheet->deleteLater();
     *m_alive = false;
     AyahTrayCards::clearBackHook(this);
     m_subscriptions.clear();
@@ -287,11 +268,17 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
         rebuild();
         return;
     }
+    // A pending change of the note belongs to the ayah it was typed on.
+    saveNoteNow();
+    if (m_notesSheet) m_notesSheet->close();
     ++m_ayahGeneration;
     refit();
     m_drag.reset();
     setPresence(0);
     m_noteText.clear();
+    // A topic picked on the last ayah is not this ayah's.
+    m_selectedTopic.reset();
+    m_topicAyahs.reset();
     const int target = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, static_cast<int>(cardTools().size()));
     m_currentPage = target;
     AyahTrayCards::currentCard() = target;
@@ -301,6 +288,7 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     m_carousel->jumpTo(target);
     springIn();
     startLoads(false);
+    if (m_tafsirBook) startDetached(runTafsirText(*m_tafsirBook));
 }
 
 QList<TrayTool> AyahActionCarouselOverlay::cardTools() const {
@@ -341,7 +329,7 @@ QCoro::Task<void> AyahActionCarouselOverlay::runLoad(TrayLoader which) {
     m_loads[i].loading = true;
     m_loads[i].answer = {};
     m_loads[i].missing = false;
-    refreshPageFaces();
+    refreshCards(which);
     std::shared_ptr<bool> alive = m_alive;
     TrayAnswer answer;
     bool failed = false;
@@ -365,9 +353,29 @@ QCoro::Task<void> AyahActionCarouselOverlay::runLoad(TrayLoader which) {
     state.loadedOnce = true;
     state.missing = missing;
     if (!failed) state.answer = answer;
-    // Setting the note's text is not an edit of it.
-    if (which == TrayLoader::note) m_noteText = failed ? QString() : answer.data.toString();
-    refreshPageFaces();
+    afterLoad(which);
+}
+
+void AyahActionCarouselOverlay::afterLoad(TrayLoader which) {
+    const TrayLoadState& state = load(which);
+    if (which == TrayLoader::note) {
+        // Setting the note's text is not an edit of it; text typed before
+        // the stored note arrived is kept.
+        if (!m_pendingNote) m_noteText = state.answer.data.toString();
+    } else if (which == TrayLoader::tafsirBooks) {
+        // A library that cannot be read leaves no books: the card then says
+        // there is no tafsir.
+        m_tafsirBooks = state.answer.data.value<QList<LibraryBook>>();
+        const std::optional<QString> remembered = m_tafsirBooks.isEmpty() ? std::nullopt : TafsirBookMemory::load();
+        m_tafsirBook = trayChosenTafsirBook(m_tafsirBooks, remembered);
+        if (m_tafsirBook) {
+            startDetached(runTafsirText(*m_tafsirBook));
+            return;
+        }
+        m_tafsirLoading = false;
+        m_tafsirText.reset();
+    }
+    refreshCards(which);
 }
 
 QCoro::Task<void> AyahActionCarouselOverlay::ensureSurahNames() {
@@ -619,7 +627,7 @@ TrayRowFacts AyahActionCarouselOverlay::rowFacts() const {
         f.asbabAuthors << e.author;
     f.nasekhEntries = sizeOf(x.value(QStringLiteral("nasekh")));
     f.mutashabihatLoading = load(L::mutashabihat).loading;
-    f.similarAyahs = load(L::mutashabihat).answer.count;
+    f.similarAyahs = sizeOf(load(L::mutashabihat).answer.data.toMap().value(QStringLiteral("entries")));
     f.mutashabihatNotes = sizeOf(x.value(QStringLiteral("mutashabihatNotes")));
     f.hasSurahInfo = x.contains(QStringLiteral("surahInfo"));
     f.surahName = surahName(m_config.surah);
@@ -733,30 +741,44 @@ QWidget* AyahActionCarouselOverlay::buildRail(bool bare) {
 }
 
 QWidget* AyahActionCarouselOverlay::cardHeader(FaGlyph icon, const QString& title, const QString& subtitle,
-                                               bool fontStepper, QWidget* parent) {
+                                               bool fontStepper, QWidget* parent, QWidget* trailing,
+                                               std::function<void()> onExpand, bool showIconAndTitle) {
     auto* head = new QWidget(parent);
     head->setObjectName(QStringLiteral("tray-card-header"));
     head->setLayoutDirection(Qt::RightToLeft);
     auto* row = new QHBoxLayout(head);
-    row->setContentsMargins(0, fontStepper ? 0 : 6, 0, fontStepper ? 0 : 6);
+    const bool buttons = fontStepper || onExpand;
+    row->setContentsMargins(0, buttons ? 0 : 6, 0, buttons ? 0 : 6);
     row->setSpacing(8);
-    row->addWidget(new FaIcon(icon, 14, m_palette.gold, head));
-    QLabel* t = label(title, m_palette.text, 13, QFont::Black, head, false);
-    t->setObjectName(QStringLiteral("tray-card-title"));
-    row->addWidget(t, 1);
+    if (showIconAndTitle) {
+        row->addWidget(new FaIcon(icon, 14, m_palette.gold, head));
+        QLabel* t = label(title, m_palette.text, 13, QFont::Black, head, false);
+        t->setObjectName(QStringLiteral("tray-card-title"));
+        row->addWidget(t, 1);
+    }
     // A subtitle gives way to the header's buttons.
-    if (!subtitle.isEmpty() && !fontStepper) {
+    if (!subtitle.isEmpty() && !buttons) {
         QLabel* sub = label(subtitle, m_palette.muted, 11, QFont::Normal, head, false);
         sub->setObjectName(QStringLiteral("tray-card-subtitle"));
         row->addWidget(sub);
     }
+    QPointer<AyahActionCarouselOverlay> self(this);
     if (fontStepper) {
-        QPointer<AyahActionCarouselOverlay> self(this);
         auto* aa = new SizeMarkButton(m_palette.gold, [self](QWidget* control) {
             if (self) self->openMenuFrom(TrayMenu::textSize, control);
         }, head);
         aa->setObjectName(QStringLiteral("tray-text-size"));
         row->addWidget(aa);
+    }
+    if (onExpand) {
+        auto* expand = new TrayGlyphButton(TrayGlyph::maximize, QStringLiteral("فتح العرض الكامل"), m_palette.gold,
+                                           std::move(onExpand), head, 36, 18);
+        expand->setObjectName(QStringLiteral("tray-card-expand"));
+        row->addWidget(expand);
+    }
+    if (trailing) {
+        trailing->setParent(head);
+        row->addWidget(trailing);
     }
     return head;
 }
@@ -882,8 +904,18 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
             list->addWidget(label(title, m_palette.muted, 12, QFont::ExtraBold, body));
             list->addWidget(grid(cells, columns));
         }
-        // The one action the tray carries out itself here: extending the
-        // ayah to a passage.
+        // The tray's own actions: the tools it shows, a passage from this
+        // ayah, and the user's note.
+        QList<CardActionRow> actions;
+        CardActionRow choose;
+        choose.key = QStringLiteral("choose");
+        choose.glyph = TrayGlyph::sliders;
+        choose.title = QStringLiteral("اختيار الأدوات");
+        choose.subtitle = QStringLiteral("ما يظهر في هذا الدرج من أدوات الدراسة");
+        choose.onTap = [self] {
+            if (self) startDetached(TrayToolChooser::choose(self));
+        };
+        actions << choose;
         if (m_config.onBeginRange) {
             CardActionRow range;
             range.key = QStringLiteral("range");
@@ -891,14 +923,29 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
             range.title = QStringLiteral("تحديد عدة آيات");
             range.subtitle = QStringLiteral("إلى آية أخرى، لنسخها ومشاركتها");
             range.onTap = m_config.onBeginRange;
-            list->addSpacing(12);
-            list->addWidget(grid({range}, 3));
+            actions << range;
         }
+        CardActionRow note;
+        note.key = QStringLiteral("note");
+        note.glyph = TrayGlyph::notebookPen;
+        note.title = QStringLiteral("ملاحظة");
+        note.subtitle = m_noteText.isEmpty() ? QStringLiteral("أضف ملاحظة على هذه الآية")
+                                             : QStringLiteral("تعديل الملاحظة المحفوظة");
+        note.onTap = [self] {
+            if (self) self->openNotesSheet();
+        };
+        actions << note;
+        list->addSpacing(12);
+        QWidget* actionGrid = grid(actions, 3);
+        actionGrid->setObjectName(QStringLiteral("tray-action-grid"));
+        list->addWidget(actionGrid);
     }
     list->addStretch();
     QScrollArea* scroll = cardScroll(body, card);
     scroll->setObjectName(QStringLiteral("tray-card-body"));
     column->addWidget(scroll, 1);
+    // Points to the tools below the fold.
+    new TrayMorePill(scroll, m_palette.dark, AyahTrayCards::allToolsExpanded() ? 24 : 70, card);
     return card;
 }
 
@@ -966,6 +1013,7 @@ QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 10, 16, 0);
     column->setSpacing(4);
+    if (buildStudyCard(tool, column, card)) return card;
     const TrayRows rows = trayToolRows(rowFacts(), {});
     const auto row = trayCompactRow(tool, rows, trayShownParts(tool), {});
     column->addWidget(cardHeader(row ? row->icon : faSolid(0xF518), row ? row->title : trayToolLabel(tool),
@@ -1064,7 +1112,22 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
         column->addWidget(none, 1);
         return card;
     }
-    auto* player = new QVBoxLayout;
+    // The player area: compact when it is under 130 high.
+    class PlayerArea : public QWidget {
+    public:
+        std::function<void(int)> onHeight;
+        using QWidget::QWidget;
+
+    protected:
+        void resizeEvent(QResizeEvent*) override {
+            if (onHeight) onHeight(height());
+        }
+    };
+    auto* area = new PlayerArea(card);
+    area->setObjectName(QStringLiteral("tray-audio-player"));
+    m_playback.compact = false;
+    auto* player = new QVBoxLayout(area);
+    player->setContentsMargins(0, 0, 0, 0);
     player->setSpacing(6);
     player->addStretch();
     QLabel* chip = label(QStringLiteral("آية ") + formatNumerals(QString::number(m_config.ayah)), m_palette.gold, 11,
@@ -1074,6 +1137,7 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     chipFill.setAlphaF(0.14);
     chip->setStyleSheet(QStringLiteral("border-radius:9px;padding:2px 10px;background:%1;").arg(chipFill.name(QColor::HexArgb)));
     player->addWidget(chip, 0, Qt::AlignHCenter);
+    m_playback.chip = chip;
     QLabel* status = label(QString(), m_palette.muted, 11, QFont::Normal, card, false);
     status->setObjectName(QStringLiteral("tray-audio-status"));
     status->setAlignment(Qt::AlignCenter);
@@ -1141,10 +1205,34 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     hintFade->setOpacity(0.7);
     hint->setGraphicsEffect(hintFade);
     player->addWidget(hint);
+    m_playback.hint = hint;
     player->addStretch();
-    column->addLayout(player, 1);
+    column->addWidget(area, 1);
+    area->onHeight = [self](int h) {
+        if (self) self->setPlayerCompact(h < 130);
+    };
     refreshPlayback();
     return card;
+}
+
+void AyahActionCarouselOverlay::setPlayerCompact(bool compact) {
+    if (compact == m_playback.compact || !m_playback.play) return;
+    m_playback.compact = compact;
+    TrayFaButton::Look look;
+    look.fill = QColor(0xC9, 0xA8, 0x4C);
+    look.fillTo = QColor(0xAC, 0x89, 0x30);
+    look.ink = Qt::white;
+    look.diameter = compact ? 44 : 56;
+    look.glyphSize = compact ? 16 : 20;
+    m_playback.play->setLook(look);
+    for (QLabel* l : {m_playback.chip.data(), m_playback.status.data()})
+        if (l) {
+            QFont f = l->font();
+            f.setPixelSize(compact ? 10 : 11);
+            l->setFont(f);
+        }
+    if (m_playback.hint) m_playback.hint->setVisible(!compact);
+    refreshPlayback();
 }
 
 void AyahActionCarouselOverlay::refreshPlayback() {
@@ -1174,8 +1262,8 @@ void AyahActionCarouselOverlay::refreshPlayback() {
         if (!enabled) l.ink.setAlphaF(0.35);
         l.border = l.ink;
         l.border.setAlphaF(enabled ? 0.45 : 0.3);
-        l.diameter = 38;
-        l.glyphSize = 16;
+        l.diameter = m_playback.compact ? 32 : 38;
+        l.glyphSize = m_playback.compact ? 12 : 16;
         b->setLook(l);
         if (face.holdSeeks) {
             b->setHoldAction([by] {
@@ -1229,9 +1317,7 @@ void AyahActionCarouselOverlay::buildMenu() {
     if (m_menuBarrier) m_menuBarrier->deleteLater();
     m_menu = nullptr;
     m_menuBarrier = nullptr;
-    if (!m_openMenu || *m_openMenu != TrayMenu::textSize) {
-        // The books menu belongs to the tafsir card, which brings its list.
-        m_openMenu.reset();
+    if (!m_openMenu) {
         applyMask();
         return;
     }
@@ -1259,7 +1345,9 @@ void AyahActionCarouselOverlay::buildMenu() {
     m_menuBarrier = barrier;
 
     auto* panel = new GlassSurface(nullptr, CornerRadii::all(18), 24, false, m_palette.panel, this);
-    auto* content = new QWidget;
+    const bool books = *m_openMenu == TrayMenu::books;
+    QWidget* content = books ? booksMenuContent(nullptr) : new QWidget;
+    if (!books) {
     content->setLayoutDirection(Qt::RightToLeft);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(14, 12, 14, 10);
@@ -1295,8 +1383,9 @@ void AyahActionCarouselOverlay::buildMenu() {
     row->addWidget(percent, 1);
     row->addWidget(minus);
     column->addLayout(row);
+    }
     panel->setChild(content);
-    panel->setObjectName(QStringLiteral("tray-menu-textSize"));
+    panel->setObjectName(books ? QStringLiteral("tray-menu-books") : QStringLiteral("tray-menu-textSize"));
     const double menuWidth = std::min(300.0, this->width() - 16.0);
     const double height = content->sizeHint().height();
     const QRectF anchor = m_menuAnchor.value_or(QRectF(this->width() / 2.0 - 0.5, this->height() / 3.0 - 0.5, 1, 1));
@@ -1305,6 +1394,43 @@ void AyahActionCarouselOverlay::buildMenu() {
     panel->raise();
     m_menu = panel;
     applyMask();
+}
+
+namespace {
+
+// Whether a tool's card shows what a load answers.
+bool cardReads(TrayTool tool, TrayLoader which) {
+    using T = TrayTool;
+    using L = TrayLoader;
+    switch (tool) {
+    case T::tafsir: return which == L::tafsirBooks || which == L::mukhtasarExtras;
+    case T::mutashabihat:
+    case T::asbab: return which == trayLoaderOf(tool) || which == L::studyExtras;
+    default: return trayLoaderOf(tool) == which;
+    }
+}
+
+}  // namespace
+
+void AyahActionCarouselOverlay::refreshCards(std::optional<TrayLoader> which) {
+    if (!m_carousel) return;
+    const QList<TrayTool> tools = cardTools();
+    bool current = false;
+    for (int p = 1; p < m_carousel->pageCount() && p <= tools.size(); ++p) {
+        const TrayTool tool = tools[p - 1];
+        QList<TrayTool> parts = trayShownParts(tool);
+        if (parts.isEmpty()) parts << tool;
+        const bool reads = !which || std::any_of(parts.begin(), parts.end(), [&](TrayTool t) { return cardReads(t, *which); });
+        if (!reads) continue;
+        // The tab strip of a merged card counts what each part holds.
+        m_carousel->replacePage(p, cardAt(p));
+        current = current || p == m_currentPage;
+    }
+    refreshPageFaces();
+    if (current) {
+        refit();
+        scheduleFit();
+    }
 }
 
 void AyahActionCarouselOverlay::refreshPageFaces() {
@@ -1327,6 +1453,14 @@ void AyahActionCarouselOverlay::refreshPageFaces() {
         for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
             auto* cell = dynamic_cast<TrayToolCell*>(button);
             if (!cell) continue;
+            if (cell->objectName() == QLatin1String("tray-cell-note")) {
+                // The note's cell says whether the ayah has one.
+                const QString line = m_noteText.isEmpty() ? QStringLiteral("أضف ملاحظة على هذه الآية")
+                                                          : QStringLiteral("تعديل الملاحظة المحفوظة");
+                cell->setToolTip(line);
+                cell->setAccessibleDescription(line);
+                continue;
+            }
             const std::optional<TrayTool> tool = trayToolNamed(cell->objectName().mid(QStringLiteral("tray-cell-").size()));
             if (!tool) continue;
             const std::optional<CardActionRow> row = trayCompactRow(*tool, rows, trayShownParts(*tool), {});
@@ -1508,6 +1642,22 @@ void TrayCarousel::setPages(std::vector<QWidget*> pages) {
         w->setParent(this);
         w->show();
     }
+    place();
+}
+
+void TrayCarousel::replacePage(int page, QWidget* widget) {
+    if (page < 0 || page >= pageCount()) {
+        delete widget;
+        return;
+    }
+    QWidget*& slot = m_pages[static_cast<size_t>(page)];
+    // The old card goes once the new one stands in its place, so a press on
+    // it does not end in a deleted widget.
+    slot->hide();
+    slot->deleteLater();
+    slot = widget;
+    widget->setParent(this);
+    widget->show();
     place();
 }
 

@@ -3,11 +3,13 @@
 #include "features/quran/tray/ayah_tray_content.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_motion.h"
+#include "features/quran/tray/tray_tafsir.h"
 #include "features/quran/tray/tray_rows.h"
 #include "features/quran/tray/tray_tools.h"
 #include "platform/base/observable.h"
 
 #include <QHash>
+#include <QVariantMap>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +26,8 @@ class TrayRail;
 class TrayGrabBand;
 class TrayFaButton;
 class QLabel;
+class QTimer;
+class QVBoxLayout;
 
 // The tray's two menus; the text-size menu is the one offered on every card.
 enum class TrayMenu { books, textSize };
@@ -55,6 +59,8 @@ struct AyahTrayConfig {
     std::function<void()> onDismiss;
     std::function<void()> onAudioDownloads;
     std::function<void(int step)> onStep;
+    // Opens another route of the program (the translation packs).
+    std::function<void(const QString& route, const QVariantMap& arguments)> onPushRoute;
 
     // A creator without the ayah's rectangle passes a 48 × 80 one centred in
     // the area.
@@ -95,6 +101,29 @@ public:
     // The note editor's text, as the note load left it.
     const QString& noteText() const { return m_noteText; }
     QString surahName(int number) const;
+
+    // The tafsir card: the books offered, the one chosen, its text for the
+    // ayah (none while it loads or when it could not be read).
+    const QList<LibraryBook>& tafsirBooks() const { return m_tafsirBooks; }
+    const std::optional<LibraryBook>& tafsirBook() const { return m_tafsirBook; }
+    bool tafsirLoading() const { return m_tafsirLoading; }
+    const std::optional<TrayTafsirText>& tafsirText() const { return m_tafsirText; }
+    // An explicit choice of book: remembered, and its text loaded.
+    void chooseTafsir(const LibraryBook& book);
+    // The topics card: picks a topic to list its other ayahs, or drops the
+    // pick when it is the picked one. None while the list loads.
+    void toggleTopic(qint64 topicId);
+    std::optional<qint64> selectedTopic() const { return m_selectedTopic; }
+    const std::optional<QList<QPair<int, int>>>& topicAyahs() const { return m_topicAyahs; }
+
+    // The user's own note: the sheet that edits it, and the change it
+    // reports. A change is saved 800 ms after the last one, for the ayah it
+    // was typed on; moving to another ayah or closing the tray saves a
+    // pending change at once.
+    void openNotesSheet();
+    void noteChanged(const QString& text);
+    QWidget* notesSheet() const { return m_notesSheet; }
+    bool notePending() const { return m_pendingNote.has_value(); }
 
     // The texts the cards show: the label cut at 30, the ayah at 90.
     QString shortLabel() const;
@@ -173,7 +202,33 @@ private:
     QWidget* buildRail(bool bare);
     QWidget* buildAudioCard();
     QWidget* cardHeader(FaGlyph icon, const QString& title, const QString& subtitle, bool fontStepper,
-                        QWidget* parent);
+                        QWidget* parent, QWidget* trailing = nullptr, std::function<void()> onExpand = {},
+                        bool showIconAndTitle = true);
+    // The study cards built here; false for a tool whose card is not.
+    bool buildStudyCard(TrayTool tool, QVBoxLayout* column, QWidget* card);
+    QWidget* tafsirHead(QWidget* parent);
+    QWidget* tafsirBody(QWidget* parent);
+    QWidget* translationBody(QWidget* parent);
+    QWidget* tanzilBody(QWidget* parent);
+    QWidget* asbabBody(QWidget* parent);
+    QWidget* waqafatBody(QWidget* parent);
+    QWidget* topicsBody(QWidget* parent);
+    QWidget* cardLoading(QWidget* parent);
+    QWidget* cardEmpty(FaGlyph icon, const QString& message, QWidget* parent);
+    QWidget* copyButton(const QString& text, const QString& toast, QWidget* parent);
+    QWidget* countLabel(const QString& text, QWidget* parent);
+    QWidget* bodyBox(QWidget* inner, QWidget* parent, bool tight = false);
+    QWidget* booksMenuContent(QWidget* parent);
+    struct StudyNoteContext noteContext(QColor accent) const;
+    void openFullTafsirBook();
+    void openTafsirUnderAyahs();
+    void afterLoad(TrayLoader which);
+    // Builds again the cards that show what `which` loads (every card for
+    // none), and the all-tools cells.
+    void refreshCards(std::optional<TrayLoader> which);
+    QCoro::Task<void> runTafsirText(LibraryBook book);
+    QCoro::Task<void> loadTopicAyahs(qint64 topicId);
+    void saveNoteNow();
     QWidget* mergedTabs(TrayTool head, QWidget* parent);
     void refreshPlayback();
     void buildMenu();
@@ -183,6 +238,21 @@ private:
     TrayContentSources m_sources;
     std::array<TrayLoadState, kTrayLoaderCount> m_loads;
     QString m_noteText;
+    // A change of the note not saved yet, with the ayah it was typed on.
+    struct PendingNote {
+        int surah = 0;
+        int ayah = 0;
+        QString text;
+    };
+    std::optional<PendingNote> m_pendingNote;
+    QTimer* m_noteTimer = nullptr;
+    QPointer<QWidget> m_notesSheet;
+    QList<LibraryBook> m_tafsirBooks;
+    std::optional<LibraryBook> m_tafsirBook;
+    bool m_tafsirLoading = false;
+    std::optional<TrayTafsirText> m_tafsirText;
+    std::optional<qint64> m_selectedTopic;
+    std::optional<QList<QPair<int, int>>> m_topicAyahs;
     bool m_sayingsInstalled = false;
     QHash<int, QString> m_surahNames;
     QHash<int, int> m_surahAyahCounts;
@@ -217,7 +287,11 @@ private:
         QPointer<TrayFaButton> railPlay;
         QPointer<QLabel> status;
         QPointer<TrayFaButton> play, back, forward;
+        QPointer<QLabel> chip, hint;
+        // Under 130 high the player area draws smaller and drops its hint.
+        bool compact = false;
     } m_playback;
+    void setPlayerCompact(bool compact);
 
     std::vector<Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -232,6 +306,8 @@ public:
     TrayCarousel(AyahActionCarouselOverlay* tray, QWidget* parent);
 
     void setPages(std::vector<QWidget*> pages);
+    // Puts a new widget in place of one page.
+    void replacePage(int page, QWidget* widget);
     int pageCount() const { return static_cast<int>(m_pages.size()); }
     QWidget* pageWidget(int page) const;
     void setFraction(double fraction);

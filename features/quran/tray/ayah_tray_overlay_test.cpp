@@ -307,13 +307,20 @@ TEST_F(AyahTrayTest, TheDockedSheetFollowsTheDragAndAFlingDismissesIt) {
 TEST_F(AyahTrayTest, TheToolCardsSayHonestlyThatTheyAreNotBuiltYet) {
     area.show();
     AyahActionCarouselOverlay* tray = open();
+    const int meanings = tray->cardTools().indexOf(T::wordMeanings) + 1;
     auto faceOf = [&](int page) {
         return tray->carousel()->pageWidget(page)->findChild<QLabel*>(QStringLiteral("tray-card-face"));
     };
-    ASSERT_TRUE(faceOf(1));
-    EXPECT_EQ(faceOf(1)->text(), QStringLiteral("جارٍ التحميل…"));
+    ASSERT_TRUE(faceOf(meanings));
+    EXPECT_EQ(faceOf(meanings)->text(), QStringLiteral("جارٍ التحميل…"));
     asked.gate.open();
-    EXPECT_EQ(faceOf(1)->text(), QStringLiteral("هذه البطاقة غير متاحة بعد"));
+    EXPECT_EQ(faceOf(meanings)->text(), QStringLiteral("هذه البطاقة غير متاحة بعد"));
+    // The built cards show their own faces instead.
+    for (T built : {T::tafsir, T::asbab, T::mutashabihat, T::topics}) {
+        const int page = tray->cardTools().indexOf(built) + 1;
+        ASSERT_GT(page, 0);
+        EXPECT_FALSE(faceOf(page)) << trayToolName(built).toStdString();
+    }
     // The all-tools card opens every one of the eight.
     for (TrayTool t : tray->cardTools()) {
         auto* cell = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-") +
@@ -323,6 +330,106 @@ TEST_F(AyahTrayTest, TheToolCardsSayHonestlyThatTheyAreNotBuiltYet) {
         EXPECT_EQ(tray->currentPage(), tray->cardTools().indexOf(t) + 1);
         tray->jumpToCard(0);
     }
+}
+
+// The note is saved 800 ms after the last change, for the ayah it was typed
+// on: at once when the tray moves to another ayah or closes.
+TEST_F(AyahTrayTest, TheNoteIsSavedForTheAyahItWasTypedOn) {
+    struct Save {
+        int surah, ayah;
+        QString text;
+        bool operator==(const Save&) const = default;
+    };
+    auto saves = std::make_shared<std::vector<Save>>();
+    TrayContentSources sources = fakeSources(&asked);
+    sources.saveNote = [saves](int s, int a, QString t) -> QCoro::Task<void> {
+        saves->push_back({s, a, t});
+        co_return;
+    };
+    const auto openWith = [&](int surah, int ayah) {
+        trays.push_back(std::make_unique<AyahActionCarouselOverlay>(config(surah, ayah), &area, sources));
+        return trays.back().get();
+    };
+    AyahActionCarouselOverlay* tray = openWith(2, 255);
+    asked.gate.open();
+    // Typed and wiped again within the wait: one save, with the empty text
+    // that deletes the note.
+    tray->noteChanged(QStringLiteral("a"));
+    tray->noteChanged(QStringLiteral("ab"));
+    tray->noteChanged(QString());
+    EXPECT_TRUE(saves->empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saves->empty(); }, 3000));
+    QTest::qWait(50);
+    EXPECT_EQ(*saves, (std::vector<Save>{{2, 255, QString()}}));
+    EXPECT_FALSE(tray->notePending());
+
+    // A change still waiting lands on its own ayah when the tray moves on.
+    tray->noteChanged(QStringLiteral("على الآية الأولى"));
+    tray->setConfig(config(2, 256));
+    ASSERT_EQ(saves->size(), 2u);
+    EXPECT_EQ(saves->back(), (Save{2, 255, QStringLiteral("على الآية الأولى")}));
+    QTest::qWait(900);
+    EXPECT_EQ(saves->size(), 2u) << "the moved change is not saved twice";
+
+    // And when the tray closes.
+    asked.gate.open();
+    tray->noteChanged(QStringLiteral("قبل الإغلاق"));
+    trays.clear();
+    ASSERT_EQ(saves->size(), 3u);
+    EXPECT_EQ(saves->back(), (Save{2, 256, QStringLiteral("قبل الإغلاق")}));
+}
+
+TEST_F(AyahTrayTest, APickedTopicWaitsForItsAyahsAndIsDroppedOnAnotherAyah) {
+    area.show();
+    Gate topics;
+    TrayContentSources sources = fakeSources(&asked);
+    sources.topicAyahs = [&topics](qint64) -> QCoro::Task<QList<QPair<int, int>>> {
+        co_await GateWait{&topics};
+        co_return QList<QPair<int, int>>{{2, 255}, {3, 18}};
+    };
+    trays.push_back(std::make_unique<AyahActionCarouselOverlay>(config(2, 255), &area, sources));
+    AyahActionCarouselOverlay* tray = trays.back().get();
+    asked.gate.open();
+    tray->toggleTopic(7);
+    EXPECT_EQ(tray->selectedTopic(), 7);
+    // Until the topic's ayahs arrive the card waits, rather than saying the
+    // topic has none.
+    EXPECT_FALSE(tray->topicAyahs());
+    topics.open();
+    ASSERT_TRUE(tray->topicAyahs());
+    EXPECT_EQ(*tray->topicAyahs(), (QList<QPair<int, int>>{{3, 18}})) << "the tray's own ayah is left out";
+    tray->toggleTopic(7);
+    EXPECT_FALSE(tray->selectedTopic());
+    tray->toggleTopic(9);
+    tray->setConfig(config(2, 256));
+    EXPECT_FALSE(tray->selectedTopic());
+    EXPECT_FALSE(tray->topicAyahs());
+    // The old topic's answer does not come back on the new ayah.
+    topics.open();
+    EXPECT_FALSE(tray->selectedTopic());
+    EXPECT_FALSE(tray->topicAyahs());
+}
+
+TEST_F(AyahTrayTest, WithoutTafsirBooksTheCardSaysSoAndOffersNoBook) {
+    area.show();
+    AyahActionCarouselOverlay* tray = open();
+    const int page = tray->cardTools().indexOf(T::tafsir) + 1;
+    asked.gate.open();
+    EXPECT_TRUE(tray->tafsirBooks().isEmpty());
+    EXPECT_FALSE(tray->tafsirBook());
+    EXPECT_FALSE(tray->tafsirLoading());
+    QWidget* card = tray->carousel()->pageWidget(page);
+    auto* none = card->findChild<QLabel*>(QStringLiteral("tray-tafsir-none"));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->text(), QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد."));
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-tafsir-picker")));
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-card-expand")));
+    // The books menu still offers the tafsir under the ayahs.
+    tray->openMenuFrom(TrayMenu::books, nullptr);
+    ASSERT_TRUE(tray->menuPanel());
+    EXPECT_EQ(tray->menuPanel()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 0);
+    EXPECT_TRUE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-under-ayahs")));
+    EXPECT_FALSE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-copy-tafsir")));
 }
 
 TEST_F(AyahTrayTest, AWideWindowWithoutASpreadHidesTheRailAndTheFirstCardCarriesTheActions) {

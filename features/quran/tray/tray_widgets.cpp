@@ -1,6 +1,8 @@
 #include "features/quran/tray/tray_widgets.h"
 
+#include "core/theme/app_text_style.h"
 #include "core/widgets/page_dots.h"
+#include "core/widgets/thin_scroll_bars.h"
 
 #include "core/widgets/sheets/frame_ticker.h"
 
@@ -8,9 +10,13 @@
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextOption>
 
 #include <algorithm>
@@ -350,4 +356,120 @@ void TrayGrabBand::mouseReleaseEvent(QMouseEvent*) {
     // A pointer that rested before letting go carries no fling.
     if (QDateTime::currentMSecsSinceEpoch() - m_lastMs > 100) m_velocity = 0;
     if (m_onDragEnd) m_onDragEnd(m_velocity);
+}
+
+TrayMorePill::TrayMorePill(QScrollArea* list, bool dark, double moreAfter, QWidget* parent)
+    : QAbstractButton(parent), m_list(list), m_dark(dark), m_moreAfter(moreAfter), m_fade(new QGraphicsOpacityEffect(this)),
+      m_scroll(new QPropertyAnimation(list->verticalScrollBar(), "value", this)) {
+    setObjectName(QStringLiteral("tray-more-pill"));
+    setText(QStringLiteral("المزيد"));
+    setAccessibleName(QStringLiteral("المزيد من الأدوات"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    setFont(f);
+    m_fade->setOpacity(0);
+    setGraphicsEffect(m_fade);
+    m_scroll->setDuration(380);
+    m_scroll->setEasingCurve(QEasingCurve::OutCubic);
+    connect(this, &QAbstractButton::clicked, this, [this] { scrollOn(); });
+    QScrollBar* bar = list->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { follow(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { follow(); });
+    list->installEventFilter(this);
+    hide();
+    follow();
+}
+
+QSize TrayMorePill::sizeHint() const { return {fontMetrics().horizontalAdvance(text()) + 44, 26}; }
+
+bool TrayMorePill::hasMore() const {
+    const QScrollBar* bar = m_list->verticalScrollBar();
+    return bar->maximum() - bar->value() > 24;
+}
+
+void TrayMorePill::follow() {
+    const QScrollBar* bar = m_list->verticalScrollBar();
+    const bool shows = hasMore() && bar->maximum() - bar->value() > m_moreAfter;
+    // The pill floats over the list's end corner: the left, right to left.
+    const QSize hint = sizeHint();
+    const QRect list = m_list->geometry();
+    setGeometry(list.left() + 10, list.bottom() - 8 - hint.height(), hint.width(), hint.height());
+    raise();
+    if (shows == m_shows) return;
+    m_shows = shows;
+    setVisible(shows);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shows);
+    auto* fade = new QPropertyAnimation(m_fade, "opacity", this);
+    fade->setDuration(200);
+    fade->setEndValue(shows ? 1.0 : 0.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TrayMorePill::scrollOn() {
+    QScrollBar* bar = m_list->verticalScrollBar();
+    const int target = std::clamp(bar->value() + int(0.7 * m_list->viewport()->height()), 0, bar->maximum());
+    m_scroll->stop();
+    m_scroll->setStartValue(bar->value());
+    m_scroll->setEndValue(target);
+    m_scroll->start();
+}
+
+bool TrayMorePill::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) follow();
+    return QAbstractButton::eventFilter(watched, event);
+}
+
+void TrayMorePill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(m_dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 22), 0.8));
+    p.setBrush(m_dark ? QColor(0x25, 0x22, 0x1E, 245) : QColor(255, 255, 255, 245));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    const QColor ink = m_dark ? QColor(255, 255, 255, 225) : QColor(0x2E, 0x25, 0x1B);
+    p.setPen(ink);
+    p.setFont(font());
+    const QRectF words(r.left() + 26, r.top(), r.width() - 36, r.height());
+    p.drawText(words, Qt::AlignCenter, text());
+    // A rounded arrow down in gold, at the pill's left.
+    QPen arrow(QColor(0xB8, 0x9A, 0x45), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(arrow);
+    const QPointF c(r.left() + 16, r.center().y());
+    p.drawLine(c + QPointF(0, -5), c + QPointF(0, 4));
+    p.drawPolyline(QPolygonF{c + QPointF(-4, 0.5), c + QPointF(0, 4.5), c + QPointF(4, 0.5)});
+}
+
+QScrollArea* trayCardScroll(QWidget* body, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (QWidget* w : {static_cast<QWidget*>(scroll), scroll->viewport(), body}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, Qt::transparent);
+        pal.setColor(QPalette::Base, Qt::transparent);
+        w->setPalette(pal);
+        w->setAutoFillBackground(false);
+    }
+    scroll->setWidget(body);
+    useThinScrollBars(scroll);
+    return scroll;
+}
+
+QLabel* trayLabel(const QString& text, QColor colour, qreal size, int weight, QWidget* parent, bool wrap) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    setLogicalPixelSize(f, size);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->setWordWrap(wrap);
+    l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    l->setLayoutDirection(Qt::RightToLeft);
+    return l;
 }

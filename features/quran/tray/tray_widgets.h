@@ -142,3 +142,42 @@ private:
     double m_velocity = 0;
     bool m_pressed = false;
 };
+
+class QScrollArea;
+class QPropertyAnimation;
+
+// The "more" pill over the end corner of the all-tools list: shown while
+// more than 24 of the list lies below and more than `moreAfter` of it after
+// the view; a tap scrolls on by seven tenths of the view.
+class TrayMorePill : public QAbstractButton {
+public:
+    TrayMorePill(QScrollArea* list, bool dark, double moreAfter, QWidget* parent);
+    // Whether the list has more than 24 below its view.
+    bool hasMore() const;
+    bool shows() const { return m_shows; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow();
+    void scrollOn();
+
+    QScrollArea* m_list;
+    bool m_dark;
+    double m_moreAfter;
+    bool m_shows = false;
+    QGraphicsOpacityEffect* m_fade;
+    QPropertyAnimation* m_scroll;
+};
+
+// A body that scrolls vertically inside a card, clear all through so the
+// card's glass shows behind it.
+QScrollArea* trayCardScroll(QWidget* body, QWidget* parent);
+
+class QLabel;
+// A right-to-left label of the tray in a colour, size (logical pixels) and
+// weight, starting at the right.
+QLabel* trayLabel(const QString& text, QColor colour, qreal size, int weight, QWidget* parent, bool wrap = true);

@@ -1,0 +1,329 @@
+// The tray's study cards in the assembled program: the translation that
+// ships, the similar phrases of the shipped list, the cards whose study
+// material is not installed, a tafsir pack installed on this computer with
+// its books menu, and the user's own note written in its sheet and saved.
+
+#include "app/test_support/assembled_app.h"
+#include "app/test_support/ayah_tray_steps.h"
+#include "app/test_support/mushaf_taps.h"
+
+#include "core/quran/ayah_number_maps.h"
+#include "core/widgets/app_toast.h"
+#include "data/library/library_packs.h"
+#include "data/quran/quran_notes_repository.h"
+#include "features/quran/controller/quran_controller.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/tray_tool_chooser.h"
+#include "core/widgets/adaptive_switch.h"
+#include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_widgets.h"
+#include "features/quran/view/page/mushaf_page.h"
+#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/study_cards/note_images.h"
+#include "features/tafsir/tafsir_block_text.h"
+#include "features/tafsir/tafsir_book_memory.h"
+#include "platform/compress/compression.h"
+#include "platform/paths/app_paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kShots = "ayah_tray_study";
+
+AyahActionCarouselOverlay* openTray(MushafReaderScreen* screen, MushafPage* page, const MushafAyahRegionRef& ayah) {
+    AyahActionCarouselOverlay* tray = openTrayOn(screen, page, ayah);
+    if (tray) AssembledApp::pump(30);
+    return tray;
+}
+
+QWidget* cardOf(AyahActionCarouselOverlay* tray, TrayTool tool) {
+    const qsizetype i = tray->cardTools().indexOf(tool);
+    return i < 0 ? nullptr : tray->carousel()->pageWidget(static_cast<int>(i) + 1);
+}
+
+void showCard(AyahActionCarouselOverlay* tray, TrayTool tool) {
+    tray->openTool(tool);
+    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+    AssembledApp::pump(120);
+}
+
+// A tafsir pack on this computer for one surah: every Hafs ayah its own
+// sentence, the two ayahs from `shared` on one passage with their markers.
+void installTafsirPack(int surah, int ayahCount, int shared) {
+    const QString kind = QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("library_packs/tafsir"));
+    const QString folder = QDir(kind).filePath(QStringLiteral("trial"));
+    QDir().mkpath(folder);
+    QJsonArray rows;
+    const QString both = QStringLiteral("{%1} جملة تجريبية تشرح الآية الأولى من المقطع. {%2} جملة تجريبية تشرح الآية الثانية منه.")
+                             .arg(shared)
+                             .arg(shared + 1);
+    for (int h = 1; h <= ayahCount + 2; ++h)
+        rows.append(QJsonArray{h, h == shared || h == shared + 1 ? both
+                                                                 : QStringLiteral("جملة تجريبية للآية %1.").arg(h)});
+    QFile file(QDir(folder).filePath(LibraryPacks::surahFileName(surah)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Compression::brotliEncode(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+    file.close();
+    QFile list(QDir(kind).filePath(QStringLiteral("installed.json")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(R"([{"id": "trial", "title": "تفسير تجريبي", "author": "مؤلف تجريبي"}])");
+    list.close();
+    LibraryPacks::instance().revision.set(LibraryPacks::instance().revision.value() + 1);
+}
+
+MushafAyahRegionRef findAyah(MushafPage* page, int surah, int ayah) {
+    for (const MushafAyahRegionRef& a : page->pageAyahs())
+        if (a->surah == surah && a->ayah == ayah) return a;
+    return nullptr;
+}
+
+// The reader on page 50 with the tray open on an ayah and one card shown,
+// in both languages and themes. A change of language or theme may build the
+// reader anew, so each picture opens it again.
+void shootCard(AssembledApp& app, int surah, int ayah, TrayTool tool, const QString& state,
+               const std::function<void(AyahActionCarouselOverlay*)>& then = {}) {
+    for (const bool english : {false, true})
+        for (const bool dark : {false, true}) {
+            app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+            app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            AssembledApp::pump(150);
+            MushafReaderScreen* screen = shownMushafScreen(app);
+            ASSERT_TRUE(screen);
+            MushafPage* page = readyMushafPage(screen, 50);
+            ASSERT_TRUE(page);
+            AyahActionCarouselOverlay* tray = openTray(screen, page, findAyah(page, surah, ayah));
+            ASSERT_TRUE(tray);
+            if (tool == TrayTool::mawsuah) {
+                tray->jumpToCard(0);
+                AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+            } else {
+                showCard(tray, tool);
+            }
+            if (then) then(tray);
+            AssembledApp::pump(200);
+            app.shot(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                                                       (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
+        }
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    app.chooseTheme(QStringLiteral("light"));
+    AssembledApp::pump(200);
+}
+
+class AyahTrayStudyApp : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
+    const QSize size = GetParam();
+    const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.router().push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+    MushafPage* page = readyMushafPage(screen, 50);
+    ASSERT_TRUE(page);
+    const MushafAyahRegionRef ayah = ayahOnPage(page, 0);
+    ASSERT_TRUE(ayah);
+    AyahActionCarouselOverlay* tray = openTray(screen, page, ayah);
+    ASSERT_TRUE(tray);
+
+    // The shipped English translation, left to right, with its source.
+    showCard(tray, TrayTool::translation);
+    QWidget* translation = cardOf(tray, TrayTool::translation);
+    ASSERT_TRUE(translation);
+    auto* text = translation->findChild<QLabel*>(QStringLiteral("tray-translation-text"));
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->text().isEmpty());
+    EXPECT_NE(text->text(), QStringLiteral("لا توجد ترجمة لهذه الآية."));
+    EXPECT_EQ(text->layoutDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(translation->findChild<QLabel*>(QStringLiteral("tray-translation-source")));
+    EXPECT_FALSE(translation->findChild<QLabel*>(QStringLiteral("tray-card-face"))) << "no stand-in face";
+    const int surah0 = ayah->surah;
+    const int ayah0 = ayah->ayah;
+    shootCard(app, surah0, ayah0, TrayTool::translation, QStringLiteral("translation") + tag);
+    const auto reopen = [&](int s, int a) {
+        screen = shownMushafScreen(app);
+        page = screen ? readyMushafPage(screen, 50) : nullptr;
+        tray = page ? openTray(screen, page, findAyah(page, s, a)) : nullptr;
+        return tray;
+    };
+    ASSERT_TRUE(reopen(surah0, ayah0));
+
+    // The cards whose material is not installed say so in their own words.
+    showCard(tray, TrayTool::asbab);
+    auto* asbabEmpty = cardOf(tray, TrayTool::asbab)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
+    ASSERT_TRUE(asbabEmpty);
+    EXPECT_EQ(asbabEmpty->text(), QStringLiteral("لا يوجد سبب نزول محدد لهذه الآية"));
+    auto* topicsEmpty = cardOf(tray, TrayTool::topics)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
+    ASSERT_TRUE(topicsEmpty);
+    EXPECT_EQ(topicsEmpty->text(), QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"));
+    shootCard(app, surah0, ayah0, TrayTool::asbab, QStringLiteral("asbab_empty") + tag);
+    ASSERT_TRUE(reopen(surah0, ayah0));
+
+    // The shipped list of similar ayahs: an ayah of page 50 that has some.
+    std::optional<std::pair<int, int>> similar;
+    const QList<MushafAyahRegionRef> onPage = page->pageAyahs();
+    for (const MushafAyahRegionRef& a : onPage) {
+        if (a->regions.size() != 1 || a->regions.first().page != 50) continue;
+        tray = openTray(screen, page, a);
+        ASSERT_TRUE(tray);
+        if (!tray->load(TrayLoader::mutashabihat).empty()) {
+            similar = {a->surah, a->ayah};
+            break;
+        }
+    }
+    ASSERT_TRUE(similar) << "page 50 has an ayah with similar ayahs in the shipped list";
+    shootCard(app, similar->first, similar->second, TrayTool::mutashabihat, QStringLiteral("similar") + tag);
+    ASSERT_TRUE(reopen(similar->first, similar->second));
+    showCard(tray, TrayTool::mutashabihat);
+    QWidget* tanzil = cardOf(tray, TrayTool::mutashabihat);
+    const QList<QWidget*> tiles = tanzil->findChildren<QWidget*>(QStringLiteral("tray-similar-ayah"));
+    ASSERT_FALSE(tiles.isEmpty());
+    EXPECT_FALSE(tanzil->findChildren<QWidget*>(QStringLiteral("tray-phrase-box")).isEmpty());
+    EXPECT_TRUE(tanzil->findChild<QLabel*>(QStringLiteral("tray-card-title"))->text().startsWith(QStringLiteral("المتشابهات (")));
+    // A tap on a similar ayah closes the tray and takes the reader there.
+    const int toSurah = tiles.first()->property("surah").toInt();
+    const int toAyah = tiles.first()->property("ayah").toInt();
+    QTest::mouseClick(tiles.first(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->trayHost()->tray(); }, 3000));
+    QuranController& quran = Registry::instance().find<QuranController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        const MushafAyahRegionRef& lit = quran.highlightedAyah.value();
+        return lit && lit->surah == toSurah && lit->ayah == toAyah;
+    }, 8000));
+
+    // A tafsir pack installed on this computer: its book is taken, its text
+    // for the ayah shows, and the passage it shares with the next ayah is
+    // labelled and set apart.
+    const QList<int> hafs = tafsirAyahNumbersForQalun(surah0, ayah0);
+    ASSERT_FALSE(hafs.isEmpty());
+    installTafsirPack(surah0, 300, hafs.first());
+    ASSERT_TRUE(reopen(surah0, ayah0));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
+    ASSERT_TRUE(tray->tafsirBook());
+    EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("qp_trial"));
+    EXPECT_TRUE(tray->tafsirText()->range.has_value());
+    EXPECT_TRUE(tray->tafsirText()->range->contains(QChar(0x2013)));
+    EXPECT_TRUE(tray->tafsirText()->focus.has_value());
+    EXPECT_FALSE(TafsirBookMemory::load()) << "a book taken by default is not remembered";
+    showCard(tray, TrayTool::tafsir);
+    QWidget* tafsir = cardOf(tray, TrayTool::tafsir);
+    auto* block = tafsir->findChild<TafsirBlockText*>(QStringLiteral("tray-tafsir-text"));
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(block->focusBlock());
+    // One book: the picker, whose menu lists it checked.
+    auto* picker = tafsir->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
+    ASSERT_TRUE(picker);
+    shootCard(app, surah0, ayah0, TrayTool::tafsir, QStringLiteral("tafsir") + tag, [](AyahActionCarouselOverlay* t) {
+        AssembledApp::waitFor([&] { return t->tafsirText().has_value(); }, 8000);
+    });
+    ASSERT_TRUE(reopen(surah0, ayah0));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
+    showCard(tray, TrayTool::tafsir);
+    picker = cardOf(tray, TrayTool::tafsir)->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
+    ASSERT_TRUE(picker);
+    QTest::mouseClick(picker, Qt::LeftButton);
+    ASSERT_TRUE(tray->menuPanel());
+    EXPECT_EQ(tray->menuPanel()->objectName(), QStringLiteral("tray-menu-books"));
+    EXPECT_EQ(tray->menuPanel()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 1);
+    EXPECT_TRUE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-copy-tafsir")));
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("books_menu") + tag);
+    // Choosing it explicitly remembers it.
+    tray->chooseTafsir(*tray->tafsirBook());
+    EXPECT_EQ(TafsirBookMemory::load(), QStringLiteral("qp_trial"));
+    tray->closeMenu();
+
+    // The note: written in its sheet, saved by itself, read back.
+    QuranNotesRepository& notes = QuranNotesRepository::instance();
+    awaitTask(notes.saveNote(surah0, ayah0, QString()));
+    tray->jumpToCard(0);
+    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+    tray->openNotesSheet();
+    QWidget* sheet = tray->notesSheet();
+    ASSERT_TRUE(sheet);
+    auto* editor = sheet->findChild<QPlainTextEdit*>(QStringLiteral("tray-notes-editor"));
+    ASSERT_TRUE(editor);
+    // Arabic typed as key events that carry their text.
+    for (const QChar c : QStringLiteral("تدبر")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &release);
+    }
+    EXPECT_TRUE(tray->notePending());
+    AssembledApp::pump(200);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("note_sheet") + tag);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->notePending(); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return awaitTask(notes.getNote(surah0, ayah0)) == std::optional<QString>(QStringLiteral("تدبر"));
+    }, 3000));
+    // Emptied, the note is deleted.
+    editor->clear();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !awaitTask(notes.getNote(surah0, ayah0)); }, 3000));
+    sheet->close();
+    AssembledApp::pump(100);
+    // The note cell of the all-tools card, the groups open.
+    AyahTrayCards::allToolsExpanded() = true;
+    shootCard(app, surah0, ayah0, TrayTool::mawsuah, QStringLiteral("all_tools") + tag);
+    // At the foot of the open groups, the tray's own actions; the note's
+    // cell says the ayah has none now.
+    ASSERT_TRUE(reopen(surah0, ayah0));
+    tray->jumpToCard(0);
+    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+    QWidget* first = tray->carousel()->pageWidget(0);
+    QWidget* actions = first->findChild<QWidget*>(QStringLiteral("tray-action-grid"));
+    ASSERT_TRUE(actions);
+    auto* noteCell = actions->findChild<TrayToolCell*>(QStringLiteral("tray-cell-note"));
+    auto* chooseCell = actions->findChild<TrayToolCell*>(QStringLiteral("tray-cell-choose"));
+    ASSERT_TRUE(noteCell && chooseCell);
+    EXPECT_TRUE(actions->findChild<TrayToolCell*>(QStringLiteral("tray-cell-range")));
+    EXPECT_EQ(noteCell->toolTip(), QStringLiteral("أضف ملاحظة على هذه الآية"));
+    if (auto* list = first->findChild<QScrollArea*>(QStringLiteral("tray-card-body")))
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("all_tools_foot") + tag);
+    // The chooser opens from its cell and hides a tool at once.
+    QTest::mouseClick(chooseCell, Qt::LeftButton);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (TrayToolChooser* c : top->findChildren<TrayToolChooser*>())
+                if ((row = c->findChild<QWidget*>(QStringLiteral("tray-tools-row-qiraat")))) return true;
+        return false;
+    }, 3000));
+    AssembledApp::pump(400);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("tool_chooser") + tag);
+    auto* toggle = row->findChild<AdaptiveSwitch*>(QStringLiteral("tray-tools-switch"));
+    ASSERT_TRUE(toggle && toggle->shownSwitch());
+    QTest::mouseClick(toggle->shownSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return TrayTools::hidden().value().contains(TrayTool::qiraat); }, 2000));
+    EXPECT_FALSE(tray->cardTools().contains(TrayTool::qiraat));
+    TrayTools::setShown(TrayTool::qiraat, true);
+    AyahTrayCards::allToolsExpanded() = false;
+
+    // Without a server for note images nothing is fetched.
+    EXPECT_FALSE(NoteImages::instance().enabled());
+    awaitTask(NoteImages::instance().prefetchAll());
+    EXPECT_EQ(NoteImages::instance().downloadsStarted(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AyahTrayStudyApp, ::testing::Values(QSize(1440, 900), QSize(480, 860)));
+
+}  // namespace
