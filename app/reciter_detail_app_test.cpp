@@ -92,6 +92,7 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     }, 15000));
     EXPECT_EQ(service.currentState().reciterId, kReciter);
     EXPECT_EQ(service.queueSnapshot().value().items.size(), 2);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::playing; }, 10000));
     QTest::mouseClick(screen->rowFor(1), Qt::LeftButton, {}, QPoint(60, screen->rowFor(1)->height() / 2));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->rowFor(1)->playback() == SurahPlayback::paused; }, 6000));
     EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::paused);

@@ -47,6 +47,7 @@ protected:
         rec.arabicName = QStringLiteral("قارئ التجربة");
         rec.riwayah = QStringLiteral("قالون عن نافع");
         rec.server = server.url(QStringLiteral("/q/")).toString();
+        rec.availableSurahs = {1, 2, 3};
         Recitation other = rec;
         other.id = other.reciterId = QStringLiteral("other");
         auto provider = std::make_shared<QuranAudioSourceProvider>(store, QList<Recitation>{rec, other});
@@ -74,11 +75,17 @@ protected:
     void publish(const SurahDownloadState& s) {
         controller->states.update([&](auto& m) { m.insert(s.surah, s); });
     }
+    // What a user would see now: parts built since the last look are shown
+    // and parts replaced are gone once the event loop has run.
+    static void settle() { QTest::qWait(0); }
     QString textOf(const char* name) const {
-        auto* label = screen->findChild<QLabel*>(QString::fromLatin1(name));
-        return label && label->isVisibleTo(screen.get()) ? label->text() : QString();
+        settle();
+        for (auto* label : screen->findChildren<QLabel*>(QString::fromLatin1(name)))
+            if (label->isVisibleTo(screen.get())) return label->text();
+        return {};
     }
     AdaptiveButton* button(const char* name) const {
+        settle();
         for (auto* b : screen->findChildren<AdaptiveButton*>(QString::fromLatin1(name)))
             if (b->isVisibleTo(screen.get())) return b;
         return nullptr;
@@ -131,6 +138,7 @@ TEST_F(ReciterDetailScreenTest, TheRepairSegmentStaysWhileItIsTheFilter) {
     publish(make(1, SurahDownloadStatus::failed, SurahCacheHealth::corrupt));
     open();
     auto segments = [&] {
+        settle();
         for (auto* w : screen->findChildren<QWidget*>(QStringLiteral("reciterFilterBar")))
             if (w->isVisibleTo(screen.get())) return w->property("segmentCount").toInt();
         return 0;

@@ -229,11 +229,11 @@ void ReciterPortraitImage::refresh() {
 }
 
 void ReciterPortraitImage::fetch(QUrl url) {
-    auto run = [](QPointer<ReciterPortraitImage> self, QUrl url) -> QCoro::Task<void> {
+    auto run = [](QPointer<ReciterPortraitImage> self, ReciterPortraits* portraits, QUrl url) -> QCoro::Task<void> {
         const QString key = QStringLiteral("url:") + url.toString();
         std::optional<QByteArray> bytes;
         try {
-            bytes = co_await ReciterPortraits::fetchImage(url);
+            bytes = co_await portraits->fetchPicture(url);
         } catch (const std::exception&) {
             bytes.reset();
         }
@@ -242,7 +242,7 @@ void ReciterPortraitImage::fetch(QUrl url) {
         else keep(key, image);
         if (self) self->refresh();
     };
-    startDetached(run(this, std::move(url)));
+    startDetached(run(this, &m_portraits, std::move(url)));
 }
 
 void ReciterPortraitImage::resizeEvent(QResizeEvent* e) {

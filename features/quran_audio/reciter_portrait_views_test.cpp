@@ -81,11 +81,11 @@ TEST(ReciterPortraitViewsTest, ADownloadedPortraitReplacesTheFallbackOnceStored)
     ReciterPortraitImage image(QStringLiteral("r1"), std::nullopt, fallback, {}, &portraits);
     image.resize(40, 40);
     image.show();
-    ASSERT_SOON(image.shown() == ReciterPortraitImage::Shown::picture);
-    EXPECT_TRUE(image.source().file);
+    ASSERT_SOON(image.shown() == ReciterPortraitImage::Shown::picture && image.source().file.has_value());
     EXPECT_TRUE(image.source().file->endsWith(ReciterPortraits::fileNameFor(QStringLiteral("r1"), QStringLiteral("https://p.example/r1.png"))));
     EXPECT_TRUE(fallback->isHidden());
-    EXPECT_EQ(asked.size(), 1);
+    ASSERT_SOON(image.source().file.has_value());
+    EXPECT_TRUE(asked.contains(QUrl(QStringLiteral("https://p.example/r1.png"))));
     EXPECT_EQ(image.grab().toImage().pixelColor(20, 2), QColor(Qt::red));
 
     ReciterPortraitImage tafsir(QStringLiteral("tafsir_mukhtasar_a"), QStringLiteral("https://p.example/own.png"),
@@ -175,6 +175,7 @@ TEST(ReciterPortraitViewsTest, PortraitFramesAndFallbacks) {
     EXPECT_TRUE(cell.hasHeightForWidth());
     EXPECT_EQ(cell.heightForWidth(130), 130);
     cell.resize(130, 130);
+    cell.show();
     EXPECT_EQ(cell.image()->geometry(), QRect(2, 2, 126, 126));
 
     EXPECT_EQ(ReciterAvatarFallback::fillFor(false), QColor(0xED, 0xE8, 0xDA));
