@@ -58,6 +58,7 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     AssembledApp::pump(400);
     QWidget* row = visibleChild(app.router().currentPage(), QStringLiteral("reciterChooserRow"), "recitationId", kReciter);
     ASSERT_TRUE(row);
+    app.resize(1440, 900);
     app.shot(QStringLiteral("reciter_detail"), QStringLiteral("chooser_ar_light_1440"));
     row->setFocus(Qt::TabFocusReason);
     QTest::keyClick(row, Qt::Key_Return);

@@ -164,7 +164,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const ReciterPalette palette = ReciterPalette::of(this);
         QColor colour = m_picked ? ReciterPalette::gold() : palette.muted;
-        if (!m_enabled) colour = withOpacity(palette.muted, 0.35);
+        if (!m_enabled) {
+            colour = palette.muted;
+            colour.setAlphaF(palette.muted.alphaF() * 0.35);
+        }
         FaIcon::paint(p, QRectF(rect()), m_picked ? faSolid(0xF058) : faRegular(0xF111), 20, colour);
     }
 

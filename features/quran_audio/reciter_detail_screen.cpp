@@ -1,6 +1,7 @@
 #include "features/quran_audio/reciter_detail_screen.h"
 
 #include "core/l10n/numerals.h"
+#include "core/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
 #include "core/theme/app_text_style.h"
 #include "core/theme/app_theme.h"
@@ -38,6 +39,8 @@ QLabel* label(const QString& text, const QFont& font, const QColor& colour, cons
     l->setFont(font);
     l->setWordWrap(wrap);
     l->setTextFormat(Qt::PlainText);
+    // The page reads right to left, also a name that is a Latin id.
+    l->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
     l->setPalette(p);
@@ -237,6 +240,7 @@ void ReciterDetailScreen::rebuild() {
         m_body->deleteLater();
         m_body = nullptr;
         m_scroll = nullptr;
+        m_column = nullptr;
     }
     const std::optional<Recitation> r = recitation();
     if (!r) {
@@ -257,7 +261,8 @@ void ReciterDetailScreen::rebuild() {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("reciterDetailColumn"));
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(18, 8, 18, 32);
+    m_column = layout;
+    placeColumn();
     layout->setSpacing(12);
     m_scroll->contentLayout()->addWidget(column);
     m_scroll->contentLayout()->addStretch(1);
@@ -750,6 +755,18 @@ void ReciterDetailScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     // The page takes its colours when built; a theme change builds it anew.
     if (e->type() == QEvent::PaletteChange && m_body && ReciterPalette::of(this).dark != m_builtDark) rebuild();
+}
+
+// The page keeps to a centred lane of 1080 on a wide window.
+void ReciterDetailScreen::placeColumn() {
+    if (!m_column) return;
+    const int side = qRound(desktopLanePad(qreal(width()), 1080, 18));
+    m_column->setContentsMargins(side, 8, side, 32);
+}
+
+void ReciterDetailScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    placeColumn();
 }
 
 void ReciterDetailScreen::paintEvent(QPaintEvent*) {

@@ -79,6 +79,7 @@ public:
 protected:
     void changeEvent(QEvent*) override;
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
 
 private:
@@ -99,6 +100,7 @@ private:
     QWidget* notSelectedCard();
     QWidget* surahList(const QList<SurahModel>& surahs);
     void rebuildBottomBar();
+    void placeColumn();
     void setPickedAndRefresh(QList<int> picked);
     void refreshPickingViews();
     void runCommand(QCoro::Task<void> task);
@@ -123,6 +125,7 @@ private:
 
     QVBoxLayout* m_outer = nullptr;
     SliverScrollPage* m_scroll = nullptr;
+    QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
     QWidget* m_bottomBar = nullptr;
     QWidget* m_queuePart = nullptr;
