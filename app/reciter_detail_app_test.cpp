@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -97,6 +99,32 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     QTest::mouseClick(screen->rowFor(1), Qt::LeftButton, {}, QPoint(60, screen->rowFor(1)->height() / 2));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->rowFor(1)->playback() == SurahPlayback::paused; }, 6000));
     EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::paused);
+    // Again, and it goes on.
+    QTest::mouseClick(screen->rowFor(1), Qt::LeftButton, {}, QPoint(60, screen->rowFor(1)->height() / 2));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->rowFor(1)->playback() == SurahPlayback::playing; }, 6000));
+    awaitTask(service.pause(), 4000);
+
+    // The downloaded surah's control asks before it deletes the download.
+    control = visibleChild(screen->rowFor(2), QStringLiteral("surahStateControl"));
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->toolTip(), QStringLiteral("محملة · اضغط للحذف"));
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    QMessageBox* ask = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (auto* box : app.window().findChildren<QMessageBox*>())
+            if (box->isVisible()) ask = box;
+        return ask != nullptr;
+    }, 4000));
+    EXPECT_EQ(ask->informativeText(), QStringLiteral("هل تريد حذف تنزيل «سورة البَقَرَة»؟ يمكنك تنزيلها مرة أخرى لاحقًا."));
+    QAbstractButton* remove = nullptr;
+    for (QAbstractButton* b : ask->buttons())
+        if (b->text() == QStringLiteral("حذف")) remove = b;
+    ASSERT_TRUE(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !QFileInfo::exists(file); }, 6000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return screen->rowFor(2)->statusText() == QStringLiteral("غير محملة · يمكن التشغيل بالبث");
+    }, 4000));
 
     // The page as it looks, in both languages and themes, wide and narrow.
     for (const char* language : {"ar", "en"}) {
