@@ -4,8 +4,10 @@
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_detail_screen.h"
+#include "features/quran_audio/reciter_portrait_views.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "testing/await_task.h"
+#include "testing/kept_renders.h"
 #include "testing/local_http_server.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,13 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     app.shot(QStringLiteral("reciter_detail"), QStringLiteral("picking_ar_dark_480"));
     EXPECT_TRUE(visibleChild(screen, QStringLiteral("reciterPickBar")));
     awaitTask(service.stop(), 4000);
+
+    // A tafsir voice without a picture gets its drawn placeholder, with the
+    // program's own icon font.
+    ReciterPortraitImage tafsir(QStringLiteral("tafsir_mukhtasar_voice"), std::nullopt, new QWidget, {});
+    tafsir.resize(88, 88);
+    EXPECT_EQ(tafsir.shown(), ReciterPortraitImage::Shown::tafsirArt);
+    kept_renders::keep(tafsir.grab().toImage(), QStringLiteral("reciter_detail"), QStringLiteral("tafsir_art_88"));
 }
 
 }  // namespace

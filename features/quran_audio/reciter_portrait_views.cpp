@@ -130,7 +130,7 @@ void TafsirVoiceArt::paintEvent(QPaintEvent*) {
     const qreal gap = named ? s * 0.04 : 0;
     const qreal nameHeight = named ? s * 0.15 * 1.2 : 0;
     const qreal top = box.center().y() - (icon + gap + nameHeight) / 2;
-    FaIcon::paint(p, QRectF(box.center().x() - icon / 2, top, icon, icon), faSolid(0xF5DA), icon, cream);
+    FaIcon::paint(p, QRectF(box.center().x() - icon / 2, top, icon, icon), faSolid(0xF02D), icon, cream);
     if (named) {
         p.setPen(cream);
         p.setFont(reciterFont(s * 0.15, 800));
@@ -171,7 +171,9 @@ QPainterPath ReciterPortraitImage::clipPath() const {
 
 void ReciterPortraitImage::showFallback() {
     m_image = QImage();
-    const bool tafsir = m_id.startsWith(QLatin1String("tafsir_")) && m_source.isNone();
+    // A tafsir voice falls back to its drawn placeholder, also when the
+    // picture the table names is not shipped or cannot be read.
+    const bool tafsir = m_id.startsWith(QLatin1String("tafsir_"));
     if (tafsir) {
         if (!m_art) {
             m_art = new TafsirVoiceArt(m_id, this);

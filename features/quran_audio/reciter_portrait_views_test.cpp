@@ -3,6 +3,7 @@
 #include "features/quran_audio/tafsir_voice.h"
 #include "platform/assets/asset_bundle.h"
 #include "testing/assert_soon.h"
+#include "testing/kept_renders.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +119,13 @@ TEST(ReciterPortraitViewsTest, ShippedArtTakesItsOwnAlignment) {
 }
 
 TEST(ReciterPortraitViewsTest, TheTafsirPlaceholderDropsNameAndFrameInSmallBoxes) {
-    const QList<TafsirVoice> voices{{.id = QStringLiteral("tafsir_a"), .nameAr = QStringLiteral("فلان بن علان")},
-                                    {.id = QStringLiteral("tafsir_b"), .nameAr = QStringLiteral("فلان")}};
+    auto voice = [](const char* id, const char* name) {
+        TafsirVoice v;
+        v.id = QString::fromUtf8(id);
+        v.nameAr = QString::fromUtf8(name);
+        return v;
+    };
+    const QList<TafsirVoice> voices{voice("tafsir_a", "فلان بن علان"), voice("tafsir_b", "فلان")};
     EXPECT_EQ(tafsirVoiceSurname(QStringLiteral("tafsir_a"), voices), QStringLiteral("علان"));
     EXPECT_EQ(tafsirVoiceSurname(QStringLiteral("tafsir_b"), voices), QStringLiteral("فلان"));
     EXPECT_EQ(tafsirVoiceSurname(QStringLiteral("tafsir_c"), voices), std::nullopt);
@@ -137,13 +143,17 @@ TEST(ReciterPortraitViewsTest, TheTafsirPlaceholderDropsNameAndFrameInSmallBoxes
         EXPECT_FALSE(art.showsSurname());
     }
     // The ground runs from gold at the top right to brown at the bottom left.
-    art.resize(60, 60);
+    art.resize(88, 88);
     const QImage drawn = art.grab().toImage();
-    EXPECT_GT(drawn.pixelColor(58, 1).lightness(), drawn.pixelColor(1, 58).lightness() + 60);
+    kept_renders::keep(drawn, QStringLiteral("reciter_portraits"), QStringLiteral("tafsir_voice_art_88"));
+    EXPECT_GT(drawn.pixelColor(86, 1).lightness(), drawn.pixelColor(1, 86).lightness() + 60);
 }
 
 TEST(ReciterPortraitViewsTest, TheTafsirVoiceRecordWritesItsListsOnlyWhenItHasThem) {
-    TafsirVoice voice{.id = QStringLiteral("tafsir_x"), .nameAr = QStringLiteral("أ"), .server = QStringLiteral("/tafsir/x/")};
+    TafsirVoice voice;
+    voice.id = QStringLiteral("tafsir_x");
+    voice.nameAr = QStringLiteral("أ");
+    voice.server = QStringLiteral("/tafsir/x/");
     QJsonObject json = voice.toJson();
     EXPECT_EQ(json.keys().size(), 8);
     EXPECT_FALSE(json.contains(QStringLiteral("surah_list")));
