@@ -322,64 +322,30 @@ void ReciterStatPill::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
-ReciterStatsRow::ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent) : QWidget(parent) {
+ReciterStatsRow::ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent) : city_picker::ChipFlow(parent, 6) {
     setObjectName(QStringLiteral("reciterStatsRow"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     setStats(stats);
 }
 
 void ReciterStatsRow::setStats(const ReciterDownloadStats& stats) {
-    qDeleteAll(m_pills);
-    m_pills.clear();
     const ReciterPalette palette = ReciterPalette::of(this);
     const QColor gold = ReciterPalette::gold();
+    QList<QWidget*> pills;
     auto add = [&](const char* label, int count, QColor colour) {
-        auto* pill = new ReciterStatPill(QString::fromUtf8(label), count, colour, palette.dark, this);
-        pill->show();
-        m_pills.append(pill);
+        pills.append(new ReciterStatPill(QString::fromUtf8(label), count, colour, palette.dark));
     };
     add("محملة", stats.onDevice, palette.success);
     add("آية بآية", stats.ayahByAyah, palette.muted);
     add("قيد التنزيل", stats.inProgress, gold);
     if (stats.needsRepair >= 1) add("إصلاح", stats.needsRepair, palette.danger);
     if (stats.updatesAvailable > 0) add("تحديث متاح", stats.updatesAvailable, gold);
-    place(width(), true);
-    updateGeometry();
+    setChips(pills);
 }
 
 QStringList ReciterStatsRow::pillTexts() const {
     QStringList out;
-    for (const ReciterStatPill* pill : m_pills) out << pill->text();
+    for (const QWidget* chip : chips()) out << static_cast<const ReciterStatPill*>(chip)->text();
     return out;
-}
-
-int ReciterStatsRow::place(int width, bool apply) const {
-    constexpr int gap = 6;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    int x = 0, y = 0, lineHeight = 0;
-    for (ReciterStatPill* pill : m_pills) {
-        const QSize s = pill->sizeHint();
-        if (x > 0 && x + s.width() > width) {
-            x = 0;
-            y += lineHeight + gap;
-            lineHeight = 0;
-        }
-        if (apply) pill->setGeometry(rtl ? width - x - s.width() : x, y, s.width(), s.height());
-        x += s.width() + gap;
-        lineHeight = std::max(lineHeight, s.height());
-    }
-    return y + lineHeight;
-}
-
-int ReciterStatsRow::heightForWidth(int width) const { return place(width, false); }
-
-QSize ReciterStatsRow::sizeHint() const { return {240, place(std::max(width(), 240), false)}; }
-
-void ReciterStatsRow::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    place(width(), true);
 }
 
 // ---- SurahDownloadRow

@@ -2,6 +2,7 @@
 
 #include "core/widgets/tap_target.h"
 #include "data/quran/quran_models.h"
+#include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/quran_audio/reciter_detail_rules.h"
 #include "features/quran_audio/reciter_download_watcher.h"
 
@@ -72,23 +73,13 @@ private:
 };
 
 // The pills of a reciter's counts, wrapping onto several lines.
-class ReciterStatsRow : public QWidget {
+class ReciterStatsRow : public city_picker::ChipFlow {
     Q_OBJECT
 
 public:
     explicit ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent = nullptr);
     void setStats(const ReciterDownloadStats& stats);
     QStringList pillTexts() const;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent*) override;
-
-private:
-    int place(int width, bool apply) const;
-    QList<ReciterStatPill*> m_pills;
 };
 
 // One surah of the reciter page: its number roundel (which turns into a
