@@ -10,6 +10,8 @@
 #include "features/asma_husna/asma_husna_viewer.h"
 #include "core/guide/guide_service.h"
 #include "core/startup/detached_task.h"
+#include "core/widgets/app_toast.h"
+#include "platform/base/errors.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "features/calendar/calendar_screen.h"
@@ -20,8 +22,12 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/quran_search_screen.h"
+#include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/reciter_detail_chooser.h"
+#include "features/quran_audio/reciter_detail_screen.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran_audio/recitation_command_centre.h"
 #include "features/quran_audio/recitation_entry_page.h"
 #include "features/quran_audio/recitation_views.h"
 #include "features/hadith/hadith_controller.h"
@@ -440,6 +446,43 @@ QWidget* buildAbout() {
     return about;
 }
 
+// One recitation's page: {"id"} names it. Without the download controller
+// (a start-up that did not build the recitation stack) it stays a plain page.
+QWidget* buildReciterDetail(const QVariant& arguments) {
+    Registry& registry = Registry::instance();
+    auto* downloads = registry.tryFind<QuranAudioDownloadController>();
+    if (!downloads) return new PlaceholderPage(QStringLiteral("القارئ"));
+    auto* reading = registry.tryFind<QuranController>();
+    return new ReciterDetailScreen(arguments.toMap().value(QStringLiteral("id")).toString(), *downloads,
+                                   reading ? &reading->surahs : nullptr, registry.tryFind<QuranAudioService>());
+}
+
+// Opens a recitation's page over `from`: selects it, then pushes its route.
+QCoro::Task<void> openReciterDetail(QPointer<QWidget> from, Recitation recitation) {
+    auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>();
+    if (!downloads) co_return;
+    try {
+        co_await ReciterDetailScreen::open(*downloads, recitation, [from](const QString& id) -> QWidget* {
+            Router* router = from ? Router::of(from) : nullptr;
+            if (!router || !router->push(QString::fromLatin1(ReciterDetailScreen::kRoute), QVariantMap{{QStringLiteral("id"), id}}))
+                return nullptr;
+            return router->currentPage();
+        });
+    } catch (const AppError& e) {
+        if (from) AppToast::show(from, e.message(), faSolid(0xF05A));
+    }
+}
+
+// The reciters' list until the reciters screen is built: each recitation
+// opens its page.
+QWidget* buildReciterChooser() {
+    auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>();
+    if (!downloads) return new PlaceholderPage(QStringLiteral("القرّاء"));
+    return new ReciterDetailChooser(*downloads, [](QWidget* from, const Recitation& recitation) {
+        startDetached(openReciterDetail(from, recitation));
+    });
+}
+
 }  // namespace
 
 std::optional<int> adhkarCategoryIdArgument(const QVariant& arguments) {
@@ -454,6 +497,11 @@ std::optional<int> adhkarCategoryIdArgument(const QVariant& arguments) {
 std::vector<RouteDefinition> appPages() {
     // The recitation screens open their pages (playlists) on the router.
     setRecitationPagePusher([](QWidget* from, QWidget* page) { startDetached(showPageUntilClosed(from, page)); });
+    // The command centre's row for the reciter's downloads opens its page.
+    QuranAudioDownloadsSheet::setReciterDownloadsOpener([](QWidget* from, Recitation recitation) -> QCoro::Task<void> {
+        QCoro::Task<void> opened = openReciterDetail(QPointer<QWidget>(from), std::move(recitation));
+        co_await std::move(opened);
+    });
     std::vector<RouteDefinition> routes;
     routes.push_back(RouteDefinition{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },
                                RouteTransition::fade, 350});
@@ -521,7 +569,15 @@ std::vector<RouteDefinition> appPages() {
         };
         routes.push_back(std::move(search));
     }
-    routes.push_back(screen("/quran/reciters", [] { return new RecitationEntryPage; }));
+    // Until the reciters screen with its grid stands, the reciters route
+    // gathers the ways into recitation: the reciter list (each reciter's
+    // page), the command centre, the queue and the playlists.
+    routes.push_back(screen("/quran/reciters", [] {
+        return new RecitationEntryPage([](QWidget* from) {
+            if (QWidget* list = buildReciterChooser(); from && list) startDetached(showPageUntilClosed(from, list));
+        });
+    }));
+    routes.push_back(RouteDefinition{QString::fromLatin1(ReciterDetailScreen::kRoute), buildReciterDetail});
     {
         RouteDefinition readerSettings = page("/quran/reader-settings", "إعدادات القراءة");
         readerSettings.builder = [](const QVariant&) -> QWidget* { return new QuranReaderSettingsScreen; };

@@ -31,6 +31,7 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/khatma"},
         {"/quran/search", T::none, 0},
         {"/quran/reciters"},
+        {"/quran/reciter"},
         {"/quran/reader-settings"},
         {"/quran/tafsir-books"},
         {"/study-tools"},

@@ -43,7 +43,8 @@ RecitationTile* entryRow(const ReciterPalette& palette, FaGlyph glyph, const QSt
 
 }  // namespace
 
-RecitationEntryPage::RecitationEntryPage(QWidget* parent) : QWidget(parent) {
+RecitationEntryPage::RecitationEntryPage(OpenReciters openReciters, QWidget* parent)
+    : QWidget(parent), m_openReciters(std::move(openReciters)) {
     setObjectName(QStringLiteral("recitationEntryPage"));
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -74,6 +75,14 @@ void RecitationEntryPage::rebuild() {
     m_column->setContentsMargins(m_side, 8, m_side, 48);
     m_column->setSpacing(10);
     QPointer<RecitationEntryPage> self(this);
+    if (m_openReciters) {
+        RecitationTile* reciters = entryRow(palette, faSolid(0xF130), QStringLiteral("القرّاء"),
+                                            QStringLiteral("صفحة كل قارئ: تنزيل سوره وتشغيلها وحذفها."), [self] {
+                                                if (self) self->m_openReciters(self);
+                                            });
+        reciters->setObjectName(QStringLiteral("entryReciters"));
+        m_column->addWidget(reciters);
+    }
     RecitationTile* centre = entryRow(
         palette, faSolid(0xF025), QStringLiteral("التلاوة والتنزيلات"),
         QStringLiteral("السورة المفتوحة في المصحف: القارئ والمقطع والتكرار والتلقين والسرعة، وتنزيلها للاستماع دون اتصال."),

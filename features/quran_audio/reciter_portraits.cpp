@@ -96,7 +96,12 @@ void ReciterPortraits::apply(const std::optional<ReciterPortraitMap>& map, bool 
 }
 
 QCoro::Task<void> ReciterPortraits::ensureReady() {
-    if (!m_ready) m_ready = shareTask(load());
+    // The load can finish (and tell the views) before its future is kept;
+    // a view that resolves again then must not start a second load.
+    if (!m_loadStarted) {
+        m_loadStarted = true;
+        m_ready = shareTask(load());
+    }
     const QFuture<void> ready = *m_ready;
     co_await ready;
 }
@@ -144,7 +149,7 @@ QCoro::Task<void> ReciterPortraits::load() {
 }
 
 ReciterPortraitSource ReciterPortraits::resolve(const QString& id, const std::optional<QString>& imageUrl) {
-    if (!m_ready) startDetached(ensureReady());
+    if (!m_loadStarted) startDetached(ensureReady());
     const std::optional<QString> shipped = reciterArtAssetPath(id);
     if (m_map && m_map->contains(id)) {
         const std::optional<QString> url = m_map->value(id);

@@ -64,6 +64,10 @@ public:
     static constexpr int kMaxDownloads = 3;
     int runningDownloads() const { return m_active; }
 
+    // A picture's bytes through this cache's own fetch, for views that show
+    // a web picture while no file is stored.
+    QCoro::Task<std::optional<QByteArray>> fetchPicture(QUrl url) { return m_fetch(std::move(url)); }
+
     // The default fetch: GET, 200 only, a bounded body, web addresses only.
     static QCoro::Task<std::optional<QByteArray>> fetchImage(QUrl url);
 
@@ -87,6 +91,7 @@ private:
     QHash<QString, Cached> m_cached;
     std::optional<QString> m_folder;
     std::optional<QFuture<void>> m_ready;
+    bool m_loadStarted = false;
     QSet<QString> m_inFlight;
     QSet<QString> m_failed;
     int m_active = 0;

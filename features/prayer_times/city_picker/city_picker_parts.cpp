@@ -195,7 +195,7 @@ void Chip::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-ChipFlow::ChipFlow(QWidget* parent) : QWidget(parent) {
+ChipFlow::ChipFlow(QWidget* parent, int gap) : QWidget(parent), m_gap(gap) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -213,7 +213,7 @@ void ChipFlow::setChips(const QList<QWidget*>& chips) {
 }
 
 int ChipFlow::place(int width, bool apply) const {
-    constexpr int kGap = 8;
+    const int kGap = m_gap;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     int x = 0;
     int y = 0;
@@ -236,7 +236,7 @@ int ChipFlow::heightForWidth(int width) const { return place(width, false); }
 
 QSize ChipFlow::sizeHint() const {
     int w = 0;
-    for (QWidget* chip : m_chips) w += chip->sizeHint().width() + 8;
+    for (QWidget* chip : m_chips) w += chip->sizeHint().width() + m_gap;
     return {w, place(std::max(width(), 200), false)};
 }
 

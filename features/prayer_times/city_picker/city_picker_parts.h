@@ -90,7 +90,7 @@ class ChipFlow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ChipFlow(QWidget* parent = nullptr);
+    explicit ChipFlow(QWidget* parent = nullptr, int gap = 8);
     void setChips(const QList<QWidget*>& chips);
     const QList<QWidget*>& chips() const { return m_chips; }
     bool hasHeightForWidth() const override { return true; }
@@ -103,6 +103,7 @@ protected:
 private:
     int place(int width, bool apply) const;
     QList<QWidget*> m_chips;
+    int m_gap;
 };
 
 // A turning arc while something loads.
