@@ -23,6 +23,7 @@
 #include "features/quran/view/pictures/mushaf_vector_page.h"
 #include "features/study_cards/note_images.h"
 #include "features/tafsir/tafsir_block_text.h"
+#include "features/tafsir/tafsir_reader_screen.h"
 #include "features/tafsir/tafsir_book_memory.h"
 #include "platform/compress/compression.h"
 #include "platform/paths/app_paths.h"
@@ -322,6 +323,28 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     EXPECT_FALSE(NoteImages::instance().enabled());
     awaitTask(NoteImages::instance().prefetchAll());
     EXPECT_EQ(NoteImages::instance().downloadsStarted(), 0);
+
+    // A tap on the tafsir's text closes the tray and opens the book's reader
+    // at the tray's ayah.
+    ASSERT_TRUE(reopen(surah0, ayah0));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
+    showCard(tray, TrayTool::tafsir);
+    auto* passage = cardOf(tray, TrayTool::tafsir)->findChild<TafsirBlockText*>(QStringLiteral("tray-tafsir-text"));
+    ASSERT_TRUE(passage);
+    const QPointer<AyahActionCarouselOverlay> shownTray(tray);
+    // The passage's words, not its heading.
+    QLabel* words = nullptr;
+    for (QLabel* label : passage->findChildren<QLabel*>())
+        if (!words || label->text().size() > words->text().size()) words = label;
+    ASSERT_TRUE(words);
+    QTest::mouseClick(words, Qt::LeftButton, {}, words->rect().center());
+    TafsirReaderScreen* reader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        reader = app.window().findChild<TafsirReaderScreen*>();
+        return reader && reader->isVisible();
+    }, 8000));
+    EXPECT_EQ(reader->book().id, QStringLiteral("qp_trial"));
+    EXPECT_TRUE(!shownTray || !shownTray->isVisible()) << "the tray was closed first";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AyahTrayStudyApp, ::testing::Values(QSize(1440, 900), QSize(480, 860)));

@@ -33,6 +33,8 @@
 #include "features/study_browse/browse_widgets.h"
 #include "features/study_cards/study_note_card.h"
 #include "features/study_cards/tanzil_group_view.h"
+#include "features/tafsir/tafsir_navigation.h"
+#include "features/tafsir/tafsir_under_ayahs_screen.h"
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_book_memory.h"
 
@@ -573,12 +575,25 @@ void AyahActionCarouselOverlay::openFullTafsirBook() {
         AppToast::show(this, QStringLiteral("لا يوجد كتاب تفسير متاح"), faSolid(0xF05A));
         return;
     }
-    // The ayah-by-ayah reader of a book is not part of this program yet.
-    AppToast::show(this, QStringLiteral("التفسير الكامل غير متاح الآن"), faSolid(0xF05A));
+    if (!tafsir_navigation::library() || !tafsir_navigation::quranText()) {
+        AppToast::show(this, QStringLiteral("التفسير الكامل غير متاح الآن"), faSolid(0xF05A));
+        return;
+    }
+    // The tray goes away before the reader opens, so the reader opens over
+    // the page the tray stood in.
+    const QPointer<QWidget> from = parentWidget();
+    const LibraryBook book = *m_tafsirBook;
+    const int surah = m_config.surah, ayah = m_config.ayah;
+    if (const std::function<void()> dismiss = m_config.onDismiss) dismiss();
+    if (from) startDetached(tafsir_navigation::openTafsirReader(from, book, surah, ayah));
 }
 
 void AyahActionCarouselOverlay::openTafsirUnderAyahs() {
-    AppToast::show(this, QStringLiteral("التفسير الكامل غير متاح الآن"), faSolid(0xF05A));
+    const QPointer<QWidget> from = parentWidget();
+    const std::optional<LibraryBook> book = m_tafsirBook;
+    const int surah = m_config.surah, ayah = m_config.ayah;
+    if (const std::function<void()> dismiss = m_config.onDismiss) dismiss();
+    if (from) startDetached(::openTafsirUnderAyahs(from, surah, ayah, book));
 }
 
 QWidget* AyahActionCarouselOverlay::booksMenuContent(QWidget* parent) {
