@@ -14,6 +14,7 @@
 #include "core/widgets/route_navigator.h"
 #include "features/quran/cards/ayah_card_reader_screen.h"
 #include "features/quran/cards/card_sheets.h"
+#include "features/quran/cards/card_widgets.h"
 #include "features/quran/cards/surah_info_screen.h"
 #include "features/quran/cards/surah_info_tray_card.h"
 #include "features/quran/tray/ayah_tray_host.h"
@@ -100,7 +101,9 @@ TEST(QuranCardsApp, TheSurahInformationOpensOnTheProgramsNavigatorAndARangeMoves
                                fixtureInfo()};
     // As the tray's card opens it: the ayah action closes the tray and
     // moves the reader.
-    ASSERT_TRUE(SurahInfoScreen::open(reader, facts, [](int s, int a) { startDetached(quran().navigateToAyah(s, a)); }));
+    ASSERT_TRUE(SurahInfoScreen::open(reader, facts, [](int s, int a) {
+        startDetached([](int surah, int ayah) -> QCoro::Task<void> { co_await quran().navigateToAyah(surah, ayah); }(s, a));
+    }));
     SurahInfoScreen* screen = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = dynamic_cast<SurahInfoScreen*>(app.router().currentPage())); }, 3000));
     EXPECT_EQ(screen->view()->sectionChips().size(), 3);

@@ -73,6 +73,14 @@ void type(SurahListScreen* index, const QString& text) {
     AssembledApp::pump(30);
 }
 
+// The index in the reader's sheet (the route's index may lie below the
+// reader in the navigator's stack).
+SurahListScreen* sheetIndex(AssembledApp& app) {
+    for (SurahListScreen* index : app.window().findChildren<SurahListScreen*>())
+        if (!index->readerButton()) return index;
+    return nullptr;
+}
+
 QString toastText() {
     const OverlayEntryRef entry = AppToast::current();
     return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
@@ -134,11 +142,10 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     QTest::mouseClick(indexButton, Qt::LeftButton, {}, indexButton->rect().center());
     SurahListScreen* sheet = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        sheet = app.window().findChild<SurahListScreen*>();
+        sheet = sheetIndex(app);
         return sheet && sheet->isVisible() && !sheet->loading() && !sheet->tiles().empty();
     }, 5000));
     EXPECT_EQ(app.router().currentPage(), reader) << "the reader stays underneath";
-    EXPECT_FALSE(sheet->readerButton());
     EXPECT_EQ(sheet->anchor(), 17);
     EXPECT_TRUE(anchoredAt(sheet, 17));
     app.pump(400);
@@ -155,7 +162,7 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     FahrasTile* yasin = sheet->tiles().at(35);
     yasin->setFocus();
     QTest::keyClick(yasin, Qt::Key_Return);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SurahListScreen*>(); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheetIndex(app); }, 5000));
     EXPECT_EQ(quran().currentSurahNumber.value(), 36);
     EXPECT_EQ(app.router().currentPage(), reader);
 }

@@ -62,13 +62,14 @@ private:
     double m_radius;
 };
 
-QString paragraph(const QString& text, double lineHeight, Qt::LayoutDirection direction, Qt::Alignment align) {
+// `lineHeight` as a multiple of the font size `size`.
+QString paragraph(const QString& text, double size, double lineHeight, Qt::LayoutDirection direction, Qt::Alignment align) {
     QString html = text.toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     const bool rtl = direction == Qt::RightToLeft;
     const QString side = align & Qt::AlignHCenter ? QStringLiteral("center") : (rtl ? QStringLiteral("right") : QStringLiteral("left"));
-    return QStringLiteral("<p dir=\"%1\" align=\"%2\" style=\"line-height:%3%;margin:0\">%4</p>")
-        .arg(rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"), side, QString::number(qRound(lineHeight * 100)), html);
+    return QStringLiteral("<p dir=\"%1\" align=\"%2\" style=\"line-height:%3px;margin:0\">%4</p>")
+        .arg(rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"), side, QString::number(qRound(size * lineHeight)), html);
 }
 
 QLabel* textLabel(const QString& html, const QFont& font, const QColor& colour, QWidget* parent) {
@@ -108,12 +109,14 @@ AyahCardReaderScreen::AyahCardReaderScreen(QString title, FaGlyph icon, QString 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     QLabel* titleLabel = cardLabel(m_title, cardFont(17, 600), c.ink, this);
+    m_titleLabel = titleLabel;
     titleLabel->setObjectName(QStringLiteral("ayahCardReaderTitle"));
     titleLabel->setMinimumWidth(40);
     titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addWidget(titleLabel);
     if (subtitle && !subtitle->isEmpty()) {
         QLabel* sub = cardLabel(*subtitle, cardFont(11.5, 400), c.muted, this);
+        m_subtitleLabel = sub;
         sub->setObjectName(QStringLiteral("ayahCardReaderSubtitle"));
         sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         titles->addWidget(sub);
@@ -146,9 +149,10 @@ AyahCardReaderScreen::AyahCardReaderScreen(QString title, FaGlyph icon, QString 
     ayahBox->setObjectName(QStringLiteral("ayahCardReaderAyah"));
     auto* ayahLayout = new QVBoxLayout(ayahBox);
     ayahLayout->setContentsMargins(14, 10, 14, 10);
-    QLabel* ayah = textLabel(paragraph(m_ayahText, 1.9, Qt::RightToLeft, Qt::AlignHCenter),
+    QLabel* ayah = textLabel(paragraph(m_ayahText, 19, 1.9, Qt::RightToLeft, Qt::AlignHCenter),
                              AppTextStyles::quranText(19).font(), c.ink, ayahBox);
     ayah->setObjectName(QStringLiteral("ayahCardReaderAyahText"));
+    m_ayahLabel = ayah;
     ayahLayout->addWidget(ayah);
     auto* ayahRow = new QHBoxLayout;
     ayahRow->setContentsMargins(14, 2, 14, 8);
@@ -159,12 +163,7 @@ AyahCardReaderScreen::AyahCardReaderScreen(QString title, FaGlyph icon, QString 
     m_sectionsBox->setObjectName(QStringLiteral("ayahCardReaderSections"));
     auto* boxLayout = new QVBoxLayout(m_sectionsBox);
     boxLayout->setContentsMargins(1, 1, 1, 1);
-    auto* scroll = new QScrollArea(m_sectionsBox);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    QScrollArea* scroll = clearScrollArea(m_sectionsBox);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     m_sectionColumn = new QVBoxLayout(content);
@@ -208,12 +207,12 @@ void AyahCardReaderScreen::buildSections() {
             m_sectionColumn->addSpacing(14);
         }
         if (s.heading && !s.heading->isEmpty()) {
-            QLabel* heading = textLabel(paragraph(*s.heading, 1.3, s.direction, {}), cardFont(13, 900), kAccent, content);
+            QLabel* heading = textLabel(paragraph(*s.heading, 13, 1.3, s.direction, {}), cardFont(13, 900), kAccent, content);
             heading->setObjectName(QStringLiteral("ayahCardReaderHeading"));
             m_sectionColumn->addWidget(heading);
             m_sectionColumn->addSpacing(8);
         }
-        QLabel* body = textLabel(paragraph(s.body, 1.95, s.direction, {}),
+        QLabel* body = textLabel(paragraph(s.body, bodySize(scale), 1.95, s.direction, {}),
                                  AppTextStyles::bookText(bodySize(scale), 1.95).font(), c.ink, content);
         body->setObjectName(QStringLiteral("ayahCardReaderBody"));
         body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -221,7 +220,7 @@ void AyahCardReaderScreen::buildSections() {
         m_sectionColumn->addWidget(body);
         if (s.source && !s.source->isEmpty()) {
             m_sectionColumn->addSpacing(10);
-            QLabel* source = textLabel(paragraph(QStringLiteral("المصدر: ") + *s.source, 1.4, s.direction, {}),
+            QLabel* source = textLabel(paragraph(QStringLiteral("المصدر: ") + *s.source, 12, 1.4, s.direction, {}),
                                        cardFont(12, 400), withOpacity(c.muted, 0.75), content);
             source->setObjectName(QStringLiteral("ayahCardReaderSource"));
             m_sectionColumn->addWidget(source);
@@ -271,5 +270,11 @@ void AyahCardReaderScreen::paintEvent(QPaintEvent*) {
 
 void AyahCardReaderScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange) update();
+    if (e->type() != QEvent::PaletteChange || !m_sectionColumn) return;
+    const ReaderColours c = colours(this);
+    setTextColour(m_titleLabel, c.ink);
+    if (m_subtitleLabel) setTextColour(m_subtitleLabel, c.muted);
+    setTextColour(m_ayahLabel, c.ink);
+    buildSections();
+    update();
 }

@@ -62,6 +62,9 @@ private:
     QList<AyahReaderSection> m_sections;
     QVBoxLayout* m_sectionColumn = nullptr;
     QWidget* m_sectionsBox = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_subtitleLabel = nullptr;
+    QLabel* m_ayahLabel = nullptr;
     QList<QLabel*> m_bodies;
     SquareGlyphButton* m_smaller = nullptr;
     SquareGlyphButton* m_larger = nullptr;

@@ -4,11 +4,13 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_text_style.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "features/quran/view/palettes/mushaf_palette.h"
 #include "features/quran/view/palettes/mushaf_theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <cmath>
 
@@ -37,6 +39,28 @@ QFont cardFont(double size, int weight) {
     setLogicalPixelSize(font, size);
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
+}
+
+QScrollArea* clearScrollArea(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (QWidget* w : {static_cast<QWidget*>(scroll), scroll->viewport()}) {
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, Qt::transparent);
+        palette.setColor(QPalette::Base, Qt::transparent);
+        w->setPalette(palette);
+        w->setAutoFillBackground(false);
+    }
+    useThinScrollBars(scroll);
+    return scroll;
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
 }
 
 QLabel* cardLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap) {

@@ -27,6 +27,10 @@ struct CardChrome {
 };
 
 QFont cardFont(double size, int weight);
+// A scroll area clear all through, so what is painted behind it shows.
+class QScrollArea;
+QScrollArea* clearScrollArea(QWidget* parent);
+void setTextColour(QLabel* label, const QColor& colour);
 QLabel* cardLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap = false);
 
 // A rounded square with a number in the card gold.

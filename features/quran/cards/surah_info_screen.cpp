@@ -11,6 +11,8 @@
 #include "features/quran/cards/card_widgets.h"
 
 #include <QClipboard>
+#include <QEvent>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -52,6 +54,7 @@ SurahInfoScreen::SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah o
     bar->addSpacing(4);
     bar->addWidget(new FaIcon(faSolid(0xF05A), 16, kGold, this));
     QLabel* title = cardLabel(QStringLiteral("عن السورة"), cardFont(17, 700), ink(this), this);
+    m_title = title;
     title->setObjectName(QStringLiteral("surahInfoTitle"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(title, 1);
@@ -89,7 +92,10 @@ SurahInfoScreen::SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah o
     m_view = new SurahInfoView(m_facts, ink(this), muted(this), StudyTextScale::current().value(), openAyah, true, this);
     m_view->setMaximumWidth(720);
     auto* centre = new QHBoxLayout;
-    centre->addWidget(m_view, 1, Qt::AlignHCenter);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(m_view, 100);
+    centre->addStretch(1);
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column->addLayout(centre, 1);
 
@@ -117,6 +123,14 @@ void SurahInfoScreen::share() { ShareSheet::shareText(this, m_facts.plainText(),
 
 bool SurahInfoScreen::open(QWidget* from, SurahInfoFacts facts, SurahInfoView::OpenAyah onOpenAyah) {
     return QuranCardPages::open(from, new SurahInfoScreen(std::move(facts), std::move(onOpenAyah)));
+}
+
+void SurahInfoScreen::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::PaletteChange || !m_view) return;
+    setTextColour(m_title, ink(this));
+    m_view->setColours(ink(this), muted(this));
+    update();
 }
 
 void SurahInfoScreen::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class SquareGlyphButton;
 
 // The surah information full screen: a bar with the back button, the title,
@@ -28,12 +29,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
     void onScale();
 
     SurahInfoFacts m_facts;
     SurahInfoView* m_view = nullptr;
+    QLabel* m_title = nullptr;
     SquareGlyphButton* m_smaller = nullptr;
     SquareGlyphButton* m_larger = nullptr;
     Subscription m_scale;

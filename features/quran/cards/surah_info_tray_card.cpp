@@ -12,6 +12,7 @@
 #include "features/quran/cards/surah_info_screen.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -96,6 +97,13 @@ void SurahInfoTrayCard::showAnswer(bool found) {
     m_scale = StudyTextScale::current().subscribe([view](const double& s) {
         if (view) view->setScale(s);
     });
+}
+
+void SurahInfoTrayCard::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::PaletteChange) return;
+    if (m_view) m_view->setColours(trayInk(this), trayMuted(this));
+    if (auto* nothing = qobject_cast<QLabel*>(m_face)) setTextColour(nothing, trayMuted(this));
 }
 
 bool SurahInfoTrayCard::expand() {

@@ -27,6 +27,9 @@ public:
     // Opens the full screen; only once the information is loaded.
     bool expand();
 
+protected:
+    void changeEvent(QEvent*) override;
+
 private:
     QCoro::Task<void> load();
     void showAnswer(bool found);

@@ -44,8 +44,6 @@ QLabel* htmlLabel(const QString& html, QWidget* parent) {
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(40);
     return label;
 }
 
@@ -157,15 +155,19 @@ SurahInfoView::SurahInfoView(SurahInfoFacts facts, QColor ink, QColor muted, dou
     setLayoutDirection(Qt::RightToLeft);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    m_scroll = clearScrollArea(this);
     QScroller::grabGesture(m_scroll->viewport(), QScroller::TouchGesture);
     column->addWidget(m_scroll);
     rebuild();
+}
+
+void SurahInfoView::setColours(const QColor& ink, const QColor& muted) {
+    if (ink == m_ink && muted == m_muted) return;
+    m_ink = ink;
+    m_muted = muted;
+    const int offset = m_scroll->verticalScrollBar()->value();
+    rebuild();
+    m_scroll->verticalScrollBar()->setValue(offset);
 }
 
 void SurahInfoView::setScale(double scale) {
@@ -259,21 +261,17 @@ QWidget* SurahInfoView::hero(QWidget* parent) {
 
 QWidget* SurahInfoView::chipStrip(const QList<SurahInfoSection>& sections, QWidget* parent) {
     const double d = damped(m_scale);
-    auto* strip = new QScrollArea(parent);
+    QScrollArea* strip = clearScrollArea(parent);
     strip->setObjectName(QStringLiteral("surahInfoChips"));
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->viewport()->setAutoFillBackground(false);
-    strip->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     strip->setFixedHeight(int(std::ceil(30 * d)) + 2);
     auto* row = new QWidget;
     row->setAutoFillBackground(false);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    const QColor card = AppColors::isDark(this) ? QColor(0x22, 0x20, 0x1C) : QColor(Qt::white);
+    // The view is told its colours; a light ink means a dark ground.
+    const QColor card = m_ink.lightnessF() > 0.5 ? QColor(0x22, 0x20, 0x1C) : QColor(Qt::white);
     for (int i = 0; i < sections.size(); ++i) {
         auto* chip = new InfoChip(sections.at(i).icon, sections.at(i).chip, uiFont(11.5 * d, 700), withOpacity(m_ink, 0.85),
                                   kBlue, card, withOpacity(kBlue, 0.28), -1, 30 * d, row);
@@ -370,11 +368,13 @@ QString SurahInfoView::richHtml(const QString& text, double size, int weight, co
         }
     }
     return QStringLiteral("<p dir=\"rtl\" align=\"right\" style=\"font-family:%1;font-size:%2px;font-weight:%3;"
-                          "color:%4;line-height:185%;margin:0\">%5</p>")
+                          "color:%4;line-height:%5px;margin:0\">%6</p>")
         .arg(cssFamilies(base.families))
         .arg(size, 0, 'f', 1)
         .arg(weight)
-        .arg(cssColour(colour), html);
+        .arg(cssColour(colour))
+        .arg(qRound(size * 1.85))
+        .arg(html);
 }
 
 QWidget* SurahInfoView::block(const SurahInfoBlock& b, bool introduction, QWidget* parent) {
@@ -383,7 +383,8 @@ QWidget* SurahInfoView::block(const SurahInfoBlock& b, bool introduction, QWidge
     using K = SurahInfoBlockKind;
     if (b.kind == K::reference) {
         QString text = formatNumerals(b.text).toHtmlEscaped();
-        QLabel* label = htmlLabel(QStringLiteral("<p dir=\"rtl\" align=\"right\" style=\"line-height:160%;margin:0\">%1</p>")
+        QLabel* label = htmlLabel(QStringLiteral("<p dir=\"rtl\" align=\"right\" style=\"line-height:%1px;margin:0\">%2</p>")
+                                      .arg(qRound(11.5 * d * 1.6))
                                       .arg(text),
                                   parent);
         label->setFont(uiFont(11.5 * d, 400));

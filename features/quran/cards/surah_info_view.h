@@ -35,6 +35,7 @@ public:
     static double damped(double scale) { return 1 + 0.6 * (scale - 1); }
 
     void setScale(double scale);
+    void setColours(const QColor& ink, const QColor& muted);
     double scale() const { return m_scale; }
     const SurahInfoFacts& facts() const { return m_facts; }
     QList<QAbstractButton*> sectionChips() const { return m_chips; }

@@ -187,7 +187,8 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(14, 4, 8, 4);
     pillRow->setSpacing(8);
-    auto* icon = new FaIcon(faSolid(0xF002), 20);
+    auto* icon = new FaIcon(faSolid(0xF002), 25);
+    m_searchIcon = icon;
     icon->setColor(kGold);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("quranIndexSearch"));
@@ -625,6 +626,7 @@ bool SurahListScreen::compactLandscapeSheet() const {
 void SurahListScreen::applyCompactness() {
     const bool compact = compactLandscapeSheet();
     if (m_handle) m_handle->setCompact(compact);
+    if (m_searchIcon) m_searchIcon->setIconSize(compact ? 20 : 25);
     if (m_title) {
         QFont font = m_title->font();
         setLogicalPixelSize(font, m_handle ? (compact ? 20 : 23) : 20);

@@ -25,6 +25,7 @@ class GlassBackButton;
 class SheetRoute;
 class SheetGrabHandle;
 class QLabel;
+class FaIcon;
 
 // The Quran index: the Quran by surah, naqza, juz, hizb and thumn, one tab
 // each, with a search field. Each list opens with the reader's row at its
@@ -109,6 +110,7 @@ private:
     GlassBackButton* m_back = nullptr;
     SheetGrabHandle* m_handle = nullptr;
     QLabel* m_title = nullptr;
+    FaIcon* m_searchIcon = nullptr;
     QLineEdit* m_search = nullptr;
     QToolButton* m_clear = nullptr;
     QScrollArea* m_scroll = nullptr;
