@@ -147,9 +147,10 @@ QWidget* surahChips(const SurahCardData& data, const CardChrome& chrome, QWidget
     QList<CardChip> chips{
         {makki ? faSolid(0xF66B) : faSolid(0xF678), makki ? QStringLiteral("مكية") : QStringLiteral("مدنية")},
         {faSolid(0xF518), digits(data.surah.ayahCount) + QStringLiteral(" آية")},
-        {faSolid(0xF5FD), QStringLiteral("الجزء ") + digits(data.juz)},
-        {faRegular(0xF15C), QStringLiteral("ص ") + digits(data.page)},
     };
+    // A juz the page could not find is left out rather than named wrongly.
+    if (data.juz > 0) chips.push_back({faSolid(0xF5FD), QStringLiteral("الجزء ") + digits(data.juz)});
+    chips.push_back({faRegular(0xF15C), QStringLiteral("ص ") + digits(data.page)});
     auto* row = new CardChipRow(chips, chrome, parent);
     row->setObjectName(QStringLiteral("surahCardChips"));
     return row;
@@ -268,10 +269,11 @@ SurahCardBody::SurahCardBody(SurahCardData data, SurahCardActions actions, QWidg
     identity->addWidget(tile, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* glyph = new SurahNameGlyph(std::nullopt, m_data.surah.nameAr, 17, chrome.ink, 1.0, info);
+    auto* glyph = new SurahNameGlyph(std::nullopt, m_data.surah.nameAr, 17, chrome.ink, 1.5, info);
     glyph->setObjectName(QStringLiteral("surahCardName"));
     glyph->setFont(cardFont(20, 800));
-    names->addWidget(glyph, 0, Qt::AlignRight);
+    // Full width: the name sits at the row's start (right) end.
+    names->addWidget(glyph);
     auto* english = cardLabel(m_data.surah.nameEn, cardFont(12, 400), chrome.muted, info);
     english->setObjectName(QStringLiteral("surahCardEnglish"));
     english->setLayoutDirection(Qt::LeftToRight);

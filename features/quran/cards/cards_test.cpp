@@ -231,8 +231,10 @@ TEST_F(QuranCardsTest, TheSurahCardOffersOnlyTheActionsItIsGivenInItsWidthsShape
     EXPECT_EQ(chips->chips().front().icon, faSolid(0xF66B));
 
     data.surah.revelationType = QStringLiteral("D");
+    data.juz = 0;
     SurahCardBody medinan(data, {});
     auto* other = dynamic_cast<CardChipRow*>(named<QWidget>(&medinan, "surahCardChips"));
+    EXPECT_EQ(other->chips().size(), 3) << "an unknown juz is not named";
     EXPECT_EQ(other->chips().front().text, QStringLiteral("مدنية"));
     EXPECT_EQ(other->chips().front().icon, faSolid(0xF678));
     EXPECT_FALSE(named<QWidget>(&medinan, "surahCardActions")->isVisibleTo(&medinan)) << "no actions, no room";
