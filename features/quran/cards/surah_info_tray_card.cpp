@@ -52,7 +52,10 @@ QCoro::Task<void> SurahInfoTrayCard::load() {
     std::optional<SurahModel> row;
     if (QuranRepository* quran = Registry::instance().tryFind<QuranRepository>()) {
         try {
-            row = co_await quran->getSurah(surah);
+            // Named tasks, each awaited once: GCC 12 can free the
+            // temporaries of an awaited call twice.
+            QCoro::Task<std::optional<SurahModel>> rowTask = quran->getSurah(surah);
+            row = co_await std::move(rowTask);
         } catch (const std::exception& e) {
             qDebug().noquote() << "surah information: no surah row —" << e.what();
         }
@@ -60,7 +63,8 @@ QCoro::Task<void> SurahInfoTrayCard::load() {
     }
     // The repository answers nothing (never throws) when the study
     // database is not installed.
-    const std::optional<SurahInfo> info = co_await StudyExtrasRepository::instance().surahInfo(surah);
+    QCoro::Task<std::optional<SurahInfo>> infoTask = StudyExtrasRepository::instance().surahInfo(surah);
+    const std::optional<SurahInfo> info = co_await std::move(infoTask);
     if (alive.expired()) co_return;
     if (row) {
         if (!row->nameAr.isEmpty()) m_facts.name = row->nameAr;
