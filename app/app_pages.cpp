@@ -18,6 +18,7 @@
 #include "features/adhan/adhan_player.h"
 #include "features/hadith/hadith_collections_screen.h"
 #include "features/quran/hub/quran_hub_screen.h"
+#include "features/quran/cards/card_pages.h"
 #include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/quran_reader_settings.h"
@@ -501,6 +502,15 @@ std::vector<RouteDefinition> appPages() {
     QuranAudioDownloadsSheet::setReciterDownloadsOpener([](QWidget* from, Recitation recitation) -> QCoro::Task<void> {
         QCoro::Task<void> opened = openReciterDetail(QPointer<QWidget>(from), std::move(recitation));
         co_await std::move(opened);
+    });
+    // The Quran's full-screen study pages (a tray card read full screen,
+    // the surah information) open on the navigator of the page they come
+    // from.
+    QuranCardPages::setOpener([](QWidget* from, QWidget* page) {
+        Router* router = from ? Router::of(from) : nullptr;
+        if (!router) return false;
+        router->pushPage(page);
+        return true;
     });
     std::vector<RouteDefinition> routes;
     routes.push_back(RouteDefinition{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },

@@ -73,6 +73,14 @@ void type(SurahListScreen* index, const QString& text) {
     AssembledApp::pump(30);
 }
 
+// The index in the reader's sheet (the route's index may lie below the
+// reader in the navigator's stack).
+SurahListScreen* sheetIndex(AssembledApp& app) {
+    for (SurahListScreen* index : app.window().findChildren<SurahListScreen*>())
+        if (!index->readerButton()) return index;
+    return nullptr;
+}
+
 QString toastText() {
     const OverlayEntryRef entry = AppToast::current();
     return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
@@ -126,15 +134,37 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
         [&] { return (reader = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); }, 5000));
     EXPECT_EQ(quran().currentSurahNumber.value(), 18);
 
-    // The reader's own index button opens the index again, now at surah 18.
+    // The reader's own index button opens the index over the reader, in a
+    // sheet without the reader button, now at surah 18.
     auto* indexButton = reader->findChild<QAbstractButton*>(QStringLiteral("mushafIndex"));
     ASSERT_TRUE(indexButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return indexButton->isVisible(); }, 3000));
     QTest::mouseClick(indexButton, Qt::LeftButton, {}, indexButton->rect().center());
-    index = shownIndex(app);
-    ASSERT_TRUE(index);
-    EXPECT_EQ(index->anchor(), 17);
-    EXPECT_TRUE(anchoredAt(index, 17));
+    SurahListScreen* sheet = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        sheet = sheetIndex(app);
+        return sheet && sheet->isVisible() && !sheet->loading() && !sheet->tiles().empty();
+    }, 5000));
+    EXPECT_EQ(app.router().currentPage(), reader) << "the reader stays underneath";
+    EXPECT_EQ(sheet->anchor(), 17);
+    EXPECT_TRUE(anchoredAt(sheet, 17));
+    app.pump(400);
+    app.shot(kShots, QStringLiteral("sheet_ar_light_480x860"));
+
+    // A tab the reader asks for turns the open sheet to it, once.
+    quran().requestedIndexTab.set(2);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheet->tab() == FahrasTab::juz; }, 3000));
+    EXPECT_FALSE(quran().requestedIndexTab.value().has_value());
+    sheet->selectTab(FahrasTab::surah);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheet->tiles().size() == 114u; }, 3000));
+
+    // A row moves the reader and closes the sheet over the new page.
+    FahrasTile* yasin = sheet->tiles().at(35);
+    yasin->setFocus();
+    QTest::keyClick(yasin, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheetIndex(app); }, 5000));
+    EXPECT_EQ(quran().currentSurahNumber.value(), 36);
+    EXPECT_EQ(app.router().currentPage(), reader);
 }
 
 // The print's thumun divisions are not shipped: the juz tab lists the juz

@@ -6,7 +6,9 @@
 
 #include "app/test_support/mushaf_reader_app.h"
 
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_bars.h"
 #include "features/quran/reader/reader_chrome.h"
@@ -121,12 +123,15 @@ TEST(QuranReaderChromeApp, TheBarsHoldTheWayOutAndThePageTurnsAndAClickTradesThe
     QTest::mouseClick(bookmark, Qt::LeftButton);
     EXPECT_EQ(bookmark->accessibleName(), QStringLiteral("حفظ الصفحة"));
 
-    // A chip opens the index on its tab.
+    // A chip opens the index over the reader, on its tab.
     QTest::mouseClick(quiet->surahChip(), Qt::LeftButton);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() != reader; }, 3000));
-    EXPECT_EQ(app.router().currentPath(), QStringLiteral("/quran/index"));
-    app.router().pop();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
+    SurahListScreen* index = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (index = app.window().findChild<SurahListScreen*>()) && index->isVisible(); }, 3000));
+    EXPECT_EQ(index->tab(), FahrasTab::surah);
+    EXPECT_EQ(app.router().currentPage(), reader);
+    SmoothDraggableSheet::close(index);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SurahListScreen*>(); }, 3000));
     EXPECT_FALSE(reader->chrome().barsVisible()) << "the quiet page comes back as it was";
     EXPECT_TRUE(quiet->isVisible());
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <cmath>
@@ -37,6 +38,27 @@ QColor tileFill(bool dark, bool current) {
 QString ayahWord() { return QStringLiteral("آية"); }
 
 }  // namespace
+
+QStringList IndexTile::titleLines(const QString& title, const QFont& font, double width) {
+    QTextLayout layout(title, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return {title};
+    }
+    first.setLineWidth(width);
+    const int cut = first.textStart() + first.textLength();
+    layout.endLayout();
+    if (cut >= title.size()) return {title};
+    const QString rest = title.mid(cut).trimmed();
+    if (rest.isEmpty()) return {title.left(cut).trimmed()};
+    return {title.left(cut).trimmed(), QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width)};
+}
 
 FahrasTile::FahrasTile(int number, QWidget* parent) : QAbstractButton(parent), m_number(number) {
     setCursor(Qt::PointingHandCursor);
@@ -182,13 +204,19 @@ void IndexTile::paintContent(QPainter& p, bool dark) {
     }
     p.setFont(titleFont);
     p.setPen(inkColour(dark));
-    const QFontMetricsF tm(titleFont);
     QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     option.setTextDirection(Qt::RightToLeft);
     option.setWrapMode(QTextOption::NoWrap);
-    const QString title = tm.elidedText(m_title, Qt::ElideRight, text.width());
+    const QStringList lines = titleLines(m_title, titleFont, text.width());
     const QRectF titleBox(text.left(), text.top(), text.width(), text.height() * 0.58);
-    p.drawText(titleBox, title, option);
+    if (lines.size() == 1) {
+        p.drawText(titleBox, lines.front(), option);
+    } else {
+        // Two lines share the title's room, the second cut where it runs out.
+        const double line = titleBox.height() / 2;
+        p.drawText(QRectF(titleBox.left(), titleBox.top() - line * 0.15, titleBox.width(), line), lines.at(0), option);
+        p.drawText(QRectF(titleBox.left(), titleBox.top() + line * 0.85, titleBox.width(), line), lines.at(1), option);
+    }
     const QFont subFont = interfaceFont(12.5, 500);
     p.setFont(subFont);
     p.setPen(AppColors::mutedTextFor(dark));

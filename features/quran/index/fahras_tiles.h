@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -77,6 +78,9 @@ public:
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
     QSize sizeHint() const override;
+    // The title on at most two lines, the second ending in an ellipsis when
+    // the title is longer still.
+    static QStringList titleLines(const QString& title, const QFont& font, double width);
 
 protected:
     void paintContent(QPainter& painter, bool dark) override;

@@ -13,6 +13,7 @@
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/screen_headers.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/fahras_tab_labels.h"
 #include "data/quran/quran_repository.h"
 #include "features/quran/controller/quran_controller.h"
@@ -29,6 +30,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -88,6 +90,28 @@ protected:
     }
 };
 
+}  // namespace
+
+// A rounded bar the sheet is dragged by; smaller in a short landscape window.
+class SheetGrabHandle : public QWidget {
+public:
+    explicit SheetGrabHandle(QWidget* parent) : QWidget(parent) { setCompact(false); }
+    void setCompact(bool compact) { setFixedSize(42, compact ? 4 : 5); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QColor c = AppColors::mutedText(this);
+        c.setAlphaF(0.45);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+};
+
+namespace {
+
 // The surah and juz of a thumn-based row as its subtitle writes them: the
 // names fall back to text while the print's name glyphs are not at hand.
 QString surahJuzText(const QString& surahName, int juz) {
@@ -127,7 +151,11 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     setLogicalPixelSize(titleFont, 20);
     titleFont.setWeight(QFont::ExtraBold);
     title->setFont(titleFont);
+    m_title = title;
     if (m_options.inSheet && !m_options.showReaderButton) {
+        // The sheet's grab handle, centred over the title.
+        m_handle = new SheetGrabHandle(this);
+        column->addWidget(m_handle, 0, Qt::AlignHCenter);
         column->addWidget(title);
     } else {
         m_back = new GlassBackButton({}, 38);
@@ -159,7 +187,8 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(14, 4, 8, 4);
     pillRow->setSpacing(8);
-    auto* icon = new FaIcon(faSolid(0xF002), 20);
+    auto* icon = new FaIcon(faSolid(0xF002), 25);
+    m_searchIcon = icon;
     icon->setColor(kGold);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("quranIndexSearch"));
@@ -208,6 +237,19 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
         m_subscriptions.push_back(m_controller->currentJuz.subscribe(remark));
         m_subscriptions.push_back(m_controller->currentHizb.subscribe(remark));
         m_subscriptions.push_back(m_controller->currentThumnId.subscribe(remark));
+        if (m_options.inSheet) {
+            // A tab the reader asks for is taken after the frame, and the
+            // request is then withdrawn.
+            QPointer<SurahListScreen> self(this);
+            m_subscriptions.push_back(m_controller->requestedIndexTab.subscribe([self](const std::optional<int>& tab) {
+                if (!tab) return;
+                QTimer::singleShot(0, self, [self, wanted = *tab] {
+                    if (!self || !self->m_controller) return;
+                    self->selectTab(Fahras::clampTab(wanted));
+                    self->m_controller->requestedIndexTab.set(std::nullopt);
+                });
+            }));
+        }
     }
     if (m_tab == FahrasTab::juz) ensureJuzRows();
     startDetached(loadTabLabels());
@@ -576,8 +618,25 @@ void SurahListScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) applyScrollBarColours();
 }
 
+bool SurahListScreen::compactLandscapeSheet() const {
+    const QWidget* w = window();
+    return m_options.inSheet && w && w->width() > w->height() && w->height() < 520;
+}
+
+void SurahListScreen::applyCompactness() {
+    const bool compact = compactLandscapeSheet();
+    if (m_handle) m_handle->setCompact(compact);
+    if (m_searchIcon) m_searchIcon->setIconSize(compact ? 20 : 25);
+    if (m_title) {
+        QFont font = m_title->font();
+        setLogicalPixelSize(font, m_handle ? (compact ? 20 : 23) : 20);
+        m_title->setFont(font);
+    }
+}
+
 void SurahListScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    applyCompactness();
     applyScrollBarColours();
     if (m_back) m_back->setVisible(RouteNavigator::canPop(this));
     if (m_columns != wantedColumns()) rebuildList();
@@ -586,6 +645,7 @@ void SurahListScreen::showEvent(QShowEvent* event) {
 
 void SurahListScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    applyCompactness();
     if (isVisible() && m_columns != wantedColumns()) rebuildList();
 }
 
@@ -601,4 +661,31 @@ void SurahListScreen::paintEvent(QPaintEvent*) {
         p.setBrush(dark ? QColor(0xFF, 0xFF, 0xFF, 18) : QColor(Qt::white));
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     }
+}
+
+double quranIndexSheetHeight(int windowHeight) {
+    if (windowHeight < 700) return 0.95;
+    return windowHeight >= 860 ? 0.9 : 0.92;
+}
+
+SheetRoute* openQuranIndexSheet(QWidget* context, int tab) {
+    const int clamped = static_cast<int>(Fahras::clampTab(tab));
+    return AppModalBottomSheet::open(
+        [clamped](QWidget*) -> QWidget* {
+            auto screen = std::make_shared<QPointer<SurahListScreen>>();
+            SurahListScreen::Options options;
+            options.inSheet = true;
+            options.showReaderButton = false;
+            options.initialTab = clamped;
+            options.onNavigated = [screen] {
+                if (*screen) SmoothDraggableSheet::close(screen->data());
+            };
+            auto* index = new SurahListScreen(std::move(options));
+            *screen = index;
+            return index;
+        },
+        context, [](const QWidget* at) {
+            const QWidget* window = at ? at->window() : nullptr;
+            return quranIndexSheetHeight(window ? window->height() : 900);
+        });
 }

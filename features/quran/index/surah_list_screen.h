@@ -22,6 +22,10 @@ class QuranController;
 class QVBoxLayout;
 class QAbstractButton;
 class GlassBackButton;
+class SheetRoute;
+class SheetGrabHandle;
+class QLabel;
+class FaIcon;
 
 // The Quran index: the Quran by surah, naqza, juz, hizb and thumn, one tab
 // each, with a search field. Each list opens with the reader's row at its
@@ -64,6 +68,8 @@ public:
     QLineEdit* searchField() const { return m_search; }
     QAbstractButton* tabButton(FahrasTab tab) const;
     QAbstractButton* readerButton() const { return m_readerButton; }
+    // A sheet in a landscape window lower than 520 draws its head smaller.
+    bool compactLandscapeSheet() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -88,6 +94,7 @@ private:
     int wantedColumns() const;
     void applyScrollBarColours();
     void setContent(QWidget* content, bool rows);
+    void applyCompactness();
 
     Options m_options;
     QuranController* m_controller = nullptr;
@@ -101,6 +108,9 @@ private:
     QList<QAbstractButton*> m_tabButtons;
     QAbstractButton* m_readerButton = nullptr;
     GlassBackButton* m_back = nullptr;
+    SheetGrabHandle* m_handle = nullptr;
+    QLabel* m_title = nullptr;
+    FaIcon* m_searchIcon = nullptr;
     QLineEdit* m_search = nullptr;
     QToolButton* m_clear = nullptr;
     QScrollArea* m_scroll = nullptr;
@@ -114,3 +124,10 @@ private:
     std::vector<Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// The index over the reader, at a tab (clamped to the five): a bottom sheet
+// 0.95 of a window lower than 700, 0.9 of one at least 860 high, else 0.92.
+// A row that moves the reader closes it, and while it is open it turns to
+// any tab the reader asks for.
+double quranIndexSheetHeight(int windowHeight);
+SheetRoute* openQuranIndexSheet(QWidget* context, int tab);

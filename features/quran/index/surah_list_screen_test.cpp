@@ -120,4 +120,46 @@ TEST_F(SurahListScreenTest, TheHizbAndNaqzaTabsListTheFirstThumnOfEachDivision) 
     EXPECT_EQ(s->emptyMessage(), QStringLiteral("لا توجد نتائج مطابقة"));
 }
 
+TEST_F(SurahListScreenTest, InTheReadersSheetTheIndexTurnsToTheTabTheReaderAsksFor) {
+    SurahListScreen::Options options;
+    options.inSheet = true;
+    options.showReaderButton = false;
+    SurahListScreen sheet(std::move(options));
+    EXPECT_FALSE(sheet.readerButton());
+    controller->requestedIndexTab.set(9);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.tab() == FahrasTab::thumn; }, 1000)) << "clamped to the last tab";
+    EXPECT_FALSE(controller->requestedIndexTab.value().has_value()) << "the request is taken once";
+    // Outside the sheet the request is the sheet's to take.
+    auto route = screen(FahrasTab::surah);
+    controller->requestedIndexTab.set(2);
+    QTest::qWait(30);
+    EXPECT_EQ(route->tab(), FahrasTab::surah);
+    EXPECT_EQ(sheet.tab(), FahrasTab::juz);
+
+    sheet.resize(900, 500);
+    EXPECT_TRUE(sheet.compactLandscapeSheet()) << "a short landscape window";
+    route->resize(900, 500);
+    EXPECT_FALSE(route->compactLandscapeSheet()) << "only the sheet";
+
+    EXPECT_DOUBLE_EQ(quranIndexSheetHeight(699), 0.95);
+    EXPECT_DOUBLE_EQ(quranIndexSheetHeight(700), 0.92);
+    EXPECT_DOUBLE_EQ(quranIndexSheetHeight(859), 0.92);
+    EXPECT_DOUBLE_EQ(quranIndexSheetHeight(860), 0.9);
+}
+
+TEST_F(SurahListScreenTest, ALongTitleTakesTwoLinesAndEndsInAnEllipsis) {
+    QFont font;
+    font.setPixelSize(17);
+    const QString words = QStringLiteral("كَلِمَاتٌ عَادِيَّةٌ فِي عُنْوَانٍ طَوِيلٍ يَمْتَدُّ عَلَى أَكْثَرَ مِنْ سَطْرٍ وَاحِدٍ فِي الْبِطَاقَةِ");
+    const double width = QFontMetricsF(font).horizontalAdvance(words) / 3;
+    const QStringList lines = IndexTile::titleLines(words, font, width);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(words.startsWith(lines.at(0)));
+    // The second line is cut short with an ellipsis (whichever the font draws).
+    EXPECT_FALSE(words.contains(lines.at(1))) << lines.at(1).toStdString();
+    EXPECT_TRUE(words.contains(lines.at(1).left(8)));
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(lines.at(1)), width + 1);
+    EXPECT_EQ(IndexTile::titleLines(QStringLiteral("الفاتحة"), font, 300), QStringList{QStringLiteral("الفاتحة")});
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "data/quran/quran_repository.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran/index/surah_list_screen.h"
 #include "features/quran/hub/today_sheet.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/reader/mushaf_dot_page_slider.h"
@@ -401,7 +402,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     index->setToolTip(english() ? QStringLiteral("Index") : QStringLiteral("الفهرس"));
     index->setAccessibleName(index->toolTip());
     connect(index, &QAbstractButton::clicked, this, [this] {
-        if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/index"), {{QStringLiteral("tab"), 0}});
+        openQuranIndexSheet(this, 0);
     });
     m_index = index;
     // The reading plans, whose pages move this reader when a ward is opened.
@@ -509,10 +510,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
         auto* chrome = new PersistentReaderChrome(
             m_ctrl,
             PersistentReaderChrome::Actions{
-                .openIndexTab =
-                    [this](int tab) {
-                        if (m_pushNamed) m_pushNamed(QStringLiteral("/quran/index"), {{QStringLiteral("tab"), tab}});
-                    },
+                .openIndexTab = [this](int tab) { openQuranIndexSheet(this, tab); },
                 .toggleBookmark = [this](int page) { togglePageBookmark(page); },
                 .openPrayerTimes = [this] { startDetached(showTodaySheet(this)); },
             },

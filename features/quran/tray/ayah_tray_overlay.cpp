@@ -14,6 +14,7 @@
 #include "data/quran/quran_repository.h"
 #include "data/quran/quran_translation_repository.h"
 #include "data/study_json/sayings_pack.h"
+#include "features/quran/cards/surah_info_tray_card.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_fa_button.h"
@@ -1029,6 +1030,10 @@ QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {
         summary->setObjectName(QStringLiteral("tray-card-summary"));
         summary->setProperty("trayTool", trayToolName(shown));
         column->addWidget(summary);
+    }
+    if (shown == TrayTool::surahInfo) {
+        column->addWidget(new SurahInfoTrayCard(m_config.surah, [this](int s, int a) { openAyah(s, a); }, card), 1);
+        return card;
     }
     // The card's own view comes with its content; until then the card says
     // so instead of showing something it is not.
