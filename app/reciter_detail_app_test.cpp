@@ -52,7 +52,8 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
         return false;
     }, 8000));
 
-    // Ctrl+2, the reciters entry, then the reciter's row by keyboard.
+    // Ctrl+2, the reciters entry, the reciter list, then the reciter's row by
+    // keyboard.
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000));
     QWidget* entry = visibleChild(app.shell(), QStringLiteral("recitersEntry"));
@@ -60,8 +61,18 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/reciters"); }, 4000));
     AssembledApp::pump(400);
-    QWidget* row = visibleChild(app.router().currentPage(), QStringLiteral("reciterChooserRow"), "recitationId", kReciter);
-    ASSERT_TRUE(row);
+    // The reciters route gathers the ways into recitation; its first row
+    // lists the reciters.
+    QWidget* list = visibleChild(app.router().currentPage(), QStringLiteral("entryReciters"));
+    ASSERT_TRUE(list);
+    app.shot(QStringLiteral("reciter_detail"), QStringLiteral("entry_ar_light"));
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        row = visibleChild(&app.window(), QStringLiteral("reciterChooserRow"), "recitationId", kReciter);
+        return row != nullptr;
+    }, 4000));
     app.resize(1440, 900);
     app.shot(QStringLiteral("reciter_detail"), QStringLiteral("chooser_ar_light_1440"));
     row->setFocus(Qt::TabFocusReason);
