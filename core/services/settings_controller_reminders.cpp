@@ -370,24 +370,38 @@ QCoro::Task<void> SettingsController::onNotificationServiceReady() {
 }
 
 QCoro::Task<void> SettingsController::rescheduleIfAppUpdated() {
-    auto* upkeep = service<SettingsNotificationUpkeep>();
-    if (!upkeep) co_return;
-    auto& store = Preferences::instance();
+    // Every wait below can outlast the program's services (a window closed
+    // at start-up, a test's program torn down): after each one the
+    // controller, the upkeep and the store are looked up again, never kept.
+    QPointer<SettingsController> self(this);
+    if (!service<SettingsNotificationUpkeep>()) co_return;
     const QString build = co_await buildNumber();
-    const std::optional<QString> storedBuild = readString(store, kScheduleBuildKey);
-    const std::optional<QString> storedScheme = readString(store, kIdSchemeKey);
+    if (!self) co_return;
+    const std::optional<QString> storedBuild = readString(Preferences::instance(), kScheduleBuildKey);
+    const std::optional<QString> storedScheme = readString(Preferences::instance(), kIdSchemeKey);
     if (storedBuild == build && storedScheme == kCurrentIdScheme) co_return;
 
     // A pass that is writing alerts must finish before everything is cancelled.
     if (auto* replanner = service<SettingsReplanner>()) co_await replanner->untilPlanningIdle();
+    if (!self) co_return;
     qDebug().noquote() << QStringLiteral("[SettingsController] notification upkeep for build %1: cancelling every planned alert")
                               .arg(build);
-    co_await upkeep->cancelAll();
-    if (storedScheme != kCurrentIdScheme) co_await upkeep->sweepLegacyNotificationIds();
-    co_await repairStickyNotificationDenial(store);
+    const auto upkeep = [this] { return service<SettingsNotificationUpkeep>(); };
+    if (!upkeep()) co_return;
+    co_await upkeep()->cancelAll();
+    if (!self || !upkeep()) co_return;
+    if (storedScheme != kCurrentIdScheme) {
+        co_await upkeep()->sweepLegacyNotificationIds();
+        if (!self || !upkeep()) co_return;
+    }
+    co_await repairStickyNotificationDenial(Preferences::instance());
+    if (!self) co_return;
     co_await rescheduleAllCategories();
-    co_await upkeep->deleteSupersededChannels();
+    if (!self || !upkeep()) co_return;
+    co_await upkeep()->deleteSupersededChannels();
+    if (!self) co_return;
     // Written last: an upkeep that fails on the way repeats at the next start.
+    Preferences& store = Preferences::instance();
     store.setString(kScheduleBuildKey, build);
     store.setString(kIdSchemeKey, kCurrentIdScheme);
 }
@@ -396,11 +410,16 @@ QCoro::Task<void> SettingsController::repairStickyNotificationDenial(Preferences
     if (readBool(store, kDenialRepairKey) == true) co_return;
     if (readBool(store, QStringLiteral("notifications_enabled")) == false) {
         if (auto* upkeep = service<SettingsNotificationUpkeep>()) {
+            QPointer<SettingsController> self(this);
             const std::optional<bool> allowed = co_await upkeep->osNotificationsEnabled();
+            // The store of the program that asked may be gone by now.
+            if (!self) co_return;
             if (allowed == true) {
                 notificationsEnabled.set(true);
-                store.setBool(QStringLiteral("notifications_enabled"), true);
+                Preferences::instance().setBool(QStringLiteral("notifications_enabled"), true);
             }
+            Preferences::instance().setBool(kDenialRepairKey, true);
+            co_return;
         }
     }
     store.setBool(kDenialRepairKey, true);
