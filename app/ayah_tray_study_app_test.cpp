@@ -11,6 +11,7 @@
 #include "core/widgets/app_toast.h"
 #include "data/library/library_packs.h"
 #include "data/quran/quran_notes_repository.h"
+#include "features/quran/cards/ayah_card_reader_screen.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_tray_cards.h"
@@ -164,6 +165,32 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
         tray = page ? openTray(screen, page, findAyah(page, s, a)) : nullptr;
         return tray;
     };
+    // The translation read full screen: the card's expand button opens the
+    // card reader over the reader with the ayah and the translation; back
+    // returns to the page.
+    ASSERT_TRUE(reopen(surah0, ayah0));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->load(TrayLoader::translation).loading; }, 8000));
+    showCard(tray, TrayTool::translation);
+    QWidget* expand = nullptr;
+    for (QWidget* w : cardOf(tray, TrayTool::translation)->findChildren<QWidget*>(QStringLiteral("tray-card-expand")))
+        if (w->isVisible()) expand = w;
+    ASSERT_TRUE(expand);
+    const QString translated = tray->load(TrayLoader::translation).answer.data.toString();
+    QTest::mouseClick(expand, Qt::LeftButton, {}, expand->rect().center());
+    AyahCardReaderScreen* cardReader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        cardReader = app.window().findChild<AyahCardReaderScreen*>();
+        return cardReader && cardReader->isVisible();
+    }, 6000));
+    ASSERT_EQ(cardReader->bodies().size(), 1);
+    const QString shownBody = cardReader->bodies().first()->text();
+    EXPECT_TRUE(shownBody.contains(translated.trimmed().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    EXPECT_TRUE(shownBody.contains(QStringLiteral("dir=\"ltr\""))) << "the English reads left to right";
+    AssembledApp::pump(300);
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("translation_reader") + tag);
+    app.router().pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shownMushafScreen(app) != nullptr; }, 6000));
+
     ASSERT_TRUE(reopen(surah0, ayah0));
 
     // The cards whose material is not installed say so in their own words.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/quran/cards/ayah_card_reader_screen.h"
+
 #include "features/quran/tray/ayah_tray_content.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_motion.h"
@@ -222,6 +224,14 @@ private:
     struct StudyNoteContext noteContext(QColor accent) const;
     void openFullTafsirBook();
     void openTafsirUnderAyahs();
+    // A study card read full screen over the reader; nothing without sections.
+    void openCardReader(FaGlyph icon, QList<AyahReaderSection> sections, const QString& title,
+                        std::optional<QString> subtitle = std::nullopt);
+    // The full-screen sections of the cards that offer them.
+    QList<AyahReaderSection> translationSections() const;
+    QList<AyahReaderSection> similarPhraseSections() const;
+    QList<AyahReaderSection> asbabSections() const;
+    QList<AyahReaderSection> waqafatSections() const;
     void afterLoad(TrayLoader which);
     // Builds again the cards that show what `which` loads (every card for
     // none), and the all-tools cells.

@@ -19,6 +19,7 @@
 #include "data/quran/quran_repository.h"
 #include "data/quran/quran_translation_repository.h"
 #include "data/study/ayah_note_stores.h"
+#include "data/study/study_text.h"
 #include "data/study/study_extras_repository.h"
 #include "data/study_json/json_ayah_stores.h"
 #include "data/study_json/study_content_repository.h"
@@ -48,6 +49,7 @@
 #include <QPainterPath>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -280,6 +282,16 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
         col->addWidget(head);
         col->addWidget(body, 1);
     };
+    // The header's expand button, offered only when the card has sections to
+    // read full screen.
+    QPointer<AyahActionCarouselOverlay> self(this);
+    const auto expandWith = [self](FaGlyph icon, QList<AyahReaderSection> sections, const QString& title,
+                                   std::optional<QString> subtitle = std::nullopt) -> std::function<void()> {
+        if (sections.isEmpty()) return {};
+        return [self, icon, sections, title, subtitle] {
+            if (self) self->openCardReader(icon, sections, title, subtitle);
+        };
+    };
     switch (tool) {
     case T::tafsir:
         add(tafsirHead(card), tafsirBody(card));
@@ -306,7 +318,11 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
         if (QWidget* copy = copyButton(load(TrayLoader::translation).answer.data.toString(),
                                        QStringLiteral("تم نسخ الترجمة"), trailing))
             row->addWidget(copy);
-        add(cardHeader(faSolid(0xF57D), QStringLiteral("الترجمة"), QString(), true, card, trailing),
+        add(cardHeader(faSolid(0xF57D), QStringLiteral("الترجمة"), QString(), true, card, trailing,
+                       expandWith(faSolid(0xF57D), translationSections(), QStringLiteral("الترجمة"),
+                                  QuranTranslationRepository::instance().meta()
+                                      ? QuranTranslationRepository::instance().meta()->name
+                                      : QStringLiteral("English"))),
             translationBody(card));
         return true;
     }
@@ -320,12 +336,16 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
                                                QLatin1Char(')');
         QWidget* copy = copyButton(trayMutashabihatCopyText(entries, m_config.ayahText).value_or(QString()),
                                    QStringLiteral("تم نسخ المتشابهات"), card);
-        add(cardHeader(faSolid(0xF07E), title, QString(), false, card, copy), tanzilBody(card));
+        add(cardHeader(faSolid(0xF07E), title, QString(), false, card, copy,
+                       expandWith(faSolid(0xF07E), similarPhraseSections(), QStringLiteral("المتشابهات"))),
+            tanzilBody(card));
         return true;
     }
     case T::asbab: {
         QWidget* copy = copyButton(load(TrayLoader::asbab).answer.data.toString(), QStringLiteral("تم نسخ سبب النزول"), card);
-        add(cardHeader(faSolid(0xF5DA), QStringLiteral("أسباب النزول"), QString(), true, card, copy), asbabBody(card));
+        add(cardHeader(faSolid(0xF5DA), QStringLiteral("أسباب النزول"), QString(), true, card, copy,
+                       expandWith(faSolid(0xF5DA), asbabSections(), QStringLiteral("أسباب النزول"))),
+            asbabBody(card));
         return true;
     }
     case T::waqafat: {
@@ -333,7 +353,8 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
         QList<bool> talks;
         for (const WaqfaNote& n : notes) talks << n.isTalk();
         add(cardHeader(faRegular(0xF0EB), QStringLiteral("وقفات"), QString(), false, card,
-                       countLabel(StudyNouns::countWithTalks(StudyNouns::reflection, talks), card)),
+                       countLabel(StudyNouns::countWithTalks(StudyNouns::reflection, talks), card),
+                       expandWith(faRegular(0xF0EB), waqafatSections(), QStringLiteral("وقفات"))),
             waqafatBody(card));
         return true;
     }
@@ -675,6 +696,85 @@ QWidget* AyahActionCarouselOverlay::translationBody(QWidget* parent) {
     t->addStretch();
     l->addWidget(scrollOf(text, inner, QStringLiteral("tray-card-body")), 1);
     return bodyBox(inner, parent);
+}
+
+// ----- the cards read full screen
+
+void AyahActionCarouselOverlay::openCardReader(FaGlyph icon, QList<AyahReaderSection> sections, const QString& title,
+                                               std::optional<QString> subtitle) {
+    if (sections.isEmpty() || !isVisible()) return;
+    AyahCardReaderScreen::open(this, title, icon, m_config.ayahText, std::move(subtitle), std::move(sections));
+}
+
+QList<AyahReaderSection> AyahActionCarouselOverlay::translationSections() const {
+    const QString body = load(TrayLoader::translation).answer.data.toString();
+    if (body.trimmed().isEmpty()) return {};
+    QuranTranslationRepository& repo = QuranTranslationRepository::instance();
+    AyahReaderSection section;
+    section.body = body;
+    if (const std::optional<TranslationMeta> meta = repo.meta()) section.source = meta->name;
+    section.direction = repo.isRtl() ? Qt::RightToLeft : Qt::LeftToRight;
+    return {section};
+}
+
+QList<AyahReaderSection> AyahActionCarouselOverlay::similarPhraseSections() const {
+    const QVariantMap m = load(TrayLoader::mutashabihat).answer.data.toMap();
+    const auto entries = m.value(QStringLiteral("entries")).value<QList<SimilarAyahEntry>>();
+    const auto notes =
+        load(TrayLoader::studyExtras).answer.data.toMap().value(QStringLiteral("mutashabihatNotes")).value<QList<StudyNote>>();
+    QList<AyahReaderSection> sections;
+    for (const SimilarAyahEntry& e : entries) {
+        AyahReaderSection section;
+        section.body = e.text;
+        section.heading = e.surahName + QStringLiteral(" · ") + formatNumerals(QString::number(e.ayah));
+        sections.append(section);
+    }
+    for (const StudyNote& n : notes) {
+        AyahReaderSection section;
+        section.body = n.text;
+        section.heading = QStringLiteral("ضبط المواضع");
+        section.source = QStringLiteral("الموسوعة القرآنية");
+        sections.append(section);
+    }
+    return sections;
+}
+
+QList<AyahReaderSection> AyahActionCarouselOverlay::asbabSections() const {
+    QList<AyahReaderSection> sections;
+    QString text = load(TrayLoader::asbab).answer.data.toString().trimmed();
+    if (!text.isEmpty()) {
+        text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        AyahReaderSection section;
+        section.body = text.trimmed();
+        if (AsbabAlNuzoolRepository* repo = Registry::instance().tryFind<AsbabAlNuzoolRepository>(); repo && repo->source())
+            section.source = *repo->source();
+        sections.append(section);
+    }
+    const auto books =
+        load(TrayLoader::studyExtras).answer.data.toMap().value(QStringLiteral("asbabBooks")).value<QList<AsbabBookEntry>>();
+    for (const AsbabBookEntry& e : books) {
+        AyahReaderSection section;
+        section.body = e.text;
+        section.heading = trayAsbabBookLabel(e);
+        sections.append(section);
+    }
+    return sections;
+}
+
+QList<AyahReaderSection> AyahActionCarouselOverlay::waqafatSections() const {
+    // A note that opens with its own number and title ("3 - …") reads
+    // without that line full screen, where the reader numbers nothing.
+    static const QRegularExpression numberedTitle(
+        QStringLiteral("\\A[ \\t\\r\\n\\f\\v]*[\\x{0660}-\\x{0669}0-9]+ *[-\\x{2013}\\x{2014}] *[^\\n]+\\n?"));
+    QList<AyahReaderSection> sections;
+    for (const WaqfaNote& n : load(TrayLoader::waqafat).answer.data.value<QList<WaqfaNote>>()) {
+        AyahReaderSection section;
+        section.body = cleanStudyText(n.text).remove(numberedTitle).trimmed();
+        const QString source = n.source && !n.source->isEmpty() ? *n.source : (n.bookName ? *n.bookName : QString());
+        if (!source.isEmpty()) section.source = source;
+        sections.append(section);
+    }
+    return sections;
 }
 
 // ----- similar phrases
