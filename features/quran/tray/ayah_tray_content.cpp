@@ -1,6 +1,7 @@
 #include "features/quran/tray/ayah_tray_content.h"
 
 #include "core/services/registry.h"
+#include "data/corpus/quran_corpus_repository.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_notes_repository.h"
 #include "data/quran/quran_translation_repository.h"
@@ -16,6 +17,7 @@
 #include "features/quran/tray/tray_tafsir.h"
 #include "features/study_browse/browse_material.h"
 
+#include <QDebug>
 #include <QSet>
 
 #include <QVariantMap>
@@ -111,6 +113,7 @@ QCoro::Task<TrayAnswer> loadStudyExtras(TrayAyah a) {
     auto readingsTask = store.qiraatAshr(a.surah, a.ayah);
     auto qaTask = store.qaForAyah(a.surah, a.ayah);
     auto booksTask = store.asbabBooks(a.surah, a.ayah);
+    auto wordsTask = QuranCorpusRepository::instance().words(a.surah, a.ayah);
     QVariantMap out;
     const auto put = [&out](const char* key, const QVariant& value, bool empty) {
         if (!empty) out.insert(QString::fromLatin1(key), value);
@@ -131,6 +134,14 @@ QCoro::Task<TrayAnswer> loadStudyExtras(TrayAyah a) {
     put("qa", QVariant::fromValue(qa), qa.isEmpty());
     const QList<AsbabBookEntry> asbabBooks = co_await std::move(booksTask);
     put("asbabBooks", QVariant::fromValue(asbabBooks), asbabBooks.isEmpty());
+    // The corpus is a separate database that may not be installed: without
+    // it the other answers still stand.
+    try {
+        const QList<CorpusWord> words = co_await std::move(wordsTask);
+        put("corpusWords", QVariant::fromValue(words), words.isEmpty());
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "ayah tray: the corpus words did not load —" << e.what();
+    }
     co_return mapAnswer(out);
 }
 

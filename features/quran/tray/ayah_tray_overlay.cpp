@@ -651,6 +651,7 @@ TrayRowFacts AyahActionCarouselOverlay::rowFacts() const {
         f.ahkamTalks << StudyNote::isTalkNote(n.text, n.media);
     f.fatwas = sizeOf(x.value(QStringLiteral("fatwas")));
     f.qaItems = sizeOf(x.value(QStringLiteral("qa")));
+    f.corpusWords = sizeOf(x.value(QStringLiteral("corpusWords")));
     f.sayingsInstalled = m_sayingsInstalled;
     f.sayingsLoading = load(L::sayings).loading;
     f.sayings = load(L::sayings).answer.count;
