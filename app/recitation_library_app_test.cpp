@@ -5,6 +5,7 @@
 // playlist screens.
 
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/recitation_server.h"
 
 #include "core/services/settings_controller.h"
 #include "core/widgets/adaptive_segmented_control.h"
@@ -41,37 +42,9 @@ using namespace std::chrono_literals;
 constexpr const char* kShots = "recitation_library";
 const QString kReciter = QStringLiteral("talvorin_qaloon");
 
-// A recitation server whose catalogue offers the default recording; the
-// first surah is a short clip, the others are never fetched.
-struct RecitationServer {
-    LocalHttpServer http;
-    QString folder = http.url(QStringLiteral("/q/b/")).toString();
-
-    RecitationServer() {
-        QStringList all;
-        for (int s = 1; s <= 114; ++s) all << QString::number(s);
-        http.on(QStringLiteral("/api/v3/reciters"), 200,
-                QStringLiteral(R"({"reciters":[{"id":118,"name":"قارئ","moshaf":[{"id":270,"name":"قالون عن نافع",)"
-                               R"("server":"%1","surah_list":"%2","timing_surahs":"%2"}]}]})")
-                    .arg(folder, all.join(QLatin1Char(',')))
-                    .toUtf8());
-        http.on(QStringLiteral("/q/b/001.mp3"), 200, audio_test::sineWav(8000, 30.0), {{"Content-Type", "audio/wav"}});
-        // Seven ayahs of 3 s, 200 ms apart.
-        QStringList rows;
-        for (int a = 1; a <= 7; ++a)
-            rows << QStringLiteral(R"({"ayah": %1, "start_ms": %2, "end_ms": %3})").arg(a).arg(200 + (a - 1) * 3200).arg((a) * 3200);
-        http.on(QStringLiteral("/timings/talvorin_qaloon/001.json"), 200,
-                QStringLiteral(R"({"reciter_id": "talvorin_qaloon", "surah": 1, "ayahs": [%1]})")
-                    .arg(rows.join(QLatin1Char(',')))
-                    .toUtf8());
-    }
-    AssembledApp::Options options(QSize window = {1440, 900}) {
-        const QString host = http.url(QString()).toString();
-        return {.windowSize = window, .preferences = [host](Preferences& prefs) {
-                    prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), host);
-                }};
-    }
-};
+// The default recording's first surah: a 30 s clip with seven ayahs of 3 s,
+// 200 ms apart; the others are never fetched.
+void offerFirstSurah(RecitationServer& server) { server.offerSurah(1, QList<int>(7, 3000), 30.0); }
 
 template <typename T = QWidget>
 T* shown(const QString& name) {
@@ -184,7 +157,8 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
 
 TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembledProgram) {
     RecitationServer server;
-    AssembledApp app(server.options());
+    offerFirstSurah(server);
+    AssembledApp app(server.options({1440, 900}));
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     app.chooseTheme(QStringLiteral("light"));
@@ -361,7 +335,8 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
 
 TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsAPassage) {
     RecitationServer server;
-    AssembledApp::Options options = server.options();
+    offerFirstSurah(server);
+    AssembledApp::Options options = server.options({1440, 900});
     const auto serverPrefs = options.preferences;
     options.preferences = [serverPrefs](Preferences& prefs) {
         serverPrefs(prefs);

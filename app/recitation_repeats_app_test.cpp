@@ -4,6 +4,7 @@
 // recitation card steps through the ayahs it recites.
 
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/recitation_server.h"
 #include "app/test_support/mushaf_taps.h"
 
 #include "features/quran/controller/quran_controller.h"
@@ -31,48 +32,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using S = QuranPlaybackStatus;
-
-// A recitation server whose catalogue offers the default recording with
-// every surah timed; clips and timings are added per surah.
-struct RecitationServer {
-    LocalHttpServer http;
-    QString folder = http.url(QStringLiteral("/q/b/")).toString();
-
-    RecitationServer() {
-        QStringList all;
-        for (int s = 1; s <= 114; ++s) all << QString::number(s);
-        http.on(QStringLiteral("/api/v3/reciters"), 200,
-                QStringLiteral(R"({"reciters":[{"id":118,"name":"قارئ","moshaf":[{"id":270,"name":"قالون عن نافع",)"
-                               R"("server":"%1","surah_list":"%2","timing_surahs":"%2"}]}]})")
-                    .arg(folder, all.join(QLatin1Char(',')))
-                    .toUtf8());
-    }
-    // A tone as long as the ayahs, each given as its voice length in ms
-    // with 200 ms of silence before it.
-    void offerSurah(int surah, const QList<int>& lengths) {
-        QStringList rows;
-        int at = 0;
-        for (int i = 0; i < lengths.size(); ++i) {
-            at += 200;
-            rows << QStringLiteral(R"({"ayah": %1, "start_ms": %2, "end_ms": %3})").arg(i + 1).arg(at).arg(at + lengths[i]);
-            at += lengths[i];
-        }
-        const QString nnn = QStringLiteral("%1").arg(surah, 3, 10, QLatin1Char('0'));
-        http.on(QStringLiteral("/q/b/") + nnn + QStringLiteral(".mp3"), 200, audio_test::sineWav(8000, (at + 500) / 1000.0),
-                {{"Content-Type", "audio/wav"}});
-        http.on(QStringLiteral("/timings/talvorin_qaloon/") + nnn + QStringLiteral(".json"), 200,
-                QStringLiteral(R"({"reciter_id": "talvorin_qaloon", "surah": %1, "ayahs": [%2]})")
-                    .arg(surah)
-                    .arg(rows.join(QLatin1Char(',')))
-                    .toUtf8());
-    }
-    AssembledApp::Options options(QSize window = {1280, 800}) {
-        const QString host = http.url(QString()).toString();
-        return {.windowSize = window, .preferences = [host](Preferences& prefs) {
-                    prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), host);
-                }};
-    }
-};
 
 bool catalogueArrived() {
     auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
