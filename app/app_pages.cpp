@@ -3,7 +3,7 @@
 #include "app/app_notices.h"
 #include "app/app_whats_new.h"
 #include "app/home_page.h"
-#include "app/placeholder_page.h"
+#include "app/unavailable_page.h"
 #include "app/splash_screen.h"
 #include "features/asma_husna/asma_husna_detail.h"
 #include "features/asma_husna/asma_husna_screen.h"
@@ -101,11 +101,17 @@
 
 namespace {
 
+// Why a page cannot open, for the routes whose screen rests on a service
+// that this run did not start.
+const QString kServiceNotStarted = QStringLiteral("الخدمة التي تعرض هذه الصفحة لم تبدأ في هذا التشغيل.");
+const QString kRecitationNotStarted = QStringLiteral("خدمة التلاوة لم تبدأ في هذا التشغيل.");
+
 RouteDefinition page(const char* path, const char* title, RouteTransition transition = RouteTransition::platformDefault,
                int durationMs = 350, QEasingCurve curve = QEasingCurve::OutCubic) {
     const QString name = QString::fromUtf8(title);
     return RouteDefinition{QString::fromLatin1(path),
-                     [name](const QVariant&) -> QWidget* { return new PlaceholderPage(name); }, transition,
+                     [name](const QVariant&) -> QWidget* { return new UnavailablePage(name, kServiceNotStarted); },
+                     transition,
                      durationMs, curve};
 }
 
@@ -209,7 +215,7 @@ QWidget* buildQuranHub(bool showBackButton, QWidget* parent = nullptr) {
                 if (Router* r = hubPage ? Router::of(hubPage) : nullptr) r->push(QStringLiteral("/quran/mushaf"));
             });
         } else {
-            page = new PlaceholderPage(QStringLiteral("إحصائيات القراءة"));
+            page = new UnavailablePage(QStringLiteral("إحصائيات القراءة"), kServiceNotStarted);
         }
         co_await showPageUntilClosed(from, page);
     };
@@ -452,7 +458,7 @@ QWidget* buildAbout() {
 QWidget* buildReciterDetail(const QVariant& arguments) {
     Registry& registry = Registry::instance();
     auto* downloads = registry.tryFind<QuranAudioDownloadController>();
-    if (!downloads) return new PlaceholderPage(QStringLiteral("القارئ"));
+    if (!downloads) return new UnavailablePage(QStringLiteral("القارئ"), kRecitationNotStarted);
     auto* reading = registry.tryFind<QuranController>();
     return new ReciterDetailScreen(arguments.toMap().value(QStringLiteral("id")).toString(), *downloads,
                                    reading ? &reading->surahs : nullptr, registry.tryFind<QuranAudioService>());
@@ -478,7 +484,7 @@ QCoro::Task<void> openReciterDetail(QPointer<QWidget> from, Recitation recitatio
 // opens its page.
 QWidget* buildReciterChooser() {
     auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>();
-    if (!downloads) return new PlaceholderPage(QStringLiteral("القرّاء"));
+    if (!downloads) return new UnavailablePage(QStringLiteral("القرّاء"), kRecitationNotStarted);
     return new ReciterDetailChooser(*downloads, [](QWidget* from, const Recitation& recitation) {
         startDetached(openReciterDetail(from, recitation));
     });
@@ -613,7 +619,7 @@ std::vector<RouteDefinition> appPages() {
         browse.builder = [](const QVariant& arguments) -> QWidget* {
             const QVariantMap map = arguments.toMap();
             const auto feature = browseFeatureNamed(map.value(QStringLiteral("feature")).toString());
-            if (!feature) return new PlaceholderPage(QStringLiteral("تصفح الآيات"));
+            if (!feature) return new UnavailablePage(QStringLiteral("تصفح الآيات"), QStringLiteral("لا توجد ميزة دراسة بهذا الاسم."));
             auto whole = [&map](const char* key) -> std::optional<int> {
                 const QVariant v = map.value(QString::fromLatin1(key));
                 if (!isNumber(v) || !std::isfinite(v.toDouble())) return std::nullopt;
@@ -692,7 +698,7 @@ std::vector<RouteDefinition> appPages() {
     }});
     routes.push_back(RouteDefinition{QStringLiteral("/home/verse"), [](const QVariant&) -> QWidget* {
         auto* quran = Registry::instance().tryFind<QuranRepository>();
-        if (!quran) return new PlaceholderPage(QStringLiteral("آية اليوم"));
+        if (!quran) return new UnavailablePage(QStringLiteral("آية اليوم"), QStringLiteral("نص القرآن غير متاح في هذا التشغيل."));
         return verseOfDayPage(*quran);
     }});
     routes.push_back(prayerPage("/home/ramadan", "رمضان", [] {
@@ -704,7 +710,7 @@ std::vector<RouteDefinition> appPages() {
     // support is configured.
     routes.push_back(RouteDefinition{SettingsScreen::kSupportRoute, [](const QVariant&) -> QWidget* {
         SupportController* controller = AppSupport::controller();
-        if (!controller) return new PlaceholderPage(AppSupport::notConfiguredText());
+        if (!controller) return new UnavailablePage(QStringLiteral("الدعم"), AppSupport::notConfiguredText());
         return new AppSupportScreen(*controller);
     }});
     routes.push_back(screen("/settings/notifications", [] { return new SettingsNotificationsScreen(pushFromSettings); }));
@@ -769,7 +775,8 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(RouteDefinition{QString::fromLatin1(kHadithDetailRoute), [](const QVariant& argument) -> QWidget* {
                                          // Only a hadith opens the reader; anything else is a plain page.
                                          if (!argument.canConvert<HadithModel>())
-                                             return new PlaceholderPage(QStringLiteral("الحديث"));
+                                             return new UnavailablePage(QStringLiteral("الحديث"),
+                                                                      QStringLiteral("لم يُحدَّد حديث لعرضه."));
                                          return new HadithDetailScreen(Registry::instance().find<HadithController>(),
                                                                        argument.value<HadithModel>());
                                      }});

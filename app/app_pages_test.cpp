@@ -1,5 +1,5 @@
 #include "app/app_pages.h"
-#include "app/placeholder_page.h"
+#include "app/unavailable_page.h"
 #include "app/test_support/app_scope.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
@@ -151,6 +151,32 @@ TEST(AppPagesTest, RouterPassesMapArgumentsAndBuildsFreshPages) {
     EXPECT_NE(router.currentPage(), first);
     EXPECT_FALSE(router.replace(QStringLiteral("/nowhere")));
     EXPECT_EQ(router.currentPath(), QStringLiteral("/home"));
+}
+
+// A route whose arguments name nothing it can show, or whose service this
+// run did not start, says why instead of opening an empty page.
+TEST(AppPagesTest, RoutesThatCannotShowTheirScreenSayWhy) {
+    AppScope scope;
+    Registry::instance().put(std::make_shared<SettingsController>()).onInit();
+    Router router(appPages());
+    ASSERT_TRUE(router.push(QStringLiteral("/home")));
+    const struct {
+        const char* path;
+        QVariant arguments;
+        const char* reason;
+    } cases[] = {
+        {"/quran/browse", QVariantMap{{"feature", QStringLiteral("no-such-feature")}}, "لا توجد ميزة دراسة بهذا الاسم."},
+        {"/hadith/detail", QStringLiteral("not a hadith"), "لم يُحدَّد حديث لعرضه."},
+        {"/zakat", QVariant(), "الخدمة التي تعرض هذه الصفحة لم تبدأ في هذا التشغيل."},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(router.push(QString::fromLatin1(c.path), c.arguments)) << c.path;
+        auto* page = qobject_cast<UnavailablePage*>(router.currentPage());
+        ASSERT_NE(page, nullptr) << c.path;
+        EXPECT_EQ(page->reason(), QString::fromUtf8(c.reason)) << c.path;
+        EXPECT_FALSE(page->title().isEmpty()) << c.path;
+        router.pop();
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/placeholder_page.h"
+#include "app/unavailable_page.h"
 #include "app/test_support/assembled_app.h"
 #include "core/khatma/khatma_planner.h"
 #include "core/khatma/khatma_progress.h"
@@ -213,7 +213,7 @@ TEST(QuranHubApp, TodaysWardAndTheWeeksFiguresComeFromTheStores) {
 
     // The statistics page; pages read meanwhile show when it closes.
     clickCentre(visibleNamed(hub, QStringLiteral("readingStatsEntry")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<PlaceholderPage*>(router.currentPage()); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<UnavailablePage*>(router.currentPage()); }, 4000));
     awaitTask(ReadingStatsRepository::instance().logPageRead(6));
     router.pop();
     EXPECT_TRUE(AssembledApp::waitFor([&] { return hub->statsSection()->todayPages() == 4; }, 4000));
