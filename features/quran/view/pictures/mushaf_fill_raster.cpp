@@ -336,3 +336,16 @@ void fillMushafPicture(const MushafPicture& picture, QImage& image, const QTrans
     }
     drawImagesUpTo(picture.fills.size());
 }
+
+bool mushafPictureCoversImage(const MushafPicture& picture, const QSize& size, const QTransform& toImage) {
+    if (picture.fills.empty() || toImage.type() > QTransform::TxScale) return false;
+    if (!picture.images.empty() && picture.images.front().order == 0) return false;
+    const MushafPictureFill& first = picture.fills.front();
+    if (qAlpha(first.colour) != 255) return false;
+    const QRectF bounds = first.path.controlPointRect();
+    QPainterPath rect;
+    rect.addRect(bounds);
+    rect.setFillRule(first.path.fillRule());
+    if (!(rect == first.path)) return false;
+    return toImage.mapRect(bounds).contains(QRectF(QPointF(0, 0), QSizeF(size)));
+}

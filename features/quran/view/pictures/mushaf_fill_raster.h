@@ -13,3 +13,8 @@
 // up each one. Embedded images go through QPainter in their drawing order.
 // Other image formats are drawn with QPainter throughout.
 void fillMushafPicture(const MushafPicture& picture, QImage& image, const QTransform& toImage);
+
+// Whether the picture's first outline alone paints every pixel of an image
+// of `size` opaquely (the paper of a page drawn whole): what was in the image
+// before then cannot show, and it need not be cleared first.
+bool mushafPictureCoversImage(const MushafPicture& picture, const QSize& size, const QTransform& toImage);

@@ -128,4 +128,36 @@ TEST(MushafFillRaster, MatchesThePainterWithinEdgeRounding) {
     }
 }
 
+// A snapshot buffer is reused without clearing only when the paper alone
+// hides everything that was in it.
+TEST(MushafFillRaster, LeavesTheOldPixelsOnlyWhereThePaperHidesThemAll) {
+    MushafPicture picture = glyphPage();
+    const QSize size(1000, 1400);
+    const struct {
+        const char* name;
+        QTransform transform;
+        QRgb paper;
+        bool covers;
+    } cases[] = {
+        {"whole page", QTransform::fromScale(2.5, 2.5), 0xFFF7F0E1, true},
+        {"detail crop", QTransform::fromTranslate(-380.25, -610.5).scale(4, 4), 0xFFF7F0E1, true},
+        {"short of the right side", QTransform::fromScale(2.49, 2.5), 0xFFF7F0E1, false},
+        {"translucent paper", QTransform::fromScale(2.5, 2.5), 0x80F7F0E1, false},
+        {"turned", QTransform().rotate(3).scale(2.5, 2.5), 0xFFF7F0E1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture.fills.front().colour = c.paper;
+        EXPECT_EQ(mushafPictureCoversImage(picture, size, c.transform), c.covers);
+        if (!c.covers) continue;
+        QImage stale(size, QImage::Format_ARGB32_Premultiplied);
+        stale.fill(0xFF00FF00);
+        fillMushafPicture(picture, stale, c.transform);
+        EXPECT_EQ(stale, drawn(picture, size, c.transform, false));
+    }
+    MushafPicture ring = glyphPage();
+    ring.fills.erase(ring.fills.begin());  // the first fill is a glyph
+    EXPECT_FALSE(mushafPictureCoversImage(ring, size, QTransform::fromScale(2.5, 2.5)));
+}
+
 }  // namespace

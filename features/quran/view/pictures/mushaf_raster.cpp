@@ -292,7 +292,6 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
         if (region.width() > 0 && region.height() > 0 && pictureSize.width() > 0 && pictureSize.height() > 0) {
             image = spares().take(W, H);
             if (image.isNull()) throw std::bad_alloc();
-            image.fill(Qt::transparent);
             QTransform toImage;
             toImage.translate(-region.left() * W / region.width(), -region.top() * H / region.height());
             toImage.scale(layout.width() * (W / region.width()) / pictureSize.width(),
@@ -300,6 +299,8 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
             // The picture drawn into `pictureSize`, as its own painting does.
             if (!picture->size.isEmpty())
                 toImage.scale(pictureSize.width() / picture->size.width(), pictureSize.height() / picture->size.height());
+            // A reused buffer holds an old page, which the paper hides.
+            if (!mushafPictureCoversImage(*picture, image.size(), toImage)) image.fill(Qt::transparent);
             fillMushafPicture(*picture, image, toImage);
         }
     } catch (...) {
