@@ -94,10 +94,12 @@ void firstUseCopy(benchmark::State& state, const char* asset, const char* file) 
     state.counters["db_MB"] = double(fx.databaseBytes) / 1e6;
 }
 
-void externalDecoder(benchmark::State& state, const char* command, const char* asset) {
+void externalDecoder(benchmark::State& state, const char* command, const char* asset, bool sync = false) {
     CopyFixture& fx = CopyFixture::get();
     const QString out = QDir(fx.databases).filePath("external.db");
-    const QByteArray line = QString("%1 '%2/assets/data/%3' > '%4'").arg(command, fx.assets, asset, out).toLocal8Bit();
+    QString shell = QString("%1 '%2/assets/data/%3' > '%4'").arg(command, fx.assets, asset, out);
+    if (sync) shell += QString(" && sync '%1'").arg(out);
+    const QByteArray line = shell.toLocal8Bit();
     for (auto _ : state) {
         if (std::system(line.constData()) != 0) state.SkipWithError("decoder failed");
     }
@@ -109,10 +111,18 @@ void BM_FirstUseCopyFromGzip(benchmark::State& state) { firstUseCopy(state, "ass
 void BM_FirstUseCopyFromBrotli(benchmark::State& state) { firstUseCopy(state, "assets/data/br.db", "br.db"); }
 void BM_ZcatSameFile(benchmark::State& state) { externalDecoder(state, "zcat", "gz.db.gz"); }
 void BM_BrotliDecodeSameFile(benchmark::State& state) { externalDecoder(state, "brotli -d -c", "br.db.br"); }
+// The command with the one thing the copy adds for its atomic replace: the
+// file on the disk before the rename (sync FILE is fsync of that file).
+void BM_BrotliDecodeSameFileThenSync(benchmark::State& state) {
+    externalDecoder(state, "brotli -d -c", "br.db.br", true);
+}
+void BM_ZcatSameFileThenSync(benchmark::State& state) { externalDecoder(state, "zcat", "gz.db.gz", true); }
 
 BENCHMARK(BM_FirstUseCopyFromGzip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ZcatSameFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ZcatSameFileThenSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FirstUseCopyFromBrotli)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BrotliDecodeSameFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BrotliDecodeSameFileThenSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

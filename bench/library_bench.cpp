@@ -95,4 +95,22 @@ void BM_InflateOneMegabyteBrotli(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateOneMegabyteBrotli)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The surah read through a whole JSON document, as it was before the
+// file's own reader: the reference for the read above.
+void BM_TafsirSurahThroughJsonDocumentReference(benchmark::State& state) {
+    static TafsirFixture fixture;
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(Compression::brotliDecode(fixture.bytes));
+        QList<TafsirAyah> ayahs;
+        for (const QJsonValue& v : doc.array()) {
+            const QJsonArray pair = v.toArray();
+            const int ayah = int(pair.at(0).toDouble());
+            ayahs.append(TafsirAyah{QStringLiteral("%1-surah-%2-ayah-%3").arg(fixture.book.id).arg(2).arg(ayah), 2,
+                                    ayah, pair.at(1).toString()});
+        }
+        benchmark::DoNotOptimize(ayahs.size());
+    }
+}
+BENCHMARK(BM_TafsirSurahThroughJsonDocumentReference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace

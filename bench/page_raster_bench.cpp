@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -154,6 +155,55 @@ void BM_PageRasterInstalledPageThree(benchmark::State& state) {
     state.counters["fills"] = double(decodeRecolouredMushafPage(compiled, mapOf(0))->fills.size());
 }
 BENCHMARK(BM_PageRasterInstalledPageThree)->Unit(benchmark::kMillisecond);
+
+// The same page drawn the general way, every outline through QPainter's
+// antialiased fill, as the snapshots were made before their own fill.
+void BM_PageRasterInstalledPageThreePainterReference(benchmark::State& state) {
+    ensureApp();
+    QString data = QStringLiteral(SABELUNE_QURAN_DB);
+    data.chop(QStringLiteral("assets/data/quran.db").size());
+    QFile file(data + QLatin1String(mushaf_assets::kPagesFolder) + QStringLiteral("/003.svgz"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the page set is not installed in this build");
+        return;
+    }
+    const QByteArray compiled = compileMushafPage(file.readAll());
+    QImage image(1400, 2000, QImage::Format_ARGB32_Premultiplied);
+    int i = 0;
+    for (auto _ : state) {
+        const MushafPictureHandle picture = decodeRecolouredMushafPage(compiled, mapOf(i++));
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        picture->paint(p, QRectF(0, 0, 1400, 2000));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PageRasterInstalledPageThreePainterReference)->Unit(benchmark::kMillisecond);
+
+// The reference for the page-three snapshot: Qt SVG drawing the same installed page
+// from its file (parsed once, outside the timing) into an image of the
+// same size.
+void BM_PageRasterInstalledPageThreeQtSvgReference(benchmark::State& state) {
+    ensureApp();
+    QString data = QStringLiteral(SABELUNE_QURAN_DB);
+    data.chop(QStringLiteral("assets/data/quran.db").size());
+    QSvgRenderer renderer(data + QLatin1String(mushaf_assets::kPagesFolder) + QStringLiteral("/003.svgz"));
+    if (!renderer.isValid()) {
+        state.SkipWithError("the page set is not installed in this build");
+        return;
+    }
+    QImage image(1400, 2000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        renderer.render(&p, QRectF(0, 0, 1400, 2000));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PageRasterInstalledPageThreeQtSvgReference)->Unit(benchmark::kMillisecond);
 
 // Repainting a page whose snapshots are resident: the blit of a verified
 // 1400 × 2000 base into the view.

@@ -142,9 +142,20 @@ void BM_WordReadingsStageUtf8(benchmark::State& state) {
     const QByteArray raw = Compression::gunzip(fx.gz);
     for (auto _ : state) benchmark::DoNotOptimize(content::decodeUtf8Strict(raw, QString()));
 }
+// What the decode does now in place of the stage above: check the bytes
+// and leave the text to the JSON parser.
+void BM_WordReadingsStageUtf8Check(benchmark::State& state) {
+    ReadingsFixture& fx = ReadingsFixture::get();
+    const QByteArray raw = Compression::gunzip(fx.gz);
+    for (auto _ : state) {
+        content::checkUtf8Strict(raw, QString());
+        benchmark::DoNotOptimize(raw.constData());
+    }
+}
 BENCHMARK(BM_WordReadingsStageInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordReadingsStageInflateStreamingReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordReadingsStageParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordReadingsStageUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordReadingsStageUtf8Check)->Unit(benchmark::kMillisecond);
 
 }  // namespace

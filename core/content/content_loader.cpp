@@ -37,6 +37,10 @@ QString decodeUtf8Strict(const QByteArray& bytes, const QString& what) {
     return text;
 }
 
+void checkUtf8Strict(const QByteArray& bytes, const QString& what) {
+    if (!bytes.isValidUtf8()) throw ContentFormatError(QStringLiteral("malformed UTF-8 in ") + what);
+}
+
 }  // namespace content
 
 QCoro::Task<QByteArray> loadContentBytes(const QString& name, AssetBundle* bundle) {

@@ -41,4 +41,8 @@ namespace content {
 // `what`. A leading byte-order mark is kept as U+FEFF.
 QString decodeUtf8Strict(const QByteArray& bytes, const QString& what);
 
+// The same check without building the text, for callers that parse the bytes
+// themselves: throws exactly where decodeUtf8Strict would.
+void checkUtf8Strict(const QByteArray& bytes, const QString& what);
+
 }  // namespace content

@@ -175,4 +175,44 @@ TEST(ContentJsonDecode, AnyValueMayStandAtTheTop) {
         EXPECT_THROW(JsonAsset::decode("v.json", bad), ContentFormatError) << bad.data();
 }
 
+// JSON decoding only checks the bytes and leaves the text to the parser:
+// the check must refuse exactly what the full strict decode refuses.
+TEST(ContentUtf8Check, RefusesWhatTheStrictDecodeRefuses) {
+    const struct {
+        QByteArray bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xEF\xBB\xBF{}", true},                 // byte-order mark
+        {"\xD9\x86\xD8\xB5", true},               // two-byte letters
+        {"\xF0\x9F\x98\x80", true},               // four bytes
+        {"\xF4\x8F\xBF\xBF", true},               // U+10FFFF
+        {"\xC0\xAF", false},                       // overlong
+        {"\xE0\x80\xAF", false},                   // overlong, three bytes
+        {"\xED\xA0\x80", false},                   // encoded surrogate
+        {"\xF4\x90\x80\x80", false},              // past U+10FFFF
+        {"\xD9", false},                            // truncated at the end
+        {"\xD9" "a", false},                        // missing continuation
+        {"a\x80", false},                           // lone continuation
+        {"\xFF", false},
+    };
+    for (const auto& c : cases) {
+        bool decodes = true;
+        try {
+            content::decodeUtf8Strict(c.bytes, "x");
+        } catch (const ContentFormatError&) {
+            decodes = false;
+        }
+        bool checks = true;
+        try {
+            content::checkUtf8Strict(c.bytes, "x");
+        } catch (const ContentFormatError&) {
+            checks = false;
+        }
+        EXPECT_EQ(decodes, c.valid) << c.bytes.toHex().constData();
+        EXPECT_EQ(checks, c.valid) << c.bytes.toHex().constData();
+    }
+}
+
 }  // namespace

@@ -60,7 +60,7 @@ QJsonValue JsonAsset::decode(const QString& path, const QByteArray& bytes) {
         raw = bytes;
     // Strict decoding first, so malformed text is reported as such rather
     // than as a JSON error; the parser then reads the checked bytes.
-    content::decodeUtf8Strict(raw, path);
+    content::checkUtf8Strict(raw, path);
     return parseJson(path, raw);
 }
 

@@ -137,8 +137,7 @@ void copyFileTo(const QString& source, const QString& path) {
 // init-captures that move from a coroutine's own variables.
 std::function<void()> inflateJob(QByteArray compressed, bool brotli, QString part) {
     return [compressed = std::move(compressed), brotli, part = std::move(part)] {
-        inflateTo(compressed, brotli, part);
-        syncFile(part);
+        inflateTo(compressed, brotli, part);  // on the disk when it returns
         checkDatabaseFile(part);
     };
 }

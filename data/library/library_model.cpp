@@ -261,14 +261,144 @@ TafsirSurah TafsirSurah::fromJson(const QJsonObject& o) {
     return s;
 }
 
+namespace {
+
+// A reader of the per-surah file's one shape, [[ayah, "text"], ...], straight
+// from the bytes: the general JSON parser builds a whole document first and
+// then copies every text out of it, most of the read's time. It answers only
+// for input it reads exactly as the general parser would (whole-number ayahs,
+// the common escapes, valid UTF-8) and gives up on anything else, which the
+// general parser then reads or refuses with its own message.
+class SurahFileReader {
+public:
+    explicit SurahFileReader(const QByteArray& json) : m_p(json.constData()), m_end(json.constData() + json.size()) {}
+
+    // Calls `entry(ayah, text)` for each entry; false when the input is not
+    // of the plain shape (entries already passed on must then be discarded).
+    template <typename Entry>
+    bool read(Entry&& entry) {
+        if (!skipSpace() || *m_p != '[') return false;
+        ++m_p;
+        if (!skipSpace()) return false;
+        if (*m_p == ']') return ++m_p, atEnd();
+        for (;;) {
+            if (!skipSpace() || *m_p != '[') return false;
+            ++m_p;
+            int ayah = 0;
+            QString text;
+            if (!skipSpace() || !readInt(ayah) || !skipSpace() || *m_p != ',') return false;
+            ++m_p;
+            if (!skipSpace() || !readString(text) || !skipSpace() || *m_p != ']') return false;
+            ++m_p;
+            entry(ayah, std::move(text));
+            if (!skipSpace()) return false;
+            if (*m_p == ']') return ++m_p, atEnd();
+            if (*m_p != ',') return false;
+            ++m_p;
+        }
+    }
+
+private:
+    static bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    // Moves past white space; false at the end of the input.
+    bool skipSpace() {
+        while (m_p < m_end && space(*m_p)) ++m_p;
+        return m_p < m_end;
+    }
+    bool atEnd() { return !skipSpace(); }
+
+    // -?(0|[1-9][0-9]{0,8}) not followed by a fraction or an exponent.
+    bool readInt(int& out) {
+        const bool negative = *m_p == '-';
+        if (negative) ++m_p;
+        const char* start = m_p;
+        qint64 v = 0;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') v = v * 10 + (*m_p++ - '0');
+        const qsizetype digits = m_p - start;
+        if (digits == 0 || digits > 9 || (digits > 1 && *start == '0')) return false;
+        if (m_p < m_end && (*m_p == '.' || *m_p == 'e' || *m_p == 'E')) return false;
+        out = int(negative ? -v : v);
+        return true;
+    }
+
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    bool readString(QString& out) {
+        if (*m_p != '"') return false;
+        const char* run = ++m_p;
+        for (;;) {
+            while (m_p < m_end && *m_p != '"' && *m_p != '\\' && uchar(*m_p) >= 0x20) ++m_p;
+            if (m_p == m_end || uchar(*m_p) < 0x20) return false;
+            if (out.isEmpty() && *m_p == '"') {
+                out = QString::fromUtf8(run, m_p - run);
+                ++m_p;
+                return true;
+            }
+            out += QString::fromUtf8(run, m_p - run);
+            if (*m_p == '"') {
+                ++m_p;
+                return true;
+            }
+            if (m_end - m_p < 2) return false;
+            const char c = m_p[1];
+            m_p += 2;
+            switch (c) {
+            case '"': out += QLatin1Char('"'); break;
+            case '\\': out += QLatin1Char('\\'); break;
+            case '/': out += QLatin1Char('/'); break;
+            case 'b': out += QLatin1Char('\b'); break;
+            case 'f': out += QLatin1Char('\f'); break;
+            case 'n': out += QLatin1Char('\n'); break;
+            case 'r': out += QLatin1Char('\r'); break;
+            case 't': out += QLatin1Char('\t'); break;
+            case 'u': {
+                if (m_end - m_p < 4) return false;
+                int u = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int d = hexDigit(m_p[i]);
+                    if (d < 0) return false;
+                    u = u * 16 + d;
+                }
+                // Surrogates, paired or not, are left to the general parser.
+                if (u >= 0xD800 && u <= 0xDFFF) return false;
+                out += QChar(char16_t(u));
+                m_p += 4;
+                break;
+            }
+            default:
+                return false;
+            }
+            run = m_p;
+        }
+    }
+
+    const char* m_p;
+    const char* m_end;
+};
+
+}  // namespace
+
 TafsirSurah TafsirSurah::fromSurahFile(const QByteArray& json, const LibraryBook& book, int surah) {
+    TafsirSurah s;
+    s.number = surah;
+    s.titleAr = book.titleAr;
+    const auto add = [&](int ayah, QString text) {
+        if (blank(text)) return;
+        s.ayahs.append(TafsirAyah{QStringLiteral("%1-surah-%2-ayah-%3").arg(book.id).arg(surah).arg(ayah), surah, ayah,
+                                  std::move(text)});
+    };
+    if (json.isValidUtf8() && SurahFileReader(json).read(add)) return s;
+    s.ayahs.clear();
+
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) throw StateError(QStringLiteral("tafsir surah: ") + error.errorString());
     if (!doc.isArray()) throw StateError(QStringLiteral("tafsir surah is not an array"));
-    TafsirSurah s;
-    s.number = surah;
-    s.titleAr = book.titleAr;
     const QJsonArray entries = doc.array();
     s.ayahs.reserve(entries.size());
     for (const QJsonValue& v : entries) {
@@ -276,10 +406,7 @@ TafsirSurah TafsirSurah::fromSurahFile(const QByteArray& json, const LibraryBook
         if (!v.isArray() || pair.size() != 2 || !pair.at(0).isDouble() || !std::isfinite(pair.at(0).toDouble()) ||
             !pair.at(1).isString())
             throw StateError(QStringLiteral("tafsir entry is not [ayah, text]"));
-        const QString text = pair.at(1).toString();
-        if (blank(text)) continue;
-        const int ayah = int(std::trunc(pair.at(0).toDouble()));
-        s.ayahs.append(TafsirAyah{QStringLiteral("%1-surah-%2-ayah-%3").arg(book.id).arg(surah).arg(ayah), surah, ayah, text});
+        add(int(std::trunc(pair.at(0).toDouble())), pair.at(1).toString());
     }
     return s;
 }

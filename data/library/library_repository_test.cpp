@@ -20,6 +20,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace {
 
 class FakeHadith : public HadithDataSource {
@@ -357,6 +359,43 @@ TEST_F(LibraryRepositoryTest, WholeTafsirContentInEveryForm) {
     dir.write(QStringLiteral("assets/data/library/tafsir/_ayah_counts.json"), R"({"lazy": {"two": 1}})");
     LibraryJsonDataSource fresh(packs, std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{hadith}));
     EXPECT_THROW(awaitTask(fresh.getTafsirContent(lazy)), StateError);
+}
+
+// Surah files are read without building a JSON document when they have the
+// plain shape; whatever the form, the entries must be those a JSON parser
+// finds in the file.
+TEST(TafsirSurahFileTest, ReadsEveryFormAsAJsonParserDoes) {
+    const QByteArray files[] = {
+        "[]",
+        " [ ] ",
+        "[[1,\"نص\"],[2,\"\"],[3,\"  \"],[4,\"x\"]]",
+        "\n[ [ 7 ,\t\"a\" ] ,\r\n[ -3 , \"b\" ] ]\n",
+        "[[0,\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"],[-0,\"\\u0628\\u00e9x\\u0041\"]]",
+        "[[5,\"before \\n after\"],[6,\"\\u0020\\u0009\"]]",
+        "[[1.0,\"fraction\"],[2e1,\"exponent\"],[1234567890,\"ten digits\"],[3.9,\"cut\"]]",
+        "[[12,\"\\ud83d\\ude00 pair\"],[13,\"plain\"]]",
+    };
+    LibraryBook book;
+    book.id = QStringLiteral("t");
+    book.titleAr = QStringLiteral("التفسير");
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.constData());
+        QStringList expected;
+        for (const QJsonValue& v : QJsonDocument::fromJson(file).array()) {
+            const QString text = v.toArray().at(1).toString();
+            if (text.trimmed().isEmpty()) continue;
+            const int ayah = int(std::trunc(v.toArray().at(0).toDouble()));
+            expected.append(QStringLiteral("t-surah-9-ayah-%1=%2|").arg(ayah).arg(ayah) + text);
+        }
+        QStringList actual;
+        const TafsirSurah surah = TafsirSurah::fromSurahFile(file, book, 9);
+        for (const TafsirAyah& a : surah.ayahs) {
+            EXPECT_EQ(a.surah, 9);
+            actual.append(a.id + QLatin1Char('=') + QString::number(a.ayah) + QLatin1Char('|') + a.textAr);
+        }
+        EXPECT_EQ(actual, expected);
+        EXPECT_EQ(surah.titleAr, QStringLiteral("التفسير"));
+    }
 }
 
 }  // namespace

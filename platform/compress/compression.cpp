@@ -11,10 +11,16 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
 constexpr qint64 kInChunk = 256 * 1024;
+// Written bytes handed to the disk while decoding goes on, so the closing
+// sync finds little left to write.
+constexpr qint64 kWritebackChunk = 8 * 1024 * 1024;
 
 // The output file of a streaming operation: removed again unless commit()
 // was reached, so a failure never leaves a short file behind.
@@ -22,7 +28,9 @@ class OutputFile {
 public:
     explicit OutputFile(const QString& path) : m_file(path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Unbuffered: the decoders hand over large pieces, which go to the
+        // file as they are instead of through another copy.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             throw FileSystemError(QStringLiteral("cannot create file"), path, kindOf(m_file.error()));
     }
     ~OutputFile() {
@@ -35,14 +43,19 @@ public:
 
     void write(const char* data, qsizetype size) {
         if (m_file.write(data, size) != size) failWrite();
+        m_written += size;
+        startWriteback();
     }
     ChunkSink sink() {
         return [this](const char* data, qsizetype size) { write(data, size); };
     }
+    // The file is on the disk when this returns: a copy that a replace will
+    // put in place must not be lost to a power cut after the rename.
     void commit() {
         if (!m_file.flush()) failWrite();
 #ifdef Q_OS_UNIX
-        ::fsync(m_file.handle());
+        if (::fsync(m_file.handle()) != 0)
+            throw FileSystemError(QStringLiteral("cannot write file"), m_file.fileName());
 #endif
         m_file.close();
         if (m_file.error() != QFileDevice::NoError) failWrite();
@@ -67,7 +80,18 @@ private:
                               m_file.fileName(), kind);
     }
 
+    void startWriteback() {
+#ifdef Q_OS_LINUX
+        if (m_written - m_handedOff < kWritebackChunk) return;
+        // Only a hint: where it is refused, the closing sync writes it all.
+        (void)::sync_file_range(m_file.handle(), m_handedOff, m_written - m_handedOff, SYNC_FILE_RANGE_WRITE);
+        m_handedOff = m_written;
+#endif
+    }
+
     QFile m_file;
+    qint64 m_written = 0;
+    qint64 m_handedOff = 0;
     bool m_committed = false;
 };
 

@@ -82,17 +82,22 @@ struct StreamDecoder::Impl {
         size_t availIn = static_cast<size_t>(size);
         const auto* nextIn = reinterpret_cast<const uint8_t*>(data);
         for (;;) {
-            size_t availOut = buffer.size();
-            auto* nextOut = reinterpret_cast<uint8_t*>(buffer.data());
+            // No output buffer of our own: the decoder fills its window and
+            // the sink reads the decoded bytes straight out of it, in pieces
+            // as large as the window, with no copy in between.
+            size_t availOut = 0;
             const BrotliDecoderResult r =
-                BrotliDecoderDecompressStream(brotli, &availIn, &nextIn, &availOut, &nextOut, nullptr);
+                BrotliDecoderDecompressStream(brotli, &availIn, &nextIn, &availOut, nullptr, nullptr);
             if (r == BROTLI_DECODER_RESULT_ERROR)
                 error(QStringLiteral("corrupt Brotli data: ") +
                       QString::fromUtf8(BrotliDecoderErrorString(BrotliDecoderGetErrorCode(brotli))));
-            const size_t produced = buffer.size() - availOut;
-            if (produced > 0) {
+            for (;;) {
+                size_t produced = 0;  // as much as the decoder holds
+                const uint8_t* piece = BrotliDecoderTakeOutput(brotli, &produced);
+                if (produced == 0) break;
                 out += static_cast<qint64>(produced);
-                sink(buffer.data(), static_cast<qsizetype>(produced));
+                // The piece is valid only until the next decoder call.
+                sink(reinterpret_cast<const char*>(piece), static_cast<qsizetype>(produced));
             }
             if (r == BROTLI_DECODER_RESULT_SUCCESS) {
                 finished = true;

@@ -1,6 +1,7 @@
 #include "features/quran/view/pictures/mushaf_raster.h"
 
 #include "core/startup/error_hooks.h"
+#include "features/quran/view/pictures/mushaf_fill_raster.h"
 #include "platform/base/error_text.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
 
@@ -291,13 +292,16 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
         if (region.width() > 0 && region.height() > 0 && pictureSize.width() > 0 && pictureSize.height() > 0) {
             image = spares().take(W, H);
             if (image.isNull()) throw std::bad_alloc();
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(-region.left() * W / region.width(), -region.top() * H / region.height());
-            p.scale(layout.width() * (W / region.width()) / pictureSize.width(),
-                    layout.height() * (H / region.height()) / pictureSize.height());
-            picture->paint(p, QRectF(QPointF(0, 0), pictureSize));
+            QTransform toImage;
+            toImage.translate(-region.left() * W / region.width(), -region.top() * H / region.height());
+            toImage.scale(layout.width() * (W / region.width()) / pictureSize.width(),
+                          layout.height() * (H / region.height()) / pictureSize.height());
+            // The picture drawn into `pictureSize`, as its own painting does.
+            if (!picture->size.isEmpty())
+                toImage.scale(pictureSize.width() / picture->size.width(), pictureSize.height() / picture->size.height());
+            // A reused buffer holds an old page, which the paper hides.
+            if (!mushafPictureCoversImage(*picture, image.size(), toImage)) image.fill(Qt::transparent);
+            fillMushafPicture(*picture, image, toImage);
         }
     } catch (...) {
         reportRasterError(std::current_exception());
