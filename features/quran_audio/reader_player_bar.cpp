@@ -73,13 +73,20 @@ public:
         return QSize(body.width(), int(std::ceil(body.height() * m_factor)));
     }
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+    // Whether the body has been given its place yet: until then its height
+    // is Qt's default size, not the section's.
+    bool laidOut() const { return m_laidOut; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { m_body->setGeometry(0, 0, width(), m_body->sizeHint().height()); }
+    void resizeEvent(QResizeEvent*) override {
+        m_laidOut = true;
+        m_body->setGeometry(0, 0, width(), m_body->sizeHint().height());
+    }
 
 private:
     QWidget* m_body;
     double m_factor = 0;
+    bool m_laidOut = false;
 };
 
 // The collapsed progress line along the bar's foot.
@@ -552,7 +559,7 @@ void ReaderPlayerBar::setReveal(double value) {
 
 double ReaderPlayerBar::sectionHeight() const {
     const int h = m_sectionBody->height();
-    return h > 0 ? double(h) : kFallbackSectionHeight;
+    return static_cast<TopClip*>(m_section)->laidOut() && h > 0 ? double(h) : kFallbackSectionHeight;
 }
 
 void ReaderPlayerBar::toggle() {
