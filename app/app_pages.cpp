@@ -25,6 +25,7 @@
 #include "features/quran/reader/quran_search_screen.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_detail_chooser.h"
+#include "features/quran_audio/reciter_transport_bar.h"
 #include "features/quran_audio/reciter_detail_screen.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/quran/controller/quran_controller.h"
@@ -460,8 +461,11 @@ QWidget* buildReciterDetail(const QVariant& arguments) {
     auto* downloads = registry.tryFind<QuranAudioDownloadController>();
     if (!downloads) return new UnavailablePage(QStringLiteral("القارئ"), kRecitationNotStarted);
     auto* reading = registry.tryFind<QuranController>();
+    ReciterDetailScreen::Hooks hooks;
+    hooks.transportBar = [](QuranAudioService& service) -> QWidget* { return new ReciterTransportBar(service); };
     return new ReciterDetailScreen(arguments.toMap().value(QStringLiteral("id")).toString(), *downloads,
-                                   reading ? &reading->surahs : nullptr, registry.tryFind<QuranAudioService>());
+                                   reading ? &reading->surahs : nullptr, registry.tryFind<QuranAudioService>(),
+                                   std::move(hooks));
 }
 
 // Opens a recitation's page over `from`: selects it, then pushes its route.

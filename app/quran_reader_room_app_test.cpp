@@ -15,9 +15,11 @@
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
-#include "features/quran/reader/reader_player_band.h"
+#include "features/quran/reader/reader_recitation.h"
+#include "features/quran_audio/bottom_bar_quran_player.h"
 #include "features/quran/view/page/mushaf_page.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QWindow>
 
@@ -177,34 +179,36 @@ TEST(QuranReaderRoomApp, TheListenButtonOpensTheRecitationBandWithItsScrubRow) {
     ASSERT_TRUE(reader);
     awaitTask(reader->jumpToPage(50));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000));
-    AdaptiveIconButton* listen = reader->listenButton();
-    ReaderPlayerBand* band = reader->playerBand();
-    ASSERT_TRUE(listen->isVisible());
-    EXPECT_EQ(listen->toolTip(), QStringLiteral("استمع إلى السورة"));
-    EXPECT_FALSE(band->isVisible()) << "nothing plays: the band takes no room";
+    BottomBarIdleAction* listen = reader->listenButton();
+    BottomBarQuranPlayer* player = reader->player();
+    ASSERT_TRUE(listen->button()->isVisible());
+    EXPECT_EQ(listen->button()->toolTip(), QStringLiteral("استمع إلى السورة"));
+    ASSERT_TRUE(player->band());
+    EXPECT_FALSE(player->band()->isVisible()) << "nothing plays: the band takes no room";
     const int barBefore = reader->bottomBar()->height();
     const int viewBefore = reader->view()->height();
 
-    QTest::mouseClick(listen, Qt::LeftButton);
-    AssembledApp::pump(50);
-    ASSERT_TRUE(band->isVisible());
-    EXPECT_FALSE(listen->isVisible());
+    QTest::mouseClick(listen->button(), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return player->band()->heightFactor() >= 1.0; }, 2000));
+    AssembledApp::pump(100);
+    ASSERT_TRUE(player->band()->isVisible());
+    EXPECT_FALSE(listen->wanted());
     EXPECT_GT(reader->bottomBar()->height(), barBefore);
     EXPECT_EQ(reader->view()->height(), viewBefore - (reader->bottomBar()->height() - barBefore))
         << "the pages give the band its room";
-    EXPECT_EQ(band->title()->text(), QStringLiteral("سورة ") + quran().currentSurahName.value());
-    EXPECT_EQ(band->progress()->totalText(), QStringLiteral("--:--"));
-    EXPECT_FALSE(band->progress()->scrubbable());
+    EXPECT_EQ(player->bar()->config().title, QStringLiteral("سورة ") + quran().currentSurahName.value());
+    EXPECT_EQ(player->bar()->progressRow()->totalText(), QStringLiteral("--:--"));
+    EXPECT_FALSE(player->bar()->progressRow()->scrubbable());
     EXPECT_EQ(reader->view()->geometry().bottom() + 1, reader->bottomBar()->y());
     // A narrow page fills its width: taller than the band left to it, it
     // stays centred on the band.
     EXPECT_NEAR(paperIn(reader, reader->page()).center().y(), QRectF(reader->view()->geometry()).center().y(), 6);
     app.shot(QStringLiteral("quran_reader_room"), QStringLiteral("player_band_ar_light_480x860"));
 
-    QTest::mouseClick(reader->findChild<QWidget*>(QStringLiteral("readerPlayerClose")), Qt::LeftButton);
-    AssembledApp::pump(50);
-    EXPECT_FALSE(band->isVisible());
-    EXPECT_TRUE(listen->isVisible());
+    player->bar()->closeAction()->trigger();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !player->band()->isVisible(); }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return listen->button()->isVisible(); }, 2000));
+    AssembledApp::pump(400);
     EXPECT_EQ(reader->view()->height(), viewBefore);
 }
 
@@ -225,11 +229,11 @@ TEST(QuranReaderRoomApp, RendersOfTheRoomAndThePageChrome) {
             ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000));
             const QString dims = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             reader->chrome().showBars();
-            reader->playerBand()->open.set(true);
+            reader->recitation()->listening.set(true);
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::pump(300);
+            AssembledApp::pump(500);
             app.shot(QStringLiteral("quran_reader_room"), QStringLiteral("bars_band_%1_%2").arg(look.suffix(), dims));
-            reader->playerBand()->open.set(false);
+            reader->recitation()->listening.set(false);
             reader->chrome().hideBars();
             ASSERT_TRUE(barsAtRest(reader));
             AssembledApp::pump(300);

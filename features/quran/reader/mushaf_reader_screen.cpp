@@ -23,7 +23,8 @@
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 #include "features/quran/reader/page_bookmarks_sheet.h"
-#include "features/quran/reader/reader_player_band.h"
+#include "features/quran/reader/reader_recitation.h"
+#include "features/quran_audio/bottom_bar_quran_player.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/reader_auto_scroll_row.h"
@@ -462,30 +463,92 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
         m_ctrl.currentPage.value(), m_total, [this](int page) { startDetached(jumpToPage(page)); },
         MushafDotPageSlider::Observables{&sliderPreviewPage, &sliderPreviewChrome, &pageCue, &pagerPosition},
         m_bottomBar);
-    m_settingsButton = new SolidChromeIconButton(faSolid(0xF013), [this] { openSettings(); }, 38, 17, m_bottomBar);
-    m_settingsButton->setObjectName(QStringLiteral("readerSettingsButton"));
-    m_settingsButton->setToolTip(QStringLiteral("إعدادات القرآن"));
-    m_settingsButton->setAccessibleName(m_settingsButton->toolTip());
-    m_settingsButton->setFocusPolicy(Qt::TabFocus);
-    // The recitation: the listen button at the leading end while nothing
-    // plays; it opens the player band under the row.
-    m_playerBand = new ReaderPlayerBand(m_ctrl, optionalService<QuranAudioService>(), m_bottomBar);
-    m_playerBand->onWantedChanged = [this] {
-        if (*m_alive) placeChrome();
-    };
-    m_listen = new AdaptiveIconButton(
-        faRegular(0xF025),
-        [this] {
-            m_playerBand->open.set(true);
-            m_chrome->restartAutoHide();
+    // The recitation: the listen and settings buttons stand at the ends of
+    // the row while nothing plays; the player band under the row takes over
+    // once listening is on or the engine holds a recitation.
+    m_recitation = new ReaderRecitation(
+        m_ctrl, m_settings,
+        ReaderRecitation::Host{
+            .screen = this,
+            .currentPage = [this] { return currentPage(); },
+            .spreadShown = [this] { return spreadShown(); },
+            .continuous = [this] { return m_mode == ReaderLayoutMode::continuous; },
+            .jumpToPage = [this](int page) { return jumpToPage(page); },
+            .autoScrollRunning = [this] { return m_autoScroll.running(); },
+            .pauseAutoScroll = [this] { m_autoScroll.pause(); },
+            .trayOpen = [this] { return m_tray && m_tray->tray() && !m_tray->leaving(); },
+            .trayPage = [this]() -> std::optional<int> {
+                if (!m_tray || !m_tray->tray() || m_tray->leaving()) return std::nullopt;
+                return m_tray->page();
+            },
+            .closeTrays = [this] {
+                if (m_tray) m_tray->dismiss();
+            },
+            .handTrayTo =
+                [this](int surah, int ayah, int page) {
+                    if (!m_tray) return;
+                    m_tray->carryCard();
+                    m_chrome->hideBars();
+                    m_tray->selectAyah(surah, ayah, page);
+                },
+            .sheetOpened = [this] { m_chrome->sheetOpened(); },
+            .sheetClosed = [this] { m_chrome->sheetClosed(); },
+            .routeCurrent = [this] { return m_routeActive; },
         },
-        QStringLiteral("استمع إلى السورة"), 17, 38, {}, m_bottomBar);
-    m_listen->setObjectName(QStringLiteral("readerListenButton"));
-    m_listen->setAccessibleName(m_listen->toolTip());
-    m_listen->setFocusPolicy(Qt::TabFocus);
-    m_subscriptions.push_back(m_playerBand->open.subscribe([this](const bool&) { applyListen(); }));
-    if (auto* audio = optionalService<QuranAudioService>())
-        m_subscriptions.push_back(audio->state().subscribe([this](const QuranAudioPlaybackState&) { applyListen(); }));
+        this);
+    m_tray->setRecitationStep([this](int step) { startDetached(m_recitation->stepRecitation(step, true)); });
+    m_tray->setOpenAudioDownloads([this] { startDetached(m_recitation->openAudioDownloadsSheet()); });
+    m_listen = new BottomBarIdleAction(
+        BottomBarIdleAction::Inputs{
+            .controller = &m_ctrl,
+            .icon = faRegular(0xF025),
+            .symbol = QStringLiteral("headphones"),
+            .label = QStringLiteral("استمع إلى السورة"),
+            .onTap =
+                [this] {
+                    m_recitation->listening.set(true);
+                    m_chrome->restartAutoHide();
+                },
+            .leading = true,
+            .listening = &m_recitation->listening,
+        },
+        m_bottomBar);
+    m_listen->button()->setObjectName(QStringLiteral("readerListenButton"));
+    m_settingsButton = new BottomBarIdleAction(
+        BottomBarIdleAction::Inputs{
+            .controller = &m_ctrl,
+            .icon = faSolid(0xF013),
+            .symbol = QStringLiteral("gearshape"),
+            .label = QStringLiteral("إعدادات القرآن"),
+            .onTap = [this] { openSettings(); },
+            .leading = false,
+            .listening = &m_recitation->listening,
+        },
+        m_bottomBar);
+    m_settingsButton->button()->setObjectName(QStringLiteral("readerSettingsButton"));
+    m_player = new BottomBarQuranPlayer(
+        BottomBarQuranPlayer::Inputs{
+            .controller = &m_ctrl,
+            .onStepAyah = [this](int step) { startDetached(m_recitation->stepRecitation(step)); },
+            .onPlay = [this] { startDetached(m_recitation->playCurrentSurah()); },
+            .onOpenDownloads = [this] { startDetached(m_recitation->openAudioDownloadsSheet()); },
+            .onOpenSettings = [this] { openSettings(); },
+            .listening = &m_recitation->listening,
+            .expanded = &m_recitation->expanded,
+        },
+        m_bottomBar);
+    // The band grows and shrinks a frame at a time: the bar follows each
+    // frame, the pages take the new room once the band rests.
+    m_playerSettle.setSingleShot(true);
+    m_playerSettle.setInterval(30);
+    connect(&m_playerSettle, &QTimer::timeout, this, [this] { placeChrome(); });
+    m_player->onHeightChanged = [this] {
+        if (!*m_alive || !m_bottomBar) return;
+        m_bottomBar->applyMetrics(QSizeF(size()));
+        const int bottom = m_bottomBar->sizeHint().height();
+        m_bottomBar->setGeometry(0, height() - bottom, width(), bottom);
+        m_playerSettle.start();
+    };
     m_bottomBar->row()->addWidget(m_listen);
     m_bottomBar->row()->addWidget(m_previous);
     m_bottomBar->row()->addWidget(m_slider, 1);
@@ -495,8 +558,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     // recitation's band.
     m_bottomBar->column()->addSpacing(6);
     m_bottomBar->column()->addWidget(m_autoScrollRow);
-    m_bottomBar->column()->addWidget(m_playerBand);
-    applyListen();
+    m_bottomBar->column()->addWidget(m_player);
     m_stepper = new ReaderSearchStepper(m_ctrl, this);
     m_previewPrecache.setSingleShot(true);
     m_previewPrecache.setInterval(140);
@@ -1566,16 +1628,13 @@ void MushafReaderScreen::applyTheme() {
         c->setGround(m_theme ? m_theme->chromeColours().page : chrome.page, palette.isDark);
     }
     m_searchBar->setChrome(chrome);
-    m_listen->setGlyphColor(chrome.tint(chrome.accent));
-    m_playerBand->setColours(palette.isDark, chrome.tint(chrome.accent),
-                             palette.isDark ? QColor(255, 255, 255, 219) : chrome.text,
-                             palette.isDark ? QColor(255, 255, 255, 41) : QColor(0, 0, 0, 31));
+    m_listen->setAccent(chrome.tint(chrome.accent));
+    m_settingsButton->setAccent(chrome.tint(chrome.accent));
+    m_player->setColours(PlayerBarColours::current());
     m_slider->setColours(chrome);
     m_stepper->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold),
                       ReaderChromeMetrics::tabletScale(QSizeF(size())));
-    for (SolidChromeIconButton* b : {m_menuButton, m_settingsButton})
-        b->setGlyphColor(b == m_settingsButton ? chrome.tint(chrome.accent)
-                                               : (palette.isDark ? QColor(255, 255, 255, 219) : chrome.text));
+    m_menuButton->setGlyphColor(palette.isDark ? QColor(255, 255, 255, 219) : chrome.text);
     if (m_returnCard) m_returnCard->setPalette(palette, &m_pictures);
     static_cast<RehalIndexButton*>(m_index)->setColours(
         palette.isDark ? QColor(255, 255, 255, 26) : chrome.raised,
@@ -1648,13 +1707,6 @@ QMargins MushafReaderScreen::barReserve() const {
 QRect MushafReaderScreen::viewRect() const {
     const QRect band = rect().marginsRemoved(barReserve());
     return band.height() > 0 ? band : rect();
-}
-
-void MushafReaderScreen::applyListen() {
-    if (!m_listen || !m_playerBand) return;
-    // Idle only: while a recitation is under way or the band is open, the
-    // band itself is the way to it.
-    m_listen->setVisible(!m_playerBand->wanted());
 }
 
 void MushafReaderScreen::placeStepper() {
@@ -1809,6 +1861,8 @@ void MushafReaderScreen::applyChrome() {
 void MushafReaderScreen::readerClick(const MushafAyahTap& tap) {
     if (!m_tray) return;
     if (tap.region) {
+        // A tray the user opens after a recitation began holds the page.
+        if (m_recitation && !(m_tray->tray() && !m_tray->leaving())) m_recitation->noteTrayOpened();
         // The tray takes the place of the bars while an ayah is chosen.
         m_chrome->hideBars();
         m_tray->select(tap, m_mode != ReaderLayoutMode::single);

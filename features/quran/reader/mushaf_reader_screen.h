@@ -42,8 +42,9 @@ class ReaderChrome;
 class PersistentReaderChrome;
 class ReaderReturnCard;
 class ReaderAutoScrollRow;
-class ReaderPlayerBand;
-class AdaptiveIconButton;
+class BottomBarIdleAction;
+class BottomBarQuranPlayer;
+class ReaderRecitation;
 class ReflowReaderMount;
 class QuranController;
 class ReaderPageView;
@@ -202,7 +203,6 @@ private:
     QRect viewRect() const;
     void syncSliderPreviewChrome();
     void loadPageBookmarks();
-    void applyListen();
     QCoro::Task<void> markSurahStarts();
     void readerClick(const MushafAyahTap& tap);
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
@@ -234,8 +234,12 @@ public:
     ReaderSearchStepper* searchStepper() const { return m_stepper; }
     QWidget* menuButton() const;
     MushafDotPageSlider* slider() const { return m_slider; }
-    ReaderPlayerBand* playerBand() const { return m_playerBand; }
-    AdaptiveIconButton* listenButton() const { return m_listen; }
+    // The recitation: the player band, the idle listen and settings
+    // buttons, and the reader's side of playback.
+    BottomBarQuranPlayer* player() const { return m_player; }
+    BottomBarIdleAction* listenButton() const { return m_listen; }
+    BottomBarIdleAction* settingsButton() const { return m_settingsButton; }
+    ReaderRecitation* recitation() const { return m_recitation; }
 
     // The reader menu under its button; a chosen entry runs at once.
     void openMenu();
@@ -344,9 +348,11 @@ private:
     ReaderSearchStepper* m_stepper = nullptr;
     SolidChromeIconButton* m_menuButton = nullptr;
     QPointer<QWidget> m_menuPanel;
-    SolidChromeIconButton* m_settingsButton = nullptr;
-    AdaptiveIconButton* m_listen = nullptr;
-    ReaderPlayerBand* m_playerBand = nullptr;
+    BottomBarIdleAction* m_settingsButton = nullptr;
+    BottomBarIdleAction* m_listen = nullptr;
+    BottomBarQuranPlayer* m_player = nullptr;
+    ReaderRecitation* m_recitation = nullptr;
+    QTimer m_playerSettle;
     MushafDotPageSlider* m_slider = nullptr;
     bool m_settingsOpen = false;
     int m_previewGeneration = 0;

@@ -1,5 +1,6 @@
 #include "features/quran/reader/quran_reader_settings.h"
 
+#include "features/quran_audio/ayah_repeat_labels.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
@@ -130,14 +131,7 @@ int QuranReaderSettingsPanel::repeatIndexFor(int count) {
     return 4;
 }
 
-QString QuranReaderSettingsPanel::repeatTimesLabel(int count) {
-    if (count == 1) return QStringLiteral("مرة واحدة");
-    if (count == 2) return QStringLiteral("مرتان");
-    if (count == -1) return QStringLiteral("بلا توقف");
-    const QString digits = formatNumerals(QString::number(count));
-    if (count >= 3 && count <= 10) return digits + QStringLiteral(" مرات");
-    return digits + QStringLiteral(" مرة");
-}
+QString QuranReaderSettingsPanel::repeatTimesLabel(int count) { return ::repeatTimesLabel(count); }
 
 QString QuranReaderSettingsPanel::repeatSubtitle(int count) {
     if (count == 0) return QStringLiteral("تُتلى كل آية مرة واحدة.");

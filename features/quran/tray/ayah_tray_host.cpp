@@ -124,8 +124,13 @@ AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF aya
         c.onPlay = [area, surah, ayah] { startDetached(mushaf_ayah_actions::playFromVerse(area, surah, ayah)); };
         c.onPauseResume = [area] { startDetached(mushaf_ayah_actions::toggleAudioPauseResume(area)); };
     }
+    c.onAudioDownloads = m_openAudioDownloads;
     m_page = page;
     return c;
+}
+
+void AyahTrayHost::carryCard() {
+    if (m_tray) AyahTrayCards::carriedCard() = m_tray->currentPage();
 }
 
 void AyahTrayHost::show(AyahTrayConfig config, bool fresh) {
@@ -267,6 +272,10 @@ void AyahTrayHost::step(int surah, int ayah, int direction) {
                             (s.status == S::playing || s.status == S::paused || s.status == S::loading ||
                              s.status == S::buffering);
         if (active && (s.canStepBack || s.canStepForward) && s.ayahNumber) {
+            if (m_recitationStep) {
+                m_recitationStep(direction);
+                return;
+            }
             startDetached([](QuranAudioService* a, int d) -> QCoro::Task<void> { co_await a->stepAyah(d); }(audio, direction));
             return;
         }

@@ -38,6 +38,15 @@ public:
     void setPushNamed(PushNamed push) { m_pushNamed = std::move(push); }
     // The back action: true when the tray took it.
     bool back();
+    // The reader's recitation step (it also moves the tray with the
+    // recitation) and its command centre; without them the tray steps the
+    // engine itself and offers no command centre.
+    void setRecitationStep(std::function<void(int direction)> step) { m_recitationStep = std::move(step); }
+    void setOpenAudioDownloads(std::function<void()> open) { m_openAudioDownloads = std::move(open); }
+    // The page of the tray's ayah.
+    int page() const { return m_page; }
+    // The open tray will show the card it shows now when it opens again.
+    void carryCard();
 
     AyahActionCarouselOverlay* tray() const { return m_tray; }
     AyahRangeBar* rangeBar() const { return m_rangeBar; }
@@ -70,6 +79,8 @@ private:
     QWidget* m_area;
     TrayContentSources m_sources;
     PushNamed m_pushNamed;
+    std::function<void(int)> m_recitationStep;
+    std::function<void()> m_openAudioDownloads;
     QPointer<AyahActionCarouselOverlay> m_tray;
     QList<QPointer<AyahActionCarouselOverlay>> m_leaving;
     int m_selection = 0;

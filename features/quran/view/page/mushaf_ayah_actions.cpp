@@ -46,9 +46,15 @@ Fallback fallbackFor(const QString& message) {
 
 }  // namespace
 
+Observable<int>& recitationStartsFromPage() {
+    static Observable<int> starts{0};
+    return starts;
+}
+
 QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) {
     QuranAudioService* audio = recitation();
     if (!audio) co_return;
+    recitationStartsFromPage().set(recitationStartsFromPage().value() + 1);
     if (auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>()) {
         // A surah whose downloaded file is damaged would play wrong ayahs.
         const auto states = downloads->states.value();
@@ -99,6 +105,7 @@ QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) 
 QCoro::Task<void> playWholeSurah(QPointer<QWidget> context, int surah) {
     QuranAudioService* audio = recitation();
     if (!audio) co_return;
+    recitationStartsFromPage().set(recitationStartsFromPage().value() + 1);
     try {
         if (auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>()) {
             QString reciter = downloads->selectedReciterId.value();

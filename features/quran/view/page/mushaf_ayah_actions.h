@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/observable.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,9 @@ namespace mushaf_ayah_actions {
 // or has no timing for the ayah, plays the surah from its start instead.
 QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah);
 QCoro::Task<void> playWholeSurah(QPointer<QWidget> context, int surah);
+// Counts the recitations the user started from a page (an ayah or a whole
+// surah), so that the reader follows each one afresh.
+Observable<int>& recitationStartsFromPage();
 // Pauses a recitation that plays, loads or buffers; resumes any other.
 QCoro::Task<void> toggleAudioPauseResume(QPointer<QWidget> context);
 // "<name> غير متاح حالياً".

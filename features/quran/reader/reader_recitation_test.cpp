@@ -1,0 +1,32 @@
+#include "features/quran/reader/reader_recitation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FollowCase {
+    const char* name;
+    QSet<int> ayahPages;
+    QSet<int> inView;
+    std::optional<QSet<int>> previous;
+    int start;
+    std::optional<int> target;
+};
+
+TEST(ReaderRecitationTest, TheReaderTurnsForANewAyahOnlyWhileTheUserStaysWithTheRecitation) {
+    const FollowCase cases[] = {
+        {"first ayah after a fresh follow turns", {10}, {4}, std::nullopt, 10, 10},
+        {"an ayah already in view does not turn", {4}, {4}, QSet<int>{4}, 4, std::nullopt},
+        {"an ayah over two pages counts when either is shown", {9, 10}, {10}, QSet<int>{9}, 9, std::nullopt},
+        {"the next ayah on the next page turns", {5}, {4}, QSet<int>{4}, 5, 5},
+        {"the user browsed away: no pull back", {5}, {30}, QSet<int>{4}, 5, std::nullopt},
+        {"the facing page of a spread is in view", {6}, {5, 6}, QSet<int>{5}, 6, std::nullopt},
+        {"a two-page ayah turns to where it starts", {11, 12}, {10}, QSet<int>{10}, 11, 11},
+    };
+    for (const FollowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recitationFollowPage(c.ayahPages, c.inView, c.previous, c.start), c.target);
+    }
+}
+
+}  // namespace
