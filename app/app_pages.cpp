@@ -24,12 +24,11 @@
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/quran_search_screen.h"
 #include "features/quran_audio/quran_audio_service.h"
-#include "features/quran_audio/reciter_detail_chooser.h"
 #include "features/quran_audio/reciter_detail_screen.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran_audio/recitation_command_centre.h"
-#include "features/quran_audio/recitation_entry_page.h"
+#include "features/quran_audio/quran_reciters_screen.h"
 #include "features/quran_audio/recitation_views.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/hadith/hadith_detail_screen.h"
@@ -474,14 +473,17 @@ QCoro::Task<void> openReciterDetail(QPointer<QWidget> from, Recitation recitatio
     }
 }
 
-// The reciters' list until the reciters screen is built: each recitation
-// opens its page.
-QWidget* buildReciterChooser() {
-    auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>();
-    if (!downloads) return new PlaceholderPage(QStringLiteral("القرّاء"));
-    return new ReciterDetailChooser(*downloads, [](QWidget* from, const Recitation& recitation) {
-        startDetached(openReciterDetail(from, recitation));
-    });
+// The catalogue of reciters: each opens its page. Without the download
+// controller it stays a plain page.
+QWidget* buildReciters() {
+    Registry& registry = Registry::instance();
+    auto* downloads = registry.tryFind<QuranAudioDownloadController>();
+    if (!downloads) return new PlaceholderPage(QStringLiteral("القراء"));
+    auto* reading = registry.tryFind<QuranController>();
+    QuranRecitersScreen::Hooks hooks;
+    hooks.open = [](QWidget* from, const Recitation& recitation) { startDetached(openReciterDetail(from, recitation)); };
+    return new QuranRecitersScreen(*downloads, reading ? &reading->surahs : nullptr, registry.tryFind<QuranAudioService>(),
+                                   std::move(hooks));
 }
 
 }  // namespace
@@ -579,14 +581,7 @@ std::vector<RouteDefinition> appPages() {
         };
         routes.push_back(std::move(search));
     }
-    // Until the reciters screen with its grid stands, the reciters route
-    // gathers the ways into recitation: the reciter list (each reciter's
-    // page), the command centre, the queue and the playlists.
-    routes.push_back(screen("/quran/reciters", [] {
-        return new RecitationEntryPage([](QWidget* from) {
-            if (QWidget* list = buildReciterChooser(); from && list) startDetached(showPageUntilClosed(from, list));
-        });
-    }));
+    routes.push_back(screen("/quran/reciters", [] { return buildReciters(); }));
     routes.push_back(RouteDefinition{QString::fromLatin1(ReciterDetailScreen::kRoute), buildReciterDetail});
     {
         RouteDefinition readerSettings = page("/quran/reader-settings", "إعدادات القراءة");
