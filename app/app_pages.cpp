@@ -24,13 +24,12 @@
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/quran_search_screen.h"
 #include "features/quran_audio/quran_audio_service.h"
-#include "features/quran_audio/reciter_detail_chooser.h"
 #include "features/quran_audio/reciter_transport_bar.h"
 #include "features/quran_audio/reciter_detail_screen.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran_audio/recitation_command_centre.h"
-#include "features/quran_audio/recitation_entry_page.h"
+#include "features/quran_audio/quran_reciters_screen.h"
 #include "features/quran_audio/recitation_views.h"
 #include "features/hadith/hadith_controller.h"
 #include "features/hadith/hadith_detail_screen.h"
@@ -455,7 +454,7 @@ QWidget* buildAbout() {
 }
 
 // One recitation's page: {"id"} names it. Without the download controller
-// (a start-up that did not build the recitation stack) it stays a plain page.
+// (a start-up that did not build the recitation stack) it says why.
 QWidget* buildReciterDetail(const QVariant& arguments) {
     Registry& registry = Registry::instance();
     auto* downloads = registry.tryFind<QuranAudioDownloadController>();
@@ -484,14 +483,18 @@ QCoro::Task<void> openReciterDetail(QPointer<QWidget> from, Recitation recitatio
     }
 }
 
-// The reciters' list until the reciters screen is built: each recitation
-// opens its page.
-QWidget* buildReciterChooser() {
-    auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>();
-    if (!downloads) return new UnavailablePage(QStringLiteral("القرّاء"), kRecitationNotStarted);
-    return new ReciterDetailChooser(*downloads, [](QWidget* from, const Recitation& recitation) {
-        startDetached(openReciterDetail(from, recitation));
-    });
+// The catalogue of reciters: each opens its page. Without the download
+// controller it says why.
+QWidget* buildReciters() {
+    Registry& registry = Registry::instance();
+    auto* downloads = registry.tryFind<QuranAudioDownloadController>();
+    if (!downloads) return new UnavailablePage(QStringLiteral("القراء"), kRecitationNotStarted);
+    auto* reading = registry.tryFind<QuranController>();
+    QuranRecitersScreen::Hooks hooks;
+    hooks.open = [](QWidget* from, const Recitation& recitation) { startDetached(openReciterDetail(from, recitation)); };
+    hooks.transportBar = [](QuranAudioService& service) -> QWidget* { return new ReciterTransportBar(service); };
+    return new QuranRecitersScreen(*downloads, reading ? &reading->surahs : nullptr, registry.tryFind<QuranAudioService>(),
+                                   std::move(hooks));
 }
 
 }  // namespace
@@ -589,14 +592,7 @@ std::vector<RouteDefinition> appPages() {
         };
         routes.push_back(std::move(search));
     }
-    // Until the reciters screen with its grid stands, the reciters route
-    // gathers the ways into recitation: the reciter list (each reciter's
-    // page), the command centre, the queue and the playlists.
-    routes.push_back(screen("/quran/reciters", [] {
-        return new RecitationEntryPage([](QWidget* from) {
-            if (QWidget* list = buildReciterChooser(); from && list) startDetached(showPageUntilClosed(from, list));
-        });
-    }));
+    routes.push_back(screen("/quran/reciters", [] { return buildReciters(); }));
     routes.push_back(RouteDefinition{QString::fromLatin1(ReciterDetailScreen::kRoute), buildReciterDetail});
     {
         RouteDefinition readerSettings = page("/quran/reader-settings", "إعدادات القراءة");
@@ -617,7 +613,7 @@ std::vector<RouteDefinition> appPages() {
     }});
     // Browsing one study feature: {"feature"} names it, optional {"surah"}
     // and {"ayah"} open that surah's ayahs at that ayah. A name that is no
-    // feature keeps a plain page.
+    // feature says so.
     {
         RouteDefinition browse = page("/quran/browse", "تصفح الآيات");
         browse.builder = [](const QVariant& arguments) -> QWidget* {
@@ -777,7 +773,7 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(screen(HadithCollectionsScreen::kFavoritesRoute,
                             [] { return new HadithFavoritesScreen(Registry::instance().find<HadithController>()); }));
     routes.push_back(RouteDefinition{QString::fromLatin1(kHadithDetailRoute), [](const QVariant& argument) -> QWidget* {
-                                         // Only a hadith opens the reader; anything else is a plain page.
+                                         // Only a hadith opens the reader; anything else says so.
                                          if (!argument.canConvert<HadithModel>())
                                              return new UnavailablePage(QStringLiteral("الحديث"),
                                                                       QStringLiteral("لم يُحدَّد حديث لعرضه."));

@@ -19,7 +19,8 @@
 #include "features/quran_audio/quran_playlist_store.h"
 #include "features/quran_audio/quran_playlists_screen.h"
 #include "features/quran_audio/quran_queue_sheet.h"
-#include "features/quran_audio/recitation_entry_page.h"
+#include "features/quran_audio/quran_reciters_screen.h"
+#include "core/startup/detached_task.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/prefs/tolerant_read.h"
 #include "testing/await_task.h"
@@ -176,27 +177,35 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(reciters);
     clickCentre(reciters);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/reciters"); }, 4000));
-    ASSERT_TRUE(qobject_cast<RecitationEntryPage*>(router.currentPage())) << "the placeholder is gone";
+    ASSERT_TRUE(qobject_cast<QuranRecitersScreen*>(router.currentPage()));
+
+    // The reciters screen's playlists row opens the empty shelf.
+    QWidget* playlistsRow = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (playlistsRow = shown(QStringLiteral("playlistsRow"))) != nullptr; }, 4000));
+    playlistsRow->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(playlistsRow, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("playlistsEmptyShelf")) != nullptr; }, 4000));
+    shots(app, QStringLiteral("playlists_empty"));
+    router.pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()); }, 4000));
 
     // The queue with nothing playing says so and still leads to the
-    // playlists.
-    QWidget* queueEntry = shown(QStringLiteral("entryQueue"));
-    ASSERT_TRUE(queueEntry);
-    queueEntry->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(queueEntry, Qt::Key_Return);
+    // playlists. The player band opens it while something plays; here it is
+    // opened over the reciters screen directly.
+    startDetached(showQuranQueueSheet(router.currentPage()));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("quranQueueBody")) != nullptr; }, 4000));
     EXPECT_EQ(textOf(QStringLiteral("queueEmptyText")), QStringLiteral("لا شيء في قائمة التشغيل"));
     EXPECT_TRUE(shown(QStringLiteral("queuePlaylistsLink")));
     AssembledApp::pump(600);
     app.shot(QString::fromLatin1(kShots), QStringLiteral("queue_empty_light_ar"));
-    // From the empty queue, the link opens the empty shelf of playlists.
+    // From the empty queue, the link opens the playlists too.
     clickShown(QStringLiteral("queuePlaylistsLink"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("playlistsEmptyShelf")) != nullptr; }, 4000));
-    shots(app, QStringLiteral("playlists_empty"));
     router.pop();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<RecitationEntryPage*>(router.currentPage()); }, 4000));
-    clickShown(QStringLiteral("entryQueue"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()); }, 4000));
+    startDetached(showQuranQueueSheet(router.currentPage()));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("quranQueueBody")) != nullptr; }, 4000));
 
     // 35 surahs: the first plays through the real player, 34 wait, 30 are
@@ -360,10 +369,11 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentSurahNumber.value() == 1; }, 8000));
     Router& router = app.router();
     ASSERT_TRUE(router.push(QStringLiteral("/quran/reciters")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("entryCommandCentre")) != nullptr; }, 4000));
-    QWidget* entry = shown(QStringLiteral("entryCommandCentre"));
-    entry->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()); }, 4000));
+    // The reader's player opens the command centre; here it is opened over
+    // the reciters screen directly, with the same play action.
+    QPointer<QWidget> page(router.currentPage());
+    startDetached(showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
     QuranAudioDownloadsSheet* sheet = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"))); }, 4000));
     AssembledApp::pump(600);

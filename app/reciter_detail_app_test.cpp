@@ -52,29 +52,21 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
         return false;
     }, 8000));
 
-    // Ctrl+2, the reciters entry, the reciter list, then the reciter's row by
-    // keyboard.
+    // Ctrl+2, the reciters entry, then the reciter's cell by keyboard.
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000));
     QWidget* entry = visibleChild(app.shell(), QStringLiteral("recitersEntry"));
     ASSERT_TRUE(entry);
     QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/reciters"); }, 4000));
-    AssembledApp::pump(400);
-    // The reciters route gathers the ways into recitation; its first row
-    // lists the reciters.
-    QWidget* list = visibleChild(app.router().currentPage(), QStringLiteral("entryReciters"));
-    ASSERT_TRUE(list);
-    app.shot(QStringLiteral("reciter_detail"), QStringLiteral("entry_ar_light"));
-    list->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(list, Qt::Key_Return);
     QWidget* row = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        row = visibleChild(&app.window(), QStringLiteral("reciterChooserRow"), "recitationId", kReciter);
+        row = visibleChild(app.router().currentPage(), QStringLiteral("reciterGridCell"), "recitationId", kReciter);
         return row != nullptr;
     }, 4000));
+    AssembledApp::pump(400);
     app.resize(1440, 900);
-    app.shot(QStringLiteral("reciter_detail"), QStringLiteral("chooser_ar_light_1440"));
+    app.shot(QStringLiteral("reciter_detail"), QStringLiteral("reciters_ar_light_1440"));
     row->setFocus(Qt::TabFocusReason);
     QTest::keyClick(row, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/reciter"); }, 6000));

@@ -1,0 +1,207 @@
+// The reciters screen in the program as a user starts it: the catalogue in
+// its four layouts, arranging by dragging with the mouse, the default order
+// back with an undo, the selected and playing marks, and the way into each
+// reciter's page.
+
+#include "app/test_support/assembled_app.h"
+#include "app/test_support/recitation_server.h"
+
+#include "core/widgets/app_toast.h"
+#include "core/widgets/app_toast_overlay.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
+#include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/quran_reciters_screen.h"
+#include "features/quran_audio/reciter_detail_screen.h"
+#include "features/quran_audio/reorderable_reciter_grid.h"
+#include "platform/prefs/tolerant_read.h"
+#include "testing/await_task.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kShots = QStringLiteral("reciters_screen");
+const QString kReciter = QStringLiteral("talvorin_qaloon");
+
+QWidget* shownIn(QWidget* root, const QString& name, const char* property = nullptr, const QString& value = {}) {
+    if (!root) return nullptr;
+    for (QWidget* w : root->findChildren<QWidget*>(name))
+        if (w->isVisible() && (!property || w->property(property).toString() == value)) return w;
+    return nullptr;
+}
+
+QStringList ids(const QList<Recitation>& list) {
+    QStringList out;
+    for (const Recitation& r : list) out << r.id;
+    return out;
+}
+
+// Both languages and themes at the wide and the narrow window.
+void shots(AssembledApp& app, const QString& state) {
+    for (const QSize size : {QSize(1440, 900), QSize(430, 860)}) {
+        app.resize(size.width(), size.height());
+        const QString suffix = size.width() < 600 ? QStringLiteral("_narrow") : QString();
+        for (const bool english : {false, true}) {
+            app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+            for (const bool dark : {false, true}) {
+                app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                AssembledApp::pump(400);
+                app.shot(kShots, state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                                     (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
+            }
+        }
+    }
+    app.resize(1440, 900);
+    app.chooseLanguage(QLocale(QLocale::Arabic));
+    app.chooseTheme(QStringLiteral("light"));
+    AssembledApp::pump(300);
+}
+
+TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReciter) {
+    RecitationServer server;
+    server.offerSurah(1, QList<int>(7, 3000), 30.0);
+    AssembledApp app(server.options({1440, 900}));
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    auto& registry = Registry::instance();
+    auto& downloads = registry.find<QuranAudioDownloadController>();
+    auto& service = registry.find<QuranAudioService>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return downloads.recitations.value().size() >= 4 && !downloads.isRefreshingCatalog.value();
+    }, 8000));
+    Router& router = app.router();
+
+    // Ctrl+2, then the reciters quick action of the Quran page.
+    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000));
+    QWidget* entry = shownIn(app.shell(), QStringLiteral("recitersEntry"));
+    ASSERT_TRUE(entry);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    QuranRecitersScreen* screen = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = qobject_cast<QuranRecitersScreen*>(router.currentPage())); }, 4000));
+    ReorderableReciterGrid* grid = screen->grid();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return grid->cellsInOrder().size() == downloads.recitations.value().size(); }, 4000));
+    EXPECT_EQ(ids(grid->items()), ids(downloads.recitations.value()));
+    EXPECT_EQ(grid->slotGeometry().columns, 5) << "two columns on a 1440 window: one per 194 of the lane";
+    EXPECT_TRUE(shownIn(screen, QStringLiteral("selectedReciterCard")));
+    EXPECT_TRUE(shownIn(screen, QStringLiteral("playlistsRow")));
+    QWidget* selected = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", downloads.selectedReciterId.value());
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(selected->property("selected").toBool());
+    shots(app, QStringLiteral("grid"));
+
+    // The other layouts, chosen on the switch, are stored as chosen.
+    const struct {
+        int segment;
+        ReciterLayout layout;
+        const char* name;
+        const char* cell;
+    } layouts[] = {{1, ReciterLayout::threeColumns, "three", "reciterCell"},
+                   {2, ReciterLayout::list, "list", "reciterRow"},
+                   {3, ReciterLayout::names, "names", "reciterRow"}};
+    for (const auto& l : layouts) {
+        auto segments = shownIn(screen, QStringLiteral("reciterLayoutSwitch"))->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
+        ASSERT_EQ(segments.size(), 4);
+        QTest::mouseClick(segments.at(l.segment), Qt::LeftButton);
+        AssembledApp::pump(300);
+        EXPECT_EQ(ReciterArrangement::instance().layout.value(), l.layout) << l.name;
+        EXPECT_EQ(prefs::readString(app.scope.prefs, QStringLiteral("reciters_layout")).value_or(QString()),
+                  reciterLayoutWire(l.layout)) << l.name;
+        EXPECT_TRUE(shownIn(screen, QString::fromLatin1(l.cell))) << l.name;
+        shots(app, QString::fromLatin1(l.name));
+    }
+    auto segments = shownIn(screen, QStringLiteral("reciterLayoutSwitch"))->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
+    QTest::mouseClick(segments.at(0), Qt::LeftButton);
+    AssembledApp::pump(300);
+    ASSERT_EQ(grid->slotGeometry().columns, 5);
+
+    // A long press on the first reciter turns arranging on and lifts it;
+    // carried two slots on, it drops there and the order is stored.
+    QGuiApplication::styleHints()->setMousePressAndHoldInterval(400);
+    const QStringList before = ids(downloads.recitations.value());
+    ReorderableReciterCell* first = grid->cellsInOrder().first();
+    const QPoint grabAt(first->width() / 2, first->height() / 3);
+    QTest::mousePress(first, Qt::LeftButton, {}, grabAt);
+    QTest::qWait(550);
+    ASSERT_TRUE(grid->hasDrag());
+    EXPECT_TRUE(screen->arranging());
+    const QPointF targetLocal = grid->slotGeometry().slot(2) + QPointF(grabAt);
+    const QPoint target = first->mapFromGlobal(grid->mapToGlobal(targetLocal.toPoint()));
+    for (int step = 1; step <= 8; ++step) {
+        QTest::mouseMove(first, grabAt + (target - grabAt) * step / 8);
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(grid->dragTo(), 2);
+    AssembledApp::pump(300);
+    app.shot(kShots, QStringLiteral("dragging_light_ar"));
+    EXPECT_TRUE(shownIn(screen, QStringLiteral("reciterArrangeHint")));
+    QTest::mouseRelease(first, Qt::LeftButton, {}, target);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !grid->hasDrag(); }, 3000));
+    QStringList moved = before;
+    moved.move(0, 2);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return ids(downloads.recitations.value()) == moved; }, 2000));
+    EXPECT_EQ(ids(grid->items()), moved);
+    EXPECT_EQ(prefs::readStringList(app.scope.prefs, QStringLiteral("reciters_order")).value_or(QStringList()), moved);
+    EXPECT_TRUE(app.scope.prefs.contains(QStringLiteral("reciters_order_at")));
+    AssembledApp::pump(200);
+    shots(app, QStringLiteral("arranging"));
+
+    // "الافتراضي" brings the catalogue's order back; the toast's undo
+    // stores the removed order again.
+    QWidget* reset = shownIn(screen, QStringLiteral("reciterResetPill"));
+    ASSERT_TRUE(reset);
+    QTest::mouseClick(reset, Qt::LeftButton, {}, reset->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return ids(downloads.recitations.value()) == before; }, 2000));
+    EXPECT_FALSE(app.scope.prefs.contains(QStringLiteral("reciters_order")));
+    const OverlayEntryRef toast = AppToast::current();
+    ASSERT_TRUE(toast && toast->isMounted());
+    EXPECT_EQ(toast->widget()->accessibleName(), QStringLiteral("عاد الترتيب الافتراضي"));
+    app.shot(kShots, QStringLiteral("reset_toast_light_ar"));
+    auto* overlay = dynamic_cast<AppToastOverlay*>(toast->widget());
+    ASSERT_TRUE(overlay);
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->actionRect().center().toPoint());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return ids(downloads.recitations.value()) == moved; }, 2000));
+    QWidget* done = shownIn(screen, QStringLiteral("reciterDonePill"));
+    ASSERT_TRUE(done);
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    EXPECT_FALSE(screen->arranging());
+
+    // What plays is marked on its cell.
+    awaitTask(service.playQueue({QuranQueueItem{kReciter, 1}}, 0), 20000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", kReciter);
+        return cell && cell->property("playing").toBool();
+    }, 10000));
+    app.shot(kShots, QStringLiteral("playing_light_ar"));
+    awaitTask(service.stop(), 10000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", kReciter);
+        return cell && !cell->property("playing").toBool();
+    }, 4000));
+
+    // A click on another reciter selects it and opens its page.
+    const QString other = moved.at(1);
+    ReorderableReciterCell* otherCell = grid->cellFor(other);
+    ASSERT_TRUE(otherCell);
+    QTest::mouseClick(otherCell, Qt::LeftButton, {}, otherCell->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/reciter"); }, 6000));
+    auto* detail = qobject_cast<ReciterDetailScreen*>(router.currentPage());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->recitationId(), other);
+    EXPECT_EQ(downloads.selectedReciterId.value(), other);
+    router.pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()) == screen; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", other);
+        return cell && cell->property("selected").toBool();
+    }, 4000));
+    QGuiApplication::styleHints()->setMousePressAndHoldInterval(800);
+}
+
+}  // namespace
