@@ -3,6 +3,7 @@
 #include "data/study_json/test_support/study_json_fixtures.h"
 
 #include "platform/compress/compression.h"
+#include "platform/sqlite/sqlite_database.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
 #include "testing/fixtures.h"
@@ -222,6 +223,16 @@ TEST_F(SayingsPackFixture, IsInstalledSeedsTheStateOnce) {
     QFile::copy(work.file(QStringLiteral("built/sayings.db")), pack->databasePath());
     EXPECT_TRUE(awaitTask(pack->isInstalled()));
     EXPECT_TRUE(states.last().installed);
+}
+
+// The downloaded file is read, never written: a write through the store's
+// connection fails and the sayings stay as they came.
+TEST_F(SayingsPackFixture, TheInstalledDatabaseIsOpenedReadOnly) {
+    QFile::copy(work.file(QStringLiteral("built/sayings.db")), pack->databasePath());
+    const std::shared_ptr<SqliteDatabase> db = awaitTask(pack->database());
+    ASSERT_TRUE(db);
+    EXPECT_ANY_THROW(db->execute(QStringLiteral("DELETE FROM sayings")));
+    EXPECT_EQ(awaitTask(SayingsRepository(*pack).forAyah(10, 1)).size(), 3);
 }
 
 TEST_F(SayingsPackFixture, ADatabaseThatCannotBeOpenedAnswersNoSayings) {

@@ -11,6 +11,7 @@
 #include "data/study/study_extras_repository.h"
 #include "data/study_json/json_ayah_stores.h"
 #include "data/study_json/qiraat_repository.h"
+#include "data/study_json/sayings_pack.h"
 #include "data/study_json/sayings_repository.h"
 #include "data/study_json/study_content_repository.h"
 #include "data/quran/quran_repository.h"
@@ -145,6 +146,25 @@ QCoro::Task<TrayAnswer> loadStudyExtras(TrayAyah a) {
     co_return mapAnswer(out);
 }
 
+// The sayings of an ayah, asked of the store only once the pack's database
+// is there; the answer says which it was, and counts the sayings.
+QCoro::Task<TrayAnswer> loadSayings(TrayAyah a) {
+    SayingsPack& pack = registered<SayingsPack>();
+    QCoro::Task<bool> installedTask = pack.isInstalled();
+    const bool installed = co_await std::move(installedTask);
+    QList<SayingSection> sections;
+    int sayings = 0;
+    if (installed) {
+        QCoro::Task<QList<SayingSection>> sectionsTask = registered<SayingsRepository>().forAyah(a.surah, a.ayah);
+        sections = co_await std::move(sectionsTask);
+        for (const SayingSection& s : sections) sayings += static_cast<int>(s.sayings.size());
+    }
+    QVariantMap out;
+    out.insert(QStringLiteral("installed"), installed);
+    out.insert(QStringLiteral("sections"), QVariant::fromValue(sections));
+    co_return TrayAnswer{out, sayings};
+}
+
 // An ayah's words without the print's ayah number that closes the text
 // after a no-break space.
 QString ayahWords(const QString& text) {
@@ -253,9 +273,7 @@ TrayContentSources TrayContentSources::standard() {
     };
     s[L::mukhtasarExtras] = &loadMukhtasar;
     s[L::studyExtras] = &loadStudyExtras;
-    s[L::sayings] = [](TrayAyah a) {
-        return listOf(&registered<SayingsRepository>(), &SayingsRepository::forAyah, a);
-    };
+    s[L::sayings] = &loadSayings;
     s[L::nuzha] = [](TrayAyah a) { return listOf(&registered<NuzhaRepository>(), &NuzhaRepository::forAyah, a); };
     s.topicAyahs = [](qint64 topicId) { return AyahTopicsRepository::instance().getAyahsForTopic(topicId); };
     s.saveNote = [](int surah, int ayah, QString text) {

@@ -79,6 +79,8 @@ struct TrayLoadState {
     bool loading = false;
     bool loadedOnce = false;
     bool missing = false;
+    // The last load threw (a missing store included).
+    bool failed = false;
     TrayAnswer answer;
     // An empty answer: no content for this ayah.
     bool empty() const { return answer.count == 0; }

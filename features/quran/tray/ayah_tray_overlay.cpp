@@ -14,7 +14,6 @@
 #include "data/quran/quran_repository.h"
 #include "data/quran/quran_translation_repository.h"
 #include "data/study_json/sayings_pack.h"
-#include "features/quran/cards/surah_info_tray_card.h"
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_fa_button.h"
@@ -22,6 +21,7 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "data/study/ayah_note_stores.h"
 #include "data/study/irab_repository.h"
+#include "features/quran/tray/tray_card_texts.h"
 #include "data/study/study_extras_repository.h"
 #include "data/study/study_note.h"
 #include "core/widgets/fa_icon.h"
@@ -330,6 +330,7 @@ QCoro::Task<void> AyahActionCarouselOverlay::runLoad(TrayLoader which) {
     m_loads[i].loading = true;
     m_loads[i].answer = {};
     m_loads[i].missing = false;
+    m_loads[i].failed = false;
     refreshCards(which);
     std::shared_ptr<bool> alive = m_alive;
     TrayAnswer answer;
@@ -353,6 +354,7 @@ QCoro::Task<void> AyahActionCarouselOverlay::runLoad(TrayLoader which) {
     state.loading = false;
     state.loadedOnce = true;
     state.missing = missing;
+    state.failed = failed;
     if (!failed) state.answer = answer;
     afterLoad(which);
 }
@@ -375,6 +377,9 @@ void AyahActionCarouselOverlay::afterLoad(TrayLoader which) {
         }
         m_tafsirLoading = false;
         m_tafsirText.reset();
+    } else if (which == TrayLoader::sayings && !state.failed) {
+        // The card's face follows what its last load found.
+        m_sayingsInstalled = state.answer.data.toMap().value(QStringLiteral("installed")).toBool();
     }
     refreshCards(which);
 }
@@ -635,7 +640,7 @@ TrayRowFacts AyahActionCarouselOverlay::rowFacts() const {
     f.irabLoading = load(L::irab).loading;
     f.hasIrab = load(L::irab).answer.count > 0;
     f.wordMeaningsLoading = load(L::wordMeanings).loading;
-    f.meaningWords = load(L::wordMeanings).answer.count;
+    f.meaningWords = static_cast<int>(trayMeaningGroups(load(L::wordMeanings).answer.data.value<QList<WordMeaning>>()).size());
     f.sarfLoading = load(L::sarf).loading;
     for (const SarfEntry& e : load(L::sarf).answer.data.value<QList<SarfEntry>>())
         if (const QString name = e.bookLabel(); !name.isEmpty() && !f.sarfBooks.contains(name)) f.sarfBooks << name;
@@ -646,7 +651,8 @@ TrayRowFacts AyahActionCarouselOverlay::rowFacts() const {
     f.waqafatLoading = load(L::waqafat).loading;
     f.waqafatTalks = talkFlags<WaqfaNote>(load(L::waqafat).answer.data);
     f.qiraatLoading = load(L::qiraat).loading;
-    f.qiraatWords = load(L::qiraat).answer.count;
+    f.qiraatWords = trayQiraatWordCount(x.value(QStringLiteral("qiraatAshr")).value<QList<QiraaAshrWord>>(),
+                                        load(L::qiraat).answer.data.value<QList<QiraaEntry>>());
     for (const StudyNote& n : x.value(QStringLiteral("ahkam")).value<QList<StudyNote>>())
         f.ahkamTalks << StudyNote::isTalkNote(n.text, n.media);
     f.fatwas = sizeOf(x.value(QStringLiteral("fatwas")));
@@ -752,12 +758,13 @@ QWidget* AyahActionCarouselOverlay::cardHeader(FaGlyph icon, const QString& titl
     const bool buttons = fontStepper || onExpand;
     row->setContentsMargins(0, buttons ? 0 : 6, 0, buttons ? 0 : 6);
     row->setSpacing(8);
-    if (showIconAndTitle) {
+    if (showIconAndTitle && !m_buildingPart) {
         row->addWidget(new FaIcon(icon, 14, m_palette.gold, head));
         QLabel* t = label(title, m_palette.text, 13, QFont::Black, head, false);
         t->setObjectName(QStringLiteral("tray-card-title"));
         row->addWidget(t, 1);
     }
+    if (m_buildingPart) row->addStretch(1);
     // A subtitle gives way to the header's buttons.
     if (!subtitle.isEmpty() && !buttons) {
         QLabel* sub = label(subtitle, m_palette.muted, 11, QFont::Normal, head, false);
@@ -1015,7 +1022,19 @@ QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 10, 16, 0);
     column->setSpacing(4);
-    if (buildStudyCard(tool, column, card)) return card;
+    // A merged head shows its chosen part under the tabs; the part's header
+    // leaves its icon and title to the tab.
+    if (QWidget* tabs = mergedTabs(tool, card)) {
+        const TrayTool part = trayShownParts(tool).value(tabs->property("selected").toInt(), tool);
+        column->addWidget(tabs);
+        m_buildingPart = true;
+        const bool built = buildStudyCard(part, column, card);
+        m_buildingPart = false;
+        if (built) return card;
+        delete tabs;
+    } else if (buildStudyCard(trayShownParts(tool).value(0, tool), column, card)) {
+        return card;
+    }
     const TrayRows rows = trayToolRows(rowFacts(), {});
     const auto row = trayCompactRow(tool, rows, trayShownParts(tool), {});
     column->addWidget(cardHeader(row ? row->icon : faSolid(0xF518), row ? row->title : trayToolLabel(tool),
@@ -1031,10 +1050,6 @@ QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {
         summary->setObjectName(QStringLiteral("tray-card-summary"));
         summary->setProperty("trayTool", trayToolName(shown));
         column->addWidget(summary);
-    }
-    if (shown == TrayTool::surahInfo) {
-        column->addWidget(new SurahInfoTrayCard(m_config.surah, [this](int s, int a) { openAyah(s, a); }, card), 1);
-        return card;
     }
     // The card's own view comes with its content; until then the card says
     // so instead of showing something it is not.
@@ -1411,7 +1426,8 @@ bool cardReads(TrayTool tool, TrayLoader which) {
     switch (tool) {
     case T::tafsir: return which == L::tafsirBooks || which == L::mukhtasarExtras;
     case T::mutashabihat:
-    case T::asbab: return which == trayLoaderOf(tool) || which == L::studyExtras;
+    case T::asbab:
+    case T::qiraat: return which == trayLoaderOf(tool) || which == L::studyExtras;
     default: return trayLoaderOf(tool) == which;
     }
 }

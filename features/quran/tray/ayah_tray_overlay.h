@@ -8,6 +8,10 @@
 #include "features/quran/tray/tray_tafsir.h"
 #include "features/quran/tray/tray_rows.h"
 #include "features/quran/tray/tray_tools.h"
+#include "features/quran/cards/surah_info_text.h"
+#include "features/study_cards/study_note_card.h"
+#include "data/corpus/quran_corpus_repository.h"
+#include "data/study_json/qiraat_repository.h"
 #include "platform/base/observable.h"
 
 #include <QHash>
@@ -110,6 +114,8 @@ public:
     const std::optional<LibraryBook>& tafsirBook() const { return m_tafsirBook; }
     bool tafsirLoading() const { return m_tafsirLoading; }
     const std::optional<TrayTafsirText>& tafsirText() const { return m_tafsirText; }
+    // Whether the sayings database was there at the last sayings load.
+    bool sayingsInstalled() const { return m_sayingsInstalled; }
     // An explicit choice of book: remembered, and its text loaded.
     void chooseTafsir(const LibraryBook& book);
     // The topics card: picks a topic to list its other ayahs, or drops the
@@ -208,6 +214,24 @@ private:
                         bool showIconAndTitle = true);
     // The study cards built here; false for a tool whose card is not.
     bool buildStudyCard(TrayTool tool, QVBoxLayout* column, QWidget* card);
+    // The language and readings cards, and the word book's, sayings' and
+    // encyclopedia's; false for any other tool.
+    bool buildLanguageCard(TrayTool tool, QVBoxLayout* column, QWidget* card);
+    bool buildContextCard(TrayTool tool, QVBoxLayout* column, QWidget* card);
+    void buildQiraatCard(QVBoxLayout* column, QWidget* card);
+    QWidget* qiraatAshrList(const QList<QiraaAshrWord>& words, QColor accent, double scale, QWidget* parent);
+    QWidget* readingTierChip(const WordReading& reading, QColor accent, QWidget* parent);
+    QWidget* corpusWordsList(const QList<CorpusWord>& words, double scale, QWidget* parent);
+    // A card of study notes: header, loading and empty faces, the notes and
+    // their footer; the header counts only when given a count.
+    void addExtrasCard(QVBoxLayout* column, QWidget* card, FaGlyph icon, const QString& title,
+                       const QList<StudyNoteItem>& items, QColor accent, const QString& empty, const QString& footer,
+                       const QString& count);
+    QWidget* cardUnavailable(FaGlyph icon, const QString& name, QWidget* parent);
+    QWidget* talksLabel(QWidget* parent);
+    // Opens the word book of a level from the library, when it has it.
+    void openNuzhaBook(int level);
+    QCoro::Task<void> runNuzhaBook(int level);
     QWidget* tafsirHead(QWidget* parent);
     QWidget* tafsirBody(QWidget* parent);
     QWidget* translationBody(QWidget* parent);
@@ -224,6 +248,11 @@ private:
     struct StudyNoteContext noteContext(QColor accent) const;
     void openFullTafsirBook();
     void openTafsirUnderAyahs();
+public:
+    // What the surah information card and screen show of the tray's surah.
+    SurahInfoFacts surahInfoFacts() const;
+
+private:
     // A study card read full screen over the reader; nothing without sections.
     void openCardReader(FaGlyph icon, QList<AyahReaderSection> sections, const QString& title,
                         std::optional<QString> subtitle = std::nullopt);
@@ -263,7 +292,11 @@ private:
     std::optional<TrayTafsirText> m_tafsirText;
     std::optional<qint64> m_selectedTopic;
     std::optional<QList<QPair<int, int>>> m_topicAyahs;
+    // Whether the sayings database was there at the last sayings load.
     bool m_sayingsInstalled = false;
+    // Set while a merged card builds one of its parts: the part's header
+    // leaves its icon and title to the tab.
+    bool m_buildingPart = false;
     QHash<int, QString> m_surahNames;
     QHash<int, int> m_surahAyahCounts;
     QHash<TrayTool, int> m_mergedTabs;

@@ -304,23 +304,14 @@ TEST_F(AyahTrayTest, TheDockedSheetFollowsTheDragAndAFlingDismissesIt) {
     AyahActionCarouselOverlay::exitVelocity() = 0;
 }
 
-TEST_F(AyahTrayTest, TheToolCardsSayHonestlyThatTheyAreNotBuiltYet) {
+TEST_F(AyahTrayTest, EveryToolCardBuildsItsOwnFaceAndTheAllToolsCardOpensEach) {
     area.show();
     AyahActionCarouselOverlay* tray = open();
-    const int meanings = tray->cardTools().indexOf(T::wordMeanings) + 1;
     auto faceOf = [&](int page) {
         return tray->carousel()->pageWidget(page)->findChild<QLabel*>(QStringLiteral("tray-card-face"));
     };
-    ASSERT_TRUE(faceOf(meanings));
-    EXPECT_EQ(faceOf(meanings)->text(), QStringLiteral("جارٍ التحميل…"));
+    for (int page = 1; page < tray->cardCount(); ++page) EXPECT_FALSE(faceOf(page)) << page;
     asked.gate.open();
-    EXPECT_EQ(faceOf(meanings)->text(), QStringLiteral("هذه البطاقة غير متاحة بعد"));
-    // The built cards show their own faces instead.
-    for (T built : {T::tafsir, T::asbab, T::mutashabihat, T::topics}) {
-        const int page = tray->cardTools().indexOf(built) + 1;
-        ASSERT_GT(page, 0);
-        EXPECT_FALSE(faceOf(page)) << trayToolName(built).toStdString();
-    }
     // The all-tools card opens every one of the eight.
     for (TrayTool t : tray->cardTools()) {
         auto* cell = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-") +
@@ -329,6 +320,12 @@ TEST_F(AyahTrayTest, TheToolCardsSayHonestlyThatTheyAreNotBuiltYet) {
         cell->click();
         EXPECT_EQ(tray->currentPage(), tray->cardTools().indexOf(t) + 1);
         tray->jumpToCard(0);
+    }
+    // Every tool's card, not only the eight: none falls back to a stand-in.
+    for (T t : TrayTools::defaultOrder()) {
+        tray->openTool(t);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(faceOf(tray->currentPage())) << trayToolName(t).toStdString();
     }
 }
 

@@ -366,7 +366,7 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
         return true;
     }
     default:
-        return false;
+        return buildLanguageCard(tool, col, card) || buildContextCard(tool, col, card);
     }
 }
 
