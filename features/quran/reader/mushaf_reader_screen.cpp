@@ -418,6 +418,10 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     m_cue->hide();
     EscapeGoesBack::install(this);
     m_tray = new AyahTrayHost(this);
+    // The continuous list rises under a docked tray and settles back after.
+    m_tray->trayLift().onChanged = [this](double) {
+        if (m_view) m_view->setGeometry(viewRect());
+    };
     m_reflow = new ReflowReaderMount(*this, m_ctrl, m_theme);
 
     // The bars: back, the reading plans and the index above; the page turns
@@ -1706,7 +1710,8 @@ QMargins MushafReaderScreen::barReserve() const {
 
 QRect MushafReaderScreen::viewRect() const {
     const QRect band = rect().marginsRemoved(barReserve());
-    return band.height() > 0 ? band : rect();
+    const int lift = m_tray ? qRound(m_tray->trayLift().value()) : 0;
+    return (band.height() > 0 ? band : rect()).translated(0, -lift);
 }
 
 void MushafReaderScreen::placeStepper() {
@@ -1823,8 +1828,10 @@ void MushafReaderScreen::placePageChrome() {
     m_pageChromeLeft->setGeometry(rect());
     // The left-hand chrome serves a spread only.
     if (m_mode != ReaderLayoutMode::spread) m_pageChromeLeft->hide();
-    if (m_mode == ReaderLayoutMode::continuous) {
-        // One header over the whole column, for the page being read.
+    const bool phoneLandscape = width() > height() && std::min(width(), height()) < 600;
+    if (m_mode == ReaderLayoutMode::continuous || (m_mode == ReaderLayoutMode::single && phoneLandscape)) {
+        // One header over the whole column, for the page being read (also
+        // pinned over a landscape page that scrolls under it).
         m_pageChrome->setLayout(PersistentReaderChrome::Layout::header);
         m_pageChrome->setPage(shown, QRectF());
         return;

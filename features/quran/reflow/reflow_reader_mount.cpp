@@ -121,7 +121,7 @@ void ReflowReaderMount::openTray(int surah, int ayah, int word, int page, QPoint
     if (m_view)
         if (const std::optional<QRectF> rect = m_view->ayahRectOnScreen(surah, ayah)) tap.globalAyahRect = *rect;
     Q_UNUSED(word);
-    tray->select(tap, true);
+    tray->select(tap, true, true);
     // The selection and its veil go with the tray.
     if (QWidget* open = tray->tray()) {
         QPointer<ReflowReaderView> view = m_view;

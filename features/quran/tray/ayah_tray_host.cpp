@@ -11,9 +11,11 @@
 #include "core/widgets/share_sheet.h"
 #include "features/quran/tray/ayah_range_bar.h"
 #include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_recitation.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran/view/geometry/mushaf_page_fit.h"
 #include "features/quran/view/page/mushaf_ayah_actions.h"
 #include "features/quran/view/page/mushaf_selection_texts.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
@@ -24,11 +26,52 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QPainter>
 #include <QVariantAnimation>
 
 #include <qcoro/qcorotimer.h>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+class TrayScrim : public QWidget {
+public:
+    TrayScrim(double alpha, std::function<void()> onTap, std::function<bool(QWheelEvent*)> onWheel, QWidget* parent)
+        : QWidget(parent), m_alpha(alpha), m_onTap(std::move(onTap)), m_onWheel(std::move(onWheel)) {
+        setObjectName(QStringLiteral("ayahTrayScrim"));
+    }
+    double alpha() const { return m_alpha; }
+    void setAlpha(double alpha) {
+        m_alpha = alpha;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * m_alpha)));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        if (m_onTap) m_onTap();
+    }
+    // The page under the veil still scrolls.
+    void wheelEvent(QWheelEvent* e) override {
+        if (m_onWheel && m_onWheel(e)) e->accept();
+        else e->ignore();
+    }
+
+private:
+    double m_alpha;
+    std::function<void()> m_onTap;
+    std::function<bool(QWheelEvent*)> m_onWheel;
+};
+
+}  // namespace
 
 AyahTrayHost::AyahTrayHost(QWidget* area, TrayContentSources sources)
     : QObject(area), m_area(area), m_sources(std::move(sources)) {
@@ -36,6 +79,7 @@ AyahTrayHost::AyahTrayHost(QWidget* area, TrayContentSources sources)
     area->installEventFilter(this);
     if (auto* controller = Registry::instance().tryFind<QuranController>())
         m_rangeSub = controller->rangeSelection.changed.subscribe([this](const int&) { followRange(); });
+    m_scrollSub = MushafTrayWalk::shared().scrolls.subscribe([this](const int&) { followScroll(); });
 }
 
 AyahTrayHost::~AyahTrayHost() {
@@ -44,7 +88,7 @@ AyahTrayHost::~AyahTrayHost() {
     if (m_tray) MushafTrayWalk::shared().selected.set(std::nullopt);
 }
 
-void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh) {
+void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh, bool reflowed) {
     // While a passage is being picked, a click on an ayah ends it there.
     if (auto* controller = Registry::instance().tryFind<QuranController>();
         controller && controller->rangeSelection.isArming() && !tap.byKey) {
@@ -64,17 +108,47 @@ void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh) {
                             : QRectF(m_area->mapFromGlobal(tap.globalAyahRect.topLeft().toPoint()),
                                      m_area->mapFromGlobal(tap.globalAyahRect.bottomRight().toPoint()));
     const QPointF anchor = m_area->mapFromGlobal(tap.globalPosition.toPoint());
+    m_tapRect = rect.isNull() ? std::nullopt : std::optional<QRectF>(rect);
+    m_tapAnchor = anchor;
     // A new selection opens on the first card; walking the tray carries it.
     if (!tap.carryCard) AyahTrayCards::carriedCard().reset();
     // The selected ayah stays lit while its tray is open.
     if (auto* controller = Registry::instance().tryFind<QuranController>()) controller->highlightAyah(tap.region);
-    AyahTrayConfig config = configFor(tap.region->surah, tap.region->ayah, tap.page, rect, anchor);
+    m_reflowed = reflowed;
+    // A tray over the whole reader veils it, darker in a wide window.
+    const bool wide = m_area->width() > m_area->height();
+    MushafPage* under = pageShowing(tap.page, false);
+    m_continuous = fresh && !tap.inSpread && !reflowed;
+    m_scrimAlpha = reflowed || (fresh && !tap.inSpread) ? (wide ? 0.4 : 0.3)
+                   : under && under->landscapeScroll()  ? 0.4
+                                                        : 0.0;
+    // The click was measured on the list as it stands, raised by the lift
+    // of a tray still open; the lift is worked out on the list at rest.
+    const double raised = m_lift.value();
+    const QRectF resting = rect.isNull() ? rect : rect.translated(0, raised);
+    AyahTrayConfig config =
+        configFor(tap.region->surah, tap.region->ayah, tap.page, resting, anchor + QPointF(0, raised));
     config.spread = tap.inSpread;
+    // Over the continuous list a docked tray raises the list until the
+    // ayah stands above it, and points at the ayah where it went.
+    const double lift = m_continuous && !rect.isNull()
+                            ? ayahTrayFootLift(config.ayahRect, QMarginsF(0, config.topInset, 0, config.bottomInset),
+                                               config.size)
+                            : 0.0;
+    config.ayahRect.translate(0, -lift);
+    config.anchor.ry() -= lift;
+    m_lift.setLift(lift);
     show(std::move(config), fresh);
 }
 
 void AyahTrayHost::selectAyah(int surah, int ayah, int page) {
     AyahTrayCards::carriedCard().reset();
+    m_scrimAlpha = 0;
+    m_continuous = false;
+    m_lift.setLift(0);
+    m_tapRect.reset();
+    m_tapAnchor.reset();
+    m_reflowed = false;
     const QRectF rect = AyahTrayConfig::fallbackRect(QSizeF(m_area->size()));
     show(configFor(surah, ayah, page, rect, rect.center()), false);
 }
@@ -114,9 +188,18 @@ AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF aya
     c.onShare = [self] {
         if (self) self->shareAyah();
     };
-    c.onBeginRange = [self, surah, ayah] {
-        if (self) self->beginRange(surah, ayah);
-    };
+    if (m_reflowed) {
+        // The reflowed text has no page under it to light a passage on.
+        c.onBeginRange = [self, area] {
+            if (!self) return;
+            self->dismiss();
+            mushaf_ayah_actions::showUnavailableFeature(area, QStringLiteral("تحديد عدة آيات في الخط الكبير"));
+        };
+    } else {
+        c.onBeginRange = [self, surah, ayah] {
+            if (self) self->beginRange(surah, ayah);
+        };
+    }
     c.onStep = [self, surah, ayah](int direction) {
         if (self) self->step(surah, ayah, direction);
     };
@@ -137,6 +220,11 @@ void AyahTrayHost::show(AyahTrayConfig config, bool fresh) {
     const int generation = ++m_selection;
     const int surah = config.surah;
     const int ayah = config.ayah;
+    if (!m_tray) {
+        ++m_openSerial;
+        // The tray the recitation handed to a new page counts as its own.
+        if (std::exchange(m_nextByRecitation, false)) m_recitationSerial = m_openSerial;
+    }
     if (m_tray && fresh) {
         leave(m_tray);
         m_tray = nullptr;
@@ -148,6 +236,7 @@ void AyahTrayHost::show(AyahTrayConfig config, bool fresh) {
         m_tray->setGeometry(m_area->rect());
         m_tray->show();
     }
+    placeScrim();
     m_tray->raise();
     MushafTrayWalk::shared().selected.set(MushafHandOver{surah, ayah, m_page});
     // Put in front of the filters the page got since (the router's own back
@@ -188,12 +277,43 @@ void AyahTrayHost::bookmarkAyah(int surah, int ayah, int page) {
     m_tray->setConfig(std::move(c));
 }
 
+void AyahTrayHost::placeScrim() {
+    if (!m_tray || m_scrimAlpha <= 0) {
+        if (m_scrim) m_scrim->deleteLater();
+        m_scrim = nullptr;
+        return;
+    }
+    if (!m_scrim) {
+        QPointer<AyahTrayHost> self(this);
+        m_scrim = new TrayScrim(
+            m_scrimAlpha,
+            [self] {
+                if (self) self->dismiss();
+            },
+            [self](QWheelEvent* e) {
+                MushafPage* page = self ? self->pageShowing(self->m_page, false) : nullptr;
+                if (!page || !page->landscapeScroll()) return false;
+                QWheelEvent copy(page->mapFromGlobal(e->globalPosition()), e->globalPosition(), e->pixelDelta(),
+                                 e->angleDelta(), e->buttons(), e->modifiers(), e->phase(), e->inverted());
+                QApplication::sendEvent(page, &copy);
+                return copy.isAccepted();
+            },
+            m_area);
+        m_scrim->show();
+    }
+    static_cast<TrayScrim*>(m_scrim.data())->setAlpha(m_scrimAlpha);
+    m_scrim->setGeometry(m_area->rect());
+    m_scrim->raise();
+}
+
 void AyahTrayHost::dismiss() {
     if (!m_tray) return;
     MushafTrayWalk::shared().selected.set(std::nullopt);
     if (auto* controller = Registry::instance().tryFind<QuranController>()) controller->clearHighlight();
     AyahActionCarouselOverlay* tray = m_tray;
     m_tray = nullptr;
+    placeScrim();
+    m_lift.setLift(0);
     leave(tray);
 }
 
@@ -252,6 +372,7 @@ bool AyahTrayHost::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) return back();
     } else if (event->type() == QEvent::Resize && m_tray) {
+        if (m_scrim) m_scrim->setGeometry(m_area->rect());
         m_tray->setGeometry(m_area->rect());
         AyahTrayConfig c = m_tray->config();
         c.size = QSizeF(m_area->size());
@@ -259,6 +380,18 @@ bool AyahTrayHost::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Resize) placeRangeBar();
     return false;
+}
+
+void AyahTrayHost::followScroll() {
+    const MushafTrayWalk& walk = MushafTrayWalk::shared();
+    if (!m_tray || walk.scrolledPage() != m_page) return;
+    const QSizeF size(m_area->size());
+    const auto placed = mushafLandscapeTrayGeometry(size, -walk.scrolledBy(), m_tapRect, m_tapAnchor);
+    if (!placed) return;
+    AyahTrayConfig c = m_tray->config();
+    c.anchor = placed->first;
+    c.ayahRect = placed->second.isEmpty() ? AyahTrayConfig::fallbackRect(size) : placed->second;
+    m_tray->setConfig(std::move(c));
 }
 
 // ----- recitation
@@ -328,8 +461,9 @@ QCoro::Task<void> AyahTrayHost::walkOffPage(int from, int direction, int surah, 
     const auto after = [&](const MushafAyahRegionRef& a) {
         return a->surah != surah ? a->surah > surah : a->ayah > ayah;
     };
-    // The neighbouring page, or the one past it when an ayah fills it.
-    for (int page = from + direction, tries = 0; page >= 1 && page <= total && tries < 2; page += direction, ++tries) {
+    // The neighbouring page, or the next one past pages that hold nothing
+    // but the rest of the same long ayah.
+    for (int page = from + direction; page >= 1 && page <= total; page += direction) {
         const QList<MushafAyahRegionRef> ayahs = mushafReadingOrder(co_await controller->listAyahsOnPage(page));
         if (!self || !m_tray) co_return;
         MushafAyahRegionRef next;
@@ -362,6 +496,9 @@ QCoro::Task<void> AyahTrayHost::walkOffPage(int from, int direction, int surah, 
         MushafTrayWalk::shared().handTo(record);
         co_return;
     }
+    // Past the first or last page: the tray stays, and a later selection
+    // opens on the first card again.
+    AyahTrayCards::carriedCard().reset();
 }
 
 void AyahTrayHost::shareAyah() {
@@ -383,6 +520,8 @@ void AyahTrayHost::beginRange(int surah, int ayah) {
     if (m_tray) {
         AyahActionCarouselOverlay* tray = m_tray;
         m_tray = nullptr;
+        placeScrim();
+        m_lift.setLift(0);
         leave(tray);
     }
     AppToast::show(m_area, QStringLiteral("اختر آخر آية في المقطع"), faSolid(0xF362));

@@ -3,6 +3,7 @@
 #include "features/quran/controller/ayah_range_selection.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/ayah_range_bar.h"
+#include "features/quran/tray/tray_lift.h"
 #include "features/quran/view/page/mushaf_page.h"
 
 #include <QObject>
@@ -26,8 +27,9 @@ public:
     ~AyahTrayHost() override;
 
     // A click on a page; `fresh` gives a new tray per ayah (the spread and
-    // the continuous scroll) instead of moving the live one.
-    void select(const MushafAyahTap& tap, bool fresh = false);
+    // the continuous scroll) instead of moving the live one. `reflowed`
+    // trays stand over the reflowed text, where no passage can be picked.
+    void select(const MushafAyahTap& tap, bool fresh = false, bool reflowed = false);
     // Opens the tray for an ayah without a page behind it (tests, the
     // keyboard): the fallback rectangle in the middle of the area.
     void selectAyah(int surah, int ayah, int page);
@@ -49,6 +51,24 @@ public:
     void carryCard();
 
     AyahActionCarouselOverlay* tray() const { return m_tray; }
+    // The veil under the open tray, if it has one.
+    QWidget* scrim() const { return m_scrim; }
+    // How far the reader raises its continuous list while a docked tray
+    // covers the foot of the window where the chosen ayah lies.
+    TrayLift& trayLift() { return m_lift; }
+
+    // Raised by one whenever a tray opens while none was open; moving the
+    // open tray to another ayah is the same opening. The recitation's follow
+    // tells by it whether the tray the user sees is still the one it opened.
+    int trayOpenSerial() const { return m_openSerial; }
+    // The next opening is the recitation's own (it handed the tray to a new
+    // page): that opening's serial becomes `recitationTraySerial`.
+    void markNextOpeningByRecitation() { m_nextByRecitation = true; }
+    bool nextOpeningByRecitation() const { return m_nextByRecitation; }
+    int recitationTraySerial() const { return m_recitationSerial; }
+    void setRecitationTraySerial(int serial) { m_recitationSerial = serial; }
+    // The page of the open tray, if one is open.
+    std::optional<int> trayPage() const { return m_tray ? std::optional<int>(m_page) : std::nullopt; }
     AyahRangeBar* rangeBar() const { return m_rangeBar; }
     bool leaving() const { return !m_leaving.isEmpty(); }
 
@@ -72,6 +92,8 @@ private:
     // Shows, moves or removes the bar as the passage selection changes.
     void followRange();
     void placeRangeBar();
+    // The page under the tray scrolled: the tray points at the ayah again.
+    void followScroll();
     QCoro::Task<void> copyRange(AyahRange range);
     QCoro::Task<QStringList> rangeTexts(AyahRange range);
     QCoro::Task<void> shareRange(AyahRange range);
@@ -85,7 +107,24 @@ private:
     QList<QPointer<AyahActionCarouselOverlay>> m_leaving;
     int m_selection = 0;
     int m_page = 0;
+    bool m_reflowed = false;
+    int m_openSerial = 0;
+    int m_recitationSerial = 0;
+    bool m_nextByRecitation = false;
     QPointer<AyahRangeBar> m_rangeBar;
     Subscription m_rangeSub;
+    Subscription m_scrollSub;
+    // The veil under a tray that covers more than its page (the continuous
+    // scroll, the reflowed text, a scrolled landscape page): a click on it
+    // lets the tray go.
+    QPointer<QWidget> m_scrim;
+    double m_scrimAlpha = 0;
+    bool m_continuous = false;
+    TrayLift m_lift;
+    void placeScrim();
+    // The selection as the click measured it, before a scroll of the page
+    // under the tray moved it.
+    std::optional<QRectF> m_tapRect;
+    std::optional<QPointF> m_tapAnchor;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

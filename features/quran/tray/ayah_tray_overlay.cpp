@@ -18,7 +18,9 @@
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/reciter_portrait_views.h"
 #include "data/study/ayah_note_stores.h"
 #include "data/study/irab_repository.h"
 #include "features/quran/tray/tray_card_texts.h"
@@ -33,6 +35,7 @@
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QDateTime>
 #include <QGridLayout>
@@ -48,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -902,6 +906,7 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
                                     m_palette.text, [self] {
                                         if (!self) return;
                                         AyahTrayCards::allToolsExpanded() = !AyahTrayCards::allToolsExpanded();
+                                        self->m_revealAllTools = AyahTrayCards::allToolsExpanded();
                                         self->rebuild();
                                         self->scheduleFit();
                                     });
@@ -955,6 +960,28 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     column->addWidget(scroll, 1);
     // Points to the tools below the fold.
     new TrayMorePill(scroll, m_palette.dark, AyahTrayCards::allToolsExpanded() ? 24 : 70, card);
+    if (std::exchange(m_revealAllTools, false)) {
+        // Once the opened list is laid out, its toggle glides to the top so
+        // the groups below it come into view.
+        QPointer<QScrollArea> shown(scroll);
+        QPointer<QWidget> bar(toggle);
+        QTimer::singleShot(0, scroll, [shown, bar] {
+            if (!shown || !bar || !shown->widget()) return;
+            QScrollBar* lane = shown->verticalScrollBar();
+            const int target =
+                std::clamp(bar->mapTo(shown->widget(), QPoint(0, 0)).y(), lane->minimum(), lane->maximum());
+            if (platformReducesMotion()) {
+                lane->setValue(target);
+                return;
+            }
+            auto* glide = new QPropertyAnimation(lane, "value", shown);
+            glide->setDuration(280);
+            glide->setEasingCurve(QEasingCurve::OutCubic);
+            glide->setStartValue(lane->value());
+            glide->setEndValue(target);
+            glide->start(QAbstractAnimation::DeleteWhenStopped);
+        });
+    }
     return card;
 }
 
@@ -1078,8 +1105,12 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     // fallback rather than taking the card down.
     std::optional<Recitation> recitation;
     if (auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>()) {
+        // The reciter the user chose in the downloads, else the engine's.
+        const auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>();
+        const QString id = downloads ? downloads->selectedReciterId.value()
+                                     : (audio ? audio->reciterId() : kDefaultQuranReciterId);
         try {
-            recitation = provider->getRecitation(audio ? audio->reciterId() : kDefaultQuranReciterId);
+            recitation = provider->getRecitation(id);
         } catch (const std::exception& e) {
             qDebug().noquote() << "ayah tray: the selected reciter is not in the catalogue —" << e.what();
         }
@@ -1092,15 +1123,20 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     rrow->setContentsMargins(10, 8, 10, 8);
     rrow->setSpacing(10);
     const int portrait = m_layout.phoneLandscape ? 32 : 38;
-    TrayFaButton::Look avatar;
-    avatar.fill = m_palette.gold;
-    avatar.fill.setAlphaF(0.16);
-    avatar.ink = m_palette.gold;
-    avatar.diameter = portrait;
-    avatar.glyphSize = portrait * 0.42;
-    auto* face = new TrayFaButton(faSolid(0xF130), QString(), avatar, {}, reciter);
-    face->setEnabled(false);
-    face->setFocusPolicy(Qt::NoFocus);
+    // The portrait, or the round microphone where there is none.
+    const bool dark = m_palette.dark;
+    QWidget* face = nullptr;
+    if (recitation) {
+        auto* image = new ReciterPortraitImage(recitation->id, recitation->imageUrl,
+                                               new ReciterAvatarFallback(dark, portrait),
+                                               reciterAvatarImageAlignment(std::nullopt), nullptr, reciter);
+        image->setClip(ReciterPortraitImage::Clip::circle);
+        face = image;
+    } else {
+        face = new ReciterAvatarFallback(dark, portrait, reciter);
+    }
+    face->setObjectName(QStringLiteral("tray-reciter-portrait"));
+    face->setFixedSize(portrait, portrait);
     rrow->addWidget(face);
     auto* names = new QVBoxLayout;
     names->setSpacing(0);

@@ -306,6 +306,8 @@ private:
     double m_viewportFraction = 0.94;
     QHash<int, double> m_fittedHeights;
     bool m_fitScheduled = false;
+    // The groups were just opened: the list brings the toggle to its top.
+    bool m_revealAllTools = false;
     AyahTrayLayout m_layout;
     Palette m_palette;
 

@@ -1,11 +1,15 @@
 #include "features/quran/tray/ayah_tray_overlay.h"
 
 #include "core/theme/reduced_motion.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/overlay_host.h"
 #include "data/quran/quran_translation_repository.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "core/services/registry.h"
 #include "features/quran/tray/tray_fa_button.h"
+#include "features/quran/tray/tray_layout.h"
+#include "features/quran/tray/tray_lift.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/prefs/preferences.h"
@@ -14,10 +18,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <coroutine>
 #include <memory>
 #include <vector>
@@ -508,6 +515,31 @@ TEST(TrayFaButtonTest, ALongPressRunsTheHoldInsteadOfTheTap) {
     EXPECT_EQ(taps, 2);
 }
 
+TEST_F(AyahTrayTest, OpeningTheGroupsBringsTheToggleToTheTopOfTheList) {
+    area.resize(393, 620);
+    area.show();
+    AyahTrayCards::allToolsExpanded() = false;
+    AyahActionCarouselOverlay* tray = open();
+    tray->setGeometry(area.rect());
+    tray->show();
+    QApplication::processEvents();
+    const auto first = [&] { return tray->carousel()->pageWidget(0); };
+    QWidget* toggle = first()->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
+    ASSERT_TRUE(toggle);
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    ASSERT_TRUE(AyahTrayCards::allToolsExpanded());
+    QScrollArea* list = nullptr;
+    QWidget* shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        list = first()->findChild<QScrollArea*>(QStringLiteral("tray-card-body"));
+        shown = first()->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
+        return list && shown && list->verticalScrollBar()->value() > 0;
+    }, 2000));
+    const int top = shown->mapTo(list->widget(), QPoint(0, 0)).y();
+    EXPECT_EQ(list->verticalScrollBar()->value(), std::min(top, list->verticalScrollBar()->maximum()));
+    AyahTrayCards::allToolsExpanded() = false;
+}
+
 class AyahTrayHostTest : public AyahTrayTest {};
 
 TEST_F(AyahTrayHostTest, EscapeStepsBackThenClosesAndAClickOffTheTextCloses) {
@@ -547,6 +579,141 @@ TEST_F(AyahTrayHostTest, AnotherAyahMovesTheLiveTrayUnlessAFreshOneIsAsked) {
     host.select(MushafAyahTap{1, region, area.mapToGlobal(QPointF(100, 200)), {}}, true);
     EXPECT_NE(host.tray(), first);
     EXPECT_EQ(host.tray()->config().ayah, 4);
+}
+
+
+TEST_F(AyahTrayHostTest, TheOpenSerialCountsOpeningsAndMarksTheRecitationsOwnTray) {
+    area.show();
+    AyahTrayHost host(&area, fakeSources(&asked));
+    EXPECT_EQ(host.trayOpenSerial(), 0);
+    EXPECT_FALSE(host.trayPage());
+    host.selectAyah(1, 2, 1);
+    EXPECT_EQ(host.trayOpenSerial(), 1);
+    EXPECT_EQ(host.trayPage(), 1);
+    // Moving the open tray, or a fresh tray in its place, is the same opening.
+    auto region = std::make_shared<MushafAyahRegion>();
+    region->surah = 1;
+    region->ayah = 3;
+    host.select(MushafAyahTap{2, region, area.mapToGlobal(QPointF(100, 200)), {}});
+    host.select(MushafAyahTap{2, region, area.mapToGlobal(QPointF(100, 200)), {}}, true);
+    EXPECT_EQ(host.trayOpenSerial(), 1);
+    EXPECT_EQ(host.trayPage(), 2);
+    host.dismiss();
+    EXPECT_FALSE(host.trayPage());
+    EXPECT_EQ(host.recitationTraySerial(), 0);
+    // The recitation hands the tray on: that opening is its own.
+    host.markNextOpeningByRecitation();
+    host.selectAyah(1, 4, 1);
+    EXPECT_EQ(host.trayOpenSerial(), 2);
+    EXPECT_EQ(host.recitationTraySerial(), 2);
+    EXPECT_FALSE(host.nextOpeningByRecitation());
+    host.dismiss();
+    host.selectAyah(1, 5, 1);
+    EXPECT_EQ(host.trayOpenSerial(), 3);
+    EXPECT_EQ(host.recitationTraySerial(), 2);
+}
+
+TEST_F(AyahTrayHostTest, ATrayOverTheWholeReaderIsVeiledAndTheVeilLetsItGo) {
+    area.show();
+    AyahTrayHost host(&area, fakeSources(&asked));
+    auto region = std::make_shared<MushafAyahRegion>();
+    region->surah = 1;
+    region->ayah = 3;
+    const MushafAyahTap tap{1, region, area.mapToGlobal(QPointF(100, 200)), {}};
+    // A page's own tray has no veil.
+    host.select(tap);
+    EXPECT_FALSE(host.scrim());
+    host.dismiss();
+    // The continuous scroll's, in a tall window and then a wide one.
+    host.select(tap, true);
+    ASSERT_TRUE(host.scrim());
+    // The veil's own paint, without the window's ground under it.
+    const auto alpha = [&] {
+        QImage drawn(host.scrim()->size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        host.scrim()->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        return drawn.pixelColor(5, 5).alpha();
+    };
+    EXPECT_NEAR(alpha(), qRound(255 * 0.3), 1);
+    host.dismiss();
+    EXPECT_FALSE(host.tray());
+    area.resize(900, 500);
+    host.select(tap, true);
+    ASSERT_TRUE(host.scrim());
+    EXPECT_NEAR(alpha(), qRound(255 * 0.4), 1);
+    EXPECT_EQ(host.scrim()->geometry(), area.rect());
+    // A click on the veil away from the tray closes it.
+    QTest::mouseClick(host.scrim(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(host.tray());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(host.scrim());
+}
+
+TEST_F(AyahTrayHostTest, OverTheReflowedTextAPassageCannotBeginAndTheTraySaysSo) {
+    area.show();
+    AyahTrayHost host(&area, fakeSources(&asked));
+    auto region = std::make_shared<MushafAyahRegion>();
+    region->surah = 1;
+    region->ayah = 3;
+    host.select(MushafAyahTap{1, region, area.mapToGlobal(QPointF(100, 200)), {}}, true, true);
+    ASSERT_TRUE(host.tray() && host.tray()->config().onBeginRange);
+    OverlayHost::attach(&area);
+    host.tray()->config().onBeginRange();
+    EXPECT_FALSE(host.tray());
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppToast::current() && AppToast::current()->isMounted(); }, 3000));
+    EXPECT_EQ(AppToast::current()->widget()->accessibleName(),
+              QStringLiteral("تحديد عدة آيات في الخط الكبير غير متاح حالياً"));
+    AppToast::current()->remove();
+}
+
+
+TEST_F(AyahTrayHostTest, ADockedTrayOverTheContinuousListRaisesItUntilTheAyahStandsAbove) {
+    area.show();
+    AyahTrayHost host(&area, fakeSources(&asked));
+    auto region = std::make_shared<MushafAyahRegion>();
+    region->surah = 1;
+    region->ayah = 3;
+    // An ayah low in a tall phone window, as the click measured it.
+    MushafAyahTap tap{1, region, area.mapToGlobal(QPointF(150, 730)), {}};
+    const QRectF low(20, 700, 300, 60);
+    tap.globalAyahRect = QRectF(area.mapToGlobal(low.topLeft()), low.size());
+    const double lift = ayahTrayFootLift(low, QMarginsF(), QSizeF(area.size()));
+    ASSERT_GT(lift, 0);
+    // A page's own tray leaves the list where it is.
+    host.select(tap);
+    EXPECT_EQ(host.trayLift().target(), 0);
+    host.dismiss();
+    double drawn = -1;
+    host.trayLift().onChanged = [&](double v) { drawn = v; };
+    host.select(tap, true);
+    EXPECT_DOUBLE_EQ(host.trayLift().target(), lift);
+    EXPECT_DOUBLE_EQ(drawn, lift) << "reduced motion: at once";
+    ASSERT_TRUE(host.tray());
+    EXPECT_NEAR(host.tray()->config().ayahRect.top(), low.top() - lift, 1.0);
+    EXPECT_NEAR(host.tray()->config().anchor.y(), 730 - lift, 1.0);
+    host.dismiss();
+    EXPECT_EQ(host.trayLift().target(), 0);
+    EXPECT_EQ(drawn, 0);
+}
+
+TEST(TrayLift, EachLiftIsReachedOnTheTraysSpringFromWhereItStands) {
+    setReducedMotionForTesting(false);
+    TrayLift lift;
+    std::vector<double> steps;
+    lift.onChanged = [&](double v) { steps.push_back(v); };
+    lift.setLift(120);
+    EXPECT_EQ(lift.value(), 0);
+    QTest::qWait(200);
+    const double midway = lift.value();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 120);
+    // Let go on the way: it turns back from where it stands.
+    lift.setLift(0);
+    EXPECT_DOUBLE_EQ(lift.value(), midway);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lift.value() == 0; }, 1000));
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.begin() + 3));
+    setReducedMotionForTesting(std::nullopt);
 }
 
 }  // namespace

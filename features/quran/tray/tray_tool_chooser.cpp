@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -21,11 +22,13 @@ QLabel* text(const QString& s, qreal size, int weight, QColor colour, QWidget* p
     return l;
 }
 
-// The handle a row is dragged by; a release reports where it was let go.
+// The handle a row is dragged by: a press lifts the row, a move carries it
+// with the pointer, a release reports where it was let go.
 class DragHandle : public QWidget {
 public:
-    DragHandle(QColor colour, std::function<void(int globalY)> onDrop, QWidget* parent)
-        : QWidget(parent), m_onDrop(std::move(onDrop)) {
+    DragHandle(QColor colour, std::function<void(bool lifted)> onLift, std::function<void(int dy)> onMove,
+               std::function<void(int globalY)> onDrop, QWidget* parent)
+        : QWidget(parent), m_onLift(std::move(onLift)), m_onMove(std::move(onMove)), m_onDrop(std::move(onDrop)) {
         setFixedSize(32, 32);
         setCursor(Qt::SizeVerCursor);
         auto* l = new QHBoxLayout(this);
@@ -38,17 +41,26 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         m_pressed = e->button() == Qt::LeftButton;
+        m_pressY = qRound(e->globalPosition().y());
+        if (m_pressed && m_onLift) m_onLift(true);
         e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (m_pressed && m_onMove) m_onMove(qRound(e->globalPosition().y()) - m_pressY);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (!m_pressed) return;
         m_pressed = false;
+        if (m_onLift) m_onLift(false);
         if (m_onDrop) m_onDrop(qRound(e->globalPosition().y()));
     }
 
 private:
+    std::function<void(bool)> m_onLift;
+    std::function<void(int)> m_onMove;
     std::function<void(int)> m_onDrop;
     bool m_pressed = false;
+    int m_pressY = 0;
 };
 
 }  // namespace
@@ -97,13 +109,24 @@ void TrayToolChooser::rebuild() {
     m_rows->addSpacing(12);
     const QList<TrayTool> hidden = TrayTools::hidden().value();
     for (TrayTool tool : TrayTools::ordered()) {
-        auto* row = new QWidget(this);
+        auto* row = new TrayToolChooserRow(this);
         row->setObjectName(QStringLiteral("tray-tools-row-") + trayToolName(tool));
         auto* r = new QHBoxLayout(row);
         r->setContentsMargins(0, 6, 0, 6);
         r->setSpacing(10);
-        auto* handle = new DragHandle(soft, [this, tool](int globalY) { dropAt(tool, mapFromGlobal(QPoint(0, globalY)).y()); },
-                                      row);
+        QPointer<TrayToolChooserRow> lifted(row);
+        auto* handle = new DragHandle(
+            soft,
+            [lifted](bool on) {
+                if (!lifted) return;
+                lifted->setLifted(on);
+                // Back to its place in the list until the drop reorders it.
+                if (!on) lifted->carry(0);
+            },
+            [lifted](int dy) {
+                if (lifted) lifted->carry(dy);
+            },
+            [this, tool](int globalY) { dropAt(tool, mapFromGlobal(QPoint(0, globalY)).y()); }, row);
         handle->setAccessibleName(QStringLiteral("اسحب لترتيب ") + trayToolLabel(tool));
         r->addWidget(handle);
         auto* words = new QVBoxLayout;
@@ -151,4 +174,54 @@ QCoro::Task<void> TrayToolChooser::choose(QWidget* context) {
     options.maxSize = 0.94;
     options.builder = [](QWidget*) -> QWidget* { return new TrayToolChooser; };
     co_await showAdaptiveSheet(context, 0.7, std::move(options));
+}
+
+TrayToolChooserRow::TrayToolChooserRow(QWidget* parent) : QWidget(parent) {
+    m_anim.setDuration(200);
+    m_anim.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_lift = v.toDouble();
+        update();
+    });
+}
+
+void TrayToolChooserRow::setLifted(bool on) {
+    if (on == m_lifted) return;
+    m_lifted = on;
+    if (on) {
+        m_rest = pos();
+        raise();
+    }
+    m_anim.stop();
+    m_anim.setStartValue(m_lift);
+    m_anim.setEndValue(on ? 1.0 : 0.0);
+    m_anim.start();
+}
+
+void TrayToolChooserRow::carry(int dy) {
+    if (!m_lifted && dy == 0) {
+        // Let the layout place it again where it belongs.
+        if (parentWidget() && parentWidget()->layout()) parentWidget()->layout()->invalidate();
+        return;
+    }
+    move(m_rest.x(), m_rest.y() + dy);
+}
+
+void TrayToolChooserRow::paintEvent(QPaintEvent*) {
+    if (m_lift <= 0.001) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = AppColors::isDark(this);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // A soft shadow under the raised row, deepening as it lifts.
+    for (int i = 6; i >= 1; --i) {
+        QColor shade(0, 0, 0, int(m_lift * (dark ? 22 : 12) * (7 - i) / 6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(shade);
+        p.drawRoundedRect(r.adjusted(-i * 0.5, i * 0.4, i * 0.5, i * 0.9), 12 + i * 0.5, 12 + i * 0.5);
+    }
+    QColor surface = dark ? QColor(0x2B, 0x28, 0x24) : QColor(0xF3, 0xEE, 0xE6);
+    surface.setAlphaF(m_lift);
+    p.setBrush(surface);
+    p.drawRoundedRect(r, 12, 12);
 }

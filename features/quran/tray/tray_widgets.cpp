@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_style.h"
 #include "core/widgets/page_dots.h"
+#include "core/theme/reduced_motion.h"
 #include "core/widgets/thin_scroll_bars.h"
 
 #include "core/widgets/sheets/frame_ticker.h"
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextOption>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -360,7 +362,7 @@ void TrayGrabBand::mouseReleaseEvent(QMouseEvent*) {
 
 TrayMorePill::TrayMorePill(QScrollArea* list, bool dark, double moreAfter, QWidget* parent)
     : QAbstractButton(parent), m_list(list), m_dark(dark), m_moreAfter(moreAfter), m_fade(new QGraphicsOpacityEffect(this)),
-      m_scroll(new QPropertyAnimation(list->verticalScrollBar(), "value", this)) {
+      m_scroll(new QPropertyAnimation(list->verticalScrollBar(), "value", this)), m_bob(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("tray-more-pill"));
     setText(QStringLiteral("المزيد"));
     setAccessibleName(QStringLiteral("المزيد من الأدوات"));
@@ -374,6 +376,10 @@ TrayMorePill::TrayMorePill(QScrollArea* list, bool dark, double moreAfter, QWidg
     setGraphicsEffect(m_fade);
     m_scroll->setDuration(380);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
+    m_bob->setStartValue(0.0);
+    m_bob->setEndValue(1.0);
+    m_bob->setDuration(900);
+    connect(m_bob, &QVariantAnimation::valueChanged, this, [this] { update(); });
     connect(this, &QAbstractButton::clicked, this, [this] { scrollOn(); });
     QScrollBar* bar = list->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { follow(); });
@@ -390,9 +396,26 @@ bool TrayMorePill::hasMore() const {
     return bar->maximum() - bar->value() > 24;
 }
 
+double TrayMorePill::bobOffset() const {
+    if (m_bob->state() != QAbstractAnimation::Running) return 0;
+    return 3 * std::sin(2 * M_PI * m_bob->currentValue().toDouble());
+}
+
+bool TrayMorePill::bobbing() const { return m_bob->state() == QAbstractAnimation::Running; }
+
 void TrayMorePill::follow() {
     const QScrollBar* bar = m_list->verticalScrollBar();
-    const bool shows = hasMore() && bar->maximum() - bar->value() > m_moreAfter;
+    const bool more = hasMore();
+    // The arrow nods at the reader when the list first shows and whenever
+    // tools come to lie below it, or stop to.
+    if (m_hadMore != more) {
+        m_hadMore = more;
+        if (!platformReducesMotion()) {
+            m_bob->stop();
+            m_bob->start();
+        }
+    }
+    const bool shows = more && bar->maximum() - bar->value() > m_moreAfter;
     // The pill floats over the list's end corner: the left, right to left.
     const QSize hint = sizeHint();
     const QRect list = m_list->geometry();
@@ -437,7 +460,7 @@ void TrayMorePill::paintEvent(QPaintEvent*) {
     // A rounded arrow down in gold, at the pill's left.
     QPen arrow(QColor(0xB8, 0x9A, 0x45), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(arrow);
-    const QPointF c(r.left() + 16, r.center().y());
+    const QPointF c(r.left() + 16, r.center().y() - bobOffset());
     p.drawLine(c + QPointF(0, -5), c + QPointF(0, 4));
     p.drawPolyline(QPolygonF{c + QPointF(-4, 0.5), c + QPointF(0, 4.5), c + QPointF(4, 0.5)});
 }

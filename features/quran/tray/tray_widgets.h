@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class FrameTicker;
 class QGraphicsOpacityEffect;
@@ -145,6 +146,7 @@ private:
 
 class QScrollArea;
 class QPropertyAnimation;
+class QVariantAnimation;
 
 // The "more" pill over the end corner of the all-tools list: shown while
 // more than 24 of the list lies below and more than `moreAfter` of it after
@@ -155,6 +157,10 @@ public:
     // Whether the list has more than 24 below its view.
     bool hasMore() const;
     bool shows() const { return m_shows; }
+    // How far the arrow stands above its rest: it bobs 3 up and down once
+    // when the list is first shown and whenever `hasMore` changes.
+    double bobOffset() const;
+    bool bobbing() const;
     QSize sizeHint() const override;
 
 protected:
@@ -169,8 +175,10 @@ private:
     bool m_dark;
     double m_moreAfter;
     bool m_shows = false;
+    std::optional<bool> m_hadMore;
     QGraphicsOpacityEffect* m_fade;
     QPropertyAnimation* m_scroll;
+    QVariantAnimation* m_bob;
 };
 
 // A body that scrolls vertically inside a card, clear all through so the

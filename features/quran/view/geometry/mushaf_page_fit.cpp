@@ -69,7 +69,7 @@ double mushafWidthFirstVerticalScale(const MushafPageSituation& s, const QMargin
 
 QRectF mushafImageRect(const MushafPageSituation& s, const QMarginsF& insets, double aspect) {
     const QSizeF& body = s.body;
-    if (!s.tablet && body.width() > body.height()) {
+    if (s.landscapeScroll || (!s.tablet && body.width() > body.height())) {
         // Phone landscape: the page fills the width and the layout scrolls it.
         const double w = std::max(1.0, body.width() - insets.left() - insets.right());
         return QRectF(insets.left(), insets.top(), w, w / aspect);
@@ -90,4 +90,32 @@ QRectF mushafImageRect(const MushafPageSituation& s, const QMarginsF& insets, do
         return MushafPageFit::containedPage(body, insets, aspect, s.bands.bottom, s.bands.top, s.oddPage ? -1 : 1,
                                             s.tabletGutter);
     return MushafPageFit::containedPage(body, insets, aspect, s.bands.bottom, s.bands.top);
+}
+
+MushafLandscapeScroll MushafLandscapeScroll::of(const QSizeF& body, const QMarginsF& safe, double aspect,
+                                                double headerReserve) {
+    MushafLandscapeScroll l;
+    l.insets = QMarginsF(safe.left() + 2, 8, safe.right() + 2, 4);
+    const double w = std::max(1.0, body.width() - l.insets.left() - l.insets.right());
+    l.page = QRectF(l.insets.left(), l.insets.top(), w, w / std::max(aspect, 1e-6));
+    l.content = QSizeF(body.width(), l.page.bottom() + 4);
+    l.headerReserve = std::max(0.0, headerReserve);
+    return l;
+}
+
+double MushafLandscapeScroll::maxOffset(double viewHeight) const {
+    return std::max(0.0, headerReserve + content.height() - viewHeight);
+}
+
+std::optional<std::pair<QPointF, QRectF>> mushafLandscapeTrayGeometry(const QSizeF& body, double yShift,
+                                                                      std::optional<QRectF> rect,
+                                                                      std::optional<QPointF> anchor) {
+    if (!rect && !anchor) return std::nullopt;
+    const QRectF area(QPointF(0, 0), body);
+    const QRectF around = rect ? *rect : QRectF(body.width() / 2 - 40, body.height() / 2 - 24, 80, 48);
+    const QRectF moved = around.translated(0, yShift).intersected(area);
+    QPointF at = (anchor ? *anchor : around.center()) + QPointF(0, yShift);
+    at.setX(std::clamp(at.x(), 0.0, body.width()));
+    at.setY(std::clamp(at.y(), 0.0, body.height()));
+    return std::make_pair(at, moved);
 }

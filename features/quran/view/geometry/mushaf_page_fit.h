@@ -5,6 +5,7 @@
 #include <QSizeF>
 
 #include <optional>
+#include <utility>
 
 // The aspect (width / height) of the printed drawings: pages 3 onward, and
 // the two opening pages.
@@ -59,6 +60,9 @@ struct MushafPageSituation {
     std::optional<double> slotWidth;
     double slotHeightScale = 1;
     double slotTopGap = 0;
+    // The page is in the phone-landscape scroll: its body is the scrolled
+    // content, taller than the window it came from.
+    bool landscapeScroll = false;
 };
 
 bool mushafIsTabletPortrait(const MushafPageSituation& s);
@@ -68,3 +72,29 @@ QMarginsF mushafPageInsets(const MushafPageSituation& s);
 double mushafWidthFirstVerticalScale(const MushafPageSituation& s, const QMarginsF& insets, double aspect);
 // The rectangle of the printed text block.
 QRectF mushafImageRect(const MushafPageSituation& s, const QMarginsF& insets, double aspect);
+
+// The phone-landscape page (a body wider than high that is not a tablet):
+// laid out at the full width and scrolled vertically, under a header
+// reserve when the page chrome is on. Lengths are in the page's content,
+// which starts `headerReserve` below the top of the body.
+struct MushafLandscapeScroll {
+    QMarginsF insets;  // safe left + 2, 8, safe right + 2, 4
+    QRectF page;       // the printed text block
+    QSizeF content;    // the body width by the page's bottom + 4
+    double headerReserve = 0;
+
+    static bool applies(const QSizeF& body, bool tablet) { return !tablet && body.width() > body.height(); }
+    static MushafLandscapeScroll of(const QSizeF& body, const QMarginsF& safe, double aspect, double headerReserve);
+    // How far the content can scroll in a body `viewHeight` high.
+    double maxOffset(double viewHeight) const;
+};
+
+// Where the tray goes over a scrolled landscape page: the selection was
+// measured in content coordinates, so it moves down by `yShift` (the header
+// reserve less the scroll offset); the rectangle is cut to the body and the
+// anchor (the rectangle's centre without one) clamped into it. Without a
+// rectangle, one 80 wide and 48 high around the body's centre. None when the
+// selection has neither.
+std::optional<std::pair<QPointF, QRectF>> mushafLandscapeTrayGeometry(const QSizeF& body, double yShift,
+                                                                      std::optional<QRectF> rect,
+                                                                      std::optional<QPointF> anchor);

@@ -125,3 +125,61 @@ TEST(MushafPageFit, OpeningPagesHaveTheirOwnAspect) {
     EXPECT_DOUBLE_EQ(mushafPrintAspect(3), 61.0 / 86.0);
     EXPECT_DOUBLE_EQ(mushafPrintAspect(602), 61.0 / 86.0);
 }
+
+TEST(MushafLandscapeScroll, AShortWideBodyGetsAFullWidthPageThatScrolls) {
+    // 1000 × 560 without a safe area: 996 wide, 996 / (61 / 86) high.
+    const double aspect = 61.0 / 86.0;
+    const MushafLandscapeScroll l = MushafLandscapeScroll::of(QSizeF(1000, 560), QMarginsF(), aspect, 0);
+    EXPECT_EQ(l.insets, QMarginsF(2, 8, 2, 4));
+    EXPECT_DOUBLE_EQ(l.page.left(), 2);
+    EXPECT_DOUBLE_EQ(l.page.top(), 8);
+    EXPECT_DOUBLE_EQ(l.page.width(), 996);
+    EXPECT_NEAR(l.page.height(), 1404.2, 0.05);
+    EXPECT_DOUBLE_EQ(l.content.width(), 1000);
+    EXPECT_DOUBLE_EQ(l.content.height(), l.page.bottom() + 4);
+    EXPECT_DOUBLE_EQ(l.maxOffset(560), l.content.height() - 560);
+    // A header reserve adds to the scroll; the safe sides widen the insets
+    // but not the top and bottom.
+    const MushafLandscapeScroll held = MushafLandscapeScroll::of(QSizeF(1000, 560), QMarginsF(10, 30, 6, 20), aspect, 60);
+    EXPECT_EQ(held.insets, QMarginsF(12, 8, 8, 4));
+    EXPECT_DOUBLE_EQ(held.maxOffset(560), 60 + held.content.height() - 560);
+    // A page shorter than its body does not scroll.
+    EXPECT_EQ(MushafLandscapeScroll::of(QSizeF(300, 200), QMarginsF(), 3.0, 0).maxOffset(200), 0);
+
+    EXPECT_TRUE(MushafLandscapeScroll::applies(QSizeF(1000, 560), false));
+    EXPECT_FALSE(MushafLandscapeScroll::applies(QSizeF(1000, 700), true));
+    EXPECT_FALSE(MushafLandscapeScroll::applies(QSizeF(560, 1000), false));
+    // The layout's own body (the content) is taller than wide and still
+    // takes the full width.
+    MushafPageSituation s = phone(1000, 1416);
+    s.landscapeScroll = true;
+    EXPECT_DOUBLE_EQ(mushafImageRect(s, QMarginsF(2, 8, 2, 4), aspect).width(), 996);
+}
+
+TEST(MushafLandscapeScroll, TheTrayFollowsTheScrolledAyahAndStaysInTheBody) {
+    const QSizeF body(1000, 560);
+    const QRectF ayah(100, 400, 300, 40);
+    const struct Case {
+        const char* name;
+        double shift;
+        std::optional<QRectF> rect;
+        std::optional<QPointF> anchor;
+        QPointF wantAnchor;
+        QRectF wantRect;
+    } cases[] = {
+        {"in place", 0, ayah, QPointF(250, 410), {250, 410}, ayah},
+        {"scrolled 300 up", -300, ayah, QPointF(250, 410), {250, 110}, ayah.translated(0, -300)},
+        {"under the header", 60, ayah, QPointF(250, 410), {250, 470}, QRectF(100, 460, 300, 40)},
+        {"above the body", -500, ayah, QPointF(250, 410), {250, 0}, QRectF()},
+        {"anchor from the rect", 0, ayah, std::nullopt, {250, 420}, ayah},
+        {"rect around the centre", 0, std::nullopt, QPointF(1200, 300), {1000, 300}, QRectF(460, 256, 80, 48)},
+    };
+    for (const Case& c : cases) {
+        const auto placed = mushafLandscapeTrayGeometry(body, c.shift, c.rect, c.anchor);
+        ASSERT_TRUE(placed) << c.name;
+        EXPECT_EQ(placed->first, c.wantAnchor) << c.name;
+        if (c.wantRect.isNull()) EXPECT_TRUE(placed->second.isEmpty()) << c.name;
+        else EXPECT_EQ(placed->second, c.wantRect) << c.name;
+    }
+    EXPECT_FALSE(mushafLandscapeTrayGeometry(body, 0, std::nullopt, std::nullopt));
+}

@@ -10,6 +10,7 @@
 #include "features/quran/view/frame/print_full_page_frame.h"
 #include "features/quran/view/geometry/print_full_page_art.h"
 #include "features/quran/view/geometry/print_full_page_box.h"
+#include "features/quran/view/geometry/reader_chrome_metrics.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran/view/palettes/mushaf_chrome.h"
 #include "features/quran/view/pictures/mushaf_page_pictures.h"
@@ -36,6 +37,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWheelEvent>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -441,6 +444,9 @@ void MushafPage::follow() {
     if (!m_walkSelectionListener.active())
         m_walkSelectionListener = walk.selected.subscribe([this](const std::optional<MushafHandOver>& open) {
             if (open) clearHover();
+            // A scroll from here on moves the tray by what it adds.
+            if (open && open->page == m_inputs.page) m_trayOffset = m_landscapeOffset;
+            else m_trayOffset.reset();
         });
     if (!m_rangeListener.active())
         if (QuranController* controller = quranController())
@@ -489,8 +495,73 @@ QWidget* MushafPage::body() const { return m_body; }
 
 void MushafPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_viewer) m_viewer->setGeometry(rect());
-    else if (m_body) m_body->setGeometry(rect());
+    placeViewer();
+}
+
+bool MushafPage::landscapeScroll() const {
+    return m_viewer && !m_inputs.continuous && !m_inputs.inSpread && !m_inputs.sharedZoom && !m_inputs.inOverview &&
+           MushafLandscapeScroll::applies(QSizeF(size()), m_inputs.isTablet);
+}
+
+double MushafPage::pageAspect() const {
+    return m_metrics && m_metrics->width > 0 && m_metrics->height > 0 ? double(m_metrics->width) / m_metrics->height
+                                                                      : mushafPrintAspect(m_inputs.page);
+}
+
+double MushafPage::landscapeHeaderReserve() const {
+    if (!m_inputs.pageChromeEnabled) return 0;
+    const QWidget* top = window();
+    return ReaderChromeMetrics::landscapeOverlayHeaderReserve(QSizeF(top ? top->size() : size()), QMarginsF());
+}
+
+double MushafPage::landscapeMaxOffset() const {
+    if (!landscapeScroll()) return 0;
+    return MushafLandscapeScroll::of(QSizeF(size()), QMarginsF(), pageAspect(), landscapeHeaderReserve())
+        .maxOffset(height());
+}
+
+void MushafPage::setLandscapeOffset(double offset) {
+    const double target = landscapeScroll() ? std::clamp(offset, 0.0, landscapeMaxOffset()) : 0.0;
+    if (target == m_landscapeOffset) return;
+    m_landscapeOffset = target;
+    placeViewer();
+    // The tray over this page follows its ayah up and down.
+    MushafTrayWalk& walk = MushafTrayWalk::shared();
+    const std::optional<MushafHandOver>& open = walk.selected.value();
+    if (open && open->page == m_inputs.page) {
+        if (!m_trayOffset) m_trayOffset = 0.0;
+        walk.noteScroll(m_inputs.page, m_landscapeOffset - *m_trayOffset);
+    }
+}
+
+void MushafPage::placeViewer() {
+    QWidget* outer = m_viewer ? static_cast<QWidget*>(m_viewer) : m_body;
+    if (!outer) return;
+    if (!landscapeScroll()) {
+        m_landscapeOffset = 0;
+        outer->setGeometry(rect());
+        return;
+    }
+    const MushafLandscapeScroll l =
+        MushafLandscapeScroll::of(QSizeF(size()), QMarginsF(), pageAspect(), landscapeHeaderReserve());
+    m_landscapeOffset = std::clamp(m_landscapeOffset, 0.0, l.maxOffset(height()));
+    outer->setGeometry(QRect(0, qRound(l.headerReserve - m_landscapeOffset), width(), qCeil(l.content.height())));
+}
+
+void MushafPage::wheelEvent(QWheelEvent* event) {
+    // The zoom viewer pans a zoomed page and zooms with Control; what it
+    // leaves scrolls a landscape page, and what runs past its ends goes on
+    // to the pager.
+    const bool pinching = m_inputs.touches && m_inputs.touches->isPinching();
+    if (!landscapeScroll() || zoomCtrl().scale() > 1.01 || pinching) {
+        event->ignore();
+        return;
+    }
+    const double dy = !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() / 120.0 * 60;
+    const double before = m_landscapeOffset;
+    setLandscapeOffset(before + dy);
+    if (m_landscapeOffset == before) event->ignore();
+    else event->accept();
 }
 
 void MushafPage::setInputs(Inputs inputs) {
@@ -510,10 +581,14 @@ void MushafPage::setInputs(Inputs inputs) {
     }
     if (pageChanged) {
         clearHover();
+        // Another page starts at its top.
+        m_landscapeOffset = 0;
+        m_trayOffset.reset();
         m_vector->display(assetPath(m_inputs.page), *m_palette);
         startDetached(loadPageData());
         highlightChanged();
     }
+    placeViewer();
     relayout();
 }
 
@@ -540,6 +615,7 @@ QCoro::Task<void> MushafPage::loadPageData() {
     if (alive.expired() || generation != m_loadGeneration || page != m_inputs.page) co_return;
     m_metrics = metrics;
     m_ayahs = std::move(ayahs);
+    placeViewer();
     relayout();
     highlightChanged();
     refreshSemantics();
@@ -580,7 +656,8 @@ std::shared_ptr<const PrintFullPageGeometry> MushafPage::computeFullGeometry(con
                                   m_inputs.inSpread ? std::optional<double>(spineX) : std::nullopt, room);
     // A single page whose full page nearly fills the width is pinned to its
     // spine side rather than left with slivers on both.
-    if (!m_inputs.continuous && !layout.mirrorX && !m_inputs.inSpread && width - box.width() <= 0.06 * width)
+    if (!m_inputs.continuous && !s.landscapeScroll && !layout.mirrorX && !m_inputs.inSpread &&
+        width - box.width() <= 0.06 * width)
         box = printFullPageBox(resting, layout.size(), odd, spineX, room);
     if (m_inputs.inSpread) {
         const double m = s.tabletMargin;
@@ -629,10 +706,10 @@ void MushafPage::relayout() {
     s.slotWidth = m_inputs.slotWidth;
     s.slotHeightScale = m_inputs.slotHeightScale;
     s.slotTopGap = m_inputs.slotTopGap;
-    const QMarginsF insets = mushafPageInsets(s);
-    const double aspect = m_metrics && m_metrics->width > 0 && m_metrics->height > 0
-                              ? double(m_metrics->width) / m_metrics->height
-                              : mushafPrintAspect(m_inputs.page);
+    s.landscapeScroll = landscapeScroll();
+    const double aspect = pageAspect();
+    const QMarginsF insets = s.landscapeScroll ? MushafLandscapeScroll::of(size, s.safe, aspect, 0).insets
+                                               : mushafPageInsets(s);
     m_imageRect = mushafImageRect(s, insets, aspect);
     m_geometry = computeFullGeometry(s, insets, m_imageRect);
     m_bodySize = size;
@@ -653,7 +730,8 @@ void MushafPage::relayout() {
     for (QWidget* layer : {static_cast<QWidget*>(m_frame), static_cast<QWidget*>(m_vector),
                            static_cast<QWidget*>(m_overlay)})
         if (layer) layer->setGeometry(QRect(QPoint(0, 0), m_body->size()));
-    if (m_inputs.onPaperRect) m_inputs.onPaperRect(paperRect());
+    // The scrolled landscape page keeps its paper to itself.
+    if (m_inputs.onPaperRect && !s.landscapeScroll) m_inputs.onPaperRect(paperRect());
     refreshLayers();
 }
 

@@ -138,6 +138,15 @@ public:
     bool fullGestures() const;
     bool canPanZoomedPage() const { return zoomCtrl().scale() > 1.01; }
     MushafZoomViewer* viewer() const { return m_viewer; }
+    // The phone-landscape page: wider than high on a window that is not a
+    // tablet, neither continuous nor half of a spread. It is laid out at the
+    // full width and scrolls vertically under the header reserve.
+    bool landscapeScroll() const;
+    double landscapeOffset() const { return m_landscapeOffset; }
+    double landscapeMaxOffset() const;
+    // Moves the scroll (clamped); a zoomed or pinched page does not scroll.
+    void setLandscapeOffset(double offset);
+    double landscapeHeaderReserve() const;
     QWidget* body() const;
     MushafVectorPage* vectorPage() const { return m_vector; }
     PrintFullPageFrame* frameLayer() const { return m_frame; }
@@ -181,6 +190,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class MushafPageBody;
@@ -191,6 +201,8 @@ private:
         return m_inputs.sharedZoom ? *m_inputs.sharedZoom : const_cast<MushafZoomController&>(m_zoom);
     }
     void buildBody();
+    void placeViewer();
+    double pageAspect() const;
     void follow();
     QCoro::Task<void> loadPageData();
     void relayout();
@@ -243,6 +255,9 @@ private:
     QRectF m_imageRect;
     QSizeF m_bodySize;
     QMarginsF m_bodyInsets;
+    double m_landscapeOffset = 0;
+    // Where the scroll stood when the tray opened on this page.
+    std::optional<double> m_trayOffset;
 
     Observable<std::optional<AyahHoverTarget>> m_hoverTarget{std::nullopt};
     Observable<double> m_hoverFade{0};

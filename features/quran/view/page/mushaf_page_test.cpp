@@ -596,3 +596,93 @@ TEST_F(MushafPageSelectionTest, AMedallionIsFoundUnderItsPointOfTheRevealedFrame
     EXPECT_EQ(card->data().divisions[0]->thumn, 17);
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("thumnCardNext")));
 }
+
+// ----- the phone-landscape page
+
+TEST_F(MushafPageSelectionTest, AShortWidePageScrollsUnderTheHeaderAndStartsAgainAtTheTopOnATurn) {
+    auto page = make(7, [](MushafPage::Inputs& in) { in.pageChromeEnabled = true; });
+    page->resize(1000, 560);
+    ASSERT_SOON(!page->pageAyahs().isEmpty());
+    ASSERT_TRUE(page->landscapeScroll());
+    const double reserve = page->landscapeHeaderReserve();
+    EXPECT_GT(reserve, 0);
+    // The page is laid out at the full width (metrics 100 × 140) under the
+    // header reserve, and runs well past the body.
+    EXPECT_DOUBLE_EQ(page->imageRect().width(), 996);
+    EXPECT_NEAR(page->imageRect().height(), 996 * 1.4, 1e-6);
+    EXPECT_EQ(page->viewer()->y(), qRound(reserve));
+    const double most = page->landscapeMaxOffset();
+    EXPECT_NEAR(most, reserve + 8 + 996 * 1.4 + 4 - 560, 1.0);
+
+    const auto wheel = [&](int notches) {
+        QWheelEvent e(QPointF(500, 300), page->mapToGlobal(QPointF(500, 300)), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // The zoom viewer leaves an unzoomed page's wheel to the page; a
+        // made-up event is not handed on, so the page is given it.
+        QApplication::sendEvent(page->viewer(), &e);
+        if (!e.isAccepted()) QApplication::sendEvent(page.get(), &e);
+        return e.isAccepted();
+    };
+    EXPECT_TRUE(wheel(5));
+    EXPECT_DOUBLE_EQ(page->landscapeOffset(), 300);
+    EXPECT_EQ(page->viewer()->y(), qRound(reserve - 300));
+    // Past the end the scroll stops, and the wheel goes on to the pager.
+    EXPECT_TRUE(wheel(100));
+    EXPECT_DOUBLE_EQ(page->landscapeOffset(), most);
+    EXPECT_FALSE(wheel(1));
+
+    // A tray open on this page hears how far the page moved since.
+    MushafTrayWalk& walk = MushafTrayWalk::shared();
+    walk.selected.set(MushafHandOver{2, 7, 7});
+    const int before = walk.scrolls.value();
+    page->setLandscapeOffset(most - 120);
+    EXPECT_EQ(walk.scrolls.value(), before + 1);
+    EXPECT_EQ(walk.scrolledPage(), 7);
+    EXPECT_DOUBLE_EQ(walk.scrolledBy(), -120);
+    walk.selected.set(std::nullopt);
+
+    // Zoomed in, or with two fingers down, the page does not scroll.
+    page->pageZoom().setValue(QTransform::fromScale(2, 2));
+    wheel(-2);
+    EXPECT_DOUBLE_EQ(page->landscapeOffset(), most - 120);
+    page->pageZoom().setValue(QTransform());
+
+    // Another page opens at its top.
+    MushafPage::Inputs next = page->inputs();
+    next.page = 8;
+    page->setInputs(std::move(next));
+    EXPECT_EQ(page->landscapeOffset(), 0);
+    EXPECT_EQ(page->viewer()->y(), qRound(reserve));
+}
+
+TEST_F(MushafPageSelectionTest, OnlyASingleShortWidePageScrollsByItself) {
+    const struct Case {
+        const char* name;
+        QSize size;
+        bool tablet;
+        bool continuous;
+        bool scrolls;
+    } cases[] = {
+        {"phone landscape", {1000, 560}, false, false, true},
+        {"tablet landscape", {1000, 700}, true, false, false},
+        {"portrait", {560, 1000}, false, false, false},
+        {"continuous", {1000, 560}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        auto page = make(7, [&](MushafPage::Inputs& in) {
+            in.isTablet = c.tablet;
+            in.continuous = c.continuous;
+        });
+        page->resize(c.size);
+        EXPECT_EQ(page->landscapeScroll(), c.scrolls) << c.name;
+        if (!c.scrolls) EXPECT_EQ(page->viewer()->geometry(), page->rect()) << c.name;
+    }
+    // Without the page chrome there is no header reserve: the content starts
+    // at the top, the page 8 below it.
+    auto bare = make(7);
+    bare->resize(1000, 560);
+    ASSERT_SOON(!bare->pageAyahs().isEmpty());
+    EXPECT_EQ(bare->landscapeHeaderReserve(), 0);
+    EXPECT_EQ(bare->viewer()->y(), 0);
+    EXPECT_DOUBLE_EQ(bare->imageRect().top(), 8);
+}

@@ -36,6 +36,20 @@ public:
     }
     void drop() { m_pending.reset(); }
 
+    // A page scrolled its content under an open tray (the phone-landscape
+    // page): `scrolls` is raised by one each time, and the page and how far
+    // its content moved up since the tray opened are kept beside it.
+    Observable<int> scrolls{0};
+    int scrolledPage() const { return m_scrolledPage; }
+    double scrolledBy() const { return m_scrolledBy; }
+    void noteScroll(int page, double by) {
+        m_scrolledPage = page;
+        m_scrolledBy = by;
+        scrolls.set(scrolls.value() + 1);
+    }
+
 private:
     std::optional<MushafHandOver> m_pending;
+    int m_scrolledPage = 0;
+    double m_scrolledBy = 0;
 };
