@@ -203,6 +203,9 @@ private:
     void syncSliderPreviewChrome();
     void loadPageBookmarks();
     void applyListen();
+    // A short wide window (a phone held sideways) carries the slider alone
+    // with a row of settings and recitation under it.
+    void applyBottomBarLayout();
     QCoro::Task<void> markSurahStarts();
     void readerClick(const MushafAyahTap& tap);
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
@@ -244,7 +247,10 @@ public:
     // The reader's settings in a sheet over the page; the bars step aside
     // while it is open.
     void openSettings();
+    void openRecitationList();
     bool settingsOpen() const { return m_settingsOpen; }
+    // Whether the bottom bar has its sideways (short wide window) form.
+    bool phoneLandscapeBars() const { return m_phoneLandscapeBars; }
     // The saved pages: the page chrome's bookmark saves or unsaves its page
     // (with a word to say which), and a long press on it lists them all in
     // a sheet over the reader.
@@ -346,6 +352,12 @@ private:
     QPointer<QWidget> m_menuPanel;
     SolidChromeIconButton* m_settingsButton = nullptr;
     AdaptiveIconButton* m_listen = nullptr;
+    QWidget* m_landscapeControls = nullptr;
+    SolidChromeIconButton* m_landscapeSettings = nullptr;
+    SolidChromeIconButton* m_landscapeRecitation = nullptr;
+    QWidget* m_parking = nullptr;
+    bool m_phoneLandscapeBars = false;
+    bool m_recitationListOpen = false;
     ReaderPlayerBand* m_playerBand = nullptr;
     MushafDotPageSlider* m_slider = nullptr;
     bool m_settingsOpen = false;
