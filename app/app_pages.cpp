@@ -596,7 +596,14 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(RouteDefinition{QString::fromLatin1(ReciterDetailScreen::kRoute), buildReciterDetail});
     {
         RouteDefinition readerSettings = page("/quran/reader-settings", "إعدادات القراءة");
-        readerSettings.builder = [](const QVariant&) -> QWidget* { return new QuranReaderSettingsScreen; };
+        readerSettings.builder = [](const QVariant&) -> QWidget* {
+            auto* screen = new QuranReaderSettingsScreen;
+            QPointer<QWidget> self(screen);
+            screen->panel()->setPushNamed([self](const QString& route, const QVariantMap& arguments) {
+                if (self) pushWithArguments(self, route, arguments);
+            });
+            return screen;
+        };
         routes.push_back(std::move(readerSettings));
     }
     routes.push_back(screen("/quran/tafsir-books", [] { return buildTafsirBooks(); }));

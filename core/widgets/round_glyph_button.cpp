@@ -58,7 +58,10 @@ void SolidChromeIconButton::paintEvent(QPaintEvent*) {
     const QRectF circle((width() - m_diameter) / 2, (height() - m_diameter) / 2, m_diameter, m_diameter);
     QPainterPath clip;
     clip.addEllipse(circle);
-    p.fillPath(clip, neutralFill(dark));
+    // A bar that tints its round buttons to its own colours gives the fill
+    // as the "fillColor" property; otherwise the neutral round fill.
+    const QColor fill = property("fillColor").value<QColor>();
+    p.fillPath(clip, fill.isValid() ? fill : neutralFill(dark));
     m_ink.paint(p, clip, withOpacity(neutralGlyph(dark), 0.14));
     if (hasFocus()) {
         p.setPen(QPen(withOpacity(argb(AppColors::kAccentGold), 0.8), 1.5));

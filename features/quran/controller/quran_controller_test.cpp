@@ -1,6 +1,8 @@
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran/controller/current_reader_surah.h"
 #include "features/quran/controller/test_support/small_quran.h"
 
+#include "core/services/registry.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/reading_stats_repository.h"
 #include "features/quran/view/regions/mushaf_geometry_repository.h"
@@ -266,6 +268,20 @@ TEST_F(QuranControllerTest, OnlyTheNewestSearchIsApplied) {
     second.wait();
     EXPECT_EQ(q.searchResults.value().size(), 2);
     EXPECT_FALSE(q.isSearching.value());
+}
+
+TEST_F(QuranControllerTest, TheReadersSurahIsKnownOnlyFromARegisteredControllerWithAPosition) {
+    Registry::instance().remove<QuranController>(true);
+    EXPECT_EQ(currentReaderSurah(), std::nullopt) << "no controller registered";
+    QuranController& q = made();
+    Registry::instance().put(std::shared_ptr<QuranController>(&q, [](QuranController*) {}), false);
+    EXPECT_EQ(currentReaderSurah(), std::nullopt) << "no position known yet";
+    awaitTask(geometry->listAyahsInOrder());
+    awaitTask(q.bootstrap());
+    ASSERT_TRUE(awaitTask(q.navigateToSurah(3)));
+    settle();
+    EXPECT_EQ(currentReaderSurah(), std::optional<int>(3));
+    Registry::instance().remove<QuranController>(true);
 }
 
 TEST_F(QuranControllerTest, ChromeNamesThePageAndIsKeptPerPage) {

@@ -163,3 +163,21 @@ TEST_F(SurahListScreenTest, ALongTitleTakesTwoLinesAndEndsInAnEllipsis) {
 }
 
 }  // namespace
+
+namespace {
+
+// A juz table that cannot be read leaves the juz tab with its own empty
+// message instead of a spinner that never ends, and the other tabs work on.
+TEST_F(SurahListScreenTest, AnUnreadableJuzTableLeavesTheJuzTabEmptyAndTheIndexWorking) {
+    db->execute(QStringLiteral("DROP TABLE juzs"));
+    auto s = screen(FahrasTab::juz);
+    for (int i = 0; i < 50 && s->loading(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(s->loading());
+    EXPECT_TRUE(s->tiles().empty());
+    EXPECT_EQ(s->emptyMessage(), QStringLiteral("لا توجد أجزاء للعرض"));
+    s->selectTab(FahrasTab::hizb);
+    QTest::qWait(30);
+    EXPECT_FALSE(s->tiles().empty());
+}
+
+}  // namespace

@@ -30,6 +30,8 @@
 #include "features/quran/reader/reader_auto_scroll_row.h"
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_search_bar.h"
+#include "features/quran/reader/reader_solid_chrome_palette.h"
+#include "features/quran_audio/recitation_command_centre.h"
 #include "features/quran/reader/reader_bars.h"
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_chrome.h"
@@ -563,6 +565,34 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     m_bottomBar->column()->addSpacing(6);
     m_bottomBar->column()->addWidget(m_autoScrollRow);
     m_bottomBar->column()->addWidget(m_player);
+    // The phone-landscape row under the slider: settings, the steady
+    // scroll's row when it is offered, and the recitation list.
+    m_landscapeControls = new QWidget(m_bottomBar);
+    m_landscapeControls->setObjectName(QStringLiteral("readerLandscapeControls"));
+    m_landscapeControls->hide();
+    {
+        auto* row = new QHBoxLayout(m_landscapeControls);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        m_landscapeSettings =
+            new SolidChromeIconButton(faSolid(0xF013), [this] { openSettings(); }, 44, 19, m_landscapeControls);
+        m_landscapeSettings->setObjectName(QStringLiteral("readerLandscapeSettings"));
+        m_landscapeSettings->setToolTip(QStringLiteral("إعدادات القرآن"));
+        m_landscapeSettings->setAccessibleName(m_landscapeSettings->toolTip());
+        m_landscapeRecitation =
+            new SolidChromeIconButton(faRegular(0xF025), [this] { startDetached(m_recitation->openAudioDownloadsSheet()); },
+                                      44, 19, m_landscapeControls);
+        m_landscapeRecitation->setObjectName(QStringLiteral("readerLandscapeRecitation"));
+        m_landscapeRecitation->setToolTip(QStringLiteral("قائمة التلاوة"));
+        m_landscapeRecitation->setAccessibleName(m_landscapeRecitation->toolTip());
+        row->addWidget(m_landscapeSettings);
+        row->addStretch(1);
+        row->addWidget(m_landscapeRecitation);
+    }
+    m_bottomBar->column()->addWidget(m_landscapeControls);
+    // Where the player waits while the phone-landscape bar has none.
+    m_parking = new QWidget(this);
+    m_parking->hide();
     m_stepper = new ReaderSearchStepper(m_ctrl, this);
     m_previewPrecache.setSingleShot(true);
     m_previewPrecache.setInterval(140);
@@ -1639,10 +1669,23 @@ void MushafReaderScreen::applyTheme() {
     m_stepper->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold),
                       ReaderChromeMetrics::tabletScale(QSizeF(size())));
     m_menuButton->setGlyphColor(palette.isDark ? QColor(255, 255, 255, 219) : chrome.text);
+    {
+        QColor accent = chrome.tint(chrome.accent);
+        accent.setAlphaF(accent.alphaF() * 0.92f);
+        m_landscapeSettings->setGlyphColor(accent);
+        m_landscapeRecitation->setGlyphColor(accent);
+    }
+    // The round top-bar buttons: white on a dark page, the solid chrome's
+    // ink on its action fill otherwise.
+    for (SolidChromeIconButton* b : {static_cast<SolidChromeIconButton*>(m_back), m_menuButton}) {
+        b->setGlyphColor(palette.isDark ? QColor(255, 255, 255, 219) : ReaderSolidChromePalette::topIcon());
+        b->setProperty("fillColor", palette.isDark ? QColor(255, 255, 255, 26) : ReaderSolidChromePalette::topActionFill());
+        b->update();
+    }
     if (m_returnCard) m_returnCard->setPalette(palette, &m_pictures);
     static_cast<RehalIndexButton*>(m_index)->setColours(
-        palette.isDark ? QColor(255, 255, 255, 26) : chrome.raised,
-        palette.isDark ? QColor(255, 255, 255, 219) : chrome.text);
+        palette.isDark ? QColor(255, 255, 255, 26) : ReaderSolidChromePalette::topIndexFill(),
+        palette.isDark ? QColor(255, 255, 255, 219) : ReaderSolidChromePalette::topIcon());
     m_cue->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
                                         " padding: 4px 14px; font-size: 14px; }")
                              .arg(chrome.surface.name(), chrome.accentOnPage.name(), chrome.hairline.name()));
@@ -1663,8 +1706,34 @@ void MushafReaderScreen::showCue() {
     placeChrome();
 }
 
+void MushafReaderScreen::applyBottomBarLayout() {
+    const bool phone = width() > height() && std::min(width(), height()) < 600;
+    if (phone == m_phoneLandscapeBars || !m_landscapeControls) return;
+    m_phoneLandscapeBars = phone;
+    auto* landscapeRow = static_cast<QHBoxLayout*>(m_landscapeControls->layout());
+    if (phone) {
+        // The slider alone on its row; the steady scroll's row goes between
+        // the two round actions, and the player band waits out of sight.
+        m_bottomBar->column()->removeWidget(m_autoScrollRow);
+        landscapeRow->insertWidget(1, m_autoScrollRow, 1);
+        m_bottomBar->column()->removeWidget(m_player);
+        m_player->setParent(m_parking);
+    } else {
+        landscapeRow->removeWidget(m_autoScrollRow);
+        m_bottomBar->column()->insertWidget(1, m_autoScrollRow);
+        m_player->setParent(m_bottomBar);
+        m_bottomBar->column()->insertWidget(2, m_player);
+        m_player->show();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next),
+                       static_cast<QWidget*>(m_settingsButton), static_cast<QWidget*>(m_listen)})
+        w->setVisible(!phone);
+    m_landscapeControls->setVisible(phone);
+}
+
 void MushafReaderScreen::placeChrome() {
     if (!m_next || !m_chrome) return;
+    applyBottomBarLayout();
     const QSizeF window(size());
     m_back->setVisible(RouteNavigator::canPop(this));
     m_topBar->applyMetrics(window);
@@ -1803,7 +1872,11 @@ void MushafReaderScreen::openSettings() {
     m_settingsOpen = true;
     AdaptiveSheetOptions options;
     SettingsController* settings = m_settings;
-    options.builder = [settings](QWidget*) -> QWidget* { return new QuranReaderSettingsPanel(*settings, true); };
+    options.builder = [settings, push = m_pushNamed](QWidget*) -> QWidget* {
+        auto* panel = new QuranReaderSettingsPanel(*settings, true);
+        if (push) panel->setPushNamed(push);
+        return panel;
+    };
     options.minSize = 0.4;
     options.maxSize = 0.94;
     auto run = [](QPointer<MushafReaderScreen> self, AdaptiveSheetOptions options) -> QCoro::Task<void> {

@@ -203,6 +203,9 @@ private:
     QRect viewRect() const;
     void syncSliderPreviewChrome();
     void loadPageBookmarks();
+    // A short wide window (a phone held sideways) carries the slider alone
+    // with a row of settings and recitation under it.
+    void applyBottomBarLayout();
     QCoro::Task<void> markSurahStarts();
     void readerClick(const MushafAyahTap& tap);
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
@@ -249,6 +252,8 @@ public:
     // while it is open.
     void openSettings();
     bool settingsOpen() const { return m_settingsOpen; }
+    // Whether the bottom bar has its sideways (short wide window) form.
+    bool phoneLandscapeBars() const { return m_phoneLandscapeBars; }
     // The saved pages: the page chrome's bookmark saves or unsaves its page
     // (with a word to say which), and a long press on it lists them all in
     // a sheet over the reader.
@@ -353,6 +358,11 @@ private:
     BottomBarQuranPlayer* m_player = nullptr;
     ReaderRecitation* m_recitation = nullptr;
     QTimer m_playerSettle;
+    QWidget* m_landscapeControls = nullptr;
+    SolidChromeIconButton* m_landscapeSettings = nullptr;
+    SolidChromeIconButton* m_landscapeRecitation = nullptr;
+    QWidget* m_parking = nullptr;
+    bool m_phoneLandscapeBars = false;
     MushafDotPageSlider* m_slider = nullptr;
     bool m_settingsOpen = false;
     int m_previewGeneration = 0;

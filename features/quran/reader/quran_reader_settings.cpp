@@ -20,6 +20,11 @@
 #include "features/quran/reader/centred_column.h"
 #include "features/quran/reader/mushaf_palette_picker.h"
 #include "features/quran/reflow/reflow_size_card.h"
+#include "core/study_marks/browse_feature.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/quran/controller/current_reader_surah.h"
+#include "features/quran/reader/study_text_size_screen.h"
 #include "core/layout/adaptive_lane.h"
 
 #include <QHBoxLayout>
@@ -106,6 +111,42 @@ QWidget* segmentedTile(const char* key, FaGlyph icon, const QString& title, cons
     segments->setObjectName(QStringLiteral("segments"));
     col->addWidget(segments);
     return box;
+}
+
+// A page shown above everything in the window, sheets included, with its
+// own way back: the back button and Escape take it away again and leave
+// what was under it as it was.
+class OverEverythingPage : public QWidget, public RouteNavigator {
+public:
+    explicit OverEverythingPage(QWidget* page) {
+        setObjectName(QStringLiteral("overEverythingPage"));
+        setAutoFillBackground(true);
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(page);
+        RouteNavigator::install(this, this);
+    }
+    void setEntry(OverlayEntryRef entry) { m_entry = std::move(entry); }
+    bool canPop() const override { return true; }
+    void pop() override {
+        OverlayEntryRef entry = std::move(m_entry);
+        hide();
+        deleteLater();
+        if (entry) entry->remove();
+    }
+
+private:
+    OverlayEntryRef m_entry;
+};
+
+void showOverEverything(QWidget* context, QWidget* page) {
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host) host = OverlayHost::attach(context->window());
+    auto* holder = new OverEverythingPage(page);
+    holder->setPalette(context->palette());
+    holder->setEntry(host->insert(holder));
+    holder->show();
+    page->setFocus();
 }
 
 }  // namespace
@@ -354,36 +395,79 @@ QWidget* QuranReaderSettingsPanel::buildList() {
                        speedLabels(), speedIndexFor(speed),
                        [&s](int i) { s.setAudioPlaybackSpeed(speedSteps().value(i, 1.0)); })},
         QStringLiteral("audioSection")));
-    // The study screens are not here yet; their shared text size is, so it
-    // is set in place.
-    {
-        const double scale = StudyTextScale::current().value();
-        auto* steps = new QWidget;
-        auto* row = new QHBoxLayout(steps);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
-        auto* smaller = new MiniStepButton(faSolid(0xF068), scale > StudyTextScale::kMin,
-                                           [] { StudyTextScale::set(StudyTextScale::stepped(-1, StudyTextScale::current().value())); });
-        smaller->setObjectName(QStringLiteral("studyTextSmaller"));
-        smaller->setAccessibleName(QStringLiteral("تصغير"));
-        auto* larger = new MiniStepButton(faSolid(0xF067), scale < StudyTextScale::kMax,
-                                          [] { StudyTextScale::set(StudyTextScale::stepped(1, StudyTextScale::current().value())); });
-        larger->setObjectName(QStringLiteral("studyTextLarger"));
-        larger->setAccessibleName(QStringLiteral("تكبير"));
-        // Right to left: the larger step stands first, at the right.
-        row->addWidget(larger);
-        row->addWidget(smaller);
-        SettingsRowOptions o;
-        o.title = QStringLiteral("حجم نص الدراسة");
-        o.subtitle = studyScaleSubtitle(scale);
-        o.icon = faSolid(0xF034);
-        o.trailing = steps;
-        auto* tile = new SettingsRow(o);
-        tile->setObjectName(QStringLiteral("studyTextScale"));
-        col->addWidget(section(QStringLiteral("دراسة الآية"), {tile}, QStringLiteral("studySection")));
-    }
+    col->addWidget(section(QStringLiteral("دراسة الآية"), studyTiles(), QStringLiteral("studySection")));
     col->addStretch(1);
     return list;
+}
+
+QList<QWidget*> QuranReaderSettingsPanel::studyTiles() {
+    QList<QWidget*> tiles;
+    auto tile = [&tiles](const char* key, FaGlyph icon, const QString& title, const QString& subtitle,
+                         std::function<void()> onTap) {
+        SettingsRowOptions o;
+        o.title = title;
+        o.subtitle = subtitle;
+        o.icon = icon;
+        o.onTap = std::move(onTap);
+        auto* row = new SettingsRow(o);
+        row->setObjectName(QString::fromLatin1(key));
+        tiles << row;
+    };
+    QPointer<QuranReaderSettingsPanel> self(this);
+    // The size opens over the panel, which stays where it was.
+    tile("studyTextScale", faSolid(0xF034), QStringLiteral("حجم نص الدراسة"),
+         studyScaleSubtitle(StudyTextScale::current().value()), [self] {
+             if (self) showOverEverything(self, new StudyTextSizeScreen);
+         });
+    // The study pages close a sheet first, so coming back lands in the reader.
+    auto leaveFor = [self](QString route, QVariantMap arguments) {
+        if (!self || !self->m_pushNamed) return;
+        PushNamed push = self->m_pushNamed;
+        if (SheetRoute* sheet = SheetRoute::of(self)) sheet->close();
+        push(route, arguments);
+    };
+    if (!m_pushNamed) return tiles;
+    tile("studyTafsir", faSolid(0xF518), QStringLiteral("التفسير"), QStringLiteral("تصفح تفسير آيات القرآن الكريم."),
+         [leaveFor] { leaveFor(QStringLiteral("/quran/tafsir-books"), {}); });
+    struct Browse {
+        const char* key;
+        BrowseFeature feature;
+        FaGlyph icon;
+        const char* title;
+        const char* subtitle;
+    };
+    static const Browse kBrowse[] = {
+        {"studyTranslation", BrowseFeature::translation, faSolid(0xF57D), "الترجمة", "ترجمة آيات القرآن."},
+        // The i'rab books are not installed with the program, so their
+        // authors are not named here.
+        {"studyIrab", BrowseFeature::irab, faSolid(0xF687), "الإعراب", "إعراب كلمات الآية."},
+        {"studyWordMeanings", BrowseFeature::wordMeanings, faSolid(0xE522), "معاني الكلمات",
+         "شرح كل كلمة من كتب ألفاظ القرآن وغريبه."},
+        {"studySarf", BrowseFeature::sarf, faSolid(0xF5FD), "مشكل الإعراب",
+         "وجوه الإعراب من المجتبى لأحمد الخراط والتبيان لأبي البقاء العكبري."},
+        {"studyBalagha", BrowseFeature::balagha, faSolid(0xF56B), "البلاغة", "ملاحظات بلاغية من ١٠ آلاف نصّ."},
+        {"studyTopics", BrowseFeature::topics, faSolid(0xF02C), "موضوع الآية", "تصنيف موضوعي من ٦١٠٠ موضوع قرآني."},
+        {"studyAsbab", BrowseFeature::asbab, faSolid(0xF70E), "أسباب النزول", "سياق نزول الآيات."},
+        {"studyMutashabihat", BrowseFeature::mutashabihat, faSolid(0xF363), "المتشابهات", "آيات تشتبه على الحفاظ."},
+        {"studyWaqafat", BrowseFeature::waqafat, faRegular(0xF0EB), "وقفات",
+         "تأملات وتدبّرات من أهل العلم، ٣٧ ألف وقفة."},
+        {"studyQiraat", BrowseFeature::qiraat, faSolid(0xF687), "القراءات",
+         "اختلافات القراءات العشر مصنّفة بحسب الكلمة."},
+    };
+    for (const Browse& b : kBrowse) {
+        const BrowseFeature feature = b.feature;
+        tile(b.key, b.icon, QString::fromUtf8(b.title), QString::fromUtf8(b.subtitle), [leaveFor, feature] {
+            QVariantMap arguments{{QStringLiteral("feature"), browseFeatureName(feature)}};
+            if (const std::optional<int> surah = currentReaderSurah()) arguments.insert(QStringLiteral("surah"), *surah);
+            leaveFor(QStringLiteral("/quran/browse"), arguments);
+        });
+    }
+    return tiles;
+}
+
+void QuranReaderSettingsPanel::setPushNamed(PushNamed push) {
+    m_pushNamed = std::move(push);
+    scheduleRebuild();
 }
 
 QString QuranReaderSettingsPanel::studyScaleSubtitle(double scale) {

@@ -3,6 +3,7 @@
 #include "platform/base/observable.h"
 
 #include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -38,6 +39,11 @@ public:
     static QString speedSubtitle(double speed);
     static QString studyScaleSubtitle(double scale);
 
+    // How the study tiles open their pages (the tafsir books, the browsing
+    // of one study kind); without it only the text size is offered.
+    using PushNamed = std::function<void(const QString& route, const QVariantMap& arguments)>;
+    void setPushNamed(PushNamed push);
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
@@ -45,10 +51,12 @@ private:
     void scheduleRebuild();
     void rebuild();
     QWidget* buildList();
+    QList<QWidget*> studyTiles();
 
     SettingsController& m_settings;
     bool m_inSheet;
     std::function<void()> m_onBack;
+    PushNamed m_pushNamed;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_list = nullptr;

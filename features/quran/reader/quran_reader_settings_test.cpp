@@ -10,11 +10,15 @@
 #include "core/widgets/settings/settings_row.h"
 #include "core/widgets/settings/settings_text.h"
 #include "features/quran/reader/mushaf_palette_picker.h"
+#include "features/quran/reader/study_text_size_screen.h"
+#include "core/widgets/route_navigator.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 #include "testing/temp_dir.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -168,17 +172,54 @@ TEST_F(QuranReaderSettingsPanelTest, TheStudyTextSizeStepsAlongItsLadderAndSaysI
     StudyTextScale::set(1.0, prefs.get());
     settle();
     EXPECT_EQ(subtitleOf("studyTextScale"), QStringLiteral("100٪ · للتفسير والإعراب وسائر أدوات الدراسة."));
-    auto* larger = panel->findChild<MiniStepButton*>(QStringLiteral("studyTextLarger"));
+    // The tile opens the size's own page over the panel, which stays.
+    auto* tile = panel->findChild<SettingsRow*>(QStringLiteral("studyTextScale"));
+    ASSERT_TRUE(tile);
+    tile->activate();
+    settle();
+    QPointer<StudyTextSizeScreen> page = dynamic_cast<StudyTextSizeScreen*>(panel->window()->findChild<QWidget*>(QStringLiteral("studyTextSizeScreen")));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(panel->isVisible());
+    auto* larger = page->findChild<QAbstractButton*>(QStringLiteral("studyTextLarger"));
     ASSERT_TRUE(larger);
-    larger->tap();
+    QTest::mouseClick(larger, Qt::LeftButton);
     settle();
     EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.08);
     EXPECT_EQ(subtitleOf("studyTextScale"), QStringLiteral("108٪ · للتفسير والإعراب وسائر أدوات الدراسة."));
     StudyTextScale::set(StudyTextScale::kMax, prefs.get());
     settle();
-    EXPECT_FALSE(panel->findChild<MiniStepButton*>(QStringLiteral("studyTextLarger"))->isStepEnabled())
-        << "nothing above the last step";
+    EXPECT_FALSE(larger->isEnabled()) << "nothing above the last step";
+    // Its back (Escape, the back button) takes it away and leaves the panel.
+    EXPECT_TRUE(RouteNavigator::maybePop(page));
+    settle();
+    EXPECT_FALSE(page);
+    EXPECT_TRUE(panel->isVisible());
     StudyTextScale::set(1.0, prefs.get());
+}
+
+TEST_F(QuranReaderSettingsPanelTest, TheStudyTilesOpenTheTafsirAndEachStudyKindAtTheReadersSurah) {
+    EXPECT_FALSE(panel->findChild<SettingsRow*>(QStringLiteral("studyTafsir")))
+        << "with nowhere to open them only the size is offered";
+    QList<std::pair<QString, QVariantMap>> pushed;
+    panel->setPushNamed([&pushed](const QString& route, const QVariantMap& arguments) { pushed.append({route, arguments}); });
+    settle();
+    const QStringList keys{"studyTextScale", "studyTafsir",   "studyTranslation", "studyIrab",
+                           "studyWordMeanings", "studySarf", "studyBalagha",     "studyTopics",
+                           "studyAsbab",      "studyMutashabihat", "studyWaqafat", "studyQiraat"};
+    QWidget* section = panel->findChild<QWidget*>(QStringLiteral("studySection"));
+    ASSERT_TRUE(section);
+    QStringList shown;
+    for (SettingsRow* row : section->findChildren<SettingsRow*>()) shown << row->objectName();
+    EXPECT_EQ(shown, keys);
+
+    panel->findChild<SettingsRow*>(QStringLiteral("studyTafsir"))->activate();
+    panel->findChild<SettingsRow*>(QStringLiteral("studyWaqafat"))->activate();
+    ASSERT_EQ(pushed.size(), 2);
+    EXPECT_EQ(pushed[0].first, QStringLiteral("/quran/tafsir-books"));
+    EXPECT_EQ(pushed[1].first, QStringLiteral("/quran/browse"));
+    EXPECT_EQ(pushed[1].second.value(QStringLiteral("feature")).toString(), QStringLiteral("waqafat"));
+    EXPECT_FALSE(pushed[1].second.contains(QStringLiteral("surah"))) << "no reading position known";
 }
 
 TEST_F(QuranReaderSettingsPanelTest, APaletteChipStoresItsFamilyAndTheStripFollows) {

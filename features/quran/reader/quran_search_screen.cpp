@@ -8,6 +8,8 @@
 #include "core/services/registry.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/motion_effect.h"
+#include "core/theme/reduced_motion.h"
 #include "core/widgets/gold_spinner.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -220,6 +223,18 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
     m_clear->setObjectName(QStringLiteral("clear-search"));
     m_clear->setToolTip(QStringLiteral("مسح"));
     m_clear->hide();
+    {
+        auto* fade = new QGraphicsOpacityEffect(m_clear);
+        fade->setOpacity(0);
+        m_clear->setGraphicsEffect(fade);
+        m_clearFade = new QVariantAnimation(this);
+        m_clearFade->setDuration(kClearFadeMs);
+        connect(m_clearFade, &QVariantAnimation::valueChanged, this,
+                [fade](const QVariant& v) { fade->setOpacity(v.toDouble()); });
+        connect(m_clearFade, &QVariantAnimation::finished, this, [this, fade] {
+            if (fade->opacity() <= 0) m_clear->hide();
+        });
+    }
     fieldRow->addWidget(m_clear);
     fieldBox->setAutoFillBackground(false);
     fieldBox->setStyleSheet(QStringLiteral("#quranSearchFieldBox { border-radius: 14px; background: %1; }")
@@ -227,6 +242,27 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
                                                              : QStringLiteral("rgba(0,0,0,0.05)")));
     topRow->addWidget(fieldBox, 1);
     root->addWidget(top);
+    // A press on the field draws it a little smaller until it is let go.
+    m_fieldBox = fieldBox;
+    fieldBox->installEventFilter(this);
+    m_press = new QVariantAnimation(this);
+    m_press->setDuration(kPressMs);
+    connect(m_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_pressed = v.toDouble();
+        auto* effect = dynamic_cast<MotionEffect*>(m_fieldBox->graphicsEffect());
+        if (m_pressed <= 0) {
+            if (effect) m_fieldBox->setGraphicsEffect(nullptr);
+            return;
+        }
+        if (!effect) {
+            effect = new MotionEffect(m_fieldBox);
+            m_fieldBox->setGraphicsEffect(effect);
+        }
+        MotionEffect::State state;
+        state.scale = 1 - 0.015 * m_pressed;
+        state.origin = QPointF(m_fieldBox->width() / 2.0, m_fieldBox->height() / 2.0);
+        effect->setState(state);
+    });
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("quranSearchBody"));
@@ -244,7 +280,7 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
     m_debounce.setInterval(kDebounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { runSearch(trimmedText()); });
     connect(m_field, &QLineEdit::textChanged, this, [this] {
-        m_clear->setVisible(!m_field->text().isEmpty());
+        fadeClear(!m_field->text().isEmpty());
         queueSearch();
     });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(); });
@@ -349,6 +385,8 @@ void QuranSearchScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 bool QuranSearchScreen::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_fieldBox || watched == m_field) && event->type() == QEvent::MouseButtonPress) pressField(true);
+    if ((watched == m_fieldBox || watched == m_field) && event->type() == QEvent::MouseButtonRelease) pressField(false);
     if (watched == m_field && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         RouteNavigator::maybePop(this);
@@ -548,8 +586,79 @@ void QuranSearchScreen::addMoreTiles() {
     }
 }
 
+void QuranSearchScreen::fadeClear(bool shown) {
+    auto* fade = static_cast<QGraphicsOpacityEffect*>(m_clear->graphicsEffect());
+    const double target = shown ? 1.0 : 0.0;
+    if (m_clearFade->state() == QAbstractAnimation::Running && m_clearFade->endValue().toDouble() == target) return;
+    if (fade->opacity() == target && m_clear->isVisible() == shown) return;
+    m_clearFade->stop();
+    if (shown) m_clear->show();
+    if (platformReducesMotion() || !isVisible()) {
+        fade->setOpacity(target);
+        m_clear->setVisible(shown);
+        return;
+    }
+    m_clearFade->setStartValue(fade->opacity());
+    m_clearFade->setEndValue(target);
+    m_clearFade->start();
+}
+
+void QuranSearchScreen::pressField(bool pressed) {
+    const double target = pressed ? 1.0 : 0.0;
+    if (m_pressed == target && m_press->state() != QAbstractAnimation::Running) return;
+    m_press->stop();
+    if (platformReducesMotion()) return;
+    m_press->setStartValue(m_pressed);
+    m_press->setEndValue(target);
+    m_press->start();
+}
+
+bool QuranSearchScreen::bodyCrossing() const {
+    return m_bodyCross && m_bodyCross->state() == QAbstractAnimation::Running;
+}
+
+// The new body fades in while it rises from 2.5 % of the height; the one
+// before fades out where it was.
+void QuranSearchScreen::crossBodies(const QPixmap& before) {
+    if (m_bodyCross) m_bodyCross->stop();
+    auto* motion = new MotionEffect(m_scroll);
+    motion->setOutgoing(before);
+    MotionEffect::State state;
+    state.opacity = 0;
+    state.shift = QPointF(0, 0.025 * m_scroll->height());
+    state.outgoingOpacity = 1;
+    motion->setState(state);
+    m_scroll->setGraphicsEffect(motion);
+    auto* run = new QVariantAnimation(this);
+    run->setDuration(kBodyCrossMs);
+    run->setStartValue(0.0);
+    run->setEndValue(1.0);
+    run->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<MotionEffect> effect(motion);
+    const qreal rise = 0.025 * m_scroll->height();
+    connect(run, &QVariantAnimation::valueChanged, this, [effect, rise](const QVariant& v) {
+        if (!effect) return;
+        const qreal t = v.toDouble();
+        MotionEffect::State state;
+        state.opacity = t;
+        state.shift = QPointF(0, rise * (1 - t));
+        state.outgoingOpacity = 1 - t;
+        effect->setState(state);
+    });
+    connect(run, &QVariantAnimation::finished, this, [this, effect] {
+        if (effect && m_scroll->graphicsEffect() == effect) m_scroll->setGraphicsEffect(nullptr);
+    });
+    m_bodyCross = run;
+    run->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void QuranSearchScreen::rebuild() {
     const QString trimmed = trimmedText();
+    const QString previousKey = m_bodyKey;
+    // A picture of the body going away, to cross over to the next one.
+    QPixmap before;
+    if (!previousKey.isEmpty() && m_scroll->isVisible() && m_scroll->width() > 0 && !platformReducesMotion())
+        before = m_scroll->grab();
     QWidget* body = nullptr;
     QString key;
     m_listLayout = nullptr;
@@ -585,4 +694,5 @@ void QuranSearchScreen::rebuild() {
     const bool list = key.startsWith(QStringLiteral("search-results-"));
     m_scroll->setVerticalScrollBarPolicy(list ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(new CentredColumn(body, kColumnWidth, Qt::AlignTop));
+    if (key != previousKey && !before.isNull()) crossBodies(before);
 }

@@ -6,6 +6,8 @@
 #include "platform/base/observable.h"
 
 #include <QList>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QSet>
 #include <QTimer>
 #include <QVariant>
@@ -17,6 +19,7 @@
 #include <vector>
 
 class QLineEdit;
+class QPixmap;
 class QScrollArea;
 class QVBoxLayout;
 class QuranController;
@@ -33,6 +36,9 @@ class QuranSearchScreen : public QWidget {
 
 public:
     static constexpr int kDebounceMs = 180;
+    static constexpr int kBodyCrossMs = 220;
+    static constexpr int kClearFadeMs = 160;
+    static constexpr int kPressMs = 130;
 
     // `openReader` replaces this route by the reader; the reader's own search
     // bar asks with {"returnToReader": true}, and then the screen goes back
@@ -46,6 +52,8 @@ public:
     // "search-short-<text>", "search-results-<text>" or
     // "search-no-results-<text>".
     QString bodyKey() const { return m_bodyKey; }
+    // Whether a change of body is still crossing over the one before.
+    bool bodyCrossing() const;
     bool pending() const { return m_debounce.isActive(); }
     // The near form whose verses are listed, when one is.
     std::optional<QString> selectedNearForm() const;
@@ -88,12 +96,20 @@ private:
     QWidget* buildTile(const VerseModel& verse, const QString& query,
                        std::optional<QList<std::pair<int, int>>> ranges, bool nearGroup, int index);
     QString trimmedText() const;
+    void crossBodies(const QPixmap& before);
+    void fadeClear(bool shown);
+    void pressField(bool pressed);
 
     QuranController& m_ctrl;
     std::function<void()> m_openReader;
     bool m_returnToReader = false;
     QLineEdit* m_field = nullptr;
     SolidChromeIconButton* m_clear = nullptr;
+    QWidget* m_fieldBox = nullptr;
+    QPointer<QVariantAnimation> m_bodyCross;
+    QVariantAnimation* m_clearFade = nullptr;
+    QVariantAnimation* m_press = nullptr;
+    qreal m_pressed = 0;
     QScrollArea* m_scroll = nullptr;
     QTimer m_debounce;
     QString m_bodyKey;

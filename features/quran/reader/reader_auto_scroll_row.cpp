@@ -1,5 +1,7 @@
 #include "features/quran/reader/reader_auto_scroll_row.h"
 
+#include "features/quran/reader/reader_solid_chrome_palette.h"
+
 #include "core/l10n/numerals.h"
 #include "core/widgets/fa_icon.h"
 #include "features/quran/reader/reader_auto_scroll.h"
@@ -135,7 +137,7 @@ void ReaderAutoScrollRow::show(bool dark, bool running, int level, const QColor&
     m_backdrop = backdrop;
     m_compact = compact;
     setFixedHeight(compact ? 36 : 40);
-    const QColor ink = dark ? QColor(255, 255, 255, 219) : QColor(0x4E, 0x45, 0x38);
+    const QColor ink = dark ? QColor(255, 255, 255, 219) : ReaderSolidChromePalette::searchSubtle();
     const QColor tone = running ? accent : ink;
     m_toggle->setLook(running, dark, accent, compact);
     m_slower->setLook(dark, accent, compact);
@@ -187,8 +189,15 @@ bool ReaderAutoScrollRow::fasterEnabled() const { return m_faster->isEnabled(); 
 void ReaderAutoScrollRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = m_dark ? QColor(255, 255, 255, 15) : QColor(0xF7, 0xF2, 0xE8, 235);
-    const QColor border = m_dark ? QColor(255, 255, 255, 26) : QColor(0xE2, 0xD8, 0xC6);
+    // A light palette takes the solid chrome's colours, so the row matches
+    // the bar around it in every palette.
+    QColor fill = QColor(255, 255, 255, 15);
+    QColor border = QColor(255, 255, 255, 26);
+    if (!m_dark) {
+        fill = ReaderSolidChromePalette::topActionFill();
+        fill.setAlphaF(fill.alphaF() * 0.92f);
+        border = ReaderSolidChromePalette::searchBorder();
+    }
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = m_compact ? 10 : 12;
     p.setPen(Qt::NoPen);

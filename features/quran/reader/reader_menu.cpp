@@ -3,16 +3,20 @@
 #include "core/startup/detached_task.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_fonts.h"
+#include "core/theme/reduced_motion.h"
 #include "features/quran/reader/reader_ui_font.h"
 #include "core/theme/app_text_style.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/motion_effect.h"
 #include "core/widgets/tap_target.h"
 #include "features/support/app_support.h"
 #include "features/support/app_support_actions.h"
 #include "features/tafsir/tafsir_under_ayahs_screen.h"
 
 #include <QFontMetricsF>
+#include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
+#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,6 +126,10 @@ class MenuCard : public QWidget {
 public:
     explicit MenuCard(const MenuColours& colours, QWidget* parent) : QWidget(parent), m_colours(colours) {
         setObjectName(QStringLiteral("readerMenuCard"));
+        addShadow();
+    }
+
+    void addShadow() {
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(24);
         shadow->setOffset(0, 6);
@@ -284,6 +292,7 @@ ReaderMenuPanel* ReaderMenuPanel::open(QWidget* context, const QRectF& anchor, Q
     panel->buildLevel();
     panel->show();
     panel->setFocus();
+    panel->animateEntry();
     return panel;
 }
 
@@ -315,6 +324,9 @@ void ReaderMenuPanel::buildLevel() {
         col->addWidget(scroll);
     }
     auto* scroll = m_card->findChild<QScrollArea*>(QStringLiteral("readerMenuScroll"));
+    // What the old level looked like, for the crossing to the new one.
+    QPixmap outgoing;
+    if (m_list && scroll->isVisible() && !platformReducesMotion()) outgoing = scroll->grab();
     auto* list = new QWidget;
     list->setObjectName(m_submenu ? m_submenu->id : QStringLiteral("root"));
     list->setAutoFillBackground(false);
@@ -352,6 +364,72 @@ void ReaderMenuPanel::buildLevel() {
     place();
     m_card->show();
     if (QWidget* first = list->findChild<MenuRow*>()) first->setFocus();
+    if (!outgoing.isNull()) animateLevel(scroll, outgoing, m_submenu ? 1.0 : -1.0);
+}
+
+void ReaderMenuPanel::animateEntry() {
+    if (!m_card || platformReducesMotion()) return;
+    const ReaderMenuPlacement at = placeReaderMenuCard(QSizeF(size()), m_anchor);
+    auto* motion = new MotionEffect(m_card);
+    const QPointF origin = at.rightAnchored ? QPointF(m_card->width(), 0) : QPointF(0, 0);
+    MotionEffect::State state;
+    state.opacity = 0;
+    state.scale = 0.94;
+    state.origin = origin;
+    motion->setState(state);
+    m_card->setGraphicsEffect(motion);
+    auto* run = new QVariantAnimation(this);
+    run->setDuration(kEntryMs);
+    run->setStartValue(0.0);
+    run->setEndValue(1.0);
+    QPointer<MotionEffect> effect(motion);
+    connect(run, &QVariantAnimation::valueChanged, this, [effect, origin](const QVariant& v) {
+        if (!effect) return;
+        const qreal t = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(v.toDouble());
+        MotionEffect::State state;
+        state.opacity = t;
+        state.scale = 0.94 + 0.06 * t;
+        state.origin = origin;
+        effect->setState(state);
+    });
+    connect(run, &QVariantAnimation::finished, this, [this, effect] {
+        // The card takes its shadow back once it stands still.
+        if (effect && m_card && m_card->graphicsEffect() == effect) static_cast<MenuCard*>(m_card)->addShadow();
+    });
+    run->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ReaderMenuPanel::animateLevel(QWidget* scroll, const QPixmap& outgoing, qreal direction) {
+    auto* motion = new MotionEffect(scroll);
+    motion->setOutgoing(outgoing);
+    MotionEffect::State state;
+    state.opacity = 0;
+    state.outgoingOpacity = 1;
+    motion->setState(state);
+    scroll->setGraphicsEffect(motion);
+    auto* run = new QVariantAnimation(this);
+    run->setDuration(kLevelMs);
+    run->setStartValue(0.0);
+    run->setEndValue(1.0);
+    const qreal slide = 0.04 * scroll->width() * direction;
+    QPointer<MotionEffect> effect(motion);
+    QPointer<QWidget> target(scroll);
+    connect(run, &QVariantAnimation::valueChanged, this, [effect, slide](const QVariant& v) {
+        if (!effect) return;
+        const qreal t = v.toDouble();
+        const qreal in = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+        const qreal out = QEasingCurve(QEasingCurve::InCubic).valueForProgress(t);
+        MotionEffect::State state;
+        state.opacity = in;
+        state.shift = QPointF(slide * (1 - in), 0);
+        state.outgoingOpacity = 1 - out;
+        state.outgoingShift = QPointF(-slide * out, 0);
+        effect->setState(state);
+    });
+    connect(run, &QVariantAnimation::finished, this, [effect, target] {
+        if (effect && target && target->graphicsEffect() == effect) target->setGraphicsEffect(nullptr);
+    });
+    run->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ReaderMenuPanel::place() {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QPixmap;
 class QVBoxLayout;
 
 // One entry of the reader's menu; an entry with children opens a second
@@ -62,6 +63,9 @@ ReaderMenuPlacement placeReaderMenuCard(const QSizeF& window, const QRectF& anch
 class ReaderMenuPanel : public QWidget {
 public:
     using Done = std::function<void(std::optional<QString>)>;
+    // The card grows in; a new level crosses over the old one.
+    static constexpr int kEntryMs = 240;
+    static constexpr int kLevelMs = 200;
 
     // Shows the panel in the context's window overlay; the anchor is in the
     // window's coordinates. Returns nullptr when the window has no overlay
@@ -86,6 +90,8 @@ private:
     ReaderMenuPanel(QRectF anchor, QList<ReaderMenuSection> sections, Done done);
     void buildLevel();
     void place();
+    void animateEntry();
+    void animateLevel(QWidget* scroll, const QPixmap& outgoing, qreal direction);
     void finish(std::optional<QString> id);
 
     QRectF m_anchor;

@@ -1,6 +1,10 @@
 #include "features/quran/reader/reader_menu.h"
 
+#include "core/theme/reduced_motion.h"
+#include "core/widgets/motion_effect.h"
 #include "core/widgets/overlay_host.h"
+
+#include <QScrollArea>
 
 #include <QTest>
 
@@ -113,6 +117,36 @@ TEST(ReaderMenu, SubmenusOpenAndGoBackAndAClickOutsideChoosesNothing) {
     QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, QStringLiteral("help"));
+}
+
+TEST(ReaderMenu, TheCardGrowsInFromItsAnchoredCornerAndLevelsCrossOver) {
+    setReducedMotionForTesting(false);
+    QWidget window;
+    window.resize(600, 700);
+    OverlayHost::attach(&window);
+    window.show();
+    ReaderMenuPanel* panel = ReaderMenuPanel::open(&window, QRectF(500, 10, 42, 42), readerMenuSections(true), {});
+    ASSERT_TRUE(panel);
+    auto* grow = dynamic_cast<MotionEffect*>(panel->card()->graphicsEffect());
+    ASSERT_TRUE(grow) << "the card starts small and faint";
+    EXPECT_LT(grow->state().opacity, 1);
+    EXPECT_LT(grow->state().scale, 1);
+    EXPECT_GE(grow->state().scale, 0.94);
+    EXPECT_EQ(grow->state().origin, QPointF(panel->card()->width(), 0)) << "a right-anchored card grows from its top right";
+    QTest::qWait(ReaderMenuPanel::kEntryMs + 80);
+    EXPECT_FALSE(dynamic_cast<MotionEffect*>(panel->card()->graphicsEffect())) << "at rest it keeps only its shadow";
+
+    panel->choose(QStringLiteral("content"));
+    auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("readerMenuScroll"));
+    ASSERT_TRUE(scroll);
+    auto* cross = dynamic_cast<MotionEffect*>(scroll->graphicsEffect());
+    ASSERT_TRUE(cross) << "the submenu crosses over the root";
+    EXPECT_GT(cross->state().outgoingOpacity, 0);
+    EXPECT_GE(cross->state().shift.x(), 0) << "a submenu comes in from the right";
+    QTest::qWait(ReaderMenuPanel::kLevelMs + 80);
+    EXPECT_FALSE(scroll->graphicsEffect());
+    panel->dismiss();
+    setReducedMotionForTesting(std::nullopt);
 }
 
 }  // namespace

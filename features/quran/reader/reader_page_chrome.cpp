@@ -403,11 +403,25 @@ void PersistentReaderChrome::setLayout(Layout layout) {
     // Over a page the chips lie on the page's own printed heads and take
     // their taps without drawing them again; the header over the scroll
     // stands over no head and names the surah and juz itself.
-    const bool silent = layout != Layout::header;
+    const bool silent = layout != Layout::header && layout != Layout::landscapeHeader;
     m_surah->setSilent(silent);
     m_juz->setSilent(silent);
     refresh();
     update();
+}
+
+void PersistentReaderChrome::setSidePadding(double left, double right) {
+    m_padLeft = left;
+    m_padRight = right;
+    place();
+}
+
+double PersistentReaderChrome::bandHeight() const {
+    const QSizeF win = window() ? QSizeF(window()->size()) : QSizeF(size());
+    const double s = ReaderChromeMetrics::tabletScale(win);
+    if (m_layout == Layout::landscapeHeader) return ReaderChromeMetrics::landscapeOverlayHeaderReserve(win, {});
+    if (m_layout == Layout::footer) return 8 + m_foot->sizeHint().height() + ReaderChromeMetrics::kInset * s;
+    return headerBand();
 }
 
 void PersistentReaderChrome::setGround(const QColor& background, bool dark) {
@@ -417,6 +431,7 @@ void PersistentReaderChrome::setGround(const QColor& background, bool dark) {
 }
 
 double PersistentReaderChrome::headerBand() const {
+    if (m_layout == Layout::landscapeHeader) return bandHeight();
     if (m_layout != Layout::header) return 0;
     const QSizeF win = window() ? QSizeF(window()->size()) : QSizeF(size());
     const double s = ReaderChromeMetrics::tabletScale(win);
@@ -424,7 +439,8 @@ double PersistentReaderChrome::headerBand() const {
 }
 
 void PersistentReaderChrome::paintEvent(QPaintEvent*) {
-    if (m_layout != Layout::header || !m_ground.isValid() || m_page < 1) return;
+    const bool band = m_layout == Layout::header || m_layout == Layout::landscapeHeader;
+    if (!band || !m_ground.isValid() || m_page < 1) return;
     QPainter p(this);
     QLinearGradient g(0, 0, 0, headerBand());
     g.setColorAt(0, withAlpha(m_ground, m_dark ? 0.96 : 0.98));
@@ -462,22 +478,27 @@ void PersistentReaderChrome::refresh() {
     const bool current = m_page == m_ctrl.currentPage.value();
     if (name.isEmpty() && current) name = m_ctrl.currentSurahName.value();
     if (juz < 1 && current) juz = m_ctrl.currentJuz.value();
-    const bool surahHere = m_layout != Layout::spreadLeft;
-    const bool juzHere = m_layout != Layout::spreadRight;
+    const bool footOnly = m_layout == Layout::footer;
+    const bool headerOnly = m_layout == Layout::header || m_layout == Layout::landscapeHeader;
+    const bool surahHere = m_layout != Layout::spreadLeft && !footOnly;
+    const bool juzHere = m_layout != Layout::spreadRight && !footOnly;
     m_surah->setContent(surahHere ? readerSurahChipText(name) : QString(), m_ink.ink,
                         name.isEmpty() ? std::nullopt : SuraNameFont::surahNumberOf(name));
     m_juz->setContent(juzHere && juz >= 1 ? SuraNameFont::juzLabel(juz) : QString(), m_ink.ink, std::nullopt,
                       juz >= 1 ? std::optional<int>(juz) : std::nullopt);
-    m_bookmark->setVisible(m_layout != Layout::spreadLeft);
-    m_foot->setVisible(m_layout != Layout::header);
+    m_bookmark->setVisible(m_layout != Layout::spreadLeft && !footOnly);
+    m_foot->setVisible(!headerOnly);
     const double scale = ReaderChromeMetrics::tabletScale(window() ? QSizeF(window()->size()) : QSizeF(size()));
     static_cast<PageBookmarkButton*>(m_bookmark)
         ->setState(MushafPageBookmarks::stored().contains(m_page), m_ink, scale);
-    const double footWidth = m_printed.width() > 0 ? m_printed.width() - 16 : width() - 28 * scale;
-    // A search walk's stepper stands where a single page's number is.
+    const double footWidth = footOnly               ? width() - m_padLeft - m_padRight
+                             : m_printed.width() > 0 ? m_printed.width() - 16
+                                                     : width() - 28 * scale;
+    // A search walk's stepper stands where a single page's number is; the
+    // foot under a sideways page keeps its plate.
     const bool spreadHalf = m_layout == Layout::spreadRight || m_layout == Layout::spreadLeft;
     m_foot->setPage(m_page, std::max(1.0, footWidth), scale, m_ink.ink,
-                    spreadHalf || !m_ctrl.searchCursor.value().has_value());
+                    spreadHalf || footOnly || !m_ctrl.searchCursor.value().has_value());
     refreshPrayer();
     place();
 }
@@ -485,7 +506,8 @@ void PersistentReaderChrome::refresh() {
 void PersistentReaderChrome::refreshPrayer() {
     QString text;
     // A spread shows one pill, carried by its right-hand page.
-    const bool on = (!m_settings || m_settings->readerPrayerPill.value()) && m_layout != Layout::spreadLeft;
+    const bool on = (!m_settings || m_settings->readerPrayerPill.value()) && m_layout != Layout::spreadLeft &&
+                    m_layout != Layout::footer;
     if (m_prayers && on) {
         if (const std::optional<PrayerName> next = m_prayers->nextPrayer.value()) {
             const std::optional<QDateTime> at = m_prayers->nextPrayerTime.value();
@@ -508,8 +530,17 @@ void PersistentReaderChrome::place() {
     const double inset = ReaderChromeMetrics::kInset * s;
     // The chips line up with the printed page when it is known; the header
     // runs across the whole scroll.
-    const QRectF inner = QRectF(rect()).adjusted(14 * s, 0, -14 * s, 0);
-    const bool header = m_layout == Layout::header;
+    const bool sideways = m_layout == Layout::landscapeHeader || m_layout == Layout::footer;
+    const QRectF inner = sideways ? QRectF(rect()).adjusted(m_padLeft, 0, -m_padRight, 0)
+                                  : QRectF(rect()).adjusted(14 * s, 0, -14 * s, 0);
+    if (m_layout == Layout::footer) {
+        // The foot alone, under the page, as wide as the room between the
+        // paddings.
+        m_foot->setGeometry(QRect(qRound(inner.left()), 8, qRound(std::max(1.0, inner.width())), m_foot->height()));
+        setMask(m_foot->isHidden() ? QRegion(-1, -1, 1, 1) : QRegion(m_foot->geometry()));
+        return;
+    }
+    const bool header = m_layout == Layout::header || m_layout == Layout::landscapeHeader;
     const QRectF area = !header && m_printed.width() > 0 ? m_printed.intersected(inner) : inner;
     const double rowTop = header ? inset : std::max(inset, area.top() - 24 * s - inset);
     const double W = area.width();

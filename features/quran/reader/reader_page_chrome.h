@@ -124,12 +124,20 @@ public:
     // one prayer pill of the spread, centred over both; the left-hand page
     // its juz); or as one header across the top of the continuous scroll,
     // on a band that fades into the pages, with no foot.
-    enum class Layout { single, spreadRight, spreadLeft, header };
+    // `header` is the one header hoisted over the continuous scroll;
+    // `landscapeHeader` and `footer` frame each page of a phone held
+    // sideways: the chip row above it and the printed foot, with its
+    // number plate, below it, inside the padding given.
+    enum class Layout { single, spreadRight, spreadLeft, header, landscapeHeader, footer };
 
     PersistentReaderChrome(QuranController& controller, Actions actions, QWidget* parent = nullptr);
 
     void setLayout(Layout layout);
     Layout layout() const { return m_layout; }
+    // The side padding of the landscape header and footer.
+    void setSidePadding(double left, double right);
+    // The height the landscape header or footer asks for in this window.
+    double bandHeight() const;
     // The ground of the header band (the page's background) and whether
     // the palette is dark.
     void setGround(const QColor& background, bool dark);
@@ -168,6 +176,8 @@ private:
     int m_page = 0;
     Layout m_layout = Layout::single;
     QRectF m_printed;
+    double m_padLeft = 0;
+    double m_padRight = 0;
     ReaderChromeInk m_ink;
     QColor m_ground;
     bool m_dark = false;

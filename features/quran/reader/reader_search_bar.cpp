@@ -1,8 +1,11 @@
 #include "features/quran/reader/reader_search_bar.h"
 
+#include "features/quran/reader/reader_solid_chrome_palette.h"
+
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
 #include "core/theme/app_fonts.h"
+#include "core/theme/reduced_motion.h"
 #include "features/quran/reader/reader_ui_font.h"
 #include "core/theme/app_text_style.h"
 #include "core/widgets/fa_icon.h"
@@ -12,6 +15,7 @@
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,11 +91,11 @@ void ReaderSearchBar::setChrome(const MushafChrome& chrome) {
         m_icon = chrome.accent;
         m_border = QColor();
     } else {
-        m_text = chrome.text;
-        m_subtle = chrome.textSoft;
-        m_fill = chrome.raised;
-        m_icon = chrome.tint(chrome.accent);
-        m_border = chrome.hairline;
+        m_text = ReaderSolidChromePalette::topIcon();
+        m_subtle = ReaderSolidChromePalette::searchSubtle();
+        m_fill = ReaderSolidChromePalette::searchFill();
+        m_icon = ReaderSolidChromePalette::searchIcon();
+        m_border = ReaderSolidChromePalette::searchBorder();
     }
     update();
 }
@@ -200,6 +204,11 @@ ReaderSearchStepper::ReaderSearchStepper(QuranController& controller, QWidget* p
     auto* effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(1);
     setGraphicsEffect(effect);
+    m_fade = new QVariantAnimation(this);
+    m_fade->setDuration(kFadeMs);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+            [effect](const QVariant& v) { effect->setOpacity(v.toDouble()); });
     m_subscriptions.push_back(m_ctrl.searchCursor.subscribe([this](const auto&) { refresh(); }));
     refresh();
 }
@@ -216,9 +225,23 @@ void ReaderSearchStepper::setInk(const ReaderChromeInk& ink, double scale) {
 }
 
 void ReaderSearchStepper::setActive(bool active) {
-    m_active = active;
-    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(active ? 1.0 : 0.0);
     setAttribute(Qt::WA_TransparentForMouseEvents, !active);
+    if (active == m_active) return;
+    m_active = active;
+    auto* effect = static_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    const double target = active ? 1.0 : 0.0;
+    m_fade->stop();
+    if (platformReducesMotion() || !isVisible()) {
+        effect->setOpacity(target);
+        return;
+    }
+    m_fade->setStartValue(effect->opacity());
+    m_fade->setEndValue(target);
+    m_fade->start();
+}
+
+double ReaderSearchStepper::opacity() const {
+    return static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->opacity();
 }
 
 void ReaderSearchStepper::refresh() {

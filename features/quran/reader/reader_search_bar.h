@@ -14,6 +14,7 @@
 
 class QuranController;
 class QLabel;
+class QVariantAnimation;
 
 // The search entry of the reader's top bar: "ابحث في القرآن" over one line
 // that says where the reader stands (surah, page, juz, hizb). A click opens
@@ -63,9 +64,12 @@ public:
     QAbstractButton* nextButton() const { return m_next; }
     QAbstractButton* closeButton() const { return m_close; }
     QLabel* counter() const { return m_counter; }
+    static constexpr int kFadeMs = 160;
     // Fades the stepper in or out; a faded stepper takes no clicks.
     void setActive(bool active);
     bool active() const { return m_active; }
+    // Where the fade stands now (0 gone, 1 fully shown).
+    double opacity() const;
     // The width that holds "N / N", so the counter keeps its width while
     // stepping.
     static int counterWidth(const QFont& font, int count);
@@ -85,5 +89,6 @@ private:
     ReaderChromeInk m_ink{Qt::black, QColor(255, 255, 255, 200), QColor(0, 0, 0, 40)};
     double m_scale = 1;
     bool m_active = true;
+    QVariantAnimation* m_fade = nullptr;
     std::vector<Subscription> m_subscriptions;
 };
