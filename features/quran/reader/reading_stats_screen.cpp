@@ -329,13 +329,13 @@ private:
                 const QString n = QString::number(f.streak);
                 const QFontMetricsF m(valueFont);
                 const qreal nw = m.horizontalAdvance(n);
-                const qreal fw = m.horizontalAdvance(kFlame);
+                // The flame is the icon font's: the interface face has no emoji.
+                const qreal fw = 22;
                 const qreal left = cell.center().x() - (nw + fw) / 2;
                 p.setFont(valueFont);
                 p.setPen(kGreenColour);
                 p.drawText(QRectF(left, valueBox.top(), nw, valueBox.height()), Qt::AlignCenter, n);
-                p.setPen(kAmber);
-                p.drawText(QRectF(left + nw, valueBox.top(), fw, valueBox.height()), Qt::AlignCenter, kFlame);
+                FaIcon::paint(p, QRectF(left + nw + 4, valueBox.top(), fw - 4, valueBox.height()), kFireGlyph, 15, kAmber);
             } else {
                 drawText(p, valueBox, i == 3 ? QStringLiteral("0") : cells[i].value, valueFont, kGreenColour,
                          Qt::AlignCenter);
@@ -417,7 +417,8 @@ protected:
                 p.drawRect(QRectF(cell.right() - 0.5, cell.center().y() - 14, 1, 28));
             }
             const Cell& e = cells[i];
-            const QString number = e.streak ? readingStreakText(e.value) : QString::number(e.value);
+            const QString number = QString::number(e.value);
+            const bool flame = e.streak && e.value >= 1;
             const QFont font = uiFont(16, 800);
             const qreal tw = QFontMetricsF(font).horizontalAdvance(number);
             const qreal iconW = 13;
@@ -427,6 +428,7 @@ protected:
             p.setFont(font);
             p.setPen(kGreenColour);
             p.drawText(QRectF(left, cell.top(), tw + 1, 28), Qt::AlignCenter, number);
+            if (flame) FaIcon::paint(p, QRectF(left - 16, cell.top(), 14, 28), kFireGlyph, 11, kAmber);
             drawText(p, QRectF(cell.left(), cell.top() + 28, cell.width(), 16), e.label, uiFont(9.5, 500), c.muted,
                      Qt::AlignCenter);
         }
