@@ -21,6 +21,7 @@
 #include "features/quran/cards/card_pages.h"
 #include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reading_stats_screen.h"
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/quran_search_screen.h"
 #include "features/quran_audio/quran_audio_service.h"
@@ -187,8 +188,7 @@ QCoro::Task<void> showPageUntilClosed(QWidget* from, QWidget* page) {
 // The Quran page: its ways on are routes; the reading plans open on their
 // own route and the hub reloads its ward when they close; the saved pages
 // and the notes open as pages without the reader's actions (a note brings
-// the reader up at its ayah); the reading figures are a plain page until
-// they are built.
+// the reader up at its ayah), and so do the reading figures.
 QWidget* buildQuranHub(bool showBackButton, QWidget* parent = nullptr) {
     auto self = std::make_shared<QPointer<QWidget>>();
     QuranHubHooks hooks;
@@ -215,7 +215,7 @@ QWidget* buildQuranHub(bool showBackButton, QWidget* parent = nullptr) {
                 if (Router* r = hubPage ? Router::of(hubPage) : nullptr) r->push(QStringLiteral("/quran/mushaf"));
             });
         } else {
-            page = new UnavailablePage(QStringLiteral("إحصائيات القراءة"), kServiceNotStarted);
+            page = new ReadingStatsScreen;
         }
         co_await showPageUntilClosed(from, page);
     };
@@ -554,14 +554,16 @@ std::vector<RouteDefinition> appPages() {
         if (AyahTrayHost* tray = reader->trayHost())
             tray->setPushNamed(
                 [self](const QString& route, const QVariantMap& arguments) { pushWithArguments(*self, route, arguments); });
-        // The saved pages and notes open over the reader; a page or note
-        // chosen there moves the reading position, which the reader follows.
+        // The saved pages, notes and reading statistics open over the reader;
+        // a page or note chosen there moves the reading position, which the
+        // reader follows.
         reader->setSavedScreenOpener([](QWidget* from, const QString& id) {
             auto jump = [](int page) {
                 if (auto* quran = Registry::instance().tryFind<QuranController>()) startDetached(quran->navigateToPage(page));
             };
-            QWidget* page = id == QLatin1String("notes") ? static_cast<QWidget*>(new NotesScreen(jump))
-                                                         : static_cast<QWidget*>(new BookmarksScreen(jump));
+            QWidget* page = id == QLatin1String("notes")   ? static_cast<QWidget*>(new NotesScreen(jump))
+                            : id == QLatin1String("stats") ? static_cast<QWidget*>(new ReadingStatsScreen)
+                                                           : static_cast<QWidget*>(new BookmarksScreen(jump));
             startDetached(showPageUntilClosed(from, page));
         });
         *self = reader;

@@ -234,7 +234,7 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     EXPECT_EQ(card->data().page, number);
     EXPECT_FALSE(screen->trayHost()->tray()) << "a card is no ayah selection";
     EXPECT_TRUE(card->findChild<QPushButton*>(QStringLiteral("surahCardPlay")));
-    EXPECT_FALSE(card->findChild<QPushButton*>(QStringLiteral("surahCardExport"))) << "no export service to offer";
+    EXPECT_TRUE(card->findChild<QPushButton*>(QStringLiteral("surahCardExport"))) << "the export service is registered";
     AssembledApp::pump(400);
     app.shot(QStringLiteral("page_selection"), QStringLiteral("surah_card_1440x900"));
     auto* tafsir = card->findChild<QPushButton*>(QStringLiteral("surahCardTafsir"));

@@ -1,4 +1,3 @@
-#include "app/unavailable_page.h"
 #include "app/test_support/assembled_app.h"
 #include "core/khatma/khatma_planner.h"
 #include "core/khatma/khatma_progress.h"
@@ -7,6 +6,7 @@
 #include "core/layout/adaptive_lane.h"
 #include "core/widgets/sliver_scroll_page.h"
 #include "data/quran/reading_stats_repository.h"
+#include "features/quran/reader/reading_stats_screen.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/quran/controller/quran_controller.h"
@@ -213,7 +213,12 @@ TEST(QuranHubApp, TodaysWardAndTheWeeksFiguresComeFromTheStores) {
 
     // The statistics page; pages read meanwhile show when it closes.
     clickCentre(visibleNamed(hub, QStringLiteral("readingStatsEntry")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<UnavailablePage*>(router.currentPage()); }, 4000));
+    ReadingStatsScreen* statsScreen = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (statsScreen = qobject_cast<ReadingStatsScreen*>(router.currentPage())) && !statsScreen->loading(); },
+        4000));
+    EXPECT_EQ(statsScreen->allTimePages(), 3) << "the three pages read today";
+    EXPECT_EQ(statsScreen->weekStarts().size(), 1);
     awaitTask(ReadingStatsRepository::instance().logPageRead(6));
     router.pop();
     EXPECT_TRUE(AssembledApp::waitFor([&] { return hub->statsSection()->todayPages() == 4; }, 4000));

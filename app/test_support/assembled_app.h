@@ -56,6 +56,9 @@ public:
         // A returning user has seen the home tour; off, it plays after the
         // first frame as on a first start.
         bool homeTourSeen = true;
+        // The same for the reader's tour, which plays a moment after the
+        // reader first opens.
+        bool readerTourSeen = true;
     };
 
     AssembledApp() : AssembledApp(Options{}) {}
@@ -64,6 +67,7 @@ public:
         m_previousHandler = qInstallMessageHandler(&AssembledApp::record);
         if (options.onboardingDone) scope.prefs.setBool(QStringLiteral("onboarding_complete"), *options.onboardingDone);
         if (options.homeTourSeen) scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
+        if (options.readerTourSeen) scope.prefs.setInt(QStringLiteral("guide_seen.reader"), 1);
         if (options.preferences) options.preferences(scope.prefs);
         MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
         const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");

@@ -36,6 +36,8 @@
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_chrome.h"
 #include "features/quran/reader/reader_return_card.h"
+#include "features/quran/reader/reader_tour.h"
+#include "core/guide/guide_service.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "features/quran/view/geometry/reader_chrome_metrics.h"
 #include "features/quran/reader/reader_page_views.h"
@@ -434,7 +436,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
             .pageChromeEnabled = [this] { return !m_settings || m_settings->readerPageChrome.value(); },
             .autoHideEnabled = [this] { return !m_settings || m_settings->readerAutoHideControls.value(); },
             .overviewOn = [this] { return m_overview.on(); },
-            .tourRunning = {},
+            .tourRunning = [] { return GuideService::running().value().has_value(); },
         },
         !m_ctrl.searchCursor.value().has_value(), this);
     connect(m_chrome, &ReaderChrome::changed, this, [this] { applyChrome(); });
@@ -680,6 +682,8 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
         precacheAround(m_ctrl.currentPage.value());
         startDetached(markSurahStarts());
     });
+    // The tour: its targets, its first start and the help page's requests.
+    new ReaderGuide(this);
 }
 
 // The slider's taller ticks stand on the pages where a surah opens in the
@@ -697,6 +701,8 @@ QCoro::Task<void> MushafReaderScreen::markSurahStarts() {
 }
 
 MushafReaderScreen::~MushafReaderScreen() {
+    // The tour's hooks reach into the members below: they go first.
+    delete findChild<ReaderGuide*>(QString(), Qt::FindDirectChildrenOnly);
     QCoreApplication::instance()->removeEventFilter(this);
     *m_alive = false;
     m_subscriptions.clear();

@@ -79,8 +79,8 @@ public:
     explicit MushafReaderScreen(PushNamed pushNamed = {}, QWidget* parent = nullptr);
     ~MushafReaderScreen() override;
 
-    // Opens the saved pages ("bookmarks") or the notes ("notes") over the
-    // reader, from its menu; without it the menu leaves them out.
+    // Opens the saved pages ("bookmarks"), the notes ("notes") or the reading
+    // statistics ("stats") over the reader; without it the menu leaves them out.
     void setSavedScreenOpener(std::function<void(QWidget* reader, const QString& id)> open) {
         m_openSavedScreen = std::move(open);
     }

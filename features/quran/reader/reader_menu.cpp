@@ -529,7 +529,7 @@ QSet<QString> ReaderMenuActions::offered() const {
     if (pushRoute) ids << QStringLiteral("tafsir") << QStringLiteral("tafsir_under_ayahs") << QStringLiteral("word_quiz");
     if (browseFeature)
         for (const auto& [id, feature] : menuBrowseFeatures()) ids << QString::fromLatin1(id);
-    if (openSavedScreen) ids << QStringLiteral("bookmarks") << QStringLiteral("notes");
+    if (openSavedScreen) ids << QStringLiteral("bookmarks") << QStringLiteral("notes") << QStringLiteral("stats");
     return ids;
 }
 
@@ -549,7 +549,8 @@ bool ReaderMenuActions::run(QWidget* context, const QString& id) const {
         push(QStringLiteral("/quran/tafsir-books"));
     } else if (id == QLatin1String("word_quiz") && pushRoute) {
         push(QStringLiteral("/study/word-quiz"));
-    } else if ((id == QLatin1String("bookmarks") || id == QLatin1String("notes")) && openSavedScreen) {
+    } else if ((id == QLatin1String("bookmarks") || id == QLatin1String("notes") || id == QLatin1String("stats")) &&
+               openSavedScreen) {
         openSavedScreen(id);
     } else if (const char* feature = menuBrowseFeature(id); feature && browseFeature) {
         browseFeature(QString::fromLatin1(feature));

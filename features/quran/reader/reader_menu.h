@@ -111,7 +111,7 @@ struct ReaderMenuActions {
     std::function<void()> openOverview;
     // Opens a study feature's browsing by its stored name ("irab", …).
     std::function<void(const QString& feature)> browseFeature;
-    // Opens the saved pages ("bookmarks") or the notes ("notes") over the reader.
+    // Opens the saved pages, the notes or the reading statistics ("stats") over the reader.
     std::function<void(const QString& id)> openSavedScreen;
 
     // The ids that lead somewhere in this build.

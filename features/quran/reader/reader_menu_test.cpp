@@ -54,9 +54,11 @@ TEST(ReaderMenu, OnlyEntriesThatLeadSomewhereAreOffered) {
                             .openSavedScreen = [&](const QString& id) { ran << id; }};
     const QList<ReaderMenuSection> withStudy = offeredReaderMenuSections(true, study.offered());
     EXPECT_EQ(withStudy[1].items.first().children.size(), 12);
-    for (const char* id : {"word_meanings", "notes", "tafsir", "word_quiz"})
+    for (const char* id : {"word_meanings", "notes", "tafsir", "word_quiz", "stats"})
         EXPECT_TRUE(study.run(nullptr, QLatin1String(id)));
-    EXPECT_EQ(ran, (QStringList{"wordMeanings", "notes", "/quran/tafsir-books", "/study/word-quiz"}));
+    EXPECT_EQ(ran, (QStringList{"wordMeanings", "notes", "/quran/tafsir-books", "/study/word-quiz", "stats"}));
+    EXPECT_FALSE(ReaderMenuActions{}.offered().contains(QStringLiteral("stats")))
+        << "without a screen opener the statistics entry goes";
 }
 
 TEST(ReaderMenu, TheCardHangsUnderItsButtonInsideTheWindow) {

@@ -8,6 +8,7 @@
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_repository.h"
 #include "features/quran/controller/quran_controller.h"
+#include "features/quran/reader/reader_share.h"
 #include "core/widgets/share_sheet.h"
 #include "features/quran/tray/ayah_range_bar.h"
 #include "features/quran/tray/ayah_tray_cards.h"
@@ -504,9 +505,14 @@ QCoro::Task<void> AyahTrayHost::walkOffPage(int from, int direction, int surah, 
 void AyahTrayHost::shareAyah() {
     if (!m_tray) return;
     const AyahTrayConfig& c = m_tray->config();
-    const QString text =
-        mushaf_ayah_actions::readerShareMessage(c.ayah, c.surah, m_tray->surahName(c.surah), {c.ayahText}, false);
-    ShareSheet::shareText(m_area, text, ShareSheet::anchorRect(m_tray));
+    // The menu grows out of the selected ayah.
+    ReaderShareRequest request;
+    request.surah = c.surah;
+    request.first = c.ayah;
+    request.surahName = m_tray->surahName(c.surah);
+    request.texts = {c.ayahText};
+    request.anchor = QRect(m_area->mapToGlobal(c.ayahRect.topLeft().toPoint()), c.ayahRect.size().toSize());
+    startReaderShare(m_area, std::move(request));
 }
 
 // ----- passages

@@ -21,6 +21,8 @@
 #include "features/quran/view/page/mushaf_ayah_actions.h"
 #include "features/quran/view/page/mushaf_page_cards.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
+#include "features/quran/reader/reader_share.h"
+#include "features/share/mushaf_export_service.h"
 #include "core/guide/guide_targets.h"
 #include "core/services/registry.h"
 #include "core/widgets/app_toast.h"
@@ -1184,6 +1186,10 @@ QCoro::Task<void> MushafPage::openSurahCard(int surah) {
     actions.tafsir = [self] {
         if (self) mushaf_ayah_actions::openTafsirChoices(self);
     };
+    if (Registry::instance().isRegistered<MushafExportService>())
+        actions.exportSurah = [self, surah, name = row->nameAr] {
+            if (self) startDetached(exportReaderSurah(self.data(), surah, name));
+        };
     showSurahCard(this, SurahCardData{*row, m_inputs.page, juz}, std::move(actions));
 }
 
