@@ -17,11 +17,11 @@ int main(int argc, char** argv) {
         const MushafPageSetReport r = writeMushafPageSet(args[1], args[2], args[3], args[4], args[5], args[6]);
         std::printf("mushaf pages: %d pages, %d ayahs, %d words; median line %.1f %% of the measure at normal spaces; "
                     "%d words stretched (%.1f %%), %d kashidas, widest %d on a word; spaces mean %.2f, widest %.2f "
-                    "normal spaces; %d short lines centred; %d lines condensed, to %.1f %% at most; %d division marks in the "
+                    "normal spaces; %d short lines centred; %d lines condensed, to %.1f %% at most and %.1f %% on average; %d division marks in the "
                     "margins, %d labelled (the others stand where the text leaves the number in doubt); %d sajdas\n",
                     r.pages, r.ayahs, r.words, 100 * r.medianFill, r.stretchedWords,
                     r.words ? 100.0 * r.stretchedWords / r.words : 0.0, r.kashidas, r.widestKashida, r.meanSpace,
-                    r.widestSpace, r.centredLines, r.condensedLines, 100 * r.narrowest, r.marginMarks, r.labelledMarks,
+                    r.widestSpace, r.centredLines, r.condensedLines, 100 * r.narrowest, 100 * r.meanCondensed, r.marginMarks, r.labelledMarks,
                     r.sajdas);
         return 0;
     } catch (const std::exception& e) {

@@ -216,7 +216,9 @@ TEST(MushafPageFurniture, MarginMarksStandAtTheirLinesInTheOuterMargin) {
         const double margin = p.textFrame.left();
         // An odd page is the right-hand leaf: its outer margin is at the right.
         const bool right = c.page % 2 == 1;
-        const QRectF outer(right ? p.textFrame.right() : 0, line.top, margin, line.bottom - line.top);
+        // From a little off the text: a mark over a line's first or last
+        // letter may reach a pixel past the text width.
+        const QRectF outer(right ? p.textFrame.right() + 10 : 0, line.top, margin - 10, line.bottom - line.top);
         const QRectF inner(right ? 0 : p.textFrame.right() + 10, line.top, margin - 10, line.bottom - line.top);
         const auto at = inksIn(c.page, outer);
         EXPECT_GT(at.count(Ink::gold) ? at.at(Ink::gold) : 0, 40);

@@ -26,7 +26,7 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
     AyahRegionsWriter regions;
     QJsonObject placements;
     std::vector<double> fills;
-    double spaceSum = 0;
+    double spaceSum = 0, condensedSum = 0;
     int spaces = 0;
     for (int n : numbers) {
         SetPage page = setter.page(n);
@@ -45,6 +45,7 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
             files.report.centredLines += !l.justified;
             files.report.condensedLines += l.condensed < 1;
             files.report.narrowest = std::min(files.report.narrowest, l.condensed);
+            if (l.condensed < 1) condensedSum += l.condensed;
             fills.push_back(l.natural / page.textFrame.width());
             if (l.justified && l.items.size() > 1) {
                 files.report.widestSpace = std::max(files.report.widestSpace, l.space / page.normalSpace);
@@ -76,6 +77,7 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
         files.report.medianFill = fills[fills.size() / 2];
     }
     files.report.meanSpace = spaces ? spaceSum / spaces : 0;
+    if (files.report.condensedLines) files.report.meanCondensed = condensedSum / files.report.condensedLines;
     files.report.pages = int(files.pages.size());
     files.report.ayahs = int(setter.ayahs().size());
     return files;

@@ -29,6 +29,7 @@ struct MushafPageSetReport {
     int centredLines = 0;    // text lines too short to fill the width
     int condensedLines = 0;  // text lines drawn narrower to fit
     double narrowest = 1;    // the most a line is condensed
+    double meanCondensed = 1;  // over the condensed lines
     double widestSpace = 0;  // in normal spaces, over justified lines
     double meanSpace = 0;    // in normal spaces, over every space of a justified line
     double medianFill = 0;   // a text line's natural width over the measure, the median line

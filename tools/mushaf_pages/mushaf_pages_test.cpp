@@ -198,11 +198,21 @@ TEST(MushafPages, OpeningAndSurahStartsHaveTheirHeadersAndLinesFillTheWidthRight
             int kashidas = 0;
             for (const SetItem& i : l.items) kashidas += i.kashidas;
             if (l.justified) {
-                EXPECT_NEAR(l.items.front().right, p.textFrame.right(), 1e-6);
-                EXPECT_NEAR(l.items.back().left, p.textFrame.left(), 1e-6);
-                // Kashida only once spaces have reached their bound.
+                EXPECT_NEAR(l.items.front().right, l.right, 1e-6);
+                EXPECT_NEAR(l.items.back().left, l.left, 1e-6);
+                if (n > 2) {
+                    EXPECT_NEAR(l.right, p.textFrame.right(), 1e-6);
+                    EXPECT_NEAR(l.left, p.textFrame.left(), 1e-6);
+                } else {
+                    // The opening's lines, each at its own length, centred
+                    // and drawn out by their spaces alone.
+                    EXPECT_NEAR((l.left + l.right) / 2, p.textFrame.center().x(), 1e-6);
+                    EXPECT_LE(l.space, MushafSetter::spaceBoundFactor * p.normalSpace + 1e-6) << n << ":" << l.number;
+                    EXPECT_EQ(kashidas, 0) << n << ":" << l.number;
+                }
+                // Kashida only once spaces have about reached their bound.
                 if (kashidas) {
-                    EXPECT_GE(l.space, MushafSetter::spaceBoundFactor * p.normalSpace - 1e-6) << n << ":" << l.number;
+                    EXPECT_GE(l.space, MushafSetter::kashidaSpaceFactor * p.normalSpace - 1e-6) << n << ":" << l.number;
                 }
             } else {
                 EXPECT_NEAR((l.items.front().right + l.items.back().left) / 2, p.textFrame.center().x(), 1e-6);
@@ -272,10 +282,15 @@ TEST(MushafPages, TheChecksFindABadSetting) {
              SetItem& i = l.items.front();
              i.left += 5, i.right += 5, i.inkLeft += 5, i.inkRight += 5;
          }},
-        {"does not fill the text width", [](SetLine& l, double) { l.items.back().left += 5; }},
+        {"does not fill its measure", [](SetLine& l, double) { l.items.back().left += 5; }},
+        {"is set to a measure other than the text width",
+         [](SetLine& l, double) {
+             l.justified = false;
+             l.left += 5;
+         }},
         {"spaces of 12.50 normal spaces", [](SetLine& l, double space) { l.space = 12.5 * space; }},
         {"spaces of 0.70 normal spaces", [](SetLine& l, double space) { l.space = 0.7 * space; }},
-        {"words condensed to 80.0 %", [](SetLine& l, double) { l.condensed = 0.8; }},
+        {"words condensed to 75.0 %", [](SetLine& l, double) { l.condensed = 0.75; }},
         {"a word with empty advance", [](SetLine& l, double) { l.items[1].right += 30; }},
     };
     for (const Spoil& s : spoils) {
@@ -550,7 +565,8 @@ TEST(MushafPages, KashidaGoesWhereACalligrapherDrawsIt) {
         {"يَسْتَحْيِۦ", 4},      // after the seen; not into the yeh the face stacks on the hah
         {"اَ۬لْعَٰلَمِينَ", 13}, // yeh-noon: not into the meem or the yeh the face stacks
         {"عَلَيْهِمْ", -1},       // ends in a meem the face draws under the heh
-        {"قَالُوا", -1},          // the last alef follows a waw, which joins nothing after it
+        {"قَالُوا", 2},           // the last alef follows a waw, which joins nothing after it: into the qaf's alef
+        {"أَنزَلْنَا", 9},        // the word's last letter before the zay inside it
     };
     for (const auto& c : cases) {
         const QString word = QString::fromUtf8(c.word);

@@ -30,11 +30,12 @@ constexpr double kOpeningWidth = 4800;
 constexpr double kOpeningHeight = 7020;
 constexpr double kPitch = 353;
 constexpr double kSideMargin = 150;
-// One size for the whole book: the print's lines differ widely in length
-// in this face (a tenth of them under two thirds of the longest), so the
-// size is the largest at which the longest lines still fit with at most a
-// slight condensing.
-constexpr int kBodyEm = 176;
+// One size for the whole book. With the print's breaks the lines differ
+// widely in length in this face (at any size the longest is nearly twice
+// the shortest), so no size brings them all to the measure: this one puts
+// the median line near nine tenths of it, condenses the longest a little
+// (never past minCondensed) and leaves the rest to spaces and kashida.
+constexpr int kBodyEm = 191;
 // The opening pages are set larger inside their ornamented field.
 constexpr int kOpeningEm = 180;
 constexpr double kOpeningPitch = 430;
@@ -76,7 +77,10 @@ QList<int> kashidaPoints(const QString& word) {
     // a tatweel there would pull the pair apart.
     static const std::set<char16_t> stacked{0x062C, 0x062D, 0x062E, 0x0645, 0x0649, 0x064A, 0x06CC, 0x06D2};
     static const std::set<char16_t> seenSad{0x0633, 0x0634, 0x0635, 0x0636};
-    QList<int> best, final;
+    // Best after a seen or a sad, then into the word's last letter, then
+    // into the last letter of a joined part inside the word (before an
+    // alef, a dal, a ra or a waw), where the pen also draws the stroke out.
+    QList<int> best, final, inner;
     for (int i = 0; i < word.size(); ++i) {
         const char16_t c = word[i].unicode();
         if (!isArabicLetter(c) || c == kTatweel.unicode() || joinsOnlyBefore(c)) continue;
@@ -88,8 +92,9 @@ QList<int> kashidaPoints(const QString& word) {
         if (c == 0x0644 && isAlef(n)) continue;  // lam-alef is one glyph
         if (seenSad.count(c)) best.append(j);
         else if (j == last) final.append(j);
+        else if (joinsOnlyBefore(n)) inner.append(j);
     }
-    return best + final;
+    return best + final + inner;
 }
 
 QString withKashida(const QString& word, int count) {
@@ -361,7 +366,6 @@ SetPage MushafSetter::page(int pageNumber) const {
     page.textFrame = g.textFrame;
     page.normalSpace = face.space;
     page.em = face.font.pixelSize();
-    const double width = g.textFrame.width();
     for (int l = 1; l <= lineCountOf(pageNumber); ++l) {
         SetLine line;
         line.number = l;
@@ -410,14 +414,23 @@ SetPage MushafSetter::page(int pageNumber) const {
                                                 m_ayahs[lastPiece.ayahIndex + 1].ayah == 1);
         line.natural = sum + gaps * face.space;
         const double spaceRoom = gaps * (spaceBoundFactor - 1) * face.space;
-        double slack = width - line.natural;
         // The last line of a surah that spaces alone cannot fill stands
         // centred at its natural width, as the print leaves it.
-        const bool shortEnd = line.surahEnd && slack > spaceRoom;
+        const bool shortEnd = line.surahEnd && g.textFrame.width() - line.natural > spaceRoom;
+        // The opening's lines differ too much in length for one measure
+        // (from little over half its field to all of it): each keeps its
+        // own, at its spaces' bound, centred in the ornamented field.
+        double width = g.textFrame.width();
+        if (pageNumber <= 2 && !shortEnd) width = std::min(width, line.natural + spaceRoom);
+        line.left = g.textFrame.center().x() - width / 2;
+        line.right = line.left + width;
+        double slack = width - line.natural;
         if (!shortEnd && slack > spaceRoom) {
             // What spaces within their bound do not carry goes into kashidas,
             // one at a time on the longest words that can take one.
-            int tatweels = int((slack - spaceRoom) / face.tatweel);
+            // Tatweels come whole: the nearest count, so the spaces end
+            // within half a tatweel of their bound, over or under it.
+            int tatweels = int((slack - spaceRoom) / face.tatweel + 0.5);
             std::vector<int> candidates;
             for (int i = 0; i < n; ++i)
                 if (pieces[i].word != 0 && !kashidaPoints(textOf(pieces[i])).isEmpty()) candidates.push_back(i);
@@ -428,10 +441,11 @@ SetPage MushafSetter::page(int pageNumber) const {
                     ++kashidas[i];
                     --tatweels;
                 }
-            // Kashida never takes spaces under their bound: a stretch the
+            // Kashida never takes spaces far under their bound: a stretch the
             // face draws wider than its tatweels is shortened, and one it
             // does not draw as a longer joint is dropped.
-            const double budget = width - gaps * spaceBoundFactor * face.space;
+            const double under = gaps > 0 ? std::min(face.tatweel / 2, gaps * (spaceBoundFactor - kashidaSpaceFactor) * face.space) : 0;
+            const double budget = width - gaps * spaceBoundFactor * face.space + under;
             for (int i : candidates) {
                 for (; kashidas[i] > 0; --kashidas[i]) {
                     const double stretched = shape(face, withKashida(textOf(pieces[i]), kashidas[i])).advance;
@@ -466,7 +480,7 @@ SetPage MushafSetter::page(int pageNumber) const {
                 line.space = face.space;
             }
         }
-        double x = line.justified ? g.textFrame.right() : g.textFrame.center().x() + (sum + gaps * line.space) / 2;
+        double x = line.justified ? line.right : g.textFrame.center().x() + (sum + gaps * line.space) / 2;
         for (int i = 0; i < n; ++i) {
             line.items.push_back(placeItem(face, pieces[i], x, line.baseline, kashidas[i], line.condensed));
             x = line.items.back().left - line.space;

@@ -74,7 +74,8 @@ struct SetLine {
     double bottom = 0;
     double baseline = 0;
     double space = 0;     // the width given to each space of a text line
-    bool justified = false;  // filling the text width; else centred
+    bool justified = false;  // filling its measure; else centred
+    double left = 0, right = 0;  // the measure of a text line: the text width but on the opening pages
     bool surahEnd = false;   // the last line of a surah
     double natural = 0;      // the text line's width at normal spaces, unstretched
     double condensed = 1;    // the width its words are drawn at, below 1 only where they fit no other way
@@ -128,11 +129,13 @@ public:
     // for what kashida cannot take, never past the widest.
     static constexpr double minSpaceFactor = 0.8;
     static constexpr double spaceBoundFactor = 1.5;
+    // The narrowest kashida leaves the spaces of a line it stretches.
+    static constexpr double kashidaSpaceFactor = 1.3;
     static constexpr double maxSpaceFactor = 12.0;
     static constexpr int maxKashidaPerWord = 2;
     // The narrowest a line's words may be drawn to fit the measure, where
     // spaces at their narrowest do not make room enough.
-    static constexpr double minCondensed = 0.85;
+    static constexpr double minCondensed = 0.78;
     // Empty advance a word may keep at either side, in ems.
     static constexpr double maxBearingEm = 0.06;
 

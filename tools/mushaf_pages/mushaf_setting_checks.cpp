@@ -138,9 +138,11 @@ QStringList checkLineFit(const SetPage& page) {
         if (l.justified && l.space < MushafSetter::minSpaceFactor * page.normalSpace - kEps)
             faults << QStringLiteral("page %1 line %2: spaces of %3 normal spaces")
                           .arg(page.page).arg(l.number).arg(l.space / page.normalSpace, 0, 'f', 2);
-        if (l.justified && (std::abs(l.items.front().right - page.textFrame.right()) > 0.01 ||
-                            std::abs(l.items.back().left - page.textFrame.left()) > 0.01))
-            faults << QStringLiteral("page %1 line %2 does not fill the text width").arg(page.page).arg(l.number);
+        if (l.justified && (std::abs(l.items.front().right - l.right) > 0.01 || std::abs(l.items.back().left - l.left) > 0.01))
+            faults << QStringLiteral("page %1 line %2 does not fill its measure").arg(page.page).arg(l.number);
+        if (l.kind == SetLineKind::text && page.page > 2 &&
+            (std::abs(l.right - page.textFrame.right()) > 0.01 || std::abs(l.left - page.textFrame.left()) > 0.01))
+            faults << QStringLiteral("page %1 line %2 is set to a measure other than the text width").arg(page.page).arg(l.number);
         if (l.kind == SetLineKind::text && l.space > MushafSetter::maxSpaceFactor * page.normalSpace + kEps)
             faults << QStringLiteral("page %1 line %2: spaces of %3 normal spaces")
                           .arg(page.page).arg(l.number).arg(l.space / page.normalSpace, 0, 'f', 2);

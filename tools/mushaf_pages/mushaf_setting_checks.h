@@ -17,8 +17,10 @@ QStringList checkAyahPlaces(const std::vector<SourceAyah>& ayahs, const std::vec
 // Every text line of the pages holds the words the print's layout gives
 // it: its first and its last word are the layout's, line by line.
 QStringList checkPrintLines(const MushafSetter& setter, const std::vector<SetPage>& pages);
-// No item runs past the text frame; no justified space outside the bounds
-// the setter allows; no word with more empty advance than a bearing.
+// No item runs past the text frame; a justified line fills its measure,
+// which is the text width but on the opening pages; no justified space
+// outside the bounds the setter allows; no word with more empty advance
+// than a bearing.
 QStringList checkLineFit(const SetPage& page);
 // Every region inside the text frame (as fractions of the page) and no two
 // regions of one page overlapping.
