@@ -16,7 +16,6 @@
 #include "features/quran/cards/card_sheets.h"
 #include "features/quran/cards/card_widgets.h"
 #include "features/quran/cards/surah_info_screen.h"
-#include "features/quran/cards/surah_info_tray_card.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_tools.h"
@@ -77,18 +76,19 @@ TEST(QuranCardsApp, TheTraysSurahInformationCardSaysWhatIsMissingOnTheShippedCon
     const MushafAyahRegionRef ayah = mushafReadingOrder(reader->page()->pageAyahs()).at(2);
     QTest::mouseClick(reader->page()->body(), Qt::LeftButton, {}, mushafAyahPoint(reader->page(), ayah));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->trayHost()->tray() && reader->trayHost()->tray()->landed(); }, 5000));
-    reader->trayHost()->tray()->openTool(TrayTool::surahInfo);
-    SurahInfoTrayCard* card = nullptr;
+    AyahActionCarouselOverlay* tray = reader->trayHost()->tray();
+    tray->openTool(TrayTool::surahInfo);
+    QLabel* nothing = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        card = app.window().findChild<SurahInfoTrayCard*>();
-        return card && !card->loading();
-    }, 5000));
-    EXPECT_EQ(card->facts().surah, ayah->surah);
-    EXPECT_FALSE(card->facts().info) << "no study database is shipped";
-    auto* nothing = card->findChild<QLabel*>(QStringLiteral("surahInfoNothing"));
-    ASSERT_TRUE(nothing);
-    EXPECT_EQ(nothing->text(), SurahInfoTrayCard::kNothingText);
-    EXPECT_FALSE(card->expand()) << "nothing to open full screen";
+        for (QLabel* label : tray->findChildren<QLabel*>(QStringLiteral("tray-card-empty-text")))
+            if (label->isVisible() && label->text() == QStringLiteral("لا تتوفر معلومات عن هذه السورة")) nothing = label;
+        return nothing != nullptr;
+    }, 5000)) << "no study database is shipped";
+    QWidget* card = nothing->parentWidget();
+    while (card && !card->findChild<QWidget*>(QStringLiteral("tray-card-header"))) card = card->parentWidget();
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-surah-info")));
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-card-expand"))) << "nothing to open full screen";
     AssembledApp::pump(500);
     app.shot(kShots, QStringLiteral("tray_no_info_ar_light_1440x900"));
 }

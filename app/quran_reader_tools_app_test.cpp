@@ -188,9 +188,10 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     ASSERT_TRUE(reader);
     ReaderMenuPanel* panel = openMenu(app, reader);
     ASSERT_TRUE(panel);
-    for (const char* id : {"overview", "khatma", "search", "about", "bookmarks", "notes", "content", "tafsir_under_ayahs"})
+    for (const char* id :
+         {"overview", "khatma", "search", "about", "bookmarks", "notes", "content", "tafsir_under_ayahs", "stats"})
         EXPECT_TRUE(row(panel, QLatin1String(id))) << id;
-    for (const char* id : {"stats", "audio"})
+    for (const char* id : {"audio"})
         EXPECT_FALSE(row(panel, QLatin1String(id))) << id << " leads nowhere yet";
     const QRect card = panel->card()->geometry();
     EXPECT_GE(card.left(), 12);

@@ -218,8 +218,7 @@ TEST(QuranReaderViewsApp, ASinglePageTurnsOnItsPagerAndTheOverviewDrawsPagesInto
     EXPECT_EQ(pager->position(), 10);
     // Far away: the page before it at once, then the last turn.
     auto far = reader->jumpToPage(300);
-    AssembledApp::pump(60);
-    EXPECT_GT(pager->position(), 297.5);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return pager->position() > 297.5; }, 2000));
     EXPECT_LT(pager->position(), 299);
     awaitTask(std::move(far));
     EXPECT_EQ(reader->view()->shownPage(), 300);

@@ -135,8 +135,9 @@ TEST(ReaderMenu, TheCardGrowsInFromItsAnchoredCornerAndLevelsCrossOver) {
     EXPECT_LT(grow->state().scale, 1);
     EXPECT_GE(grow->state().scale, 0.94);
     EXPECT_EQ(grow->state().origin, QPointF(panel->card()->width(), 0)) << "a right-anchored card grows from its top right";
-    QTest::qWait(ReaderMenuPanel::kEntryMs + 80);
-    EXPECT_FALSE(dynamic_cast<MotionEffect*>(panel->card()->graphicsEffect())) << "at rest it keeps only its shadow";
+    // A loaded machine may run the animation's last frame late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dynamic_cast<MotionEffect*>(panel->card()->graphicsEffect()); }, 3000))
+        << "at rest it keeps only its shadow";
 
     panel->choose(QStringLiteral("content"));
     auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("readerMenuScroll"));
@@ -145,8 +146,7 @@ TEST(ReaderMenu, TheCardGrowsInFromItsAnchoredCornerAndLevelsCrossOver) {
     ASSERT_TRUE(cross) << "the submenu crosses over the root";
     EXPECT_GT(cross->state().outgoingOpacity, 0);
     EXPECT_GE(cross->state().shift.x(), 0) << "a submenu comes in from the right";
-    QTest::qWait(ReaderMenuPanel::kLevelMs + 80);
-    EXPECT_FALSE(scroll->graphicsEffect());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scroll->graphicsEffect(); }, 3000));
     panel->dismiss();
     setReducedMotionForTesting(std::nullopt);
 }

@@ -8,7 +8,7 @@
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_chrome.h"
-#include "features/quran/reader/reader_player_band.h"
+#include "features/quran_audio/bottom_bar_quran_player.h"
 #include "core/widgets/round_glyph_button.h"
 #include "features/quran/reader/reader_search_bar.h"
 #include "features/quran/tray/ayah_tray_host.h"
@@ -335,7 +335,7 @@ void ReaderGuide::registerTargets() {
         return r->listenButton();
     });
     readerTarget(QStringLiteral("reader.player"), [](MushafReaderScreen* r) -> QWidget* {
-        return r->playerBand();
+        return r->player();
     });
     readerTarget(QStringLiteral("tray.cards"), [](MushafReaderScreen* r) -> QWidget* {
         AyahActionCarouselOverlay* tray = r->trayHost() ? r->trayHost()->tray() : nullptr;

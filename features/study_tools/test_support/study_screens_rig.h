@@ -11,6 +11,8 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
+#include "data/study/study_extras_db.h"
+#include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
@@ -70,11 +72,16 @@ struct StudyScreensRig {
         const QString asset = assets.file(QLatin1String(CorpusDb::kAsset));
         QDir().mkpath(QFileInfo(asset).path());
         fixtures::buildDatabaseFromFile(asset, QStringLiteral("data/corpus/corpus_fixture.sql"));
+        // Its first open copies it into the databases folder and syncs it to
+        // the disk, which can outlast a screen's first settle on a busy
+        // machine; the screens under test read an open database.
+        awaitTask(CorpusDb::instance().database());
     }
     void installStudyDatabase() {
         const QString asset = assets.file(QStringLiteral("assets/data/divuvaveza_data.db"));
         QDir().mkpath(QFileInfo(asset).path());
         fixtures::buildDatabaseFromFile(asset, QStringLiteral("data/study/study_fixture.sql"));
+        awaitTask(StudyExtrasDb::instance().database());
     }
     void easternDigits() {
         auto& settings = Registry::instance().put(std::make_shared<SettingsController>());
