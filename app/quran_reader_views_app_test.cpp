@@ -210,10 +210,11 @@ TEST(QuranReaderViewsApp, ASinglePageTurnsOnItsPagerAndTheOverviewDrawsPagesInto
     ASSERT_TRUE(pager);
 
     // One page on is one animated turn.
+    // A jump first waits up to 220 ms for its pages to be drawn.
     auto turn = reader->jumpToPage(11);
-    AssembledApp::pump(60);
-    EXPECT_TRUE(pager->isScrolling());
-    EXPECT_GT(pager->position(), 9) << "moving, not jumped";
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return pager->isScrolling() && pager->position() > 9; }, 2000))
+        << "moving, not jumped";
+    EXPECT_LT(pager->position(), 10);
     awaitTask(std::move(turn));
     EXPECT_EQ(pager->position(), 10);
     // Far away: the page before it at once, then the last turn.

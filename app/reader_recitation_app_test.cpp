@@ -77,7 +77,10 @@ TEST(ReaderRecitationApp, TheListenButtonRaisesTheIdlePlayerAndClosingItBringsTh
     EXPECT_FALSE(reader->listenButton()->wanted());
     EXPECT_FALSE(reader->settingsButton()->wanted()) << "the player's own corner takes the settings";
     EXPECT_GT(reader->bottomBar()->height(), barBefore + 60);
-    EXPECT_EQ(reader->view()->geometry().bottom() + 1, reader->bottomBar()->y()) << "the pages give the band its room";
+    // The pages take the new room once the band rests.
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return reader->view()->geometry().bottom() + 1 == reader->bottomBar()->y(); }, 2000))
+        << "the pages give the band its room";
     ReaderPlayerBar* bar = player->bar();
     EXPECT_FALSE(bar->config().expandable);
     EXPECT_EQ(bar->config().title, QStringLiteral("سورة ") + quran().currentSurahName.value());
