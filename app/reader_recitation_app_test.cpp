@@ -145,7 +145,7 @@ TEST(ReaderRecitationApp, DISABLED_PlayFromThePlayerRecitesTheSurahInViewAndTheP
     ASSERT_TRUE(AssembledApp::waitFor([&] { return repeat->isEnabled(); }, 5000));
     click(repeat);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().repeatCount == 3; }, 8000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return repeat->spec().label == QStringLiteral("تكرار 3 مرات"); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return repeat->face().label == QStringLiteral("تكرار 3 مرات"); }, 3000));
 
     // The central button pauses; ending the listening stops the engine and
     // the band goes.

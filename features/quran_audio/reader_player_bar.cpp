@@ -166,15 +166,15 @@ MiniPlayerControlButton::MiniPlayerControlButton(QWidget* parent) : QAbstractBut
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(kLongPressMs);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
-        if (!m_spec.enabled || !m_spec.onLongPress) return;
+        if (!m_face.enabled || !m_face.onLongPress) return;
         m_longPressed = true;
         setDown(false);
-        std::function<void()> action = m_spec.onLongPress;
+        std::function<void()> action = m_face.onLongPress;
         action();
     });
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_spec.enabled && m_spec.onTap) {
-            std::function<void()> action = m_spec.onTap;
+        if (m_face.enabled && m_face.onTap) {
+            std::function<void()> action = m_face.onTap;
             action();
         }
     });
@@ -185,16 +185,16 @@ MiniPlayerControlButton::MiniPlayerControlButton(QWidget* parent) : QAbstractBut
     connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
-void MiniPlayerControlButton::setSpec(Spec spec) {
-    m_spec = std::move(spec);
-    setFixedSize(m_spec.primary ? 48 : (m_spec.compact ? 34 : 38), 42);
-    setEnabled(m_spec.enabled);
-    setCursor(m_spec.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setToolTip(m_spec.label);
-    setAccessibleName(m_spec.label);
-    setAccessibleDescription(m_spec.enabled && m_spec.onLongPress ? m_spec.longPressHint : QString());
-    if (m_spec.busy && m_spin.state() != QAbstractAnimation::Running) m_spin.start();
-    if (!m_spec.busy) m_spin.stop();
+void MiniPlayerControlButton::setFace(Face face) {
+    m_face = std::move(face);
+    setFixedSize(m_face.primary ? 48 : (m_face.compact ? 34 : 38), 42);
+    setEnabled(m_face.enabled);
+    setCursor(m_face.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setToolTip(m_face.label);
+    setAccessibleName(m_face.label);
+    setAccessibleDescription(m_face.enabled && m_face.onLongPress ? m_face.longPressHint : QString());
+    if (m_face.busy && m_spin.state() != QAbstractAnimation::Running) m_spin.start();
+    if (!m_face.busy) m_spin.stop();
     update();
 }
 
@@ -205,23 +205,23 @@ void MiniPlayerControlButton::setColours(const PlayerBarColours& colours) {
 
 QColor MiniPlayerControlButton::iconColour() const {
     const QColor base = m_colours.dark ? QColor(255, 255, 255, 148) : QColor(0xFF6E6458);
-    if (!m_spec.enabled) return alpha(base, 0.38);
-    if (!m_spec.emphasised) return alpha(base, 0.92);
-    return m_spec.primary ? QColor(Qt::white) : m_colours.accent;
+    if (!m_face.enabled) return alpha(base, 0.38);
+    if (!m_face.emphasised) return alpha(base, 0.92);
+    return m_face.primary ? QColor(Qt::white) : m_colours.accent;
 }
 
 void MiniPlayerControlButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area(rect());
-    const double box = m_spec.primary ? 36 : 28;
+    const double box = m_face.primary ? 36 : 28;
     const QRectF inner(area.center().x() - box / 2, area.center().y() - box / 2, box, box);
-    if (m_spec.primary) {
+    if (m_face.primary) {
         p.setPen(Qt::NoPen);
-        p.setBrush(m_spec.enabled ? m_colours.accent : alpha(m_colours.accent, 0.22));
+        p.setBrush(m_face.enabled ? m_colours.accent : alpha(m_colours.accent, 0.22));
         const double d = std::min(area.width(), area.height());
         p.drawEllipse(QRectF(area.center().x() - d / 2, area.center().y() - d / 2, d, d));
-    } else if (isDown() && m_spec.enabled) {
+    } else if (isDown() && m_face.enabled) {
         p.setPen(Qt::NoPen);
         p.setBrush(alpha(m_colours.accent, 0.12));
         p.drawEllipse(inner.adjusted(-3, -3, 3, 3));
@@ -231,20 +231,20 @@ void MiniPlayerControlButton::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(area.adjusted(1, 1, -1, -1), 10, 10);
     }
-    if (m_spec.busy) {
+    if (m_face.busy) {
         const QRectF ring = inner.adjusted(box / 4, box / 4, -box / 4, -box / 4);
-        p.setPen(QPen(m_spec.primary ? QColor(Qt::white) : m_colours.accent, 2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(m_face.primary ? QColor(Qt::white) : m_colours.accent, 2, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         const int start = int(-m_spin.currentValue().toDouble() * 16);
         p.drawArc(ring, start, 270 * 16);
         return;
     }
-    FaIcon::paint(p, inner, m_spec.icon, m_spec.primary ? 16 : 13.5, iconColour());
+    FaIcon::paint(p, inner, m_face.icon, m_face.primary ? 16 : 13.5, iconColour());
 }
 
 void MiniPlayerControlButton::mousePressEvent(QMouseEvent* e) {
     m_longPressed = false;
-    if (m_spec.enabled && m_spec.onLongPress) m_longPress.start();
+    if (m_face.enabled && m_face.onLongPress) m_longPress.start();
     QAbstractButton::mousePressEvent(e);
 }
 
@@ -263,9 +263,9 @@ void MiniPlayerControlButton::mouseReleaseEvent(QMouseEvent* e) {
 bool MiniPlayerControlButton::event(QEvent* e) {
     // With a long press the tooltip waits for an explicit request, so the
     // finger held on the button does not pop it.
-    if (e->type() == QEvent::ToolTip && m_spec.onLongPress) return true;
-    if (e->type() == QEvent::WhatsThis && m_spec.onLongPress) {
-        QToolTip::showText(mapToGlobal(rect().center()), m_spec.label, this);
+    if (e->type() == QEvent::ToolTip && m_face.onLongPress) return true;
+    if (e->type() == QEvent::WhatsThis && m_face.onLongPress) {
+        QToolTip::showText(mapToGlobal(rect().center()), m_face.label, this);
         return true;
     }
     return QAbstractButton::event(e);
@@ -690,45 +690,45 @@ void ReaderPlayerBar::apply() {
     m_trailing->setAccent(m_colours.accent);
 
     // Transport.
-    using Spec = MiniPlayerControlButton::Spec;
+    using Face = MiniPlayerControlButton::Face;
     if (c.ayahStepping) {
-        m_back->setSpec(Spec{.icon = faSolid(0xF048), .label = QStringLiteral("الآية السابقة"),
+        m_back->setFace(Face{.icon = faSolid(0xF048), .label = QStringLiteral("الآية السابقة"),
                              .enabled = gated(c.onPreviousAyah), .onTap = c.onPreviousAyah,
                              .onLongPress = c.onSeekBack, .longPressHint = QStringLiteral("رجوع ١٠ ثوانٍ")});
-        m_forward->setSpec(Spec{.icon = faSolid(0xF051), .label = QStringLiteral("الآية التالية"),
+        m_forward->setFace(Face{.icon = faSolid(0xF051), .label = QStringLiteral("الآية التالية"),
                                 .enabled = gated(c.onNextAyah), .onTap = c.onNextAyah,
                                 .onLongPress = c.onSeekForward, .longPressHint = QStringLiteral("تقديم ١٠ ثوانٍ")});
     } else {
-        m_back->setSpec(Spec{.icon = faSolid(0xF2EA), .label = QStringLiteral("رجوع 10 ثوان"),
+        m_back->setFace(Face{.icon = faSolid(0xF2EA), .label = QStringLiteral("رجوع 10 ثوان"),
                              .enabled = gated(c.onSeekBack), .onTap = c.onSeekBack});
-        m_forward->setSpec(Spec{.icon = faSolid(0xF2F9), .label = QStringLiteral("تقديم 10 ثوان"),
+        m_forward->setFace(Face{.icon = faSolid(0xF2F9), .label = QStringLiteral("تقديم 10 ثوان"),
                                 .enabled = gated(c.onSeekForward), .onTap = c.onSeekForward});
     }
-    m_central->setSpec(Spec{.icon = c.playIcon,
+    m_central->setFace(Face{.icon = c.playIcon,
                             .label = c.isPlaying ? QStringLiteral("إيقاف مؤقت") : QStringLiteral("تشغيل"),
                             .enabled = gated(c.onPlayPause), .onTap = c.onPlayPause, .emphasised = true,
                             .primary = true, .busy = c.isBusy});
 
     // Extras: queue, previous segment, end, next segment, repeat.
     const std::function<void()> queue = c.onQueue ? c.onQueue : c.onRecitationMenu;
-    m_extras[0]->setSpec(Spec{.icon = faSolid(0xF0CA),
+    m_extras[0]->setFace(Face{.icon = faSolid(0xF0CA),
                               .label = c.onQueue ? QStringLiteral("قائمة التشغيل") : QStringLiteral("قائمة التلاوة"),
                               .enabled = gated(queue), .onTap = queue, .compact = true});
     m_extras[0]->setVisible(c.showQueueButton);
     if (c.onPreviousSegment || c.onNextSegment) {
-        m_extras[1]->setSpec(Spec{.icon = faSolid(0xF049), .label = QStringLiteral("المقطع السابق"),
+        m_extras[1]->setFace(Face{.icon = faSolid(0xF049), .label = QStringLiteral("المقطع السابق"),
                                   .enabled = gated(c.onPreviousSegment), .onTap = c.onPreviousSegment,
                                   .compact = true});
-        m_extras[3]->setSpec(Spec{.icon = faSolid(0xF050), .label = QStringLiteral("المقطع التالي"),
+        m_extras[3]->setFace(Face{.icon = faSolid(0xF050), .label = QStringLiteral("المقطع التالي"),
                                   .enabled = gated(c.onNextSegment), .onTap = c.onNextSegment, .compact = true});
     } else {
         // Without segments the places hold two buttons that never act.
-        m_extras[1]->setSpec(Spec{.icon = faSolid(0xF04A), .label = QStringLiteral("رجوع 30 ثانية"), .compact = true});
-        m_extras[3]->setSpec(Spec{.icon = faSolid(0xF04E), .label = QStringLiteral("تقديم 30 ثانية"), .compact = true});
+        m_extras[1]->setFace(Face{.icon = faSolid(0xF04A), .label = QStringLiteral("رجوع 30 ثانية"), .compact = true});
+        m_extras[3]->setFace(Face{.icon = faSolid(0xF04E), .label = QStringLiteral("تقديم 30 ثانية"), .compact = true});
     }
-    m_extras[2]->setSpec(Spec{.icon = faSolid(0xF04D), .label = QStringLiteral("إنهاء الاستماع"),
+    m_extras[2]->setFace(Face{.icon = faSolid(0xF04D), .label = QStringLiteral("إنهاء الاستماع"),
                               .enabled = bool(c.onEndListening), .onTap = c.onEndListening, .compact = true});
-    m_extras[4]->setSpec(Spec{.icon = c.ayahRepeatCount == -1 ? faSolid(0xF534) : faSolid(0xF363),
+    m_extras[4]->setFace(Face{.icon = c.ayahRepeatCount == -1 ? faSolid(0xF534) : faSolid(0xF363),
                               .label = ayahRepeatLabel(c.ayahRepeatCount), .enabled = gated(c.onRepeatAyah),
                               .onTap = c.onRepeatAyah,
                               .emphasised = bool(c.onRepeatAyah) || c.ayahRepeatCount != 0, .compact = true});

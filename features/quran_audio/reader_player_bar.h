@@ -47,7 +47,7 @@ struct PlayerBarColours {
 // under the finger).
 class MiniPlayerControlButton : public QAbstractButton {
 public:
-    struct Spec {
+    struct Face {
         FaGlyph icon;
         QString label;
         bool enabled = false;
@@ -63,10 +63,10 @@ public:
     static constexpr int kLongPressMs = 500;
 
     explicit MiniPlayerControlButton(QWidget* parent = nullptr);
-    void setSpec(Spec spec);
-    const Spec& spec() const { return m_spec; }
+    void setFace(Face face);
+    const Face& face() const { return m_face; }
     void setColours(const PlayerBarColours& colours);
-    // What the icon is drawn in for the spec and the theme.
+    // What the icon is drawn in for the face and the theme.
     QColor iconColour() const;
 
 protected:
@@ -76,7 +76,7 @@ protected:
     bool event(QEvent*) override;
 
 private:
-    Spec m_spec;
+    Face m_face;
     PlayerBarColours m_colours;
     QTimer m_longPress;
     bool m_longPressed = false;

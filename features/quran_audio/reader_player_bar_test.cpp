@@ -129,13 +129,13 @@ TEST(ReaderPlayerBarTest, TheMasterSwitchDimsEverythingButEndingAndTheCornersAnd
     const QList<MiniPlayerControlButton*> extras = bar.extraButtons();
     ASSERT_EQ(extras.size(), 5);
     QStringList labels;
-    for (MiniPlayerControlButton* b : extras) labels << b->spec().label;
+    for (MiniPlayerControlButton* b : extras) labels << b->face().label;
     EXPECT_EQ(labels, (QStringList{QStringLiteral("قائمة التلاوة"), QStringLiteral("رجوع 30 ثانية"),
                                    QStringLiteral("إنهاء الاستماع"), QStringLiteral("تقديم 30 ثانية"),
                                    QStringLiteral("تكرار مستمر")}));
     for (int i : {0, 1, 3, 4}) EXPECT_FALSE(extras[i]->isEnabled()) << i;
     EXPECT_TRUE(extras[2]->isEnabled());
-    EXPECT_EQ(extras[4]->spec().icon, faSolid(0xF534));
+    EXPECT_EQ(extras[4]->face().icon, faSolid(0xF534));
     EXPECT_TRUE(bar.leadingCorner()->actionable());
     EXPECT_TRUE(bar.trailingCorner()->actionable());
     extras[2]->click();
@@ -149,7 +149,7 @@ TEST(ReaderPlayerBarTest, TheMasterSwitchDimsEverythingButEndingAndTheCornersAnd
     EXPECT_FALSE(bar.extraButtons()[3]->isEnabled());
     config.onNextSegment = r.note(QStringLiteral("next"));
     bar.setConfig(config);
-    EXPECT_EQ(bar.extraButtons()[1]->spec().label, QStringLiteral("المقطع السابق"));
+    EXPECT_EQ(bar.extraButtons()[1]->face().label, QStringLiteral("المقطع السابق"));
     EXPECT_FALSE(bar.extraButtons()[1]->isEnabled()) << "no previous action";
     EXPECT_TRUE(bar.extraButtons()[3]->isEnabled());
 }
@@ -163,10 +163,10 @@ TEST(ReaderPlayerBarTest, StepModeSwapsTheSideButtonsAndKeepsSeeksOnLongPress) {
     config.isPlaying = true;
     config.progress = 1.7;
     ReaderPlayerBar bar(config);
-    EXPECT_EQ(bar.backButton()->spec().label, QStringLiteral("الآية السابقة"));
+    EXPECT_EQ(bar.backButton()->face().label, QStringLiteral("الآية السابقة"));
     EXPECT_TRUE(bar.backButton()->isEnabled());
     EXPECT_FALSE(bar.forwardButton()->isEnabled()) << "no next-ayah action";
-    EXPECT_EQ(bar.centralButton()->spec().label, QStringLiteral("إيقاف مؤقت"));
+    EXPECT_EQ(bar.centralButton()->face().label, QStringLiteral("إيقاف مؤقت"));
     EXPECT_FALSE(bar.offersCloseAction());
     EXPECT_FALSE(bar.closeAction()->isVisible());
     bar.show();

@@ -57,36 +57,6 @@ namespace {
 
 bool english() { return AppLanguage::notifier().value() == AppLanguage::english; }
 
-// The glyph of a tool's row and cell.
-TrayGlyph rowGlyphOf(TrayTool tool) {
-    using T = TrayTool;
-    using G = TrayGlyph;
-    switch (tool) {
-    case T::tafsir: return G::bookOpen;
-    case T::audio: return G::headphones;
-    case T::translation: return G::languages;
-    case T::asbab: return G::scroll;
-    case T::irab: return G::listTree;
-    case T::mutashabihat: return G::repeat;
-    case T::wordMeanings: return G::textSearch;
-    case T::sarf: return G::layers;
-    case T::balagha: return G::feather;
-    case T::topics: return G::tag;
-    case T::mawsuah: return G::library;
-    case T::waqafat: return G::lightbulb;
-    case T::qiraat: return G::bookText;
-    case T::surahInfo: return G::info;
-    case T::nasekh: return G::arrowRightLeft;
-    case T::ahkam: return G::scale;
-    case T::fatwas: return G::landmark;
-    case T::corpus: return G::sprout;
-    case T::qa: return G::messageQuestion;
-    case T::sayings: return G::quote;
-    case T::nuzha: return G::graduationCap;
-    }
-    return G::bookText;
-}
-
 QString cut(const QString& text, int limit) {
     return text.size() > limit ? text.left(limit) + QStringLiteral("…") : text;
 }
