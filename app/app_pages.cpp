@@ -24,6 +24,7 @@
 #include "features/quran/reader/reading_stats_screen.h"
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/quran_search_screen.h"
+#include "features/quran_audio/add_to_playlist_sheet.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_transport_bar.h"
 #include "features/quran_audio/reciter_detail_screen.h"
@@ -462,6 +463,7 @@ QWidget* buildReciterDetail(const QVariant& arguments) {
     auto* reading = registry.tryFind<QuranController>();
     ReciterDetailScreen::Hooks hooks;
     hooks.transportBar = [](QuranAudioService& service) -> QWidget* { return new ReciterTransportBar(service); };
+    hooks.addToPlaylist = [](QWidget* from, QuranQueueItem item) { startDetached(showAddToPlaylistSheet(from, item)); };
     return new ReciterDetailScreen(arguments.toMap().value(QStringLiteral("id")).toString(), *downloads,
                                    reading ? &reading->surahs : nullptr, registry.tryFind<QuranAudioService>(),
                                    std::move(hooks));

@@ -21,6 +21,7 @@
 
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,31 @@ TEST(QuranReaderViewsApp, TheSpreadTurnsByTheWheelAndLeafsThroughTheOverview) {
         EXPECT_TRUE(leaf->zoom().value().isIdentity());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->fullPage().value() == 0; }, 3000));
     }
+
+    // Two fingers, one on each page, spread apart: the spread zooms as one.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->fullPage().isAnimating(); }, 3000));
+    key(app, Qt::Key_0);
+    ASSERT_TRUE(leaf->zoom().value().isIdentity());
+    QPointingDevice* fingers = QTest::createTouchDevice();
+    QWidget* right = reader->view()->pageShowing(101);
+    QWidget* left = reader->view()->pageShowing(102);
+    ASSERT_TRUE(right && left);
+    const QPoint spine = reader->mapTo(&app.window(), reader->rect().center());
+    const QPoint a = spine + QPoint(60, 0), b = spine - QPoint(60, 0);
+    ASSERT_TRUE(right->rect().contains(right->mapFrom(&app.window(), a)));
+    ASSERT_TRUE(left->rect().contains(left->mapFrom(&app.window(), b)));
+    QTest::touchEvent(&app.window(), fingers).press(0, a).press(1, b);
+    for (int i = 1; i <= 6; ++i) {
+        QTest::touchEvent(&app.window(), fingers).move(0, a + QPoint(20 * i, 0)).move(1, b - QPoint(20 * i, 0));
+        AssembledApp::pump(16);
+    }
+    EXPECT_GT(leaf->zoom().scale(), 1.5) << "the fingers lay on different pages";
+    EXPECT_FALSE(reader->overviewOn());
+    QTest::touchEvent(&app.window(), fingers).release(0, a + QPoint(120, 0)).release(1, b - QPoint(120, 0));
+    AssembledApp::pump(50);
+    EXPECT_GT(leaf->zoom().scale(), 1.5) << "the zoom stays when the fingers lift";
+    key(app, Qt::Key_0);
+    EXPECT_TRUE(leaf->zoom().value().isIdentity());
 }
 
 TEST(QuranReaderViewsApp, ASinglePageTurnsOnItsPagerAndTheOverviewDrawsPagesIntoPairs) {

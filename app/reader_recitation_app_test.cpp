@@ -39,11 +39,16 @@ bool catalogueArrived() {
 
 // Every ayah of Al-Baqarah a short moment, so that the recitation walks
 // off its first page within seconds.
-void offerBaqarah(RecitationServer& server) {
+bool offerBaqarah(RecitationServer& server) {
     int ayahs = 0;
-    for (const SurahModel& s : quran().surahs.value())
-        if (s.num == 2) ayahs = s.ayahCount;
-    server.offerSurah(2, QList<int>(std::max(ayahs, 1), 250));
+    AssembledApp::waitFor([&] {
+        for (const SurahModel& s : quran().surahs.value())
+            if (s.num == 2) ayahs = s.ayahCount;
+        return ayahs > 0;
+    }, 8000);
+    if (ayahs < 1) return false;
+    server.offerSurah(2, QList<int>(ayahs, 250));
+    return true;
 }
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
@@ -100,14 +105,12 @@ TEST(ReaderRecitationApp, TheListenButtonRaisesTheIdlePlayerAndClosingItBringsTh
     EXPECT_EQ(reader->bottomBar()->height(), barBefore);
 }
 
-// Off until mended: through the local recitation server the recitation
-// starts but never reaches the second ayah here, so the page follow is unseen.
-TEST(ReaderRecitationApp, DISABLED_PlayFromThePlayerRecitesTheSurahInViewAndThePagesFollowTheRecitedAyah) {
+TEST(ReaderRecitationApp, PlayFromThePlayerRecitesTheSurahInViewAndThePagesFollowTheRecitedAyah) {
     RecitationServer server;
     AssembledApp app(server.options({1440, 900}));
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(catalogueArrived());
-    offerBaqarah(server);
+    ASSERT_TRUE(offerBaqarah(server)) << "the surah list came";
     auto& service = Registry::instance().find<QuranAudioService>();
     MushafReaderScreen* reader = readerOnPage(app, 2);
     ASSERT_TRUE(reader);
@@ -161,8 +164,7 @@ TEST(ReaderRecitationApp, DISABLED_PlayFromThePlayerRecitesTheSurahInViewAndTheP
 
 // The player in each look, wide and narrow, and the reciter page's floating
 // transport bar, for looking at.
-// Off until mended: it crashes while it renders the players.
-TEST(ReaderRecitationApp, DISABLED_RendersOfThePlayersInEveryLook) {
+TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
         RecitationServer server;
@@ -196,7 +198,12 @@ TEST(ReaderRecitationApp, DISABLED_RendersOfThePlayersInEveryLook) {
         ReciterTransportBar* transport = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] {
             QWidget* page = app.router().currentPage();
-            transport = page ? page->findChild<ReciterTransportBar*>() : nullptr;
+            transport = nullptr;
+            // The bar is a plain widget class: found by its type, not by the
+            // meta-object.
+            if (page)
+                for (QWidget* w : page->findChildren<QWidget*>())
+                    if (auto* t = dynamic_cast<ReciterTransportBar*>(w)) transport = t;
             return transport && transport->band()->heightFactor() >= 1.0 && transport->isVisible();
         }, 6000));
         AssembledApp::pump(400);

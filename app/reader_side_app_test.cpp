@@ -15,6 +15,9 @@
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reading_stats_screen.h"
+#include "features/quran/tray/ayah_range_bar.h"
+#include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/view/regions/mushaf_ayah_line_rects.h"
 #include "features/share/mushaf_card_model.h"
 #include "features/share/mushaf_card_studio.h"
@@ -322,6 +325,22 @@ TEST(ReaderSideApp, AyahsShareAsTextOrPictureAndASurahExportsAsPdf) {
     EXPECT_FALSE(app.window().findChild<MushafCardStudio*>()) << "no studio the second time";
     if (reader->trayHost()->tray()) reader->trayHost()->dismiss();
 
+    // A passage from its bar: the passage menu, then its card at once; the
+    // file carries both ends and the passage is let go.
+    quran.rangeSelection.begin({2, 255});
+    ASSERT_TRUE(quran.rangeSelection.complete({2, 257}));
+    AyahRangeBar* bar = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (bar = reader->trayHost()->rangeBar()) && bar->isVisible(); }, 3000));
+    QTest::mouseClick(bar->findChild<TrayFaButton*>(QStringLiteral("ayahRangeShare")), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return menuOf(app) != nullptr; }, 3000));
+    menu = menuOf(app);
+    EXPECT_EQ(menuTitle(menu), QStringLiteral("مشاركة المقطع"));
+    clickRow(menu, 0);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return offered.size() == 3; }, 30000));
+    EXPECT_TRUE(offered[2].endsWith(QStringLiteral("-255-257.jpg"))) << offered[2].toStdString();
+    EXPECT_FALSE(QImage(app.scope.dir.file(QStringLiteral("shared-3"))).isNull());
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !quran.rangeSelection.isActive(); }, 3000));
+
     // A surah that opens under another's end: its card's export.
     int number = 0;
     MushafAyahRegionRef opens;
@@ -358,9 +377,9 @@ TEST(ReaderSideApp, AyahsShareAsTextOrPictureAndASurahExportsAsPdf) {
     EXPECT_TRUE(menu->rowWidgets()[1]->isEnabled()) << "a short surah may go as pictures";
     app.shot(kShots, QStringLiteral("surah_export_menu_ar_light"));
     clickRow(menu, 0);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return offered.size() == 3; }, 60000));
-    EXPECT_EQ(offered[2], QStringLiteral("سورة-") + name + QStringLiteral(".pdf"));
-    QFile pdf(app.scope.dir.file(QStringLiteral("shared-3")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return offered.size() == 4; }, 60000));
+    EXPECT_EQ(offered[3], QStringLiteral("سورة-") + name + QStringLiteral(".pdf"));
+    QFile pdf(app.scope.dir.file(QStringLiteral("shared-4")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));

@@ -14,6 +14,7 @@
 
 #include "features/quran/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_page_chrome.h"
 #include "features/quran/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
 #include "features/quran/reflow/reflow_reader_view.h"
@@ -140,6 +141,28 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
     page = readyMushafPage(screen, 51);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->landscapeOffset(), 0);
+    EXPECT_EQ(screen->pageChrome()->layout(), PersistentReaderChrome::Layout::landscapeHeader);
+    EXPECT_EQ(screen->pageChrome()->headerBand(), page->landscapeHeaderReserve()) << "the page starts under the header";
+
+    // At the end of the scroll the printed foot stands under the page,
+    // with the page's number on its plate.
+    AssembledApp::pump(100);
+    QWidget* foot = page->landscapeFooter();
+    ASSERT_TRUE(foot && foot->isVisible());
+    auto* footChrome = dynamic_cast<PersistentReaderChrome*>(foot);
+    ASSERT_TRUE(footChrome);
+    EXPECT_EQ(footChrome->layout(), PersistentReaderChrome::Layout::footer);
+    EXPECT_EQ(footChrome->foot()->page(), 51);
+    EXPECT_TRUE(footChrome->foot()->isVisible());
+    page->setLandscapeOffset(1e6);
+    AssembledApp::pump(150);
+    const QWidget* viewer = page->viewer();
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(foot->geometry().top(), viewer->geometry().bottom() + 1);
+    EXPECT_EQ(foot->geometry().bottom(), page->height() - 1) << "the scroll ends with the foot";
+    EXPECT_EQ(foot->height(), 8 + footChrome->foot()->height() + 10) << "the foot and its padding";
+    app.shot(QString::fromLatin1(kShots), QStringLiteral("landscape_foot_1000x560"));
+    page->setLandscapeOffset(0);
 
     // A window as wide but taller is a tablet: its page is contained.
     app.window().resize(1000, 700);

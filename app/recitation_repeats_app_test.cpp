@@ -24,6 +24,7 @@
 #include "testing/local_http_server.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -97,9 +98,7 @@ MushafAyahRegionRef wholeAyahOf(MushafPage* page) {
     return nullptr;
 }
 
-// Off until mended: since the reader hands the tray on to the recited
-// ayah, the recitation card is no longer the one shown after a pause.
-TEST(RecitationRepeatsApp, DISABLED_TheTrayRecitationCardStepsThroughTheAyahsBeingRecited) {
+TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited) {
     RecitationServer server;
     AssembledApp app(server.options({480, 860}));
     ASSERT_TRUE(app.untilHome());
@@ -157,15 +156,19 @@ TEST(RecitationRepeatsApp, DISABLED_TheTrayRecitationCardStepsThroughTheAyahsBei
     ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().ayahNumber == target->ayah + 1; }, 5000));
     EXPECT_EQ(service.currentState().status, S::playing);
     // The tray follows the recitation to the next ayah and builds its cards
-    // anew there: the recitation card is looked up again.
-    QLabel* status = nullptr;
+    // anew there, still on the recitation card, which says that the ayah it
+    // shows is the one recited.
+    QPointer<QLabel> status;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         tray = screen->trayHost()->tray();
-        QWidget* shown = tray ? tray->carousel()->pageWidget(audioPage) : nullptr;
+        if (!tray || tray->config().ayah != target->ayah + 1 || tray->carousel()->scrolling()) return false;
+        QWidget* shown = tray->carousel()->pageWidget(audioPage);
         status = shown ? shown->findChild<QLabel*>(QStringLiteral("tray-audio-status")) : nullptr;
-        return status != nullptr;
-    }, 5000));
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("تُتلى الآن الآية "))) << status->text().toStdString();
+        return status && status->isVisible() && tray->currentPage() == audioPage &&
+               status->text() == QStringLiteral("قيد التشغيل");
+    }, 5000)) << "tray on " << (tray ? tray->config().ayah : -1) << " card " << (tray ? tray->currentPage() : -1)
+              << " of " << target->ayah << ", recited " << service.currentState().ayahNumber.value_or(0) << ": "
+              << (status ? status->text().toStdString() : std::string());
 
     // Paused where it stands, the card keeps both steps.
     awaitTask(service.pause(), 5000);

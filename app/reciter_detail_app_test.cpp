@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -130,6 +132,23 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         return screen->rowFor(2)->statusText() == QStringLiteral("غير محملة · يمكن التشغيل بالبث");
     }, 4000));
+
+    // Held down, a row offers to file its surah in a playlist.
+    SurahDownloadRow* held = screen->rowFor(2);
+    EXPECT_EQ(held->accessibleDescription(), QStringLiteral("أضف إلى قائمة تشغيل"));
+    QTest::mousePress(held, Qt::LeftButton, {}, QPoint(60, held->height() / 2));
+    AssembledApp::pump(700);
+    QTest::mouseRelease(held, Qt::LeftButton, {}, QPoint(60, held->height() / 2));
+    QPointer<QWidget> addBody;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("addToPlaylistBody")))
+            if (w->isVisible()) addBody = w;
+        return addBody != nullptr;
+    }, 4000));
+    EXPECT_TRUE(visibleChild(addBody, QStringLiteral("newPlaylistRow")));
+    EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::paused) << "the hold does not play the row";
+    SmoothDraggableSheet::close(addBody);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !addBody || !addBody->isVisible(); }, 4000));
 
     // The page as it looks, in both languages and themes, wide and narrow.
     for (const char* language : {"ar", "en"}) {

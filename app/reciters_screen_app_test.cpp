@@ -62,8 +62,7 @@ void shots(AssembledApp& app, const QString& state) {
     AssembledApp::pump(300);
 }
 
-// Off until mended: a drag carried two slots on drops one slot further.
-TEST(RecitersScreenApp, DISABLED_TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReciter) {
+TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReciter) {
     RecitationServer server;
     server.offerSurah(1, QList<int>(7, 3000), 30.0);
     AssembledApp app(server.options({1440, 900}));
@@ -89,7 +88,7 @@ TEST(RecitersScreenApp, DISABLED_TheCatalogueArrangesByDragResetsWithUndoAndOpen
     ReorderableReciterGrid* grid = screen->grid();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return grid->cellsInOrder().size() == downloads.recitations.value().size(); }, 4000));
     EXPECT_EQ(ids(grid->items()), ids(downloads.recitations.value()));
-    EXPECT_EQ(grid->slotGeometry().columns, 5) << "two columns on a 1440 window: one per 194 of the lane";
+    EXPECT_EQ(grid->slotGeometry().columns, 5) << "the lane of a 1440 window, from the first showing";
     EXPECT_TRUE(shownIn(screen, QStringLiteral("selectedReciterCard")));
     EXPECT_TRUE(shownIn(screen, QStringLiteral("playlistsRow")));
     QWidget* selected = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", downloads.selectedReciterId.value());
@@ -132,12 +131,16 @@ TEST(RecitersScreenApp, DISABLED_TheCatalogueArrangesByDragResetsWithUndoAndOpen
     QTest::qWait(550);
     ASSERT_TRUE(grid->hasDrag());
     EXPECT_TRUE(screen->arranging());
-    const QPointF targetLocal = grid->slotGeometry().slot(2) + QPointF(grabAt);
-    const QPoint target = first->mapFromGlobal(grid->mapToGlobal(targetLocal.toPoint()));
+    // The cell makes room as the target moves, so each step is placed
+    // from the screen, not from where the cell stands by then.
+    const QPoint grabbed = first->mapToGlobal(grabAt);
+    const QPointF travel = grid->slotGeometry().slot(2) - grid->slotGeometry().slot(0);
+    const QPoint dropAt = grabbed + travel.toPoint();
     for (int step = 1; step <= 8; ++step) {
-        QTest::mouseMove(first, grabAt + (target - grabAt) * step / 8);
+        QTest::mouseMove(first, first->mapFromGlobal(grabbed + travel.toPoint() * step / 8));
         QTest::qWait(20);
     }
+    const QPoint target = first->mapFromGlobal(dropAt);
     EXPECT_EQ(grid->dragTo(), 2);
     AssembledApp::pump(300);
     app.shot(kShots, QStringLiteral("dragging_light_ar"));
@@ -163,13 +166,15 @@ TEST(RecitersScreenApp, DISABLED_TheCatalogueArrangesByDragResetsWithUndoAndOpen
     const OverlayEntryRef toast = AppToast::current();
     ASSERT_TRUE(toast && toast->isMounted());
     EXPECT_EQ(toast->widget()->accessibleName(), QStringLiteral("عاد الترتيب الافتراضي"));
+    AssembledApp::pump(300);
     app.shot(kShots, QStringLiteral("reset_toast_light_ar"));
     auto* overlay = dynamic_cast<AppToastOverlay*>(toast->widget());
     ASSERT_TRUE(overlay);
     QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->actionRect().center().toPoint());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return ids(downloads.recitations.value()) == moved; }, 2000));
-    QWidget* done = shownIn(screen, QStringLiteral("reciterDonePill"));
-    ASSERT_TRUE(done);
+    // The header is made anew for the restored order and shows a moment later.
+    QWidget* done = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (done = shownIn(screen, QStringLiteral("reciterDonePill"))); }, 2000));
     QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
     EXPECT_FALSE(screen->arranging());
 

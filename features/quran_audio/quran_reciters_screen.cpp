@@ -751,6 +751,11 @@ QCoro::Task<void> QuranRecitersScreen::refreshBody() {
 }
 
 bool QuranRecitersScreen::eventFilter(QObject* watched, QEvent* event) {
+    // The grid takes the width of the scroll's view, which a page shown for
+    // the first time gets only after the page's own resize.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        !m_downloads.recitations.value().isEmpty())
+        placeGrid();
     // Pulling past the top with the wheel refreshes, as a pull does on a
     // touch screen.
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {

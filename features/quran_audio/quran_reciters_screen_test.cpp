@@ -126,7 +126,8 @@ TEST_F(QuranRecitersScreenTest, ArrangingModeResetsTheSavedOrderWithAnUndo) {
 TEST_F(QuranRecitersScreenTest, TheLayoutSwitchAppliesAtOnceAndTheSameLayoutWritesNothing) {
     open();
     ReciterArrangement& arrangement = ReciterArrangement::instance();
-    EXPECT_EQ(screen->grid()->slotGeometry().columns, 4);
+    // A 1000 window leaves the grid 964 of its lane: five columns of 194.
+    EXPECT_EQ(screen->grid()->slotGeometry().columns, 5);
     EXPECT_TRUE(shownChild(screen.get(), QStringLiteral("reciterCell")));
     auto segments = shownChild(screen.get(), QStringLiteral("reciterLayoutSwitch"))->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
     ASSERT_EQ(segments.size(), 4);

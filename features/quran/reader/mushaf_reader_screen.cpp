@@ -1,4 +1,6 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/spread_touch_pinch.h"
+#include "features/quran/view/geometry/mushaf_page_fit.h"
 
 #include "features/quran/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
@@ -324,6 +326,16 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     setObjectName(QStringLiteral("mushafReaderScreen"));
     setFocusPolicy(Qt::StrongFocus);
     new MushafTouchCounter(this, m_touches);
+    // Two fingers on a spread pinch it as one, whichever page each lies on.
+    new SpreadTouchPinch(
+        SpreadTouchPinch::Hooks{
+            .area = [this]() -> QWidget* { return spreadShown() ? static_cast<QWidget*>(m_view) : nullptr; },
+            .begin = [this] { spreadPinchBegin(); },
+            .update = [this](double scale, double step,
+                             QPointF global) { spreadPinchUpdate(scale, step, mapFromGlobal(global)); },
+            .end = [this] { spreadPinchEnd(); },
+        },
+        this);
     Registry& registry = Registry::instance();
     if (registry.isRegistered<PrintFullPageArt>() && registry.isRegistered<PrintFrameArt>()) {
         m_services.placements = &registry.find<PrintFullPageArt>();
@@ -497,7 +509,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
                     if (!m_tray) return;
                     m_tray->carryCard();
                     m_chrome->hideBars();
-                    m_tray->selectAyah(surah, ayah, page);
+                    m_tray->selectAyah(surah, ayah, page, true);
                 },
             .sheetOpened = [this] { m_chrome->sheetOpened(); },
             .sheetClosed = [this] { m_chrome->sheetClosed(); },
@@ -604,21 +616,10 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     // The quiet page chrome: one over a single page, or one over each half
     // of a spread (the left-hand one only then), or one header over the
     // continuous scroll.
-    auto makePageChrome = [this] {
-        auto* chrome = new PersistentReaderChrome(
-            m_ctrl,
-            PersistentReaderChrome::Actions{
-                .openIndexTab = [this](int tab) { openQuranIndexSheet(this, tab); },
-                .toggleBookmark = [this](int page) { togglePageBookmark(page); },
-                .openPrayerTimes = [this] { startDetached(showTodaySheet(this)); },
-            },
-            this);
-        chrome->onOpenSavedPages = [this] { openBookmarksSheet(); };
-        chrome->hide();
-        return chrome;
-    };
-    m_pageChrome = makePageChrome();
-    m_pageChromeLeft = makePageChrome();
+    m_pageChrome = newPageChrome(this);
+    m_pageChromeLeft = newPageChrome(this);
+    m_pageChrome->hide();
+    m_pageChromeLeft->hide();
     loadPageBookmarks();
     m_subscriptions.push_back(mushafPageBookmarksRevision().subscribe([this](const int&) { loadPageBookmarks(); }));
 
@@ -750,6 +751,28 @@ void MushafReaderScreen::afterNextFrame(std::function<void()> task) {
 
 // ----- the pages
 
+PersistentReaderChrome* MushafReaderScreen::newPageChrome(QWidget* parent) {
+    auto* chrome = new PersistentReaderChrome(
+        m_ctrl,
+        PersistentReaderChrome::Actions{
+            .openIndexTab = [this](int tab) { openQuranIndexSheet(this, tab); },
+            .toggleBookmark = [this](int page) { togglePageBookmark(page); },
+            .openPrayerTimes = [this] { startDetached(showTodaySheet(this)); },
+        },
+        parent);
+    chrome->onOpenSavedPages = [this] { openBookmarksSheet(); };
+    return chrome;
+}
+
+QList<PersistentReaderChrome*> MushafReaderScreen::pageChromes() const {
+    QList<PersistentReaderChrome*> all;
+    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft})
+        if (c) all << c;
+    for (const QPointer<PersistentReaderChrome>& f : m_landscapeFeet)
+        if (f) all << f.data();
+    return all;
+}
+
 MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     MushafPage::Inputs in;
     in.page = page;
@@ -769,6 +792,21 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
     in.onFrameNudgeSettle = [self] { self->m_fullPage.settleNudge(); };
     in.onAyahTap = [self](const MushafAyahTap& tap) { self->readerClick(tap); };
+    // Under a page scrolled sideways, its printed foot with the plate,
+    // lined up with the page's sides.
+    in.landscapeFooter = [self](QWidget* parent, int number) -> QWidget* {
+        PersistentReaderChrome* foot = self->newPageChrome(parent);
+        const MushafPalette& palette = self->m_theme ? self->m_theme->palette() : MushafPalettes::defaultLight();
+        foot->setObjectName(QStringLiteral("readerLandscapeFoot"));
+        foot->setLayout(PersistentReaderChrome::Layout::footer);
+        const QMarginsF sides = MushafLandscapeScroll::of(QSizeF(parent->size()), QMarginsF(), 1, 0).insets;
+        foot->setSidePadding(sides.left(), sides.right());
+        foot->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold));
+        foot->setPage(number, QRectF());
+        std::erase_if(self->m_landscapeFeet, [](const QPointer<PersistentReaderChrome>& f) { return !f; });
+        self->m_landscapeFeet.push_back(foot);
+        return foot;
+    };
     if (m_mode == ReaderLayoutMode::single) {
         // A swipe that runs out of a zoomed page turns it; the next page of
         // a right-to-left book lies to the left.
@@ -1545,52 +1583,60 @@ bool MushafReaderScreen::eventFilter(QObject* watched, QEvent* event) {
 bool MushafReaderScreen::event(QEvent* event) {
     if (event->type() != QEvent::NativeGesture || !spreadShown()) return QWidget::event(event);
     auto* gesture = static_cast<QNativeGestureEvent*>(event);
-    MushafZoomController* zoom = activeZoom();
     switch (gesture->gestureType()) {
-    case Qt::BeginNativeGesture:
-        m_spreadPinchScale = 1;
-        m_spreadOverviewPinch = false;
-        m_spreadFramePinch = false;
-        m_spreadPinchCandidate = !zoom || zoom->scale() <= 1.01;
+    case Qt::BeginNativeGesture: spreadPinchBegin(); break;
+    case Qt::ZoomNativeGesture:
+        // Each step reports how much it adds to the gesture's scale.
+        spreadPinchUpdate(m_spreadPinchScale * (1 + gesture->value()), 1 + gesture->value(),
+                          mapFromGlobal(gesture->globalPosition()));
         break;
-    case Qt::ZoomNativeGesture: {
-        m_spreadPinchScale *= 1 + gesture->value();
-        if (m_spreadFramePinch) {
-            m_fullPage.pinchUpdate(m_spreadPinchScale);
-        } else if (m_spreadOverviewPinch) {
-            overviewPinchUpdate(m_spreadPinchScale);
-        } else if (m_spreadPinchCandidate && !m_overview.on() && fullPageHere() &&
-                   std::abs(m_spreadPinchScale - 1) > 0.01 && m_fullPage.pinchWants(m_spreadPinchScale)) {
-            // The printed frame shown: the pinch moves it, not the spread.
-            m_spreadFramePinch = true;
-            if (zoom) zoom->setValue(QTransform());
-            m_fullPage.pinchBegin();
-            m_fullPage.pinchUpdate(m_spreadPinchScale);
-        } else if (!m_spreadPinchCandidate || (!m_overview.on() && m_spreadPinchScale > 1.02)) {
-            // A zoom of the spread itself.
-            m_spreadPinchCandidate = false;
-            if (zoom)
-                MushafZoom::zoomBy(*zoom, mapFromGlobal(gesture->globalPosition()), QSizeF(size()),
-                                   1 + gesture->value());
-        } else if (m_overview.on() || m_spreadPinchScale < 1) {
-            if (overviewPinchStart()) {
-                m_spreadOverviewPinch = true;
-                overviewPinchUpdate(m_spreadPinchScale);
-            } else {
-                m_spreadPinchCandidate = false;
-            }
-        }
-        break;
-    }
-    case Qt::EndNativeGesture:
-        if (m_spreadFramePinch) m_fullPage.pinchEnd(0);
-        if (m_spreadOverviewPinch) overviewPinchEnd(0);
-        m_spreadOverviewPinch = m_spreadFramePinch = false;
-        break;
+    case Qt::EndNativeGesture: spreadPinchEnd(); break;
     default: return QWidget::event(event);
     }
     event->accept();
     return true;
+}
+
+void MushafReaderScreen::spreadPinchBegin() {
+    MushafZoomController* zoom = activeZoom();
+    m_spreadPinchScale = 1;
+    m_spreadOverviewPinch = false;
+    m_spreadFramePinch = false;
+    m_spreadPinchCandidate = !zoom || zoom->scale() <= 1.01;
+}
+
+void MushafReaderScreen::spreadPinchUpdate(double scale, double step, QPointF at) {
+    MushafZoomController* zoom = activeZoom();
+    m_spreadPinchScale = scale;
+    if (m_spreadFramePinch) {
+        m_fullPage.pinchUpdate(m_spreadPinchScale);
+    } else if (m_spreadOverviewPinch) {
+        overviewPinchUpdate(m_spreadPinchScale);
+    } else if (m_spreadPinchCandidate && !m_overview.on() && fullPageHere() && std::abs(m_spreadPinchScale - 1) > 0.01 &&
+               m_fullPage.pinchWants(m_spreadPinchScale)) {
+        // The printed frame shown: the pinch moves it, not the spread.
+        m_spreadFramePinch = true;
+        if (zoom) zoom->setValue(QTransform());
+        m_fullPage.pinchBegin();
+        m_fullPage.pinchUpdate(m_spreadPinchScale);
+    } else if (!m_spreadPinchCandidate || (!m_overview.on() && m_spreadPinchScale > 1.02)) {
+        // A zoom of the spread itself.
+        m_spreadPinchCandidate = false;
+        if (zoom) MushafZoom::zoomBy(*zoom, at, QSizeF(size()), step);
+    } else if (m_overview.on() || m_spreadPinchScale < 1) {
+        if (overviewPinchStart()) {
+            m_spreadOverviewPinch = true;
+            overviewPinchUpdate(m_spreadPinchScale);
+        } else {
+            m_spreadPinchCandidate = false;
+        }
+    }
+}
+
+void MushafReaderScreen::spreadPinchEnd() {
+    if (m_spreadFramePinch) m_fullPage.pinchEnd(0);
+    if (m_spreadOverviewPinch) overviewPinchEnd(0);
+    m_spreadOverviewPinch = m_spreadFramePinch = false;
 }
 
 // ----- input and chrome
@@ -1908,9 +1954,16 @@ void MushafReaderScreen::placePageChrome() {
     // The left-hand chrome serves a spread only.
     if (m_mode != ReaderLayoutMode::spread) m_pageChromeLeft->hide();
     const bool phoneLandscape = width() > height() && std::min(width(), height()) < 600;
-    if (m_mode == ReaderLayoutMode::continuous || (m_mode == ReaderLayoutMode::single && phoneLandscape)) {
-        // One header over the whole column, for the page being read (also
-        // pinned over a landscape page that scrolls under it).
+    if (m_mode == ReaderLayoutMode::single && phoneLandscape) {
+        // Pinned over a page that scrolls under it, lined up with its sides.
+        const QMarginsF sides = MushafLandscapeScroll::of(QSizeF(size()), QMarginsF(), 1, 0).insets;
+        m_pageChrome->setLayout(PersistentReaderChrome::Layout::landscapeHeader);
+        m_pageChrome->setSidePadding(sides.left(), sides.right());
+        m_pageChrome->setPage(shown, QRectF());
+        return;
+    }
+    if (m_mode == ReaderLayoutMode::continuous) {
+        // One header over the whole column, for the page being read.
         m_pageChrome->setLayout(PersistentReaderChrome::Layout::header);
         m_pageChrome->setPage(shown, QRectF());
         return;
@@ -1972,8 +2025,7 @@ void MushafReaderScreen::readerClick(const MushafAyahTap& tap) {
 
 void MushafReaderScreen::loadPageBookmarks() {
     m_bookmarkedPages = MushafPageBookmarks::stored();
-    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft})
-        if (c) c->refresh();
+    for (PersistentReaderChrome* c : pageChromes()) c->refresh();
 }
 
 void MushafReaderScreen::togglePageBookmark(int page) {
@@ -1982,7 +2034,7 @@ void MushafReaderScreen::togglePageBookmark(int page) {
     const bool add = !m_bookmarkedPages.contains(page);
     MushafPageBookmarks::toggle(page, add);
     m_bookmarkedPages = MushafPageBookmarks::stored();
-    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft}) c->refresh();
+    for (PersistentReaderChrome* c : pageChromes()) c->refresh();
     AppToast::show(this, add ? QStringLiteral("تم حفظ الصفحة") : QStringLiteral("تم إزالة حفظ الصفحة"),
                    add ? faSolid(0xF02E) : faRegular(0xF02E));
 }

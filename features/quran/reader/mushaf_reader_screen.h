@@ -161,6 +161,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
+    // A pinch of the spread, from a trackpad or two fingers: `scale` is the
+    // gesture's since it began, `step` what this update adds, `at` its
+    // focal point in this widget.
+    void spreadPinchBegin();
+    void spreadPinchUpdate(double scale, double step, QPointF at);
+    void spreadPinchEnd();
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -169,6 +175,10 @@ protected:
 
 private:
     MushafPage::Inputs pageInputs(int page) const;
+    PersistentReaderChrome* newPageChrome(QWidget* parent);
+    // Every page chrome of the reader: the quiet ones and the feet under
+    // pages scrolled sideways.
+    QList<PersistentReaderChrome*> pageChromes() const;
     void replaceView(ReaderLayoutMode mode, int page);
     void reconcileLayout();
     void applyLayoutSwitch(bool continuous);
@@ -346,6 +356,7 @@ private:
     QLabel* m_pageReadout = nullptr;
     PersistentReaderChrome* m_pageChrome = nullptr;
     PersistentReaderChrome* m_pageChromeLeft = nullptr;
+    std::vector<QPointer<PersistentReaderChrome>> m_landscapeFeet;
     QSet<int> m_bookmarkedPages;
     bool m_bookmarksOpen = false;
     ReaderReturnCard* m_returnCard = nullptr;

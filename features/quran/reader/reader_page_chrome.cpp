@@ -420,8 +420,13 @@ double PersistentReaderChrome::bandHeight() const {
     const QSizeF win = window() ? QSizeF(window()->size()) : QSizeF(size());
     const double s = ReaderChromeMetrics::tabletScale(win);
     if (m_layout == Layout::landscapeHeader) return ReaderChromeMetrics::landscapeOverlayHeaderReserve(win, {});
-    if (m_layout == Layout::footer) return 8 + m_foot->sizeHint().height() + ReaderChromeMetrics::kInset * s;
+    if (m_layout == Layout::footer) return 8 + m_foot->height() + ReaderChromeMetrics::kInset * s;
     return headerBand();
+}
+
+QSize PersistentReaderChrome::sizeHint() const {
+    if (m_layout != Layout::landscapeHeader && m_layout != Layout::footer) return QWidget::sizeHint();
+    return QSize(width(), qCeil(bandHeight()));
 }
 
 void PersistentReaderChrome::setGround(const QColor& background, bool dark) {

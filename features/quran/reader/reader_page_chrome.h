@@ -138,6 +138,8 @@ public:
     void setSidePadding(double left, double right);
     // The height the landscape header or footer asks for in this window.
     double bandHeight() const;
+    // The band's height in the sideways layouts.
+    QSize sizeHint() const override;
     // The ground of the header band (the page's background) and whether
     // the palette is dark.
     void setGround(const QColor& background, bool dark);

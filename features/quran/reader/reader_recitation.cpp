@@ -368,7 +368,8 @@ QCoro::Task<void> ReaderRecitation::stepRecitation(int step, bool fromTray) {
     if (!self) co_return;
     --m_stepsInFlight;
     if (!answer) co_return;
-    const auto [surah, ayah] = *answer;
+    // The service answers the ayah first, then its surah.
+    const auto [ayah, surah] = *answer;
     const std::optional<QSet<int>> previous = m_followedPages;
     if (!m_followedAyah) m_followSerial = m_trayOpenSerial;
     m_followedSurah = surah;

@@ -142,8 +142,8 @@ void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh, bool reflowed) {
     show(std::move(config), fresh);
 }
 
-void AyahTrayHost::selectAyah(int surah, int ayah, int page) {
-    AyahTrayCards::carriedCard().reset();
+void AyahTrayHost::selectAyah(int surah, int ayah, int page, bool carryCard) {
+    if (!carryCard) AyahTrayCards::carriedCard().reset();
     m_scrimAlpha = 0;
     m_continuous = false;
     m_lift.setLift(0);
@@ -602,11 +602,29 @@ QCoro::Task<void> AyahTrayHost::copyRange(AyahRange range) {
 }
 
 QCoro::Task<void> AyahTrayHost::shareRange(AyahRange range) {
+    // One passage card at a time: a second press while one is prepared does
+    // nothing.
+    if (m_rangeShareBusy) co_return;
     std::shared_ptr<bool> alive = m_alive;
     const QStringList texts = co_await rangeTexts(range);
     if (!*alive || texts.isEmpty() || !m_rangeBar) co_return;
-    const QString name = m_rangeBar->surahName();
-    const std::optional<QRect> origin = ShareSheet::anchorRect(m_rangeBar);
-    if (ShareSheet::shareText(m_area, passageMessage(range, name, texts, false), origin))
+    ReaderShareRequest request;
+    request.surah = range.surah;
+    request.first = range.first;
+    request.last = range.last;
+    request.surahName = m_rangeBar->surahName();
+    request.texts = texts;
+    request.anchor = ShareSheet::anchorRect(m_rangeBar);
+    request.passage = range.last != range.first;
+    QPointer<AyahTrayHost> self(this);
+    request.busy = [self](bool busy) {
+        if (!self) return;
+        self->m_rangeShareBusy = busy;
+        if (self->m_rangeBar) self->m_rangeBar->setBusy(busy);
+    };
+    QCoro::Task<bool> sharing = shareReaderAyahs(m_area, std::move(request));
+    const bool shared = co_await sharing;
+    if (*alive) m_rangeShareBusy = false;
+    if (shared && *alive)
         if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
 }

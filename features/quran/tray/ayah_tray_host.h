@@ -30,9 +30,11 @@ public:
     // the continuous scroll) instead of moving the live one. `reflowed`
     // trays stand over the reflowed text, where no passage can be picked.
     void select(const MushafAyahTap& tap, bool fresh = false, bool reflowed = false);
-    // Opens the tray for an ayah without a page behind it (tests, the
-    // keyboard): the fallback rectangle in the middle of the area.
-    void selectAyah(int surah, int ayah, int page);
+    // Opens the tray for an ayah without a page behind it (the recitation
+    // handing the tray on, tests): the fallback rectangle in the middle of
+    // the area. It opens on the first card unless `carryCard` keeps the card
+    // the last tray showed.
+    void selectAyah(int surah, int ayah, int page, bool carryCard = false);
     void dismiss();
     // How the tray opens another route of the program (the translation
     // packs); without it the tray offers no such button.
@@ -112,6 +114,7 @@ private:
     int m_recitationSerial = 0;
     bool m_nextByRecitation = false;
     QPointer<AyahRangeBar> m_rangeBar;
+    bool m_rangeShareBusy = false;
     Subscription m_rangeSub;
     Subscription m_scrollSub;
     // The veil under a tray that covers more than its page (the continuous

@@ -516,10 +516,15 @@ double MushafPage::landscapeHeaderReserve() const {
     return ReaderChromeMetrics::landscapeOverlayHeaderReserve(QSizeF(top ? top->size() : size()), QMarginsF());
 }
 
+double MushafPage::landscapeFooterHeight() const {
+    return m_landscapeFooter ? m_landscapeFooter->sizeHint().height() : 0;
+}
+
 double MushafPage::landscapeMaxOffset() const {
     if (!landscapeScroll()) return 0;
+    // The foot under the page scrolls with it.
     return MushafLandscapeScroll::of(QSizeF(size()), QMarginsF(), pageAspect(), landscapeHeaderReserve())
-        .maxOffset(height());
+        .maxOffset(height() - landscapeFooterHeight());
 }
 
 void MushafPage::setLandscapeOffset(double offset) {
@@ -539,15 +544,30 @@ void MushafPage::setLandscapeOffset(double offset) {
 void MushafPage::placeViewer() {
     QWidget* outer = m_viewer ? static_cast<QWidget*>(m_viewer) : m_body;
     if (!outer) return;
+    const bool footed = landscapeScroll() && m_inputs.pageChromeEnabled && m_inputs.landscapeFooter;
+    if (!footed && m_landscapeFooter) {
+        m_landscapeFooter->deleteLater();
+        m_landscapeFooter = nullptr;
+    }
     if (!landscapeScroll()) {
         m_landscapeOffset = 0;
         outer->setGeometry(rect());
         return;
     }
+    if (footed && !m_landscapeFooter) {
+        m_landscapeFooter = m_inputs.landscapeFooter(this, m_inputs.page);
+        if (m_landscapeFooter) m_landscapeFooter->show();
+    }
     const MushafLandscapeScroll l =
         MushafLandscapeScroll::of(QSizeF(size()), QMarginsF(), pageAspect(), landscapeHeaderReserve());
-    m_landscapeOffset = std::clamp(m_landscapeOffset, 0.0, l.maxOffset(height()));
-    outer->setGeometry(QRect(0, qRound(l.headerReserve - m_landscapeOffset), width(), qCeil(l.content.height())));
+    const double footer = landscapeFooterHeight();
+    m_landscapeOffset = std::clamp(m_landscapeOffset, 0.0, l.maxOffset(height() - footer));
+    const int top = qRound(l.headerReserve - m_landscapeOffset);
+    outer->setGeometry(QRect(0, top, width(), qCeil(l.content.height())));
+    if (m_landscapeFooter) {
+        m_landscapeFooter->setGeometry(QRect(0, top + qCeil(l.content.height()), width(), qCeil(footer)));
+        m_landscapeFooter->raise();
+    }
 }
 
 void MushafPage::wheelEvent(QWheelEvent* event) {
@@ -580,6 +600,12 @@ void MushafPage::setInputs(Inputs inputs) {
     if (m_viewer) {
         m_viewer->setWheelPans(!m_inputs.continuous);
         m_viewer->setHorizontalPanOnly(m_inputs.continuous);
+    }
+    // The foot is made anew for another page, look or chrome setting.
+    if (m_landscapeFooter && (pageChanged || old.dark != m_inputs.dark ||
+                              old.pageChromeEnabled != m_inputs.pageChromeEnabled)) {
+        m_landscapeFooter->deleteLater();
+        m_landscapeFooter = nullptr;
     }
     if (pageChanged) {
         clearHover();

@@ -102,6 +102,10 @@ public:
         std::function<void(double velocity)> onOverviewPinchEnd;
         // A plain click (no drag) on the page.
         std::function<void(const MushafAyahTap&)> onAyahTap;
+        // The printed foot under a page that scrolls sideways, made by the
+        // reader for the page given; its size hint's height is the room it
+        // takes under the page.
+        std::function<QWidget*(QWidget* parent, int page)> landscapeFooter;
         bool inOverview = false;
         // A page of the continuous scroll sits in a slot.
         std::optional<double> slotWidth;
@@ -143,6 +147,9 @@ public:
     // full width and scrolls vertically under the header reserve.
     bool landscapeScroll() const;
     double landscapeOffset() const { return m_landscapeOffset; }
+    // The foot under the scrolled page; none outside that layout or with
+    // the page chrome off.
+    QWidget* landscapeFooter() const { return m_landscapeFooter; }
     double landscapeMaxOffset() const;
     // Moves the scroll (clamped); a zoomed or pinched page does not scroll.
     void setLandscapeOffset(double offset);
@@ -202,6 +209,7 @@ private:
     }
     void buildBody();
     void placeViewer();
+    double landscapeFooterHeight() const;
     double pageAspect() const;
     void follow();
     QCoro::Task<void> loadPageData();
@@ -256,6 +264,7 @@ private:
     QSizeF m_bodySize;
     QMarginsF m_bodyInsets;
     double m_landscapeOffset = 0;
+    QPointer<QWidget> m_landscapeFooter;
     // Where the scroll stood when the tray opened on this page.
     std::optional<double> m_trayOffset;
 
