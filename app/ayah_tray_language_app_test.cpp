@@ -121,8 +121,16 @@ TEST(AyahTrayLanguageApp, InstalledStudyMaterialFillsTheCardsOfAnAyah) {
         app.chooseLanguage(look.language == QLatin1String("en") ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
         app.chooseTheme(look.theme);
         for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
+            const int cardBefore = shown ? shown->currentPage() : -1;
             app.resize(size.width(), size.height());
             AssembledApp::pump(200);
+            if (shown && size.width() < 600) {
+                // The spread gave way to one page: the tray is one page's now,
+                // on the same ayah and card.
+                EXPECT_FALSE(shown->config().spread);
+                EXPECT_EQ(shown->config().ayah, 1);
+                EXPECT_EQ(shown->currentPage(), cardBefore);
+            }
             // A new language or look may build the reader again.
             if (!shown || !shown->isVisible()) {
                 ASSERT_TRUE(readerAt(app, 2, 1, &tray));

@@ -76,6 +76,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -821,6 +822,13 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
 }
 
 void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
+    // A tray open over the outgoing view opens again over the new one, on
+    // the same ayah and card: its place and shape follow the layout.
+    std::optional<std::tuple<int, int, int>> reopen;
+    if (m_tray && m_tray->tray() && !m_tray->leaving() && m_view && mode != m_mode) {
+        const AyahTrayConfig& c = m_tray->tray()->config();
+        reopen = std::tuple{c.surah, c.ayah, m_tray->page()};
+    }
     m_mode = mode;
     ReaderPageView* old = m_view;
     MushafPage::Inputs in = pageInputs(std::clamp(page, 1, m_total));
@@ -860,6 +868,11 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
         old->deleteLater();
     }
     placeChrome();
+    if (reopen) {
+        const auto [surah, ayah, trayPage] = *reopen;
+        m_tray->carryCard();
+        m_tray->selectAyah(surah, ayah, trayPage, true);
+    }
 }
 
 void MushafReaderScreen::applyPagerPhysics() {
