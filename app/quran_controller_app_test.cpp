@@ -55,9 +55,9 @@ TEST(QuranControllerAppTest, ThePositionMovesOverTheShippedPrintAndCountsWhatIsR
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentSurahNumber.value() == 114; }, 5000));
     EXPECT_EQ(quran.currentSurahName.value(), surahs[113].nameAr);
     EXPECT_EQ(prefs::readInt(Preferences::instance(), QStringLiteral("quran_last_page")), QuranController::kTotalPages);
-    // No thumn list ships: the page has no divisions to name.
-    EXPECT_EQ(quran.currentJuz.value(), 0);
-    EXPECT_EQ(awaitTask(quran.resolveChromeForLibyanPage(604), 5000), (MushafPageChrome{604, surahs[113].nameAr, 0}));
+    // No thumn list ships: the juz follows from where each juz begins.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentJuz.value() == 30; }, 5000)) << quran.currentJuz.value();
+    EXPECT_EQ(awaitTask(quran.resolveChromeForLibyanPage(604), 5000), (MushafPageChrome{604, surahs[113].nameAr, 30}));
 
     // Only the page the position came to rest on counts as read.
     ReadingStatsRepository& stats = ReadingStatsRepository::instance();

@@ -130,10 +130,9 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     EXPECT_FALSE(left->bookmark()->isVisible());
     EXPECT_FALSE(left->surahChip()->isVisible());
     EXPECT_FALSE(left->prayerPill()->isVisible());
-    EXPECT_EQ(left->juzChip()->isVisible(), quran().currentJuz.value() >= 1);
-    if (left->juzChip()->isVisible()) {
-        EXPECT_LT(left->juzChip()->geometry().right(), middle);
-    }
+    // The juz follows from where each juz begins, as no thumn list ships.
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return left->juzChip()->isVisible(); }, 3000));
+    EXPECT_LT(left->juzChip()->geometry().right(), middle);
     // One prayer pill for the spread, over its middle.
     if (right->prayerPill()->isVisible()) {
         EXPECT_NEAR(right->prayerPill()->geometry().center().x(), middle, 2);

@@ -29,14 +29,6 @@ using S = QuranPlaybackStatus;
 
 QuranController& quran() { return Registry::instance().find<QuranController>(); }
 
-bool catalogueArrived() {
-    auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
-    return AssembledApp::waitFor([&] {
-        const Recitation r = provider.getRecitation(QStringLiteral("talvorin_qaloon"));
-        return !r.server.isEmpty() && r.hasAyahTimings() && r.server.startsWith(QStringLiteral("http://"));
-    }, 8000);
-}
-
 // Every ayah of Al-Baqarah a short moment, so that the recitation walks
 // off its first page within seconds.
 bool offerBaqarah(RecitationServer& server) {
@@ -109,7 +101,7 @@ TEST(ReaderRecitationApp, PlayFromThePlayerRecitesTheSurahInViewAndThePagesFollo
     RecitationServer server;
     AssembledApp app(server.options({1440, 900}));
     ASSERT_TRUE(app.untilHome());
-    ASSERT_TRUE(catalogueArrived());
+    ASSERT_TRUE(recitationCatalogueArrived());
     ASSERT_TRUE(offerBaqarah(server)) << "the surah list came";
     auto& service = Registry::instance().find<QuranAudioService>();
     MushafReaderScreen* reader = readerOnPage(app, 2);
@@ -171,7 +163,7 @@ TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
         AssembledApp app(server.options({1440, 900}));
         ASSERT_TRUE(app.untilHome());
         takeLook(app, look);
-        ASSERT_TRUE(catalogueArrived());
+        ASSERT_TRUE(recitationCatalogueArrived());
         server.offerSurah(1, QList<int>(7, 20000));
         auto& service = Registry::instance().find<QuranAudioService>();
         MushafReaderScreen* reader = readerOnPage(app, 1);

@@ -142,6 +142,9 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
     ASSERT_TRUE(page);
     EXPECT_EQ(page->landscapeOffset(), 0);
     EXPECT_EQ(screen->pageChrome()->layout(), PersistentReaderChrome::Layout::landscapeHeader);
+    // The header row names the juz, from where the juz begins.
+    EXPECT_FALSE(screen->pageChrome()->juzChip()->isHidden());
+    EXPECT_FALSE(screen->pageChrome()->juzChip()->accessibleName().isEmpty());
     EXPECT_EQ(screen->pageChrome()->headerBand(), page->landscapeHeaderReserve()) << "the page starts under the header";
 
     // At the end of the scroll the printed foot stands under the page,

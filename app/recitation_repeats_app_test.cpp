@@ -34,21 +34,13 @@ namespace {
 using namespace std::chrono_literals;
 using S = QuranPlaybackStatus;
 
-bool catalogueArrived() {
-    auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
-    return AssembledApp::waitFor([&] {
-        const Recitation r = provider.getRecitation(QStringLiteral("talvorin_qaloon"));
-        return !r.server.isEmpty() && r.hasAyahTimings() && r.server.startsWith(QStringLiteral("http://"));
-    }, 8000);
-}
-
 TEST(RecitationRepeatsApp, AnAyahRepeatsAPassageCompletesAndAStepMovesOnThroughTheRealPlayer) {
     RecitationServer server;
     // Ayahs at 200-1000, 1200-2000, 2200-3000 and 3200-4000 ms.
     server.offerSurah(1, {800, 800, 800, 800});
     AssembledApp app(server.options());
     ASSERT_TRUE(app.untilHome());
-    ASSERT_TRUE(catalogueArrived());
+    ASSERT_TRUE(recitationCatalogueArrived());
     auto& service = Registry::instance().find<QuranAudioService>();
 
     // Ayah 2 twice, then the surah plays on into ayah 3.
@@ -103,7 +95,7 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
     AssembledApp app(server.options({480, 860}));
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
-    ASSERT_TRUE(catalogueArrived());
+    ASSERT_TRUE(recitationCatalogueArrived());
     app.router().push(QStringLiteral("/quran/mushaf"));
     MushafReaderScreen* screen = shownMushafScreen(app);
     ASSERT_TRUE(screen);

@@ -7,6 +7,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/prefs/preferences.h"
 #include "testing/local_http_server.h"
@@ -56,3 +57,13 @@ struct RecitationServer {
                 }};
     }
 };
+
+// Whether the program took in the server's catalogue: the default
+// recording is served from it with its ayah timings.
+inline bool recitationCatalogueArrived() {
+    auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
+    return AssembledApp::waitFor([&] {
+        const Recitation r = provider.getRecitation(QStringLiteral("talvorin_qaloon"));
+        return !r.server.isEmpty() && r.hasAyahTimings() && r.server.startsWith(QStringLiteral("http://"));
+    }, 8000);
+}

@@ -159,8 +159,9 @@ void QuranController::setDivisions(const std::optional<ThumunModel>& thumn) {
 QCoro::Task<void> QuranController::refreshThumunChrome(int page) {
     QPointer<QuranController> self(this);
     std::optional<ThumunModel> thumn;
+    std::optional<AyahRef> first;
     try {
-        const std::optional<AyahRef> first = co_await firstAyahOnPage(page);
+        first = co_await firstAyahOnPage(page);
         if (!self || currentPage.value() != page) co_return;
         if (first) thumn = m_thumuns->getInfoForAyah(first->surah, first->ayah);
     } catch (const std::exception& e) {
@@ -169,6 +170,33 @@ QCoro::Task<void> QuranController::refreshThumunChrome(int page) {
     }
     if (currentPage.value() != page) co_return;
     setDivisions(thumn);
+    // Without the eighths the juz still follows from where each juz begins.
+    if (!thumn && first) {
+        const int juz = co_await juzFromStarts(*first);
+        if (!self || currentPage.value() != page) co_return;
+        currentJuz.set(juz);
+    }
+}
+
+QCoro::Task<int> QuranController::juzFromStarts(AyahRef first) {
+    QPointer<QuranController> self(this);
+    const auto quran = m_quran;
+    if (!m_juzStarts) {
+        QList<JuzStartRow> starts;
+        try {
+            starts = co_await quran->getAllJuzStarts();
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QStringLiteral("[quran] juz starts unknown: %1").arg(errorText(e));
+        }
+        if (!self) co_return 0;
+        // An empty answer is asked again later; a list is kept.
+        if (!starts.isEmpty()) m_juzStarts = starts;
+        if (starts.isEmpty()) co_return 0;
+    }
+    int juz = 0;
+    for (const JuzStartRow& j : *m_juzStarts)
+        if (std::tie(j.surahNum, j.ayahNum) <= std::tie(first.surah, first.ayah)) juz = std::max(juz, j.num);
+    co_return juz;
 }
 
 QCoro::Task<void> QuranController::updateGeometrySurahName(int page, bool moved) {
@@ -321,8 +349,14 @@ QCoro::Task<MushafPageChrome> QuranController::resolveChromeForLibyanPage(int pa
     try {
         const std::optional<AyahRef> first = co_await firstAyahOnPage(p);
         if (!self) co_return MushafPageChrome{p, name, 0};
-        if (first)
-            if (const std::optional<ThumunModel> thumn = thumuns->getInfoForAyah(first->surah, first->ayah)) juz = thumn->juz;
+        if (first) {
+            if (const std::optional<ThumunModel> thumn = thumuns->getInfoForAyah(first->surah, first->ayah)) {
+                juz = thumn->juz;
+            } else {
+                juz = co_await juzFromStarts(*first);
+                if (!self) co_return MushafPageChrome{p, name, 0};
+            }
+        }
     } catch (const std::exception& e) {
         if (!self) co_return MushafPageChrome{p, name, 0};
         qDebug().noquote() << QStringLiteral("[quran] juz of page %1 unknown: %2").arg(p).arg(errorText(e));

@@ -184,6 +184,10 @@ private:
 
     std::shared_ptr<QuranRepository> m_quran;
     std::shared_ptr<ThumunRepository> m_thumuns;
+    // Where each juz begins, read once: the juz of a page where no eighths
+    // table names it.
+    std::optional<QList<JuzStartRow>> m_juzStarts;
+    QCoro::Task<int> juzFromStarts(AyahRef first);
     std::shared_ptr<MushafGeometryRepository> m_geometry;
     std::shared_ptr<ReadingStatsRepository> m_stats;
 

@@ -19,6 +19,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -99,6 +100,19 @@ TEST_F(QuranControllerTest, RestoresTheSavedPageWithinThePrint) {
     EXPECT_EQ(controller->currentJuz.value(), 2);
     QTest::qWait(QuranController::kLastReadDelayMs + 150);
     EXPECT_EQ(pagesRead(), 0);
+}
+
+// Without the eighths table the juz still follows from where each juz
+// begins; the finer divisions stay unknown.
+TEST_F(QuranControllerTest, WithoutTheEighthsThePageTakesItsJuzFromTheJuzStarts) {
+    ASSERT_TRUE(QFile::remove(dir.file(QString::fromLatin1(ThumunRepository::kAssetName))));
+    QuranController& q = started();
+    go(5);
+    EXPECT_EQ(std::tuple(q.currentJuz.value(), q.currentHizb.value(), q.currentThumnId.value()), std::tuple(2, 0, 0))
+        << "2:5 lies after the second juz's start at 2:3";
+    go(1);
+    EXPECT_EQ(q.currentJuz.value(), 1);
+    EXPECT_EQ(awaitTask(q.resolveChromeForLibyanPage(5)).juz, 2);
 }
 
 TEST_F(QuranControllerTest, AFirstStartSchedulesNoLastReadUntilAMove) {

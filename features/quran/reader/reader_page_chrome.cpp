@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/registry.h"
+#include "core/startup/detached_task.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_fonts.h"
 #include "core/widgets/fa_icon.h"
@@ -20,6 +21,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QtMath>
 
@@ -478,6 +480,16 @@ void PersistentReaderChrome::refresh() {
         w->setVisible(content);
     if (!content) return;
     const std::optional<MushafPageChrome> cached = m_ctrl.peekChromeForLibyanPage(m_page);
+    if (!cached && m_resolving != m_page) {
+        // Another page than the current one (the left-hand page of a
+        // spread) is named once its chrome is looked up.
+        m_resolving = m_page;
+        auto resolve = [](QPointer<PersistentReaderChrome> self, QuranController* ctrl, int page) -> QCoro::Task<void> {
+            co_await ctrl->resolveChromeForLibyanPage(page);
+            if (self && self->m_page == page) self->refresh();
+        };
+        startDetached(resolve(QPointer<PersistentReaderChrome>(this), &m_ctrl, m_page));
+    }
     QString name = cached ? cached->surahName : QString();
     int juz = cached ? cached->juz : 0;
     const bool current = m_page == m_ctrl.currentPage.value();

@@ -176,6 +176,8 @@ private:
     SettingsController* m_settings;
     PrayerTimesController* m_prayers;
     int m_page = 0;
+    // The page whose chrome is being looked up, so it is asked once.
+    int m_resolving = 0;
     Layout m_layout = Layout::single;
     QRectF m_printed;
     double m_padLeft = 0;
