@@ -765,15 +765,6 @@ PersistentReaderChrome* MushafReaderScreen::newPageChrome(QWidget* parent) {
     return chrome;
 }
 
-QList<PersistentReaderChrome*> MushafReaderScreen::pageChromes() const {
-    QList<PersistentReaderChrome*> all;
-    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft})
-        if (c) all << c;
-    for (const QPointer<PersistentReaderChrome>& f : m_landscapeFeet)
-        if (f) all << f.data();
-    return all;
-}
-
 MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     MushafPage::Inputs in;
     in.page = page;
@@ -804,8 +795,6 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
         foot->setSidePadding(sides.left(), sides.right());
         foot->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold));
         foot->setPage(number, QRectF());
-        std::erase_if(self->m_landscapeFeet, [](const QPointer<PersistentReaderChrome>& f) { return !f; });
-        self->m_landscapeFeet.push_back(foot);
         return foot;
     };
     if (m_mode == ReaderLayoutMode::single) {
@@ -2038,7 +2027,8 @@ void MushafReaderScreen::readerClick(const MushafAyahTap& tap) {
 
 void MushafReaderScreen::loadPageBookmarks() {
     m_bookmarkedPages = MushafPageBookmarks::stored();
-    for (PersistentReaderChrome* c : pageChromes()) c->refresh();
+    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft})
+        if (c) c->refresh();
 }
 
 void MushafReaderScreen::togglePageBookmark(int page) {
@@ -2047,7 +2037,7 @@ void MushafReaderScreen::togglePageBookmark(int page) {
     const bool add = !m_bookmarkedPages.contains(page);
     MushafPageBookmarks::toggle(page, add);
     m_bookmarkedPages = MushafPageBookmarks::stored();
-    for (PersistentReaderChrome* c : pageChromes()) c->refresh();
+    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft}) c->refresh();
     AppToast::show(this, add ? QStringLiteral("تم حفظ الصفحة") : QStringLiteral("تم إزالة حفظ الصفحة"),
                    add ? faSolid(0xF02E) : faRegular(0xF02E));
 }

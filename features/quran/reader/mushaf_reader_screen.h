@@ -176,9 +176,6 @@ protected:
 private:
     MushafPage::Inputs pageInputs(int page) const;
     PersistentReaderChrome* newPageChrome(QWidget* parent);
-    // Every page chrome of the reader: the quiet ones and the feet under
-    // pages scrolled sideways.
-    QList<PersistentReaderChrome*> pageChromes() const;
     void replaceView(ReaderLayoutMode mode, int page);
     void reconcileLayout();
     void applyLayoutSwitch(bool continuous);
@@ -356,7 +353,6 @@ private:
     QLabel* m_pageReadout = nullptr;
     PersistentReaderChrome* m_pageChrome = nullptr;
     PersistentReaderChrome* m_pageChromeLeft = nullptr;
-    std::vector<QPointer<PersistentReaderChrome>> m_landscapeFeet;
     QSet<int> m_bookmarkedPages;
     bool m_bookmarksOpen = false;
     ReaderReturnCard* m_returnCard = nullptr;

@@ -585,18 +585,13 @@ QCoro::Task<QStringList> AyahTrayHost::rangeTexts(AyahRange range) {
     co_return texts;
 }
 
-namespace {
-QString passageMessage(const AyahRange& range, const QString& name, const QStringList& texts, bool copy) {
-    return mushaf_ayah_actions::readerShareMessage(range.first, range.surah, name, texts, copy, range.last);
-}
-}  // namespace
-
 QCoro::Task<void> AyahTrayHost::copyRange(AyahRange range) {
     std::shared_ptr<bool> alive = m_alive;
     const QStringList texts = co_await rangeTexts(range);
     if (!*alive || texts.isEmpty()) co_return;
     const QString name = m_rangeBar ? m_rangeBar->surahName() : QuranAudioService::surahNameOf(range.surah);
-    QApplication::clipboard()->setText(passageMessage(range, name, texts, true));
+    QApplication::clipboard()->setText(
+        mushaf_ayah_actions::readerShareMessage(range.first, range.surah, name, texts, true, range.last));
     if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
     AppToast::show(m_area, QStringLiteral("تم نسخ المقطع"), faRegular(0xF0C5));
 }
@@ -624,7 +619,6 @@ QCoro::Task<void> AyahTrayHost::shareRange(AyahRange range) {
     };
     QCoro::Task<bool> sharing = shareReaderAyahs(m_area, std::move(request));
     const bool shared = co_await sharing;
-    if (*alive) m_rangeShareBusy = false;
     if (shared && *alive)
         if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
 }

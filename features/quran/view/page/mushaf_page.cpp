@@ -516,6 +516,12 @@ double MushafPage::landscapeHeaderReserve() const {
     return ReaderChromeMetrics::landscapeOverlayHeaderReserve(QSizeF(top ? top->size() : size()), QMarginsF());
 }
 
+void MushafPage::dropLandscapeFooter() {
+    if (!m_landscapeFooter) return;
+    m_landscapeFooter->deleteLater();
+    m_landscapeFooter = nullptr;
+}
+
 double MushafPage::landscapeFooterHeight() const {
     return m_landscapeFooter ? m_landscapeFooter->sizeHint().height() : 0;
 }
@@ -545,10 +551,7 @@ void MushafPage::placeViewer() {
     QWidget* outer = m_viewer ? static_cast<QWidget*>(m_viewer) : m_body;
     if (!outer) return;
     const bool footed = landscapeScroll() && m_inputs.pageChromeEnabled && m_inputs.landscapeFooter;
-    if (!footed && m_landscapeFooter) {
-        m_landscapeFooter->deleteLater();
-        m_landscapeFooter = nullptr;
-    }
+    if (!footed) dropLandscapeFooter();
     if (!landscapeScroll()) {
         m_landscapeOffset = 0;
         outer->setGeometry(rect());
@@ -602,11 +605,8 @@ void MushafPage::setInputs(Inputs inputs) {
         m_viewer->setHorizontalPanOnly(m_inputs.continuous);
     }
     // The foot is made anew for another page, look or chrome setting.
-    if (m_landscapeFooter && (pageChanged || old.dark != m_inputs.dark ||
-                              old.pageChromeEnabled != m_inputs.pageChromeEnabled)) {
-        m_landscapeFooter->deleteLater();
-        m_landscapeFooter = nullptr;
-    }
+    if (pageChanged || old.dark != m_inputs.dark || old.pageChromeEnabled != m_inputs.pageChromeEnabled)
+        dropLandscapeFooter();
     if (pageChanged) {
         clearHover();
         // Another page starts at its top.

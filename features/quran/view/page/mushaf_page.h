@@ -210,6 +210,7 @@ private:
     void buildBody();
     void placeViewer();
     double landscapeFooterHeight() const;
+    void dropLandscapeFooter();
     double pageAspect() const;
     void follow();
     QCoro::Task<void> loadPageData();
