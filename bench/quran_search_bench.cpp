@@ -67,41 +67,43 @@ BENCHMARK(BM_SearchShippedText)->DenseRange(0, int(std::size(kQueries)) - 1)->Un
 
 // The reference: an FTS5 trigram index over the same folded text, built
 // once in memory, asked for the verses holding the query's folded form
-// (three letters or more through MATCH, shorter through LIKE, which the
-// trigram index also serves). It only finds verse numbers; it neither tells
-// whole words from partial ones nor accepts everyday spellings.
+// through MATCH. A trigram index finds nothing for one or two letters, so
+// those go to a scan of the same text in a plain table, as an SQL store
+// answers them. It only finds verse numbers; it neither tells whole words
+// from partial ones nor accepts everyday spellings.
 class Fts5Reference {
 public:
     explicit Fts5Reference(const QStringList& canonical) {
         sqlite3_open(":memory:", &m_db);
         exec("CREATE VIRTUAL TABLE verses USING fts5(text, tokenize='trigram')");
+        exec("CREATE TABLE plain(text TEXT)");
         exec("BEGIN");
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(m_db, "INSERT INTO verses(rowid, text) VALUES (?, ?)", -1, &insert, nullptr);
-        for (qsizetype i = 0; i < canonical.size(); ++i) {
-            const QByteArray text = canonical.at(i).toUtf8();
-            sqlite3_bind_int64(insert, 1, i);
-            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
+        for (const char* sql : {"INSERT INTO verses(rowid, text) VALUES (?, ?)", "INSERT INTO plain(rowid, text) VALUES (?, ?)"}) {
+            sqlite3_prepare_v2(m_db, sql, -1, &insert, nullptr);
+            for (qsizetype i = 0; i < canonical.size(); ++i) {
+                const QByteArray text = canonical.at(i).toUtf8();
+                sqlite3_bind_int64(insert, 1, i);
+                sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
         }
-        sqlite3_finalize(insert);
         exec("COMMIT");
         sqlite3_prepare_v2(m_db, "SELECT rowid FROM verses WHERE verses MATCH ?", -1, &m_match, nullptr);
-        sqlite3_prepare_v2(m_db, "SELECT rowid FROM verses WHERE text LIKE ?", -1, &m_like, nullptr);
+        sqlite3_prepare_v2(m_db, "SELECT rowid FROM plain WHERE instr(text, ?) > 0", -1, &m_scan, nullptr);
     }
     ~Fts5Reference() {
         sqlite3_finalize(m_match);
-        sqlite3_finalize(m_like);
+        sqlite3_finalize(m_scan);
         sqlite3_close(m_db);
     }
 
     std::vector<int> find(const QString& folded) const {
         const bool trigrams = folded.size() >= 3;
-        sqlite3_stmt* q = trigrams ? m_match : m_like;
-        const QByteArray arg = (trigrams ? QLatin1Char('"') + folded + QLatin1Char('"')
-                                         : QLatin1Char('%') + folded + QLatin1Char('%'))
-                                   .toUtf8();
+        sqlite3_stmt* q = trigrams ? m_match : m_scan;
+        const QByteArray arg = (trigrams ? QLatin1Char('"') + folded + QLatin1Char('"') : folded).toUtf8();
         sqlite3_bind_text(q, 1, arg.constData(), int(arg.size()), SQLITE_TRANSIENT);
         std::vector<int> rows;
         while (sqlite3_step(q) == SQLITE_ROW) rows.push_back(sqlite3_column_int(q, 0));
@@ -113,7 +115,7 @@ private:
     void exec(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_match = nullptr;
-    sqlite3_stmt* m_like = nullptr;
+    sqlite3_stmt* m_scan = nullptr;
 };
 
 void BM_SearchFts5TrigramReference(benchmark::State& state) {
