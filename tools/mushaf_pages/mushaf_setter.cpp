@@ -427,36 +427,28 @@ SetPage MushafSetter::page(int pageNumber) const {
         double slack = width - line.natural;
         if (!shortEnd && slack > spaceRoom) {
             // What spaces within their bound do not carry goes into kashidas,
-            // one at a time on the longest words that can take one.
-            // Tatweels come whole: the nearest count, so the spaces end
-            // within half a tatweel of their bound, over or under it.
-            int tatweels = int((slack - spaceRoom) / face.tatweel + 0.5);
+            // one at a time on the longest words that take one, until the
+            // spaces come down to their bound. Tatweels come whole, so the
+            // last one may take the spaces under it, never under what the
+            // narrowest kashida leaves. A stretch the face does not draw as
+            // a longer joint is passed over for the next word.
             std::vector<int> candidates;
             for (int i = 0; i < n; ++i)
                 if (pieces[i].word != 0 && !kashidaPoints(textOf(pieces[i])).isEmpty()) candidates.push_back(i);
             std::stable_sort(candidates.begin(), candidates.end(), [&](int x, int y) { return widths[x] > widths[y]; });
-            for (int round = 0; tatweels > 0 && !candidates.empty() && round < maxKashidaPerWord; ++round)
+            const std::vector<double> plain = widths;
+            const double target = width - gaps * spaceBoundFactor * face.space;
+            const double budget = width - gaps * kashidaSpaceFactor * face.space;
+            for (int round = 1; round <= maxKashidaPerWord && sum < target; ++round)
                 for (int i : candidates) {
-                    if (tatweels == 0) break;
-                    ++kashidas[i];
-                    --tatweels;
+                    if (sum >= target) break;
+                    if (kashidas[i] != round - 1) continue;
+                    const double stretched = shape(face, withKashida(textOf(pieces[i]), round)).advance;
+                    if (stretched - plain[i] < 0.8 * round * face.tatweel || sum + stretched - widths[i] > budget) continue;
+                    sum += stretched - widths[i];
+                    widths[i] = stretched;
+                    kashidas[i] = round;
                 }
-            // Kashida never takes spaces far under their bound: a stretch the
-            // face draws wider than its tatweels is shortened, and one it
-            // does not draw as a longer joint is dropped.
-            const double under = gaps > 0 ? std::min(face.tatweel / 2, gaps * (spaceBoundFactor - kashidaSpaceFactor) * face.space) : 0;
-            const double budget = width - gaps * spaceBoundFactor * face.space + under;
-            for (int i : candidates) {
-                for (; kashidas[i] > 0; --kashidas[i]) {
-                    const double stretched = shape(face, withKashida(textOf(pieces[i]), kashidas[i])).advance;
-                    const double grown = stretched - widths[i];
-                    if (grown >= 0.8 * kashidas[i] * face.tatweel && sum + grown <= budget) {
-                        sum += grown;
-                        widths[i] = stretched;
-                        break;
-                    }
-                }
-            }
         }
         const double tightest = width - gaps * minSpaceFactor * face.space;
         if (sum > tightest) {
