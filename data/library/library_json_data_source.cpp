@@ -183,14 +183,14 @@ QCoro::Task<TafsirSurah> LibraryJsonDataSource::getTafsirSurah(LibraryBook book,
     TafsirSurah result;
     if (book.sourceKind == LibrarySourceKind::download) {
         const std::optional<QByteArray> bytes = m_packs->surahBytes(*book.asset, surah);
-        result = bytes ? TafsirSurah::fromSurahFile(Compression::brotliDecode(*bytes), book, surah)
+        result = bytes ? TafsirSurah::fromCompressedSurahFile(CompressionFormat::brotli, *bytes, book, surah)
                        : TafsirSurah{surah, book.titleAr, {}};
     } else {
         QString path = *book.asset;
         if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
         path += QStringLiteral("%1.json.br").arg(surah, 3, 10, QLatin1Char('0'));
         const QByteArray bytes = co_await loadContentBytes(path);
-        result = TafsirSurah::fromSurahFile(Compression::brotliDecode(bytes), book, surah);
+        result = TafsirSurah::fromCompressedSurahFile(CompressionFormat::brotli, bytes, book, surah);
     }
     // Another caller may have filled the key while the file was read.
     if (!m_surahs.contains(key)) remember(key, result);

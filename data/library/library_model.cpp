@@ -3,6 +3,7 @@
 #include "data/hadith/hadith_model.h"
 #include "data/library/library_packs.h"
 #include "platform/base/errors.h"
+#include "platform/compress/compression.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -269,56 +270,109 @@ namespace {
 // for input it reads exactly as the general parser would (whole-number ayahs,
 // the common escapes, valid UTF-8) and gives up on anything else, which the
 // general parser then reads or refuses with its own message.
+//
+// It takes the file in pieces as a decoder hands them over, reading every
+// entry a piece completes and keeping only an unfinished one for the next.
 class SurahFileReader {
 public:
-    explicit SurahFileReader(const QByteArray& json) : m_p(json.constData()), m_end(json.constData() + json.size()) {}
-
-    // Calls `entry(ayah, text)` for each entry; false when the input is not
-    // of the plain shape (entries already passed on must then be discarded).
+    // Calls `entry(ayah, text)` for each entry the piece completes; false
+    // when the input is not of the plain shape (entries already passed on
+    // must then be discarded).
     template <typename Entry>
-    bool read(Entry&& entry) {
-        if (!skipSpace() || *m_p != '[') return false;
-        ++m_p;
-        if (!skipSpace()) return false;
-        if (*m_p == ']') return ++m_p, atEnd();
+    bool feed(const char* data, qsizetype size, Entry&& entry) {
+        if (m_pending.isEmpty()) {
+            const qsizetype used = readFrom(data, data + size, entry);
+            if (used < 0) return false;
+            m_pending.append(data + used, size - used);
+        } else {
+            m_pending.append(data, size);
+            const qsizetype used = readFrom(m_pending.constData(), m_pending.constData() + m_pending.size(), entry);
+            if (used < 0) return false;
+            m_pending.remove(0, used);
+        }
+        return true;
+    }
+    // Whether the input ended with the whole array read.
+    bool finish() const { return m_state == State::closed && m_pending.isEmpty(); }
+
+private:
+    enum class State { opening, first, afterEntry, afterComma, closed };
+    enum class Read { ok, more, bad };
+
+    // Reads on from `begin`: the bytes up to the end of the last whole token
+    // read, or -1 when the input is not of the plain shape.
+    template <typename Entry>
+    qsizetype readFrom(const char* begin, const char* end, Entry& entry) {
+        m_p = begin;
+        m_end = end;
         for (;;) {
-            if (!skipSpace() || *m_p != '[') return false;
-            ++m_p;
-            int ayah = 0;
-            QString text;
-            if (!skipSpace() || !readInt(ayah) || !skipSpace() || *m_p != ',') return false;
-            ++m_p;
-            if (!skipSpace() || !readString(text) || !skipSpace() || *m_p != ']') return false;
-            ++m_p;
-            entry(ayah, std::move(text));
-            if (!skipSpace()) return false;
-            if (*m_p == ']') return ++m_p, atEnd();
-            if (*m_p != ',') return false;
-            ++m_p;
+            skipSpace();
+            if (m_p == m_end) return m_p - begin;
+            const char c = *m_p;
+            if (m_state == State::closed) return -1;  // anything but white space after the array
+            if (m_state == State::opening) {
+                if (c != '[') return -1;
+                ++m_p;
+                m_state = State::first;
+            } else if (m_state == State::afterEntry) {
+                if (c != ',' && c != ']') return -1;
+                ++m_p;
+                m_state = c == ',' ? State::afterComma : State::closed;
+            } else if (c == ']' && m_state == State::first) {
+                ++m_p;
+                m_state = State::closed;
+            } else {
+                const char* start = m_p;
+                int ayah = 0;
+                QString text;
+                const Read r = readEntry(ayah, text);
+                if (r == Read::bad) return -1;
+                if (r == Read::more) return start - begin;
+                entry(ayah, std::move(text));
+                m_state = State::afterEntry;
+            }
         }
     }
 
-private:
     static bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-    // Moves past white space; false at the end of the input.
-    bool skipSpace() {
+    void skipSpace() {
         while (m_p < m_end && space(*m_p)) ++m_p;
-        return m_p < m_end;
     }
-    bool atEnd() { return !skipSpace(); }
+    // `c`, after white space.
+    Read expect(char c) {
+        skipSpace();
+        if (m_p == m_end) return Read::more;
+        if (*m_p != c) return Read::bad;
+        ++m_p;
+        return Read::ok;
+    }
+
+    // [ayah, "text"]
+    Read readEntry(int& ayah, QString& text) {
+        Read r = expect('[');
+        if (r != Read::ok) return r;
+        skipSpace();
+        if ((r = readInt(ayah)) != Read::ok) return r;
+        if ((r = expect(',')) != Read::ok) return r;
+        skipSpace();
+        if ((r = readString(text)) != Read::ok) return r;
+        return expect(']');
+    }
 
     // -?(0|[1-9][0-9]{0,8}) not followed by a fraction or an exponent.
-    bool readInt(int& out) {
+    Read readInt(int& out) {
+        if (m_p == m_end) return Read::more;
         const bool negative = *m_p == '-';
         if (negative) ++m_p;
         const char* start = m_p;
         qint64 v = 0;
-        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') v = v * 10 + (*m_p++ - '0');
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9' && m_p - start <= 9) v = v * 10 + (*m_p++ - '0');
+        if (m_p == m_end) return Read::more;  // more digits may follow
         const qsizetype digits = m_p - start;
-        if (digits == 0 || digits > 9 || (digits > 1 && *start == '0')) return false;
-        if (m_p < m_end && (*m_p == '.' || *m_p == 'e' || *m_p == 'E')) return false;
+        if (digits == 0 || digits > 9 || (digits > 1 && *start == '0')) return Read::bad;
+        if (*m_p == '.' || *m_p == 'e' || *m_p == 'E') return Read::bad;
         out = int(negative ? -v : v);
-        return true;
+        return Read::ok;
     }
 
     static int hexDigit(char c) {
@@ -328,23 +382,26 @@ private:
         return -1;
     }
 
-    bool readString(QString& out) {
-        if (*m_p != '"') return false;
+    Read readString(QString& out) {
+        if (m_p == m_end) return Read::more;
+        if (*m_p != '"') return Read::bad;
         const char* run = ++m_p;
         for (;;) {
             while (m_p < m_end && *m_p != '"' && *m_p != '\\' && uchar(*m_p) >= 0x20) ++m_p;
-            if (m_p == m_end || uchar(*m_p) < 0x20) return false;
-            if (out.isEmpty() && *m_p == '"') {
-                out = QString::fromUtf8(run, m_p - run);
-                ++m_p;
-                return true;
+            if (m_p == m_end) return Read::more;
+            if (uchar(*m_p) < 0x20) return Read::bad;
+            // Runs end at ASCII, so each is whole UTF-8 on its own.
+            const QByteArrayView bytes(run, m_p - run);
+            if (!bytes.isEmpty()) {
+                if (!QUtf8StringView(bytes).isValidUtf8()) return Read::bad;
+                if (out.isEmpty()) out = QString::fromUtf8(bytes);
+                else out += QString::fromUtf8(bytes);
             }
-            out += QString::fromUtf8(run, m_p - run);
             if (*m_p == '"') {
                 ++m_p;
-                return true;
+                return Read::ok;
             }
-            if (m_end - m_p < 2) return false;
+            if (m_end - m_p < 2) return Read::more;
             const char c = m_p[1];
             m_p += 2;
             switch (c) {
@@ -357,42 +414,57 @@ private:
             case 'r': out += QLatin1Char('\r'); break;
             case 't': out += QLatin1Char('\t'); break;
             case 'u': {
-                if (m_end - m_p < 4) return false;
+                if (m_end - m_p < 4) return Read::more;
                 int u = 0;
                 for (int i = 0; i < 4; ++i) {
                     const int d = hexDigit(m_p[i]);
-                    if (d < 0) return false;
+                    if (d < 0) return Read::bad;
                     u = u * 16 + d;
                 }
                 // Surrogates, paired or not, are left to the general parser.
-                if (u >= 0xD800 && u <= 0xDFFF) return false;
+                if (u >= 0xD800 && u <= 0xDFFF) return Read::bad;
                 out += QChar(char16_t(u));
                 m_p += 4;
                 break;
             }
             default:
-                return false;
+                return Read::bad;
             }
             run = m_p;
         }
     }
 
-    const char* m_p;
-    const char* m_end;
+    State m_state = State::opening;
+    QByteArray m_pending;
+    const char* m_p = nullptr;
+    const char* m_end = nullptr;
 };
+
+// Adds a file's entries to `s`, blank texts left out.
+struct SurahEntries {
+    TafsirSurah& s;
+    const LibraryBook& book;
+    void operator()(int ayah, QString text) const {
+        if (blank(text)) return;
+        s.ayahs.append(TafsirAyah{QStringLiteral("%1-surah-%2-ayah-%3").arg(book.id).arg(s.number).arg(ayah), s.number,
+                                  ayah, std::move(text)});
+    }
+};
+
+TafsirSurah emptySurah(const LibraryBook& book, int surah) {
+    TafsirSurah s;
+    s.number = surah;
+    s.titleAr = book.titleAr;
+    return s;
+}
 
 }  // namespace
 
 TafsirSurah TafsirSurah::fromSurahFile(const QByteArray& json, const LibraryBook& book, int surah) {
-    TafsirSurah s;
-    s.number = surah;
-    s.titleAr = book.titleAr;
-    const auto add = [&](int ayah, QString text) {
-        if (blank(text)) return;
-        s.ayahs.append(TafsirAyah{QStringLiteral("%1-surah-%2-ayah-%3").arg(book.id).arg(surah).arg(ayah), surah, ayah,
-                                  std::move(text)});
-    };
-    if (json.isValidUtf8() && SurahFileReader(json).read(add)) return s;
+    TafsirSurah s = emptySurah(book, surah);
+    const SurahEntries add{s, book};
+    SurahFileReader reader;
+    if (reader.feed(json.constData(), json.size(), add) && reader.finish()) return s;
     s.ayahs.clear();
 
     QJsonParseError error{};
@@ -409,6 +481,20 @@ TafsirSurah TafsirSurah::fromSurahFile(const QByteArray& json, const LibraryBook
         add(int(std::trunc(pair.at(0).toDouble())), pair.at(1).toString());
     }
     return s;
+}
+
+TafsirSurah TafsirSurah::fromCompressedSurahFile(CompressionFormat format, const QByteArray& compressed,
+                                                 const LibraryBook& book, int surah) {
+    TafsirSurah s = emptySurah(book, surah);
+    const SurahEntries add{s, book};
+    SurahFileReader reader;
+    bool plain = true;
+    Compression::decodeAlongside(format, compressed, [&](const QByteArray& piece) {
+        return plain = reader.feed(piece.constData(), piece.size(), add);
+    });
+    if (plain && reader.finish()) return s;
+    // Rare: the general parser reads it whole, or says what is wrong.
+    return fromSurahFile(Compression::decode(format, compressed), book, surah);
 }
 
 QList<TafsirAyah> TafsirContent::ayahs() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/compress/stream_codec.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -112,6 +114,10 @@ struct TafsirSurah {
     // A per-surah file's decoded JSON: [[ayah, text], ...] in file order,
     // blank texts left out. Throws StateError on any other shape.
     static TafsirSurah fromSurahFile(const QByteArray& json, const LibraryBook& book, int surah);
+    // The same from the compressed file, read while the rest of it is still
+    // being decoded. Throws CompressionError when it does not decode.
+    static TafsirSurah fromCompressedSurahFile(CompressionFormat format, const QByteArray& compressed,
+                                               const LibraryBook& book, int surah);
 };
 
 struct TafsirContent {

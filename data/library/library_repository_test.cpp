@@ -21,6 +21,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -374,27 +375,53 @@ TEST(TafsirSurahFileTest, ReadsEveryFormAsAJsonParserDoes) {
         "[[5,\"before \\n after\"],[6,\"\\u0020\\u0009\"]]",
         "[[1.0,\"fraction\"],[2e1,\"exponent\"],[1234567890,\"ten digits\"],[3.9,\"cut\"]]",
         "[[12,\"\\ud83d\\ude00 pair\"],[13,\"plain\"]]",
+        "[[1,\"بم\"],[20,\"\xF0\x9F\x98\x80\"]]",
+        "[[1,\"\xD8\"]]",
+        "[[1,\"a\"]] ]",
+        "[[1,\"a\"],]",
+        "[[1,\"a\"]",
     };
     LibraryBook book;
     book.id = QStringLiteral("t");
     book.titleAr = QStringLiteral("التفسير");
+    // The entries as "id=ayah|text", or "error" when the file is refused.
+    const auto entries = [](const std::function<TafsirSurah()>& read) {
+        QStringList out;
+        try {
+            const TafsirSurah surah = read();
+            EXPECT_EQ(surah.titleAr, QStringLiteral("التفسير"));
+            for (const TafsirAyah& a : surah.ayahs) {
+                EXPECT_EQ(a.surah, 9);
+                out.append(a.id + QLatin1Char('=') + QString::number(a.ayah) + QLatin1Char('|') + a.textAr);
+            }
+        } catch (const StateError&) {
+            out = QStringList{QStringLiteral("error")};
+        }
+        return out;
+    };
     for (const QByteArray& file : files) {
         SCOPED_TRACE(file.constData());
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file, &error);
         QStringList expected;
-        for (const QJsonValue& v : QJsonDocument::fromJson(file).array()) {
+        if (error.error != QJsonParseError::NoError) expected.append(QStringLiteral("error"));
+        for (const QJsonValue& v : doc.array()) {
             const QString text = v.toArray().at(1).toString();
             if (text.trimmed().isEmpty()) continue;
             const int ayah = int(std::trunc(v.toArray().at(0).toDouble()));
             expected.append(QStringLiteral("t-surah-9-ayah-%1=%2|").arg(ayah).arg(ayah) + text);
         }
-        QStringList actual;
-        const TafsirSurah surah = TafsirSurah::fromSurahFile(file, book, 9);
-        for (const TafsirAyah& a : surah.ayahs) {
-            EXPECT_EQ(a.surah, 9);
-            actual.append(a.id + QLatin1Char('=') + QString::number(a.ayah) + QLatin1Char('|') + a.textAr);
+        EXPECT_EQ(entries([&] { return TafsirSurah::fromSurahFile(file, book, 9); }), expected);
+        // Decoded in two pieces split at every byte (each gzip member ends a
+        // piece), so every token is cut somewhere.
+        for (qsizetype cut = 0; cut <= file.size(); ++cut) {
+            const QByteArray twoMembers = Compression::gzip(file.left(cut)) + Compression::gzip(file.mid(cut));
+            EXPECT_EQ(entries([&] {
+                          return TafsirSurah::fromCompressedSurahFile(CompressionFormat::gzip, twoMembers, book, 9);
+                      }),
+                      expected)
+                << "cut at " << cut;
         }
-        EXPECT_EQ(actual, expected);
-        EXPECT_EQ(surah.titleAr, QStringLiteral("التفسير"));
     }
 }
 

@@ -7,6 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -165,6 +173,97 @@ QByteArray Compression::decode(CompressionFormat format, const QByteArray& input
     decoder.push(input, [&](const char* data, qsizetype size) { out.append(data, size); });
     decoder.finish();
     return out;
+}
+
+namespace {
+
+// The decoded pieces on their way from the decoding thread to the reader.
+class PieceQueue {
+public:
+    void put(QByteArray piece) {
+        const std::lock_guard lock(m_mutex);
+        m_pieces.push_back(std::move(piece));
+        m_ready.notify_one();
+    }
+    void close(std::exception_ptr error = nullptr) {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_error = std::move(error);
+        m_ready.notify_one();
+    }
+    // The next piece; false once the decoder has closed and nothing is left.
+    bool take(QByteArray& piece) {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return !m_pieces.empty() || m_closed; });
+        if (m_pieces.empty()) return false;
+        piece = std::move(m_pieces.front());
+        m_pieces.pop_front();
+        return true;
+    }
+    void stop() { m_stopped = true; }
+    bool stopped() const { return m_stopped; }
+    std::exception_ptr error() {
+        const std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<QByteArray> m_pieces;
+    bool m_closed = false;
+    std::exception_ptr m_error;
+    std::atomic<bool> m_stopped{false};
+};
+
+// Input handed to the decoder this much at a time, so that its output comes
+// out in pieces of a few hundred kilobytes rather than all at the end.
+constexpr qsizetype kAlongsideSlice = 64 * 1024;
+
+}  // namespace
+
+void Compression::decodeAlongside(CompressionFormat format, const QByteArray& input,
+                                  const std::function<bool(const QByteArray& piece)>& consume) {
+    if (QThread::idealThreadCount() < 2) {
+        // One core: a second thread would only take turns with this one.
+        StreamDecoder decoder(format);
+        bool go = true;
+        const ChunkSink sink = [&](const char* data, qsizetype size) {
+            if (go) go = consume(QByteArray::fromRawData(data, size));
+        };
+        for (qsizetype done = 0; done < input.size() && go; done += kAlongsideSlice)
+            decoder.push(input.constData() + done, std::min(kAlongsideSlice, input.size() - done), sink);
+        if (go) decoder.finish();
+        return;
+    }
+    PieceQueue queue;
+    std::thread decoding([&] {
+        try {
+            StreamDecoder decoder(format);
+            const ChunkSink sink = [&](const char* data, qsizetype size) { queue.put(QByteArray(data, size)); };
+            for (qsizetype done = 0; done < input.size() && !queue.stopped(); done += kAlongsideSlice)
+                decoder.push(input.constData() + done, std::min(kAlongsideSlice, input.size() - done), sink);
+            if (!queue.stopped()) decoder.finish();
+            queue.close();
+        } catch (...) {
+            queue.close(std::current_exception());
+        }
+    });
+    QByteArray piece;
+    try {
+        while (queue.take(piece))
+            if (!consume(piece)) {
+                queue.stop();
+                break;
+            }
+    } catch (...) {
+        queue.stop();
+        decoding.join();
+        throw;
+    }
+    decoding.join();
+    if (queue.stopped()) return;
+    if (const std::exception_ptr error = queue.error()) std::rethrow_exception(error);
 }
 
 QByteArray Compression::encode(CompressionFormat format, const QByteArray& input, int level) {

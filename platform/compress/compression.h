@@ -30,6 +30,15 @@ public:
         return encode(CompressionFormat::brotli, input, quality);
     }
 
+    // Decodes on a thread of its own, handing the output to `consume` on the
+    // calling thread, in order, as it is decoded, so that reading it goes on
+    // while the rest decodes (with one core, in turns on the calling thread).
+    // A piece is valid only during the call. `consume` returns false to stop
+    // early. Throws CompressionError when the input does not decode (after
+    // the pieces decoded before the fault).
+    static void decodeAlongside(CompressionFormat format, const QByteArray& input,
+                                const std::function<bool(const QByteArray& piece)>& consume);
+
     // Decodes compressed bytes already in memory into a file.
     static void decodeToFile(CompressionFormat format, const QByteArray& input, const QString& outPath,
                              const CompressionProgress& progress = {});

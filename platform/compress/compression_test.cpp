@@ -103,6 +103,42 @@ TEST(CompressionTest, CorruptInputFails) {
     }
 }
 
+TEST(CompressionTest, DecodingAlongsideHandsOverTheOutputInOrderAndStopsOrFailsAsAsked) {
+    const QByteArray input = sampleData(3 * 1024 * 1024);
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        const QByteArray packed = Compression::encode(f.format, input, f.level);
+        QByteArray joined;
+        int pieces = 0;
+        Compression::decodeAlongside(f.format, packed, [&](const QByteArray& piece) {
+            joined += piece;
+            return ++pieces > 0;
+        });
+        EXPECT_EQ(joined, input);
+        EXPECT_GT(pieces, 2) << "handed over as it decodes, not at the end";
+
+        // Stopped after the first piece: nothing more comes, and no error.
+        pieces = 0;
+        Compression::decodeAlongside(f.format, packed, [&](const QByteArray&) { return ++pieces < 1; });
+        EXPECT_EQ(pieces, 1);
+
+        // Cut short: what decoded is handed over, then the fault.
+        joined.clear();
+        EXPECT_THROW(Compression::decodeAlongside(f.format, packed.left(packed.size() / 2),
+                                                  [&](const QByteArray& piece) {
+                                                      joined += piece;
+                                                      return true;
+                                                  }),
+                     CompressionError);
+        EXPECT_TRUE(input.startsWith(joined));
+        EXPECT_FALSE(joined.isEmpty());
+    }
+    // A fault of the reader's own reaches the caller.
+    EXPECT_THROW(Compression::decodeAlongside(CompressionFormat::gzip, Compression::gzip("abc"),
+                                              [](const QByteArray&) -> bool { throw StateError(QStringLiteral("no")); }),
+                 StateError);
+}
+
 TEST(CompressionTest, FilesStreamInChunks) {
     TempDir tmp;
     const QByteArray input = sampleData(6 * 1024 * 1024);
