@@ -382,6 +382,39 @@ private:
         return -1;
     }
 
+    // Converts and checks in one pass what tafsir text is made of, ASCII and
+    // two-byte letters (Arabic among them), sized exactly beforehand; the
+    // rest of a run from its first longer sequence goes through the general
+    // check and conversion. False when the run is not valid UTF-8.
+    static bool appendUtf8(QString& out, QByteArrayView run) {
+        if (run.isEmpty()) return true;
+        const auto* p = reinterpret_cast<const uchar*>(run.data());
+        const auto* end = p + run.size();
+        qsizetype units = 0;
+        for (const uchar* q = p; q < end; ++q) units += (*q & 0xC0) != 0x80;
+        const qsizetype start = out.size();
+        out.resize(start + units);
+        char16_t* const first = reinterpret_cast<char16_t*>(out.data());
+        char16_t* to = first + start;
+        while (p < end) {
+            const uchar c = *p;
+            if (c < 0x80) {
+                *to++ = c;
+                ++p;
+            } else if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                *to++ = char16_t((c & 0x1F) << 6 | (p[1] & 0x3F));
+                p += 2;
+            } else {
+                const QByteArrayView rest(reinterpret_cast<const char*>(p), end - p);
+                if (!QUtf8StringView(rest).isValidUtf8()) return false;
+                out.truncate(to - first);
+                out += QString::fromUtf8(rest);
+                return true;
+            }
+        }
+        return true;
+    }
+
     Read readString(QString& out) {
         if (m_p == m_end) return Read::more;
         if (*m_p != '"') return Read::bad;
@@ -391,12 +424,7 @@ private:
             if (m_p == m_end) return Read::more;
             if (uchar(*m_p) < 0x20) return Read::bad;
             // Runs end at ASCII, so each is whole UTF-8 on its own.
-            const QByteArrayView bytes(run, m_p - run);
-            if (!bytes.isEmpty()) {
-                if (!QUtf8StringView(bytes).isValidUtf8()) return Read::bad;
-                if (out.isEmpty()) out = QString::fromUtf8(bytes);
-                else out += QString::fromUtf8(bytes);
-            }
+            if (!appendUtf8(out, QByteArrayView(run, m_p - run))) return Read::bad;
             if (*m_p == '"') {
                 ++m_p;
                 return Read::ok;
