@@ -5,7 +5,6 @@
 #include "data/hadith/hadith_repository.h"
 #include "data/library/library_packs.h"
 #include "platform/base/errors.h"
-#include "platform/compress/compression.h"
 
 #include <qcoro/qcorofuture.h>
 

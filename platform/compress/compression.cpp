@@ -220,30 +220,34 @@ private:
 // out in pieces of a few hundred kilobytes rather than all at the end.
 constexpr qsizetype kAlongsideSlice = 64 * 1024;
 
+// Decodes `input` a slice at a time while `more()` holds, and checks its end
+// unless stopped.
+template <typename More>
+void decodeInSlices(CompressionFormat format, const QByteArray& input, const ChunkSink& sink, More&& more) {
+    StreamDecoder decoder(format);
+    for (qsizetype done = 0; done < input.size() && more(); done += kAlongsideSlice)
+        decoder.push(input.constData() + done, std::min(kAlongsideSlice, input.size() - done), sink);
+    if (more()) decoder.finish();
+}
+
 }  // namespace
 
 void Compression::decodeAlongside(CompressionFormat format, const QByteArray& input,
                                   const std::function<bool(const QByteArray& piece)>& consume) {
     if (QThread::idealThreadCount() < 2) {
         // One core: a second thread would only take turns with this one.
-        StreamDecoder decoder(format);
         bool go = true;
         const ChunkSink sink = [&](const char* data, qsizetype size) {
             if (go) go = consume(QByteArray::fromRawData(data, size));
         };
-        for (qsizetype done = 0; done < input.size() && go; done += kAlongsideSlice)
-            decoder.push(input.constData() + done, std::min(kAlongsideSlice, input.size() - done), sink);
-        if (go) decoder.finish();
+        decodeInSlices(format, input, sink, [&] { return go; });
         return;
     }
     PieceQueue queue;
     std::thread decoding([&] {
         try {
-            StreamDecoder decoder(format);
             const ChunkSink sink = [&](const char* data, qsizetype size) { queue.put(QByteArray(data, size)); };
-            for (qsizetype done = 0; done < input.size() && !queue.stopped(); done += kAlongsideSlice)
-                decoder.push(input.constData() + done, std::min(kAlongsideSlice, input.size() - done), sink);
-            if (!queue.stopped()) decoder.finish();
+            decodeInSlices(format, input, sink, [&] { return !queue.stopped(); });
             queue.close();
         } catch (...) {
             queue.close(std::current_exception());

@@ -424,8 +424,7 @@ SetPage MushafSetter::page(int pageNumber) const {
         if (pageNumber <= 2 && !shortEnd) width = std::min(width, line.natural + spaceRoom);
         line.left = g.textFrame.center().x() - width / 2;
         line.right = line.left + width;
-        double slack = width - line.natural;
-        if (!shortEnd && slack > spaceRoom) {
+        if (!shortEnd && width - line.natural > spaceRoom) {
             // What spaces within their bound do not carry goes into kashidas,
             // one at a time on the longest words that take one, until the
             // spaces come down to their bound. Tatweels come whole, so the

@@ -2036,8 +2036,7 @@ void MushafReaderScreen::togglePageBookmark(int page) {
     // what is stored now, so another writer's pages stay.
     const bool add = !m_bookmarkedPages.contains(page);
     MushafPageBookmarks::toggle(page, add);
-    m_bookmarkedPages = MushafPageBookmarks::stored();
-    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft}) c->refresh();
+    loadPageBookmarks();
     AppToast::show(this, add ? QStringLiteral("تم حفظ الصفحة") : QStringLiteral("تم إزالة حفظ الصفحة"),
                    add ? faSolid(0xF02E) : faRegular(0xF02E));
 }
