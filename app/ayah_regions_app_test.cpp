@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
-#include "features/quran/view/regions/mushaf_geometry_repository.h"
-#include "features/quran/view/regions/test_support/regions_fixture.h"
+#include "features/quran_base/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_base/view/regions/test_support/regions_fixture.h"
 
 #include <gtest/gtest.h>
 

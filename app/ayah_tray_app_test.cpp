@@ -8,7 +8,7 @@
 #include "app/test_support/mushaf_taps.h"
 
 #include "data/quran/mushaf_bookmarks.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_cards.h"
@@ -16,8 +16,8 @@
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran/view/page/mushaf_page.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
-#include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/regions/mushaf_ayah_hit_testing.h"
 
 #include <QApplication>
 #include <QClipboard>

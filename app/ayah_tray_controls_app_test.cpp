@@ -12,7 +12,7 @@
 #include "core/services/study_text_scale.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/overlay_host.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_range_bar.h"
 #include "features/quran_audio/quran_audio_service.h"
@@ -21,8 +21,8 @@
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran/view/page/mushaf_page.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
-#include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/regions/mushaf_ayah_hit_testing.h"
 
 #include <QApplication>
 #include <QClipboard>

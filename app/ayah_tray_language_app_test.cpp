@@ -12,7 +12,7 @@
 #include "data/corpus/corpus_db.h"
 #include "data/study/irab_classic_repository.h"
 #include "data/study/study_extras_db.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/ayah_tray_overlay.h"

@@ -7,7 +7,7 @@
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_screen.h"
 #include "features/khatma/khatma_scope_picker.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "data/quran/quran_repository.h"
 #include "core/services/settings_collaborators.h"
 

@@ -9,7 +9,7 @@
 #include "features/hadith/hadith_favorites_screen.h"
 #include "features/hadith/library_book_lists.h"
 #include "features/library/book_reader_screen.h"
-#include "features/library/indexed_row_list.h"
+#include "core/widgets/indexed_row_list.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "core/widgets/app_toast_overlay.h"
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
-#include "features/library/library_packs_screen.h"
+#include "features/library_packs/library_packs_screen.h"
 #include "features/study_tools/study_tools_screen.h"
 #include "features/study_tools/study_widgets.h"
 #include "testing/local_http_server.h"

@@ -3,16 +3,16 @@
 // set draws with its frame through the reveal in the page palettes.
 
 #include "app/test_support/assembled_app.h"
-#include "features/quran/services/page_drawing/mushaf_svg.h"
-#include "features/quran/services/page_drawing/mushaf_page_compiler.h"
-#include "features/quran/services/page_drawing/mushaf_page_source.h"
-#include "features/quran/view/frame/mushaf_crease.h"
-#include "features/quran/view/frame/print_frame_art.h"
-#include "features/quran/view/frame/print_frame_painter.h"
-#include "features/quran/view/frame/print_full_page_controller.h"
-#include "features/quran/view/frame/print_full_page_frame.h"
-#include "features/quran/view/geometry/print_full_page_art.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran_base/services/page_drawing/mushaf_svg.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_source.h"
+#include "features/quran_base/view/frame/mushaf_crease.h"
+#include "features/quran_base/view/frame/print_frame_art.h"
+#include "features/quran_base/view/frame/print_frame_painter.h"
+#include "features/quran_base/view/frame/print_full_page_controller.h"
+#include "features/quran_base/view/frame/print_full_page_frame.h"
+#include "features/quran_base/view/geometry/print_full_page_art.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "app/test_support/assembled_app.h"
 
-#include "features/quran/services/ink/mushaf_ink_repository.h"
-#include "features/quran/services/ink/mushaf_ink_workers.h"
-#include "features/quran/services/page_drawing/mushaf_svg.h"
-#include "features/quran/services/page_drawing/mushaf_page_compiler.h"
-#include "features/quran/services/page_drawing/mushaf_picture.h"
-#include "features/quran/services/words/mushaf_word_index.h"
-#include "features/quran/services/words/mushaf_word_repository.h"
-#include "features/quran/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_base/services/ink/mushaf_ink_repository.h"
+#include "features/quran_base/services/ink/mushaf_ink_workers.h"
+#include "features/quran_base/services/page_drawing/mushaf_svg.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
+#include "features/quran_base/services/page_drawing/mushaf_picture.h"
+#include "features/quran_base/services/words/mushaf_word_index.h"
+#include "features/quran_base/services/words/mushaf_word_repository.h"
+#include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 #include "testing/kept_renders.h"
 
 #include <QImage>

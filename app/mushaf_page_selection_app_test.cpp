@@ -10,14 +10,14 @@
 #include "core/guide/guide_targets.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_page_cards.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
-#include "features/quran/view/regions/mushaf_ayah_line_rects.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/regions/mushaf_ayah_line_rects.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -5,15 +5,15 @@
 
 #include "app/test_support/assembled_app.h"
 
-#include "features/quran/view/frame/print_full_page_controller.h"
-#include "features/quran/view/frame/print_full_page_frame.h"
+#include "features/quran_base/view/frame/print_full_page_controller.h"
+#include "features/quran_base/view/frame/print_full_page_frame.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "testing/kept_renders.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "app/test_support/assembled_app.h"
 
-#include "features/quran/services/page_drawing/mushaf_svg.h"
-#include "features/quran/services/page_drawing/mushaf_page_compiler.h"
-#include "features/quran/services/page_drawing/mushaf_page_source.h"
-#include "features/quran/services/page_drawing/mushaf_picture.h"
-#include "features/quran/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_base/services/page_drawing/mushaf_svg.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_source.h"
+#include "features/quran_base/services/page_drawing/mushaf_picture.h"
+#include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 #include "platform/compress/compression.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
@@ -88,7 +88,7 @@ TEST(MushafPagesApp, TheRegisteredServiceCompilesAnInstalledPageAndNamesMissingO
     // The same service, the bundle now holding pages the way they install.
     TempDir bundle;
     const QByteArray svg =
-        fixtures::readSource(QStringLiteral("features/quran/services/page_drawing/fixtures/page_form.svg"));
+        fixtures::readSource(QStringLiteral("features/quran_base/services/page_drawing/fixtures/page_form.svg"));
     bundle.write(MushafPageSource::assetPath(7), Compression::brotliEncode(svg));
     bundle.write(MushafPageSource::assetPath(8), Compression::gzip(svg));
     AssetBundle::setRootFolder(bundle.path());

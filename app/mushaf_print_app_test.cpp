@@ -1,10 +1,10 @@
 // The printed-page stores and the page palette in the assembled program.
 
 #include "app/test_support/assembled_app.h"
-#include "features/quran/view/geometry/print_full_page_art.h"
-#include "features/quran/view/labels/mushaf_print_labels.h"
-#include "features/quran/view/labels/print_label_view.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/geometry/print_full_page_art.h"
+#include "features/quran_base/view/labels/mushaf_print_labels.h"
+#include "features/quran_base/view/labels/print_label_view.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 
 #include <gtest/gtest.h>
 

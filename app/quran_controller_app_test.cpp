@@ -4,7 +4,7 @@
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/reading_stats_repository.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/tolerant_read.h"
 

@@ -9,7 +9,7 @@
 #include "features/quran/reader/reading_stats_screen.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_screen.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/quran/hub/quran_hub_screen.h"

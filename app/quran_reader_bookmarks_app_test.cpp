@@ -8,7 +8,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/mushaf_bookmarks.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/page_bookmarks_sheet.h"
 #include "features/quran/reader/reader_chrome.h"

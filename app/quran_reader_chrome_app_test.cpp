@@ -7,7 +7,7 @@
 #include "app/test_support/mushaf_reader_app.h"
 
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_bars.h"
@@ -15,9 +15,9 @@
 #include "features/quran/reader/reader_page_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/reader/reader_return_card.h"
-#include "features/quran/view/labels/mushaf_print_labels.h"
+#include "features/quran_base/view/labels/mushaf_print_labels.h"
 #include "features/quran/view/page/mushaf_page.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/settings/settings_row.h"
 #include "core/widgets/settings/settings_text.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/reader_bars.h"

@@ -9,7 +9,7 @@
 #include "core/widgets/adaptive_segmented_control.h"
 #include "core/widgets/adaptive_switch.h"
 #include "core/widgets/settings/settings_row.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 #include "features/quran/reader/mushaf_palette_picker.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
@@ -21,12 +21,12 @@
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/reader/reader_search_bar.h"
-#include "features/quran/reflow/reflow_prefs.h"
+#include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/view/page/mushaf_page.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -10,13 +10,13 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/snapping_pager.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_auto_scroll_row.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <QNativeGestureEvent>

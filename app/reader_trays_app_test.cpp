@@ -12,10 +12,10 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_page_chrome.h"
-#include "features/quran/reflow/reflow_prefs.h"
+#include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
 #include "features/quran/reflow/reflow_reader_view.h"
 #include "features/quran/tray/ayah_tray_cards.h"

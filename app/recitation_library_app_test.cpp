@@ -10,7 +10,7 @@
 #include "core/services/settings_controller.h"
 #include "core/widgets/adaptive_segmented_control.h"
 #include "core/widgets/app_toast.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_audio/add_to_playlist_sheet.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/recitation_command_centre.h"

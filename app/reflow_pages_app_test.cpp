@@ -1,9 +1,9 @@
 #include "app/test_support/assembled_app.h"
 
-#include "features/quran/reflow/reflow_paint.h"
-#include "features/quran/reflow/reflow_source.h"
-#include "features/quran/services/words/mushaf_word_repository.h"
-#include "features/quran/view/palettes/mushaf_palette.h"
+#include "features/quran_base/reflow/reflow_paint.h"
+#include "features/quran_base/reflow/reflow_source.h"
+#include "features/quran_base/services/words/mushaf_word_repository.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "testing/kept_renders.h"
 
 #include <QImage>

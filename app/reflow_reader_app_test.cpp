@@ -7,10 +7,10 @@
 
 #include "core/l10n/app_language.h"
 #include "core/services/settings_controller.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_chrome.h"
-#include "features/quran/reflow/reflow_prefs.h"
+#include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
 #include "features/quran/reflow/reflow_reader_view.h"
 #include "features/quran/reflow/reflow_word_frame.h"

@@ -28,7 +28,7 @@
 #include "features/adhan/adhan_voice_store.h"
 #include "features/adhan/windows_desktop_bridge.h"
 #include "features/tasbih_voice/tasmee_model_store.h"
-#include "features/quran/view/labels/mushaf_print_labels.h"
+#include "features/quran_base/view/labels/mushaf_print_labels.h"
 #include "features/crash_reporter/app_crash_reports.h"
 #include "features/support/app_support.h"
 #include "features/home/daily_content/daily_content_pool.h"

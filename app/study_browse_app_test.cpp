@@ -4,7 +4,7 @@
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_notes_repository.h"
 #include "features/study_browse/ayah_content_card.h"
-#include "features/study_browse/browse_widgets.h"
+#include "features/study_tools/browse_widgets.h"
 #include "features/study_browse/feature_browse_screen.h"
 #include "features/study_browse/saved_content_screens.h"
 #include "features/study_tools/study_marks_views.h"

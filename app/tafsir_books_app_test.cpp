@@ -4,7 +4,7 @@
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
-#include "features/library/library_packs_screen.h"
+#include "features/library_packs/library_packs_screen.h"
 #include "features/study_tools/study_widgets.h"
 #include "features/tafsir/tafsir_ayah_reader.h"
 #include "features/tafsir/tafsir_block_text.h"

@@ -11,7 +11,7 @@
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
-#include "features/library/indexed_row_list.h"
+#include "core/widgets/indexed_row_list.h"
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/view/page/mushaf_ayah_actions.h"
 #include "features/study_tools/open_study_place.h"

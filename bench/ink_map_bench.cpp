@@ -1,5 +1,5 @@
-#include "features/quran/services/ink/mushaf_ink_builder.h"
-#include "features/quran/services/ink/mushaf_ink_workers.h"
+#include "features/quran_base/services/ink/mushaf_ink_builder.h"
+#include "features/quran_base/services/ink/mushaf_ink_workers.h"
 #include "platform/compress/compression.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "features/quran/services/page_drawing/mushaf_page_compiler.h"
-#include "features/quran/services/page_drawing/mushaf_picture.h"
-#include "features/quran/services/page_drawing/mushaf_svg_document.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
+#include "features/quran_base/services/page_drawing/mushaf_picture.h"
+#include "features/quran_base/services/page_drawing/mushaf_svg_document.h"
 #include "platform/compress/compression.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
-#include "features/quran/services/page_drawing/mushaf_page_compiler.h"
-#include "features/quran/services/page_drawing/mushaf_picture.h"
-#include "features/quran/view/palettes/mushaf_palette.h"
-#include "features/quran/view/pictures/mushaf_page_inks.h"
-#include "features/quran/view/pictures/mushaf_raster.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
+#include "features/quran_base/services/page_drawing/mushaf_picture.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
+#include "features/quran_base/view/pictures/mushaf_page_inks.h"
+#include "features/quran_base/view/pictures/mushaf_raster.h"
 #include "core/constants/mushaf_assets.h"
 
 #include <benchmark/benchmark.h>

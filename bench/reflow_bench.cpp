@@ -1,9 +1,9 @@
-#include "features/quran/reflow/reflow_layout.h"
-#include "features/quran/reflow/reflow_source.h"
-#include "features/quran/reflow/test_support/synthetic_page.h"
-#include "features/quran/services/page_drawing/mushaf_page_source.h"
-#include "features/quran/services/words/mushaf_word_repository.h"
-#include "features/quran/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_base/reflow/reflow_layout.h"
+#include "features/quran_base/reflow/reflow_source.h"
+#include "features/quran_base/reflow/test_support/synthetic_page.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_source.h"
+#include "features/quran_base/services/words/mushaf_word_repository.h"
+#include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 #include "platform/assets/asset_bundle.h"
 
 #include <benchmark/benchmark.h>

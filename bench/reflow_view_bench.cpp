@@ -1,10 +1,10 @@
 #include "bench/home_bench_world.h"
 #include "core/services/registry.h"
 #include "features/quran/reflow/reflow_reader_view.h"
-#include "features/quran/reflow/reflow_source.h"
-#include "features/quran/services/page_drawing/mushaf_page_source.h"
-#include "features/quran/services/words/mushaf_word_repository.h"
-#include "features/quran/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_base/reflow/reflow_source.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_source.h"
+#include "features/quran_base/services/words/mushaf_word_repository.h"
+#include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 #include "platform/assets/asset_bundle.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/test_support/assembled_app.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/view/page/mushaf_page.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/view/page/mushaf_page.h"
-#include "features/quran/view/regions/mushaf_ayah_hit_testing.h"
+#include "features/quran_base/view/regions/mushaf_ayah_hit_testing.h"
 
 #include <QPoint>
 

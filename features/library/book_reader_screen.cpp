@@ -16,7 +16,7 @@
 #include "core/widgets/thin_scroll_bars.h"
 #include "data/library/library_repository.h"
 #include "features/library/book_search_text.h"
-#include "features/library/indexed_row_list.h"
+#include "core/widgets/indexed_row_list.h"
 #include "features/library/library_faces.h"
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_book_bar.h"

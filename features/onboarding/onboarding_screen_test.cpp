@@ -1,5 +1,5 @@
 #include "core/l10n/app_language.h"
-#include "features/home/test_support/home_render.h"
+#include "testing/home_render.h"
 #include "features/onboarding/onboarding_layout.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/onboarding/onboarding_widgets.h"

@@ -6,7 +6,7 @@
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/screen_headers.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/quran/index/surah_name_glyph.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_audio/playlist_name_dialog.h"
 #include "features/quran_audio/quran_playlist_store.h"
 #include "features/quran_audio/quran_playlists_screen.h"

@@ -1,7 +1,7 @@
 #include "features/quran_audio/queue_item_labels.h"
 
 #include "core/services/registry.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 

@@ -13,7 +13,7 @@
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/sliver_scroll_page.h"
-#include "features/quran/index/surah_name_glyph.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_audio/playlist_name_dialog.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_playlist_store.h"

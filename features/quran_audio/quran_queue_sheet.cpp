@@ -12,7 +12,7 @@
 #include "core/widgets/screen_headers.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
-#include "features/quran/index/surah_name_glyph.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_audio/add_to_playlist_sheet.h"
 #include "features/quran_audio/playlist_name_dialog.h"
 #include "features/quran_audio/quran_audio_playback_state.h"

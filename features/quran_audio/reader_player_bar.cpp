@@ -5,10 +5,10 @@
 #include "core/widgets/animation_controller.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/glass_surface.h"
-#include "features/quran/index/sura_name_font.h"
-#include "features/quran/index/surah_name_glyph.h"
-#include "features/quran/reader/mini_player_progress_row.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran_base/names/sura_name_font.h"
+#include "features/quran_base/names/surah_name_glyph.h"
+#include "features/quran_base/widgets/mini_player_progress_row.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "features/quran_audio/ayah_repeat_labels.h"
 
 #include <QAction>

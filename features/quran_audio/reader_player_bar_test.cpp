@@ -1,6 +1,6 @@
 #include "features/quran_audio/reader_player_bar.h"
 
-#include "features/quran/reader/mini_player_progress_row.h"
+#include "features/quran_base/widgets/mini_player_progress_row.h"
 #include "testing/assert_soon.h"
 
 #include <gtest/gtest.h>

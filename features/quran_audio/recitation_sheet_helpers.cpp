@@ -5,7 +5,7 @@
 #include "core/services/settings_controller.h"
 #include "core/widgets/adaptive_dialogs.h"
 #include "core/widgets/app_toast.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "platform/base/clock.h"

@@ -6,7 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_contrast.h"
 #include "core/widgets/fa_icon.h"
-#include "features/quran/index/surah_name_glyph.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "features/adhkar/adhkar_reader_shell.h"
 #include "features/share/mushaf_card_studio.h"
 #include "features/share/share_studio_theme.h"
 

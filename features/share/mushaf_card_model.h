@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/quran/services/ink/mushaf_ink_map.h"
-#include "features/quran/services/page_drawing/mushaf_svg_document.h"
+#include "features/quran_base/services/ink/mushaf_ink_map.h"
+#include "features/quran_base/services/page_drawing/mushaf_svg_document.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/reflow/reflow_paint.h"
+#include "features/quran_base/reflow/reflow_paint.h"
 #include "features/share/mushaf_card_model.h"
 
 #include <QImage>

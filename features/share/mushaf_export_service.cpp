@@ -2,8 +2,8 @@
 
 #include "core/l10n/numerals.h"
 #include "data/quran/quran_repository.h"
-#include "features/quran/services/ink/mushaf_ink_repository.h"
-#include "features/quran/services/page_drawing/mushaf_path_data.h"
+#include "features/quran_base/services/ink/mushaf_ink_repository.h"
+#include "features/quran_base/services/page_drawing/mushaf_path_data.h"
 #include "features/share/card_app_icon.h"
 
 #include <QDebug>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/quran/reflow/reflow_paint.h"
-#include "features/quran/services/ink/mushaf_ink_map.h"
-#include "features/quran/view/regions/mushaf_geometry_repository.h"
-#include "features/quran/view/regions/mushaf_region_map.h"
+#include "features/quran_base/reflow/reflow_paint.h"
+#include "features/quran_base/services/ink/mushaf_ink_map.h"
+#include "features/quran_base/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_base/view/regions/mushaf_region_map.h"
 #include "features/share/mushaf_card_model.h"
 #include "features/share/mushaf_page_export.h"
 

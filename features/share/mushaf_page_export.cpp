@@ -1,6 +1,6 @@
 #include "features/share/mushaf_page_export.h"
 
-#include "features/quran/services/page_drawing/mushaf_page_source.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_source.h"
 #include "features/share/mushaf_card_painter.h"
 #include "platform/pdf/image_pdf_writer.h"
 

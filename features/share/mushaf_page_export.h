@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/quran/reflow/reflow_paint.h"
-#include "features/quran/services/page_drawing/mushaf_svg_document.h"
+#include "features/quran_base/reflow/reflow_paint.h"
+#include "features/quran_base/services/page_drawing/mushaf_svg_document.h"
 #include "platform/base/errors.h"
 
 #include <QByteArray>

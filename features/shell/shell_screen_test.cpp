@@ -4,7 +4,7 @@
 #include "core/services/registry.h"
 #include "core/theme/app_theme.h"
 #include "features/home/dates/home_date_insight_card.h"
-#include "features/home/test_support/home_render.h"
+#include "testing/home_render.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 #include "features/shell/daily_adhkar_progress.h"
 #include "features/shell/desktop_reader_commands.h"

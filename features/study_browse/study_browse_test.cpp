@@ -1,4 +1,4 @@
-#include "features/study_browse/browse_material.h"
+#include "features/study_tools/browse_material.h"
 #include "features/study_browse/feature_browse_screen.h"
 #include "features/study_browse/saved_content_screens.h"
 #include "features/study_tools/study_scroll.h"

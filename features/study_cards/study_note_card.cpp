@@ -6,8 +6,8 @@
 #include "core/theme/app_text_style.h"
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/fa_icon.h"
-#include "features/quran/controller/study_text_utils.h"
-#include "features/study_browse/browse_widgets.h"
+#include "features/quran_base/controller/study_text_utils.h"
+#include "features/study_tools/browse_widgets.h"
 #include "features/study_cards/note_images.h"
 
 #include <QBoxLayout>

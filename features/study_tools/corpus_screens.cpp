@@ -8,7 +8,7 @@
 #include "core/widgets/gold_spinner.h"
 #include "core/widgets/gradient_sliver_app_bar.h"
 #include "features/khatma/khatma_labels.h"
-#include "features/study_browse/browse_widgets.h"
+#include "features/study_tools/browse_widgets.h"
 #include "features/study_tools/corpus_places_list.h"
 #include "features/study_tools/corpus_widgets.h"
 #include "features/study_tools/study_marks_views.h"

@@ -6,7 +6,7 @@
 #include "core/widgets/tap_target.h"
 #include "data/corpus/corpus_db.h"
 #include "features/khatma/khatma_labels.h"
-#include "features/study_browse/browse_widgets.h"
+#include "features/study_tools/browse_widgets.h"
 #include "features/study_tools/study_tool.h"
 
 #include <QHBoxLayout>

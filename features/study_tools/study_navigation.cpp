@@ -2,7 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include "data/quran/quran_repository.h"
 #include "data/study/study_extras_repository.h"
 #include "features/khatma/khatma_labels.h"
-#include "features/study_browse/browse_widgets.h"
+#include "features/study_tools/browse_widgets.h"
 #include "features/study_tools/corpus_widgets.h"
 #include "features/study_tools/study_tool.h"
 #include "features/study_tools/study_widgets.h"

@@ -12,7 +12,7 @@
 #include "data/library/library_json_data_source.h"
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
-#include "features/library/library_packs_screen.h"
+#include "features/library_packs/library_packs_screen.h"
 #include "features/tafsir/tafsir_book_memory.h"
 #include "features/tafsir/tafsir_ui.h"
 #include "platform/assets/asset_bundle.h"

@@ -10,7 +10,7 @@
 #include "data/library/library_json_data_source.h"
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
-#include "features/library/library_packs_screen.h"
+#include "features/library_packs/library_packs_screen.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"

@@ -9,7 +9,7 @@
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
-#include "features/library/library_packs_screen.h"
+#include "features/library_packs/library_packs_screen.h"
 #include "features/tafsir/tafsir_book_memory.h"
 #include "features/tafsir/tafsir_choice_tile.h"
 #include "features/tafsir/tafsir_reader_screen.h"

@@ -5,10 +5,10 @@
 #include "tools/mushaf_pages/mushaf_page_furniture.h"
 #include "tools/mushaf_pages/mushaf_pages_fixture.h"
 
-#include "features/quran/services/page_drawing/mushaf_page_compiler.h"
-#include "features/quran/services/page_drawing/mushaf_picture.h"
-#include "features/quran/view/palettes/mushaf_palette.h"
-#include "features/quran/view/pictures/mushaf_page_inks.h"
+#include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
+#include "features/quran_base/services/page_drawing/mushaf_picture.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
+#include "features/quran_base/view/pictures/mushaf_page_inks.h"
 #include "platform/compress/compression.h"
 #include "testing/kept_renders.h"
 

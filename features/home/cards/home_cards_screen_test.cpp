@@ -10,7 +10,7 @@
 #include "features/home/daily_content/daily_content_detail.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/daily_content/daily_share_texts.h"
-#include "features/home/test_support/home_render.h"
+#include "testing/home_render.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 #include "platform/prefs/tolerant_read.h"
 

@@ -1,5 +1,5 @@
 #include "core/l10n/app_language.h"
-#include "features/home/test_support/home_render.h"
+#include "testing/home_render.h"
 #include "features/home/forbidden/forbidden_times_row.h"
 #include "features/home/hero/hero_banner.h"
 #include "features/home/layout/home_layout_controller.h"

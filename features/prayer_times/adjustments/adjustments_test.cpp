@@ -9,7 +9,7 @@
 #include <QAbstractScrollArea>
 
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/home/test_support/home_render.h"
+#include "testing/home_render.h"
 #include "core/widgets/settings/settings_inline_stepper.h"
 #include "core/widgets/settings/settings_observer.h"
 #include "core/widgets/settings/settings_row.h"

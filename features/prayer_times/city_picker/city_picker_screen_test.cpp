@@ -5,7 +5,7 @@
 
 #include "core/l10n/app_language.h"
 #include "core/widgets/route_navigator.h"
-#include "features/home/test_support/home_render.h"
+#include "testing/home_render.h"
 #include "core/l10n/numerals.h"
 #include "core/widgets/settings/settings_page.h"
 #include "core/widgets/settings/settings_text.h"

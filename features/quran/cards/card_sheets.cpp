@@ -9,8 +9,8 @@
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/cards/card_widgets.h"
-#include "features/quran/index/surah_name_glyph.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran_base/names/surah_name_glyph.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -5,8 +5,8 @@
 #include "core/theme/app_text_style.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/thin_scroll_bars.h"
-#include "features/quran/view/palettes/mushaf_palette.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>

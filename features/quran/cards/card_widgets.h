@@ -2,7 +2,7 @@
 
 #include "core/theme/color_contrast.h"
 #include "core/widgets/fa_glyph.h"
-#include "features/quran/view/palettes/mushaf_chrome.h"
+#include "features/quran_base/view/palettes/mushaf_chrome.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

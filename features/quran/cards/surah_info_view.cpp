@@ -6,7 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/fa_icon.h"
 #include "features/quran/cards/card_widgets.h"
-#include "features/quran/index/surah_name_glyph.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

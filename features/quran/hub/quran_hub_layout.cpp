@@ -1,7 +1,7 @@
 #include "features/quran/hub/quran_hub_layout.h"
 
 #include "core/l10n/numerals.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 
 #include <QEasingCurve>
 

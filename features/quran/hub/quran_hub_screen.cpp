@@ -9,7 +9,7 @@
 #include "core/widgets/shell_large_title.h"
 #include "core/widgets/sliver_scroll_page.h"
 #include "data/quran/quran_repository.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/hub/quran_hub_layout.h"
 #include "features/study_tools/study_widgets.h"
 #include "platform/prefs/preferences.h"

@@ -5,7 +5,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_text_styles.h"
 #include "data/quran/fahras_tab_labels.h"
-#include "features/quran/index/surah_name_glyph.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 
 #include <QKeyEvent>
 #include <QPainter>

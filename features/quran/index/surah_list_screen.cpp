@@ -16,9 +16,9 @@
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/fahras_tab_labels.h"
 #include "data/quran/quran_repository.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/index/fahras_tiles.h"
-#include "features/quran/index/sura_name_font.h"
+#include "features/quran_base/names/sura_name_font.h"
 
 #include <QAbstractButton>
 #include <QDebug>

@@ -2,10 +2,10 @@
 
 #include "core/services/registry.h"
 #include "data/quran/quran_repository.h"
-#include "features/quran/controller/quran_controller.h"
-#include "features/quran/controller/test_support/small_quran.h"
+#include "features/quran_base/controller/quran_controller.h"
+#include "features/quran_base/controller/test_support/small_quran.h"
 #include "features/quran/index/fahras_tiles.h"
-#include "features/quran/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
 #include "platform/prefs/preferences.h"

@@ -2,7 +2,7 @@
 
 #include "data/quran/quran_repository.h"
 #include "data/quran/thumun_repository.h"
-#include "features/quran/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 
 #include <QHash>
 

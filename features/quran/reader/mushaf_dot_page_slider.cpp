@@ -5,7 +5,7 @@
 #include "features/quran/reader/reader_ui_font.h"
 #include "core/theme/app_text_style.h"
 #include "core/theme/reduced_motion.h"
-#include "features/quran/view/geometry/reader_chrome_metrics.h"
+#include "features/quran_base/view/geometry/reader_chrome_metrics.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>

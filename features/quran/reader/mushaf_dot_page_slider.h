@@ -2,9 +2,9 @@
 
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/sheets/spring_simulation.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/page_division_cue.h"
-#include "features/quran/view/palettes/mushaf_chrome.h"
+#include "features/quran_base/view/palettes/mushaf_chrome.h"
 #include "platform/base/observable.h"
 
 #include <QElapsedTimer>

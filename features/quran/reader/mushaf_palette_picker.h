@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/view/palettes/mushaf_palette.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "platform/base/observable.h"
 
 #include <QList>

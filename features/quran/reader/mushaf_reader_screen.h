@@ -1,13 +1,13 @@
 #pragma once
 
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/leaf_overview.h"
 #include "features/quran/reader/page_division_cue.h"
 #include "features/quran/reader/page_settle_debouncer.h"
 #include "features/quran/reader/reader_auto_scroll.h"
 #include "features/quran/reader/reader_layout_mode.h"
 #include "features/quran/reader/reader_paging_rules.h"
-#include "features/quran/view/frame/print_full_page_controller.h"
+#include "features/quran_base/view/frame/print_full_page_controller.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_touches.h"
 #include "features/shell/desktop_reader_commands.h"

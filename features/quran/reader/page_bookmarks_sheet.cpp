@@ -7,12 +7,12 @@
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/mushaf_bookmarks.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "core/services/registry.h"
 #include "core/widgets/thin_scroll_bars.h"
-#include "features/quran/index/sura_name_font.h"
-#include "features/quran/index/surah_name_glyph.h"
-#include "features/quran/view/labels/mushaf_print_labels.h"
+#include "features/quran_base/names/sura_name_font.h"
+#include "features/quran_base/names/surah_name_glyph.h"
+#include "features/quran_base/view/labels/mushaf_print_labels.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -23,7 +23,7 @@
 #include "core/study_marks/browse_feature.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/quran/controller/current_reader_surah.h"
+#include "features/quran_base/controller/current_reader_surah.h"
 #include "features/quran/reader/study_text_size_screen.h"
 #include "core/layout/adaptive_lane.h"
 

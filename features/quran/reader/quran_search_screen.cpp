@@ -16,7 +16,7 @@
 #include "core/widgets/tap_target.h"
 #include "core/widgets/thin_scroll_bars.h"
 #include "data/quran/search/quran_query.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/centred_column.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "features/quran/reader/reader_bars.h"
 
-#include "features/quran/view/geometry/reader_chrome_metrics.h"
+#include "features/quran_base/view/geometry/reader_chrome_metrics.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

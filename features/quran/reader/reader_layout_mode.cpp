@@ -1,6 +1,6 @@
 #include "features/quran/reader/reader_layout_mode.h"
 
-#include "features/quran/view/geometry/mushaf_page_fit.h"
+#include "features/quran_base/view/geometry/mushaf_page_fit.h"
 
 #include <algorithm>
 

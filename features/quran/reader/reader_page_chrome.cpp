@@ -9,13 +9,13 @@
 #include "core/widgets/fa_icon.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/index/fahras_lists.h"
-#include "features/quran/index/sura_name_font.h"
-#include "features/quran/index/surah_name_glyph.h"
-#include "features/quran/view/geometry/reader_chrome_metrics.h"
-#include "features/quran/view/labels/mushaf_print_labels.h"
-#include "features/quran/view/labels/print_label_view.h"
+#include "features/quran_base/names/sura_name_font.h"
+#include "features/quran_base/names/surah_name_glyph.h"
+#include "features/quran_base/view/geometry/reader_chrome_metrics.h"
+#include "features/quran_base/view/labels/mushaf_print_labels.h"
+#include "features/quran_base/view/labels/print_label_view.h"
 
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
 #include "features/quran/reader/reader_page_chrome.h"
 
-#include "features/quran/view/labels/print_label_view.h"
-#include "features/quran/view/labels/test_support/registered_labels.h"
+#include "features/quran_base/view/labels/print_label_view.h"
+#include "features/quran_base/view/labels/test_support/registered_labels.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "features/quran/reader/leaf_overview.h"
 #include "features/quran/reader/reader_layout_mode.h"
 #include "features/quran/reader/reader_paging_rules.h"
-#include "features/quran/view/geometry/mushaf_page_fit.h"
+#include "features/quran_base/view/geometry/mushaf_page_fit.h"
 
 #include <QScrollBar>
 #include <QWheelEvent>

@@ -2,7 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "features/quran/view/page/mushaf_page.h"
-#include "features/quran/view/palettes/mushaf_palette.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
 
 #include <QAccessible>
 #include <QGraphicsDropShadowEffect>

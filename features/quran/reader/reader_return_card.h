@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/view/pictures/mushaf_page_pictures.h"
+#include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 
 #include <QElapsedTimer>
 #include <QPointF>

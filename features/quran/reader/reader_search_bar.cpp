@@ -10,8 +10,8 @@
 #include "core/theme/app_text_style.h"
 #include "core/widgets/fa_icon.h"
 #include "core/widgets/tap_target.h"
-#include "features/quran/controller/quran_controller.h"
-#include "features/quran/index/sura_name_font.h"
+#include "features/quran_base/controller/quran_controller.h"
+#include "features/quran_base/names/sura_name_font.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/quran/reader/reader_page_chrome.h"
-#include "features/quran/view/palettes/mushaf_chrome.h"
+#include "features/quran_base/view/palettes/mushaf_chrome.h"
 #include "platform/base/observable.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/share_sheet.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/quran/view/palettes/mushaf_palette.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "features/share/mushaf_card_studio.h"
 #include "platform/prefs/preferences.h"
 #include "testing/await_task.h"

@@ -1,7 +1,7 @@
 #include "features/quran/reader/reader_solid_chrome_palette.h"
 
 #include "core/services/registry.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 
 namespace ReaderSolidChromePalette {
 

@@ -2,7 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
 

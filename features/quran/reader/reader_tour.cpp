@@ -3,7 +3,7 @@
 #include "core/guide/guide_service.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 #include "features/quran/reader/reader_chrome.h"

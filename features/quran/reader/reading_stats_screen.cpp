@@ -10,7 +10,7 @@
 #include "core/widgets/glass_surface.h"
 #include "core/widgets/round_glyph_button.h"
 #include "core/widgets/snapping_pager.h"
-#include "features/study_browse/browse_widgets.h"
+#include "features/study_tools/browse_widgets.h"
 #include "platform/base/clock.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "features/quran/reflow/reflow_prefs.h"
+#include "features/quran_base/reflow/reflow_prefs.h"
 
 #include "features/quran/reflow/reflow_size_card.h"
 #include "core/widgets/adaptive_switch.h"

@@ -3,15 +3,15 @@
 #include "features/quran/reader/reader_chrome.h"
 
 #include "core/startup/detached_task.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_bars.h"
 #include "features/quran/reader/reader_page_views.h"
-#include "features/quran/reflow/reflow_prefs.h"
+#include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_view.h"
 #include "features/quran/tray/ayah_tray_host.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
-#include "features/quran/view/regions/mushaf_region_map.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/regions/mushaf_region_map.h"
 
 #include <QEvent>
 

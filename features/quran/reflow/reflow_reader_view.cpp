@@ -2,9 +2,9 @@
 
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "features/quran/reflow/reflow_prefs.h"
-#include "features/quran/reflow/reflow_source.h"
-#include "features/quran/view/regions/ayah_highlight_painters.h"
+#include "features/quran_base/reflow/reflow_prefs.h"
+#include "features/quran_base/reflow/reflow_source.h"
+#include "features/quran_base/view/regions/ayah_highlight_painters.h"
 #include "features/quran_audio/quran_audio_service.h"
 
 #include <QDebug>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "features/quran/reflow/reflow_layout.h"
-#include "features/quran/reflow/reflow_paint.h"
+#include "features/quran_base/reflow/reflow_layout.h"
+#include "features/quran_base/reflow/reflow_paint.h"
 #include "features/quran/reflow/reflow_word_frame.h"
-#include "features/quran/services/words/mushaf_word_asset.h"
-#include "features/quran/view/palettes/mushaf_palette.h"
+#include "features/quran_base/services/words/mushaf_word_asset.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,7 +1,7 @@
 #include "features/quran/reflow/reflow_reader_view.h"
 
 #include "core/services/registry.h"
-#include "features/quran/reflow/test_support/reflow_source_fixture.h"
+#include "features/quran_base/reflow/test_support/reflow_source_fixture.h"
 #include "testing/assert_soon.h"
 
 #include <QTest>

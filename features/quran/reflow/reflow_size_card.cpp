@@ -2,7 +2,7 @@
 
 #include "core/widgets/adaptive_switch.h"
 #include "core/widgets/fa_icon.h"
-#include "features/quran/reflow/reflow_prefs.h"
+#include "features/quran_base/reflow/reflow_prefs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

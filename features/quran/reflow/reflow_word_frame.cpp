@@ -3,8 +3,8 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
-#include "features/quran/services/words/mushaf_word_repository.h"
-#include "features/quran/view/palettes/mushaf_chrome.h"
+#include "features/quran_base/services/words/mushaf_word_repository.h"
+#include "features/quran_base/view/palettes/mushaf_chrome.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "platform/prefs/tolerant_read.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/quran/services/words/mushaf_word_asset.h"
-#include "features/quran/view/palettes/mushaf_palette.h"
+#include "features/quran_base/services/words/mushaf_word_asset.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "platform/base/observable.h"
 

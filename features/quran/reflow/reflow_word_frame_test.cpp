@@ -1,6 +1,6 @@
 #include "features/quran/reflow/reflow_word_frame.h"
 
-#include "features/quran/view/palettes/mushaf_palette.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
 
 #include <gtest/gtest.h>
 

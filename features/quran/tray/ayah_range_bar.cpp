@@ -2,8 +2,8 @@
 
 #include "core/services/registry.h"
 #include "features/quran/tray/tray_fa_button.h"
-#include "features/quran/view/palettes/mushaf_chrome.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/palettes/mushaf_chrome.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -16,7 +16,7 @@
 #include "data/study_json/study_content_repository.h"
 #include "data/quran/quran_repository.h"
 #include "features/quran/tray/tray_tafsir.h"
-#include "features/study_browse/browse_material.h"
+#include "features/study_tools/browse_material.h"
 
 #include <QDebug>
 #include <QSet>

@@ -22,7 +22,7 @@
 #include "features/quran/tray/tray_card_texts.h"
 #include "features/quran/tray/tray_rows.h"
 #include "features/quran/tray/tray_widgets.h"
-#include "features/study_browse/browse_widgets.h"
+#include "features/study_tools/browse_widgets.h"
 #include "features/study_cards/saying_section_view.h"
 #include "features/study_cards/sayings_download_panel.h"
 #include "features/study_cards/study_note_card.h"

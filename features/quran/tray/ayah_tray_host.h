@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/controller/ayah_range_selection.h"
+#include "features/quran_base/controller/ayah_range_selection.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/ayah_range_bar.h"
 #include "features/quran/tray/tray_lift.h"

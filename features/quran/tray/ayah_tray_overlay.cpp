@@ -14,7 +14,7 @@
 #include "data/quran/quran_repository.h"
 #include "data/quran/quran_translation_repository.h"
 #include "data/study_json/sayings_pack.h"
-#include "features/quran/controller/quran_controller.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_recitation.h"
@@ -30,8 +30,8 @@
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran/tray/tray_tool_chooser.h"
 #include "features/tafsir/tafsir_book_memory.h"
-#include "features/quran/view/palettes/mushaf_chrome.h"
-#include "features/quran/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/palettes/mushaf_chrome.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>

@@ -2,8 +2,8 @@
 
 #include "core/l10n/numerals.h"
 #include "data/library/library_packs.h"
-#include "features/quran/controller/study_text_utils.h"
-#include "features/study_browse/browse_material.h"
+#include "features/quran_base/controller/study_text_utils.h"
+#include "features/study_tools/browse_material.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/study/study_extras_repository.h"
-#include "features/study_browse/browse_material.h"
+#include "features/study_tools/browse_material.h"
 
 #include <QList>
 #include <QString>

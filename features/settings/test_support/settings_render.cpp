@@ -3,7 +3,7 @@
 #include "core/l10n/app_language.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
-#include "features/home/test_support/home_render.h"
+#include "testing/home_render.h"
 
 #include <QApplication>
 #include <QCoreApplication>

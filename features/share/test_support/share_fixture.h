@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/quran/reflow/reflow_paint.h"
-#include "features/quran/services/ink/mushaf_ink_map.h"
-#include "features/quran/services/page_drawing/mushaf_path_data.h"
-#include "features/quran/services/page_drawing/mushaf_svg_document.h"
+#include "features/quran_base/reflow/reflow_paint.h"
+#include "features/quran_base/services/ink/mushaf_ink_map.h"
+#include "features/quran_base/services/page_drawing/mushaf_path_data.h"
+#include "features/quran_base/services/page_drawing/mushaf_svg_document.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "features/quran/view/frame/print_full_page_controller.h"
-#include "features/quran/view/geometry/mushaf_page_fit.h"
-#include "features/quran/view/geometry/mushaf_zoom.h"
-#include "features/quran/view/geometry/print_full_page_geometry.h"
+#include "features/quran_base/view/frame/print_full_page_controller.h"
+#include "features/quran_base/view/geometry/mushaf_page_fit.h"
+#include "features/quran_base/view/geometry/mushaf_zoom.h"
+#include "features/quran_base/view/geometry/print_full_page_geometry.h"
 #include "features/quran/view/page/mushaf_page_data.h"
 #include "features/quran/view/page/mushaf_page_semantics.h"
 #include "features/quran/view/page/mushaf_touches.h"
-#include "features/quran/view/palettes/mushaf_palette.h"
-#include "features/quran/view/regions/ayah_highlight_painters.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
+#include "features/quran_base/view/regions/ayah_highlight_painters.h"
 #include "platform/base/observable.h"
 
 #include <QPointer>

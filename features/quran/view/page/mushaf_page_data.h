@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/view/regions/mushaf_region_map.h"
+#include "features/quran_base/view/regions/mushaf_region_map.h"
 #include "platform/base/observable.h"
 
 #include <QList>

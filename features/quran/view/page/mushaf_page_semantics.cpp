@@ -1,7 +1,7 @@
 #include "features/quran/view/page/mushaf_page_semantics.h"
 
 #include "core/l10n/numerals.h"
-#include "features/quran/index/sura_name_font.h"
+#include "features/quran_base/names/sura_name_font.h"
 
 #include <QSet>
 

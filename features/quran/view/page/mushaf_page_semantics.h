@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/quran/thumun_repository.h"
-#include "features/quran/view/geometry/print_page_placement.h"
-#include "features/quran/view/regions/mushaf_region_map.h"
+#include "features/quran_base/view/geometry/print_page_placement.h"
+#include "features/quran_base/view/regions/mushaf_region_map.h"
 
 #include <QList>
 #include <QRectF>

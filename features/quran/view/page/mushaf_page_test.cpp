@@ -1,14 +1,14 @@
 #include "features/quran/view/page/mushaf_page.h"
 
 #include "core/startup/error_hooks.h"
-#include "features/quran/view/frame/print_frame_art.h"
-#include "features/quran/view/geometry/print_full_page_art.h"
+#include "features/quran_base/view/frame/print_frame_art.h"
+#include "features/quran_base/view/geometry/print_full_page_art.h"
 #include "features/quran/view/page/mushaf_page_cards.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
-#include "features/quran/view/regions/mushaf_ayah_line_rects.h"
-#include "features/quran/view/pictures/mushaf_pictures_fixture.h"
-#include "features/quran/view/pictures/mushaf_vector_page.h"
+#include "features/quran_base/view/regions/mushaf_ayah_line_rects.h"
+#include "features/quran_base/view/pictures/mushaf_pictures_fixture.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
 #include "testing/assert_soon.h"
@@ -68,7 +68,7 @@ public:
 struct Placements {
     Placements() {
         dir.write(PrintFullPageArt::kAssetPath, Compression::brotliEncode(fixtures::readSource(
-                                                    QStringLiteral("features/quran/view/geometry/testdata/placement.json"))));
+                                                    QStringLiteral("features/quran_base/view/geometry/testdata/placement.json"))));
     }
     TempDir dir;
     AssetBundle bundle{dir.path()};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/quran/view/geometry/mushaf_zoom.h"
+#include "features/quran_base/view/geometry/mushaf_zoom.h"
 
 #include <QHash>
 #include <QPointF>

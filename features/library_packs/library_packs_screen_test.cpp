@@ -1,0 +1,254 @@
+#include "features/library_packs/library_packs_screen.h"
+
+#include "core/widgets/app_toast.h"
+#include "core/widgets/app_toast_overlay.h"
+#include "core/widgets/overlay_host.h"
+#include "data/quran/quran_translation_repository.h"
+#include "platform/prefs/preferences.h"
+#include "testing/assert_soon.h"
+#include "testing/await_task.h"
+#include "testing/local_http_server.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString surahPath(const QString& kind, const QString& id, int surah) {
+    return QStringLiteral("/divuvaveza/%1/%2/%3").arg(kind, id, LibraryPacks::surahFileName(surah));
+}
+
+LibraryPackInfo info(const QString& id, qint64 bytes = 0) {
+    LibraryPackInfo p;
+    p.id = id;
+    p.title = id;
+    p.bytes = bytes;
+    return p;
+}
+
+TEST(LibraryPackDetailTest, PartsAndSizes) {
+    LibraryPackInfo full = info(QStringLiteral("x"), 1572864);
+    full.author = QStringLiteral("الطبري");
+    full.deathYear = 310;
+    full.vocalised = true;
+    full.languageAr = QStringLiteral("الفارسية");
+    const QChar nbsp(0x00A0);
+    const struct {
+        const char* name;
+        LibraryPackInfo pack;
+        LibraryPackKind kind;
+        QString expected;
+    } cases[] = {
+        {"tafsir, everything", full, LibraryPackKind::tafsir,
+         QStringLiteral("الطبري · ت") + nbsp + QStringLiteral("310") + nbsp + QStringLiteral("هـ · مشكول · 1.5 م.ب")},
+        {"translation names its language first", full, LibraryPackKind::translation,
+         QStringLiteral("الفارسية · الطبري · ت") + nbsp + QStringLiteral("310") + nbsp + QStringLiteral("هـ · مشكول · 1.5 م.ب")},
+        {"nothing to say", info(QStringLiteral("y")), LibraryPackKind::tafsir, QString()},
+        {"just under a mebibyte", info(QStringLiteral("z"), 1048575), LibraryPackKind::tafsir, QStringLiteral("1024 ك.ب")},
+        {"one byte", info(QStringLiteral("z"), 1), LibraryPackKind::tafsir, QStringLiteral("1 ك.ب")},
+        {"exactly a mebibyte", info(QStringLiteral("z"), 1048576), LibraryPackKind::tafsir, QStringLiteral("1.0 م.ب")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(libraryPackDetail(c.pack, c.kind), c.expected) << c.name;
+}
+
+class LibraryPacksScreenTest : public ::testing::Test {
+protected:
+    LibraryPacksScreenTest() : prefs(dir.file(QStringLiteral("prefs.json"))) {
+        OverlayHost::attach(&window);
+        new QVBoxLayout(&window);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+        window.resize(900, 900);
+        window.show();
+        LibraryPacksOptions options;
+        options.root = dir.path();
+        options.server = [this] { return withServer ? server.url(QStringLiteral("/")) : QUrl(); };
+        options.retryDelayUnit = 5ms;
+        options.surahTimeout = 2000ms;
+        packs = std::make_shared<LibraryPacks>(options);
+        translations = std::make_unique<QuranTranslationRepository>(packs, &prefs, nullptr);
+    }
+    ~LibraryPacksScreenTest() override {
+        if (auto e = AppToast::current()) e->remove();
+        delete screen;
+    }
+    LibraryPacksScreen* open(LibraryPackKind kind) {
+        screen = new LibraryPacksScreen(kind, *packs, translations.get());
+        window.layout()->addWidget(screen);
+        screen->show();
+        return screen;
+    }
+    void serveCatalog(const QString& kind, const QByteArray& json) {
+        server.on(QStringLiteral("/divuvaveza/%1/catalog.json").arg(kind), 200, json);
+    }
+    void serveSurahs(const QString& kind, const QString& id, int delayMs = 0) {
+        for (int s = 1; s <= 114; ++s) {
+            LocalHttpResponse r{200, {}, QByteArray("s") + QByteArray::number(s)};
+            r.delayBeforeHeadersMs = delayMs;
+            server.on(surahPath(kind, id, s), r);
+        }
+    }
+    void install(const QString& kind, const QString& id) {
+        serveSurahs(kind, id);
+        LibraryPackInfo p = info(id);
+        p.title = QStringLiteral("حزمة ") + id;
+        p.kind = kind == QLatin1String("tafsir") ? LibraryPackKind::tafsir : LibraryPackKind::translation;
+        ASSERT_TRUE(awaitTask(packs->download(p), 20000));
+    }
+    QStringList titles(bool installed) const {
+        QStringList out;
+        for (QWidget* row : screen->findChildren<QWidget*>(QStringLiteral("libraryPackRow")))
+            if (row->property("packInstalled").isValid() && row->property("packInstalled").toBool() == installed)
+                out.append(row->property("packId").toString());
+        return out;
+    }
+    QString noteText(const QString& name) const {
+        for (QLabel* l : screen->findChildren<QLabel*>(name))
+            return l->text();
+        return {};
+    }
+    QWidget* rowOf(const QString& id) const {
+        for (QWidget* row : screen->findChildren<QWidget*>(QStringLiteral("libraryPackRow")))
+            if (row->property("packId").toString() == id) return row;
+        return nullptr;
+    }
+    template <typename T = QAbstractButton>
+    T* controlOf(const QString& id, const QString& name) const {
+        QWidget* row = rowOf(id);
+        return row ? row->findChild<T*>(name) : nullptr;
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    QString toastText() const {
+        auto e = AppToast::current();
+        auto* t = e ? qobject_cast<AppToastOverlay*>(e->widget()) : nullptr;
+        return t ? t->lines().lines.join(QLatin1Char(' ')) : QString();
+    }
+    // Answers the open confirmation with the button of that label.
+    static bool answer(const QString& label) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == label) {
+                        b->click();
+                        return true;
+                    }
+        return false;
+    }
+
+    TempDir dir;
+    Preferences prefs;
+    QWidget window;
+    LocalHttpServer server;
+    bool withServer = true;
+    std::shared_ptr<LibraryPacks> packs;
+    std::unique_ptr<QuranTranslationRepository> translations;
+    QPointer<LibraryPacksScreen> screen;
+};
+
+TEST_F(LibraryPacksScreenTest, SaysWhatIsMissingAboveTheOffer) {
+    // No server set: installed packs still show, and the offer says why it is empty.
+    install(QStringLiteral("tafsir"), QStringLiteral("mine"));
+    withServer = false;
+    open(LibraryPackKind::tafsir);
+    ASSERT_SOON(!screen->isLoading() && screen->isVisible());
+    EXPECT_EQ(titles(true), QStringList{QStringLiteral("mine")});
+    EXPECT_FALSE(noteText(QStringLiteral("libraryPacksNoServer")).isEmpty());
+    EXPECT_TRUE(noteText(QStringLiteral("libraryPacksNoneInstalled")).isEmpty());
+    delete screen;
+
+    // A server that fails, with no list kept: the offline note.
+    withServer = true;
+    server.on(QStringLiteral("/divuvaveza/tafsir/catalog.json"), 500, "down");
+    open(LibraryPackKind::tafsir);
+    ASSERT_SOON(!screen->isLoading() && screen->isVisible());
+    EXPECT_EQ(noteText(QStringLiteral("libraryPacksOfferedNote")), QStringLiteral("تعذّر الوصول إلى القائمة. تحقّق من الاتصال."));
+    delete screen;
+
+    // Everything offered is installed.
+    serveCatalog(QStringLiteral("tafsir"), R"([{"id": "mine", "title": "t"}])");
+    open(LibraryPackKind::tafsir);
+    ASSERT_SOON(!screen->isLoading() && screen->isVisible());
+    EXPECT_EQ(noteText(QStringLiteral("libraryPacksOfferedNote")), QStringLiteral("نزّلت كل ما في القائمة."));
+    EXPECT_TRUE(titles(false).isEmpty());
+    awaitTask(packs->remove(LibraryPackKind::tafsir, QStringLiteral("mine")));
+    ASSERT_SOON(titles(false) == QStringList{QStringLiteral("mine")});
+    EXPECT_FALSE(noteText(QStringLiteral("libraryPacksNoneInstalled")).isEmpty());
+}
+
+TEST_F(LibraryPacksScreenTest, DownloadStopResumeAndRemove) {
+    serveCatalog(QStringLiteral("tafsir"), R"([{"id": "slow", "title": "بطيء", "bytes": 2048}])");
+    serveSurahs(QStringLiteral("tafsir"), QStringLiteral("slow"), 30);
+    open(LibraryPackKind::tafsir);
+    ASSERT_SOON(!screen->isLoading() && screen->isVisible());
+    auto* get = controlOf(QStringLiteral("slow"), QStringLiteral("libraryPackDownload"));
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->toolTip(), QStringLiteral("تنزيل"));
+    click(get);
+    PackProgressButton* ring = nullptr;
+    ASSERT_SOON((ring = controlOf<PackProgressButton>(QStringLiteral("slow"), QStringLiteral("libraryPackStop"))) &&
+                ring->fraction() > 0.02);
+    QPointer<PackProgressButton> stop(ring);
+    click(stop);
+    ASSERT_SOON(controlOf(QStringLiteral("slow"), QStringLiteral("libraryPackDownload")) != nullptr);
+    ASSERT_SOON(!toastText().isEmpty());
+    EXPECT_EQ(toastText(), QStringLiteral("تعذّر تنزيل «بطيء». تحقّق من الاتصال وأعد المحاولة."));
+    const int fetched = int(server.requests().size());
+
+    // Again: it picks up where it stopped and the pack moves to the device list.
+    serveSurahs(QStringLiteral("tafsir"), QStringLiteral("slow"));
+    click(controlOf(QStringLiteral("slow"), QStringLiteral("libraryPackDownload")));
+    ASSERT_SOON_WITHIN(titles(true) == QStringList{QStringLiteral("slow")}, 20000);
+    EXPECT_LT(int(server.requests().size()) - fetched, 114 + 1);
+    EXPECT_TRUE(titles(false).isEmpty());
+
+    // Removal asks first; "إلغاء" keeps it, "حذف" removes it.
+    auto* remove = controlOf(QStringLiteral("slow"), QStringLiteral("libraryPackRemove"));
+    ASSERT_TRUE(remove);
+    click(remove);
+    ASSERT_SOON(answer(QStringLiteral("إلغاء")));
+    QTest::qWait(50);
+    EXPECT_EQ(packs->installed(LibraryPackKind::tafsir).size(), 1);
+    click(controlOf(QStringLiteral("slow"), QStringLiteral("libraryPackRemove")));
+    ASSERT_SOON(answer(QStringLiteral("حذف")));
+    ASSERT_SOON(titles(false) == QStringList{QStringLiteral("slow")});
+    EXPECT_TRUE(packs->installed(LibraryPackKind::tafsir).isEmpty());
+}
+
+TEST_F(LibraryPacksScreenTest, TranslationRowsFollowTheActiveTranslation) {
+    install(QStringLiteral("translations"), QStringLiteral("fa"));
+    serveCatalog(QStringLiteral("translations"), R"([{"id": "fa", "title": "فارسی"}, {"id": "de", "title": "Deutsch"}])");
+    open(LibraryPackKind::translation);
+    ASSERT_SOON(!screen->isLoading() && screen->isVisible());
+    EXPECT_EQ(titles(false), QStringList{QStringLiteral("de")});
+    QWidget* builtIn = nullptr;
+    for (QWidget* row : screen->findChildren<QWidget*>(QStringLiteral("libraryPackRow")))
+        if (row->property("builtIn").toBool()) builtIn = row;
+    ASSERT_TRUE(builtIn);
+    EXPECT_TRUE(builtIn->property("ticked").toBool());
+
+    // Return on the pack's row makes it the active translation.
+    QWidget* fa = rowOf(QStringLiteral("fa"));
+    fa->setFocus();
+    QTest::keyClick(fa, Qt::Key_Return);
+    ASSERT_SOON(rowOf(QStringLiteral("fa")) && rowOf(QStringLiteral("fa"))->property("ticked").toBool());
+    ASSERT_TRUE(translations->activePack());
+    EXPECT_EQ(translations->activePack()->id, QStringLiteral("fa"));
+
+    // Removing the active one falls back to the built-in English.
+    click(controlOf(QStringLiteral("fa"), QStringLiteral("libraryPackRemove")));
+    ASSERT_SOON(answer(QStringLiteral("حذف")));
+    ASSERT_SOON(titles(false) == (QStringList{QStringLiteral("fa"), QStringLiteral("de")}));
+    EXPECT_FALSE(translations->activePack().has_value());
+    for (QWidget* row : screen->findChildren<QWidget*>(QStringLiteral("libraryPackRow")))
+        if (row->property("builtIn").toBool()) EXPECT_TRUE(row->property("ticked").toBool());
+}
+
+}  // namespace

@@ -1,6 +1,0 @@
-#include "features/quran/view/regions/highlight_accent.h"
-
-Observable<QColor>& HighlightAccent::current() {
-    static Observable<QColor> accent{QColor::fromRgba(kDefaultLightAccent)};
-    return accent;
-}

@@ -1,0 +1,22 @@
+#include "features/quran_base/view/palettes/mushaf_theme.h"
+
+#include "core/services/settings_controller.h"
+
+MushafTheme::MushafTheme(SettingsController* settings) : m_settings(settings) {
+    if (!m_settings) return;
+    auto again = [this](const auto&) { refresh(); };
+    m_subscriptions.push_back(m_settings->themeMode.subscribe(again));
+    m_subscriptions.push_back(m_settings->mushafThemeMode.subscribe(again));
+    m_subscriptions.push_back(m_settings->mushafPaletteId.subscribe(again));
+    m_subscriptions.push_back(m_settings->darkOled.subscribe(again));
+    refresh();
+}
+
+void MushafTheme::refresh() {
+    const MushafPalette& palette =
+        resolveMushafPalette(m_settings->mushafPaletteId.value(), m_settings->isDarkThemeActive());
+    // The chrome first, so that a screen rebuilding on the palette reads the
+    // matching chrome.
+    chrome.set(&MushafChrome::from(palette));
+    active.set(&palette);
+}

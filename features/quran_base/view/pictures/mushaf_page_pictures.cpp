@@ -1,0 +1,271 @@
+#include "features/quran_base/view/pictures/mushaf_page_pictures.h"
+
+#include "core/startup/detached_task.h"
+#include "features/quran_base/services/page_drawing/mushaf_svg.h"
+#include "features/quran_base/view/pictures/mushaf_raster.h"
+#include "platform/base/errors.h"
+#include "platform/frame_scheduler/frame_scheduler.h"
+
+#include <QTimer>
+
+#include <qcoro/qcorofuture.h>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+std::optional<int> pageOfKey(const QString& key) { return mushafPageNumberOf(key.section(QLatin1Char('|'), 0, 0)); }
+
+}  // namespace
+
+// ---- the handle ------------------------------------------------------------
+
+MushafPageRef::MushafPageRef(QString key, MushafPictureHandle picture,
+                             std::weak_ptr<mushaf_pictures_detail::Pins> pins)
+    : m_key(std::move(key)), m_picture(std::move(picture)), m_pins(std::move(pins)), m_released(false) {}
+
+MushafPageRef::MushafPageRef(MushafPageRef&& other) noexcept
+    : m_key(std::move(other.m_key)),
+      m_picture(std::move(other.m_picture)),
+      m_pins(std::move(other.m_pins)),
+      m_released(std::exchange(other.m_released, true)) {}
+
+MushafPageRef& MushafPageRef::operator=(MushafPageRef&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    m_key = std::move(other.m_key);
+    m_picture = std::move(other.m_picture);
+    m_pins = std::move(other.m_pins);
+    m_released = std::exchange(other.m_released, true);
+    return *this;
+}
+
+void MushafPageRef::release() {
+    if (m_released) return;
+    m_released = true;
+    if (auto pins = m_pins.lock()) {
+        auto it = pins->counts.find(m_key);
+        if (it != pins->counts.end()) {
+            if (it.value() <= 1)
+                pins->counts.erase(it);
+            else
+                --it.value();
+        }
+    }
+    // This handle's share of the picture goes now; a picture the store no
+    // longer holds is freed with its last handle.
+    m_picture.reset();
+}
+
+// ---- the store ---------------------------------------------------------------
+
+MushafPagePictures::MushafPagePictures(MushafSvg& compiled)
+    : m_compiled(compiled), m_pins(std::make_shared<mushaf_pictures_detail::Pins>()),
+      m_alive(std::make_shared<bool>(true)) {}
+
+MushafPagePictures::MushafPagePictures(std::shared_ptr<MushafSvg> compiled) : MushafPagePictures(*compiled) {
+    m_keepCompiled = std::move(compiled);
+}
+
+MushafPagePictures::~MushafPagePictures() {
+    // Decodes still running find the store gone; their waiters get an error.
+    for (auto& gate : m_gates) {
+        gate->finish();
+    }
+}
+
+QStringList MushafPagePictures::residentKeys() const {
+    QStringList out;
+    for (const Resident& r : m_pictures) out << r.key;
+    return out;
+}
+
+int MushafPagePictures::pinCount(const QString& key) const { return m_pins->counts.value(key, 0); }
+
+void MushafPagePictures::pin(const QString& key) { ++m_pins->counts[key]; }
+
+void MushafPagePictures::unpin(const QString& key) {
+    auto it = m_pins->counts.find(key);
+    if (it == m_pins->counts.end()) return;
+    if (it.value() <= 1)
+        m_pins->counts.erase(it);
+    else
+        --it.value();
+}
+
+MushafPictureHandle MushafPagePictures::residentFor(const QString& key) {
+    const auto it = m_index.find(key);
+    if (it == m_index.end()) return nullptr;
+    m_pictures.splice(m_pictures.end(), m_pictures, it.value());
+    return it.value()->picture;
+}
+
+void MushafPagePictures::watchMemoryPressure() {
+    if (m_pressure) return;
+    m_pressure = MemoryPressure::observe([this] { evict(); });
+}
+
+QCoro::Task<MushafPageRef> MushafPagePictures::acquire(QString asset, MushafPageInks inks) {
+    const QString key = mushafPictureKey(asset, inks);
+    watchMemoryPressure();
+    pin(key);
+    std::weak_ptr<bool> alive = m_alive;
+    std::exception_ptr failure;
+    MushafPictureHandle picture = residentFor(key);
+    if (!picture) {
+        QFuture<void> shared = resolve(key, asset, inks);
+        try {
+            co_await shared;
+            shared.waitForFinished();  // rethrows the decode's failure
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (alive.expired()) throw StateError(QStringLiteral("mushaf page store closed"));
+        if (!failure) {
+            picture = residentFor(key);
+            if (!picture)
+                failure = std::make_exception_ptr(
+                    StateError(QStringLiteral("mushaf page vanished from the cache: ") + asset));
+        }
+    }
+    if (failure) {
+        unpin(key);
+        std::rethrow_exception(failure);
+    }
+    co_return MushafPageRef(key, picture, m_pins);
+}
+
+std::optional<MushafPageRef> MushafPagePictures::acquireNow(const QString& asset, const MushafPageInks& inks) {
+    const QString key = mushafPictureKey(asset, inks);
+    MushafPictureHandle picture = residentFor(key);
+    if (!picture) return std::nullopt;
+    pin(key);
+    return MushafPageRef(key, std::move(picture), m_pins);
+}
+
+QFuture<void> MushafPagePictures::warm(const QString& asset, const MushafPageInks& inks) {
+    const QString key = mushafPictureKey(asset, inks);
+    if (residentFor(key)) return QtFuture::makeReadyFuture();
+    return resolve(key, asset, inks);
+}
+
+QFuture<void> MushafPagePictures::resolve(const QString& key, const QString& asset,
+                                                         const MushafPageInks& inks) {
+    if (const auto it = m_pending.find(key); it != m_pending.end()) return it.value();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    m_pending.insert(key, future);
+    startDetached(decode(key, asset, inks, promise));
+    return future;
+}
+
+QCoro::Task<void> MushafPagePictures::decode(QString key, QString asset, MushafPageInks inks,
+                                             std::shared_ptr<QPromise<void>> promise) {
+    std::weak_ptr<bool> alive = m_alive;
+    std::exception_ptr failure;
+    MushafPictureHandle picture;
+    try {
+        QFuture<QByteArray> compiledFuture = m_compiled.compiledPage(asset);
+        // Awaited as a bare completion (which rethrows the compile's
+        // failure): a compile abandoned with its service finishes with no
+        // bytes, and asking for them would read past the results.
+        co_await QFuture<void>(compiledFuture);
+        if (alive.expired()) throw StateError(QStringLiteral("mushaf page store closed"));
+        if (compiledFuture.resultCount() == 0)
+            throw StateError(QStringLiteral("mushaf page compile abandoned: ") + asset);
+        const QByteArray bytes = compiledFuture.result();
+        const std::optional<int> focus = m_compiled.worker().focusPage();
+        const std::optional<int> page = mushafPageNumberOf(asset);
+        if (focus && page && *page != *focus) {
+            QFuture<void> gate = gateWait(key);
+            co_await gate;
+            if (alive.expired()) throw StateError(QStringLiteral("mushaf page store closed"));
+        }
+        picture = decodeRecolouredMushafPage(bytes, mushafRecolourMap(inks));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive.expired()) {
+        m_pending.remove(key);
+        if (!failure) store(key, std::move(picture));
+    }
+    picture.reset();  // the store holds it now, and nothing else
+    if (failure) promise->setException(failure);
+    promise->finish();
+    promise.reset();
+}
+
+void MushafPagePictures::store(const QString& key, MushafPictureHandle picture) {
+    if (const auto it = m_index.find(key); it != m_index.end()) {
+        m_pictures.erase(it.value());
+        m_index.erase(it);
+    }
+    m_pictures.push_back({key, std::move(picture)});
+    m_index.insert(key, std::prev(m_pictures.end()));
+    ++m_decodes;
+    evictDown();
+    residency.set(residency.value() + 1);
+}
+
+void MushafPagePictures::evictDown() {
+    if (int(m_pictures.size()) <= kUnpinnedLimit) return;
+    for (auto it = m_pictures.begin(); it != m_pictures.end() && int(m_pictures.size()) > kUnpinnedLimit;) {
+        if (m_pins->counts.contains(it->key)) {
+            ++it;
+            continue;
+        }
+        m_index.remove(it->key);
+        it = m_pictures.erase(it);
+    }
+}
+
+void MushafPagePictures::evict() {
+    // Handles share their pictures, so a pinned page keeps drawing what it
+    // holds and frees it with its last handle; nothing is kept here for it.
+    m_pictures.clear();
+    m_index.clear();
+    dropDecodedMushafOutlines();
+    MushafRasterBudget::dropAll();
+}
+
+void MushafPagePictures::focusOn(int page) {
+    m_compiled.focusOn(page);
+    gateReleaseWhere([page](const QString& key) { return pageOfKey(key) == page; });
+}
+
+// ---- idle gate ---------------------------------------------------------------
+
+QFuture<void> MushafPagePictures::gateWait(const QString& key) {
+    if (const auto it = m_gates.find(key); it != m_gates.end()) return it.value()->future();
+    auto gate = std::make_shared<QPromise<void>>();
+    gate->start();
+    m_gates.insert(key, gate);
+    // Whichever comes first opens it; the other finds nothing to do.
+    FrameScheduler::instance().scheduleIdle([this, key] { gateRelease(key); }, this);
+    QTimer::singleShot(m_gateTimeoutMs, this, [this, key] { gateRelease(key); });
+    return gate->future();
+}
+
+void MushafPagePictures::gateRelease(const QString& key) {
+    const auto gate = m_gates.take(key);
+    if (gate && !gate->future().isFinished()) gate->finish();
+}
+
+void MushafPagePictures::gateReleaseWhere(const std::function<bool(const QString&)>& test) {
+    const QStringList keys = m_gates.keys();
+    for (const QString& key : keys)
+        if (test(key)) gateRelease(key);
+}
+
+QCoro::Task<void> precacheMushafPage(MushafPagePictures& pictures, QString asset, const MushafPalette& palette) {
+    if (!asset.endsWith(QStringLiteral(".svgz"))) co_return;
+    try {
+        QFuture<void> warming = pictures.warm(asset, mushafInks(palette));
+        co_await warming;
+        warming.waitForFinished();
+    } catch (...) {
+        // Warming is best effort: the page view asks again when shown.
+    }
+}
