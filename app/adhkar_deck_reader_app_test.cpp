@@ -86,8 +86,8 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 15000));
     ASSERT_GE(reader->count(), 3);
     ASSERT_TRUE(reader->deck()->card());
-    AssembledApp::pump(500);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_first_ar_light"));
+    AssembledApp::settleForRender(500);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_first_ar_light"));
 
     // The auto-advance button: off, then on again through the pace sheet.
     ASSERT_TRUE(AdhkarReaderPrefs::autoAdvance().value());
@@ -102,8 +102,8 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     pace->slider()->setFocus();
     QTest::keyClick(pace->slider(), Qt::Key_Home);
     EXPECT_EQ(pace->index(), 0);
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("pace_sheet_ar_light"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("pace_sheet_ar_light"));
     ASSERT_TRUE(press(pace->button()));
     ASSERT_TRUE(sheetGone(app));
     EXPECT_TRUE(AdhkarReaderPrefs::autoAdvance().value());
@@ -126,8 +126,8 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     size->choose(2);
     EXPECT_DOUBLE_EQ(AdhkarReaderZoom::notifier().value(), 1.3);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return std::abs(reader->deck()->card()->fitView()->zoom() - 1.3) < 0.01; }, 2000));
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("text_size_sheet_ar_light"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("text_size_sheet_ar_light"));
     ASSERT_TRUE(press(size->button()));
     ASSERT_TRUE(sheetGone(app));
 
@@ -136,8 +136,8 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(press(reader->toolbar()->themeButton()));
     EXPECT_EQ(AdhkarReaderPrefs::readerDark().value(), std::optional<bool>(true));
     EXPECT_TRUE(reader->isDark());
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_forced_dark_ar"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_forced_dark_ar"));
     ASSERT_TRUE(press(reader->toolbar()->themeButton()));
     EXPECT_FALSE(reader->isDark());
 
@@ -145,8 +145,8 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(press(reader->menuButton()->button()));
     GlassMenuOverlay* menu = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (menu = shownMenu(app)) != nullptr; }, 3000));
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("menu_ar_light"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("menu_ar_light"));
     EXPECT_EQ(menu->rows().value(0).label, QStringLiteral("نسخ النص"));
     QApplication::clipboard()->clear();
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
@@ -171,15 +171,15 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(field);
     field->setFocus();
     for (const QChar ch : QStringLiteral("وردي")) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("name_sheet_ar_light"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("name_sheet_ar_light"));
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return saveSheet->findChild<AdhkarV2AzkariCollectionPickRow*>() != nullptr; }, 5000));
     auto* row = saveSheet->findChild<AdhkarV2AzkariCollectionPickRow*>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return row->isVisible(); }, 3000));
     EXPECT_TRUE(row->isSelected()) << "the new collection is ticked";
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("save_sheet_ar_light"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("save_sheet_ar_light"));
     ASSERT_TRUE(press(saveSheet->findChild<QWidget*>(QStringLiteral("adhkarV2SaveToCollections"))));
     ASSERT_TRUE(sheetGone(app));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return controller.sessionState().isSavedToAzkari(entries[1]); }, 4000));
@@ -203,7 +203,7 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 10000));
                 AssembledApp::pump(500);
                 EXPECT_EQ(reader->isDark(), QLatin1String(theme) == QLatin1String("dark"));
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_%1_%2_%3")
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_%1_%2_%3")
                                                           .arg(sz.width())
                                                           .arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));
             }
@@ -296,8 +296,8 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     QWidget* source = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) && source->isVisible(); }, 4000));
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("source_sheet_ar_light"));
+    AssembledApp::settleForRender(400);
+    app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("source_sheet_ar_light"));
     closeSheet(app);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; }, 4000));
 
@@ -313,8 +313,8 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     EXPECT_EQ(index->cards().size(), reader->count());
     EXPECT_EQ(index->cards()[0]->stateText(), QStringLiteral("مكتمل ✓"));
     EXPECT_TRUE(index->cards()[1]->options().current);
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("index_ar_light"));
+    AssembledApp::settleForRender(400);
+    app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("index_ar_light"));
     // By keyboard: the third card, Return.
     index->cards()[2]->setFocus();
     QTest::keyClick(index->cards()[2], Qt::Key_Return);
@@ -349,8 +349,8 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     }
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->isFinished() && reader->completion() && reader->completion()->isVisible(); }, 4000));
     EXPECT_EQ(reader->bottomBar(), nullptr);
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("completion_ar_light"));
+    AssembledApp::settleForRender(400);
+    app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("completion_ar_light"));
 
     // The shots of the index and the source sheet: both languages and
     // themes, wide and narrow.
@@ -365,14 +365,14 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
                 const QString suffix = QStringLiteral("%1_%2_%3").arg(sz.width()).arg(arabic ? "ar" : "en", QString::fromLatin1(theme));
                 reader->handleMenuAction(QStringLiteral("index"));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (index = qobject_cast<AdhkarV2ReaderIndexScreen*>(app.router().currentPage())) && index->isVisible(); }, 4000));
-                AssembledApp::pump(400);
-                app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("index_") + suffix);
+                AssembledApp::settleForRender(400);
+                app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("index_") + suffix);
                 app.router().pop();
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return readerOn(app) == reader && reader->isVisible(); }, 4000));
                 startDetached(reader->openSource());
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) && source->isVisible(); }, 4000));
-                AssembledApp::pump(500);
-                app.shot(QString::fromLatin1(kWaysInShots), QStringLiteral("source_") + suffix);
+                AssembledApp::settleForRender(500);
+                app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("source_") + suffix);
                 closeSheet(app);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; }, 4000));
             }

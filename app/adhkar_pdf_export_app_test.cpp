@@ -105,8 +105,8 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
     EXPECT_TRUE(picker->rowFor(AdhkarReaderPdfScope::session));
     EXPECT_EQ(picker->rowFor(AdhkarReaderPdfScope::fullCollection) != nullptr,
               *context.collectionEntryCount > context.entries.size());
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("app_scope_sheet_ar_light"));
+    AssembledApp::settleForRender(400);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("app_scope_sheet_ar_light"));
 
     // Escape closes the sheet and nothing is exported.
     QTest::keyClick(picker->rowFor(AdhkarReaderPdfScope::session), Qt::Key_Escape);
@@ -122,8 +122,8 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
         ASSERT_TRUE(AssembledApp::waitFor(
             [&] { return (picker = app.window().findChild<AdhkarPdfScopePicker*>()) && picker->isVisible(); }, 4000));
         EXPECT_EQ(picker->layoutDirection(), Qt::RightToLeft);
-        AssembledApp::pump(400);
-        app.shot(QString::fromLatin1(kShots), shot);
+        AssembledApp::settleForRender(400);
+        app.keep(QString::fromLatin1(kShots), shot);
     };
     const auto dismiss = [&] {
         QTest::keyClick(picker->rowFor(AdhkarReaderPdfScope::session), Qt::Key_Escape);

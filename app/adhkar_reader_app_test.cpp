@@ -121,8 +121,8 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
     EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار الاستيقاظ من النوم"));
     AdhkarReadingModePicker* modes = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (modes = app.window().findChild<AdhkarReadingModePicker*>()); }, 4000));
-    AssembledApp::pump(600);
-    app.shot(kShots, QStringLiteral("mode_sheet_ar_light"));
+    AssembledApp::settleForRender(600);
+    app.keep(kShots, QStringLiteral("mode_sheet_ar_light"));
     ASSERT_TRUE(clickCentre(modes->optionFor(AdhkarReadingMode::tap)));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.settings().adhkarReadingMode.value() == QLatin1String("tap"); }, 4000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
@@ -137,7 +137,7 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
     ASSERT_NE(completion, nullptr);
     EXPECT_EQ(completion->total(), wakeItems);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return completion->value() >= 1.0; }, 4000));
-    app.shot(kShots, QStringLiteral("completion_ar_light"));
+    app.keep(kShots, QStringLiteral("completion_ar_light"));
     for (const DhikrItem& item : controller.activeAdhkar())
         EXPECT_GE(controller.doneCountForItem(item.id), std::max(item.count, 1)) << item.id;
     ASSERT_TRUE(clickCentre(completion->backButton()));
@@ -160,8 +160,8 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
         card->setFocus(Qt::TabFocusReason);
         QTest::keyClick(card, Qt::Key_Space);
     }));
-    AssembledApp::pump(1700);
-    app.shot(kShots, QStringLiteral("completion_evening_ar_light"));
+    AssembledApp::settleForRender(1700);
+    app.keep(kShots, QStringLiteral("completion_evening_ar_light"));
     router.pop();
     router.pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 3000));
@@ -201,15 +201,15 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(screen->shownState(), QStringLiteral("card"));
         ASSERT_TRUE(clickCentre(visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"))));
-        AssembledApp::pump(500);
-        app.shot(kShots, QStringLiteral("card") + suffix);
+        AssembledApp::settleForRender(500);
+        app.keep(kShots, QStringLiteral("card") + suffix);
 
         // The share menu, then copy from it.
         auto* share = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarShareButton"));
         ASSERT_TRUE(clickCentre(share));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<GlassMenuOverlay*>(); }, 3000));
-        AssembledApp::pump(300);
-        app.shot(kShots, QStringLiteral("share_menu") + suffix);
+        AssembledApp::settleForRender(300);
+        app.keep(kShots, QStringLiteral("share_menu") + suffix);
         auto* menu = app.window().findChild<GlassMenuOverlay*>();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
         ASSERT_TRUE(AssembledApp::waitFor([&] {
@@ -227,16 +227,16 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         ASSERT_TRUE(clickCentre(visibleNamed(screen, QStringLiteral("adhkarPositionLabel"))));
         AdhkarProgressionPicker* picker = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<AdhkarProgressionPicker*>()); }, 3000));
-        AssembledApp::pump(700);
-        app.shot(kShots, QStringLiteral("picker") + suffix);
+        AssembledApp::settleForRender(700);
+        app.keep(kShots, QStringLiteral("picker") + suffix);
         QTest::keyClick(SheetRoute::of(picker), Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
 
         // The whole list, from "عرض الكل".
         ASSERT_TRUE(clickCentre(screen->showAllButton()));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarScrollViewPage*>(router.currentPage()); }, 3000));
-        AssembledApp::pump(400);
-        app.shot(kShots, QStringLiteral("list") + suffix);
+        AssembledApp::settleForRender(400);
+        app.keep(kShots, QStringLiteral("list") + suffix);
         router.pop();
         router.pop();
         router.pop();

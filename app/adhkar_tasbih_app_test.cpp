@@ -92,35 +92,35 @@ TEST(AdhkarTasbihApp, TheSidebarOpensTheTasbihWhichCountsAndExplainsWhyVoiceCann
         EXPECT_EQ(controller.tasbihCount.value(), 3);
         EXPECT_EQ(tasbih->countText(), QStringLiteral("3"));
         EXPECT_EQ(tasbih->vibrationToggle(), nullptr) << "no vibration on a desktop";
-        AssembledApp::pump(700);
-        app.shot(kShots, QStringLiteral("tasbih_ar") + look);
+        AssembledApp::settleForRender(700);
+        app.keep(kShots, QStringLiteral("tasbih_ar") + look);
 
         ASSERT_TRUE(clickCentre(visibleNamed(tasbih, QStringLiteral("tasbihMore"))));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")); }, 3000));
-        AssembledApp::pump(300);
-        app.shot(kShots, QStringLiteral("tasbih_menu_ar") + look);
+        AssembledApp::settleForRender(300);
+        app.keep(kShots, QStringLiteral("tasbih_menu_ar") + look);
         QTest::keyClick(visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")), Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")); }, 3000));
 
         ASSERT_TRUE(clickCentre(visibleNamed(tasbih, QStringLiteral("tasbihPhrases"))));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("tasbihPhraseSheet")); }, 3000));
-        AssembledApp::pump(200);
-        app.shot(kShots, QStringLiteral("tasbih_phrases_ar") + look);
+        AssembledApp::settleForRender(200);
+        app.keep(kShots, QStringLiteral("tasbih_phrases_ar") + look);
         QTest::keyClick(visibleNamed(&app.window(), QStringLiteral("tasbihPhraseSheet")), Qt::Key_Escape);
 
         placeUnreadableModel();
         ASSERT_TRUE(clickCentre(tasbih->micButton()));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("tasbihPromptContinue")); }, 3000));
-        AssembledApp::pump(200);
-        app.shot(kShots, QStringLiteral("tasbih_prompt_ar") + look);
+        AssembledApp::settleForRender(200);
+        app.keep(kShots, QStringLiteral("tasbih_prompt_ar") + look);
         ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("tasbihPromptContinue"))));
         // The speech library refuses the model (and the store removes it).
         const QString expected = QStringLiteral("العد الصوتي غير متاح على هذا الجهاز");
         ASSERT_TRUE(AssembledApp::waitFor([&] { return toastText() == expected; }, 40000)) << toastText().toStdString();
         EXPECT_FALSE(controller.tasbihVoiceActive.value());
         EXPECT_EQ(tasbih->micButton()->toolTip(), QStringLiteral("العد الصوتي"));
-        AssembledApp::pump(300);
-        app.shot(kShots, QStringLiteral("tasbih_voice_failed_ar") + look);
+        AssembledApp::settleForRender(300);
+        app.keep(kShots, QStringLiteral("tasbih_voice_failed_ar") + look);
 
         ASSERT_TRUE(clickCentre(visibleNamed(tasbih, QStringLiteral("tasbihBack"))));
         ASSERT_TRUE(onRoute(app, "/home"));
@@ -161,8 +161,8 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         auto cards = page->findChildren<AdhkarCategoryCard*>();
         ASSERT_FALSE(cards.isEmpty());
         ASSERT_NE(visibleNamed(page, QStringLiteral("adhkarMoreEntry")), nullptr);
-        AssembledApp::pump(200);
-        app.shot(kShots, QStringLiteral("adhkar") + suffix);
+        AssembledApp::settleForRender(200);
+        app.keep(kShots, QStringLiteral("adhkar") + suffix);
 
         // The search narrows to what matches.
         page->searchBar()->setFocus();
@@ -171,7 +171,7 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         for (auto* card : page->findChildren<AdhkarCategoryCard*>())
             EXPECT_TRUE(card->category().nameAr.contains(QStringLiteral("النوم")) ||
                         card->category().slug.contains(QStringLiteral("النوم")));
-        app.shot(kShots, QStringLiteral("adhkar_search") + suffix);
+        app.keep(kShots, QStringLiteral("adhkar_search") + suffix);
         page->searchBar()->clear();
 
         // Keyboard: the header pair, Return on its first segment opens the
@@ -180,8 +180,8 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         QTest::keyClick(page->headerActions(), Qt::Key_Return);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarFavoritesScreen*>(router.currentPage()); }, 3000));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(router.currentPage(), QStringLiteral("adhkarFavoritesEmpty")); }, 5000));
-        AssembledApp::pump(200);
-        app.shot(kShots, QStringLiteral("favorites_empty") + suffix);
+        AssembledApp::settleForRender(200);
+        app.keep(kShots, QStringLiteral("favorites_empty") + suffix);
         router.pop();
         ASSERT_EQ(router.currentPage(), page);
         page->headerActions()->setFocus(Qt::TabFocusReason);
@@ -193,8 +193,8 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         // Mouse: the further categories, then a card to the reader's route.
         ASSERT_TRUE(clickCentre(visibleNamed(page, QStringLiteral("adhkarMoreEntry"))));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarMoreCategoriesScreen*>(router.currentPage()); }, 3000));
-        AssembledApp::pump(200);
-        app.shot(kShots, QStringLiteral("more") + suffix);
+        AssembledApp::settleForRender(200);
+        app.keep(kShots, QStringLiteral("more") + suffix);
         router.pop();
         AdhkarCategoryCard* first = page->findChildren<AdhkarCategoryCard*>().value(0);
         ASSERT_NE(first, nullptr);
@@ -229,6 +229,6 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         return app.router().currentPage() && visibleNamed(app.router().currentPage(), QStringLiteral("adhkarFavoriteTile"));
     }, 5000));
-    AssembledApp::pump(200);
-    app.shot(kShots, QStringLiteral("favorites_ar_light"));
+    AssembledApp::settleForRender(200);
+    app.keep(kShots, QStringLiteral("favorites_ar_light"));
 }

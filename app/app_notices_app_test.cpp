@@ -91,7 +91,7 @@ void shootEveryLook(AssembledApp& app, const QString& name) {
         EXPECT_EQ(openSheet<Sheet>(app)->palette().color(QPalette::Window).lightness() < 128, dark);
         EXPECT_EQ(openSheet<Sheet>(app)->layoutDirection(), Qt::RightToLeft) << "Arabic sheets in either language";
         expectBodyInSight(app, openSheet<Sheet>(app));
-        app.shot(QString::fromLatin1(kShots), name + QLatin1Char('_') + (look.english ? "en_" : "ar_") + look.theme);
+        app.keep(QString::fromLatin1(kShots), name + QLatin1Char('_') + (look.english ? "en_" : "ar_") + look.theme);
     }
     app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));

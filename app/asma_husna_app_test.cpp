@@ -66,27 +66,27 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
         EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("asmaDescriptionsMissing")), nullptr);
         EXPECT_EQ(screen->shownIndices().size(), 100);
         EXPECT_TRUE(app.logged(QStringLiteral("AsmaHusna: descriptions not loaded")));
-        app.shot(folder, QStringLiteral("grid_ar") + look);
+        app.keep(folder, QStringLiteral("grid_ar") + look);
         ASSERT_TRUE(clickOn(screen, QStringLiteral("asmaLayout")));
         AssembledApp::pump(200);
         EXPECT_EQ(screen->layoutMode(), AsmaHusnaScreen::Layout::list);
-        app.shot(folder, QStringLiteral("list_ar") + look);
+        app.keep(folder, QStringLiteral("list_ar") + look);
         auto* tabs = screen->findChild<AdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"));
         ASSERT_NE(tabs, nullptr);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(2).center().toPoint());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->tab() == AsmaHusnaScreen::Tab::quran; }, 2000));
-        AssembledApp::pump(200);
-        app.shot(folder, QStringLiteral("quran_tab_ar") + look);
+        AssembledApp::settleForRender(200);
+        app.keep(folder, QStringLiteral("quran_tab_ar") + look);
         tabs = screen->findChild<AdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(0).center().toPoint());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->tab() == AsmaHusnaScreen::Tab::source; }, 2000));
-        AssembledApp::pump(200);
-        app.shot(folder, QStringLiteral("source_tab_ar") + look);
+        AssembledApp::settleForRender(200);
+        app.keep(folder, QStringLiteral("source_tab_ar") + look);
         ASSERT_TRUE(clickOn(screen, QStringLiteral("asmaAbout")));
         ASSERT_TRUE(AssembledApp::waitFor(
             [&] { return app.window().findChild<QWidget*>(QStringLiteral("asmaAboutSheet")) != nullptr; }, 3000));
-        AssembledApp::pump(700);
-        app.shot(folder, QStringLiteral("about_sheet_ar") + look);
+        AssembledApp::settleForRender(700);
+        app.keep(folder, QStringLiteral("about_sheet_ar") + look);
         SmoothDraggableSheet::close(app.window().findChild<QWidget*>(QStringLiteral("asmaAboutSheet")));
         ASSERT_TRUE(AssembledApp::waitFor(
             [&] { return app.window().findChild<QWidget*>(QStringLiteral("asmaAboutSheet")) == nullptr; }, 3000));
@@ -104,8 +104,8 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
         ASSERT_NE(detail, nullptr);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->isReady(); }, 3000));
         EXPECT_EQ(detail->currentIndex(), 1);
-        AssembledApp::pump(450);
-        app.shot(folder, QStringLiteral("detail_ar") + look);
+        AssembledApp::settleForRender(450);
+        app.keep(folder, QStringLiteral("detail_ar") + look);
         QTest::mouseClick(detail->nextButton(), Qt::LeftButton);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->currentIndex() == 2; }, 3000));
         QTest::keyClick(detail, Qt::Key_Escape);
@@ -119,8 +119,8 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
         ASSERT_TRUE(AssembledApp::waitFor([&] { return viewer->isReady(); }, 3000));
         EXPECT_TRUE(viewer->isPlaying());
         EXPECT_TRUE(viewer->advanceTimerRunning());
-        AssembledApp::pump(400);
-        app.shot(folder, QStringLiteral("viewer_ar") + look);
+        AssembledApp::settleForRender(400);
+        app.keep(folder, QStringLiteral("viewer_ar") + look);
         QTest::mouseClick(viewer->closeButton(), Qt::LeftButton);
         ASSERT_TRUE(onRoute(app, "/asma-husna"));
         QTest::keyClick(app.router().currentPage(), Qt::Key_Escape);
@@ -133,8 +133,8 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
     app.chooseTheme(QStringLiteral("light"));
     app.router().push(QStringLiteral("/asma-husna"));
     ASSERT_NE(namesScreen(app), nullptr);
-    app.shot(folder, QStringLiteral("grid_en_light"));
+    app.keep(folder, QStringLiteral("grid_en_light"));
     app.router().push(QStringLiteral("/asma-husna/detail"), 0);
-    AssembledApp::pump(500);
-    app.shot(folder, QStringLiteral("detail_en_light"));
+    AssembledApp::settleForRender(500);
+    app.keep(folder, QStringLiteral("detail_en_light"));
 }

@@ -156,11 +156,11 @@ TEST(AssembledAppTest, DashboardFillsTheLaneAndOverlaysFollowTheDarkTheme) {
         const int column = (lane - 12 * (columns - 1)) / columns;
         EXPECT_NEAR(grid->width(), column, 2);
     }
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_wide_light"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("home_wide_light"));
     app.resize(700, 820);
     EXPECT_EQ(app.home()->findChild<HomeDashboard*>(), nullptr);
     EXPECT_FALSE(app.home()->isDashboard());
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_narrow_light"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("home_narrow_light"));
 
     app.resize(1280, 820);
     app.chooseTheme(QStringLiteral("dark"));
@@ -252,7 +252,7 @@ TEST(AssembledAppTest, ALanguageSwitchRebuildsThePagesAndThePlannedTexts) {
         << sidebarBrowser(app)->prayers()->infoLine().toStdString();
     EXPECT_TRUE(sidebarBrowser(app)->prayers()->countdownText().startsWith(QStringLiteral("Until ")));
     EXPECT_EQ(app.home()->cityLabel(), QStringLiteral("Tripoli"));
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_wide_english"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("home_wide_english"));
 
     app.chooseLanguage(QLocale(QLocale::Arabic));
     EXPECT_EQ(app.home()->layoutDirection(), Qt::RightToLeft);

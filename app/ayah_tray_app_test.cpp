@@ -97,7 +97,7 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
         return true;
     }, 15000));
     EXPECT_FALSE(tray->load(TrayLoader::translation).empty()) << "the built-in translation answers every ayah";
-    app.shot(QStringLiteral("ayah_tray"), QStringLiteral("opened_480x860"));
+    app.keep(QStringLiteral("ayah_tray"), QStringLiteral("opened_480x860"));
 
     // The rail at the sheet's head copies the ayah and saves it.
     auto* copy = tray->findChild<TrayFaButton*>(QStringLiteral("tray-rail-copy"));
@@ -136,7 +136,7 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     QTest::keyClick(tray, Qt::Key_Left);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 2000));
     EXPECT_EQ(tray->currentPage(), onAsbab + 1);
-    app.shot(QStringLiteral("ayah_tray"), QStringLiteral("tool_card_480x860"));
+    app.keep(QStringLiteral("ayah_tray"), QStringLiteral("tool_card_480x860"));
 
     // Another ayah moves the same tray there.
     const MushafAyahRegionRef other = middleAyah(page, 2);
@@ -192,7 +192,7 @@ TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndThreeWindowSizes) {
                 EXPECT_EQ(first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy")) != nullptr,
                           layout.railHidden);
                 EXPECT_TRUE(host->tray()->detailLayer()->isVisible());
-                app.shot(QStringLiteral("ayah_tray"), QStringLiteral("tray_%1_%2_%3x%4")
+                app.keep(QStringLiteral("ayah_tray"), QStringLiteral("tray_%1_%2_%3x%4")
                                                           .arg(QLatin1String(language), QLatin1String(mode))
                                                           .arg(shown.width())
                                                           .arg(shown.height()));

@@ -96,7 +96,7 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
     EXPECT_FALSE(name->text().isEmpty());
     EXPECT_TRUE(card->findChild<TrayFaButton*>(QStringLiteral("tray-audio-back")));
     EXPECT_TRUE(card->findChild<TrayFaButton*>(QStringLiteral("tray-audio-forward")));
-    app.shot(QStringLiteral("ayah_tray_controls"), QStringLiteral("recitation_card_480x860"));
+    app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("recitation_card_480x860"));
 
     // Without a recitation going on, the next-ayah button walks the tray.
     const int before = tray->config().ayah;
@@ -153,8 +153,8 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         return (range = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-range")));
     }, 2000));
-    AssembledApp::pump(100);
-    app.shot(QStringLiteral("ayah_tray_controls"), QStringLiteral("all_tools_open_480x860"));
+    AssembledApp::settleForRender(100);
+    app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("all_tools_open_480x860"));
 
     QTest::mouseClick(range, Qt::LeftButton);
     QuranController& controller = Registry::instance().find<QuranController>();
@@ -177,7 +177,7 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     for (QWidget* w : screen->findChildren<QWidget*>())
         if (dynamic_cast<AyahActionCarouselOverlay*>(w) && w->isVisible()) ++trays;
     EXPECT_EQ(trays, 0) << "the tray that began the passage is gone";
-    app.shot(QStringLiteral("ayah_tray_controls"), QStringLiteral("range_bar_480x860"));
+    app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("range_bar_480x860"));
 
     QApplication::clipboard()->clear();
     QTest::mouseClick(bar->findChild<TrayFaButton*>(QStringLiteral("ayahRangeCopy")), Qt::LeftButton);
@@ -218,15 +218,15 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 ASSERT_TRUE(tray);
                 const QString tag = QStringLiteral("%1_%2_%3x%4").arg(QLatin1String(language), QLatin1String(mode))
                                         .arg(size.width()).arg(size.height());
-                AssembledApp::pump(80);
-                app.shot(QStringLiteral("ayah_tray_controls"), QStringLiteral("all_tools_") + tag);
+                AssembledApp::settleForRender(80);
+                app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("all_tools_") + tag);
 
                 tray->openTool(TrayTool::audio);
                 int audioPage = -1;
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1) > 0; }, 2000));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));
-                AssembledApp::pump(80);
-                app.shot(QStringLiteral("ayah_tray_controls"), QStringLiteral("recitation_") + tag);
+                AssembledApp::settleForRender(80);
+                app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("recitation_") + tag);
 
                 // The text-size button on a study card opens the menu.
                 tray->openTool(TrayTool::tafsir);
@@ -252,8 +252,8 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 ASSERT_TRUE(menu);
                 EXPECT_EQ(menu->findChild<QLabel*>(QStringLiteral("tray-text-percent"))->text(),
                           formatNumerals(QStringLiteral("108")) + QStringLiteral("٪"));
-                AssembledApp::pump(80);
-                app.shot(QStringLiteral("ayah_tray_controls"), QStringLiteral("text_size_menu_") + tag);
+                AssembledApp::settleForRender(80);
+                app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("text_size_menu_") + tag);
                 QTest::mouseClick(menu->findChild<TrayFaButton*>(QStringLiteral("tray-text-smaller")), Qt::LeftButton);
                 EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.0);
                 // A tap beside the menu closes it.

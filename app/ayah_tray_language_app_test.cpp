@@ -138,7 +138,7 @@ TEST(AyahTrayLanguageApp, InstalledStudyMaterialFillsTheCardsOfAnAyah) {
             }
             for (const TrayTool tool : {TrayTool::irab, TrayTool::balagha, TrayTool::wordMeanings, TrayTool::ahkam}) {
                 showTool(shown, tool);
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("%1_%2_%3x%4")
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("%1_%2_%3x%4")
                                                          .arg(trayToolName(tool), look.suffix())
                                                          .arg(size.width())
                                                          .arg(size.height()));
@@ -160,7 +160,7 @@ TEST(AyahTrayLanguageApp, TheRulingsCardGathersRulingsAndFatwasOfTheAyah) {
     EXPECT_GE(shownOnCard(tray, TrayTool::ahkam, QStringLiteral("tray-study-note")).size(), 2);
     showTool(tray, TrayTool::fatwas);
     EXPECT_GE(shownOnCard(tray, TrayTool::fatwas, QStringLiteral("tray-study-note")).size(), 2);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("fatwas_ar_light_480x860"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("fatwas_ar_light_480x860"));
 }
 
 }  // namespace

@@ -43,16 +43,16 @@ TEST(CalendarZakatApp, TheCalendarIsAShellPageAndARoute) {
     EXPECT_FALSE(calendar.gregDays.value().first().prayer.fajr.isEmpty());
     for (const auto& [mode, name] : {std::pair{"light", "gregorian_ar_light"}, std::pair{"dark", "gregorian_ar_dark"}}) {
         app.chooseTheme(QString::fromLatin1(mode));
-        app.shot(QStringLiteral("calendar_zakat"), QString::fromLatin1(name));
+        app.keep(QStringLiteral("calendar_zakat"), QString::fromLatin1(name));
     }
     page->setTab(CalendarScreen::occasionsTab);
     AssembledApp::pump(100);
     EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("calendarOccasion")).size(), 7);
-    app.shot(QStringLiteral("calendar_zakat"), QStringLiteral("occasions_ar_dark"));
+    app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("occasions_ar_dark"));
     page->setTab(CalendarScreen::hijriTab);
     AssembledApp::pump(300);
     app.chooseTheme(QStringLiteral("light"));
-    app.shot(QStringLiteral("calendar_zakat"), QStringLiteral("hijri_ar_light"));
+    app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("hijri_ar_light"));
 
     // The route, with a back button and Esc back to the shell.
     app.router().push(QStringLiteral("/calendar"));
@@ -62,9 +62,9 @@ TEST(CalendarZakatApp, TheCalendarIsAShellPageAndARoute) {
     ASSERT_NE(qobject_cast<CalendarScreen*>(route), nullptr);
     EXPECT_NE(route->findChild<QWidget*>(QStringLiteral("calendarBack")), nullptr);
     app.chooseLanguage(QLocale(QLocale::English));
-    app.shot(QStringLiteral("calendar_zakat"), QStringLiteral("route_en_light"));
+    app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("route_en_light"));
     app.chooseTheme(QStringLiteral("dark"));
-    app.shot(QStringLiteral("calendar_zakat"), QStringLiteral("route_en_dark"));
+    app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("route_en_dark"));
     QTest::keyClick(app.router().currentPage(), Qt::Key_Escape);
     EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
 }
@@ -87,7 +87,7 @@ TEST(CalendarZakatApp, ZakatOpensFromTheQuickToolsAndCalculatesAsTyped) {
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(textOf(screen, "zakatNisabHint").isEmpty());
     EXPECT_EQ(textOf(screen, "zakatVerdict"), QStringLiteral("لم يبلغ المال النصاب"));
-    app.shot(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_empty_ar_light"));
+    app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_empty_ar_light"));
 
     auto* gold = screen->findChild<QLineEdit*>(QStringLiteral("zakatGoldPrice"));
     ASSERT_NE(gold, nullptr);
@@ -104,9 +104,9 @@ TEST(CalendarZakatApp, ZakatOpensFromTheQuickToolsAndCalculatesAsTyped) {
     AssembledApp::pump(50);
     EXPECT_TRUE(textOf(screen, "zakatDue").contains(QStringLiteral("250.00 د.ل")));
     EXPECT_TRUE(textOf(screen, "zakatTotal").contains(QStringLiteral("10000.00")));
-    app.shot(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_ar_light"));
+    app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_ar_light"));
     app.chooseTheme(QStringLiteral("dark"));
-    app.shot(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_ar_dark"));
+    app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_ar_dark"));
 
     QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("zakatReset")), Qt::LeftButton);
     AssembledApp::pump(50);
@@ -116,5 +116,5 @@ TEST(CalendarZakatApp, ZakatOpensFromTheQuickToolsAndCalculatesAsTyped) {
     EXPECT_EQ(gold->text(), QStringLiteral("100"));
     EXPECT_DOUBLE_EQ(zakat.goldPrice.value(), 100);
     app.chooseLanguage(QLocale(QLocale::English));
-    app.shot(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_reset_en_dark"));
+    app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_reset_en_dark"));
 }

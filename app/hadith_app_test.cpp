@@ -65,8 +65,8 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     Router& router = app.router();
     QWidget* card = firstCollectionCard(app);
     ASSERT_TRUE(card);
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("collections_ar_light"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("collections_ar_light"));
 
     // The first collection by mouse.
     ASSERT_TRUE(clickCentre(card));
@@ -76,8 +76,8 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     ASSERT_TRUE(AssembledApp::waitFor([&] { return list->rows().rows.size() == 8; }, 5000));
     EXPECT_EQ(list->title(), QStringLiteral("مجموعة الاختبار الأولى"));
     EXPECT_EQ(list->subtitle(), QStringLiteral("6 حديث • 2 باب"));
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("list_ar_light"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("list_ar_light"));
 
     // Ctrl+F goes to the search field; typing filters with highlights (the
     // Arabic text is inserted as an input method commits it: QTest types
@@ -86,15 +86,15 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     EXPECT_TRUE(list->searchField()->hasFocus());
     list->searchField()->insert(QStringLiteral("ثالث"));
     EXPECT_EQ(list->subtitle(), QStringLiteral("1 حديث • 1 باب"));
-    AssembledApp::pump(200);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("list_search_ar_light"));
+    AssembledApp::settleForRender(200);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("list_search_ar_light"));
     list->searchField()->clear();
 
     // The index sheet, its filter, and a chosen section.
     ASSERT_TRUE(clickCentre(list->findChild<QWidget*>(QStringLiteral("hadithIndexButton"))));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("hadithIndexSheet")); }, 4000));
-    AssembledApp::pump(700);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("index_ar_light"));
+    AssembledApp::settleForRender(700);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("index_ar_light"));
     auto* indexList = qobject_cast<QListWidget*>(visibleNamed(&app.window(), QStringLiteral("hadithIndexList")));
     ASSERT_TRUE(indexList);
     const QRect second = indexList->visualItemRect(indexList->item(1));
@@ -111,8 +111,8 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->hadith().id, 201);
     EXPECT_EQ(reader->positionLabel(), QStringLiteral("1 / 6"));
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_ar_light"));
+    AssembledApp::settleForRender(400);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_ar_light"));
     // Previous at the first hadith stays and says so.
     ASSERT_TRUE(clickCentre(reader->findChild<QWidget*>(QStringLiteral("hadithPrevious"))));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return bool(AppToast::current()); }, 3000));
@@ -134,7 +134,7 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("hadithSettingsSheet")); }, 4000));
     AssembledApp::pump(700);
     ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("hadithFontScaleIncrease"))));
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_settings_ar_light"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_settings_ar_light"));
     ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("hadithSettingsDone"))));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return qAbs(reader->settings().fontScale - 1.06) < 1e-9; }, 4000));
     EXPECT_NEAR(prefs::readDouble(app.scope.prefs, QStringLiteral("hadith_reader_font_scale")).value_or(0), 1.06, 1e-9);
@@ -156,8 +156,8 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     EXPECT_TRUE(AssembledApp::waitFor(
         [&] { return favourites->findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 1; }, 5000));
     EXPECT_EQ(favourites->summary(), QStringLiteral("1 حديث محفوظ"));
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("favourites_ar_light"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("favourites_ar_light"));
 }
 
 // Every screen in both languages and themes, for looking at.
@@ -181,17 +181,17 @@ TEST(HadithApp, RendersInBothLanguagesAndThemes) {
             app.chooseTheme(QString::fromLatin1(theme));
             const QString suffix = QStringLiteral("_%1_%2").arg(QLatin1String(language), QLatin1String(theme));
             router.push(QStringLiteral("/hadith/list"));
-            AssembledApp::pump(500);
-            app.shot(QString::fromLatin1(kShots), QStringLiteral("list") + suffix);
+            AssembledApp::settleForRender(500);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("list") + suffix);
             router.push(QStringLiteral("/hadith/detail"), QVariant::fromValue(third));
-            AssembledApp::pump(500);
-            app.shot(QString::fromLatin1(kShots), QStringLiteral("reader") + suffix);
+            AssembledApp::settleForRender(500);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("reader") + suffix);
             router.pop();
             router.pop();
             router.push(QStringLiteral("/hadith/favorites"));
             AssembledApp::waitFor([&] { return !controller.isFavoritesLoading.value(); }, 3000);
-            AssembledApp::pump(500);
-            app.shot(QString::fromLatin1(kShots), QStringLiteral("favourites") + suffix);
+            AssembledApp::settleForRender(500);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("favourites") + suffix);
             router.pop();
             AssembledApp::pump(400);
         }

@@ -48,7 +48,7 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     auto* hijama = qobject_cast<HijamaCard*>(home->sectionWidget(HomeFeedSection::hijama));
     ASSERT_TRUE(hijama && hijama->view() && hijama->view()->section());
     EXPECT_NE(qobject_cast<QuickToolsSection*>(home->sectionWidget(HomeFeedSection::quickTools)), nullptr);
-    app.shot(QStringLiteral("home_cards"), QStringLiteral("app_home_ar_light"));
+    app.keep(QStringLiteral("home_cards"), QStringLiteral("app_home_ar_light"));
 
     // The verse quotes the shipped Quran text at the ayah the pool's key
     // names, not the pool's own wording.
@@ -86,7 +86,7 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     auto* moon = qobject_cast<MoonDetailScreen*>(app.router().currentPage());
     ASSERT_NE(moon, nullptr);
     EXPECT_EQ(moon->findChildren<QWidget*>(QStringLiteral("upcomingPhase")).size(), 4);
-    app.shot(QStringLiteral("home_cards"), QStringLiteral("app_moon_ar_light"));
+    app.keep(QStringLiteral("home_cards"), QStringLiteral("app_moon_ar_light"));
     moon->setFocus();
     QTest::keyClick(moon, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
@@ -98,7 +98,7 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     AssembledApp::pump(400);
     auto* verse = qobject_cast<VerseDetailScreen*>(app.router().currentPage());
     ASSERT_NE(verse, nullptr);
-    app.shot(QStringLiteral("home_cards"), QStringLiteral("app_verse_ar_light"));
+    app.keep(QStringLiteral("home_cards"), QStringLiteral("app_verse_ar_light"));
     verse->setFocus();
     QTest::keyClick(verse, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
@@ -114,7 +114,7 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     auto* duas = qobject_cast<DuaDetailScreen*>(app.router().currentPage());
     ASSERT_NE(duas, nullptr);
     EXPECT_EQ(duas->currentIndex(), dailyDuaIndexFor(Clock::get().today()));
-    app.shot(QStringLiteral("home_cards"), QStringLiteral("app_duas_ar_light"));
+    app.keep(QStringLiteral("home_cards"), QStringLiteral("app_duas_ar_light"));
     auto* back = duas->findChild<QWidget*>(QStringLiteral("detailBack"));
     ASSERT_NE(back, nullptr);
     QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
@@ -127,9 +127,9 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     ASSERT_TRUE(app.untilHome());
     AssembledApp::pump(300);
     EXPECT_TRUE(app.home()->shownSections().contains(HomeFeedSection::dayNightDeeds));
-    app.shot(QStringLiteral("home_cards"), QStringLiteral("app_home_en_dark"));
+    app.keep(QStringLiteral("home_cards"), QStringLiteral("app_home_en_dark"));
     ASSERT_TRUE(app.click(QStringLiteral("home.moonPhase")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/moon"); }, 3000));
-    AssembledApp::pump(400);
-    app.shot(QStringLiteral("home_cards"), QStringLiteral("app_moon_en_dark"));
+    AssembledApp::settleForRender(400);
+    app.keep(QStringLiteral("home_cards"), QStringLiteral("app_moon_en_dark"));
 }

@@ -48,7 +48,7 @@ TEST(HomeKeyboardInTheProgram, TabRingArrowsEscapeAndControlQ) {
     EXPECT_TRUE(ring->geometry().contains(QRect(focused()->mapTo(home, QPoint(0, 0)), focused()->size())));
     for (const bool dark : {false, true}) {
         app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        app.shot(QStringLiteral("keyboard"), dark ? QStringLiteral("home_focus_dark") : QStringLiteral("home_focus_light"));
+        app.keep(QStringLiteral("keyboard"), dark ? QStringLiteral("home_focus_dark") : QStringLiteral("home_focus_light"));
     }
     ASSERT_TRUE(focused() && home->isAncestorOf(focused()));
 
@@ -59,7 +59,7 @@ TEST(HomeKeyboardInTheProgram, TabRingArrowsEscapeAndControlQ) {
     ASSERT_NE(focused(), before) << "Down moved nothing";
     EXPECT_GT(focused()->mapTo(home, QPoint(0, 0)).y(), yBefore);
     EXPECT_EQ(ring->target(), focused());
-    app.shot(QStringLiteral("keyboard"), QStringLiteral("home_focus_after_down"));
+    app.keep(QStringLiteral("keyboard"), QStringLiteral("home_focus_after_down"));
     QWidget* below = focused();
     press(Qt::Key_Up);
     EXPECT_LT(focused()->mapTo(home, QPoint(0, 0)).y(), below->mapTo(home, QPoint(0, 0)).y());

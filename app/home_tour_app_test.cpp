@@ -93,7 +93,7 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     GuideOverlay* overlay = overlayOf(app);
     EXPECT_EQ(GuideService::running().value(), QStringLiteral("home"));
     EXPECT_EQ(overlay->findChild<QLabel*>(QStringLiteral("guideTitle"))->text(), QStringLiteral("أهلًا بك في Sabelune"));
-    app.shot(QStringLiteral("home_tour"), QStringLiteral("tour_welcome_ar_light"));
+    app.keep(QStringLiteral("home_tour"), QStringLiteral("tour_welcome_ar_light"));
 
     // Each pointing step lights the control it names.
     const char* targets[] = {nullptr, "home.layout", "home.city", "home.settings"};
@@ -116,7 +116,7 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     key(overlay, Qt::Key_Left);
     ASSERT_TRUE(settledAt(app, 4));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return overlay->holeOpen(); }, 2000));
-    app.shot(QStringLiteral("home_tour"), QStringLiteral("tour_today_ar_light"));
+    app.keep(QStringLiteral("home_tour"), QStringLiteral("tour_today_ar_light"));
     auto& controller = Registry::instance().find<PrayerTimesController>();
     QWidget* card = app.home()->sectionWidget(HomeFeedSection::dateRow);
     const QPoint inCard = card->rect().center();
@@ -132,7 +132,7 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     key(overlay, Qt::Key_Left);
     ASSERT_TRUE(settledAt(app, 7));
     EXPECT_EQ(overlay->findChild<QPushButton*>(QStringLiteral("guidePrimary"))->text(), QStringLiteral("تم"));
-    app.shot(QStringLiteral("home_tour"), QStringLiteral("tour_done_ar_light"));
+    app.keep(QStringLiteral("home_tour"), QStringLiteral("tour_done_ar_light"));
     key(overlay, Qt::Key_Right);
     ASSERT_TRUE(settledAt(app, 5));
 
@@ -155,8 +155,8 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     overlay = overlayOf(app);
     key(overlay, Qt::Key_Left);
     ASSERT_TRUE(settledAt(app, 1));
-    app.shot(QStringLiteral("home_tour"), QStringLiteral("tour_layout_en_dark"));
-    app.shot(QStringLiteral("tourfix"), QStringLiteral("tour_layout_en_dark"));
+    app.keep(QStringLiteral("home_tour"), QStringLiteral("tour_layout_en_dark"));
+    app.keep(QStringLiteral("tourfix"), QStringLiteral("tour_layout_en_dark"));
     key(overlay, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app); }, 3000));
 }
@@ -191,7 +191,7 @@ TEST(HomeTourApp, ClosesAnOpenSheetBeforeItsFirstStep) {
     ASSERT_NE(target, nullptr);
     const QRectF onWindow(QRect(target->mapTo(&app.window(), QPoint(0, 0)), target->size()));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return overlay->shownSpotlight()->contains(onWindow); }, 1500));
-    app.shot(QStringLiteral("tourfix"), QStringLiteral("tour_layout_ar_light"));
+    app.keep(QStringLiteral("tourfix"), QStringLiteral("tour_layout_ar_light"));
     key(overlay, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app); }, 3000));
 }

@@ -67,8 +67,8 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(list);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans().has_value(); }, 8000));
     EXPECT_TRUE(list->findChild<QWidget*>(QStringLiteral("khatmaEmptyState")));
-    AssembledApp::pump(200);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("list_empty_light_ar"));
+    AssembledApp::settleForRender(200);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("list_empty_light_ar"));
 
     ASSERT_TRUE(clickIn(list, QStringLiteral("khatmaEmptyCreate")));
     CreateKhatmaScreen* create = nullptr;
@@ -81,7 +81,7 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     EXPECT_FALSE(create->form().plan());
     EXPECT_TRUE(create->findChild<QWidget*>(QStringLiteral("khatmaNoDivisions")));
     EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaCreateButton"))->property("enabled").toBool());
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("create_light_ar"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("create_light_ar"));
 
     // The scope field opens its sheet; a surah chosen there comes back to
     // the form and names the plan.
@@ -90,8 +90,8 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<KhatmaScopePicker*>()) && picker->isVisible(); }, 4000));
     ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeKind-surah")));
     EXPECT_TRUE(picker->wheel(QStringLiteral("surah-from")));
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("scope_sheet_light_ar"));
+    AssembledApp::settleForRender(400);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("scope_sheet_light_ar"));
     ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeDone")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().scope.kind == KhatmaScopeKind::surah; }, 4000));
     const QString fatiha = awaitTask(Registry::instance().find<QuranRepository>().getSurah(1))->nameAr;
@@ -114,7 +114,7 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     EXPECT_TRUE(facts.contains(QStringLiteral("6214"))) << facts.toStdString();
     EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaSnapToggle"))) << "no divisions to end on";
     EXPECT_EQ(create->findChildren<QWidget*>(QStringLiteral("khatmaPreviewLine")).size(), 6);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("create_days_light_ar"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("create_days_light_ar"));
 
     ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaCreateButton")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 8000));
@@ -134,8 +134,8 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     const KhatmaModel stored = list->activePlans()->first();
     EXPECT_EQ(stored.reminderMode, KhatmaReminderMode::none) << "the desktop offers no reminder";
     EXPECT_EQ(stored.wardCount(), 30);
-    AssembledApp::pump(200);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("list_light_ar"));
+    AssembledApp::settleForRender(200);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("list_light_ar"));
 
     ASSERT_TRUE(clickIn(card, QStringLiteral("activeKhatmaCardFace")));
     KhatmaDetailScreen* detail = nullptr;
@@ -154,7 +154,7 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     for (QWidget* day : detail->findChildren<QWidget*>(QStringLiteral("khatmaCalendarDay")))
         if (day->isVisible() && day->property("dot").toInt() == static_cast<int>(KhatmaDayDot::completed)) ++greenToday;
     EXPECT_EQ(greenToday, 1) << "today's read ward shows one green day";
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("detail_light_ar"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("detail_light_ar"));
 
     // Reading the next ward: the khatma pages close and the reader opens on
     // the ward's first page.
@@ -236,26 +236,26 @@ TEST(KhatmaScreensApp, RendersInBothLanguagesAndThemes) {
                     auto* card = list->findChild<ActiveKhatmaCard*>();
                     return card && card->loaded();
                 }, 8000));
-                AssembledApp::pump(300);
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("list_") + suffix);
+                AssembledApp::settleForRender(300);
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("list_") + suffix);
                 list->openDetail(list->activePlans()->first());
                 auto* detail = pageOf<KhatmaDetailScreen>(router);
                 ASSERT_TRUE(detail);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail->loading(); }, 8000));
                 detail->calendar()->toggle();
-                AssembledApp::pump(500);
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("detail_") + suffix);
+                AssembledApp::settleForRender(500);
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("detail_") + suffix);
                 if (auto* scroll = detail->findChild<QScrollArea*>(QStringLiteral("khatmaDetailScroll"))) {
                     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-                    AssembledApp::pump(200);
-                    app.shot(QString::fromLatin1(kShots), QStringLiteral("detail_month_") + suffix);
+                    AssembledApp::settleForRender(200);
+                    app.keep(QString::fromLatin1(kShots), QStringLiteral("detail_month_") + suffix);
                 }
                 router.pop();
                 list->openCreate();
                 auto* create = pageOf<CreateKhatmaScreen>(router);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return create->mushafLoaded(); }, 20000));
-                AssembledApp::pump(300);
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("create_") + suffix);
+                AssembledApp::settleForRender(300);
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("create_") + suffix);
                 router.pop();
                 router.pop();
                 AssembledApp::pump(200);
@@ -305,8 +305,8 @@ TEST(KhatmaScreensApp, TheMenuRenamesAndDeletesAPlan) {
     ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaDetailMenu")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "rename"); }, 4000));
     EXPECT_FALSE(sheetEntry(app, "reschedule")) << "a plan on schedule is not offered a new schedule";
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("menu_light_ar"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("menu_light_ar"));
     QTest::mouseClick(sheetEntry(app, "rename"), Qt::LeftButton);
     QWidget* dialog = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog("khatmaNameDialog")); }, 4000));

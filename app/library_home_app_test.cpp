@@ -73,8 +73,8 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     auto* count = qobject_cast<QLabel*>(visibleNamed(home, QStringLiteral("libraryShelfCount")));
     ASSERT_TRUE(count);
     EXPECT_TRUE(count->text().startsWith(QStringLiteral("1 كتب · "))) << count->text().toStdString();
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_ar_light_1440"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("home_ar_light_1440"));
     // Its collection is not installed: the card opens nothing.
     ASSERT_TRUE(clickCentre(lulu));
     AssembledApp::pump(300);
@@ -98,7 +98,7 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     search->field()->setText(QStringLiteral("zzz"));
     AssembledApp::pump(200);
     EXPECT_TRUE(visibleNamed(search, QStringLiteral("libraryListEmpty")));
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("search_empty_ar_light"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("search_empty_ar_light"));
     QTest::keyClick(search, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
 
@@ -120,7 +120,7 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     for (int tab = 0; tab < 8 && !actions->hasFocus(); ++tab) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(actions->hasFocus()) << "Tab never reached the header's actions";
     QTest::keyClick(actions, Qt::Key_Right);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("saved_by_keyboard_ar_light"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("saved_by_keyboard_ar_light"));
     QTest::keyClick(actions, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<HadithFavoritesScreen*>(router.currentPage()); }, 4000));
     QTest::keyClick(router.currentPage(), Qt::Key_Escape);
@@ -131,11 +131,11 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     app.chooseTheme(QStringLiteral("dark"));
     home = libraryPage(app);
     ASSERT_TRUE(home);
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_en_dark_1440"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("home_en_dark_1440"));
     app.resize(620, 900);
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_en_dark_narrow"));
+    AssembledApp::settleForRender(400);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("home_en_dark_narrow"));
 }
 
 // A data folder that is the shipped one plus a small library index with two
@@ -255,14 +255,14 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->currentPageLabel() == QStringLiteral("ص 1"); }, 3000));
     EXPECT_EQ(reader->appBarTitle(), QStringLiteral("آداب الطالب")) << "at the top: the short title";
     EXPECT_TRUE(AssembledApp::waitFor([&] { return storedPlace(app).startsWith(QStringLiteral("adab:")); }, 3000));
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_ar_light_1440"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_ar_light_1440"));
 
     // The contents: the pages tab, page 5.
     ASSERT_TRUE(clickCentre(visibleNamed(reader, QStringLiteral("bookReaderIndex"))));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("bookTocSheet")); }, 4000));
-    AssembledApp::pump(600);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("toc_ar_light"));
+    AssembledApp::settleForRender(600);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("toc_ar_light"));
     auto* tabs = visibleNamed(&app.window(), QStringLiteral("bookTocTabs"));
     ASSERT_TRUE(tabs);
     auto* segments = static_cast<AdaptiveSegmentedControl*>(tabs);
@@ -289,14 +289,14 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     ASSERT_TRUE(results);
     // The blocks under the heading match by their title too.
     ASSERT_GE(results->count(), 2);
-    AssembledApp::pump(600);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("search_ar_light"));
+    AssembledApp::settleForRender(600);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("search_ar_light"));
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(1)).center());
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->highlight() == QStringLiteral("صبر"); }, 3000));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return storedPlace(app) == QStringLiteral("adab:b5"); }, 3000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(reader, QStringLiteral("bookReaderEndSearch")); }, 3000));
-    AssembledApp::pump(600);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_highlight_ar_light"));
+    AssembledApp::settleForRender(600);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_highlight_ar_light"));
     ASSERT_TRUE(clickCentre(visibleNamed(reader, QStringLiteral("bookReaderEndSearch"))));
     EXPECT_FALSE(reader->highlight().has_value());
 
@@ -306,7 +306,7 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     AssembledApp::pump(600);
     ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("bookFontScaleDown"))));
     EXPECT_EQ(qobject_cast<QLabel*>(visibleNamed(&app.window(), QStringLiteral("bookFontScaleValue")))->text(), QStringLiteral("94%"));
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("settings_ar_light"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("settings_ar_light"));
     ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("bookSettingsDone"))));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return qAbs(reader->displaySettings().fontScale - 0.94) < 1e-9; }, 3000));
     EXPECT_NEAR(prefs::readDouble(app.scope.prefs, QStringLiteral("library_reader_font_scale")).value_or(0), 0.94, 1e-9);
@@ -327,8 +327,8 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
     QWidget* strip = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (strip = visibleNamed(home, QStringLiteral("libraryContinueReading"), QStringLiteral("adab"))); }, 4000));
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("home_continue_ar_light"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("home_continue_ar_light"));
     ASSERT_TRUE(clickCentre(strip));
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         reader = qobject_cast<BookReaderScreen*>(router.currentPage());
@@ -341,8 +341,8 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     app.chooseLanguage(QLocale(QStringLiteral("en")));
     app.chooseTheme(QStringLiteral("dark"));
     app.resize(620, 900);
-    AssembledApp::pump(500);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_en_dark_narrow"));
+    AssembledApp::settleForRender(500);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_en_dark_narrow"));
     QTest::keyClick(reader, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
 
@@ -352,8 +352,8 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     QWidget* face = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (face = visibleNamed(router.currentPage(), QStringLiteral("libraryErrorFace"))); }, 5000));
     EXPECT_TRUE(visibleNamed(face, QStringLiteral("libraryRetry")));
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("reader_error_en_dark_narrow"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_error_en_dark_narrow"));
     ASSERT_TRUE(clickCentre(visibleNamed(face, QStringLiteral("libraryErrorBack"))));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
 }

@@ -67,8 +67,8 @@ TEST(LibraryPacksApp, ThePacksScreenWorksInTheAssembledProgram) {
             app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::pump(250);
-                app.shot(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                AssembledApp::settleForRender(250);
+                app.keep(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                            (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
         }
@@ -111,9 +111,9 @@ TEST(LibraryPacksApp, ThePacksScreenWorksInTheAssembledProgram) {
     clickCentre(control(packsScreen(), QStringLiteral("tabari"), QStringLiteral("libraryPackStop")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !toastText().isEmpty(); }, 6000));
     EXPECT_EQ(toastText(), QStringLiteral("تعذّر تنزيل «جامع البيان». تحقّق من الاتصال وأعد المحاولة."));
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("error_light_ar"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("error_light_ar"));
     app.chooseTheme(QStringLiteral("dark"));
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("error_dark_ar"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("error_dark_ar"));
     app.chooseTheme(QStringLiteral("light"));
 
     // The other pack installs, moves to the device list and enters the library.

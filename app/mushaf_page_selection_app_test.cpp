@@ -102,7 +102,7 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     // The page lights the selected ayah.
     EXPECT_TRUE(page->highlightKey().startsWith(pressed->key() + QLatin1Char('-'))) << page->highlightKey().toStdString();
     EXPECT_TRUE(MushafTrayWalk::shared().selected.value());
-    app.shot(QStringLiteral("page_selection"), QStringLiteral("long_press_480x860"));
+    app.keep(QStringLiteral("page_selection"), QStringLiteral("long_press_480x860"));
 
     // A step walks to the next ayah in reading order on the page.
     const MushafAyahRegionRef next = ordered[ordered.size() / 2 + 1];
@@ -126,7 +126,7 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     EXPECT_TRUE(onPage51);
     // The tray points at the ayah on the page now shown.
     EXPECT_TRUE(QRectF(screen->rect()).contains(onNext.anchor));
-    app.shot(QStringLiteral("page_selection"), QStringLiteral("walked_to_page_51_480x860"));
+    app.keep(QStringLiteral("page_selection"), QStringLiteral("walked_to_page_51_480x860"));
     host->tray()->config().onStep(-1);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->currentPage() == 50 && trayOn(host, last->surah, last->ayah); },
                                       15000));
@@ -169,8 +169,8 @@ TEST(MushafPageSelectionApp, ARangeIsPickedOnThePageAndLit) {
         EXPECT_TRUE(a->ayah >= first->ayah && a->ayah <= end->ayah);
     }
     EXPECT_TRUE(lit.contains(end) && lit.contains(first));
-    AssembledApp::pump(100);
-    app.shot(QStringLiteral("page_selection"), QStringLiteral("range_1440x900"));
+    AssembledApp::settleForRender(100);
+    app.keep(QStringLiteral("page_selection"), QStringLiteral("range_1440x900"));
     Registry::instance().find<QuranController>().rangeSelection.clear();
     EXPECT_TRUE(page->rangeRegionsOnPage().isEmpty());
 
@@ -235,8 +235,8 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     EXPECT_FALSE(screen->trayHost()->tray()) << "a card is no ayah selection";
     EXPECT_TRUE(card->findChild<QPushButton*>(QStringLiteral("surahCardPlay")));
     EXPECT_TRUE(card->findChild<QPushButton*>(QStringLiteral("surahCardExport"))) << "the export service is registered";
-    AssembledApp::pump(400);
-    app.shot(QStringLiteral("page_selection"), QStringLiteral("surah_card_1440x900"));
+    AssembledApp::settleForRender(400);
+    app.keep(QStringLiteral("page_selection"), QStringLiteral("surah_card_1440x900"));
     auto* tafsir = card->findChild<QPushButton*>(QStringLiteral("surahCardTafsir"));
     ASSERT_TRUE(tafsir);
     QTest::mouseClick(tafsir, Qt::LeftButton);
@@ -291,14 +291,14 @@ TEST(MushafPageSelectionApp, TheCardAndTheSelectionRenderInBothLanguagesAndTheme
                 longPress(page->body(), mushafAyahPoint(page, ayah));
                 ASSERT_TRUE(trayOn(screen->trayHost(), ayah->surah, ayah->ayah));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->trayHost()->tray()->landed(); }, 3000));
-                app.shot(QStringLiteral("page_selection"), QStringLiteral("selected_") + tag);
+                app.keep(QStringLiteral("page_selection"), QStringLiteral("selected_") + tag);
                 screen->trayHost()->dismiss();
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->trayHost()->leaving(); }, 2000));
                 page->showSurahCardFor(ayah->surah);
                 MushafSurahCard* card = nullptr;
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = app.window().findChild<MushafSurahCard*>()); }, 5000));
-                AssembledApp::pump(400);
-                app.shot(QStringLiteral("page_selection"), QStringLiteral("surah_card_") + tag);
+                AssembledApp::settleForRender(400);
+                app.keep(QStringLiteral("page_selection"), QStringLiteral("surah_card_") + tag);
                 QTest::keyClick(card, Qt::Key_Escape);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<MushafSurahCard*>(); }, 5000));
             }

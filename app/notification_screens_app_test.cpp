@@ -38,7 +38,7 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     router.push(QStringLiteral("/settings/notifications"));
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")) != nullptr; }, 10000));
-    app.shot(QStringLiteral("notification_settings"), QStringLiteral("assembled-notifications-hub"));
+    app.keep(QStringLiteral("notification_settings"), QStringLiteral("assembled-notifications-hub"));
 
     clickRow(visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")));
     ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications/on-athan"));
@@ -68,7 +68,7 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
                                                      [&](const AdhanSoundOption& o) { return o.id == voice.info.id; })));
     }
     EXPECT_GE(shipped, 1);
-    app.shot(QStringLiteral("notification_settings"), QStringLiteral("assembled-fajr-voice-picker"));
+    app.keep(QStringLiteral("notification_settings"), QStringLiteral("assembled-fajr-voice-picker"));
     SheetRoute::of(picker)->close();
     AssembledApp::pump(700);
 

@@ -87,7 +87,7 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
                 flow.message(OnboardingAction::location).endsWith(QStringLiteral("Jakarta")))
         << flow.message(OnboardingAction::location).toStdString();
     ASSERT_TRUE(flow.canContinue());
-    program.shot(QStringLiteral("onboarding"), QStringLiteral("location_city_picked"));
+    program.keep(QStringLiteral("onboarding"), QStringLiteral("location_city_picked"));
     QTest::keyClick(screen->visibleForward(), Qt::Key_Return);
     ASSERT_TRUE(settled(4));
     EXPECT_TRUE(showsPicture(4));
@@ -111,7 +111,7 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     // The header names it in Arabic, as the interface speaks.
     ASSERT_TRUE(program.untilHome());
     EXPECT_EQ(program.home()->cityLabel(), QStringLiteral("جاكرتا"));
-    program.shot(QStringLiteral("onboarding"), QStringLiteral("home_with_picked_city"));
+    program.keep(QStringLiteral("onboarding"), QStringLiteral("home_with_picked_city"));
     QFile marker(OnboardingMarker::path());
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), QByteArray("1"));

@@ -67,13 +67,13 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     EXPECT_TRUE(qibla->readout()->text().contains(QStringLiteral("° من الشمال")));
     ASSERT_NE(qibla->mapPanel(), nullptr);
     EXPECT_TRUE(qibla->mapPanel()->isOffline());
-    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_ar_light"));
+    app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_ar_light"));
     QTest::mouseClick(qibla->modeToggle()->control(), Qt::LeftButton, {},
                       qibla->modeToggle()->control()->segmentRect(0).center().toPoint());
     AssembledApp::pump(500);
     ASSERT_FALSE(qibla->mapMode());
     EXPECT_TRUE(qibla->compass()->isVisible());
-    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_dial_ar_light"));
+    app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_dial_ar_light"));
     QTest::keyClick(qibla, Qt::Key_Escape);
     ASSERT_TRUE(onRoute(app, "/home"));
 
@@ -86,7 +86,7 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     AssembledApp::pump(400);
     auto* hub = qobject_cast<MosquesScreen*>(app.router().currentPage());
     ASSERT_NE(hub, nullptr);
-    app.shot(QStringLiteral("qibla"), QStringLiteral("mosques_ar_light"));
+    app.keep(QStringLiteral("qibla"), QStringLiteral("mosques_ar_light"));
     hub->qiblaTile()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(hub->qiblaTile(), Qt::Key_Space);
     ASSERT_TRUE(onRoute(app, "/qibla"));
@@ -108,10 +108,10 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     app.router().push(QStringLiteral("/qibla"));
     ASSERT_TRUE(onRoute(app, "/qibla"));
     qibla = qiblaOn(app);
-    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_ar_dark"));
+    app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_ar_dark"));
     qibla->setMapMode(false);
-    AssembledApp::pump(400);
-    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_dial_ar_dark"));
+    AssembledApp::settleForRender(400);
+    app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_dial_ar_dark"));
     app.router().pop();
     app.chooseLanguage(QLocale(QLocale::English));
     app.router().push(QStringLiteral("/qibla"));
@@ -120,12 +120,12 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     ASSERT_NE(qibla, nullptr);
     EXPECT_TRUE(qibla->readout()->text().contains(QStringLiteral("from north")));
     qibla->setMapMode(false);
-    AssembledApp::pump(400);
-    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_dial_en_dark"));
+    AssembledApp::settleForRender(400);
+    app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_dial_en_dark"));
     app.router().pop();
     app.router().push(QStringLiteral("/mosques"));
-    AssembledApp::pump(600);
-    app.shot(QStringLiteral("qibla"), QStringLiteral("mosques_en_dark"));
+    AssembledApp::settleForRender(600);
+    app.keep(QStringLiteral("qibla"), QStringLiteral("mosques_en_dark"));
     app.router().pop();
     ASSERT_TRUE(onRoute(app, "/home"));
     AssembledApp::pump(300);
@@ -134,7 +134,7 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     app.chooseTheme(QStringLiteral("light"));
     app.router().push(QStringLiteral("/qibla"));
     qibla = qiblaOn(app);
-    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_en_light"));
+    app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_en_light"));
 }
 
 // With a tile host set, the program's qibla map fetches its tiles from it
@@ -179,8 +179,8 @@ TEST(QiblaApp, WithATileHostTheMapShowsItsTilesAndTheCredit) {
     for (const auto& request : server.requests())
         allCarryTheAgent &= request.header("User-Agent") == QByteArray(kQiblaTileUserAgent);
     EXPECT_TRUE(allCarryTheAgent);
-    AssembledApp::pump(200);
-    app.shot(QStringLiteral("qibla"), QStringLiteral("qibla_map_tiles_ar_light"));
+    AssembledApp::settleForRender(200);
+    app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_map_tiles_ar_light"));
 
     // A drag pans the map; the arrow stays on the position's screen centre.
     const MapCamera before = map->camera();

@@ -89,8 +89,8 @@ TEST(QuranCardsApp, TheTraysSurahInformationCardSaysWhatIsMissingOnTheShippedCon
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-surah-info")));
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-card-expand"))) << "nothing to open full screen";
-    AssembledApp::pump(500);
-    app.shot(kShots, QStringLiteral("tray_no_info_ar_light_1440x900"));
+    AssembledApp::settleForRender(500);
+    app.keep(kShots, QStringLiteral("tray_no_info_ar_light_1440x900"));
 }
 
 TEST(QuranCardsApp, TheSurahInformationOpensOnTheProgramsNavigatorAndARangeMovesTheReader) {
@@ -172,8 +172,8 @@ TEST(QuranCardsApp, ACardReadFullScreenAndTheThumnCardOverTheReader) {
         showThumnCard(reader, data, actions);
         ThumnCardBody* shown = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return (shown = app.window().findChild<ThumnCardBody*>()) && shown->isVisible(); }, 3000));
-        AssembledApp::pump(700);
-        app.shot(kShots, QStringLiteral("thumn_card_") + tag);
+        AssembledApp::settleForRender(700);
+        app.keep(kShots, QStringLiteral("thumn_card_") + tag);
         QTest::keyClick(shown, Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<ThumnCardBody*>(); }, 3000));
     });

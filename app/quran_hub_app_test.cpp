@@ -87,7 +87,7 @@ TEST(QuranHubApp, TheBannerFollowsTheReaderAndEveryWayOnOpensItsScreen) {
     EXPECT_GT(ContentLane::widthOf(hub), 760);
     for (auto* block : hub->blocks()) EXPECT_EQ(block->width(), viewportWidth(hub) - 2 * qRound(hub->sideInset()));
     EXPECT_EQ(viewportWidth(hub) - 2 * qRound(hub->sideInset()), 712 - (hub->width() - viewportWidth(hub)));
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("hub_light_ar_1440x900"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("hub_light_ar_1440x900"));
 
     struct Way {
         const char* object;
@@ -209,7 +209,7 @@ TEST(QuranHubApp, TodaysWardAndTheWeeksFiguresComeFromTheStores) {
     AssembledApp::waitFor([&] { return entered(hub); }, 3000);
     EXPECT_EQ(hub->sideInset(), 16) << "a narrow lane keeps the plain margin";
     for (auto* block : hub->blocks()) EXPECT_EQ(block->width(), viewportWidth(hub) - 32);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("hub_ward_light_ar_480x860"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("hub_ward_light_ar_480x860"));
 
     // The statistics page; pages read meanwhile show when it closes.
     clickCentre(visibleNamed(hub, QStringLiteral("readingStatsEntry")));
@@ -268,7 +268,7 @@ TEST(QuranHubApp, RendersInBothLanguagesAndThemes) {
                     return true;
                 }, 3000);
                 for (auto* block : hub->blocks()) EXPECT_EQ(block->width(), column()) << size.width();
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("hub_%1_%2_%3x%4")
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("hub_%1_%2_%3x%4")
                                                               .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))
                                                               .arg(size.width())
                                                               .arg(size.height()));
@@ -334,7 +334,7 @@ TEST(QuranHubApp, TheTodaySheetShowsTheDaysTimesOverTheReader) {
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return prayer.countdown.value() != before; }, 2500));
                 const QString shown = today ? body->content().rows[int(*next)].countdown : *body->content().tomorrowLine;
                 EXPECT_TRUE(shown.endsWith(prayer.countdown.value())) << "the sheet follows the countdown";
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("today_%1_%2_%3x%4")
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("today_%1_%2_%3x%4")
                                                           .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))
                                                           .arg(size.width())
                                                           .arg(size.height()));

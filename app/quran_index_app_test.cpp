@@ -103,7 +103,7 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     EXPECT_TRUE(anchoredAt(index, 1)) << "surah 2 at the top, surah 1 above it";
     ASSERT_EQ(currentTiles(index).size(), 1u);
     EXPECT_EQ(currentTiles(index).front()->number(), 2);
-    app.shot(kShots, QStringLiteral("surahs_ar_light_480x860"));
+    app.keep(kShots, QStringLiteral("surahs_ar_light_480x860"));
 
     // The mark follows the reader while the index is open; the list stays.
     awaitTask(quran().navigateToSurah(3));
@@ -120,7 +120,7 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     EXPECT_EQ(index->scrollArea()->verticalScrollBar()->value(), 0) << "a filtered list starts at its top";
     type(index, QStringLiteral("zzzz"));
     EXPECT_EQ(index->emptyMessage(), QStringLiteral("لا توجد نتائج مطابقة"));
-    app.shot(kShots, QStringLiteral("no_match_ar_light_480x860"));
+    app.keep(kShots, QStringLiteral("no_match_ar_light_480x860"));
     ASSERT_TRUE(app.click(QStringLiteral("quranIndexClear")));
     EXPECT_EQ(index->tiles().size(), 114u);
     EXPECT_TRUE(anchoredAt(index, 1));
@@ -149,7 +149,7 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     EXPECT_EQ(sheet->anchor(), 17);
     EXPECT_TRUE(anchoredAt(sheet, 17));
     app.pump(400);
-    app.shot(kShots, QStringLiteral("sheet_ar_light_480x860"));
+    app.keep(kShots, QStringLiteral("sheet_ar_light_480x860"));
 
     // A tab the reader asks for turns the open sheet to it, once.
     quran().requestedIndexTab.set(2);
@@ -187,7 +187,7 @@ TEST(QuranIndexApp, WithoutTheThumunDataTheJuzTabSaysWhatItCannotOpenAndTheOther
     ASSERT_TRUE(second);
     EXPECT_EQ(second->title(), quran().surahs.value().at(1).nameAr) << "juz 2 starts in al-Baqara";
     EXPECT_TRUE(second->subtitle().startsWith(QStringLiteral("يبدأ من "))) << second->subtitle().toStdString();
-    app.shot(kShots, QStringLiteral("juz_ar_light_480x860"));
+    app.keep(kShots, QStringLiteral("juz_ar_light_480x860"));
 
     type(index, QStringLiteral("٣٠"));
     ASSERT_EQ(index->tiles().size(), 1u);
@@ -212,7 +212,7 @@ TEST(QuranIndexApp, WithoutTheThumunDataTheJuzTabSaysWhatItCannotOpenAndTheOther
         EXPECT_EQ(index->emptyMessage(), Fahras::emptyText(tab));
         EXPECT_EQ(index->searchField()->placeholderText(), Fahras::searchHint(tab));
     }
-    app.shot(kShots, QStringLiteral("thumn_empty_ar_light_480x860"));
+    app.keep(kShots, QStringLiteral("thumn_empty_ar_light_480x860"));
 }
 
 TEST(QuranIndexApp, AWideWindowShowsTheSurahsAsAGridInBothLanguagesAndThemes) {
@@ -245,7 +245,7 @@ TEST(QuranIndexApp, AWideWindowShowsTheSurahsAsAGridInBothLanguagesAndThemes) {
         app.resize(look.size.width(), look.size.height());
         index = shownIndex(app);
         ASSERT_TRUE(index);
-        app.shot(kShots, QString::fromLatin1(look.name));
+        app.keep(kShots, QString::fromLatin1(look.name));
     }
     EXPECT_EQ(index->gridColumns(), 0) << "the narrow window lists them";
 }

@@ -111,7 +111,7 @@ TEST(QuranReaderApp, AReturningUserStartsOnTheSavedPage) {
     ASSERT_TRUE(reader);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->view()->shownPage() == 77; }, 5000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()) && reader->page()->inputs().page == 77; }, 20000));
-    app.shot(QStringLiteral("quran_reader"), QStringLiteral("page_077_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader"), QStringLiteral("page_077_ar_light_480x860"));
 }
 
 TEST(QuranReaderApp, SettledTurnsCreditTheReadingPlanAndTheDwellCreditsTheWardsLastPage) {
@@ -178,8 +178,8 @@ TEST(QuranReaderApp, TheLayoutFollowsTheWindowAndTheContinuousSwitchWithoutLosin
     QTest::keyClick(reader, Qt::Key_Left);
     EXPECT_EQ(quran().currentPage.value(), 101) << "a turn moves a whole leaf";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->view()->pageShowing(101)) && drawn(reader->view()->pageShowing(102)); }, 20000));
-    AssembledApp::pump(2000);
-    app.shot(QStringLiteral("quran_reader"), QStringLiteral("spread_101_ar_light_1440x900"));
+    AssembledApp::settleForRender(2000);
+    app.keep(QStringLiteral("quran_reader"), QStringLiteral("spread_101_ar_light_1440x900"));
 
     // Narrower than two pages: one page, the same page, and what the
     // views pass while the window resizes is not taken as reading.
@@ -199,7 +199,7 @@ TEST(QuranReaderApp, TheLayoutFollowsTheWindowAndTheContinuousSwitchWithoutLosin
     auto* scroll = static_cast<ReaderContinuousView*>(reader->view());
     EXPECT_EQ(scroll->scrollBar()->value(), qRound(100 * scroll->slotExtent()));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
-    app.shot(QStringLiteral("quran_reader"), QStringLiteral("continuous_101_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader"), QStringLiteral("continuous_101_ar_light_480x860"));
     // Scrolling a page on moves the position.
     scroll->scrollBar()->setValue(scroll->scrollBar()->value() + qRound(scroll->slotExtent()));
     EXPECT_EQ(quran().currentPage.value(), 102);
@@ -277,8 +277,8 @@ TEST(QuranReaderApp, ASettledPageIsCuedForItsProstrationButNotTheOpeningPage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->pageCue.value() && reader->pageCue.value()->page == sajdaPage; }, 5000));
     EXPECT_EQ(reader->pageCue.value()->events.first(), (PageCueEvent{PageCueKind::sajda, QStringLiteral("سجدة"), 7, 206}));
     EXPECT_FALSE(reader->pageCue.value()->surahName.isEmpty());
-    AssembledApp::pump(100);
-    app.shot(QStringLiteral("quran_reader"), QStringLiteral("cue_sajda_ar_light_480x860"));
+    AssembledApp::settleForRender(100);
+    app.keep(QStringLiteral("quran_reader"), QStringLiteral("cue_sajda_ar_light_480x860"));
 
     // A page settled later drops the cue; with the switch off none comes.
     app.settings().setReaderSajdaCue(false);

@@ -94,7 +94,7 @@ TEST(QuranReaderBookmarksApp, TheBookmarkSavesItsPageAndALongPressListsTheSavedP
     EXPECT_EQ(sheet->countLabel()->text(), QStringLiteral("2 صفحة"));
     ASSERT_TRUE(sheet->card(3));
     ASSERT_TRUE(sheet->card(12));
-    app.shot(QStringLiteral("quran_reader_bookmarks"), QStringLiteral("sheet_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_bookmarks"), QStringLiteral("sheet_ar_light_480x860"));
 
     // A card opens its page and the sheet goes; the quiet page comes back.
     QTest::mouseClick(sheet->card(12), Qt::LeftButton, {}, QPoint(sheet->card(12)->width() / 2, 20));
@@ -142,7 +142,7 @@ TEST(QuranReaderBookmarksApp, TheSheetSearchesByNumberInEitherDigitsOrBySurahAnd
         EXPECT_EQ(quran().peekChromeForLibyanPage(page)->surahName.contains(fifty->surahName), true) << page;
     sheet->setSearch(QStringLiteral("999"));
     EXPECT_EQ(sheet->emptyText(), QStringLiteral("لا توجد نتائج مطابقة."));
-    app.shot(QStringLiteral("quran_reader_bookmarks"), QStringLiteral("sheet_no_match_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_bookmarks"), QStringLiteral("sheet_no_match_ar_light_480x860"));
     sheet->setSearch({});
 
     // The delete button removes the page from the store, the sheet and the reader.
@@ -185,7 +185,7 @@ TEST(QuranReaderBookmarksApp, RendersOfTheSavedPagesSheet) {
             AssembledApp::pump(300);
             PageBookmarksSheet* sheet = openSheet(app, reader);
             ASSERT_TRUE(sheet);
-            app.shot(QStringLiteral("quran_reader_bookmarks"),
+            app.keep(QStringLiteral("quran_reader_bookmarks"),
                      QStringLiteral("sheet_%1_%2x%3").arg(look.suffix()).arg(size.width()).arg(size.height()));
             closeSheet(sheet);
         }

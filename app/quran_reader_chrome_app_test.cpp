@@ -74,7 +74,7 @@ TEST(QuranReaderChromeApp, TheBarsHoldTheWayOutAndThePageTurnsAndAClickTradesThe
     ASSERT_TRUE(readout);
     EXPECT_EQ(readout->text(), QStringLiteral("صفحة 51"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
-    app.shot(QStringLiteral("quran_reader_chrome"), QStringLiteral("bars_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("bars_ar_light_480x860"));
 
     // A click off the text: the quiet page.
     clickMargin(reader);
@@ -113,7 +113,7 @@ TEST(QuranReaderChromeApp, TheBarsHoldTheWayOutAndThePageTurnsAndAClickTradesThe
             for (int x = 0; x < drawn.width() && blank; ++x) blank = qAlpha(drawn.pixel(x, y)) == 0;
         EXPECT_TRUE(blank) << over->objectName().toStdString();
     }
-    app.shot(QStringLiteral("quran_reader_chrome"), QStringLiteral("page_chrome_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("page_chrome_ar_light_480x860"));
 
     // The bookmark saves the page and shows it saved.
     QAbstractButton* bookmark = quiet->bookmark();
@@ -181,8 +181,8 @@ TEST(QuranReaderChromeApp, AJumpLeavesAReturnCardThatLeadsBackOrIsDraggedAway) {
     EXPECT_GT(card->x(), reader->width() / 2);
     EXPECT_LT(card->geometry().bottom(), reader->bottomBar()->y()) << "above the bottom bar";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
-    AssembledApp::pump(300);
-    app.shot(QStringLiteral("quran_reader_chrome"), QStringLiteral("return_card_ar_light_480x860"));
+    AssembledApp::settleForRender(300);
+    app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("return_card_ar_light_480x860"));
 
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().currentPage.value() == anchor; }, 3000));
@@ -230,11 +230,11 @@ TEST(QuranReaderChromeApp, RendersOfTheBarsAndThePageChrome) {
             ASSERT_TRUE(barsAtRest(reader));
             AssembledApp::pump(300);
             const QString dims = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-            app.shot(QStringLiteral("quran_reader_chrome"), QStringLiteral("bars_%1_%2").arg(suffix, dims));
+            app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("bars_%1_%2").arg(suffix, dims));
             clickMargin(reader);
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::pump(300);
-            app.shot(QStringLiteral("quran_reader_chrome"), QStringLiteral("page_chrome_%1_%2").arg(suffix, dims));
+            AssembledApp::settleForRender(300);
+            app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("page_chrome_%1_%2").arg(suffix, dims));
         }
     }
 }

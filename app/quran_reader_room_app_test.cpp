@@ -147,7 +147,7 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     EXPECT_TRUE(reader->bookmarkedPages().contains(77));
     QTest::mouseClick(right->bookmark(), Qt::LeftButton);
     EXPECT_FALSE(reader->bookmarkedPages().contains(77));
-    app.shot(QStringLiteral("quran_reader_room"), QStringLiteral("spread_page_chrome_ar_light_1440x900"));
+    app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("spread_page_chrome_ar_light_1440x900"));
 
     // The continuous scroll: one header for the page being read, over a band
     // fading into the pages, naming the surah itself, with no foot; the
@@ -167,7 +167,7 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     ASSERT_TRUE(right->surahChip()->isVisible());
     EXPECT_TRUE(paintsSomething(right->surahChip())) << "the header names the surah";
     EXPECT_LT(reader->view()->height(), reader->height());
-    app.shot(QStringLiteral("quran_reader_room"), QStringLiteral("continuous_header_ar_light_1440x900"));
+    app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("continuous_header_ar_light_1440x900"));
     app.settings().setReaderSinglePage(false);
 }
 
@@ -202,7 +202,7 @@ TEST(QuranReaderRoomApp, TheListenButtonOpensTheRecitationBandWithItsScrubRow) {
     // A narrow page fills its width: taller than the band left to it, it
     // stays centred on the band.
     EXPECT_NEAR(paperIn(reader, reader->page()).center().y(), QRectF(reader->view()->geometry()).center().y(), 6);
-    app.shot(QStringLiteral("quran_reader_room"), QStringLiteral("player_band_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("player_band_ar_light_480x860"));
 
     player->bar()->closeAction()->trigger();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !player->band()->isVisible(); }, 2000));
@@ -230,13 +230,13 @@ TEST(QuranReaderRoomApp, RendersOfTheRoomAndThePageChrome) {
             reader->chrome().showBars();
             reader->recitation()->listening.set(true);
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::pump(500);
-            app.shot(QStringLiteral("quran_reader_room"), QStringLiteral("bars_band_%1_%2").arg(look.suffix(), dims));
+            AssembledApp::settleForRender(500);
+            app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("bars_band_%1_%2").arg(look.suffix(), dims));
             reader->recitation()->listening.set(false);
             reader->chrome().hideBars();
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::pump(300);
-            app.shot(QStringLiteral("quran_reader_room"), QStringLiteral("quiet_%1_%2").arg(look.suffix(), dims));
+            AssembledApp::settleForRender(300);
+            app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("quiet_%1_%2").arg(look.suffix(), dims));
         }
     }
 }

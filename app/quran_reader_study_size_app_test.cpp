@@ -83,8 +83,8 @@ TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollo
             clickCentre(larger);
             EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.16);
             EXPECT_DOUBLE_EQ(prefs::readDouble(Preferences::instance(), QString::fromLatin1(StudyTextScale::kScaleKey)).value_or(0), 1.16);
-            AssembledApp::pump(500);
-            app.shot(QStringLiteral("quran_study_text_size"), QStringLiteral("page_") + name);
+            AssembledApp::settleForRender(500);
+            app.keep(QStringLiteral("quran_study_text_size"), QStringLiteral("page_") + name);
             // Back leaves the sheet where it was, its tile naming the new size.
             ASSERT_TRUE(RouteNavigator::maybePop(page));
             ASSERT_TRUE(AssembledApp::waitFor([&] { return !page; }, 2000));
@@ -115,7 +115,7 @@ TEST(QuranReaderStudySizeApp, AStudyTileClosesTheSheetAndBrowsesFromTheReadersSu
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().currentSurahNumber.value() == 3; }, 5000));
     QuranReaderSettingsPanel* panel = openSettings(app, reader);
     ASSERT_TRUE(panel);
-    app.shot(QStringLiteral("quran_study_text_size"), QStringLiteral("sheet_study_section_ar_light_1440x900"));
+    app.keep(QStringLiteral("quran_study_text_size"), QStringLiteral("sheet_study_section_ar_light_1440x900"));
     auto* irab = panel->findChild<SettingsRow*>(QStringLiteral("studyIrab"));
     ASSERT_TRUE(irab);
     irab->activate();
@@ -125,8 +125,8 @@ TEST(QuranReaderStudySizeApp, AStudyTileClosesTheSheetAndBrowsesFromTheReadersSu
         return browse && !reader->settingsOpen();
     }, 5000));
     EXPECT_EQ(browse->selectedSurah(), std::optional<int>(3)) << "browsing starts at the surah being read";
-    AssembledApp::pump(300);
-    app.shot(QStringLiteral("quran_study_text_size"), QStringLiteral("browse_from_reader_ar_light_1440x900"));
+    AssembledApp::settleForRender(300);
+    app.keep(QStringLiteral("quran_study_text_size"), QStringLiteral("browse_from_reader_ar_light_1440x900"));
     app.router().pop();
     EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000))
         << "back from the study page lands in the reader";
@@ -150,7 +150,7 @@ TEST(QuranReaderStudySizeApp, ASidewaysWindowCarriesTheSliderOverSettingsAndReci
             QWidget* w = reader->findChild<QWidget*>(QString::fromLatin1(gone));
             EXPECT_TRUE(!w || !w->isVisible()) << gone;
         }
-        app.shot(QStringLiteral("quran_reader_sideways"), QStringLiteral("bars_") + look.suffix() +
+        app.keep(QStringLiteral("quran_reader_sideways"), QStringLiteral("bars_") + look.suffix() +
                                                              QStringLiteral("_%1x%2").arg(kSideways.width()).arg(kSideways.height()));
         // The chip row over a sideways page and the printed foot under it.
         const int shown = quran().currentPage.value();
@@ -232,8 +232,8 @@ TEST(QuranReaderStudySizeApp, TheIndexHeadersReaderButtonOpensTheReader) {
             app.router().push(QStringLiteral("/quran/index"));
             ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage()->findChild<QWidget*>(
                                                            QStringLiteral("quranIndexReader")); }, 5000));
-            AssembledApp::pump(800);
-            app.shot(QStringLiteral("quran_index_header"),
+            AssembledApp::settleForRender(800);
+            app.keep(QStringLiteral("quran_index_header"),
                      QStringLiteral("index_") + look.suffix() + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
             QWidget* button = app.router().currentPage()->findChild<QWidget*>(QStringLiteral("quranIndexReader"));
             ASSERT_TRUE(button && button->isVisible());

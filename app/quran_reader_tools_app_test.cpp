@@ -91,7 +91,7 @@ TEST(QuranReaderToolsApp, TheSearchBarFindsAVerseAndTheStepperWalksTheResults) {
     EXPECT_TRUE(search->returnsToReader());
     EXPECT_EQ(search->bodyKey(), QStringLiteral("search-empty"));
     EXPECT_TRUE(search->field()->hasFocus());
-    app.shot(QStringLiteral("quran_search"), QStringLiteral("empty_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_search"), QStringLiteral("empty_ar_light_480x860"));
 
     // One letter asks nothing; the word waits for the pause in typing.
     search->field()->insert(QStringLiteral("س"));
@@ -109,7 +109,7 @@ TEST(QuranReaderToolsApp, TheSearchBarFindsAVerseAndTheStepperWalksTheResults) {
     auto* text = tiles.first()->findChild<QLabel*>(QStringLiteral("searchResultText"));
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->text().contains(QStringLiteral("background-color"))) << "the matched letters stand out";
-    app.shot(QStringLiteral("quran_search"), QStringLiteral("results_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_search"), QStringLiteral("results_ar_light_480x860"));
 
     // The second verse opens in the reader the search came from.
     QWidget* second = tiles.value(1);
@@ -124,7 +124,7 @@ TEST(QuranReaderToolsApp, TheSearchBarFindsAVerseAndTheStepperWalksTheResults) {
     EXPECT_EQ(stepper->counter()->text(), QStringLiteral("2 / %1").arg(results));
     EXPECT_TRUE(stepper->previousButton()->isEnabled());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
-    app.shot(QStringLiteral("quran_search"), QStringLiteral("stepper_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_search"), QStringLiteral("stepper_ar_light_480x860"));
 
     clickCentre(stepper->previousButton());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().searchCursor.value()->index == 0; }, 5000));
@@ -197,12 +197,12 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     EXPECT_GE(card.left(), 12);
     EXPECT_LE(card.right(), app.window().width() - 12);
     EXPECT_EQ(card.top(), reader->menuButton()->mapTo(&app.window(), QPoint(0, reader->menuButton()->height())).y() + 8);
-    app.shot(QStringLiteral("quran_reader_menu"), QStringLiteral("menu_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_menu"), QStringLiteral("menu_ar_light_480x860"));
     reader->openMenu();
     EXPECT_EQ(app.window().findChildren<QWidget*>(QStringLiteral("readerMenuPanel")).size(), 1) << "one menu at a time";
     EXPECT_TRUE(panel->card()->isVisible());
     clickCentre(row(panel, QStringLiteral("about")));
-    app.shot(QStringLiteral("quran_reader_menu"), QStringLiteral("about_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_menu"), QStringLiteral("about_ar_light_480x860"));
     clickCentre(row(panel, QStringLiteral("help")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/settings/help"); }, 3000));
     app.router().pop();
@@ -273,8 +273,8 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     EXPECT_FALSE(reader->chrome().barsVisible()) << "the bars step aside for the sheet";
     EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("sheetDragHandle")));
     EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("quranReaderSettingsBack")));
-    AssembledApp::pump(500);
-    app.shot(QStringLiteral("quran_reader_settings"), QStringLiteral("sheet_ar_light_1440x900"));
+    AssembledApp::settleForRender(500);
+    app.keep(QStringLiteral("quran_reader_settings"), QStringLiteral("sheet_ar_light_1440x900"));
 
     auto* picker = dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
     ASSERT_TRUE(picker);
@@ -315,13 +315,13 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->panel()->findChild<QWidget*>(QStringLiteral("quranReaderSettingsBack")));
     EXPECT_FALSE(screen->panel()->findChild<QWidget*>(QStringLiteral("sheetDragHandle")));
-    AssembledApp::pump(100);
-    app.shot(QStringLiteral("quran_reader_settings"), QStringLiteral("page_ar_light_1440x900"));
+    AssembledApp::settleForRender(100);
+    app.keep(QStringLiteral("quran_reader_settings"), QStringLiteral("page_ar_light_1440x900"));
     auto* list = screen->panel()->findChild<QScrollArea*>(QStringLiteral("quranReaderSettingsList"));
     ASSERT_TRUE(list);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    AssembledApp::pump(100);
-    app.shot(QStringLiteral("quran_reader_settings"), QStringLiteral("page_end_ar_light_1440x900"));
+    AssembledApp::settleForRender(100);
+    app.keep(QStringLiteral("quran_reader_settings"), QStringLiteral("page_end_ar_light_1440x900"));
     ASSERT_TRUE(app.click(QStringLiteral("quranReaderSettingsBack")));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
 }
@@ -349,7 +349,7 @@ TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !slider->bubble()->surahName().isEmpty(); }, 5000))
         << "the surah of the previewed page arrives";
     EXPECT_EQ(slider->bubble()->surahName(), awaitTask(quran().resolveChromeForLibyanPage(103)).surahName);
-    app.shot(QStringLiteral("quran_reader_slider"), QStringLiteral("drag_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_slider"), QStringLiteral("drag_ar_light_480x860"));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(18 + 45, 0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().currentPage.value() == 103; }, 5000));
     EXPECT_FALSE(slider->pendingTarget());
@@ -377,12 +377,12 @@ TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
             const QString dims = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
             reader->chrome().showBars();
-            AssembledApp::pump(400);
-            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("bars_%1_%2").arg(suffix, dims));
+            AssembledApp::settleForRender(400);
+            app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("bars_%1_%2").arg(suffix, dims));
             ReaderMenuPanel* panel = openMenu(app, reader);
             ASSERT_TRUE(panel);
-            AssembledApp::pump(100);
-            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("menu_%1_%2").arg(suffix, dims));
+            AssembledApp::settleForRender(100);
+            app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("menu_%1_%2").arg(suffix, dims));
             panel->dismiss();
             AssembledApp::pump(50);
 
@@ -392,21 +392,21 @@ TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
             search->field()->setText(QStringLiteral("الكوثر"));
             ASSERT_TRUE(AssembledApp::waitFor(
                 [&] { return search->bodyKey().startsWith(QStringLiteral("search-results-")); }, 30000));
-            AssembledApp::pump(100);
-            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("search_%1_%2").arg(suffix, dims));
+            AssembledApp::settleForRender(100);
+            app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("search_%1_%2").arg(suffix, dims));
             search->openVerse(false, 0);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 5000));
             ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
-            AssembledApp::pump(400);
-            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("stepper_%1_%2").arg(suffix, dims));
+            AssembledApp::settleForRender(400);
+            app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("stepper_%1_%2").arg(suffix, dims));
             quran().dismissSearchCursor();
 
             reader->chrome().showBars();
             AssembledApp::pump(250);
             reader->openSettings();
             ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->settingsOpen(); }, 2000));
-            AssembledApp::pump(600);
-            app.shot(QStringLiteral("quran_reader_tools"), QStringLiteral("settings_%1_%2").arg(suffix, dims));
+            AssembledApp::settleForRender(600);
+            app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("settings_%1_%2").arg(suffix, dims));
             QWidget* sheetPanel = app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings"));
             ASSERT_TRUE(sheetPanel);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheetPanel, Qt::Key_Escape);

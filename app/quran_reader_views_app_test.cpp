@@ -129,8 +129,8 @@ TEST(QuranReaderViewsApp, TheSpreadTurnsByTheWheelAndLeafsThroughTheOverview) {
     EXPECT_TRUE(reader->rect().intersects(nextOnScreen)) << "the next leaf shows on the left";
     EXPECT_LT(nextOnScreen.center().x(), reader->width() / 2);
     AssembledApp::waitFor([&] { return drawn(reader->view()->pageShowing(103)); }, 20000);
-    AssembledApp::pump(300);
-    app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("overview_spread_ar_light_1440x900"));
+    AssembledApp::settleForRender(300);
+    app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("overview_spread_ar_light_1440x900"));
 
     // A tap beside the central leaf turns a leaf, a tap on it closes.
     auto* taps = reader->findChild<QWidget*>(QStringLiteral("mushafOverviewTaps"));
@@ -283,8 +283,8 @@ TEST(QuranReaderViewsApp, ASinglePageTurnsOnItsPagerAndTheOverviewDrawsPagesInto
     };
     AssembledApp::waitFor([&] { return drawn(static_cast<MushafPage*>(even)); }, 20000);
     EXPECT_NEAR(paperIn(odd).left(), paperIn(even).right(), 2.0) << "paper meets paper at the spine";
-    AssembledApp::pump(300);
-    app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("overview_single_ar_light_480x860"));
+    AssembledApp::settleForRender(300);
+    app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("overview_single_ar_light_480x860"));
 
     // Back closes the overview before it closes the reader.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : reader, Qt::Key_Escape);
@@ -376,7 +376,7 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
     ASSERT_TRUE(app.click(QStringLiteral("readerAutoScrollFaster")));
     EXPECT_EQ(reader->autoScroll().level(), 9);
     EXPECT_EQ(prefs::readInt(Preferences::instance(), QStringLiteral("reader_auto_scroll_level")), 9);
-    app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_running_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_running_ar_light_480x860"));
 
     // A turn of the wheel is the user's own scroll: it stops the steady one.
     QWheelEvent wheel(QPointF(list->rect().center()), list->mapToGlobal(QPointF(list->rect().center())), QPoint(),
@@ -394,7 +394,7 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
     EXPECT_TRUE(reader->autoScroll().running());
     EXPECT_TRUE(reader->autoScrollGlyphVisible());
     EXPECT_EQ(pulse->width(), 6) << "flashing with the glyph";
-    app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_glyph_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_glyph_ar_light_480x860"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->autoScrollGlyphVisible(); }, 2000));
     EXPECT_EQ(pulse->width(), 2);
 
@@ -405,7 +405,7 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
     const OverlayEntryRef toast = AppToast::current();
     ASSERT_TRUE(toast && toast->isMounted());
     EXPECT_EQ(toast->widget()->accessibleName(), QStringLiteral("نهاية المصحف"));
-    app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_end_ar_light_480x860"));
+    app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_end_ar_light_480x860"));
     awaitTask(std::move(toEnd));
     EXPECT_EQ(quran().currentPage.value(), reader->lastPage());
 }
@@ -452,8 +452,8 @@ TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
         ASSERT_TRUE(overviewAtRest(reader, 1));
         ASSERT_TRUE(AssembledApp::waitFor(
             [&] { return drawn(reader->view()->pageShowing(49)) && drawn(reader->view()->pageShowing(51)); }, 20000));
-        AssembledApp::pump(300);
-        app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("overview_spread_%1_1440x900").arg(suffix));
+        AssembledApp::settleForRender(300);
+        app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("overview_spread_%1_1440x900").arg(suffix));
 
         key(app, Qt::Key_0);
         ASSERT_TRUE(overviewAtRest(reader, 0));
@@ -463,7 +463,7 @@ TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
         ASSERT_TRUE(app.click(QStringLiteral("readerAutoScrollToggle")));
         ASSERT_TRUE(reader->autoScroll().running());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
-        app.shot(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_%1_480x860").arg(suffix));
+        app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_%1_480x860").arg(suffix));
         app.settings().setReaderSinglePage(false);
     }
 }

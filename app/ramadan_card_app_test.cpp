@@ -28,8 +28,8 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     AssembledApp::pump(1100);
     EXPECT_EQ(card->countdownText(), ramadanDurationText(day.secondsLeft - 65));
     app.home()->page()->ensureWidgetVisible(card);
-    AssembledApp::pump(200);
-    app.shot(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_ar_light"));
+    AssembledApp::settleForRender(200);
+    app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_ar_light"));
 
     ASSERT_TRUE(app.click(QStringLiteral("home.ramadan")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/ramadan"); }, 3000));
@@ -37,7 +37,7 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     auto* screen = qobject_cast<RamadanDetailScreen*>(app.router().currentPage());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->findChildren<QWidget*>(QStringLiteral("ramadanTileTime")).size(), 6);
-    app.shot(QStringLiteral("ramadan"), QStringLiteral("ramadan_screen_ar_light"));
+    app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_screen_ar_light"));
     screen->setFocus();
     QTest::keyClick(screen, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
@@ -49,10 +49,10 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     auto* english = qobject_cast<RamadanCard*>(app.home()->sectionWidget(HomeFeedSection::ramadan));
     ASSERT_TRUE(english && english->hasContent());
     app.home()->page()->ensureWidgetVisible(english);
-    AssembledApp::pump(200);
-    app.shot(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_en_dark"));
+    AssembledApp::settleForRender(200);
+    app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_en_dark"));
     ASSERT_TRUE(app.click(QStringLiteral("home.ramadan")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/ramadan"); }, 3000));
-    AssembledApp::pump(400);
-    app.shot(QStringLiteral("ramadan"), QStringLiteral("ramadan_screen_en_dark"));
+    AssembledApp::settleForRender(400);
+    app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_screen_en_dark"));
 }

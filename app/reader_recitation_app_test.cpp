@@ -84,7 +84,7 @@ TEST(ReaderRecitationApp, TheListenButtonRaisesTheIdlePlayerAndClosingItBringsTh
     EXPECT_EQ(bar->leadingCorner()->toolTip(), QStringLiteral("إعدادات القرآن"));
     EXPECT_EQ(bar->trailingCorner()->toolTip(), QStringLiteral("قائمة التلاوة"));
     EXPECT_TRUE(bar->centralButton()->isEnabled());
-    app.shot(QStringLiteral("reader_recitation"), QStringLiteral("idle_band_ar_light_480x860"));
+    app.keep(QStringLiteral("reader_recitation"), QStringLiteral("idle_band_ar_light_480x860"));
 
     // Closing the idle player only switches listening off.
     ASSERT_TRUE(bar->closeAction()->isVisible());
@@ -133,7 +133,7 @@ TEST(ReaderRecitationApp, PlayFromThePlayerRecitesTheSurahInViewAndThePagesFollo
     AssembledApp::pump(400);
     EXPECT_TRUE(player->bar()->section()->isVisible());
     EXPECT_EQ(player->bar()->extraButtons().size(), 5);
-    app.shot(QStringLiteral("reader_recitation"), QStringLiteral("playing_expanded_ar_light_1440x900"));
+    app.keep(QStringLiteral("reader_recitation"), QStringLiteral("playing_expanded_ar_light_1440x900"));
 
     // The repeat button steps the engine's count to 3 and says so.
     MiniPlayerControlButton* repeat = player->bar()->extraButtons().last();
@@ -177,7 +177,7 @@ TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
                 reader->recitation()->expanded.set(open);
                 AssembledApp::pump(600);
                 EXPECT_DOUBLE_EQ(reader->player()->bar()->reveal(), open ? 1.0 : 0.0);
-                app.shot(QStringLiteral("reader_recitation"),
+                app.keep(QStringLiteral("reader_recitation"),
                          QStringLiteral("player_%1_%2_%3x%4")
                              .arg(open ? QStringLiteral("open") : QStringLiteral("folded"), look.suffix())
                              .arg(size.width())
@@ -202,7 +202,7 @@ TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
         EXPECT_TRUE(transport->bar()->config().title.startsWith(QStringLiteral("سورة ")));
         EXPECT_EQ(transport->bar()->trailingCorner()->toolTip(), QStringLiteral("التكرار: متوقّف"));
         EXPECT_LE(transport->band()->width(), ReciterTransportBar::kMaxWidth);
-        app.shot(QStringLiteral("reader_recitation"), QStringLiteral("transport_%1_1440x900").arg(look.suffix()));
+        app.keep(QStringLiteral("reader_recitation"), QStringLiteral("transport_%1_1440x900").arg(look.suffix()));
         // Its repeat corner walks off → all → one.
         click(transport->bar()->trailingCorner());
         ASSERT_TRUE(AssembledApp::waitFor([&] {

@@ -156,12 +156,12 @@ TEST(ReaderSideApp, TheReaderMenuOpensTheReadingStatistics) {
         EXPECT_EQ(screen->bestDayPages(), 6);
         EXPECT_EQ(screen->currentStreak(), 1);
         AssembledApp::pump(450);  // the bars grow in over 300 ms
-        app.shot(kShots, QStringLiteral("stats") + look.suffix());
+        app.keep(kShots, QStringLiteral("stats") + look.suffix());
         // The older week, a drag away.
         if (look.size.width() > 1000 && !look.english) {
             awaitTask(screen->pager()->animateTo(1, 200));
-            AssembledApp::pump(450);
-            app.shot(kShots, QStringLiteral("stats_older_week") + look.suffix());
+            AssembledApp::settleForRender(450);
+            app.keep(kShots, QStringLiteral("stats_older_week") + look.suffix());
         }
         router.pop();
         ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == reader; }, 3000));
@@ -182,7 +182,7 @@ TEST(ReaderSideApp, TheReaderTourPlaysOnceHoldsTheBarsAndReturnsOnRequest) {
     EXPECT_EQ(GuideService::running().value(), QStringLiteral("reader"));
     ASSERT_EQ(overlay->tour().steps.size(), 16) << "the paged desktop tour";
     EXPECT_FALSE(reader->chrome().autoHidePending()) << "the bars stay while the tour runs";
-    app.shot(kShots, QStringLiteral("tour_welcome_ar_light"));
+    app.keep(kShots, QStringLiteral("tour_welcome_ar_light"));
 
     // The bars' and page chrome's steps light their controls.
     const struct {
@@ -207,8 +207,8 @@ TEST(ReaderSideApp, TheReaderTourPlaysOnceHoldsTheBarsAndReturnsOnRequest) {
             return spot && spot->contains(target->center());
         }, 2000));
         EXPECT_FALSE(reader->chrome().autoHidePending());
-        AssembledApp::pump(200);
-        app.shot(kShots, QString::fromLatin1(stop.shot) + QStringLiteral("_ar_light"));
+        AssembledApp::settleForRender(200);
+        app.keep(kShots, QString::fromLatin1(stop.shot) + QStringLiteral("_ar_light"));
     }
 
     overlay->closeTour();
@@ -275,7 +275,7 @@ TEST(ReaderSideApp, AyahsShareAsTextOrPictureAndASurahExportsAsPdf) {
     ASSERT_TRUE(menu);
     EXPECT_EQ(menuTitle(menu), QStringLiteral("مشاركة الآية"));
     ASSERT_EQ(menu->rowWidgets().size(), 3);
-    app.shot(kShots, QStringLiteral("ayah_share_menu_ar_light"));
+    app.keep(kShots, QStringLiteral("ayah_share_menu_ar_light"));
     clickRow(menu, 1);
     ASSERT_TRUE(menuGone(app));
     ASSERT_TRUE(AssembledApp::waitFor(
@@ -292,8 +292,8 @@ TEST(ReaderSideApp, AyahsShareAsTextOrPictureAndASurahExportsAsPdf) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (studio = app.window().findChild<MushafCardStudio*>()); }, 20000));
     EXPECT_FALSE(studio->subject().isSet()) << "cut from the page's own ink";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return studio->hasShownImage(); }, 8000));
-    AssembledApp::pump(600);
-    app.shot(kShots, QStringLiteral("ayah_studio_ar_light"));
+    AssembledApp::settleForRender(600);
+    app.keep(kShots, QStringLiteral("ayah_studio_ar_light"));
     auto* image = studio->findChild<QAbstractButton*>(QStringLiteral("studioShareImage"));
     ASSERT_TRUE(image);
     QTest::mouseClick(image, Qt::LeftButton, {}, image->rect().center());
@@ -375,7 +375,7 @@ TEST(ReaderSideApp, AyahsShareAsTextOrPictureAndASurahExportsAsPdf) {
     EXPECT_EQ(menuTitle(menu), QStringLiteral("تصدير سورة ") + name);
     ASSERT_EQ(menu->rowWidgets().size(), 2);
     EXPECT_TRUE(menu->rowWidgets()[1]->isEnabled()) << "a short surah may go as pictures";
-    app.shot(kShots, QStringLiteral("surah_export_menu_ar_light"));
+    app.keep(kShots, QStringLiteral("surah_export_menu_ar_light"));
     clickRow(menu, 0);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return offered.size() == 4; }, 60000));
     EXPECT_EQ(offered[3], QStringLiteral("سورة-") + name + QStringLiteral(".pdf"));

@@ -96,7 +96,7 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
             AssembledApp::pump(150);
             const QString tag = QStringLiteral("_1000x560") + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                 (english ? QStringLiteral("_en") : QStringLiteral("_ar"));
-            app.shot(QString::fromLatin1(kShots), QStringLiteral("landscape_scrolled") + tag);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_scrolled") + tag);
             page->setLandscapeOffset(0);
         }
     app.chooseLanguage(QLocale(QLocale::Arabic));
@@ -127,15 +127,15 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(host->scrim(), &wheel);
     EXPECT_DOUBLE_EQ(page->landscapeOffset(), 100);
-    AssembledApp::pump(200);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("landscape_tray_1000x560"));
+    AssembledApp::settleForRender(200);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_tray_1000x560"));
     // A click on the veil lets the tray go.
     QTest::mouseClick(host->scrim(), Qt::LeftButton, {}, QPoint(8, screen->height() - 8));
     EXPECT_FALSE(host->tray());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving() && !host->scrim(); }, 2000));
     // With the bars away, the page chrome's header stands over the page.
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("landscape_header_1000x560"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_header_1000x560"));
 
     // Another page opens at its top.
     page = readyMushafPage(screen, 51);
@@ -164,7 +164,7 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
     EXPECT_EQ(foot->geometry().top(), viewer->geometry().bottom() + 1);
     EXPECT_EQ(foot->geometry().bottom(), page->height() - 1) << "the scroll ends with the foot";
     EXPECT_EQ(foot->height(), 8 + footChrome->foot()->height() + 10) << "the foot and its padding";
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("landscape_foot_1000x560"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_foot_1000x560"));
     page->setLandscapeOffset(0);
 
     // A window as wide but taller is a tablet: its page is contained.
@@ -278,7 +278,7 @@ TEST(ReaderTraysApp, TheMorePillNodsAndADraggedToolRowIsRaised) {
                                  Qt::NoModifier);
                 QApplication::sendEvent(handle, &move);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return row->lift() >= 0.999; }, 1000));
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("chooser_row_lifted") + tag);
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("chooser_row_lifted") + tag);
                 // Let go where it was: the order stays.
                 const QList<TrayTool> order = TrayTools::ordered();
                 QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 30));
@@ -311,8 +311,8 @@ TEST(ReaderTraysApp, OverTheReflowedTextTheTrayIsVeiledAndSaysNoPassageCanBePick
     ASSERT_TRUE(AssembledApp::waitFor([&] { return host->tray() != nullptr; }, 3000));
     ASSERT_TRUE(host->scrim());
     EXPECT_NEAR(veilAlpha(host->scrim()), qRound(255 * 0.4), 1);
-    AssembledApp::pump(200);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("reflow_tray_1440x900"));
+    AssembledApp::settleForRender(200);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("reflow_tray_1440x900"));
     host->tray()->config().onBeginRange();
     EXPECT_FALSE(host->tray());
     EXPECT_FALSE(Registry::instance().find<QuranController>().rangeSelection.isActive());

@@ -68,7 +68,7 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     }, 4000));
     AssembledApp::pump(400);
     app.resize(1440, 900);
-    app.shot(QStringLiteral("reciter_detail"), QStringLiteral("reciters_ar_light_1440"));
+    app.keep(QStringLiteral("reciter_detail"), QStringLiteral("reciters_ar_light_1440"));
     row->setFocus(Qt::TabFocusReason);
     QTest::keyClick(row, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/reciter"); }, 6000));
@@ -168,8 +168,8 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     screen = qobject_cast<ReciterDetailScreen*>(app.router().currentPage());
     ASSERT_TRUE(screen);
     screen->startPicking();
-    AssembledApp::pump(100);
-    app.shot(QStringLiteral("reciter_detail"), QStringLiteral("picking_ar_dark_480"));
+    AssembledApp::settleForRender(100);
+    app.keep(QStringLiteral("reciter_detail"), QStringLiteral("picking_ar_dark_480"));
     EXPECT_TRUE(visibleChild(screen, QStringLiteral("reciterPickBar")));
     awaitTask(service.stop(), 4000);
 

@@ -50,8 +50,8 @@ void shots(AssembledApp& app, const QString& state) {
             app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::pump(400);
-                app.shot(kShots, state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                AssembledApp::settleForRender(400);
+                app.keep(kShots, state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                      (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
         }
@@ -142,8 +142,8 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     }
     const QPoint target = first->mapFromGlobal(dropAt);
     EXPECT_EQ(grid->dragTo(), 2);
-    AssembledApp::pump(300);
-    app.shot(kShots, QStringLiteral("dragging_light_ar"));
+    AssembledApp::settleForRender(300);
+    app.keep(kShots, QStringLiteral("dragging_light_ar"));
     EXPECT_TRUE(shownIn(screen, QStringLiteral("reciterArrangeHint")));
     QTest::mouseRelease(first, Qt::LeftButton, {}, target);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !grid->hasDrag(); }, 3000));
@@ -166,8 +166,8 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     const OverlayEntryRef toast = AppToast::current();
     ASSERT_TRUE(toast && toast->isMounted());
     EXPECT_EQ(toast->widget()->accessibleName(), QStringLiteral("عاد الترتيب الافتراضي"));
-    AssembledApp::pump(300);
-    app.shot(kShots, QStringLiteral("reset_toast_light_ar"));
+    AssembledApp::settleForRender(300);
+    app.keep(kShots, QStringLiteral("reset_toast_light_ar"));
     auto* overlay = dynamic_cast<AppToastOverlay*>(toast->widget());
     ASSERT_TRUE(overlay);
     QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->actionRect().center().toPoint());
@@ -184,7 +184,7 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
         QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", kReciter);
         return cell && cell->property("playing").toBool();
     }, 10000));
-    app.shot(kShots, QStringLiteral("playing_light_ar"));
+    app.keep(kShots, QStringLiteral("playing_light_ar"));
     awaitTask(service.stop(), 10000);
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", kReciter);

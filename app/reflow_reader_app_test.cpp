@@ -52,7 +52,7 @@ TEST(ReflowReaderApp, PastTheThresholdTheReaderShowsTheReflowedTextAtItsPage) {
     // the page before's last words, and the reading line lies in it.
     EXPECT_GE(quran().currentPage.value(), 59);
     EXPECT_LE(quran().currentPage.value(), 60);
-    app.shot(QStringLiteral("reflow_reader"), QStringLiteral("reflow_ar_light_1440x900"));
+    app.keep(QStringLiteral("reflow_reader"), QStringLiteral("reflow_ar_light_1440x900"));
 
     // Scrolling down moves the reading position on.
     const int before = quran().currentPage.value();
@@ -72,7 +72,7 @@ TEST(ReflowReaderApp, PastTheThresholdTheReaderShowsTheReflowedTextAtItsPage) {
     ASSERT_TRUE(view->selected());
     EXPECT_EQ(view->selected()->ayah, word->key.ayah);
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->trayHost()->tray() != nullptr; }, 3000));
-    app.shot(QStringLiteral("reflow_reader"), QStringLiteral("reflow_selected_ar_light_1440x900"));
+    app.keep(QStringLiteral("reflow_reader"), QStringLiteral("reflow_selected_ar_light_1440x900"));
     reader->trayHost()->dismiss();
     EXPECT_TRUE(AssembledApp::waitFor([&] { return !view->selected(); }, 3000)) << "the selection goes with the tray";
 
@@ -108,7 +108,7 @@ TEST(ReflowReaderApp, RendersInBothLanguagesThemesAndWidths) {
                     }
                 AssembledApp::waitFor([] { return false; }, 400);
                 EXPECT_TRUE(view->glide().current);
-                app.shot(QStringLiteral("reflow_reader"), QStringLiteral("fatiha_%1_%2_%3x%4")
+                app.keep(QStringLiteral("reflow_reader"), QStringLiteral("fatiha_%1_%2_%3x%4")
                                                               .arg(english ? u"en" : u"ar", dark ? u"dark" : u"light")
                                                               .arg(size.width())
                                                               .arg(size.height()));

@@ -98,6 +98,10 @@ struct RootApp {
         kept_renders::keep(image, QLatin1String(kShots), name);
         return image;
     }
+    // Painted only when the run keeps renders.
+    void keep(const QString& name) const {
+        if (kept_renders::enabled()) shot(name);
+    }
 };
 
 }  // namespace
@@ -212,7 +216,7 @@ TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInBothLanguagesAndThemes) {
                 QString name = QString::fromLatin1(route).mid(1).replace(u'/', u'-');
                 name += english ? QStringLiteral("-en") : QStringLiteral("-ar");
                 name += dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-                app.shot(name);
+                app.keep(name);
                 for (auto* text : router.currentPage()->findChildren<SettingsText*>())
                     if (text->isVisible())
                         EXPECT_FALSE(text->isElided()) << name.toStdString() << ": " << text->text().toStdString();

@@ -225,8 +225,8 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
         EXPECT_EQ(studio->options().shape, MushafCardShape::square);
         EXPECT_TRUE(studio->findChildren<QAbstractButton*>(QStringLiteral("lookChip")).isEmpty());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return studio->hasShownImage(); }, 8000));
-        AssembledApp::pump(700);
-        app.shot(kShots, QStringLiteral("dhikr_studio") + suffix);
+        AssembledApp::settleForRender(700);
+        app.keep(kShots, QStringLiteral("dhikr_studio") + suffix);
 
         if (!exported) {
             // The image export: a JPEG over the photo, under the category's name.
@@ -274,8 +274,8 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
     EXPECT_FALSE(studio->subject().text.value_or(QString()).isEmpty());
     studio->choose(QStringLiteral("forest-light_02"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return studio->hasShownImage(); }, 8000));
-    AssembledApp::pump(700);
-    app.shot(kShots, QStringLiteral("deck_reader_studio_ar_light_bright_photo"));
+    AssembledApp::settleForRender(700);
+    app.keep(kShots, QStringLiteral("deck_reader_studio_ar_light_bright_photo"));
     SheetRoute::of(studio)->close();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
 }
@@ -312,8 +312,8 @@ TEST(ShareStudioApp, TheGlassMenuShowsOverTheProgram) {
             return (route = app.window().findChild<share_menu::GlassMenuRoute*>()) && route->card()->isVisible();
         }, 3000));
         EXPECT_LE(route->cardRect().width(), 300);
-        AssembledApp::pump(100);
-        app.shot(kShots, QString::fromLatin1(look.name));
+        AssembledApp::settleForRender(100);
+        app.keep(kShots, QString::fromLatin1(look.name));
         QTest::mouseClick(route->rowWidgets()[0], Qt::LeftButton, {}, route->rowWidgets()[0]->rect().center());
         EXPECT_EQ(menu.wait(3000), Choice::pdf);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<share_menu::GlassMenuRoute*>(); }, 3000));

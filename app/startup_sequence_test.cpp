@@ -3,6 +3,7 @@
 #include "app/time_zone_setup.h"
 #include "core/startup/error_hooks.h"
 #include "testing/await_task.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ struct Recorder {
 
 void drain() {
     for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        testing_support::processEventsFor(5);
         QCoreApplication::sendPostedEvents();
     }
 }
@@ -245,7 +246,7 @@ TEST(TimeZoneSetupTest, FallsBackToTripoliWhenThePlatformAnswerIsUnusable) {
     // it arrives.
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 450) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (t.elapsed() < 450) testing_support::processEventsFor(20);
 }
 
 }  // namespace

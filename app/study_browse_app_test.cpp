@@ -92,8 +92,8 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
         6000));
     EXPECT_EQ(screen->feature(), BrowseFeature::mutashabihat);
     EXPECT_EQ(screen->shownSurahCells().size(), 114);
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("surahs_light_ar_1440"));
+    AssembledApp::settleForRender(400);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("surahs_light_ar_1440"));
 
     // The surah search finds the number exactly.
     auto* search = qobject_cast<BrowseSearchField*>(visibleNamed(screen, QStringLiteral("browseSearchField")));
@@ -130,8 +130,8 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     clickCentre(save);
     const QString id = QStringLiteral("mutashabihat|2:%1").arg(ayah);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return marks.isSaved(id); }, 3000));
-    AssembledApp::pump(300);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("ayahs_light_ar_1440"));
+    AssembledApp::settleForRender(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("ayahs_light_ar_1440"));
 
     // Scrolling records the topmost card once the list rests, and the cards
     // that come into view load.
@@ -247,7 +247,7 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
     EXPECT_EQ(pages->pages(), (QList<int>{3, 12, 50, 60, 70, 80, 90, 100, 412}));
     AssembledApp::pump(400);
     ASSERT_TRUE(pages->searchField()->isVisible()) << "nine pages bring the search";
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("pages_light_ar_1440"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("pages_light_ar_1440"));
     // Typed as the Arabic keyboard gives it.
     pages->searchField()->insert(QStringLiteral("١٢"));
     EXPECT_EQ(pages->shownPages(), (QList<int>{12, 412}));
@@ -290,8 +290,8 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
         [&] { return (notes = qobject_cast<NotesScreen*>(router.currentPage())) && !notes->isLoading(); }, 4000));
     ASSERT_EQ(notes->shownNotes().size(), 1);
     EXPECT_FALSE(notes->searchField()->isVisible());
-    AssembledApp::pump(400);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("notes_light_ar_1440"));
+    AssembledApp::settleForRender(400);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("notes_light_ar_1440"));
     QWidget* card = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = visibleNamed(notes, QStringLiteral("noteCard"))); }, 2000));
     clickCentre(card);
@@ -325,8 +325,8 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
                 auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
                 ASSERT_TRUE(screen);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->surahsLoaded(); }, 6000));
-                AssembledApp::pump(400);
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("surahs") + suffix);
+                AssembledApp::settleForRender(400);
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("surahs") + suffix);
                 popPage(router);
                 router.push(QStringLiteral("/quran/browse"),
                             QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")},
@@ -336,21 +336,21 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
                 AyahListView* list = screen->ayahList();
                 EXPECT_TRUE(AssembledApp::waitFor(
                     [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 8000));
-                AssembledApp::pump(600);
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("ayahs") + suffix);
+                AssembledApp::settleForRender(600);
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("ayahs") + suffix);
                 popPage(router);
                 QWidget* entry = nullptr;
                 ASSERT_TRUE(AssembledApp::waitFor(
                     [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubBookmarksEntry"))); }, 3000));
                 clickCentre(entry);
-                AssembledApp::pump(500);
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("pages") + suffix);
+                AssembledApp::settleForRender(500);
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("pages") + suffix);
                 popPage(router);
                 ASSERT_TRUE(AssembledApp::waitFor(
                     [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 3000));
                 clickCentre(entry);
-                AssembledApp::pump(500);
-                app.shot(QString::fromLatin1(kShots), QStringLiteral("notes") + suffix);
+                AssembledApp::settleForRender(500);
+                app.keep(QString::fromLatin1(kShots), QStringLiteral("notes") + suffix);
                 popPage(router);
                 AssembledApp::pump(200);
             }

@@ -94,8 +94,8 @@ TEST(StudyCorpusApp, EachToolSaysWhatIsNotInstalled) {
         QWidget* page = router.currentPage();
         EXPECT_TRUE(AssembledApp::waitFor([&] { return missingTitle(page) == QString::fromUtf8(tool.missing); }, 4000))
             << tool.route << " shows " << missingTitle(page).toStdString();
-        AssembledApp::pump(200);
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("empty_%1_light_ar").arg(QString::fromLatin1(tool.route).section('/', -1)));
+        AssembledApp::settleForRender(200);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("empty_%1_light_ar").arg(QString::fromLatin1(tool.route).section('/', -1)));
         QTest::keyClick(page, Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
     }
@@ -122,8 +122,8 @@ TEST(StudyCorpusApp, EachToolSaysWhatIsNotInstalled) {
     auto* surahs = shown<WordQuizSurahsScreen>(app);
     ASSERT_TRUE(surahs);
     EXPECT_TRUE(AssembledApp::waitFor([&] { return missingTitle(surahs) == QStringLiteral("أسئلة الاختبار غير مثبّتة على هذا الجهاز"); }, 4000));
-    AssembledApp::pump(200);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("empty_word-quiz_light_ar"));
+    AssembledApp::settleForRender(200);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("empty_word-quiz_light_ar"));
 }
 
 // With the databases installed: a root from its letter, its form and a
@@ -156,8 +156,8 @@ TEST(StudyCorpusApp, InstalledCorpusLeadsToTheReader) {
     // The ayah texts come from the shipped Quran text.
     EXPECT_TRUE(AssembledApp::waitFor([&] { return !root->places()->cards().first()->ayahText().isEmpty(); }, 4000));
     EXPECT_EQ(StudyMarks::instance().lastIn(QStringLiteral("roots"))->key, QStringLiteral("علم"));
-    AssembledApp::pump(200);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("root_light_ar"));
+    AssembledApp::settleForRender(200);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("root_light_ar"));
 
     CorpusPlaceCard* card = root->places()->cards()[1];
     EXPECT_EQ(card->mushafAyah(), 1);
@@ -185,8 +185,8 @@ TEST(StudyCorpusApp, InstalledCorpusLeadsToTheReader) {
     auto* chapter = shown<NahwChapterScreen>(app);
     ASSERT_TRUE(chapter);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chapter->chapter().has_value() && chapter->placesHeld() == 60; }, 4000));
-    AssembledApp::pump(200);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("chapter_light_ar"));
+    AssembledApp::settleForRender(200);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("chapter_light_ar"));
 
     ASSERT_TRUE(awaitTask(openStudyPlace(StudyPlaces::qaItem(1, QStringLiteral("مجموعة ب"), 2, 11, QStringLiteral("سؤال")))));
     auto* qa = shown<QaListScreen>(app);
@@ -221,40 +221,40 @@ TEST(StudyCorpusApp, RendersInBothLanguagesAndThemes) {
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !roots->roots().isEmpty(); }, 4000));
         roots->pick(QStringLiteral("ع"));
         AssembledApp::waitFor([&] { return roots->roots().size() == 2; }, 4000);
-        AssembledApp::pump(300);
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("roots") + suffix);
+        AssembledApp::settleForRender(300);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("roots") + suffix);
         StudyNavigation navigation;
         navigation.pushPage = [&router](QWidget*, QWidget* page) { router.pushPage(page); };
         router.pushPage(new CorpusRootScreen(QStringLiteral("علم"), navigation));
-        AssembledApp::pump(600);
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("root") + suffix);
+        AssembledApp::settleForRender(600);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("root") + suffix);
         router.push(QStringLiteral("/study/names"));
-        AssembledApp::pump(500);
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("names") + suffix);
+        AssembledApp::settleForRender(500);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("names") + suffix);
         router.push(QStringLiteral("/study/nahw"));
-        AssembledApp::pump(500);
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("nahw") + suffix);
+        AssembledApp::settleForRender(500);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("nahw") + suffix);
         auto* chapter = new NahwChapterScreen(3, navigation);
         router.pushPage(chapter);
         AssembledApp::waitFor([&] { return chapter->places() && chapter->places()->height() > 1500; }, 4000);
         AssembledApp::pump(300);
         EXPECT_GT(chapter->places()->cards().first()->height(), 60) << "cards keep their height";
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("chapter") + suffix);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("chapter") + suffix);
         router.push(QStringLiteral("/study/qa"));
-        AssembledApp::pump(500);
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("qa_sets") + suffix);
+        AssembledApp::settleForRender(500);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("qa_sets") + suffix);
         auto* list = new QaListScreen(QaSet{1, QStringLiteral("مجموعة ب"), std::nullopt, 2}, std::nullopt);
         router.pushPage(list);
         AssembledApp::pump(500);
         if (QaCard* c = list->card(10)) c->choose(0);
-        AssembledApp::pump(200);
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("qa_list") + suffix);
+        AssembledApp::settleForRender(200);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("qa_list") + suffix);
         router.push(QStringLiteral("/study/word-quiz"));
         auto* surahs = shown<WordQuizSurahsScreen>(app);
         ASSERT_TRUE(surahs);
         AssembledApp::waitFor([&] { return !surahs->surahs().isEmpty(); }, 4000);
-        AssembledApp::pump(300);
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("quiz_surahs") + suffix);
+        AssembledApp::settleForRender(300);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("quiz_surahs") + suffix);
         auto* stages = new WordQuizStagesScreen(2, QStringLiteral("البقرة"), surahs->surahs().first().questions, navigation);
         router.pushPage(stages);
         AssembledApp::pump(300);
@@ -263,8 +263,8 @@ TEST(StudyCorpusApp, RendersInBothLanguagesAndThemes) {
         ASSERT_TRUE(run);
         AssembledApp::waitFor([&] { return !run->ayahWords().isEmpty(); }, 4000);
         run->pick(0);
-        AssembledApp::pump(300);
-        app.shot(QString::fromLatin1(kShots), QStringLiteral("quiz_run") + suffix);
+        AssembledApp::settleForRender(300);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("quiz_run") + suffix);
         while (router.canPop() && router.currentPath() != QLatin1String("/home")) router.pop();
         AssembledApp::pump(300);
     };

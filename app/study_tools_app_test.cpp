@@ -103,7 +103,7 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     AssembledApp::pump(400);
     EXPECT_EQ(saved->tab(), 0);
     ASSERT_EQ(saved->findChildren<QWidget*>(QStringLiteral("studyPlaceRow")).size(), 1);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("saved_light_ar"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("saved_light_ar"));
 
     // Remove it with its bookmark, then undo from the toast.
     auto* remove = saved->findChild<SolidChromeIconButton*>(QStringLiteral("studyRemoveButton"));
@@ -168,10 +168,10 @@ TEST(StudyToolsApp, RendersInBothLanguagesAndThemes) {
             ASSERT_TRUE(pill);
             EXPECT_TRUE(pill->isVisible()) << suffix.toStdString();
             EXPECT_TRUE(router.currentPage()->findChild<QWidget*>(QStringLiteral("studyResumeCard")));
-            app.shot(QString::fromLatin1(kShots), QStringLiteral("hub") + suffix);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("hub") + suffix);
             router.push(QStringLiteral("/study-tools/saved"));
-            AssembledApp::pump(500);
-            app.shot(QString::fromLatin1(kShots), QStringLiteral("saved") + suffix);
+            AssembledApp::settleForRender(500);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("saved") + suffix);
             router.pop();
             router.pop();
             AssembledApp::pump(300);
@@ -179,8 +179,8 @@ TEST(StudyToolsApp, RendersInBothLanguagesAndThemes) {
     }
     app.resize(900, 800);
     app.router().push(QStringLiteral("/study-tools"));
-    AssembledApp::pump(500);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("hub_narrow_dark_en"));
+    AssembledApp::settleForRender(500);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("hub_narrow_dark_en"));
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ void shoot(AssembledApp& app, const QString& what) {
             AssembledApp::pump(60);
             app.router().push(QStringLiteral("/support"));
             AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000);
-            AssembledApp::pump(400);
-            app.shot(QString::fromLatin1(kShots),
+            AssembledApp::settleForRender(400);
+            app.keep(QString::fromLatin1(kShots),
                      what + (english ? QStringLiteral("_en") : QStringLiteral("_ar")) +
                          (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
         }
@@ -160,7 +160,7 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
     QTest::mouseClick(chat->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chat->isRecording(); }, 3000));
     EXPECT_EQ(platform.mic->starts, 1);
-    app.shot(QString::fromLatin1(kShots), QStringLiteral("recording_ar_light"));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("recording_ar_light"));
     startDetached(chat->cancelRecording());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !chat->isRecording(); }, 3000));
 

@@ -65,8 +65,8 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
             if (languages) app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::pump(300);
-                app.shot(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                AssembledApp::settleForRender(300);
+                app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                            (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
         }

@@ -1,5 +1,6 @@
 #include "app/time_zone_setup.h"
 #include "testing/await_task.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST(TimeZoneSetupTest, FollowsTheComputersZoneWhileRunning) {
         QElapsedTimer t;
         t.start();
         while (TimeZoneSetup::appliedZone() != zone && t.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            testing_support::processEventsFor(10);
         return TimeZoneSetup::appliedZone();
     };
     const QDateTime noon(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc());

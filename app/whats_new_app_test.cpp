@@ -59,7 +59,7 @@ void shootEveryLook(AssembledApp& app, const QString& name) {
         const bool dark = QString::fromLatin1(look.theme) == QLatin1String("dark");
         // The sheet takes the look of the page under it.
         EXPECT_EQ(openSheet(app)->palette().color(QPalette::Window).lightness() < 128, dark);
-        app.shot(QString::fromLatin1(kShots), name + QLatin1Char('_') + (look.english ? "en_" : "ar_") + look.theme);
+        app.keep(QString::fromLatin1(kShots), name + QLatin1Char('_') + (look.english ? "en_" : "ar_") + look.theme);
     }
     app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));

@@ -6,6 +6,7 @@
 #include "host/qt_host_platform.h"
 
 #include "testing/temp_dir.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ QString installFolder() {
 void pump(int ms) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (timer.elapsed() < ms) testing_support::processEventsFor(10);
 }
 
 // The offscreen platform has no notification area; this stands for a

@@ -1,4 +1,5 @@
 #include "host/host_window.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ QStringList menuTexts(const QList<IconMenuItem>& items) {
 void pump(int ms = 20) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (timer.elapsed() < ms) testing_support::processEventsFor(5);
 }
 
 class HostWindowTest : public ::testing::Test {

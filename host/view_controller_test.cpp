@@ -1,4 +1,5 @@
 #include "host/view_controller.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ int handRoot(Engine* engine) {
 void pump(int ms) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (timer.elapsed() < ms) testing_support::processEventsFor(5);
 }
 
 TEST(ViewControllerTest, FirstFrameComesAfterThePaintOfTheRootAlsoWhileHidden) {

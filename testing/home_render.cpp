@@ -2,6 +2,8 @@
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "testing/kept_renders.h"
+#include "testing/event_wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -32,16 +34,14 @@ QImage save(QWidget* widget, const QString& name) {
     image.setDevicePixelRatio(2);
     image.fill(widget->palette().color(QPalette::Window));
     widget->render(&image);
-    QDir folder(QDir(dataFolder()).filePath(QStringLiteral("../test-renders")));
-    folder.mkpath(QStringLiteral("."));
-    image.save(folder.filePath(name + QStringLiteral(".png")));
+    kept_renders::keep(image, QStringLiteral("home"), name);
     return image;
 }
 
 void settle(int ms) {
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        testing_support::processEventsFor(5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

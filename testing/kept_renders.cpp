@@ -4,6 +4,8 @@
 
 namespace kept_renders {
 
+bool enabled() { return !qEnvironmentVariableIsEmpty("SABELUNE_SHOTS_DIR"); }
+
 QString folder(const QString& group) {
     const QString root = qEnvironmentVariable("SABELUNE_SHOTS_DIR");
     if (root.isEmpty()) return {};

@@ -8,6 +8,9 @@
 // outside its own temporary folders.
 namespace kept_renders {
 
+// Whether this run keeps renders at all.
+bool enabled();
+
 // "<SABELUNE_SHOTS_DIR>/<group>", made if missing, or empty when renders are
 // not kept (or the folder cannot be made).
 QString folder(const QString& group);

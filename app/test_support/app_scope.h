@@ -9,6 +9,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
+#include "testing/event_wait.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -82,7 +83,7 @@ public:
         QElapsedTimer t;
         t.start();
         while (!done() && t.elapsed() < limitMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            testing_support::processEventsFor(20);
             // The program's own event loop deletes what was let go with
             // deleteLater (a popped page, a closed sheet); a bare pump
             // never would, and waits for those deletions would hang.

@@ -6,6 +6,7 @@
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
 #include "platform/prefs/tolerant_read.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ using testing_support::Running;
 void pump(int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (t.elapsed() < ms) testing_support::processEventsFor(5);
 }
 
 bool waitFor(const std::function<bool()>& done, int limitMs = 4000) {
@@ -34,7 +35,7 @@ bool waitFor(const std::function<bool()>& done, int limitMs = 4000) {
     t.start();
     while (!done()) {
         if (t.elapsed() > limitMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        testing_support::processEventsFor(5);
     }
     return true;
 }

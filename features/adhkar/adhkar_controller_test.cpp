@@ -10,6 +10,7 @@
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
     void waitForStored(const char* key, const QString& value) {
         QString seen;
         for (int i = 0; i < 200 && seen != value; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            testing_support::processEventsFor(10);
             seen = awaitTask(m_repository->getStateValue(QString::fromLatin1(key))).value_or(QString());
         }
         EXPECT_EQ(seen, value) << key;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/adhkar/adhkar_quran_passages.h"
+#include "features/share/dhikr_card.h"
 #include "platform/base/observable.h"
 
 #include <QHash>
@@ -67,12 +68,6 @@ void clearAdhkarLayoutCacheForTesting();
 
 // A share card's runs: Quran runs in the Quran face at 1.2 when the dhikr
 // holds a passage, 1.12 otherwise.
-struct AdhkarCardRun {
-    QString text;
-    std::optional<QString> family;
-    double scale = 1.0;
-    bool operator==(const AdhkarCardRun&) const = default;
-};
 QList<AdhkarCardRun> adhkarCardRuns(const QList<AdhkarPiece>& pieces);
 
 // One dhikr's text in a reader card: the largest size that fits, Quran

@@ -14,17 +14,6 @@
 #include <functional>
 #include <optional>
 
-// What a share card of a dhikr carries: the title (the file name's stem and
-// the share subject), the text, the footer line, and the runs that set
-// Quran passages in the Quranic face (none for plain prose).
-struct DhikrCard {
-    QString title;
-    QString text;
-    QString footer;
-    QList<AdhkarCardRun> runs;
-    bool operator==(const DhikrCard&) const = default;
-};
-
 // What the reader on screen shares of the dhikr it shows; built anew at
 // every build of the reader.
 struct AdhkarReaderSharePayload {

@@ -16,6 +16,7 @@
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ namespace {
 bool waitUntil(const std::function<bool()>& done, int limitMs = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(20);
     return done();
 }
 

@@ -4,6 +4,7 @@
 #include "features/mosques/mosques_screen.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 #include "testing/url_recorder.h"
+#include "testing/event_wait.h"
 
 #include <QDesktopServices>
 #include <QTest>
@@ -16,7 +17,7 @@ namespace {
 bool waitUntil(const std::function<bool()>& done, int limitMs = 3000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(10);
     return done();
 }
 

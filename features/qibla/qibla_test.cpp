@@ -7,6 +7,7 @@
 #include "testing/local_http_server.h"
 
 #include "core/qibla/haversine.h"
+#include "testing/event_wait.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -27,7 +28,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 bool waitUntil(const std::function<bool()>& done, int limitMs = 4000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(10);
     return done();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/share/dhikr_card.h"
 #include "features/share/mushaf_card_studio.h"
 #include "features/share/share_studio_theme.h"
 

@@ -1,4 +1,5 @@
 #include "platform/channel/method_channel.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST_F(MethodChannelTest, MalformedBytesAreAnsweredOrReportedNeverCrash) {
     });
     QElapsedTimer waited;
     waited.start();
-    while (!replied && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!replied && waited.elapsed() < 5000) testing_support::processEventsFor(10);
     ASSERT_TRUE(replied);
     EXPECT_FALSE(called);
     const MethodResult r = StandardMethodCodec::decodeEnvelope(reply);

@@ -2,13 +2,16 @@
 
 #include "platform/prayer_calc/solar_coordinates.h"
 
+#include "platform/prayer_calc/angles.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
-constexpr double kRadToDeg = 180.0 / M_PI;
+using prayer_angles::kDegToRad;
+using prayer_angles::kRadToDeg;
+using prayer_angles::unwind;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kHorizonAltitude = -50.0 / 60.0;
 // Julian day of the Unix epoch.
@@ -19,8 +22,6 @@ constexpr double kLargestCorrection = 60.0 / 1440.0;
 // Division is many times slower than multiplication and the hour angles
 // would take dozens of them a day; constants are divided once, here.
 constexpr double kTurnsPerDegree = 1.0 / 360.0;
-
-double unwind(double degrees) { return degrees - 360.0 * std::floor(degrees / 360.0); }
 
 // The nearest whole number, halves away from zero, for values far inside
 // the range of a 64-bit integer; cheaper than the library call.

@@ -1,14 +1,15 @@
 #include "platform/prayer_calc/solar_coordinates.h"
 
+#include "platform/prayer_calc/angles.h"
+
 #include <cmath>
 #include <cstdint>
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
-constexpr double kRadToDeg = 180.0 / M_PI;
-
-double unwind(double degrees) { return degrees - 360.0 * std::floor(degrees / 360.0); }
+using prayer_angles::kDegToRad;
+using prayer_angles::kRadToDeg;
+using prayer_angles::unwind;
 
 }  // namespace
 

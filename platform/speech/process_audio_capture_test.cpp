@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
+#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 bool waitUntil(const std::function<bool()>& done, int limitMs = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(20);
     return done();
 }
 

@@ -1,7 +1,10 @@
 #include "core/widgets/test_support/widget_test_support.h"
 
+#include "testing/kept_renders.h"
+
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "testing/event_wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,11 +21,7 @@ QString assetsFolder() {
     return QDir(data).filePath(QStringLiteral("assets"));
 }
 
-QString renderFolder() {
-    QDir dir(QDir(assetsFolder()).filePath(QStringLiteral("../../test-renders")));
-    dir.mkpath(QStringLiteral("."));
-    return dir.absolutePath();
-}
+QString renderFolder() { return kept_renders::folder(QStringLiteral("widgets")); }
 
 bool ensureFonts() {
     static const bool ok = [] {
@@ -48,7 +47,9 @@ QImage render(QWidget* widget) {
 }
 
 QString saveImage(const QImage& image, const QString& name) {
-    const QString path = QDir(renderFolder()).filePath(name + QStringLiteral(".png"));
+    const QString folder = renderFolder();
+    if (folder.isEmpty()) return {};
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     image.save(path);
     return path;
 }
@@ -68,7 +69,7 @@ void pump(int ms) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        testing_support::processEventsFor(5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -8,7 +8,8 @@ class QWidget;
 struct AppTheme;
 
 // Shared by the widget tests: the shipped fonts, theme switching and PNG
-// renders that a person can look at (under <data>/../test-renders).
+// renders that a person can look at, kept only when the run keeps renders
+// (testing/kept_renders.h).
 namespace widget_test {
 
 // Loads the fonts of the build's assets folder once; false when the icon

@@ -48,7 +48,7 @@ namespace {
 
 // Where the renders of these screens are kept for a person to look at.
 void keepShot(const QString& name) {
-    const QString from = QDir(qEnvironmentVariable("SABELUNE_DATA_DIR")).filePath(QStringLiteral("../test-renders/settings/") + name + QStringLiteral(".png"));
+    const QString from = QDir(kept_renders::folder(QStringLiteral("settings"))).filePath(name + QStringLiteral(".png"));
     const QString dir = kept_renders::folder(QStringLiteral("notification_settings"));
     if (dir.isEmpty()) return;
     QFile::remove(QDir(dir).filePath(name + QStringLiteral(".png")));

@@ -4,6 +4,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "testing/home_render.h"
+#include "testing/kept_renders.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -60,9 +61,7 @@ QImage save(QWidget* widget, const QString& name, int width, int height) {
     image.setDevicePixelRatio(2);
     image.fill(widget->palette().color(QPalette::Window));
     widget->render(&image);
-    QDir folder(QDir(dataFolder()).filePath(QStringLiteral("../test-renders/settings")));
-    folder.mkpath(QStringLiteral("."));
-    image.save(folder.filePath(name + QStringLiteral(".png")));
+    kept_renders::keep(image, QStringLiteral("settings"), name);
     return image;
 }
 

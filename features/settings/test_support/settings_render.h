@@ -6,8 +6,8 @@
 class QWidget;
 
 // Renders of the settings screens for a person to look at: the shipped
-// fonts, the interface language and theme, and PNGs under the build
-// folder's test-renders/settings.
+// fonts, the interface language and theme, and PNGs kept when the run keeps
+// renders (testing/kept_renders.h).
 namespace settings_render {
 
 // The language and theme a render or test runs in; Arabic and light again

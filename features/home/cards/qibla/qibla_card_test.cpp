@@ -1,6 +1,7 @@
 #include "features/home/cards/qibla/qibla_card.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 #include "features/qibla/qibla_map_panel.h"
+#include "testing/event_wait.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -11,7 +12,7 @@ namespace {
 bool waitUntil(const std::function<bool()>& done, int limitMs = 3000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(10);
     return done();
 }
 

@@ -7,6 +7,8 @@
 #include "core/l10n/app_language.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "testing/event_wait.h"
+#include "testing/kept_renders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,7 +58,7 @@ inline Qt::LayoutDirection direction() {
 inline void pump(int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (t.elapsed() < ms) testing_support::processEventsFor(5);
 }
 
 // Lays the widget out at `width` (its preferred height unless given) and
@@ -79,12 +81,7 @@ inline QImage render(QWidget* widget, int width, int height = 0) {
     return image;
 }
 
-inline QString save(const QImage& image, const QString& name) {
-    QDir dir(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-renders")));
-    dir.mkpath(QStringLiteral("."));
-    const QString path = dir.filePath(name + QStringLiteral(".png"));
-    image.save(path);
-    return path;
-}
+// Kept for a person to look at when the run keeps renders.
+inline void save(const QImage& image, const QString& name) { kept_renders::keep(image, QStringLiteral("dates"), name); }
 
 }  // namespace home_render

@@ -10,6 +10,7 @@
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "testing/fixtures.h"
+#include "testing/event_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -85,7 +86,7 @@ protected:
     static bool waitUntil(const std::function<bool()>& done, int limitMs = 3000) {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(10);
         return done();
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/startup/error_hooks.h"
 #include "platform/assets/asset_bundle.h"
+#include "testing/event_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,7 +53,7 @@ struct ReleaseAll {
 bool settle(const std::function<bool()>& done, int limitMs = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(10);
     return done();
 }
 

@@ -4,6 +4,7 @@
 #include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran_base/services/page_drawing/mushaf_picture.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
+#include "testing/event_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ inline QString asset(int page) { return MushafSvg::pageAsset(page); }
 inline bool settle(const std::function<bool()>& done, int limitMs = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(5);
     return done();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/event_wait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -10,6 +12,6 @@
 inline bool settle(const std::function<bool()>& done, int limitMs = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(10);
     return done();
 }
