@@ -105,7 +105,7 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
     EXPECT_TRUE(picker->rowFor(AdhkarReaderPdfScope::session));
     EXPECT_EQ(picker->rowFor(AdhkarReaderPdfScope::fullCollection) != nullptr,
               *context.collectionEntryCount > context.entries.size());
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("app_scope_sheet_ar_light"));
 
     // Escape closes the sheet and nothing is exported.
@@ -122,7 +122,7 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
         ASSERT_TRUE(AssembledApp::waitFor(
             [&] { return (picker = app.window().findChild<AdhkarPdfScopePicker*>()) && picker->isVisible(); }, 4000));
         EXPECT_EQ(picker->layoutDirection(), Qt::RightToLeft);
-        AssembledApp::settleForRender(400);
+        AssembledApp::pump(400);
         app.keep(QString::fromLatin1(kShots), shot);
     };
     const auto dismiss = [&] {

@@ -121,7 +121,7 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
     EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار الاستيقاظ من النوم"));
     AdhkarReadingModePicker* modes = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (modes = app.window().findChild<AdhkarReadingModePicker*>()); }, 4000));
-    AssembledApp::settleForRender(600);
+    AssembledApp::pump(600);
     app.keep(kShots, QStringLiteral("mode_sheet_ar_light"));
     ASSERT_TRUE(clickCentre(modes->optionFor(AdhkarReadingMode::tap)));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.settings().adhkarReadingMode.value() == QLatin1String("tap"); }, 4000));
@@ -160,7 +160,7 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
         card->setFocus(Qt::TabFocusReason);
         QTest::keyClick(card, Qt::Key_Space);
     }));
-    AssembledApp::settleForRender(1700);
+    AssembledApp::pump(1700);
     app.keep(kShots, QStringLiteral("completion_evening_ar_light"));
     router.pop();
     router.pop();
@@ -201,14 +201,14 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(screen->shownState(), QStringLiteral("card"));
         ASSERT_TRUE(clickCentre(visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"))));
-        AssembledApp::settleForRender(500);
+        AssembledApp::pump(500);
         app.keep(kShots, QStringLiteral("card") + suffix);
 
         // The share menu, then copy from it.
         auto* share = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarShareButton"));
         ASSERT_TRUE(clickCentre(share));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<GlassMenuOverlay*>(); }, 3000));
-        AssembledApp::settleForRender(300);
+        AssembledApp::pump(300);
         app.keep(kShots, QStringLiteral("share_menu") + suffix);
         auto* menu = app.window().findChild<GlassMenuOverlay*>();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
@@ -227,7 +227,7 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         ASSERT_TRUE(clickCentre(visibleNamed(screen, QStringLiteral("adhkarPositionLabel"))));
         AdhkarProgressionPicker* picker = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<AdhkarProgressionPicker*>()); }, 3000));
-        AssembledApp::settleForRender(700);
+        AssembledApp::pump(700);
         app.keep(kShots, QStringLiteral("picker") + suffix);
         QTest::keyClick(SheetRoute::of(picker), Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
@@ -235,7 +235,7 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         // The whole list, from "عرض الكل".
         ASSERT_TRUE(clickCentre(screen->showAllButton()));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarScrollViewPage*>(router.currentPage()); }, 3000));
-        AssembledApp::settleForRender(400);
+        AssembledApp::pump(400);
         app.keep(kShots, QStringLiteral("list") + suffix);
         router.pop();
         router.pop();

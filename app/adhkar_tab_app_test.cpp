@@ -85,7 +85,7 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
                 app.chooseLanguage(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
                 tab = adhkarTab(app);
                 ASSERT_NE(tab, nullptr);
-                AssembledApp::settleForRender(150);
+                AssembledApp::pump(150);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("tab_%1_%2_%3")
                                                           .arg(size.width())
                                                           .arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));
@@ -110,7 +110,7 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return !tab->content()->results()->findChildren<QWidget*>(QStringLiteral("adhkarV2TextHit")).isEmpty(); },
         15000));
-    AssembledApp::settleForRender(100);
+    AssembledApp::pump(100);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("search_ar_light"));
     field->clear();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tileTitles(tab).contains(hisnTitle); }, 4000));
@@ -129,7 +129,7 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
         Registry::instance().find<AdhkarV2Controller>().categoriesByIds(adhkarV2TabParts()[0].categoryIds).size();
     EXPECT_GE(shippedInPart, 1);
     EXPECT_EQ(part->findChildren<AdhkarV2SectionRow*>().size(), shippedInPart);
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("part_adhkar_ar_light"));
     // A category opens its reader route.
     ASSERT_TRUE(click(part->findChildren<AdhkarV2SectionRow*>()[0]));
@@ -159,7 +159,7 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !chapters->isLoading(); }, 15000));
     EXPECT_GT(chapters->rows().size(), 10);
     EXPECT_EQ(chapters->toolbox()->filterBar()->segments().size(), 6);
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("chapters_hisn_ar_light"));
     const int all = int(chapters->visibleRows().size());
     ASSERT_TRUE(click(chapters->toolbox()->filterBar()->segments()[2]));
@@ -167,7 +167,7 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     EXPECT_LT(chapters->visibleRows().size(), all);
     EXPECT_FALSE(chapters->visibleRows().isEmpty());
     app.chooseTheme(QStringLiteral("dark"));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("chapters_hisn_daily_ar_dark"));
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
 }
@@ -208,7 +208,7 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage())) && screen->isVisible(); }, 4000));
     EXPECT_TRUE(screen->emptyShown());
     EXPECT_EQ(screen->createButton()->text(), QStringLiteral("أنشئ مجموعة"));
-    AssembledApp::settleForRender(500);
+    AssembledApp::pump(500);
     app.keep(QString::fromLatin1(kMineShots), QStringLiteral("empty_ar_light"));
 
     // Named in the sheet by keyboard, the collection opens in its reader.
@@ -223,7 +223,7 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = dynamic_cast<AdhkarV2ReaderScreen*>(app.router().currentPage())) && reader->isVisible(); }, 5000));
     EXPECT_TRUE(reader->isPersonal());
     ASSERT_TRUE(reader->bottomBar());
-    AssembledApp::settleForRender(500);
+    AssembledApp::pump(500);
     app.keep(QString::fromLatin1(kMineShots), QStringLiteral("empty_reader_ar_light"));
 
     // The add bar opens the dua sheet; the saved dua is the reader's card.
@@ -238,7 +238,7 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     auto* title = duaSheet->findChild<QWidget*>(QStringLiteral("adhkarV2DuaTitleField"))->findChild<QLineEdit*>();
     title->setFocus();
     typeText(title, QStringLiteral("دعاء الصباح"));
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kMineShots), QStringLiteral("add_dua_ar_light"));
     EXPECT_TRUE(reader->sheetOpen());
     EXPECT_EQ(reader->bottomBar(), nullptr) << "the add bar steps aside while the sheet is open";
@@ -247,7 +247,7 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     EXPECT_EQ(reader->entries()[0].textAr, QStringLiteral("اللهم اجعل هذا اليوم خيرا"));
     EXPECT_EQ(reader->entries()[0].displayTitleAr, QStringLiteral("دعاء الصباح"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->sheetOpen() && reader->bottomBar(); }, 4000));
-    AssembledApp::settleForRender(500);
+    AssembledApp::pump(500);
     app.keep(QString::fromLatin1(kMineShots), QStringLiteral("reader_with_dua_ar_light"));
     // Counted in the collection: today's unscoped count.
     ASSERT_TRUE(click(reader->deck()->card()->body()));
@@ -268,7 +268,7 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
             for (const bool arabic : {true, false}) {
                 app.chooseLanguage(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage())) && screen->isVisible(); }, 10000));
-                AssembledApp::settleForRender(400);
+                AssembledApp::pump(400);
                 app.keep(QString::fromLatin1(kMineShots), QStringLiteral("list_%1_%2_%3")
                                                           .arg(sz.width())
                                                           .arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));

@@ -92,26 +92,26 @@ TEST(AdhkarTasbihApp, TheSidebarOpensTheTasbihWhichCountsAndExplainsWhyVoiceCann
         EXPECT_EQ(controller.tasbihCount.value(), 3);
         EXPECT_EQ(tasbih->countText(), QStringLiteral("3"));
         EXPECT_EQ(tasbih->vibrationToggle(), nullptr) << "no vibration on a desktop";
-        AssembledApp::settleForRender(700);
+        AssembledApp::pump(700);
         app.keep(kShots, QStringLiteral("tasbih_ar") + look);
 
         ASSERT_TRUE(clickCentre(visibleNamed(tasbih, QStringLiteral("tasbihMore"))));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")); }, 3000));
-        AssembledApp::settleForRender(300);
+        AssembledApp::pump(300);
         app.keep(kShots, QStringLiteral("tasbih_menu_ar") + look);
         QTest::keyClick(visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")), Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")); }, 3000));
 
         ASSERT_TRUE(clickCentre(visibleNamed(tasbih, QStringLiteral("tasbihPhrases"))));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("tasbihPhraseSheet")); }, 3000));
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(kShots, QStringLiteral("tasbih_phrases_ar") + look);
         QTest::keyClick(visibleNamed(&app.window(), QStringLiteral("tasbihPhraseSheet")), Qt::Key_Escape);
 
         placeUnreadableModel();
         ASSERT_TRUE(clickCentre(tasbih->micButton()));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("tasbihPromptContinue")); }, 3000));
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(kShots, QStringLiteral("tasbih_prompt_ar") + look);
         ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("tasbihPromptContinue"))));
         // The speech library refuses the model (and the store removes it).
@@ -119,7 +119,7 @@ TEST(AdhkarTasbihApp, TheSidebarOpensTheTasbihWhichCountsAndExplainsWhyVoiceCann
         ASSERT_TRUE(AssembledApp::waitFor([&] { return toastText() == expected; }, 40000)) << toastText().toStdString();
         EXPECT_FALSE(controller.tasbihVoiceActive.value());
         EXPECT_EQ(tasbih->micButton()->toolTip(), QStringLiteral("العد الصوتي"));
-        AssembledApp::settleForRender(300);
+        AssembledApp::pump(300);
         app.keep(kShots, QStringLiteral("tasbih_voice_failed_ar") + look);
 
         ASSERT_TRUE(clickCentre(visibleNamed(tasbih, QStringLiteral("tasbihBack"))));
@@ -161,7 +161,7 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         auto cards = page->findChildren<AdhkarCategoryCard*>();
         ASSERT_FALSE(cards.isEmpty());
         ASSERT_NE(visibleNamed(page, QStringLiteral("adhkarMoreEntry")), nullptr);
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(kShots, QStringLiteral("adhkar") + suffix);
 
         // The search narrows to what matches.
@@ -180,7 +180,7 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         QTest::keyClick(page->headerActions(), Qt::Key_Return);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarFavoritesScreen*>(router.currentPage()); }, 3000));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(router.currentPage(), QStringLiteral("adhkarFavoritesEmpty")); }, 5000));
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(kShots, QStringLiteral("favorites_empty") + suffix);
         router.pop();
         ASSERT_EQ(router.currentPage(), page);
@@ -193,7 +193,7 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         // Mouse: the further categories, then a card to the reader's route.
         ASSERT_TRUE(clickCentre(visibleNamed(page, QStringLiteral("adhkarMoreEntry"))));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarMoreCategoriesScreen*>(router.currentPage()); }, 3000));
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(kShots, QStringLiteral("more") + suffix);
         router.pop();
         AdhkarCategoryCard* first = page->findChildren<AdhkarCategoryCard*>().value(0);
@@ -229,6 +229,6 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         return app.router().currentPage() && visibleNamed(app.router().currentPage(), QStringLiteral("adhkarFavoriteTile"));
     }, 5000));
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(kShots, QStringLiteral("favorites_ar_light"));
 }

@@ -75,17 +75,17 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
         ASSERT_NE(tabs, nullptr);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(2).center().toPoint());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->tab() == AsmaHusnaScreen::Tab::quran; }, 2000));
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(folder, QStringLiteral("quran_tab_ar") + look);
         tabs = screen->findChild<AdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(0).center().toPoint());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->tab() == AsmaHusnaScreen::Tab::source; }, 2000));
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(folder, QStringLiteral("source_tab_ar") + look);
         ASSERT_TRUE(clickOn(screen, QStringLiteral("asmaAbout")));
         ASSERT_TRUE(AssembledApp::waitFor(
             [&] { return app.window().findChild<QWidget*>(QStringLiteral("asmaAboutSheet")) != nullptr; }, 3000));
-        AssembledApp::settleForRender(700);
+        AssembledApp::pump(700);
         app.keep(folder, QStringLiteral("about_sheet_ar") + look);
         SmoothDraggableSheet::close(app.window().findChild<QWidget*>(QStringLiteral("asmaAboutSheet")));
         ASSERT_TRUE(AssembledApp::waitFor(
@@ -104,7 +104,7 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
         ASSERT_NE(detail, nullptr);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->isReady(); }, 3000));
         EXPECT_EQ(detail->currentIndex(), 1);
-        AssembledApp::settleForRender(450);
+        AssembledApp::pump(450);
         app.keep(folder, QStringLiteral("detail_ar") + look);
         QTest::mouseClick(detail->nextButton(), Qt::LeftButton);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->currentIndex() == 2; }, 3000));
@@ -119,7 +119,7 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
         ASSERT_TRUE(AssembledApp::waitFor([&] { return viewer->isReady(); }, 3000));
         EXPECT_TRUE(viewer->isPlaying());
         EXPECT_TRUE(viewer->advanceTimerRunning());
-        AssembledApp::settleForRender(400);
+        AssembledApp::pump(400);
         app.keep(folder, QStringLiteral("viewer_ar") + look);
         QTest::mouseClick(viewer->closeButton(), Qt::LeftButton);
         ASSERT_TRUE(onRoute(app, "/asma-husna"));
@@ -135,6 +135,6 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
     ASSERT_NE(namesScreen(app), nullptr);
     app.keep(folder, QStringLiteral("grid_en_light"));
     app.router().push(QStringLiteral("/asma-husna/detail"), 0);
-    AssembledApp::settleForRender(500);
+    AssembledApp::pump(500);
     app.keep(folder, QStringLiteral("detail_en_light"));
 }

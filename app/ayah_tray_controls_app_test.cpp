@@ -153,7 +153,7 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         return (range = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-range")));
     }, 2000));
-    AssembledApp::settleForRender(100);
+    AssembledApp::pump(100);
     app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("all_tools_open_480x860"));
 
     QTest::mouseClick(range, Qt::LeftButton);
@@ -218,14 +218,14 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 ASSERT_TRUE(tray);
                 const QString tag = QStringLiteral("%1_%2_%3x%4").arg(QLatin1String(language), QLatin1String(mode))
                                         .arg(size.width()).arg(size.height());
-                AssembledApp::settleForRender(80);
+                AssembledApp::pump(80);
                 app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("all_tools_") + tag);
 
                 tray->openTool(TrayTool::audio);
                 int audioPage = -1;
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1) > 0; }, 2000));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));
-                AssembledApp::settleForRender(80);
+                AssembledApp::pump(80);
                 app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("recitation_") + tag);
 
                 // The text-size button on a study card opens the menu.
@@ -252,7 +252,7 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 ASSERT_TRUE(menu);
                 EXPECT_EQ(menu->findChild<QLabel*>(QStringLiteral("tray-text-percent"))->text(),
                           formatNumerals(QStringLiteral("108")) + QStringLiteral("٪"));
-                AssembledApp::settleForRender(80);
+                AssembledApp::pump(80);
                 app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("text_size_menu_") + tag);
                 QTest::mouseClick(menu->findChild<TrayFaButton*>(QStringLiteral("tray-text-smaller")), Qt::LeftButton);
                 EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.0);

@@ -118,7 +118,7 @@ void shootCard(AssembledApp& app, int surah, int ayah, TrayTool tool, const QStr
                 showCard(tray, tool);
             }
             if (then) then(tray);
-            AssembledApp::settleForRender(200);
+            AssembledApp::pump(200);
             app.keep(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                        (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
         }
@@ -186,7 +186,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     const QString shownBody = cardReader->bodies().first()->text();
     EXPECT_TRUE(shownBody.contains(translated.trimmed().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     EXPECT_TRUE(shownBody.contains(QStringLiteral("dir=\"ltr\""))) << "the English reads left to right";
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("translation_reader") + tag);
     app.router().pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shownMushafScreen(app) != nullptr; }, 6000));
@@ -271,7 +271,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     EXPECT_EQ(tray->menuPanel()->objectName(), QStringLiteral("tray-menu-books"));
     EXPECT_EQ(tray->menuPanel()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 1);
     EXPECT_TRUE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-copy-tafsir")));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("books_menu") + tag);
     // Choosing it explicitly remembers it.
     tray->chooseTafsir(*tray->tafsirBook());
@@ -296,7 +296,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
         QApplication::sendEvent(editor, &release);
     }
     EXPECT_TRUE(tray->notePending());
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("note_sheet") + tag);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->notePending(); }, 3000));
     ASSERT_TRUE(AssembledApp::waitFor([&] {
@@ -325,7 +325,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     EXPECT_EQ(noteCell->toolTip(), QStringLiteral("أضف ملاحظة على هذه الآية"));
     if (auto* list = first->findChild<QScrollArea*>(QStringLiteral("tray-card-body")))
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("all_tools_foot") + tag);
     // The chooser opens from its cell and hides a tool at once.
     QTest::mouseClick(chooseCell, Qt::LeftButton);
@@ -336,7 +336,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
                 if ((row = c->findChild<QWidget*>(QStringLiteral("tray-tools-row-qiraat")))) return true;
         return false;
     }, 3000));
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("tool_chooser") + tag);
     auto* toggle = row->findChild<AdaptiveSwitch*>(QStringLiteral("tray-tools-switch"));
     ASSERT_TRUE(toggle && toggle->shownSwitch());

@@ -65,7 +65,7 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     Router& router = app.router();
     QWidget* card = firstCollectionCard(app);
     ASSERT_TRUE(card);
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("collections_ar_light"));
 
     // The first collection by mouse.
@@ -76,7 +76,7 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     ASSERT_TRUE(AssembledApp::waitFor([&] { return list->rows().rows.size() == 8; }, 5000));
     EXPECT_EQ(list->title(), QStringLiteral("مجموعة الاختبار الأولى"));
     EXPECT_EQ(list->subtitle(), QStringLiteral("6 حديث • 2 باب"));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("list_ar_light"));
 
     // Ctrl+F goes to the search field; typing filters with highlights (the
@@ -86,14 +86,14 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     EXPECT_TRUE(list->searchField()->hasFocus());
     list->searchField()->insert(QStringLiteral("ثالث"));
     EXPECT_EQ(list->subtitle(), QStringLiteral("1 حديث • 1 باب"));
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("list_search_ar_light"));
     list->searchField()->clear();
 
     // The index sheet, its filter, and a chosen section.
     ASSERT_TRUE(clickCentre(list->findChild<QWidget*>(QStringLiteral("hadithIndexButton"))));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("hadithIndexSheet")); }, 4000));
-    AssembledApp::settleForRender(700);
+    AssembledApp::pump(700);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("index_ar_light"));
     auto* indexList = qobject_cast<QListWidget*>(visibleNamed(&app.window(), QStringLiteral("hadithIndexList")));
     ASSERT_TRUE(indexList);
@@ -111,7 +111,7 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->hadith().id, 201);
     EXPECT_EQ(reader->positionLabel(), QStringLiteral("1 / 6"));
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_ar_light"));
     // Previous at the first hadith stays and says so.
     ASSERT_TRUE(clickCentre(reader->findChild<QWidget*>(QStringLiteral("hadithPrevious"))));
@@ -156,7 +156,7 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     EXPECT_TRUE(AssembledApp::waitFor(
         [&] { return favourites->findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 1; }, 5000));
     EXPECT_EQ(favourites->summary(), QStringLiteral("1 حديث محفوظ"));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("favourites_ar_light"));
 }
 
@@ -181,16 +181,16 @@ TEST(HadithApp, RendersInBothLanguagesAndThemes) {
             app.chooseTheme(QString::fromLatin1(theme));
             const QString suffix = QStringLiteral("_%1_%2").arg(QLatin1String(language), QLatin1String(theme));
             router.push(QStringLiteral("/hadith/list"));
-            AssembledApp::settleForRender(500);
+            AssembledApp::pump(500);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("list") + suffix);
             router.push(QStringLiteral("/hadith/detail"), QVariant::fromValue(third));
-            AssembledApp::settleForRender(500);
+            AssembledApp::pump(500);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("reader") + suffix);
             router.pop();
             router.pop();
             router.push(QStringLiteral("/hadith/favorites"));
             AssembledApp::waitFor([&] { return !controller.isFavoritesLoading.value(); }, 3000);
-            AssembledApp::settleForRender(500);
+            AssembledApp::pump(500);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("favourites") + suffix);
             router.pop();
             AssembledApp::pump(400);

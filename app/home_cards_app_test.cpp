@@ -130,6 +130,6 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     app.keep(QStringLiteral("home_cards"), QStringLiteral("app_home_en_dark"));
     ASSERT_TRUE(app.click(QStringLiteral("home.moonPhase")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/moon"); }, 3000));
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QStringLiteral("home_cards"), QStringLiteral("app_moon_en_dark"));
 }

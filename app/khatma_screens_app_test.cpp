@@ -67,7 +67,7 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(list);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans().has_value(); }, 8000));
     EXPECT_TRUE(list->findChild<QWidget*>(QStringLiteral("khatmaEmptyState")));
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("list_empty_light_ar"));
 
     ASSERT_TRUE(clickIn(list, QStringLiteral("khatmaEmptyCreate")));
@@ -90,7 +90,7 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<KhatmaScopePicker*>()) && picker->isVisible(); }, 4000));
     ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeKind-surah")));
     EXPECT_TRUE(picker->wheel(QStringLiteral("surah-from")));
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("scope_sheet_light_ar"));
     ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeDone")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().scope.kind == KhatmaScopeKind::surah; }, 4000));
@@ -134,7 +134,7 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     const KhatmaModel stored = list->activePlans()->first();
     EXPECT_EQ(stored.reminderMode, KhatmaReminderMode::none) << "the desktop offers no reminder";
     EXPECT_EQ(stored.wardCount(), 30);
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("list_light_ar"));
 
     ASSERT_TRUE(clickIn(card, QStringLiteral("activeKhatmaCardFace")));
@@ -236,25 +236,25 @@ TEST(KhatmaScreensApp, RendersInBothLanguagesAndThemes) {
                     auto* card = list->findChild<ActiveKhatmaCard*>();
                     return card && card->loaded();
                 }, 8000));
-                AssembledApp::settleForRender(300);
+                AssembledApp::pump(300);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("list_") + suffix);
                 list->openDetail(list->activePlans()->first());
                 auto* detail = pageOf<KhatmaDetailScreen>(router);
                 ASSERT_TRUE(detail);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail->loading(); }, 8000));
                 detail->calendar()->toggle();
-                AssembledApp::settleForRender(500);
+                AssembledApp::pump(500);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("detail_") + suffix);
                 if (auto* scroll = detail->findChild<QScrollArea*>(QStringLiteral("khatmaDetailScroll"))) {
                     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-                    AssembledApp::settleForRender(200);
+                    AssembledApp::pump(200);
                     app.keep(QString::fromLatin1(kShots), QStringLiteral("detail_month_") + suffix);
                 }
                 router.pop();
                 list->openCreate();
                 auto* create = pageOf<CreateKhatmaScreen>(router);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return create->mushafLoaded(); }, 20000));
-                AssembledApp::settleForRender(300);
+                AssembledApp::pump(300);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("create_") + suffix);
                 router.pop();
                 router.pop();
@@ -305,7 +305,7 @@ TEST(KhatmaScreensApp, TheMenuRenamesAndDeletesAPlan) {
     ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaDetailMenu")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "rename"); }, 4000));
     EXPECT_FALSE(sheetEntry(app, "reschedule")) << "a plan on schedule is not offered a new schedule";
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("menu_light_ar"));
     QTest::mouseClick(sheetEntry(app, "rename"), Qt::LeftButton);
     QWidget* dialog = nullptr;

@@ -73,7 +73,7 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     auto* count = qobject_cast<QLabel*>(visibleNamed(home, QStringLiteral("libraryShelfCount")));
     ASSERT_TRUE(count);
     EXPECT_TRUE(count->text().startsWith(QStringLiteral("1 كتب · "))) << count->text().toStdString();
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("home_ar_light_1440"));
     // Its collection is not installed: the card opens nothing.
     ASSERT_TRUE(clickCentre(lulu));
@@ -131,10 +131,10 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     app.chooseTheme(QStringLiteral("dark"));
     home = libraryPage(app);
     ASSERT_TRUE(home);
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("home_en_dark_1440"));
     app.resize(620, 900);
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("home_en_dark_narrow"));
 }
 
@@ -255,13 +255,13 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->currentPageLabel() == QStringLiteral("ص 1"); }, 3000));
     EXPECT_EQ(reader->appBarTitle(), QStringLiteral("آداب الطالب")) << "at the top: the short title";
     EXPECT_TRUE(AssembledApp::waitFor([&] { return storedPlace(app).startsWith(QStringLiteral("adab:")); }, 3000));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_ar_light_1440"));
 
     // The contents: the pages tab, page 5.
     ASSERT_TRUE(clickCentre(visibleNamed(reader, QStringLiteral("bookReaderIndex"))));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("bookTocSheet")); }, 4000));
-    AssembledApp::settleForRender(600);
+    AssembledApp::pump(600);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("toc_ar_light"));
     auto* tabs = visibleNamed(&app.window(), QStringLiteral("bookTocTabs"));
     ASSERT_TRUE(tabs);
@@ -289,13 +289,13 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     ASSERT_TRUE(results);
     // The blocks under the heading match by their title too.
     ASSERT_GE(results->count(), 2);
-    AssembledApp::settleForRender(600);
+    AssembledApp::pump(600);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("search_ar_light"));
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(1)).center());
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->highlight() == QStringLiteral("صبر"); }, 3000));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return storedPlace(app) == QStringLiteral("adab:b5"); }, 3000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(reader, QStringLiteral("bookReaderEndSearch")); }, 3000));
-    AssembledApp::settleForRender(600);
+    AssembledApp::pump(600);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_highlight_ar_light"));
     ASSERT_TRUE(clickCentre(visibleNamed(reader, QStringLiteral("bookReaderEndSearch"))));
     EXPECT_FALSE(reader->highlight().has_value());
@@ -327,7 +327,7 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
     QWidget* strip = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (strip = visibleNamed(home, QStringLiteral("libraryContinueReading"), QStringLiteral("adab"))); }, 4000));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("home_continue_ar_light"));
     ASSERT_TRUE(clickCentre(strip));
     ASSERT_TRUE(AssembledApp::waitFor([&] {
@@ -341,7 +341,7 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     app.chooseLanguage(QLocale(QStringLiteral("en")));
     app.chooseTheme(QStringLiteral("dark"));
     app.resize(620, 900);
-    AssembledApp::settleForRender(500);
+    AssembledApp::pump(500);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_en_dark_narrow"));
     QTest::keyClick(reader, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
@@ -352,7 +352,7 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     QWidget* face = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (face = visibleNamed(router.currentPage(), QStringLiteral("libraryErrorFace"))); }, 5000));
     EXPECT_TRUE(visibleNamed(face, QStringLiteral("libraryRetry")));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_error_en_dark_narrow"));
     ASSERT_TRUE(clickCentre(visibleNamed(face, QStringLiteral("libraryErrorBack"))));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));

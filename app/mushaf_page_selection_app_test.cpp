@@ -169,7 +169,7 @@ TEST(MushafPageSelectionApp, ARangeIsPickedOnThePageAndLit) {
         EXPECT_TRUE(a->ayah >= first->ayah && a->ayah <= end->ayah);
     }
     EXPECT_TRUE(lit.contains(end) && lit.contains(first));
-    AssembledApp::settleForRender(100);
+    AssembledApp::pump(100);
     app.keep(QStringLiteral("page_selection"), QStringLiteral("range_1440x900"));
     Registry::instance().find<QuranController>().rangeSelection.clear();
     EXPECT_TRUE(page->rangeRegionsOnPage().isEmpty());
@@ -235,7 +235,7 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     EXPECT_FALSE(screen->trayHost()->tray()) << "a card is no ayah selection";
     EXPECT_TRUE(card->findChild<QPushButton*>(QStringLiteral("surahCardPlay")));
     EXPECT_TRUE(card->findChild<QPushButton*>(QStringLiteral("surahCardExport"))) << "the export service is registered";
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QStringLiteral("page_selection"), QStringLiteral("surah_card_1440x900"));
     auto* tafsir = card->findChild<QPushButton*>(QStringLiteral("surahCardTafsir"));
     ASSERT_TRUE(tafsir);
@@ -297,7 +297,7 @@ TEST(MushafPageSelectionApp, TheCardAndTheSelectionRenderInBothLanguagesAndTheme
                 page->showSurahCardFor(ayah->surah);
                 MushafSurahCard* card = nullptr;
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = app.window().findChild<MushafSurahCard*>()); }, 5000));
-                AssembledApp::settleForRender(400);
+                AssembledApp::pump(400);
                 app.keep(QStringLiteral("page_selection"), QStringLiteral("surah_card_") + tag);
                 QTest::keyClick(card, Qt::Key_Escape);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<MushafSurahCard*>(); }, 5000));

@@ -110,7 +110,7 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     qibla = qiblaOn(app);
     app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_ar_dark"));
     qibla->setMapMode(false);
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_dial_ar_dark"));
     app.router().pop();
     app.chooseLanguage(QLocale(QLocale::English));
@@ -120,11 +120,11 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     ASSERT_NE(qibla, nullptr);
     EXPECT_TRUE(qibla->readout()->text().contains(QStringLiteral("from north")));
     qibla->setMapMode(false);
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_dial_en_dark"));
     app.router().pop();
     app.router().push(QStringLiteral("/mosques"));
-    AssembledApp::settleForRender(600);
+    AssembledApp::pump(600);
     app.keep(QStringLiteral("qibla"), QStringLiteral("mosques_en_dark"));
     app.router().pop();
     ASSERT_TRUE(onRoute(app, "/home"));
@@ -179,7 +179,7 @@ TEST(QiblaApp, WithATileHostTheMapShowsItsTilesAndTheCredit) {
     for (const auto& request : server.requests())
         allCarryTheAgent &= request.header("User-Agent") == QByteArray(kQiblaTileUserAgent);
     EXPECT_TRUE(allCarryTheAgent);
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_map_tiles_ar_light"));
 
     // A drag pans the map; the arrow stays on the position's screen centre.

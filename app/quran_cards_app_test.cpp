@@ -89,7 +89,7 @@ TEST(QuranCardsApp, TheTraysSurahInformationCardSaysWhatIsMissingOnTheShippedCon
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-surah-info")));
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-card-expand"))) << "nothing to open full screen";
-    AssembledApp::settleForRender(500);
+    AssembledApp::pump(500);
     app.keep(kShots, QStringLiteral("tray_no_info_ar_light_1440x900"));
 }
 
@@ -172,7 +172,7 @@ TEST(QuranCardsApp, ACardReadFullScreenAndTheThumnCardOverTheReader) {
         showThumnCard(reader, data, actions);
         ThumnCardBody* shown = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return (shown = app.window().findChild<ThumnCardBody*>()) && shown->isVisible(); }, 3000));
-        AssembledApp::settleForRender(700);
+        AssembledApp::pump(700);
         app.keep(kShots, QStringLiteral("thumn_card_") + tag);
         QTest::keyClick(shown, Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<ThumnCardBody*>(); }, 3000));

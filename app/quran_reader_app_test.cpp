@@ -178,7 +178,7 @@ TEST(QuranReaderApp, TheLayoutFollowsTheWindowAndTheContinuousSwitchWithoutLosin
     QTest::keyClick(reader, Qt::Key_Left);
     EXPECT_EQ(quran().currentPage.value(), 101) << "a turn moves a whole leaf";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->view()->pageShowing(101)) && drawn(reader->view()->pageShowing(102)); }, 20000));
-    AssembledApp::settleForRender(2000);
+    AssembledApp::pump(2000);
     app.keep(QStringLiteral("quran_reader"), QStringLiteral("spread_101_ar_light_1440x900"));
 
     // Narrower than two pages: one page, the same page, and what the
@@ -277,7 +277,7 @@ TEST(QuranReaderApp, ASettledPageIsCuedForItsProstrationButNotTheOpeningPage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->pageCue.value() && reader->pageCue.value()->page == sajdaPage; }, 5000));
     EXPECT_EQ(reader->pageCue.value()->events.first(), (PageCueEvent{PageCueKind::sajda, QStringLiteral("سجدة"), 7, 206}));
     EXPECT_FALSE(reader->pageCue.value()->surahName.isEmpty());
-    AssembledApp::settleForRender(100);
+    AssembledApp::pump(100);
     app.keep(QStringLiteral("quran_reader"), QStringLiteral("cue_sajda_ar_light_480x860"));
 
     // A page settled later drops the cue; with the switch off none comes.

@@ -181,7 +181,7 @@ TEST(QuranReaderChromeApp, AJumpLeavesAReturnCardThatLeadsBackOrIsDraggedAway) {
     EXPECT_GT(card->x(), reader->width() / 2);
     EXPECT_LT(card->geometry().bottom(), reader->bottomBar()->y()) << "above the bottom bar";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("return_card_ar_light_480x860"));
 
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
@@ -233,7 +233,7 @@ TEST(QuranReaderChromeApp, RendersOfTheBarsAndThePageChrome) {
             app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("bars_%1_%2").arg(suffix, dims));
             clickMargin(reader);
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::settleForRender(300);
+            AssembledApp::pump(300);
             app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("page_chrome_%1_%2").arg(suffix, dims));
         }
     }

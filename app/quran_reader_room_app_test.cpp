@@ -230,12 +230,12 @@ TEST(QuranReaderRoomApp, RendersOfTheRoomAndThePageChrome) {
             reader->chrome().showBars();
             reader->recitation()->listening.set(true);
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::settleForRender(500);
+            AssembledApp::pump(500);
             app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("bars_band_%1_%2").arg(look.suffix(), dims));
             reader->recitation()->listening.set(false);
             reader->chrome().hideBars();
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::settleForRender(300);
+            AssembledApp::pump(300);
             app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("quiet_%1_%2").arg(look.suffix(), dims));
         }
     }

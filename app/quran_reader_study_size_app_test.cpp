@@ -83,7 +83,7 @@ TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollo
             clickCentre(larger);
             EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.16);
             EXPECT_DOUBLE_EQ(prefs::readDouble(Preferences::instance(), QString::fromLatin1(StudyTextScale::kScaleKey)).value_or(0), 1.16);
-            AssembledApp::settleForRender(500);
+            AssembledApp::pump(500);
             app.keep(QStringLiteral("quran_study_text_size"), QStringLiteral("page_") + name);
             // Back leaves the sheet where it was, its tile naming the new size.
             ASSERT_TRUE(RouteNavigator::maybePop(page));
@@ -125,7 +125,7 @@ TEST(QuranReaderStudySizeApp, AStudyTileClosesTheSheetAndBrowsesFromTheReadersSu
         return browse && !reader->settingsOpen();
     }, 5000));
     EXPECT_EQ(browse->selectedSurah(), std::optional<int>(3)) << "browsing starts at the surah being read";
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QStringLiteral("quran_study_text_size"), QStringLiteral("browse_from_reader_ar_light_1440x900"));
     app.router().pop();
     EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000))
@@ -232,7 +232,7 @@ TEST(QuranReaderStudySizeApp, TheIndexHeadersReaderButtonOpensTheReader) {
             app.router().push(QStringLiteral("/quran/index"));
             ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage()->findChild<QWidget*>(
                                                            QStringLiteral("quranIndexReader")); }, 5000));
-            AssembledApp::settleForRender(800);
+            AssembledApp::pump(800);
             app.keep(QStringLiteral("quran_index_header"),
                      QStringLiteral("index_") + look.suffix() + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
             QWidget* button = app.router().currentPage()->findChild<QWidget*>(QStringLiteral("quranIndexReader"));

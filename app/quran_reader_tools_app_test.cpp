@@ -273,7 +273,7 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     EXPECT_FALSE(reader->chrome().barsVisible()) << "the bars step aside for the sheet";
     EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("sheetDragHandle")));
     EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("quranReaderSettingsBack")));
-    AssembledApp::settleForRender(500);
+    AssembledApp::pump(500);
     app.keep(QStringLiteral("quran_reader_settings"), QStringLiteral("sheet_ar_light_1440x900"));
 
     auto* picker = dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
@@ -315,12 +315,12 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->panel()->findChild<QWidget*>(QStringLiteral("quranReaderSettingsBack")));
     EXPECT_FALSE(screen->panel()->findChild<QWidget*>(QStringLiteral("sheetDragHandle")));
-    AssembledApp::settleForRender(100);
+    AssembledApp::pump(100);
     app.keep(QStringLiteral("quran_reader_settings"), QStringLiteral("page_ar_light_1440x900"));
     auto* list = screen->panel()->findChild<QScrollArea*>(QStringLiteral("quranReaderSettingsList"));
     ASSERT_TRUE(list);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    AssembledApp::settleForRender(100);
+    AssembledApp::pump(100);
     app.keep(QStringLiteral("quran_reader_settings"), QStringLiteral("page_end_ar_light_1440x900"));
     ASSERT_TRUE(app.click(QStringLiteral("quranReaderSettingsBack")));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
@@ -377,11 +377,11 @@ TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
             const QString dims = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
             reader->chrome().showBars();
-            AssembledApp::settleForRender(400);
+            AssembledApp::pump(400);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("bars_%1_%2").arg(suffix, dims));
             ReaderMenuPanel* panel = openMenu(app, reader);
             ASSERT_TRUE(panel);
-            AssembledApp::settleForRender(100);
+            AssembledApp::pump(100);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("menu_%1_%2").arg(suffix, dims));
             panel->dismiss();
             AssembledApp::pump(50);
@@ -392,12 +392,12 @@ TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
             search->field()->setText(QStringLiteral("الكوثر"));
             ASSERT_TRUE(AssembledApp::waitFor(
                 [&] { return search->bodyKey().startsWith(QStringLiteral("search-results-")); }, 30000));
-            AssembledApp::settleForRender(100);
+            AssembledApp::pump(100);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("search_%1_%2").arg(suffix, dims));
             search->openVerse(false, 0);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 5000));
             ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
-            AssembledApp::settleForRender(400);
+            AssembledApp::pump(400);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("stepper_%1_%2").arg(suffix, dims));
             quran().dismissSearchCursor();
 
@@ -405,7 +405,7 @@ TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
             AssembledApp::pump(250);
             reader->openSettings();
             ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->settingsOpen(); }, 2000));
-            AssembledApp::settleForRender(600);
+            AssembledApp::pump(600);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("settings_%1_%2").arg(suffix, dims));
             QWidget* sheetPanel = app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings"));
             ASSERT_TRUE(sheetPanel);

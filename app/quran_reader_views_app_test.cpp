@@ -129,7 +129,7 @@ TEST(QuranReaderViewsApp, TheSpreadTurnsByTheWheelAndLeafsThroughTheOverview) {
     EXPECT_TRUE(reader->rect().intersects(nextOnScreen)) << "the next leaf shows on the left";
     EXPECT_LT(nextOnScreen.center().x(), reader->width() / 2);
     AssembledApp::waitFor([&] { return drawn(reader->view()->pageShowing(103)); }, 20000);
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("overview_spread_ar_light_1440x900"));
 
     // A tap beside the central leaf turns a leaf, a tap on it closes.
@@ -283,7 +283,7 @@ TEST(QuranReaderViewsApp, ASinglePageTurnsOnItsPagerAndTheOverviewDrawsPagesInto
     };
     AssembledApp::waitFor([&] { return drawn(static_cast<MushafPage*>(even)); }, 20000);
     EXPECT_NEAR(paperIn(odd).left(), paperIn(even).right(), 2.0) << "paper meets paper at the spine";
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("overview_single_ar_light_480x860"));
 
     // Back closes the overview before it closes the reader.
@@ -452,7 +452,7 @@ TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
         ASSERT_TRUE(overviewAtRest(reader, 1));
         ASSERT_TRUE(AssembledApp::waitFor(
             [&] { return drawn(reader->view()->pageShowing(49)) && drawn(reader->view()->pageShowing(51)); }, 20000));
-        AssembledApp::settleForRender(300);
+        AssembledApp::pump(300);
         app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("overview_spread_%1_1440x900").arg(suffix));
 
         key(app, Qt::Key_0);

@@ -28,7 +28,7 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     AssembledApp::pump(1100);
     EXPECT_EQ(card->countdownText(), ramadanDurationText(day.secondsLeft - 65));
     app.home()->page()->ensureWidgetVisible(card);
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_ar_light"));
 
     ASSERT_TRUE(app.click(QStringLiteral("home.ramadan")));
@@ -49,10 +49,10 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     auto* english = qobject_cast<RamadanCard*>(app.home()->sectionWidget(HomeFeedSection::ramadan));
     ASSERT_TRUE(english && english->hasContent());
     app.home()->page()->ensureWidgetVisible(english);
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_en_dark"));
     ASSERT_TRUE(app.click(QStringLiteral("home.ramadan")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/ramadan"); }, 3000));
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_screen_en_dark"));
 }

@@ -160,7 +160,7 @@ TEST(ReaderSideApp, TheReaderMenuOpensTheReadingStatistics) {
         // The older week, a drag away.
         if (look.size.width() > 1000 && !look.english) {
             awaitTask(screen->pager()->animateTo(1, 200));
-            AssembledApp::settleForRender(450);
+            AssembledApp::pump(450);
             app.keep(kShots, QStringLiteral("stats_older_week") + look.suffix());
         }
         router.pop();
@@ -207,7 +207,7 @@ TEST(ReaderSideApp, TheReaderTourPlaysOnceHoldsTheBarsAndReturnsOnRequest) {
             return spot && spot->contains(target->center());
         }, 2000));
         EXPECT_FALSE(reader->chrome().autoHidePending());
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(kShots, QString::fromLatin1(stop.shot) + QStringLiteral("_ar_light"));
     }
 
@@ -292,7 +292,7 @@ TEST(ReaderSideApp, AyahsShareAsTextOrPictureAndASurahExportsAsPdf) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (studio = app.window().findChild<MushafCardStudio*>()); }, 20000));
     EXPECT_FALSE(studio->subject().isSet()) << "cut from the page's own ink";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return studio->hasShownImage(); }, 8000));
-    AssembledApp::settleForRender(600);
+    AssembledApp::pump(600);
     app.keep(kShots, QStringLiteral("ayah_studio_ar_light"));
     auto* image = studio->findChild<QAbstractButton*>(QStringLiteral("studioShareImage"));
     ASSERT_TRUE(image);

@@ -127,14 +127,14 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(host->scrim(), &wheel);
     EXPECT_DOUBLE_EQ(page->landscapeOffset(), 100);
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_tray_1000x560"));
     // A click on the veil lets the tray go.
     QTest::mouseClick(host->scrim(), Qt::LeftButton, {}, QPoint(8, screen->height() - 8));
     EXPECT_FALSE(host->tray());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving() && !host->scrim(); }, 2000));
     // With the bars away, the page chrome's header stands over the page.
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_header_1000x560"));
 
     // Another page opens at its top.
@@ -311,7 +311,7 @@ TEST(ReaderTraysApp, OverTheReflowedTextTheTrayIsVeiledAndSaysNoPassageCanBePick
     ASSERT_TRUE(AssembledApp::waitFor([&] { return host->tray() != nullptr; }, 3000));
     ASSERT_TRUE(host->scrim());
     EXPECT_NEAR(veilAlpha(host->scrim()), qRound(255 * 0.4), 1);
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reflow_tray_1440x900"));
     host->tray()->config().onBeginRange();
     EXPECT_FALSE(host->tray());

@@ -144,7 +144,7 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
             if (languages) app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::settleForRender(350);
+                AssembledApp::pump(350);
                 app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                           (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
@@ -197,7 +197,7 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("quranQueueBody")) != nullptr; }, 4000));
     EXPECT_EQ(textOf(QStringLiteral("queueEmptyText")), QStringLiteral("لا شيء في قائمة التشغيل"));
     EXPECT_TRUE(shown(QStringLiteral("queuePlaylistsLink")));
-    AssembledApp::settleForRender(600);
+    AssembledApp::pump(600);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("queue_empty_light_ar"));
     // From the empty queue, the link opens the playlists too.
     clickShown(QStringLiteral("queuePlaylistsLink"));

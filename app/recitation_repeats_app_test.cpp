@@ -179,7 +179,7 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
                              Look{true, true, {1440, 900}, "recitation_step_ar_dark_1440x900"}}) {
         app.chooseTheme(look.dark ? QStringLiteral("dark") : QStringLiteral("light"));
         app.resize(look.size.width(), look.size.height());
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(QStringLiteral("recitation_repeats"), QString::fromLatin1(look.name));
     }
 
@@ -204,7 +204,7 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
                              Look{false, true, {480, 860}, "recitation_step_en_dark_480x860"}}) {
         app.chooseTheme(look.dark ? QStringLiteral("dark") : QStringLiteral("light"));
         app.resize(look.size.width(), look.size.height());
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(QStringLiteral("recitation_repeats"), QString::fromLatin1(look.name));
     }
 }

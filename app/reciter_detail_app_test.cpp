@@ -168,7 +168,7 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     screen = qobject_cast<ReciterDetailScreen*>(app.router().currentPage());
     ASSERT_TRUE(screen);
     screen->startPicking();
-    AssembledApp::settleForRender(100);
+    AssembledApp::pump(100);
     app.keep(QStringLiteral("reciter_detail"), QStringLiteral("picking_ar_dark_480"));
     EXPECT_TRUE(visibleChild(screen, QStringLiteral("reciterPickBar")));
     awaitTask(service.stop(), 4000);

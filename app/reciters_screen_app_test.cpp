@@ -50,7 +50,7 @@ void shots(AssembledApp& app, const QString& state) {
             app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::settleForRender(400);
+                AssembledApp::pump(400);
                 app.keep(kShots, state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                      (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
@@ -142,7 +142,7 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     }
     const QPoint target = first->mapFromGlobal(dropAt);
     EXPECT_EQ(grid->dragTo(), 2);
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(kShots, QStringLiteral("dragging_light_ar"));
     EXPECT_TRUE(shownIn(screen, QStringLiteral("reciterArrangeHint")));
     QTest::mouseRelease(first, Qt::LeftButton, {}, target);
@@ -166,7 +166,7 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     const OverlayEntryRef toast = AppToast::current();
     ASSERT_TRUE(toast && toast->isMounted());
     EXPECT_EQ(toast->widget()->accessibleName(), QStringLiteral("عاد الترتيب الافتراضي"));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(kShots, QStringLiteral("reset_toast_light_ar"));
     auto* overlay = dynamic_cast<AppToastOverlay*>(toast->widget());
     ASSERT_TRUE(overlay);

@@ -225,7 +225,7 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
         EXPECT_EQ(studio->options().shape, MushafCardShape::square);
         EXPECT_TRUE(studio->findChildren<QAbstractButton*>(QStringLiteral("lookChip")).isEmpty());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return studio->hasShownImage(); }, 8000));
-        AssembledApp::settleForRender(700);
+        AssembledApp::pump(700);
         app.keep(kShots, QStringLiteral("dhikr_studio") + suffix);
 
         if (!exported) {
@@ -274,7 +274,7 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
     EXPECT_FALSE(studio->subject().text.value_or(QString()).isEmpty());
     studio->choose(QStringLiteral("forest-light_02"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return studio->hasShownImage(); }, 8000));
-    AssembledApp::settleForRender(700);
+    AssembledApp::pump(700);
     app.keep(kShots, QStringLiteral("deck_reader_studio_ar_light_bright_photo"));
     SheetRoute::of(studio)->close();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
@@ -312,7 +312,7 @@ TEST(ShareStudioApp, TheGlassMenuShowsOverTheProgram) {
             return (route = app.window().findChild<share_menu::GlassMenuRoute*>()) && route->card()->isVisible();
         }, 3000));
         EXPECT_LE(route->cardRect().width(), 300);
-        AssembledApp::settleForRender(100);
+        AssembledApp::pump(100);
         app.keep(kShots, QString::fromLatin1(look.name));
         QTest::mouseClick(route->rowWidgets()[0], Qt::LeftButton, {}, route->rowWidgets()[0]->rect().center());
         EXPECT_EQ(menu.wait(3000), Choice::pdf);

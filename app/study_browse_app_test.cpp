@@ -92,7 +92,7 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
         6000));
     EXPECT_EQ(screen->feature(), BrowseFeature::mutashabihat);
     EXPECT_EQ(screen->shownSurahCells().size(), 114);
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("surahs_light_ar_1440"));
 
     // The surah search finds the number exactly.
@@ -130,7 +130,7 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     clickCentre(save);
     const QString id = QStringLiteral("mutashabihat|2:%1").arg(ayah);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return marks.isSaved(id); }, 3000));
-    AssembledApp::settleForRender(300);
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("ayahs_light_ar_1440"));
 
     // Scrolling records the topmost card once the list rests, and the cards
@@ -290,7 +290,7 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
         [&] { return (notes = qobject_cast<NotesScreen*>(router.currentPage())) && !notes->isLoading(); }, 4000));
     ASSERT_EQ(notes->shownNotes().size(), 1);
     EXPECT_FALSE(notes->searchField()->isVisible());
-    AssembledApp::settleForRender(400);
+    AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("notes_light_ar_1440"));
     QWidget* card = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = visibleNamed(notes, QStringLiteral("noteCard"))); }, 2000));
@@ -325,7 +325,7 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
                 auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
                 ASSERT_TRUE(screen);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->surahsLoaded(); }, 6000));
-                AssembledApp::settleForRender(400);
+                AssembledApp::pump(400);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("surahs") + suffix);
                 popPage(router);
                 router.push(QStringLiteral("/quran/browse"),
@@ -336,20 +336,20 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
                 AyahListView* list = screen->ayahList();
                 EXPECT_TRUE(AssembledApp::waitFor(
                     [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 8000));
-                AssembledApp::settleForRender(600);
+                AssembledApp::pump(600);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("ayahs") + suffix);
                 popPage(router);
                 QWidget* entry = nullptr;
                 ASSERT_TRUE(AssembledApp::waitFor(
                     [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubBookmarksEntry"))); }, 3000));
                 clickCentre(entry);
-                AssembledApp::settleForRender(500);
+                AssembledApp::pump(500);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("pages") + suffix);
                 popPage(router);
                 ASSERT_TRUE(AssembledApp::waitFor(
                     [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 3000));
                 clickCentre(entry);
-                AssembledApp::settleForRender(500);
+                AssembledApp::pump(500);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("notes") + suffix);
                 popPage(router);
                 AssembledApp::pump(200);

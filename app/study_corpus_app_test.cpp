@@ -94,7 +94,7 @@ TEST(StudyCorpusApp, EachToolSaysWhatIsNotInstalled) {
         QWidget* page = router.currentPage();
         EXPECT_TRUE(AssembledApp::waitFor([&] { return missingTitle(page) == QString::fromUtf8(tool.missing); }, 4000))
             << tool.route << " shows " << missingTitle(page).toStdString();
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("empty_%1_light_ar").arg(QString::fromLatin1(tool.route).section('/', -1)));
         QTest::keyClick(page, Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
@@ -122,7 +122,7 @@ TEST(StudyCorpusApp, EachToolSaysWhatIsNotInstalled) {
     auto* surahs = shown<WordQuizSurahsScreen>(app);
     ASSERT_TRUE(surahs);
     EXPECT_TRUE(AssembledApp::waitFor([&] { return missingTitle(surahs) == QStringLiteral("أسئلة الاختبار غير مثبّتة على هذا الجهاز"); }, 4000));
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("empty_word-quiz_light_ar"));
 }
 
@@ -156,7 +156,7 @@ TEST(StudyCorpusApp, InstalledCorpusLeadsToTheReader) {
     // The ayah texts come from the shipped Quran text.
     EXPECT_TRUE(AssembledApp::waitFor([&] { return !root->places()->cards().first()->ayahText().isEmpty(); }, 4000));
     EXPECT_EQ(StudyMarks::instance().lastIn(QStringLiteral("roots"))->key, QStringLiteral("علم"));
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("root_light_ar"));
 
     CorpusPlaceCard* card = root->places()->cards()[1];
@@ -185,7 +185,7 @@ TEST(StudyCorpusApp, InstalledCorpusLeadsToTheReader) {
     auto* chapter = shown<NahwChapterScreen>(app);
     ASSERT_TRUE(chapter);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chapter->chapter().has_value() && chapter->placesHeld() == 60; }, 4000));
-    AssembledApp::settleForRender(200);
+    AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("chapter_light_ar"));
 
     ASSERT_TRUE(awaitTask(openStudyPlace(StudyPlaces::qaItem(1, QStringLiteral("مجموعة ب"), 2, 11, QStringLiteral("سؤال")))));
@@ -221,18 +221,18 @@ TEST(StudyCorpusApp, RendersInBothLanguagesAndThemes) {
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !roots->roots().isEmpty(); }, 4000));
         roots->pick(QStringLiteral("ع"));
         AssembledApp::waitFor([&] { return roots->roots().size() == 2; }, 4000);
-        AssembledApp::settleForRender(300);
+        AssembledApp::pump(300);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("roots") + suffix);
         StudyNavigation navigation;
         navigation.pushPage = [&router](QWidget*, QWidget* page) { router.pushPage(page); };
         router.pushPage(new CorpusRootScreen(QStringLiteral("علم"), navigation));
-        AssembledApp::settleForRender(600);
+        AssembledApp::pump(600);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("root") + suffix);
         router.push(QStringLiteral("/study/names"));
-        AssembledApp::settleForRender(500);
+        AssembledApp::pump(500);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("names") + suffix);
         router.push(QStringLiteral("/study/nahw"));
-        AssembledApp::settleForRender(500);
+        AssembledApp::pump(500);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("nahw") + suffix);
         auto* chapter = new NahwChapterScreen(3, navigation);
         router.pushPage(chapter);
@@ -241,19 +241,19 @@ TEST(StudyCorpusApp, RendersInBothLanguagesAndThemes) {
         EXPECT_GT(chapter->places()->cards().first()->height(), 60) << "cards keep their height";
         app.keep(QString::fromLatin1(kShots), QStringLiteral("chapter") + suffix);
         router.push(QStringLiteral("/study/qa"));
-        AssembledApp::settleForRender(500);
+        AssembledApp::pump(500);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("qa_sets") + suffix);
         auto* list = new QaListScreen(QaSet{1, QStringLiteral("مجموعة ب"), std::nullopt, 2}, std::nullopt);
         router.pushPage(list);
         AssembledApp::pump(500);
         if (QaCard* c = list->card(10)) c->choose(0);
-        AssembledApp::settleForRender(200);
+        AssembledApp::pump(200);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("qa_list") + suffix);
         router.push(QStringLiteral("/study/word-quiz"));
         auto* surahs = shown<WordQuizSurahsScreen>(app);
         ASSERT_TRUE(surahs);
         AssembledApp::waitFor([&] { return !surahs->surahs().isEmpty(); }, 4000);
-        AssembledApp::settleForRender(300);
+        AssembledApp::pump(300);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("quiz_surahs") + suffix);
         auto* stages = new WordQuizStagesScreen(2, QStringLiteral("البقرة"), surahs->surahs().first().questions, navigation);
         router.pushPage(stages);
@@ -263,7 +263,7 @@ TEST(StudyCorpusApp, RendersInBothLanguagesAndThemes) {
         ASSERT_TRUE(run);
         AssembledApp::waitFor([&] { return !run->ayahWords().isEmpty(); }, 4000);
         run->pick(0);
-        AssembledApp::settleForRender(300);
+        AssembledApp::pump(300);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("quiz_run") + suffix);
         while (router.canPop() && router.currentPath() != QLatin1String("/home")) router.pop();
         AssembledApp::pump(300);

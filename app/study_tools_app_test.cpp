@@ -170,7 +170,7 @@ TEST(StudyToolsApp, RendersInBothLanguagesAndThemes) {
             EXPECT_TRUE(router.currentPage()->findChild<QWidget*>(QStringLiteral("studyResumeCard")));
             app.keep(QString::fromLatin1(kShots), QStringLiteral("hub") + suffix);
             router.push(QStringLiteral("/study-tools/saved"));
-            AssembledApp::settleForRender(500);
+            AssembledApp::pump(500);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("saved") + suffix);
             router.pop();
             router.pop();
@@ -179,7 +179,7 @@ TEST(StudyToolsApp, RendersInBothLanguagesAndThemes) {
     }
     app.resize(900, 800);
     app.router().push(QStringLiteral("/study-tools"));
-    AssembledApp::settleForRender(500);
+    AssembledApp::pump(500);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("hub_narrow_dark_en"));
 }
 

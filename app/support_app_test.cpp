@@ -50,7 +50,7 @@ TEST(SupportInTheProgram, WithoutAHostSupportSaysItIsNotConfigured) {
         ASSERT_TRUE(AssembledApp::waitFor([] { return !toastText().isEmpty(); }, 3000));
         EXPECT_EQ(toastText(), english ? QStringLiteral("No support server is set in this build.")
                                        : QStringLiteral("لم يُضبط خادم الدعم في هذه النسخة."));
-        AssembledApp::settleForRender(350);
+        AssembledApp::pump(350);
         app.keep(QString::fromLatin1(kShots), english ? QStringLiteral("about_contact_not_configured_en_dark")
                                                       : QStringLiteral("about_contact_not_configured_ar_light"));
         EXPECT_FALSE(Registry::instance().isBuilt<SupportController>());

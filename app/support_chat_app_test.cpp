@@ -75,7 +75,7 @@ void shoot(AssembledApp& app, const QString& what) {
             AssembledApp::pump(60);
             app.router().push(QStringLiteral("/support"));
             AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000);
-            AssembledApp::settleForRender(400);
+            AssembledApp::pump(400);
             app.keep(QString::fromLatin1(kShots),
                      what + (english ? QStringLiteral("_en") : QStringLiteral("_ar")) +
                          (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));

@@ -74,7 +74,7 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
                 if (languages.size() > 1) app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
                 for (const bool dark : {false, true}) {
                     app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                    AssembledApp::settleForRender(250);
+                    AssembledApp::pump(250);
                     app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                                (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
                 }

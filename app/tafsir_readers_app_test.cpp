@@ -65,7 +65,7 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
             if (languages) app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::settleForRender(300);
+                AssembledApp::pump(300);
                 app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                            (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }

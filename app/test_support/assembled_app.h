@@ -204,11 +204,6 @@ public:
     void keep(const QString& folder, const QString& name) const {
         if (kept_renders::enabled()) shot(folder, name);
     }
-    // Lets animations come to rest before a kept picture; a run that keeps
-    // none has nothing to wait for.
-    static void settleForRender(int ms) {
-        if (kept_renders::enabled()) pump(ms);
-    }
 
     // Every line the program logged, in order.
     QStringList log() const { return m_log; }

@@ -22,7 +22,6 @@
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 #include "platform/prefs/tolerant_read.h"
-#include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,7 @@ namespace {
 bool waitUntil(const std::function<bool()>& done, int limitMs = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) testing_support::processEventsFor(10);
+    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
 

@@ -1,13 +1,13 @@
 #include "platform/audio/mpv_audio_player.h"
 
 #include "platform/assets/asset_bundle.h"
+#include "platform/audio/mpv_library.h"
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 
-#include <mpv/client.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,8 @@
 using std::chrono::milliseconds;
 
 namespace {
+
+const MpvLibrary& mpvLibrary() { return MpvLibrary::instance(); }
 
 enum PropertyId : std::uint64_t {
     timePosId = 1,
@@ -78,7 +80,7 @@ MpvAudioPlayer::MpvAudioPlayer(AudioLoadConfiguration configuration, QObject* pa
     m_positionTimer.setInterval(positionIntervalMs);
     connect(&m_positionTimer, &QTimer::timeout, this, [this] { publishPosition(); });
 
-    mpv_handle* mpv = mpv_create();
+    mpv_handle* mpv = mpvLibrary().create();
     if (!mpv) {
         qDebug().noquote() << "[AudioPlayer] the audio back end could not be created";
         return;
@@ -107,25 +109,25 @@ MpvAudioPlayer::MpvAudioPlayer(AudioLoadConfiguration configuration, QObject* pa
     };
     for (const auto& [name, value] : options) {
         if (value.isEmpty()) continue;
-        const int rc = mpv_set_option_string(mpv, name, value.constData());
+        const int rc = mpvLibrary().setOptionString(mpv, name, value.constData());
         if (rc < 0) {
-            qDebug().noquote() << "[AudioPlayer] option" << name << "not taken:" << mpv_error_string(rc);
+            qDebug().noquote() << "[AudioPlayer] option" << name << "not taken:" << mpvLibrary().errorString(rc);
         }
     }
-    if (const int rc = mpv_initialize(mpv); rc < 0) {
-        qDebug().noquote() << "[AudioPlayer] the audio back end could not start:" << mpv_error_string(rc);
-        mpv_terminate_destroy(mpv);
+    if (const int rc = mpvLibrary().initialize(mpv); rc < 0) {
+        qDebug().noquote() << "[AudioPlayer] the audio back end could not start:" << mpvLibrary().errorString(rc);
+        mpvLibrary().terminateDestroy(mpv);
         return;
     }
     m_mpv = mpv;
-    mpv_request_log_messages(m_mpv, "error");
-    mpv_observe_property(m_mpv, timePosId, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_mpv, durationId, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_mpv, eofReachedId, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_mpv, pausedForCacheId, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_mpv, cacheTimeId, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_mpv, pauseId, "pause", MPV_FORMAT_FLAG);
-    mpv_set_wakeup_callback(m_mpv, &MpvAudioPlayer::onWakeup, this);
+    mpvLibrary().requestLogMessages(m_mpv, "error");
+    mpvLibrary().observeProperty(m_mpv, timePosId, "time-pos", MPV_FORMAT_DOUBLE);
+    mpvLibrary().observeProperty(m_mpv, durationId, "duration", MPV_FORMAT_DOUBLE);
+    mpvLibrary().observeProperty(m_mpv, eofReachedId, "eof-reached", MPV_FORMAT_FLAG);
+    mpvLibrary().observeProperty(m_mpv, pausedForCacheId, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpvLibrary().observeProperty(m_mpv, cacheTimeId, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
+    mpvLibrary().observeProperty(m_mpv, pauseId, "pause", MPV_FORMAT_FLAG);
+    mpvLibrary().setWakeupCallback(m_mpv, &MpvAudioPlayer::onWakeup, this);
 }
 
 MpvAudioPlayer::~MpvAudioPlayer() {
@@ -133,8 +135,8 @@ MpvAudioPlayer::~MpvAudioPlayer() {
         // mpv calls the wakeup callback under a lock that this also takes:
         // once it returns no callback runs, and the queued calls already
         // posted to this object are dropped with it.
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(m_mpv);
+        mpvLibrary().setWakeupCallback(m_mpv, nullptr, nullptr);
+        mpvLibrary().terminateDestroy(m_mpv);
         m_mpv = nullptr;
     }
     // Waiting callers resume (from the event loop) instead of hanging.
@@ -164,7 +166,7 @@ void MpvAudioPlayer::drainEvents() {
     // once everything queued has been read.
     std::vector<Event> ends;
     while (alive && m_mpv) {
-        const mpv_event* raw = mpv_wait_event(m_mpv, 0);
+        const mpv_event* raw = mpvLibrary().waitEvent(m_mpv, 0);
         if (raw->event_id == MPV_EVENT_NONE) break;
         Event event;
         event.id = raw->event_id;
@@ -239,8 +241,8 @@ void MpvAudioPlayer::handleEvent(const Event& event) {
         // The core is going away on its own: nothing can be played anymore.
         interruptLoad(QStringLiteral("The audio back end shut down"));
         forgetSource();
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(m_mpv);
+        mpvLibrary().setWakeupCallback(m_mpv, nullptr, nullptr);
+        mpvLibrary().terminateDestroy(m_mpv);
         m_mpv = nullptr;
         publishPosition();
         publishState();
@@ -307,7 +309,7 @@ void MpvAudioPlayer::onPropertyChange(const Event& event) {
 
 bool MpvAudioPlayer::pausedByBackEnd() const {
     int paused = 0;
-    return m_mpv && mpv_get_property(m_mpv, "pause", MPV_FORMAT_FLAG, &paused) >= 0 && paused != 0;
+    return m_mpv && mpvLibrary().getProperty(m_mpv, "pause", MPV_FORMAT_FLAG, &paused) >= 0 && paused != 0;
 }
 
 void MpvAudioPlayer::reachEnd() {
@@ -324,7 +326,7 @@ void MpvAudioPlayer::onFileLoaded() {
     m_fileLoaded = true;
     m_holdPosition = !m_playWanted;
     double seconds = 0;
-    if (mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
+    if (mpvLibrary().getProperty(m_mpv, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
         m_fileDuration = fromSeconds(seconds);
     }
     if (m_seekAfterLoad) {
@@ -381,7 +383,7 @@ void MpvAudioPlayer::onPlaybackRestart() {
     m_seeking = false;
     double seconds = 0;
     if (m_entryId >= 0 && !m_holdPosition && !m_decodedToEnd &&
-        mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
+        mpvLibrary().getProperty(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
         m_rawPosition = fromSeconds(seconds);
     }
     publishPosition();
@@ -450,7 +452,7 @@ std::shared_ptr<MpvAudioPlayer::LoadResult> MpvAudioPlayer::startLoad(const Audi
     args.push_back(nullptr);
 
     mpv_node reply{};
-    const int rc = mpv_command_ret(m_mpv, args.data(), &reply);
+    const int rc = mpvLibrary().commandRet(m_mpv, args.data(), &reply);
     std::int64_t entryId = -1;
     if (rc >= 0 && reply.format == MPV_FORMAT_NODE_MAP) {
         for (int i = 0; i < reply.u.list->num; ++i) {
@@ -460,7 +462,7 @@ std::shared_ptr<MpvAudioPlayer::LoadResult> MpvAudioPlayer::startLoad(const Audi
             }
         }
     }
-    if (rc >= 0) mpv_free_node_contents(&reply);
+    if (rc >= 0) mpvLibrary().freeNodeContents(&reply);
     if (rc < 0) throw backEndError(rc);
     if (entryId < 0) {
         command({"stop"});
@@ -501,9 +503,9 @@ void MpvAudioPlayer::startPlay() {
     }
     m_holdPosition = false;
     if (const int rc = setPaused(false); rc < 0) {
-        throw AudioPlatformException(QString::fromUtf8(mpv_error_string(rc)),
+        throw AudioPlatformException(QString::fromUtf8(mpvLibrary().errorString(rc)),
                                      QStringLiteral("The audio back end refused to start playback: ") +
-                                         QString::fromUtf8(mpv_error_string(rc)));
+                                         QString::fromUtf8(mpvLibrary().errorString(rc)));
     }
     m_playWanted = true;
     if (m_decodedToEnd) anchorTail();
@@ -520,16 +522,16 @@ void MpvAudioPlayer::startPause() {
     if (!m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
     publishPosition();  // carries the clock-driven tail up to now
     if (const int rc = setPaused(true); rc < 0) {
-        throw AudioPlatformException(QString::fromUtf8(mpv_error_string(rc)),
+        throw AudioPlatformException(QString::fromUtf8(mpvLibrary().errorString(rc)),
                                      QStringLiteral("The audio back end refused to pause: ") +
-                                         QString::fromUtf8(mpv_error_string(rc)));
+                                         QString::fromUtf8(mpvLibrary().errorString(rc)));
     }
     m_playWanted = false;
     if (m_fileLoaded && !m_decodedToEnd) {
         // Where it stopped, as mpv has it now; its later reports of a paused
         // source drift with the audio it keeps buffered.
         double seconds = 0;
-        if (mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
+        if (mpvLibrary().getProperty(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
             m_rawPosition = fromSeconds(seconds);
         }
         m_holdPosition = true;
@@ -567,9 +569,9 @@ std::shared_ptr<AudioDeferred<bool>> MpvAudioPlayer::startSeek(milliseconds posi
     }
     const QByteArray at = secondsText(position);
     if (const int rc = command({"seek", at.constData(), "absolute+exact"}); rc < 0) {
-        throw AudioPlatformException(QString::fromUtf8(mpv_error_string(rc)),
+        throw AudioPlatformException(QString::fromUtf8(mpvLibrary().errorString(rc)),
                                      QStringLiteral("The audio back end refused to seek: ") +
-                                         QString::fromUtf8(mpv_error_string(rc)));
+                                         QString::fromUtf8(mpvLibrary().errorString(rc)));
     }
     m_seeking = true;
     if (!m_playWanted) m_holdPosition = true;
@@ -588,10 +590,10 @@ QCoro::Task<void> MpvAudioPlayer::setSpeed(double speed) {
     if (!m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
     if (!std::isfinite(speed)) throw AudioPlatformException(QStringLiteral("invalid"), QStringLiteral("The speed is not a number"));
     double value = std::clamp(speed, 0.01, 100.0);
-    if (const int rc = mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &value); rc < 0) {
-        throw AudioPlatformException(QString::fromUtf8(mpv_error_string(rc)),
+    if (const int rc = mpvLibrary().setProperty(m_mpv, "speed", MPV_FORMAT_DOUBLE, &value); rc < 0) {
+        throw AudioPlatformException(QString::fromUtf8(mpvLibrary().errorString(rc)),
                                      QStringLiteral("The audio back end refused the speed: ") +
-                                         QString::fromUtf8(mpv_error_string(rc)));
+                                         QString::fromUtf8(mpvLibrary().errorString(rc)));
     }
     streams().speed.set(value);
     co_return;
@@ -602,10 +604,10 @@ QCoro::Task<void> MpvAudioPlayer::setVolume(double volume) {
     if (!std::isfinite(volume)) throw AudioPlatformException(QStringLiteral("invalid"), QStringLiteral("The volume is not a number"));
     const double level = std::clamp(volume, 0.0, 1.0);
     double percent = level * 100.0;
-    if (const int rc = mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &percent); rc < 0) {
-        throw AudioPlatformException(QString::fromUtf8(mpv_error_string(rc)),
+    if (const int rc = mpvLibrary().setProperty(m_mpv, "volume", MPV_FORMAT_DOUBLE, &percent); rc < 0) {
+        throw AudioPlatformException(QString::fromUtf8(mpvLibrary().errorString(rc)),
                                      QStringLiteral("The audio back end refused the volume: ") +
-                                         QString::fromUtf8(mpv_error_string(rc)));
+                                         QString::fromUtf8(mpvLibrary().errorString(rc)));
     }
     streams().volume.set(level);
     co_return;
@@ -615,17 +617,17 @@ int MpvAudioPlayer::command(std::initializer_list<const char*> args) {
     if (!m_mpv) return MPV_ERROR_UNINITIALIZED;
     std::vector<const char*> list(args);
     list.push_back(nullptr);
-    return mpv_command(m_mpv, list.data());
+    return mpvLibrary().command(m_mpv, list.data());
 }
 
 int MpvAudioPlayer::setPaused(bool paused) {
     if (!m_mpv) return MPV_ERROR_UNINITIALIZED;
     int flag = paused ? 1 : 0;
-    return mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
+    return mpvLibrary().setProperty(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 AudioPlayerException MpvAudioPlayer::backEndError(int code) const {
-    QString message = QString::fromUtf8(mpv_error_string(code));
+    QString message = QString::fromUtf8(mpvLibrary().errorString(code));
     if (!m_diagnostics.isEmpty()) message += QStringLiteral(": ") + m_diagnostics.join(QStringLiteral("; "));
     return AudioPlayerException(code, message);
 }
