@@ -6,6 +6,7 @@
 #include "features/app_notices/feedback_sheet.h"
 #include "features/app_notices/server_notice_sheets.h"
 #include "features/app_notices/update_notice.h"
+#include "features/whats_new/whats_new_sheet.h"
 #include "features/support/app_support.h"
 #include "features/support/support_controller.h"
 #include "features/support/support_screen.h"

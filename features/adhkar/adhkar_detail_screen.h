@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/adhkar/adhkar_model.h"
+#include "features/adhkar/adhkar_auto_fit.h"
 #include "features/adhkar/adhkar_reading_mode_sheet.h"
 #include "platform/base/observable.h"
 
@@ -19,17 +20,6 @@ class QVBoxLayout;
 class QHBoxLayout;
 class AdaptiveIconButton;
 class SettingsController;
-
-// The size a dhikr's text takes in a reader card of `width` x `height`:
-// the largest of 19..34 px at which it fits the height (16 bisection
-// steps), or 19 px in a scroll view when even that is taller than 85 % of
-// the card.
-struct AdhkarAutoFit {
-    double fontSize = 19;
-    bool scrolls = false;
-    bool operator==(const AdhkarAutoFit&) const = default;
-};
-AdhkarAutoFit adhkarAutoFit(const QString& text, double width, double height);
 
 // The reader of one classic category: one dhikr per card counted by taps,
 // moving on by itself when its count is reached and ending on the

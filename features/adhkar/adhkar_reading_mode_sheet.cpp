@@ -17,8 +17,6 @@
 namespace {
 
 constexpr qreal kInitialSize = 0.52;
-constexpr FaGlyph kTapGlyph = faSolid(0xF25A);     // hand pointer
-constexpr FaGlyph kScrollGlyph = faSolid(0xF338);  // up-down arrows
 constexpr FaGlyph kCheckGlyph = faSolid(0xF058);   // check in a circle
 
 QFont interfaceFont(int pixelSize, QFont::Weight weight) {
@@ -141,6 +139,10 @@ AdhkarReadingMode adhkarReadingModeFromName(const QString& name) {
     return name == QLatin1String("scroll") ? AdhkarReadingMode::scroll : AdhkarReadingMode::tap;
 }
 
+FaGlyph adhkarReadingModeGlyph(AdhkarReadingMode mode) {
+    return mode == AdhkarReadingMode::scroll ? faSolid(0xF338) : faSolid(0xF25A);
+}
+
 AdhkarReadingModePicker::AdhkarReadingModePicker(std::optional<AdhkarReadingMode> current,
                                                  std::function<void(AdhkarReadingMode)> onChoose, QWidget* parent)
     : QWidget(parent) {
@@ -189,9 +191,11 @@ AdhkarReadingModePicker::AdhkarReadingModePicker(std::optional<AdhkarReadingMode
         layout->addWidget(option);
         return option;
     };
-    m_tap = add(AdhkarReadingMode::tap, kTapGlyph, QStringLiteral("ذكر واحد، بالنقر"),
+    m_tap = add(AdhkarReadingMode::tap, adhkarReadingModeGlyph(AdhkarReadingMode::tap),
+                QStringLiteral("ذكر واحد، بالنقر"),
                 QStringLiteral("يملأ الذكر الشاشة، وكل نقرة تحسب مرة، وعند اكتمالها ينتقل وحده."));
-    m_scroll = add(AdhkarReadingMode::scroll, kScrollGlyph, QStringLiteral("القائمة كاملة، بالتمرير"),
+    m_scroll = add(AdhkarReadingMode::scroll, adhkarReadingModeGlyph(AdhkarReadingMode::scroll),
+                   QStringLiteral("القائمة كاملة، بالتمرير"),
                    QStringLiteral("كل أذكار القسم في صفحة واحدة تمرّرها، والعدّاد بجانب كل ذكر."));
     layout->addStretch(1);
     setTabOrder(m_tap, m_scroll);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/fa_glyph.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QString>
@@ -18,6 +20,9 @@ enum class AdhkarReadingMode { tap, scroll };
 QString adhkarReadingModeName(AdhkarReadingMode mode);
 // "scroll" reads as scroll; anything else (also nothing chosen yet) as tap.
 AdhkarReadingMode adhkarReadingModeFromName(const QString& name);
+// The icon a mode is shown with: a pointing hand for tap, up-down arrows
+// for scroll.
+FaGlyph adhkarReadingModeGlyph(AdhkarReadingMode mode);
 
 // The content of the reading-mode sheet: a title, a hint and one option per
 // mode; the current one (when given) is highlighted and checked. Each

@@ -6,70 +6,42 @@
 #include "features/app_notices/server_notice_sheets.h"
 #include "features/app_notices/update_notice.h"
 #include "platform/base/clock.h"
-#include "platform/http/network_connectivity.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
-struct BroadcastNotice::Prefetch {
-    OneShot<bool> done;
-    QList<BroadcastMessage> result;
-};
+// Reading a list never fails: a bad body is kept under its ETag too, so
+// every body counts as usable.
+BroadcastNotice::BroadcastNotice(Config config)
+    : ServerNotice(std::move(config), launch(),
+                   {QStringLiteral("/v1/broadcasts"),
+                    {QString::fromLatin1(kEtagKey), QString::fromLatin1(kEtagQueryKey), QString::fromLatin1(kBodyKey)},
+                    {},
+                    QStringLiteral("broadcasts")}),
+      m_openRoute(std::move(config.openRoute)),
+      m_openingPush(std::move(config.openingPush)) {}
 
-namespace {
+BroadcastNotice::~BroadcastNotice() = default;
 
-QSet<BroadcastNotice*>& live() {
-    static QSet<BroadcastNotice*> notices;
-    return notices;
+ServerNotice::Launch& BroadcastNotice::launch() {
+    static Launch broadcasts;
+    return broadcasts;
 }
 
-bool& presentedFlag() {
-    static bool flag = false;
-    return flag;
-}
+bool BroadcastNotice::presentedThisLaunch() { return launch().presented; }
 
-}  // namespace
-
-BroadcastNotice::BroadcastNotice(Config config) : m_config(std::move(config)) {
-    watchNoticeTriggers(
-        this, m_config.lifecycle.get(), m_config.connectivity.get(),
-        [this] {
-            if (m_started) startDetached(handleResume());
-        },
-        [this] {
-            if (m_started) startDetached(handleReconnect());
-        });
-}
-
-BroadcastNotice::~BroadcastNotice() {
-    *m_alive = false;
-    live().remove(this);
-}
-
-Preferences& BroadcastNotice::preferences() const {
-    return m_config.preferences ? *m_config.preferences : Preferences::instance();
-}
-
-bool BroadcastNotice::presentedThisLaunch() { return presentedFlag(); }
-
-bool BroadcastNotice::holdsThisLaunch() {
-    if (presentedFlag()) return true;
-    return std::any_of(live().begin(), live().end(), [](const BroadcastNotice* n) {
-        return !n->m_startDone || n->m_checking || n->m_offering;
-    });
-}
+bool BroadcastNotice::holdsThisLaunch() { return launch().held(); }
 
 bool BroadcastNotice::othersShowed() {
     return NoticeLaunch::instance().whatsNewShown == std::optional<bool>(true) || UpdateNotice::presentedThisLaunch() ||
            FeedbackPrompt::launchShown();
 }
 
-void BroadcastNotice::resetLaunchForTesting() { presentedFlag() = false; }
+void BroadcastNotice::resetLaunchForTesting() { launch().presented = false; }
 
 qreal BroadcastNotice::sheetSize(const QWidget* context, const BroadcastMessage& message, bool hasButton) {
     const QWidget* window = context ? context->window() : nullptr;
@@ -92,74 +64,23 @@ qreal BroadcastNotice::sheetSize(const QWidget* context, const BroadcastMessage&
     return std::clamp(height / h, 0.4, 0.9);
 }
 
-void BroadcastNotice::checked() {
-    m_lastChecked = Clock::get().now();
-    m_failed = false;
-}
-
-bool BroadcastNotice::isDue() const {
-    return !m_lastChecked || m_lastChecked->msecsTo(Clock::get().now()) >= kCheckEveryMs;
-}
-
-void BroadcastNotice::prefetch() {
-    if (m_started || m_prefetched) return;
-    auto kept = std::make_shared<Prefetch>();
-    m_prefetched = kept;
-    auto run = [](BroadcastNotice* self, std::shared_ptr<Prefetch> into,
-                  std::weak_ptr<bool> alive) -> QCoro::Task<void> {
-        QList<BroadcastMessage> result;
-        try {
-            result = co_await self->fetch();
-        } catch (const std::exception& e) {
-            qDebug().noquote() << "broadcasts: no check this launch —" << e.what();
-        }
-        if (alive.expired()) co_return;
-        into->result = std::move(result);
-        into->done.settle(true);
-    };
-    startDetached(run(this, kept, m_alive));
+QList<BroadcastMessage> BroadcastNotice::read(const std::optional<QByteArray>& answer) {
+    return answer ? parseBroadcasts(*answer) : QList<BroadcastMessage>();
 }
 
 QCoro::Task<QList<BroadcastMessage>> BroadcastNotice::fetch() {
-    const std::optional<QString> base = m_config.apiBase ? m_config.apiBase() : std::nullopt;
-    if (!base || base->isEmpty() || !m_config.http) co_return QList<BroadcastMessage>();
-    std::weak_ptr<bool> alive = m_alive;
-    NoticeFetchRequest request;
-    request.apiBase = *base;
-    request.path = QStringLiteral("/v1/broadcasts");
-    request.appKey = m_config.appKey;
-    request.platformKey = m_config.platformKey;
-    if (m_config.installedVersion) request.installedVersion = co_await m_config.installedVersion();
-    request.keys = {QString::fromLatin1(kEtagKey), QString::fromLatin1(kEtagQueryKey), QString::fromLatin1(kBodyKey)};
-    // Reading a list never fails: a bad body is kept under its ETag too.
-    QCoro::Task<NoticeFetchOutcome> fetching = fetchServerNotice(*m_config.http, preferences(), std::move(request));
-    const NoticeFetchOutcome outcome = co_await std::move(fetching);
-    if (alive.expired()) co_return QList<BroadcastMessage>();
-    switch (outcome.kind) {
-    case NoticeFetchOutcome::Kind::answer:
-        checked();
-        co_return parseBroadcasts(outcome.body);
-    case NoticeFetchOutcome::Kind::noContent:
-        checked();
-        co_return QList<BroadcastMessage>();
-    case NoticeFetchOutcome::Kind::failed:
-        break;
-    }
-    m_failed = true;
-    co_return QList<BroadcastMessage>();
+    QCoro::Task<std::optional<QByteArray>> fetching = fetchAnswer();
+    const std::optional<QByteArray> answer = co_await std::move(fetching);
+    co_return read(answer);
 }
 
-QCoro::Task<void> BroadcastNotice::start(QWidget* context) {
-    m_hostContext = context;
-    if (m_started) co_return;
-    m_started = true;
-    live().insert(this);
+QCoro::Task<void> BroadcastNotice::firstCheck() {
     std::weak_ptr<bool> alive = m_alive;
     bool asked = false;
     std::optional<QString> id;
-    if (m_config.openingPush) {
+    if (m_openingPush) {
         try {
-            if (const std::optional<std::optional<QString>> push = co_await m_config.openingPush()) {
+            if (const std::optional<std::optional<QString>> push = co_await m_openingPush()) {
                 asked = true;
                 id = *push;
             }
@@ -168,9 +89,6 @@ QCoro::Task<void> BroadcastNotice::start(QWidget* context) {
     }
     if (alive.expired()) co_return;
     co_await checkNow(asked, id);
-    if (alive.expired()) co_return;
-    m_prefetched.reset();
-    m_startDone = true;
 }
 
 QCoro::Task<bool> BroadcastNotice::checkNow(bool asked, std::optional<QString> id) {
@@ -178,13 +96,9 @@ QCoro::Task<bool> BroadcastNotice::checkNow(bool asked, std::optional<QString> i
     m_checking = true;
     bool shown = false;
     try {
-        QList<BroadcastMessage> list;
-        if (std::shared_ptr<Prefetch> early = m_started ? std::exchange(m_prefetched, nullptr) : nullptr) {
-            co_await early->done.wait();
-            list = early->result;
-        } else {
-            list = co_await fetch();
-        }
+        QCoro::Task<std::optional<QByteArray>> taking = takeAnswer();
+        const std::optional<QByteArray> answer = co_await std::move(taking);
+        QList<BroadcastMessage> list = read(answer);
         if (!alive.expired() && !list.isEmpty()) shown = co_await offer(std::move(list), asked, std::move(id));
     } catch (const std::exception& e) {
         qDebug().noquote() << "broadcasts: check failed —" << e.what();
@@ -199,21 +113,16 @@ QCoro::Task<void> BroadcastNotice::handleResume() {
 }
 
 QCoro::Task<void> BroadcastNotice::handleReconnect() {
-    if (m_failed || isDue()) co_await checkNow();
+    if (failed() || isDue()) co_await checkNow();
 }
 
 QCoro::Task<bool> BroadcastNotice::offer(QList<BroadcastMessage> list, bool asked, std::optional<QString> id) {
-    if (m_offering || presentedFlag() || m_launchTaken) co_return false;
-    std::weak_ptr<bool> alive = m_alive;
-    m_offering = true;
-    try {
-        const bool shown = co_await offerNow(std::move(list), asked ? id : std::nullopt);
-        if (!alive.expired()) m_offering = false;
-        co_return shown;
-    } catch (...) {
-        if (!alive.expired()) m_offering = false;
-        throw;
-    }
+    if (m_offering || launch().presented || m_launchTaken) co_return false;
+    if (!asked) id.reset();
+    QCoro::Task<bool> offering = whileOffering([this, list = std::move(list), id = std::move(id)]() mutable {
+        return offerNow(std::move(list), std::move(id));
+    });
+    co_return co_await std::move(offering);
 }
 
 std::optional<BroadcastMessage> BroadcastNotice::due(const QList<BroadcastMessage>& list,
@@ -246,10 +155,7 @@ QCoro::Task<bool> BroadcastNotice::offerNow(QList<BroadcastMessage> list, std::o
         co_return false;
     }
     if (!m_hostContext) co_return false;
-    if (!noticeScreenQuiet(m_hostContext, m_config.quiet)) {
-        const bool quiet = co_await waitForNoticeQuiet(m_hostContext, m_config.quiet, kQuietChecks, m_config.delay);
-        if (alive.expired() || !quiet) co_return false;
-    }
+    if (!co_await quietScreen()) co_return false;
     if (othersShowed() || UpdateNotice::holdsThisLaunch()) {
         m_launchTaken = true;
         co_return false;
@@ -260,7 +166,7 @@ QCoro::Task<bool> BroadcastNotice::offerNow(QList<BroadcastMessage> list, std::o
     // unless a push asks for it.
     preferences().setBool(QString::fromLatin1(kSeenPrefix) + chosen->id, true);
     if (!m_hostContext) co_return false;
-    presentedFlag() = true;
+    launch().presented = true;
     startDetached(present(*chosen));
     co_return true;
 }
@@ -273,12 +179,11 @@ QCoro::Task<void> BroadcastNotice::present(BroadcastMessage message) {
     // lays out; a sheet built once unseen says how tall it really is.
     const qreal size = [&] {
         if (!host) return sheetSize(host, message, hasButton);
-        const WhatsNewTheme theme = themeFor ? themeFor(host) : WhatsNewTheme::forContext(host);
-        const BroadcastSheet probe(theme, message, {}, {}, hasButton, nullptr);
+        const BroadcastSheet probe(sheetTheme(themeFor, host), message, {}, {}, hasButton, nullptr);
         return probe.fittedSize(host, sheetSize(host, message, hasButton));
     }();
     auto openUrl = m_config.openUrl;
-    auto openRoute = m_config.openRoute;
+    auto openRoute = m_openRoute;
     SmoothDraggableSheet::Builder builder = [themeFor, message, hasButton, host, openUrl, openRoute](
                                                 QWidget* sheetContext, SheetScrollController* controller) {
         auto sheet = std::make_shared<QPointer<QWidget>>();
@@ -299,17 +204,11 @@ QCoro::Task<void> BroadcastNotice::present(BroadcastMessage message) {
                 }(openRoute, host, *message.button->route));
             }
         };
-        const WhatsNewTheme theme = themeFor ? themeFor(sheetContext) : WhatsNewTheme::forContext(sheetContext);
-        auto* body = new BroadcastSheet(theme, message, onAction, onClose, hasButton, controller, sheetContext);
+        auto* body = new BroadcastSheet(sheetTheme(themeFor, sheetContext), message, onAction, onClose, hasButton,
+                                        controller, sheetContext);
         *sheet = body;
         return static_cast<QWidget*>(body);
     };
-    WhatsNewGate::Presenter presenter = m_config.presenter;
-    std::function<QCoro::Task<void>()> action = [presenter, host, builder, size]() -> QCoro::Task<void> {
-        if (!host || !presenter) co_return;
-        QCoro::Task<void> shown = presenter(host.data(), builder, size, true);
-        co_await std::move(shown);
-    };
-    QCoro::Task<void> held = NoticeSheets::hold<void>(action);
-    co_await std::move(held);
+    QCoro::Task<void> shown = presentSheet(std::move(builder), size, true);
+    co_await std::move(shown);
 }

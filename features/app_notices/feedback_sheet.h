@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/app_notices/feedback_prompt.h"
-#include "features/app_notices/notice_sheet_frame.h"
+#include "features/whats_new/notice_sheet_frame.h"
 
 #include <functional>
 

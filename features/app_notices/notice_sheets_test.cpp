@@ -3,6 +3,7 @@
 #include "features/app_notices/feedback_sheet.h"
 #include "features/app_notices/fixed_notice_sheet.h"
 #include "features/app_notices/server_notice_sheets.h"
+#include "features/whats_new/whats_new_sheet.h"
 
 #include "core/whats_new/notice_sheets.h"
 

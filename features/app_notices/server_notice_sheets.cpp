@@ -4,14 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QString formatted(const WhatsNewTheme& theme, const QString& text) {
-    return theme.formatNumber ? theme.formatNumber(text) : text;
-}
-
-}  // namespace
-
 UpdateSheet::UpdateSheet(WhatsNewTheme theme, UpdateAnnouncement announcement, std::function<void()> onUpdate,
                          std::function<void()> onLater, SheetScrollController* controller, QWidget* parent)
     : NoticeSheetFrame(theme, controller, !announcement.required, parent) {
@@ -20,19 +12,19 @@ UpdateSheet::UpdateSheet(WhatsNewTheme theme, UpdateAnnouncement announcement, s
     rows << appIconRow(theme);
     const QString titleText =
         announcement.title.trimmed().isEmpty() ? theme.strings.updateTitle : announcement.title.trimmed();
-    m_title = label(theme, formatted(theme, titleText), 30, QFont::ExtraBold, theme.titleText, true);
+    m_title = label(theme, theme.format(titleText), 30, QFont::ExtraBold, theme.titleText, true);
     m_title->setObjectName(QStringLiteral("updateTitle"));
     m_title->setAccessibleDescription(QStringLiteral("heading"));
     rows << m_title;
     if (!announcement.version.isEmpty()) {
-        m_version = label(theme, formatted(theme, theme.strings.versionPrefix + QLatin1Char(' ') + announcement.version),
+        m_version = label(theme, theme.format(theme.strings.versionPrefix + QLatin1Char(' ') + announcement.version),
                           15, QFont::DemiBold, theme.bodyText, true);
         m_version->setObjectName(QStringLiteral("updateVersion"));
         rows << m_version;
     }
     const QString body = announcement.body.trimmed();
     if (!body.isEmpty()) {
-        m_body = label(theme, formatted(theme, body), 15, QFont::Medium, theme.bodyText, true);
+        m_body = label(theme, theme.format(body), 15, QFont::Medium, theme.bodyText, true);
         m_body->setObjectName(QStringLiteral("updateBody"));
         rows << m_body;
     }
@@ -68,12 +60,12 @@ BroadcastSheet::BroadcastSheet(WhatsNewTheme theme, BroadcastMessage message, st
     } else {
         rows << appIconRow(theme);
     }
-    m_title = label(theme, formatted(theme, message.title), 28, QFont::ExtraBold, theme.titleText, true);
+    m_title = label(theme, theme.format(message.title), 28, QFont::ExtraBold, theme.titleText, true);
     m_title->setObjectName(QStringLiteral("broadcastTitle"));
     m_title->setAccessibleDescription(QStringLiteral("heading"));
     rows << m_title;
     if (!message.body.isEmpty()) {
-        m_body = label(theme, formatted(theme, message.body), 16, QFont::Medium, theme.bodyText, true);
+        m_body = label(theme, theme.format(message.body), 16, QFont::Medium, theme.bodyText, true);
         m_body->setObjectName(QStringLiteral("broadcastBody"));
         rows << m_body;
     }

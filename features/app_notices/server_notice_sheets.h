@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/app_notices/notice_sheet_frame.h"
+#include "features/whats_new/notice_sheet_frame.h"
 #include "features/app_notices/server_notice_models.h"
 
 #include <functional>

@@ -7,32 +7,15 @@
 #include "features/app_notices/server_notice_sheets.h"
 #include "platform/base/clock.h"
 #include "platform/http/http_client.h"
-#include "platform/http/network_connectivity.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <QDebug>
 #include <QJsonDocument>
-#include <QSet>
 
 #include <algorithm>
 
-struct UpdateNotice::Prefetch {
-    OneShot<bool> done;
-    std::optional<UpdateAnnouncement> result;
-};
-
 namespace {
-
-QSet<UpdateNotice*>& live() {
-    static QSet<UpdateNotice*> notices;
-    return notices;
-}
-
-bool& presentedFlag() {
-    static bool flag = false;
-    return flag;
-}
 
 std::optional<UpdateAnnouncement> decodeAnnouncement(const QByteArray& body) {
     try {
@@ -53,36 +36,32 @@ const QStringList& storeSchemes() {
 
 }  // namespace
 
-UpdateNotice::UpdateNotice(Config config) : m_config(std::move(config)) {
-    watchNoticeTriggers(
-        this, m_config.lifecycle.get(), m_config.connectivity.get(),
-        [this] {
-            if (m_started) startDetached(handleResume());
-        },
-        [this] {
-            if (m_started) startDetached(handleReconnect());
-        });
+UpdateNotice::UpdateNotice(Config config)
+    : ServerNotice(std::move(config), launch(),
+                   {QStringLiteral("/v1/app-updates"),
+                    {QString::fromLatin1(kEtagKey), QString::fromLatin1(kEtagQueryKey), QString::fromLatin1(kBodyKey)},
+                    [](const QByteArray& body) { return decodeAnnouncement(body).has_value(); },
+                    QStringLiteral("update notice")}),
+      m_fallbackStoreUrl(std::move(config.fallbackStoreUrl)),
+      m_installId(std::move(config.installId)),
+      m_pushAddress(std::move(config.pushAddress)),
+      m_openingPush(std::move(config.openingPush)),
+      m_deviceLanguage(std::move(config.deviceLanguage)) {}
+
+UpdateNotice::~UpdateNotice() = default;
+
+ServerNotice::Launch& UpdateNotice::launch() {
+    static Launch updates;
+    return updates;
 }
 
-UpdateNotice::~UpdateNotice() {
-    *m_alive = false;
-    live().remove(this);
-}
+bool UpdateNotice::presentedThisLaunch() { return launch().presented; }
 
-Preferences& UpdateNotice::preferences() const {
-    return m_config.preferences ? *m_config.preferences : Preferences::instance();
-}
+bool UpdateNotice::holdsThisLaunch() { return launch().held(); }
 
-bool UpdateNotice::presentedThisLaunch() { return presentedFlag(); }
+bool UpdateNotice::deciding() const { return ServerNotice::deciding() || m_pending.has_value(); }
 
-bool UpdateNotice::holdsThisLaunch() {
-    if (presentedFlag()) return true;
-    return std::any_of(live().begin(), live().end(), [](const UpdateNotice* n) {
-        return !n->m_startDone || n->m_checking || n->m_offering || n->m_pending.has_value();
-    });
-}
-
-void UpdateNotice::resetLaunchForTesting() { presentedFlag() = false; }
+void UpdateNotice::resetLaunchForTesting() { launch().presented = false; }
 
 bool UpdateNotice::shouldShow(const UpdateAnnouncement& announcement, bool asked, std::optional<qint64> installedBuild,
                               const QString& installedVersion, const QDateTime& now, bool seen, int shownCount,
@@ -115,61 +94,14 @@ QList<QUrl> UpdateNotice::storeCandidates(const UpdateAnnouncement& announcement
     return candidates;
 }
 
-void UpdateNotice::prefetch() {
-    if (m_started || m_prefetched) return;
-    auto kept = std::make_shared<Prefetch>();
-    m_prefetched = kept;
-    auto run = [](UpdateNotice* self, std::shared_ptr<Prefetch> into, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
-        std::optional<UpdateAnnouncement> result;
-        try {
-            result = co_await self->fetch();
-        } catch (const std::exception& e) {
-            qDebug().noquote() << "update notice: no check this launch —" << e.what();
-        }
-        if (alive.expired()) co_return;
-        into->result = std::move(result);
-        into->done.settle(true);
-    };
-    startDetached(run(this, kept, m_alive));
+std::optional<UpdateAnnouncement> UpdateNotice::read(const std::optional<QByteArray>& answer) {
+    return answer ? decodeAnnouncement(*answer) : std::nullopt;
 }
 
 QCoro::Task<std::optional<UpdateAnnouncement>> UpdateNotice::fetch() {
-    const std::optional<QString> base = m_config.apiBase ? m_config.apiBase() : std::nullopt;
-    // Without a server there is nothing to ask, and nothing is wrong.
-    if (!base || base->isEmpty() || !m_config.http) co_return std::nullopt;
-    std::weak_ptr<bool> alive = m_alive;
-    NoticeFetchRequest request;
-    request.apiBase = *base;
-    request.path = QStringLiteral("/v1/app-updates");
-    request.appKey = m_config.appKey;
-    request.platformKey = m_config.platformKey;
-    if (m_config.installedVersion) request.installedVersion = co_await m_config.installedVersion();
-    request.keys = {QString::fromLatin1(kEtagKey), QString::fromLatin1(kEtagQueryKey), QString::fromLatin1(kBodyKey)};
-    request.usable = [](const QByteArray& body) { return decodeAnnouncement(body).has_value(); };
-    QCoro::Task<NoticeFetchOutcome> fetching = fetchServerNotice(*m_config.http, preferences(), std::move(request));
-    const NoticeFetchOutcome outcome = co_await std::move(fetching);
-    if (alive.expired()) co_return std::nullopt;
-    switch (outcome.kind) {
-    case NoticeFetchOutcome::Kind::answer:
-        checked();
-        co_return decodeAnnouncement(outcome.body);
-    case NoticeFetchOutcome::Kind::noContent:
-        checked();
-        co_return std::nullopt;
-    case NoticeFetchOutcome::Kind::failed:
-        break;
-    }
-    m_failed = true;
-    co_return std::nullopt;
-}
-
-void UpdateNotice::checked() {
-    m_lastChecked = Clock::get().now();
-    m_failed = false;
-}
-
-bool UpdateNotice::isDue() const {
-    return !m_lastChecked || m_lastChecked->msecsTo(Clock::get().now()) >= kCheckEveryMs;
+    QCoro::Task<std::optional<QByteArray>> fetching = fetchAnswer();
+    const std::optional<QByteArray> answer = co_await std::move(fetching);
+    co_return read(answer);
 }
 
 QCoro::Task<bool> UpdateNotice::registerDevice(std::optional<UpdatePushAddress> push) {
@@ -177,16 +109,16 @@ QCoro::Task<bool> UpdateNotice::registerDevice(std::optional<UpdatePushAddress> 
     const std::optional<QString> base = m_config.apiBase ? m_config.apiBase() : std::nullopt;
     if (!base || base->isEmpty() || !m_config.http) co_return false;
     std::optional<QString> id;
-    if (m_config.installId) id = co_await m_config.installId();
+    if (m_installId) id = co_await m_installId();
     if (alive.expired() || !id || id->isEmpty()) co_return false;
     if (push) {
-        m_pushAddress = push;
+        m_push = push;
         m_pushKnown = true;
     } else if (!m_pushKnown) {
         std::optional<UpdatePushAddress> current;
-        if (m_config.pushAddress) current = co_await m_config.pushAddress();
+        if (m_pushAddress) current = co_await m_pushAddress();
         if (alive.expired()) co_return false;
-        m_pushAddress = current;
+        m_push = current;
         m_pushKnown = true;
     }
     QString installed;
@@ -200,8 +132,8 @@ QCoro::Task<bool> UpdateNotice::registerDevice(std::optional<UpdatePushAddress> 
         .add(QStringLiteral("platform"), m_config.platformKey)
         .add(QStringLiteral("version"), installed)
         .add(QStringLiteral("build"), split.build ? QJsonValue(double(*split.build)) : QJsonValue())
-        .add(QStringLiteral("locale"), m_config.deviceLanguage ? m_config.deviceLanguage() : QString());
-    if (m_pushAddress) body.addRaw(QStringLiteral("push"), m_pushAddress->toJson());
+        .add(QStringLiteral("locale"), m_deviceLanguage ? m_deviceLanguage() : QString());
+    if (m_push) body.addRaw(QStringLiteral("push"), m_push->toJson());
     else body.add(QStringLiteral("push"), QJsonValue());
     const QByteArray bytes = body.bytes();
     const QString text = QString::fromUtf8(bytes);
@@ -237,50 +169,34 @@ QCoro::Task<bool> UpdateNotice::registerDevice(std::optional<UpdatePushAddress> 
     co_return true;
 }
 
-QCoro::Task<void> UpdateNotice::start(QWidget* context) {
-    m_hostContext = context;
-    if (m_started) co_return;
-    m_started = true;
-    live().insert(this);
+void UpdateNotice::registerInBackground() {
+    startDetachedLogging([](UpdateNotice* self) -> QCoro::Task<void> { co_await self->registerDevice(); }(this),
+                         QStringLiteral("update notice: device not registered — "));
+}
+
+QCoro::Task<void> UpdateNotice::firstCheck() {
     std::weak_ptr<bool> alive = m_alive;
-    startDetachedLogging(
-        [](UpdateNotice* self) -> QCoro::Task<void> { co_await self->registerDevice(); }(this),
-        QStringLiteral("update notice: device not registered — "));
+    registerInBackground();
     bool asked = false;
-    if (m_config.openingPush) {
+    if (m_openingPush) {
         try {
-            asked = co_await m_config.openingPush();
+            asked = co_await m_openingPush();
         } catch (const std::exception&) {
             asked = false;
         }
     }
     if (alive.expired()) co_return;
-    try {
-        co_await checkNow(asked);
-    } catch (...) {
-        if (!alive.expired()) {
-            m_prefetched.reset();
-            m_startDone = true;
-        }
-        throw;
-    }
-    if (alive.expired()) co_return;
-    m_prefetched.reset();
-    m_startDone = true;
+    co_await checkNow(asked);
 }
 
 QCoro::Task<bool> UpdateNotice::checkNow(bool asked) {
     std::weak_ptr<bool> alive = m_alive;
     m_checking = true;
-    std::optional<UpdateAnnouncement> announcement;
     try {
-        if (std::shared_ptr<Prefetch> early = m_started ? std::exchange(m_prefetched, nullptr) : nullptr) {
-            co_await early->done.wait();
-            announcement = early->result;
-        } else {
-            announcement = co_await fetch();
-        }
+        QCoro::Task<std::optional<QByteArray>> taking = takeAnswer();
+        const std::optional<QByteArray> answer = co_await std::move(taking);
         if (alive.expired()) co_return false;
+        const std::optional<UpdateAnnouncement> announcement = read(answer);
         if (!announcement) {
             m_checking = false;
             co_return false;
@@ -295,9 +211,7 @@ QCoro::Task<bool> UpdateNotice::checkNow(bool asked) {
 }
 
 QCoro::Task<void> UpdateNotice::handleResume() {
-    startDetachedLogging(
-        [](UpdateNotice* self) -> QCoro::Task<void> { co_await self->registerDevice(); }(this),
-        QStringLiteral("update notice: device not registered — "));
+    registerInBackground();
     if (isDue()) {
         co_await checkNow();
     } else if (m_pending) {
@@ -307,11 +221,8 @@ QCoro::Task<void> UpdateNotice::handleResume() {
 }
 
 QCoro::Task<void> UpdateNotice::handleReconnect() {
-    if (m_deviceFailed)
-        startDetachedLogging(
-            [](UpdateNotice* self) -> QCoro::Task<void> { co_await self->registerDevice(); }(this),
-            QStringLiteral("update notice: device not registered — "));
-    if (m_failed || isDue()) co_await checkNow();
+    if (m_deviceFailed) registerInBackground();
+    if (failed() || isDue()) co_await checkNow();
 }
 
 QCoro::Task<bool> UpdateNotice::offer(UpdateAnnouncement announcement, bool asked) {
@@ -319,17 +230,13 @@ QCoro::Task<bool> UpdateNotice::offer(UpdateAnnouncement announcement, bool aske
         if (asked) m_askedWhileBusy = true;
         co_return false;
     }
-    std::weak_ptr<bool> alive = m_alive;
-    m_offering = true;
+    // A push that asks while an offer runs counts for that offer; each offer
+    // starts without one.
     m_askedWhileBusy = false;
-    try {
-        const bool shown = co_await offerNow(std::move(announcement), asked);
-        if (!alive.expired()) m_offering = m_askedWhileBusy = false;
-        co_return shown;
-    } catch (...) {
-        if (!alive.expired()) m_offering = m_askedWhileBusy = false;
-        throw;
-    }
+    QCoro::Task<bool> offering = whileOffering([this, announcement = std::move(announcement), asked]() mutable {
+        return offerNow(std::move(announcement), asked);
+    });
+    co_return co_await std::move(offering);
 }
 
 QCoro::Task<bool> UpdateNotice::due(const UpdateAnnouncement& announcement, bool asked) {
@@ -366,10 +273,7 @@ QCoro::Task<bool> UpdateNotice::offerNow(UpdateAnnouncement announcement, bool a
     }
     m_pending = Pending{announcement, asked};
     if (!m_hostContext) co_return false;
-    if (!noticeScreenQuiet(m_hostContext, m_config.quiet)) {
-        const bool quiet = co_await waitForNoticeQuiet(m_hostContext, m_config.quiet, kQuietChecks, m_config.delay);
-        if (alive.expired() || !quiet) co_return false;
-    }
+    if (!co_await quietScreen()) co_return false;
     const bool asked2 = asked || m_askedWhileBusy;
     if (!m_hostContext || m_presenting) co_return false;
     if (!co_await due(announcement, asked2)) co_return false;
@@ -378,7 +282,7 @@ QCoro::Task<bool> UpdateNotice::offerNow(UpdateAnnouncement announcement, bool a
     recordShow(announcement);
     if (!m_hostContext) co_return false;
     m_presenting = true;
-    presentedFlag() = true;
+    launch().presented = true;
     try {
         co_await present(announcement);
     } catch (...) {
@@ -408,7 +312,7 @@ void UpdateNotice::snoozeNow() {
 }
 
 void UpdateNotice::openStore(const UpdateAnnouncement& announcement) {
-    const QString fallback = m_config.fallbackStoreUrl ? m_config.fallbackStoreUrl() : QString();
+    const QString fallback = m_fallbackStoreUrl ? m_fallbackStoreUrl() : QString();
     for (const QUrl& url : storeCandidates(announcement, fallback)) {
         try {
             if (m_config.openUrl && m_config.openUrl(url)) return;
@@ -434,19 +338,11 @@ QCoro::Task<void> UpdateNotice::present(UpdateAnnouncement announcement) {
             if (self) self->snoozeNow();
             if (*sheet) SmoothDraggableSheet::close(sheet->data());
         };
-        const WhatsNewTheme theme = themeFor ? themeFor(sheetContext) : WhatsNewTheme::forContext(sheetContext);
-        auto* body = new UpdateSheet(theme, announcement, onUpdate, onLater, controller, sheetContext);
+        auto* body = new UpdateSheet(sheetTheme(themeFor, sheetContext), announcement, onUpdate, onLater, controller,
+                                     sheetContext);
         *sheet = body;
         return static_cast<QWidget*>(body);
     };
-    WhatsNewGate::Presenter presenter = m_config.presenter;
-    QPointer<QWidget> context = m_hostContext;
-    const bool dismissible = !announcement.required;
-    std::function<QCoro::Task<void>()> action = [presenter, context, builder, size, dismissible]() -> QCoro::Task<void> {
-        if (!context || !presenter) co_return;
-        QCoro::Task<void> shown = presenter(context.data(), builder, size, dismissible);
-        co_await std::move(shown);
-    };
-    QCoro::Task<void> held = NoticeSheets::hold<void>(action);
-    co_await std::move(held);
+    QCoro::Task<void> shown = presentSheet(std::move(builder), size, !announcement.required);
+    co_await std::move(shown);
 }

@@ -2,8 +2,13 @@
 
 #include "data/support/ordered_json.h"
 #include "data/support/support_records.h"
+#include "features/support/support_bubble.h"
+#include "features/support/support_draft_chip.h"
+#include "features/support/support_file_row.h"
+#include "features/support/support_screen_services.h"
 #include "features/support/support_style.h"
 #include "features/support/support_video.h"
+#include "features/support/support_voice_file.h"
 #include "features/support/support_voice_recorder.h"
 
 #include <QDateTime>
@@ -18,9 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <variant>
 
-class AudioPlayer;
 class QPlainTextEdit;
 class QScrollArea;
 class QStackedWidget;
@@ -29,70 +32,6 @@ class QHBoxLayout;
 class QLabel;
 class SupportController;
 class SupportTapLabel;
-class Subscription;
-
-struct SupportPickedMedia {
-    QString path;
-    std::optional<QString> mime;  // what the picker reports, if anything
-};
-
-struct SupportPickedFile {
-    QString path;
-    QString name;
-};
-
-// The result of preparing one picked video.
-struct SupportVideoReady {
-    QString file;
-    QString name;
-    QString mime;
-    bool temporary = false;
-};
-struct SupportVideoTooLarge {
-    qint64 size = 0;
-};
-using SupportVideoOutcome = std::variant<SupportVideoReady, SupportVideoTooLarge>;
-
-// The desktop sends videos as picked: only the size limit applies. The
-// cancelled test is for a compressor that could stop midway.
-QCoro::Task<SupportVideoOutcome> prepareSupportVideo(QString file, std::function<bool()> cancelled, QString name,
-                                                     QString mime);
-
-class SupportVideoCompressor {
-public:
-    virtual ~SupportVideoCompressor() = default;
-    virtual QCoro::Task<void> cancel() = 0;
-};
-
-// No video is transcoded on the desktop, so there is nothing to cancel.
-class PluginSupportVideoCompressor : public SupportVideoCompressor {
-public:
-    QCoro::Task<void> cancel() override { co_return; }
-};
-
-// What the chat takes from the platform: the pickers, the microphone, the
-// voice player and the video player. Tests hand fakes.
-struct SupportScreenServices {
-    std::function<QCoro::Task<QList<SupportPickedMedia>>(QWidget* context)> pickMedia;
-    // None when the user cancels.
-    std::function<QCoro::Task<std::optional<QList<SupportPickedFile>>>(QWidget* context)> pickFiles;
-    SupportVoiceRecorder::RecorderMaker recorder;
-    // Where recordings are written; the platform's temporary folder if unset.
-    SupportVoiceRecorder::FolderSource temporaryFolder;
-    std::function<std::unique_ptr<AudioPlayer>()> voicePlayer;
-    std::shared_ptr<SupportVideoPlayer> videoPlayer;
-    std::function<QCoro::Task<SupportVideoOutcome>(QString file, std::function<bool()> cancelled, QString name,
-                                                   QString mime)>
-        prepareVideo;
-    std::shared_ptr<SupportVideoCompressor> compressor;
-
-    // The desktop's own: file dialogs, the system recorder, libmpv, the
-    // desktop's opener.
-    static SupportScreenServices desktop();
-};
-
-class SupportBubble;
-class SupportDraftChip;
 
 // The support chat: the conversation of this installation with the
 // developer, the composer with attachments and voice recording, and the
@@ -155,6 +94,8 @@ protected:
 private:
     QCoro::Task<void> begin();
     QCoro::Task<void> sheet(SupportChrome::SheetBuilder builder);
+    void buildList();
+    void buildComposer();
     QWidget* glass(QWidget* child, qreal radius);
     QWidget* button(SupportGlyph glyph, const QString& tooltip, std::function<void()> action, bool prominent = false);
     QWidget* buildToolbar();
@@ -216,120 +157,4 @@ private:
     QString m_buttonsKey;
     bool m_atBottom = true;
     bool m_gone = false;
-};
-
-// One message of the conversation: from the thread, or still in the outbox.
-class SupportBubble : public QWidget {
-    Q_OBJECT
-
-public:
-    SupportBubble(SupportController& controller, const SupportStyle& style, std::optional<SupportMessage> message,
-                  std::optional<OutboxMessage> pending, std::optional<double> progress,
-                  const SupportScreenServices& services, QWidget* parent = nullptr);
-
-    bool fromStaff() const { return m_staff; }
-    QString text() const { return m_text; }
-    QString timeText() const;
-    // The status element's text (empty for the clock sign) and its tap.
-    SupportTapLabel* status() const { return m_status; }
-    SupportTapLabel* discardButton() const { return m_discard; }
-    QLabel* note() const { return m_note; }
-    QLabel* textLabel() const { return m_textLabel; }
-    QList<QWidget*> fileViews() const { return m_files; }
-    // Whether this bubble still shows `message`/`pending` as they are now.
-    bool shows(const std::optional<SupportMessage>& message, const std::optional<OutboxMessage>& pending,
-               std::optional<double> progress, bool sendingNow) const;
-    void setMaxWidth(int width);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    SupportStyle m_style;
-    bool m_staff = false;
-    QString m_text;
-    QDateTime m_time;
-    std::optional<SupportMessage> m_message;
-    std::optional<OutboxMessage> m_pending;
-    std::optional<double> m_progress;
-    bool m_sendingNow = false;
-    SupportTapLabel* m_status = nullptr;
-    SupportTapLabel* m_discard = nullptr;
-    QLabel* m_note = nullptr;
-    QLabel* m_textLabel = nullptr;
-    QList<QWidget*> m_files;
-};
-
-// One attached file in a row of a bubble or of the composer.
-class SupportFileRow : public QWidget {
-    Q_OBJECT
-
-public:
-    SupportFileRow(SupportFileKind kind, const QString& name, qint64 size, const SupportStyle& style,
-                   std::function<void()> action = {}, QWidget* parent = nullptr);
-    QString title() const;
-    QString sizeText() const;
-    void setPlaying(bool playing);
-    bool isPlaying() const { return m_playing; }
-    void trigger();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    SupportFileKind m_kind;
-    SupportStyle m_style;
-    std::function<void()> m_action;
-    QLabel* m_title = nullptr;
-    QLabel* m_size = nullptr;
-    class FaIcon* m_icon = nullptr;
-    bool m_playing = false;
-};
-
-// A sent voice or audio file that plays in place.
-class SupportVoiceFile : public QWidget {
-    Q_OBJECT
-
-public:
-    SupportVoiceFile(SupportController& controller, SupportAttachment attachment, const SupportStyle& style,
-                     std::function<std::unique_ptr<AudioPlayer>()> makePlayer, QWidget* parent = nullptr);
-    ~SupportVoiceFile() override;
-    bool isPlaying() const { return m_playing; }
-    SupportFileRow* row() const { return m_row; }
-    QCoro::Task<void> togglePlay();
-
-private:
-    void setPlaying(bool playing);
-
-    SupportController& m_controller;
-    SupportAttachment m_attachment;
-    std::function<std::unique_ptr<AudioPlayer>()> m_makePlayer;
-    std::unique_ptr<AudioPlayer> m_player;
-    bool m_loaded = false;
-    bool m_playing = false;
-    SupportFileRow* m_row = nullptr;
-    QList<QMetaObject::Connection> m_connections;
-    std::unique_ptr<Subscription> m_watch;
-};
-
-// A file waiting in the composer, with its remove button.
-class SupportDraftChip : public QWidget {
-    Q_OBJECT
-
-public:
-    SupportDraftChip(const SupportDraftFile& draft, const SupportStyle& style, std::function<void()> onRemove,
-                     QWidget* parent = nullptr);
-    SupportTapLabel* removeButton() const { return m_remove; }
-    const SupportDraftFile& draft() const { return m_draft; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    SupportDraftFile m_draft;
-    SupportStyle m_style;
-    QImage m_thumb;
-    SupportTapLabel* m_remove = nullptr;
 };

@@ -43,6 +43,10 @@ struct WhatsNewTheme {
     std::function<QString(const QString&)> formatNumber;
     WhatsNewStrings strings;
 
+    // `text` with its digits in the sheets' numerals; as it is without a
+    // number format.
+    QString format(const QString& text) const { return formatNumber ? formatNumber(text) : text; }
+
     // The glyph for an item's icon key; unknown keys (and the empty one) get
     // the regular star.
     static FaGlyph icon(const QString& key);

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "features/whats_new/whats_new_sheet.h"
+#include "core/whats_new/whats_new_catalogue.h"
+#include "features/whats_new/whats_new_rise.h"
 #include "features/whats_new/whats_new_theme.h"
 
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class AnimationController;
 class QLabel;
@@ -14,15 +17,17 @@ class QVariantAnimation;
 class QVBoxLayout;
 class SheetScrollController;
 
-// What the update, broadcast and feedback sheets share: the fill and the
-// drifting glow behind them, a scrolling column of rows that rise in once,
-// a button area under it, the optional grabber, and the rule that stops all
-// motion when the platform asks for none.
+// What every notice sheet shares (the release notes, the update, broadcast
+// and feedback sheets): the fill and the drifting glow behind them, a
+// scrolling column of rows that rise in once, a button area under it, the
+// optional grabber, and the rule that stops all motion when the platform
+// asks for none.
 class NoticeSheetFrame : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kDriftMs = WhatsNewSheet::kDriftMs;
+    static constexpr int kEntranceMs = WhatsNewRise::kEntranceMs;
+    static constexpr int kDriftMs = 18000;
     // The tallest share of the window a notice sheet takes; past it the
     // rows scroll.
     static constexpr qreal kMaxSize = 0.9;
@@ -38,6 +43,11 @@ public:
     bool driftRunning() const;
     qreal drift() const;
     bool reducesMotion() const { return m_reduced.value_or(false); }
+
+    // Whether the platform asks for reduced animations.
+    static bool platformReducesMotion();
+    // Tests: stands in for the platform's answer (none: ask the platform).
+    static void setReducedMotionForTesting(std::optional<bool> reduced);
 
     // The height that shows every row and button at `width` without
     // scrolling.
@@ -62,17 +72,28 @@ public:
     static QWidget* appIconRow(const WhatsNewTheme& theme);
     // A 76 by 76 accent tile with the glyph, centred in a row.
     static QWidget* glyphTileRow(const WhatsNewTheme& theme, FaGlyph glyph);
+
+    // How an item row shows its release item: a notice puts every text
+    // through the number format; the release notes format only the title,
+    // on a tile rounded a little more.
+    enum class ItemStyle { notice, releaseNote };
     // An item of a release: its icon tile beside its title, subtitle and body.
-    static QWidget* itemRow(const WhatsNewTheme& theme, const WhatsNewItem& item);
+    static QWidget* itemRow(const WhatsNewTheme& theme, const WhatsNewItem& item, ItemStyle style = ItemStyle::notice);
 
 protected:
     // Replaces the scrolling rows; `centreVertically` puts free space above
     // and below them instead of only below.
     void setRows(const QList<QWidget*>& children, bool centreVertically = false);
+    // The gap between rows and the space under the last one, for the rows
+    // set from now on.
+    void setRowSpacing(int spacing, int bottomMargin);
     QVBoxLayout* buttonColumn() const { return m_buttonColumn; }
     void clearButtons();
     // Plays the entrance again from the start, unless motion is reduced.
     void replayEntrance();
+    // Starts or stops the drift and the entrance as the platform asks; a
+    // sheet does so when it is shown, or at once by calling this.
+    void applyMotionRule();
 
     const WhatsNewTheme& theme() const { return m_theme; }
 
@@ -82,7 +103,6 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    void applyMotionRule();
     void applyEntrance(qreal value);
 
     WhatsNewTheme m_theme;
@@ -96,4 +116,6 @@ private:
     QVBoxLayout* m_buttonColumn = nullptr;
     QWidget* m_grabber = nullptr;
     QList<WhatsNewRise*> m_rows;
+    int m_rowSpacing = 10;
+    int m_rowsBottom = 24;
 };

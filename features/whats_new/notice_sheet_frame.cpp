@@ -1,6 +1,5 @@
-#include "features/app_notices/notice_sheet_frame.h"
+#include "features/whats_new/notice_sheet_frame.h"
 
-#include "core/theme/app_text_style.h"
 #include "core/theme/smooth_shape.h"
 #include "core/widgets/animation_controller.h"
 #include "core/widgets/blur.h"
@@ -8,7 +7,9 @@
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
 #include "core/widgets/thin_scroll_bars.h"
+#include "features/whats_new/notice_sheet_paint.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,28 +28,15 @@ namespace {
 constexpr qreal kPi = 3.14159265358979323846;
 constexpr int kSidePadding = 24;
 
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF());
-}
-
-QColor faded(QColor c, qreal factor) {
-    c.setAlphaF(c.alphaF() * factor);
-    return c;
-}
-
-// Top: the accent 20 % toward white; bottom: 7 % toward black.
-QLinearGradient accentGradient(const QColor& accent, const QRectF& box) {
-    QLinearGradient g(box.topLeft(), box.bottomLeft());
-    g.setColorAt(0, mix(accent, Qt::white, 0.20));
-    g.setColorAt(1, mix(accent, Qt::black, 0.07));
-    return g;
+std::optional<bool>& reducedMotionOverride() {
+    static std::optional<bool> value;
+    return value;
 }
 
 void paintBlob(QPainter& p, QPointF centre, qreal radius, const QColor& color) {
     QRadialGradient g(centre, radius);
     g.setColorAt(0, color);
-    g.setColorAt(1, faded(color, 0));
+    g.setColorAt(1, notice_paint::faded(color, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(centre, radius, radius);
@@ -59,7 +47,7 @@ void paintGlow(QPainter& p, const QRectF& box, qreal drift, const QColor& wash, 
     const qreal w = box.width();
     const qreal h = box.height();
     QLinearGradient g(QPointF(0, box.top() + h * 0.3), QPointF(0, box.bottom()));
-    g.setColorAt(0, faded(wash, 0));
+    g.setColorAt(0, notice_paint::faded(wash, 0));
     g.setColorAt(1, wash);
     p.fillRect(box, g);
     const qreal a = drift * 2 * kPi;
@@ -67,20 +55,7 @@ void paintGlow(QPainter& p, const QRectF& box, qreal drift, const QColor& wash, 
               blob);
     const qreal b = a + 1.9;
     paintBlob(p, box.topLeft() + QPointF(w * (0.15 + 0.12 * std::cos(b)), h * (0.8 + 0.07 * std::sin(b))), 0.95 * w,
-              faded(blob, 0.8));
-}
-
-QFont styleFont(const WhatsNewTheme& theme, qreal size, int weight) {
-    QFont f(theme.fontFamily);
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-QPainterPath stadium(const QRectF& box) {
-    QPainterPath path;
-    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    return path;
+              notice_paint::faded(blob, 0.8));
 }
 
 // The three looks of the sheets' buttons. Labels are one line, cut with an
@@ -96,7 +71,7 @@ public:
         setFixedHeight(height);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setFont(styleFont(theme, fontSize, weight));
+        setFont(notice_paint::styleFont(theme, fontSize, weight));
     }
     QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 48, height()}; }
     QSize minimumSizeHint() const override { return {48, height()}; }
@@ -108,25 +83,19 @@ protected:
         QRectF box(rect());
         QColor ink = m_theme.titleText;
         if (m_look == Look::primary) {
-            const QPainterPath path = stadium(box);
-            p.fillPath(path, accentGradient(m_theme.accent, box));
-            if (isDown()) p.fillPath(path, QColor(0, 0, 0, 24));
-            if (hasFocus()) {
-                p.setPen(QPen(m_theme.accentText, 2));
-                p.drawPath(path);
-            }
+            notice_paint::primaryStadium(p, box, m_theme, isDown(), hasFocus());
             ink = m_theme.onAccent;
         } else if (m_look == Look::outlined) {
             box.adjust(1, 1, -1, -1);
-            const QPainterPath path = stadium(box);
-            p.fillPath(path, faded(m_theme.accent, isDown() ? 0.16 : 0.08));
-            p.setPen(QPen(faded(m_theme.accent, hasFocus() ? 1.0 : 0.45), hasFocus() ? 2 : 1.2));
+            const QPainterPath path = notice_paint::stadium(box);
+            p.fillPath(path, notice_paint::faded(m_theme.accent, isDown() ? 0.16 : 0.08));
+            p.setPen(QPen(notice_paint::faded(m_theme.accent, hasFocus() ? 1.0 : 0.45), hasFocus() ? 2 : 1.2));
             p.drawPath(path);
         } else {
             ink = m_theme.bodyText;
             if (hasFocus()) {
-                p.setPen(QPen(faded(m_theme.accent, 0.8), 1.5));
-                p.drawPath(stadium(box.adjusted(1, 1, -1, -1)));
+                p.setPen(QPen(notice_paint::faded(m_theme.accent, 0.8), 1.5));
+                p.drawPath(notice_paint::stadium(box.adjusted(1, 1, -1, -1)));
             }
         }
         p.setPen(ink);
@@ -181,11 +150,12 @@ private:
 };
 
 // An icon on the accent gradient: a broadcast's own (76, with a soft accent
-// shadow) or an item's (58, flat).
+// shadow) or an item's (58, flat), its corners rounded by `radius`.
 class GlyphTile : public QWidget {
 public:
-    GlyphTile(const WhatsNewTheme& theme, FaGlyph glyph, int side, qreal glyphSize, bool shadow)
-        : m_theme(theme), m_glyph(glyph), m_side(side), m_glyphSize(glyphSize), m_withShadow(shadow) {
+    GlyphTile(const WhatsNewTheme& theme, FaGlyph glyph, int side, qreal glyphSize, bool shadow, qreal radius)
+        : m_theme(theme), m_glyph(glyph), m_side(side), m_glyphSize(glyphSize), m_withShadow(shadow),
+          m_radius(radius) {
         if (shadow) setFixedSize(side + 32, side + 36);
         else setFixedSize(side, side);
         setAccessibleName(QString());
@@ -196,20 +166,20 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box((width() - m_side) / 2.0, m_withShadow ? 12 : 0, m_side, m_side);
-        const QPainterPath outline = roundedSuperellipsePath(box, m_side * 0.27);
+        const QPainterPath outline = roundedSuperellipsePath(box, m_radius);
         if (m_withShadow) {
             if (m_shadow.isNull()) {
                 QImage shape(size(), QImage::Format_ARGB32_Premultiplied);
                 shape.fill(Qt::transparent);
                 QPainter s(&shape);
                 s.setRenderHint(QPainter::Antialiasing);
-                s.fillPath(outline.translated(0, 6), faded(m_theme.accent, 0.35));
+                s.fillPath(outline.translated(0, 6), notice_paint::faded(m_theme.accent, 0.35));
                 s.end();
                 m_shadow = gaussianBlurred(shape, 10);
             }
             p.drawImage(0, 0, m_shadow);
         }
-        p.fillPath(outline, accentGradient(m_theme.accent, box));
+        p.fillPath(outline, notice_paint::accentGradient(m_theme.accent, box));
         FaIcon::paint(p, box, m_glyph, m_glyphSize, m_theme.onAccent);
     }
 
@@ -219,6 +189,7 @@ private:
     int m_side;
     qreal m_glyphSize;
     bool m_withShadow;
+    qreal m_radius;
     QImage m_shadow;
 };
 
@@ -261,7 +232,7 @@ NoticeSheetFrame::NoticeSheetFrame(WhatsNewTheme theme, SheetScrollController* c
     : QWidget(parent),
       m_theme(std::move(theme)),
       m_controller(controller),
-      m_entrance(new AnimationController(WhatsNewSheet::kEntranceMs, -1, this)),
+      m_entrance(new AnimationController(kEntranceMs, -1, this)),
       m_drift(new QVariantAnimation(this)) {
     setLayoutDirection(Qt::RightToLeft);
     m_drift->setStartValue(0.0);
@@ -293,11 +264,18 @@ NoticeSheetFrame::NoticeSheetFrame(WhatsNewTheme theme, SheetScrollController* c
 
 NoticeSheetFrame::~NoticeSheetFrame() = default;
 
+bool NoticeSheetFrame::platformReducesMotion() {
+    if (reducedMotionOverride()) return *reducedMotionOverride();
+    return !QApplication::isEffectEnabled(Qt::UI_General);
+}
+
+void NoticeSheetFrame::setReducedMotionForTesting(std::optional<bool> reduced) { reducedMotionOverride() = reduced; }
+
 QLabel* NoticeSheetFrame::label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight,
                                 const QColor& color, bool centred) {
     auto* label = new QLabel;
     label->setWordWrap(true);
-    label->setFont(styleFont(theme, size, weight));
+    label->setFont(notice_paint::styleFont(theme, size, weight));
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setAccessibleName(text);
@@ -310,21 +288,19 @@ QLabel* NoticeSheetFrame::label(const WhatsNewTheme& theme, const QString& text,
 }
 
 QAbstractButton* NoticeSheetFrame::primaryButton(const WhatsNewTheme& theme, const QString& text) {
-    return new NoticeButton(theme, theme.formatNumber ? theme.formatNumber(text) : text, NoticeButton::Look::primary,
-                            54, 17, QFont::ExtraBold);
+    return new NoticeButton(theme, theme.format(text), NoticeButton::Look::primary, 54, 17, QFont::ExtraBold);
 }
 
 QAbstractButton* NoticeSheetFrame::outlinedButton(const WhatsNewTheme& theme, const QString& text, int height,
                                                   bool fullWidth) {
-    auto* button = new NoticeButton(theme, theme.formatNumber ? theme.formatNumber(text) : text,
-                                    NoticeButton::Look::outlined, std::max(40, height), 14, QFont::Bold);
+    auto* button = new NoticeButton(theme, theme.format(text), NoticeButton::Look::outlined, std::max(40, height), 14,
+                                    QFont::Bold);
     if (!fullWidth) button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return button;
 }
 
 QAbstractButton* NoticeSheetFrame::textButton(const WhatsNewTheme& theme, const QString& text) {
-    auto* button = new NoticeButton(theme, theme.formatNumber ? theme.formatNumber(text) : text,
-                                    NoticeButton::Look::text, 40, 14, QFont::DemiBold);
+    auto* button = new NoticeButton(theme, theme.format(text), NoticeButton::Look::text, 40, 14, QFont::DemiBold);
     button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return button;
 }
@@ -336,21 +312,23 @@ QWidget* NoticeSheetFrame::appIconRow(const WhatsNewTheme& theme) {
 }
 
 QWidget* NoticeSheetFrame::glyphTileRow(const WhatsNewTheme& theme, FaGlyph glyph) {
-    QWidget* row = centredRow(new GlyphTile(theme, glyph, 76, 32, true));
+    QWidget* row = centredRow(new GlyphTile(theme, glyph, 76, 32, true, 76 * 0.27));
     row->setObjectName(QStringLiteral("noticeIconTile"));
     return row;
 }
 
-QWidget* NoticeSheetFrame::itemRow(const WhatsNewTheme& theme, const WhatsNewItem& item) {
+QWidget* NoticeSheetFrame::itemRow(const WhatsNewTheme& theme, const WhatsNewItem& item, ItemStyle style) {
+    const bool notice = style == ItemStyle::notice;
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 6, 0, 6);
     line->setSpacing(14);
-    line->addWidget(new GlyphTile(theme, WhatsNewTheme::icon(item.icon), 58, 24, false), 0, Qt::AlignTop);
+    line->addWidget(new GlyphTile(theme, WhatsNewTheme::icon(item.icon), 58, 24, false, notice ? 58 * 0.27 : 16), 0,
+                    Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    const auto format = [&theme](const QString& text) { return theme.formatNumber ? theme.formatNumber(text) : text; };
-    texts->addWidget(label(theme, format(item.title), 16, QFont::Bold, theme.titleText, false));
+    const auto format = [&theme, notice](const QString& text) { return notice ? theme.format(text) : text; };
+    texts->addWidget(label(theme, theme.format(item.title), 16, QFont::Bold, theme.titleText, false));
     QStringList spoken{item.title};
     if (!item.subtitle.isEmpty()) {
         texts->addWidget(label(theme, format(item.subtitle), 13, QFont::DemiBold, theme.accentText, false));
@@ -365,11 +343,16 @@ QWidget* NoticeSheetFrame::itemRow(const WhatsNewTheme& theme, const WhatsNewIte
     return row;
 }
 
+void NoticeSheetFrame::setRowSpacing(int spacing, int bottomMargin) {
+    m_rowSpacing = spacing;
+    m_rowsBottom = bottomMargin;
+}
+
 void NoticeSheetFrame::setRows(const QList<QWidget*>& children, bool centreVertically) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kSidePadding, 8, kSidePadding, 24);
-    column->setSpacing(10);
+    column->setContentsMargins(kSidePadding, 8, kSidePadding, m_rowsBottom);
+    column->setSpacing(m_rowSpacing);
     if (centreVertically) column->addStretch();
     m_rows.clear();
     for (int i = 0; i < children.size(); ++i) {
@@ -437,7 +420,7 @@ void NoticeSheetFrame::applyEntrance(qreal value) {
 }
 
 void NoticeSheetFrame::applyMotionRule() {
-    const bool reduced = WhatsNewSheet::platformReducesMotion();
+    const bool reduced = platformReducesMotion();
     if (m_reduced == reduced) return;
     m_reduced = reduced;
     if (reduced) {

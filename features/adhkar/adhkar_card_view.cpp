@@ -1,0 +1,439 @@
+#include "features/adhkar/adhkar_card_view.h"
+
+#include "core/l10n/numerals.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/fa_icon.h"
+#include "features/adhkar/adhkar_auto_fit.h"
+#include "features/adhkar/adhkar_reader_shell.h"
+#include "features/adhkar/adhkar_reader_style.h"
+#include "features/adhkar/adhkar_scroll_reader.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace {
+
+constexpr FaGlyph kPreviousGlyph = faSolid(0xF054);  // points right: back, right to left
+constexpr FaGlyph kNextGlyph = faSolid(0xF053);
+constexpr FaGlyph kHeartSolid = faSolid(0xF004);
+constexpr FaGlyph kHeartRegular = faRegular(0xF004);
+constexpr FaGlyph kSlidersGlyph = faSolid(0xF1DE);
+
+}  // namespace
+
+int adhkarCardTarget(const DhikrItem& item) { return item.count > 0 ? item.count : 1; }
+
+// ----- the card's parts
+
+// Paints a fitted document, centred in its box.
+class AdhkarCardView::FittedText : public QWidget {
+public:
+    FittedText(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    void setDocument(std::unique_ptr<QTextDocument> doc, int minHeight) {
+        m_doc = std::move(doc);
+        const int h = qCeil(m_doc->size().height());
+        setMinimumHeight(std::max(h, minHeight));
+        update();
+    }
+    const QTextDocument* document() const { return m_doc.get(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!m_doc) return;
+        QPainter p(this);
+        const double h = m_doc->size().height();
+        p.translate((width() - m_doc->textWidth()) / 2, std::max(0.0, (height() - h) / 2));
+        m_doc->drawContents(&p);
+    }
+
+private:
+    std::unique_ptr<QTextDocument> m_doc;
+};
+
+// The text of the card, fitted to the room the card gives it.
+class AdhkarCardView::AutoFitDhikrText : public QWidget {
+public:
+    AutoFitDhikrText(QString text, QWidget* parent) : QWidget(parent), m_text(std::move(text)) {
+        setObjectName(QStringLiteral("adhkarCardText"));
+        setAccessibleName(m_text);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_scroll = new QScrollArea(this);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setStyleSheet(QStringLiteral(
+            "QScrollArea { background: transparent; } QScrollBar:vertical { width: 3px; background: transparent; }"
+            "QScrollBar::handle:vertical { background: rgba(128,128,128,140); border-radius: 1px; min-height: 24px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
+        m_scroll->viewport()->setAutoFillBackground(false);
+        m_view = new FittedText(nullptr);
+        m_view->setAutoFillBackground(false);
+        m_scroll->setWidget(m_view);
+        layout->addWidget(m_scroll);
+    }
+    AdhkarAutoFit fit() const { return m_fit; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { relayout(); }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::PaletteChange) relayout();
+    }
+
+private:
+    void relayout() {
+        const double w = width() > 0 ? width() - 8 : 320;
+        const double h = height() > 0 ? height() : 400;
+        m_fit = adhkarAutoFit(m_text, w, h);
+        m_scroll->setVerticalScrollBarPolicy(m_fit.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        m_view->setDocument(adhkarProseDocument(m_text, m_fit.fontSize, w, AppTheme::of(this).onSurface), qFloor(h) - 2);
+    }
+    QString m_text;
+    QScrollArea* m_scroll;
+    FittedText* m_view;
+    AdhkarAutoFit m_fit;
+};
+
+// The frosted panel behind the bar's buttons.
+class AdhkarCardView::LiquidGlassPanel : public QWidget {
+public:
+    explicit LiquidGlassPanel(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("adhkarReaderBar")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const bool dark = AppColors::isDark(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(4, 2, -4, -6);
+        const qreal r = box.height() / 2;
+        for (int i = 1; i <= 4; ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, dark ? 14 : 7));
+            p.drawRoundedRect(box.translated(0, i), r, r);
+        }
+        p.setBrush(dark ? QColor(40, 40, 44, 235) : QColor(255, 255, 255, 235));
+        p.setPen(QPen(dark ? QColor(255, 255, 255, 28) : QColor(0, 0, 0, 20), 1));
+        p.drawRoundedRect(box, r, r);
+    }
+};
+
+// A circular bar button that shrinks a little while pressed.
+class AdhkarCardView::ReaderBarIcon : public QAbstractButton {
+public:
+    ReaderBarIcon(FaGlyph glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph) {
+        setFixedSize(44, 44);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    void setGlyph(FaGlyph glyph, QColor color = {}) {
+        m_glyph = glyph;
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const bool dark = AppColors::isDark(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(isEnabled() ? 1.0 : 0.48);
+        const qreal scale = isDown() ? 0.94 : 1.0;
+        p.translate(width() / 2.0, height() / 2.0);
+        p.scale(scale, scale);
+        const QRectF circle(-22, -22, 44, 44);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dark ? QColor(255, 255, 255, isEnabled() ? 24 : 10) : QColor(0, 0, 0, isEnabled() ? 14 : 6));
+        p.drawEllipse(circle);
+        if (hasFocus()) {
+            p.setPen(QPen(kAdhkarGold, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        }
+        const QColor ink = m_color.isValid() ? m_color
+                                             : (dark ? QColor(255, 255, 255, isEnabled() ? 225 : 110)
+                                                     : QColor(0x2E, 0x25, 0x1B, isEnabled() ? 255 : 110));
+        FaIcon::paint(p, circle, m_glyph, 16, ink);
+    }
+
+private:
+    FaGlyph m_glyph;
+    QColor m_color;
+};
+
+// The count button: a gold ring of the dhikr's progress around the number
+// still to say.
+class AdhkarCardView::PrimaryCountButton : public QAbstractButton {
+public:
+    explicit PrimaryCountButton(QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("adhkarCountButton"));
+        setToolTip(QStringLiteral("تسبيحة"));
+        setAccessibleName(QStringLiteral("تسبيحة"));
+        setFixedSize(56, 56);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        m_ring.setDuration(180);
+        m_ring.setEasingCurve(QEasingCurve::OutCubic);
+        connect(&m_ring, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_shownProgress = v.toDouble();
+            update();
+        });
+        m_digit.setDuration(220);
+        m_digit.setEasingCurve(QEasingCurve::OutCubic);
+        m_digit.setStartValue(0.0);
+        m_digit.setEndValue(1.0);
+        connect(&m_digit, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_digitT = v.toDouble();
+            update();
+        });
+    }
+    void setState(int remaining, double progress) {
+        const QString text = formatNumerals(QString::number(remaining > 0 ? remaining : 1));
+        if (text != m_text) {
+            m_text = text;
+            setText(text);
+            m_digit.stop();
+            m_digit.start();
+        }
+        if (!qFuzzyCompare(progress + 1, m_progress + 1) || !m_started) {
+            m_started = true;
+            m_progress = progress;
+            m_ring.stop();
+            m_ring.setStartValue(m_shownProgress);
+            m_ring.setEndValue(progress);
+            m_ring.start();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const bool dark = AppColors::isDark(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal scale = isDown() ? 0.94 : 1.0;
+        p.translate(width() / 2.0, height() / 2.0);
+        p.scale(scale, scale);
+        const QRectF ring(-26.5, -26.5, 53, 53);
+        p.setPen(QPen(adhkarWithAlpha(kAdhkarGold, 0.18), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(ring);
+        if (m_shownProgress > 0) {
+            p.setPen(QPen(kAdhkarGold, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(ring, 90 * 16, -qRound(std::min(1.0, m_shownProgress) * 360 * 16));
+        }
+        p.setPen(hasFocus() ? QPen(kAdhkarGold, 1.2) : Qt::NoPen);
+        p.setBrush(dark ? QColor(255, 255, 255, 30) : QColor(0xFB, 0xF6, 0xEC));
+        p.drawEllipse(QRectF(-22, -22, 44, 44));
+        p.setOpacity(m_digitT);
+        p.setFont(adhkarReaderFont(19, 800));
+        p.setPen(dark ? QColor(255, 255, 255, 235) : QColor(0x2E, 0x25, 0x1B));
+        p.drawText(QRectF(-22, -22 + (1 - m_digitT) * 5, 44, 44), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QVariantAnimation m_ring;
+    QVariantAnimation m_digit;
+    QString m_text;
+    double m_progress = 0;
+    double m_shownProgress = 0;
+    double m_digitT = 1;
+    bool m_started = false;
+};
+
+// The pill with the position that opens the wird's picker.
+class AdhkarCardView::PositionLabel : public QAbstractButton {
+public:
+    explicit PositionLabel(QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("adhkarPositionLabel"));
+        setAccessibleName(QStringLiteral("تخصيص الأذكار في الورد"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedHeight(30);
+    }
+    void setState(int position, int active, int all, bool customised) {
+        const QString text = QStringLiteral("\u200F") + formatNumerals(QString::number(position + 1)) +
+                             QStringLiteral(" من ") + formatNumerals(QString::number(active));
+        m_customised = customised;
+        setText(text);
+        setToolTip(customised ? formatNumerals(QString::number(active)) + QStringLiteral(" من ") +
+                                    formatNumerals(QString::number(all)) + QStringLiteral(" في الورد · تخصيص")
+                              : QStringLiteral("تخصيص الأذكار في الورد"));
+        setFixedWidth(QFontMetrics(adhkarReaderFont(12.5, 700)).horizontalAdvance(text) + 52);
+        update();
+    }
+    bool customised() const { return m_customised; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppTheme& theme = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = isDown() ? 0.96 : 1.0;
+        p.translate(width() / 2.0, height() / 2.0);
+        p.scale(s, s);
+        p.translate(-width() / 2.0, -height() / 2.0);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        const QColor ink = m_customised ? kAdhkarGold : adhkarWithAlpha(theme.onSurface, 0.7);
+        p.setPen(QPen(m_customised ? adhkarWithAlpha(kAdhkarGold, 0.55) : adhkarWithAlpha(theme.onSurface, hasFocus() ? 0.4 : 0.12), 1));
+        p.setBrush(m_customised ? adhkarWithAlpha(kAdhkarGold, 0.14) : adhkarWithAlpha(theme.onSurface, 0.05));
+        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        p.setFont(adhkarReaderFont(12.5, 700));
+        p.setPen(ink);
+        // Right to left: the words, then the sliders at the left.
+        p.drawText(QRectF(34, 0, width() - 34 - 14, height()), Qt::AlignCenter, text());
+        FaIcon::paint(p, QRectF(12, (height() - 14) / 2.0, 14, 14), kSlidersGlyph, 11, ink);
+    }
+
+private:
+    bool m_customised = false;
+};
+
+// The card face: rounded, bordered, one tap target that gives a little
+// while pressed.
+class AdhkarCardView::CardSurface : public QAbstractButton {
+public:
+    explicit CardSurface(QWidget* parent) : QAbstractButton(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppTheme& theme = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isDown()) {
+            const qreal dx = box.width() * 0.004, dy = box.height() * 0.004;
+            box.adjust(dx, dy, -dx, -dy);
+        }
+        p.setPen(QPen(hasFocus() ? adhkarWithAlpha(kAdhkarGold, 0.7) : theme.cardBorder, hasFocus() ? 1.5 : 1));
+        p.setBrush(theme.cardFill);
+        p.drawRoundedRect(box, 26, 26);
+    }
+};
+
+// ----- the card view
+
+AdhkarCardView::AdhkarCardView(const State& state, Actions actions, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("adhkarCardView"));
+    const AppTheme& theme = AppTheme::of(parent);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 10);
+    column->setSpacing(12);
+    m_header = new AdhkarThinProgress(320, this);
+    m_header->setObjectName(QStringLiteral("adhkarReaderProgress"));
+    column->addWidget(m_header);
+
+    m_card = new CardSurface(this);
+    m_card->setObjectName(QStringLiteral("adhkarReaderCard"));
+    m_card->setAccessibleName(state.item.textAr);
+    connect(m_card, &QAbstractButton::clicked, this, actions.count);
+    auto* inside = new QVBoxLayout(m_card);
+    inside->setContentsMargins(22, 20, 22, 18);
+    inside->setSpacing(10);
+    m_text = new AutoFitDhikrText(state.item.textAr, m_card);
+    inside->addWidget(m_text, 1);
+    const QString repeat = adhkarRepeatLabel(adhkarCardTarget(state.item));
+    if (!repeat.isEmpty()) {
+        auto* divider = new QWidget(m_card);
+        divider->setFixedHeight(1);
+        divider->setAttribute(Qt::WA_TransparentForMouseEvents);
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(adhkarWithAlpha(theme.onSurface, 0.12).name(QColor::HexArgb)));
+        inside->addWidget(divider);
+        auto* words = adhkarCentredLabel(repeat, adhkarReaderFont(14, 600), theme.mutedText, m_card);
+        words->setObjectName(QStringLiteral("adhkarRepetitionLabel"));
+        words->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(words);
+    }
+    QStringList meta;
+    if (!state.item.source.isEmpty()) meta << state.item.source;
+    if (!state.item.reference.isEmpty()) meta << state.item.reference;
+    if (!state.item.grade.isEmpty()) meta << QStringLiteral("الدرجة: ") + state.item.grade;
+    if (!meta.isEmpty()) {
+        auto* line = adhkarCentredLabel(meta.join(QStringLiteral(" • ")), adhkarReaderFont(12, 500), theme.mutedText, m_card);
+        line->setObjectName(QStringLiteral("adhkarMetaLine"));
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(line);
+    }
+    column->addWidget(m_card, 1);
+
+    m_position = new PositionLabel(this);
+    connect(m_position, &QAbstractButton::clicked, this, actions.picker);
+    column->addWidget(m_position, 0, Qt::AlignHCenter);
+
+    auto* panel = new LiquidGlassPanel(this);
+    panel->setFixedHeight(56 + 8 + 8);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(14, 4, 14, 10);
+    row->setSpacing(8);
+    m_share = AdhkarReaderShell::shareMenuButton({}, {}, panel);
+    m_previous = new ReaderBarIcon(kPreviousGlyph, panel);
+    m_previous->setObjectName(QStringLiteral("adhkarPreviousButton"));
+    connect(m_previous, &QAbstractButton::clicked, this, actions.undo);
+    m_count = new PrimaryCountButton(panel);
+    connect(m_count, &QAbstractButton::clicked, this, actions.count);
+    m_next = new ReaderBarIcon(kNextGlyph, panel);
+    m_next->setObjectName(QStringLiteral("adhkarNextButton"));
+    connect(m_next, &QAbstractButton::clicked, this, actions.next);
+    m_bookmark = new ReaderBarIcon(kHeartRegular, panel);
+    m_bookmark->setObjectName(QStringLiteral("adhkarBookmarkButton"));
+    connect(m_bookmark, &QAbstractButton::clicked, this, actions.bookmark);
+    // Right to left: share and previous at the right, next and save at
+    // the left, the count between them.
+    row->addWidget(m_share);
+    row->addWidget(m_previous);
+    row->addStretch(1);
+    row->addWidget(m_count);
+    row->addStretch(1);
+    row->addWidget(m_next);
+    row->addWidget(m_bookmark);
+    auto* barRow = new QHBoxLayout;
+    barRow->addStretch(1);
+    panel->setMinimumWidth(320);
+    panel->setMaximumWidth(440);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    barRow->addWidget(panel, 4);
+    barRow->addStretch(1);
+    column->addLayout(barRow);
+    setTabOrder(m_card, m_share);
+    setTabOrder(m_share, m_previous);
+    setTabOrder(m_previous, m_count);
+    setTabOrder(m_count, m_next);
+    setTabOrder(m_next, m_bookmark);
+    setTabOrder(m_bookmark, m_position);
+    apply(state);
+}
+
+void AdhkarCardView::apply(const State& s) {
+    const int target = adhkarCardTarget(s.item);
+    const int remaining = std::clamp(target - s.done, 0, target);
+    m_header->setValue(s.active > 0 ? double(s.position + 1) / s.active : 0.0);
+    m_count->setState(remaining, std::clamp(double(s.done) / target, 0.0, 1.0));
+    const bool canBack = s.done >= 1 || s.position >= 1;
+    const bool canNext = s.position < s.active - 1;
+    m_previous->setEnabled(canBack);
+    m_previous->setToolTip(canBack ? QStringLiteral("الذكر السابق") : QStringLiteral("لا يوجد ذكر سابق"));
+    m_previous->setAccessibleName(m_previous->toolTip());
+    m_next->setEnabled(canNext);
+    m_next->setToolTip(canNext ? QStringLiteral("الذكر التالي") : QStringLiteral("لا يوجد ذكر تالٍ"));
+    m_next->setAccessibleName(m_next->toolTip());
+    m_bookmark->setGlyph(s.bookmarked ? kHeartSolid : kHeartRegular, s.bookmarked ? kAdhkarGold : QColor());
+    m_bookmark->setToolTip(s.bookmarked ? QStringLiteral("إزالة من المحفوظات") : QStringLiteral("حفظ الذكر"));
+    m_bookmark->setAccessibleName(m_bookmark->toolTip());
+    m_position->setState(s.position, s.active, s.all, s.customised);
+    m_share->setPayload({s.title, s.item.textAr, s.item.source, s.item.reference, s.item.count, std::nullopt, false});
+}
+
+QAbstractButton* AdhkarCardView::card() const { return m_card; }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/adhkar/adhkar_model.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class AdhkarShareMenuButton;
+class AdhkarThinProgress;
+class QAbstractButton;
+
+// The count a dhikr's card asks for: its own, at least once.
+int adhkarCardTarget(const DhikrItem& item);
+
+// One dhikr on screen: the progress bar, the card (one tap target) and
+// the bar under it.
+class AdhkarCardView : public QWidget {
+public:
+    struct State {
+        DhikrItem item;
+        int position = 0;
+        int active = 0;
+        int all = 0;
+        bool customised = false;
+        int done = 0;
+        bool bookmarked = false;
+        QString title;
+    };
+    struct Actions {
+        std::function<void()> count, undo, next, picker, bookmark;
+    };
+
+    AdhkarCardView(const State& state, Actions actions, QWidget* parent);
+
+    void apply(const State& s);
+
+    QAbstractButton* card() const;
+
+private:
+    class CardSurface;
+    class FittedText;
+    class AutoFitDhikrText;
+    class LiquidGlassPanel;
+    class ReaderBarIcon;
+    class PrimaryCountButton;
+    class PositionLabel;
+
+    AdhkarThinProgress* m_header;
+    CardSurface* m_card;
+    AutoFitDhikrText* m_text;
+    PositionLabel* m_position;
+    AdhkarShareMenuButton* m_share;
+    ReaderBarIcon* m_previous;
+    PrimaryCountButton* m_count;
+    ReaderBarIcon* m_next;
+    ReaderBarIcon* m_bookmark;
+};

@@ -1,0 +1,43 @@
+#include "features/quran_audio/quran_audio_download_controller_internal.h"
+
+#include "platform/base/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLatin1Char>
+
+namespace quran_audio_downloads {
+
+QString errorText(const std::exception& e) {
+    if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
+    return QString::fromUtf8(e.what());
+}
+
+void deleteIfPresent(const QString& path) {
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return;
+    QFile file(path);
+    if (!file.remove() && QFileInfo::exists(path))
+        throw FileSystemError(QStringLiteral("cannot delete file (%1)").arg(file.errorString()), path);
+}
+
+void deleteQuietly(const QString& path) {
+    try {
+        deleteIfPresent(path);
+    } catch (const std::exception&) {
+    }
+}
+
+SurahCacheHealth healthOf(QuranAudioCacheHealth health) {
+    switch (health) {
+    case QuranAudioCacheHealth::missing: return SurahCacheHealth::missing;
+    case QuranAudioCacheHealth::partial: return SurahCacheHealth::partial;
+    case QuranAudioCacheHealth::valid: return SurahCacheHealth::valid;
+    case QuranAudioCacheHealth::corrupt: return SurahCacheHealth::corrupt;
+    }
+    return SurahCacheHealth::missing;
+}
+
+QString jobKey(const QString& reciterId, int surah) { return reciterId + QLatin1Char(':') + QString::number(surah); }
+
+}  // namespace quran_audio_downloads

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the parts of the download controller share: the wake-up that
+// coroutines wait on, the queued job, and small file and state helpers.
+#include "features/quran_audio/quran_audio_download_controller.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace quran_audio_downloads {
+
+// The fixed message of our own errors, what() of any other.
+QString errorText(const std::exception& e);
+
+// Deletes the file, treating an absent one as done; any other failure is
+// the caller's.
+void deleteIfPresent(const QString& path);
+// The same, and a failure is let go.
+void deleteQuietly(const QString& path);
+
+SurahCacheHealth healthOf(QuranAudioCacheHealth health);
+
+// The queue's key of one surah of one recitation.
+QString jobKey(const QString& reciterId, int surah);
+
+}  // namespace quran_audio_downloads
+
+// A one-shot wake-up for everyone waiting on a job; settling hands the job
+// a fresh one so that later callers wait for its next end.
+struct QuranAudioDownloadController::Waiter {
+    bool settled = false;
+    std::vector<std::coroutine_handle<>> handles;
+
+    void settle() {
+        if (settled) return;
+        settled = true;
+        // Resumed from the event loop so that nobody runs inside the code
+        // that settled them.
+        for (std::coroutine_handle<> h : std::exchange(handles, {})) QTimer::singleShot(0, [h] { h.resume(); });
+    }
+
+    struct Awaiter {
+        std::shared_ptr<Waiter> waiter;
+        bool await_ready() const noexcept { return waiter->settled; }
+        void await_suspend(std::coroutine_handle<> h) { waiter->handles.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+};
+
+struct QuranAudioDownloadController::Job {
+    QString reciterId;
+    int surah = 0;
+    bool background = false;
+    std::shared_ptr<Waiter> done = std::make_shared<Waiter>();
+
+    QString key() const { return quran_audio_downloads::jobKey(reciterId, surah); }
+    void settle() { std::exchange(done, std::make_shared<Waiter>())->settle(); }
+};
+
+struct QuranAudioDownloadController::RefreshShare {
+    QString reciterId;
+    std::shared_ptr<Waiter> done = std::make_shared<Waiter>();
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QuranAudioService;
+class QWidget;
+class SettingsController;
+
+// What the parts of the recitation command centre share: its inks and the
+// services it reaches through the registry.
+namespace recitation_centre {
+
+struct SheetInks {
+    QColor ink, muted, hairline;
+    bool dark = false;
+    static SheetInks of(const QWidget* w);
+    QColor optionsFill() const { return dark ? QColor(255, 255, 255, 12) : QColor(255, 255, 255, 190); }
+};
+
+// The registry's settings store and recitation service, when there are.
+SettingsController* settingsStore();
+QuranAudioService* recitationService();
+
+// The title over a group of the sheet.
+QWidget* heading(const QString& text, const SheetInks& inks);
+
+}  // namespace recitation_centre

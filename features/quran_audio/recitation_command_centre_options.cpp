@@ -1,0 +1,281 @@
+// The recitation options: highlighting and the next surah, the ayah and
+// passage repeats with their counts and gaps, talqeen with the listener's
+// turn, and the speed. Each is saved the moment it changes.
+#include "features/quran_audio/recitation_command_centre.h"
+
+#include "core/l10n/numerals.h"
+#include "core/services/settings_controller.h"
+#include "core/startup/detached_task.h"
+#include "core/study_marks/new_badge.h"
+#include "core/study_marks/new_badges.h"
+#include "core/widgets/adaptive_segmented_control.h"
+#include "core/widgets/adaptive_switch.h"
+#include "core/widgets/fa_icon.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
+#include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/recitation_command_centre_internal.h"
+#include "features/quran_audio/recitation_icon_action.h"
+#include "features/quran_audio/recitation_sheet_helpers.h"
+#include "features/quran_audio/recitation_views.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QString timesLabel(int times) {
+    return times == -1 ? QStringLiteral("∞") : formatNumerals(QString::number(times)) + QStringLiteral("×");
+}
+
+QString factorText(double factor) {
+    return factor == std::floor(factor) ? QString::number(int(factor)) : QString::number(factor, 'g', 3);
+}
+
+QWidget* optionTile(const QString& title, const QString& subtitle, bool value, std::function<void(bool)> onChanged,
+                    const recitation_centre::SheetInks& inks, const QString& badge = {}, const QString& objectName = {}) {
+    auto* tile = new RecitationTile([onChanged, value] { onChanged(!value); }, Qt::transparent, {}, 0);
+    tile->setObjectName(objectName);
+    tile->setProperty("value", value);
+    tile->setFocusPolicy(Qt::StrongFocus);
+    tile->setAccessibleName(title);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    auto* toggle = new AdaptiveSwitch(AdaptiveSwitch::Options{.value = value, .onChanged = onChanged});
+    row->addWidget(toggle, 0, Qt::AlignTop);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(3);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(recitationLabel(title, 14, 800, inks.ink, true));
+    if (!badge.isEmpty()) titleRow->addWidget(NewBadge::tag(badge));
+    titleRow->addStretch(1);
+    text->addLayout(titleRow);
+    text->addWidget(recitationLabel(subtitle, 12, 400, inks.muted, true));
+    row->addLayout(text, 1);
+    column->addLayout(row);
+    column->addWidget(recitationDivider(inks.hairline));
+    return tile;
+}
+
+}  // namespace
+
+void QuranAudioDownloadsSheet::changeOptions(const std::function<void(RecitationOptions&)> change) {
+    changeState([&] { change(m_options); });
+    m_options.saveRepeats(recitation_centre::settingsStore());
+}
+
+QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
+    const auto inks = recitation_centre::SheetInks::of(this);
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("optionsCard"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral("#optionsCard { background: %1; border: 1px solid %2; border-radius: 18px; }")
+                            .arg(inks.optionsFill().name(QColor::HexArgb), inks.hairline.name(QColor::HexArgb)));
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(1, 4, 1, 4);
+    rows->setSpacing(0);
+    QPointer<QuranAudioDownloadsSheet> self(this);
+    if (SettingsController* store = recitation_centre::settingsStore()) {
+        rows->addWidget(optionTile(QStringLiteral("تظليل الآية وتتبعها في المصحف"),
+                                   QStringLiteral("يبقي المصحف متزامناً مع الآية المسموعة."),
+                                   store->readerAudioAyahHighlight.value(),
+                                   [store](bool on) { store->setReaderAudioAyahHighlight(on); }, inks, {},
+                                   QStringLiteral("optionHighlight")));
+        rows->addWidget(optionTile(
+            QStringLiteral("متابعة التلاوة إلى السورة التالية"),
+            QStringLiteral("عند انتهاء السورة تبدأ التي بعدها. لا يؤثر على «تشغيل الكل» ولا على القوائم، فتلك تُكمل دائماً."),
+            store->audioContinueToNextSurah.value(), [store](bool on) { store->setAudioContinueToNextSurah(on); }, inks,
+            {}, QStringLiteral("optionNextSurah")));
+    }
+    if (!recitation.hasAyahTimings()) {
+        auto* note = new QWidget;
+        note->setObjectName(QStringLiteral("untimedRepeatNote"));
+        auto* noteRow = new QHBoxLayout(note);
+        noteRow->setContentsMargins(14, 12, 14, 12);
+        noteRow->setSpacing(10);
+        noteRow->addWidget(new FaIcon(faSolid(0xF05A), 14, recitationGold()), 0, Qt::AlignTop);
+        noteRow->addWidget(recitationLabel(QStringLiteral("تكرار الآية والمقطع والصفحة ووضع التلقين تحتاج توقيتات الآيات، "
+                                                          "ولا تتوفر لهذا القارئ. اختر قارئاً يدعم التحديد آية بآية، أو "
+                                                          "كرّر السورة كاملة."),
+                                           12.5, 500, inks.muted, true),
+                           1);
+        rows->addWidget(note);
+        rows->addWidget(recitationDivider(inks.hairline));
+        rows->addWidget(optionTile(QStringLiteral("تكرار السورة"), QStringLiteral("تُعاد السورة من أولها كلما انتهت، حتى توقفها."),
+                                   m_options.repeatSurah,
+                                   [self](bool on) {
+                                       if (self) self->changeState([&] { self->m_options.repeatSurah = on; });
+                                   },
+                                   inks, {}, QStringLiteral("optionRepeatSurah")));
+        return card;
+    }
+    rows->addWidget(optionTile(QStringLiteral("تكرار الآية"), QStringLiteral("كل آية من المقطع تُتلى بعدد المرات، ثم التي بعدها."),
+                               m_options.repeatEachAyah,
+                               [self](bool on) {
+                                   if (self) self->changeOptions([on](RecitationOptions& o) { o.repeatEachAyah = on; });
+                               },
+                               inks, {}, QStringLiteral("optionRepeatAyah")));
+    rows->addWidget(repeatDetails(
+        m_options.repeatEachAyah, m_options.ayahRepeatCount,
+        [self](int times) {
+            if (self) self->changeOptions([times](RecitationOptions& o) { o.ayahRepeatCount = times; });
+        },
+        m_options.ayahRepeatGap,
+        [self](QuranRepeatGap gap) {
+            if (self) self->changeOptions([gap](RecitationOptions& o) { o.ayahRepeatGap = gap; });
+        },
+        QStringLiteral("الآية"), !m_options.talqeen));
+    rows->addWidget(optionTile(QStringLiteral("تكرار المقطع"),
+                               m_options.repeatEachAyah ? QStringLiteral("بعد آخر آية يعود المقطع من أوله، آيةً آية كما سبق.")
+                                                        : QStringLiteral("يعيد المقطع من بدايته إلى نهايته."),
+                               m_options.repeatPassage,
+                               [self](bool on) {
+                                   if (self) self->changeOptions([on](RecitationOptions& o) { o.repeatPassage = on; });
+                               },
+                               inks, {}, QStringLiteral("optionRepeatPassage")));
+    rows->addWidget(repeatDetails(
+        m_options.repeatPassage, m_options.passageRepeatCount,
+        [self](int times) {
+            if (self) self->changeOptions([times](RecitationOptions& o) { o.passageRepeatCount = times; });
+        },
+        m_options.passageRepeatGap,
+        [self](QuranRepeatGap gap) {
+            if (self) self->changeOptions([gap](RecitationOptions& o) { o.passageRepeatGap = gap; });
+        },
+        QStringLiteral("المقطع"), true));
+    rows->addWidget(optionTile(
+        QStringLiteral("وضع التلقين"),
+        m_options.repeatEachAyah ? QStringLiteral("بعد كل مرة تُتلى فيها الآية يتوقف القارئ لتعيدها بعده.")
+                                 : QStringLiteral("تُتلى الآية ثم يتوقف القارئ لتعيدها بعده، ثم التي بعدها."),
+        m_options.talqeen,
+        [self](bool on) {
+            if (!self) return;
+            self->changeState([&] { self->m_options.talqeen = on; });
+            if (SettingsController* store = recitation_centre::settingsStore())
+                store->setAudioTalqeen(on);
+            else
+                markNewFeatureOpened(QStringLiteral("reader.talqeen"));
+        },
+        inks, QStringLiteral("reader.talqeen"), QStringLiteral("optionTalqeen")));
+    rows->addWidget(talqeenDetails());
+    return card;
+}
+
+QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::function<void(int)> onTimes,
+                                                 QuranRepeatGap gap, std::function<void(QuranRepeatGap)> onGap,
+                                                 const QString& unit, bool showGap) {
+    const auto inks = recitation_centre::SheetInks::of(this);
+    auto* panel = new QWidget;
+    panel->setObjectName(unit == QStringLiteral("الآية") ? QStringLiteral("ayahRepeatDetails")
+                                                          : QStringLiteral("passageRepeatDetails"));
+    panel->setVisible(visible);
+    if (!visible) {
+        panel->setFixedHeight(0);
+        return panel;
+    }
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(14, 8, 14, 12);
+    column->setSpacing(8);
+    column->addWidget(recitationLabel(QStringLiteral("عدد المرات"), 12.5, 700, inks.muted));
+    int selected = 4;
+    if (times != -1) {
+        selected = 3;
+        for (int i = 0; i < 4; ++i)
+            if (kOfferedRepeatCounts.at(i) >= times) {
+                selected = i;
+                break;
+            }
+    }
+    QStringList labels;
+    for (int n : kOfferedRepeatCounts) labels << timesLabel(n);
+    auto* counts = new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{
+        .labels = labels, .selectedIndex = selected, .onChanged = [onTimes](int index) {
+            onTimes(kOfferedRepeatCounts.at(index));
+        }});
+    counts->setObjectName(QStringLiteral("repeatCounts"));
+    column->addWidget(counts);
+    if (showGap) {
+        const QList<QuranRepeatGap> gaps = offeredRepeatGaps();
+        const int i = int(gaps.indexOf(gap));
+        const auto stepGap = [gaps, i, onGap](int step) {
+            const int j = std::max(i, 0) + step;
+            if (j >= 0 && j <= 10) onGap(gaps.at(j));
+        };
+        auto* gapRow = new QHBoxLayout;
+        gapRow->setSpacing(4);
+        gapRow->addWidget(recitationLabel(QStringLiteral("الفاصل بين المرات"), 12.5, 700, inks.muted), 1);
+        auto* shorter = new recitation_centre::IconAction(QStringLiteral("فاصل أقصر"), faSolid(0xF068), inks.ink,
+                                       i > 0 ? std::function<void()>([stepGap] { stepGap(-1); }) : std::function<void()>());
+        shorter->setObjectName(QStringLiteral("gapShorter"));
+        gapRow->addWidget(shorter);
+        QLabel* label = recitationLabel(repeatGapLabel(gap, unit), 13, 800, inks.ink, true);
+        label->setObjectName(QStringLiteral("gapLabel"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(96);
+        gapRow->addWidget(label);
+        auto* longer = new recitation_centre::IconAction(QStringLiteral("فاصل أطول"), faSolid(0x2B), inks.ink,
+                                      i < 10 ? std::function<void()>([stepGap] { stepGap(+1); }) : std::function<void()>());
+        longer->setObjectName(QStringLiteral("gapLonger"));
+        gapRow->addWidget(longer);
+        column->addLayout(gapRow);
+    }
+    column->addWidget(recitationDivider(inks.hairline));
+    return panel;
+}
+
+QWidget* QuranAudioDownloadsSheet::talqeenDetails() {
+    const auto inks = recitation_centre::SheetInks::of(this);
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("talqeenDetails"));
+    panel->setVisible(m_options.talqeen);
+    if (!m_options.talqeen) {
+        panel->setFixedHeight(0);
+        return panel;
+    }
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(14, 8, 14, 12);
+    column->setSpacing(8);
+    column->addWidget(recitationLabel(QStringLiteral("مدة دورك، بالنسبة إلى طول الآية"), 12.5, 700, inks.muted));
+    QStringList labels;
+    for (double f : kOfferedTalqeenTurns) labels << formatNumerals(factorText(f)) + QStringLiteral("×");
+    const int selected = std::max(0, int(kOfferedTalqeenTurns.indexOf(m_options.talqeenTurn)));
+    QPointer<QuranAudioDownloadsSheet> self(this);
+    auto* turns = new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{
+        .labels = labels, .selectedIndex = selected, .onChanged = [self](int index) {
+            if (!self) return;
+            const double factor = kOfferedTalqeenTurns.at(index);
+            self->changeState([&] { self->m_options.talqeenTurn = factor; });
+            if (SettingsController* store = recitation_centre::settingsStore()) store->setAudioTalqeenTurn(QuranTalqeen{factor}.percent());
+        }});
+    turns->setObjectName(QStringLiteral("talqeenTurns"));
+    column->addWidget(turns);
+    return panel;
+}
+
+QWidget* QuranAudioDownloadsSheet::speedSelector() {
+    QStringList labels;
+    for (double s : kOfferedSpeeds) labels << factorText(s) + QStringLiteral("x");
+    const int selected = std::max(0, int(kOfferedSpeeds.indexOf(m_options.speed)));
+    QPointer<QuranAudioDownloadsSheet> self(this);
+    auto* speeds = new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{
+        .labels = labels, .selectedIndex = selected, .onChanged = [self](int index) {
+            if (!self) return;
+            const double speed = kOfferedSpeeds.at(index);
+            self->changeState([&] { self->m_options.speed = speed; });
+            if (SettingsController* store = recitation_centre::settingsStore())
+                store->setAudioPlaybackSpeed(speed);
+            else if (QuranAudioService* service = recitation_centre::recitationService())
+                startDetachedLogging(service->setPlaybackSpeed(speed), QStringLiteral("[QuranAudio] speed not set: "));
+        }});
+    speeds->setObjectName(QStringLiteral("speedSelector"));
+    // Speeds read left to right.
+    speeds->setLayoutDirection(Qt::LeftToRight);
+    return speeds;
+}

@@ -1,0 +1,140 @@
+// The reciter: the row that shows the selected one, its picker, and keeping
+// the passage within what the chosen recitation has.
+#include "features/quran_audio/recitation_command_centre.h"
+
+#include "core/l10n/numerals.h"
+#include "core/services/registry.h"
+#include "core/startup/detached_task.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "features/quran_base/controller/quran_controller.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
+#include "features/quran_audio/quran_audio_source_provider.h"
+#include "features/quran_audio/recitation_command_centre_internal.h"
+#include "features/quran_audio/recitation_picker_body.h"
+#include "features/quran_audio/recitation_views.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// A stand-in portrait until the reciters' portraits reach this sheet: the
+// name's first letter in a gold-ringed round tile.
+class ReciterInitial : public QWidget {
+public:
+    ReciterInitial(QString name, int size, bool selected) : m_name(std::move(name)), m_selected(selected) {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(m_selected ? QPen(recitationGold(), 2) : QPen(recitationGold(0.3), 1));
+        p.setBrush(recitationGold(0.16));
+        p.drawRoundedRect(box, 14, 14);
+        QString letter = m_name.trimmed();
+        if (letter.startsWith(QStringLiteral("ال")) && letter.size() > 2) letter = letter.mid(2);
+        p.setPen(recitationGold());
+        p.setFont(recitationFont(width() * 0.42, 800));
+        p.drawText(box, Qt::AlignCenter, letter.left(1));
+    }
+
+private:
+    QString m_name;
+    bool m_selected;
+};
+
+}  // namespace
+
+QWidget* QuranAudioDownloadsSheet::reciterRow(const Recitation& recitation) {
+    const auto inks = recitation_centre::SheetInks::of(this);
+    QPointer<QuranAudioDownloadsSheet> self(this);
+    auto* tile = new RecitationTile(
+        [self] {
+            if (self) startDetached(self->pickReciter());
+        },
+        inks.optionsFill(), inks.hairline, 18);
+    tile->setObjectName(QStringLiteral("reciterRow"));
+    tile->setFocusPolicy(Qt::StrongFocus);
+    const QString name = recitation.arabicName.value_or(recitation.id);
+    tile->setAccessibleName(name);
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    row->addWidget(new ReciterInitial(name, 44, true));
+    auto* text = new QVBoxLayout;
+    text->setSpacing(3);
+    QLabel* nameLabel = recitationLabel(name, 14.5, 800, inks.ink);
+    nameLabel->setObjectName(QStringLiteral("reciterName"));
+    text->addWidget(nameLabel);
+    QLabel* riwayah = recitationLabel(recitation.riwayah + (recitation.hasAyahTimings()
+                                                                 ? QStringLiteral(" · يدعم التحديد آية بآية")
+                                                                 : QStringLiteral(" · تشغيل السورة فقط")),
+                                      12, 500, inks.muted, true);
+    riwayah->setObjectName(QStringLiteral("reciterRiwayah"));
+    text->addWidget(riwayah);
+    row->addLayout(text, 1);
+    row->addWidget(new FaIcon(faSolid(0xF053), 11, inks.muted));
+    return tile;
+}
+
+QCoro::Task<void> QuranAudioDownloadsSheet::pickReciter() {
+    const QList<Recitation> list = m_downloads.recitations.value();
+    if (list.isEmpty()) co_return;
+    QPointer<QuranAudioDownloadsSheet> self(this);
+    QuranAudioDownloadController& downloads = m_downloads;
+    const QString selected = downloads.selectedReciterId.value();
+    auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>();
+    const auto inks = recitation_centre::SheetInks::of(this);
+    QList<recitation_centre::PickerRow> rows;
+    for (const Recitation& r : list) {
+        QStringList parts;
+        if (provider && provider->isNewRecitation(r.id)) parts << QStringLiteral("جديد");
+        if (r.isIncomplete())
+            parts << QStringLiteral("غير مكتمل (") + formatNumerals(QString::number(r.availableSurahs.size())) +
+                         QStringLiteral(" من ") + formatNumerals(QStringLiteral("114")) + QLatin1Char(')');
+        parts << r.riwayah + (r.hasAyahTimings() ? QStringLiteral(" · آية بآية") : QStringLiteral(" · سورة فقط"));
+        const QString name = r.arabicName.value_or(r.id);
+        const QString subtitle = parts.join(QStringLiteral(" · "));
+        const bool isSelected = r.id == selected;
+        rows << recitation_centre::PickerRow{r.id, {name}, [name, subtitle, isSelected, inks] {
+                              auto* face = new QWidget;
+                              face->setAttribute(Qt::WA_TransparentForMouseEvents);
+                              auto* row = new QHBoxLayout(face);
+                              row->setContentsMargins(0, 0, 0, 0);
+                              row->setSpacing(12);
+                              row->addWidget(new ReciterInitial(name, 48, isSelected));
+                              auto* text = new QVBoxLayout;
+                              text->setSpacing(2);
+                              text->addWidget(recitationLabel(name, 14.5, 800, inks.ink));
+                              text->addWidget(recitationLabel(subtitle, 12, 500, inks.muted, true));
+                              row->addLayout(text, 1);
+                              return face;
+                          }};
+    }
+    QCoro::Task<QVariant> picker = AppModalBottomSheet::show(
+        [rows](QWidget*) -> QWidget* { return new recitation_centre::PickerBody(QStringLiteral("اختر القارئ"), QString(), rows); }, this,
+        [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.82, 0.76, 0.72); });
+    const QVariant chosen = co_await std::move(picker);
+    if (!self || !chosen.isValid() || chosen.toString().isEmpty()) co_return;
+    QCoro::Task<void> select = downloads.selectReciter(chosen.toString());
+    co_await std::move(select);
+    if (self) self->anchorSelectionToReciter();
+}
+
+void QuranAudioDownloadsSheet::anchorSelectionToReciter() {
+    const std::optional<Recitation> recitation =
+        m_downloads.selectedRecitation().id.isEmpty() ? std::nullopt : std::optional(m_downloads.selectedRecitation());
+    if (!recitation || recitation->hasSurah(m_passage.surahNum)) return;
+    for (const SurahModel& s : m_quran.surahs.value())
+        if (recitation->hasSurah(s.num)) {
+            changeState([&] { m_passage.moveToSurah(s.num, ayahCountFor(s.num)); });
+            return;
+        }
+}

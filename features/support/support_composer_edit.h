@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QPlainTextEdit>
+#include <QString>
+
+namespace support_ui {
+
+// The composer's editor: one to six lines, then it scrolls.
+class ComposerEdit : public QPlainTextEdit {
+public:
+    explicit ComposerEdit(QWidget* parent = nullptr);
+    void fit();
+
+    // The editor paints its own hint: the stock one is laid out in the
+    // interface's direction, which leaves an Arabic hint at the left of an
+    // English window while the chat reads right to left.
+    void setHint(const QString& hint, const QColor& color);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_hintColor;
+};
+
+}  // namespace support_ui

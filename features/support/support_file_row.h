@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/support/support_records.h"
+#include "features/support/support_style.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class FaIcon;
+class QLabel;
+
+// One attached file in a row of a bubble or of the composer.
+class SupportFileRow : public QWidget {
+    Q_OBJECT
+
+public:
+    SupportFileRow(SupportFileKind kind, const QString& name, qint64 size, const SupportStyle& style,
+                   std::function<void()> action = {}, QWidget* parent = nullptr);
+    QString title() const;
+    QString sizeText() const;
+    void setPlaying(bool playing);
+    bool isPlaying() const { return m_playing; }
+    void trigger();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    SupportFileKind m_kind;
+    SupportStyle m_style;
+    std::function<void()> m_action;
+    QLabel* m_title = nullptr;
+    QLabel* m_size = nullptr;
+    FaIcon* m_icon = nullptr;
+    bool m_playing = false;
+};
