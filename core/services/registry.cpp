@@ -16,7 +16,10 @@ std::shared_ptr<void> Registry::resolve(std::type_index type) {
         auto made = factory();
         it = m_entries.find(type);
         if (it == m_entries.end()) return made;
-        if (!it->second.object) it->second.object = std::move(made);
+        if (!it->second.object) {
+            it->second.object = std::move(made);
+            it->second.builtAt = ++m_built;
+        }
     }
     return it->second.object;
 }
@@ -38,6 +41,17 @@ bool Registry::removeType(std::type_index type, bool force) {
 }
 
 void Registry::clear() {
+    // One instance at a time, the newest first: its destructor may still
+    // look up (or even build) another service, which stays consistent.
+    for (;;) {
+        Entry* newest = nullptr;
+        for (auto& [type, entry] : m_entries)
+            if (entry.object && (!newest || entry.builtAt > newest->builtAt)) newest = &entry;
+        if (!newest) break;
+        auto released = std::move(newest->object);
+        newest->object.reset();
+        released.reset();
+    }
     auto old = std::move(m_entries);
     m_entries.clear();
     old.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -21,6 +23,7 @@ public:
         e = Entry{};
         e.object = object;
         e.permanent = permanent;
+        e.builtAt = ++m_built;
         return *object;
     }
 
@@ -75,7 +78,10 @@ public:
         return it != m_entries.end() && it->second.object != nullptr;
     }
 
-    // Forgets everything; for tests.
+    // Destroys every instance, the last built first, so that a service
+    // still finds the ones it was built on while it goes; then forgets every
+    // entry. The program calls it at its end while the application object
+    // still lives, tests between programs.
     void clear();
 
 private:
@@ -83,10 +89,12 @@ private:
         std::shared_ptr<void> object;
         std::function<std::shared_ptr<void>()> factory;
         bool permanent = false;
+        quint64 builtAt = 0;  // when the instance was made, for the order of teardown
     };
 
     std::shared_ptr<void> resolve(std::type_index type);
     bool removeType(std::type_index type, bool force);
 
     std::unordered_map<std::type_index, Entry> m_entries;
+    quint64 m_built = 0;
 };

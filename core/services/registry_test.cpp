@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,32 @@ TEST_F(RegistryTest, ThrowingFactoryKeepsEntryAndReachesCaller) {
     EXPECT_TRUE(r.isRegistered<Service>());
     fail = false;
     EXPECT_EQ(r.find<Service>().value, 3);
+}
+
+// A service that looks up the one it was built on while it goes, as the
+// program's controllers do at the end: the newest goes first.
+TEST_F(RegistryTest, ClearDestroysTheNewestFirstWhileOlderOnesStillAnswer) {
+    struct Base {
+        explicit Base(std::vector<QString>* l) : log(l) {}
+        std::vector<QString>* log;
+        ~Base() { log->push_back(QStringLiteral("base")); }
+    };
+    struct User {
+        explicit User(std::vector<QString>* l) : log(l) {}
+        std::vector<QString>* log;
+        ~User() {
+            log->push_back(Registry::instance().isBuilt<Base>() ? QStringLiteral("user saw base")
+                                                                : QStringLiteral("user without base"));
+        }
+    };
+    std::vector<QString> log;
+    r.lazyPut<User>([&] { return std::make_shared<User>(&log); });
+    r.put(std::make_shared<Base>(&log));
+    r.find<User>();  // built after Base, although registered before it
+    r.clear();
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("user saw base"), QStringLiteral("base")}));
+    EXPECT_FALSE(r.isRegistered<User>());
+    EXPECT_FALSE(r.isRegistered<Base>());
 }
 
 }  // namespace

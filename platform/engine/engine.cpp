@@ -4,7 +4,15 @@
 
 HostEngine::HostEngine(EngineProject project) : m_project(std::move(project)) {}
 
-HostEngine::~HostEngine() = default;
+HostEngine::~HostEngine() {
+    auto callbacks = std::move(m_shutdownCallbacks);
+    m_shutdownCallbacks.clear();
+    for (auto it = callbacks.rbegin(); it != callbacks.rend(); ++it) (*it)();
+}
+
+void HostEngine::addShutdownCallback(std::function<void()> callback) {
+    m_shutdownCallbacks.push_back(std::move(callback));
+}
 
 void HostEngine::setRootWidget(QWidget* root) {
     m_root = root;

@@ -29,6 +29,11 @@ public:
     virtual void addNextFrameCallback(std::function<void()> callback) = 0;
     // The library's end of the named channels.
     virtual BinaryMessenger& messenger() = 0;
+    // Runs `callback` when the engine goes, after the root widget and while
+    // the application object still lives: the library's services end there,
+    // not among the process's static objects after the application is gone.
+    // Callbacks run the last added first.
+    virtual void addShutdownCallback(std::function<void()> callback) = 0;
 };
 
 // The host's engine: the window content slot, a duplex messenger and the
@@ -42,6 +47,7 @@ public:
     void setRootWidget(QWidget* root) override;
     void addNextFrameCallback(std::function<void()> callback) override;
     BinaryMessenger& messenger() override { return m_messenger.appSide(); }
+    void addShutdownCallback(std::function<void()> callback) override;
 
     BinaryMessenger& hostMessenger() { return m_messenger.hostSide(); }
     QWidget* rootWidget() const { return m_root; }
@@ -56,6 +62,7 @@ private:
     QWidget* m_root = nullptr;
     std::function<void(QWidget*)> m_onRoot;
     std::vector<std::function<void()>> m_frameCallbacks;
+    std::vector<std::function<void()>> m_shutdownCallbacks;
 };
 
 // The one entry point the application library exports.
