@@ -1,0 +1,486 @@
+// The tray's own cards: the all-tools card with its grids of tools, a
+// tool's card and the tabs of a merged one, the header every card wears,
+// and the rows of the tools from what the loads left.
+
+#include "features/quran/tray/ayah_tray_overlay.h"
+
+#include "core/l10n/numerals.h"
+#include "core/quran/ayah_number_maps.h"
+#include "core/startup/detached_task.h"
+#include "core/theme/reduced_motion.h"
+#include "core/widgets/fa_icon.h"
+#include "data/study/ayah_note_stores.h"
+#include "data/study/irab_repository.h"
+#include "data/study/study_extras_repository.h"
+#include "data/study/study_note.h"
+#include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/tray/tray_card_texts.h"
+#include "features/quran/tray/tray_tool_chooser.h"
+#include "features/quran/tray/tray_widgets.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSequentialIterable>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+QScrollArea* cardScroll(QWidget* body, QWidget* parent) { return trayCardScroll(body, parent); }
+
+// The number of items in a list a load answered, whatever its type.
+int sizeOf(const QVariant& v) {
+    if (!v.isValid() || !v.canConvert<QSequentialIterable>()) return 0;
+    return static_cast<int>(v.value<QSequentialIterable>().size());
+}
+
+template <typename Note>
+QList<bool> talkFlags(const QVariant& v) {
+    QList<bool> flags;
+    for (const Note& n : v.value<QList<Note>>()) flags << n.isTalk();
+    return flags;
+}
+
+// The mark of the text-size button: two alifs with hamza, small then large,
+// never scaled with the system's text size.
+class SizeMarkButton : public QAbstractButton {
+public:
+    SizeMarkButton(QColor accent, std::function<void(QWidget*)> onTap, QWidget* parent) : QAbstractButton(parent), m_accent(accent) {
+        setFixedSize(44, 44);
+        setAccessibleName(QStringLiteral("حجم الخط"));
+        setToolTip(QStringLiteral("حجم الخط"));
+        setCursor(Qt::PointingHandCursor);
+        connect(this, &QAbstractButton::clicked, this, [this, onTap] {
+            if (onTap) onTap(this);
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor wash = m_accent;
+        wash.setAlphaF(0.1);
+        p.setPen(hasFocus() ? QPen(m_accent, 1.2) : Qt::NoPen);
+        p.setBrush(wash);
+        p.drawRoundedRect(QRectF(4, 4, 36, 36), 10, 10);
+        QFont f(QStringLiteral("ThmanyahSans"));
+        f.setWeight(QFont::ExtraBold);
+        p.setPen(m_accent);
+        f.setPixelSize(13);
+        p.setFont(f);
+        const double base = 29;
+        // Right to left: the small letter first, at the right.
+        p.drawText(QPointF(26, base), QStringLiteral("أ"));
+        f.setPixelSize(20);
+        p.setFont(f);
+        p.drawText(QPointF(12, base), QStringLiteral("أ"));
+    }
+
+private:
+    QColor m_accent;
+};
+
+}  // namespace
+
+TrayRowFacts AyahActionCarouselOverlay::rowFacts() const {
+    using L = TrayLoader;
+    TrayRowFacts f;
+    const auto& tafsir = load(L::tafsirBooks);
+    f.tafsirBooks = tafsir.answer.count;
+    f.translationLoading = load(L::translation).loading;
+    f.hasTranslation = load(L::translation).answer.count > 0;
+    f.asbabLoading = load(L::asbab).loading;
+    f.hasAsbabText = load(L::asbab).answer.count > 0;
+    const TrayLoadState& extras = load(L::studyExtras);
+    f.extrasLoading = extras.loading;
+    const QVariantMap x = extras.answer.data.toMap();
+    for (const AsbabBookEntry& e : x.value(QStringLiteral("asbabBooks")).value<QList<AsbabBookEntry>>())
+        f.asbabAuthors << e.author;
+    f.nasekhEntries = sizeOf(x.value(QStringLiteral("nasekh")));
+    f.mutashabihatLoading = load(L::mutashabihat).loading;
+    f.similarAyahs = sizeOf(load(L::mutashabihat).answer.data.toMap().value(QStringLiteral("entries")));
+    f.mutashabihatNotes = sizeOf(x.value(QStringLiteral("mutashabihatNotes")));
+    f.hasSurahInfo = x.contains(QStringLiteral("surahInfo"));
+    f.surahName = surahName(m_config.surah);
+    f.irabLoading = load(L::irab).loading;
+    f.hasIrab = load(L::irab).answer.count > 0;
+    f.wordMeaningsLoading = load(L::wordMeanings).loading;
+    f.meaningWords = static_cast<int>(trayMeaningGroups(load(L::wordMeanings).answer.data.value<QList<WordMeaning>>()).size());
+    f.sarfLoading = load(L::sarf).loading;
+    for (const SarfEntry& e : load(L::sarf).answer.data.value<QList<SarfEntry>>())
+        if (const QString name = e.bookLabel(); !name.isEmpty() && !f.sarfBooks.contains(name)) f.sarfBooks << name;
+    f.balaghaLoading = load(L::balagha).loading;
+    f.balaghaTalks = talkFlags<BalaghaNote>(load(L::balagha).answer.data);
+    f.topicsLoading = load(L::ayahTopics).loading;
+    f.topics = load(L::ayahTopics).answer.count;
+    f.waqafatLoading = load(L::waqafat).loading;
+    f.waqafatTalks = talkFlags<WaqfaNote>(load(L::waqafat).answer.data);
+    f.qiraatLoading = load(L::qiraat).loading;
+    f.qiraatWords = trayQiraatWordCount(x.value(QStringLiteral("qiraatAshr")).value<QList<QiraaAshrWord>>(),
+                                        load(L::qiraat).answer.data.value<QList<QiraaEntry>>());
+    for (const StudyNote& n : x.value(QStringLiteral("ahkam")).value<QList<StudyNote>>())
+        f.ahkamTalks << StudyNote::isTalkNote(n.text, n.media);
+    f.fatwas = sizeOf(x.value(QStringLiteral("fatwas")));
+    f.qaItems = sizeOf(x.value(QStringLiteral("qa")));
+    f.corpusWords = sizeOf(x.value(QStringLiteral("corpusWords")));
+    f.sayingsInstalled = m_sayingsInstalled;
+    f.sayingsLoading = load(L::sayings).loading;
+    f.sayings = load(L::sayings).answer.count;
+    f.nuzhaLoading = load(L::nuzha).loading;
+    f.nuzhaEntries = load(L::nuzha).answer.count;
+    return f;
+}
+
+TrayRows AyahActionCarouselOverlay::toolRows() {
+    QPointer<AyahActionCarouselOverlay> self(this);
+    return trayToolRows(rowFacts(), [self](TrayTool tool) {
+        if (self) self->openTool(tool);
+    });
+}
+
+QWidget* AyahActionCarouselOverlay::cardHeader(FaGlyph icon, const QString& title, const QString& subtitle,
+                                               bool fontStepper, QWidget* parent, QWidget* trailing,
+                                               std::function<void()> onExpand, bool showIconAndTitle) {
+    auto* head = new QWidget(parent);
+    head->setObjectName(QStringLiteral("tray-card-header"));
+    head->setLayoutDirection(Qt::RightToLeft);
+    auto* row = new QHBoxLayout(head);
+    const bool buttons = fontStepper || onExpand;
+    row->setContentsMargins(0, buttons ? 0 : 6, 0, buttons ? 0 : 6);
+    row->setSpacing(8);
+    if (showIconAndTitle && !m_buildingPart) {
+        row->addWidget(new FaIcon(icon, 14, m_palette.gold, head));
+        QLabel* t = trayLabel(title, m_palette.text, 13, QFont::Black, head, false);
+        t->setObjectName(QStringLiteral("tray-card-title"));
+        row->addWidget(t, 1);
+    }
+    if (m_buildingPart) row->addStretch(1);
+    // A subtitle gives way to the header's buttons.
+    if (!subtitle.isEmpty() && !buttons) {
+        QLabel* sub = trayLabel(subtitle, m_palette.muted, 11, QFont::Normal, head, false);
+        sub->setObjectName(QStringLiteral("tray-card-subtitle"));
+        row->addWidget(sub);
+    }
+    QPointer<AyahActionCarouselOverlay> self(this);
+    if (fontStepper) {
+        auto* aa = new SizeMarkButton(m_palette.gold, [self](QWidget* control) {
+            if (self) self->openMenuFrom(TrayMenu::textSize, control);
+        }, head);
+        aa->setObjectName(QStringLiteral("tray-text-size"));
+        row->addWidget(aa);
+    }
+    if (onExpand) {
+        auto* expand = new TrayGlyphButton(TrayGlyph::maximize, QStringLiteral("فتح العرض الكامل"), m_palette.gold,
+                                           std::move(onExpand), head, 36, 18);
+        expand->setObjectName(QStringLiteral("tray-card-expand"));
+        row->addWidget(expand);
+    }
+    if (trailing) {
+        trailing->setParent(head);
+        row->addWidget(trailing);
+    }
+    return head;
+}
+
+QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
+    auto* card = new QWidget;
+    card->setLayoutDirection(Qt::RightToLeft);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 12, 14, 0);
+    column->setSpacing(6);
+    QLabel* head = trayLabel(shortText(), m_palette.text, 16, QFont::Normal, card);
+    head->setObjectName(QStringLiteral("tray-ayah-text"));
+    head->setMaximumHeight(56);
+    auto* headRow = new QHBoxLayout;
+    headRow->setSpacing(2);
+    FaIcon* sliders = new FaIcon(faSolid(0xF1DE), 14, m_palette.gold, card);
+    headRow->addWidget(sliders, 0, Qt::AlignTop);
+    headRow->addWidget(head, 1);
+    QPointer<AyahActionCarouselOverlay> self(this);
+    // Without a rail the card's head carries the ayah's own actions.
+    if (m_layout.railHidden) {
+        head->setMaximumHeight(30);
+        const auto add = [&](TrayGlyph glyph, const QString& text, std::function<void()> action) {
+            if (action) headRow->addWidget(new TrayGlyphButton(glyph, text, m_palette.gold, std::move(action), card, 36, 18));
+        };
+        add(TrayGlyph::play, QStringLiteral("تشغيل من هذه الآية"), m_config.onPlay ? std::function<void()>([self] {
+            if (!self) return;
+            self->openTool(TrayTool::audio);
+            if (const auto play = self->m_config.onPlay) play();
+        }) : std::function<void()>());
+        add(TrayGlyph::share, QStringLiteral("المشاركة"), m_config.onShare);
+        add(TrayGlyph::copy, QStringLiteral("نسخ الآية"), m_config.onCopy);
+        add(m_config.bookmarked ? TrayGlyph::bookmarkSaved : TrayGlyph::bookmark,
+            m_config.bookmarked ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"), m_config.onBookmark);
+    }
+    column->addLayout(headRow);
+    // Where the numbering differs, the Hafs number the study books use; not
+    // in the tight header that carries the actions.
+    if (!m_layout.railHidden) {
+        const int surah = m_config.surah;
+        if (const std::optional<QString> hafs = hafsNumberLine(
+                m_config.ayah, wordAyahNumbersForQalun(surah, m_config.ayah),
+                [surah](int k) { return qalunAyahNumbersForTafsir(surah, k); })) {
+            QLabel* line = trayLabel(*hafs, m_palette.muted, 11, QFont::Normal, card, false);
+            line->setObjectName(QStringLiteral("tray-hafs-line"));
+            column->addWidget(line);
+        }
+    }
+
+    auto* body = new QWidget;
+    body->setLayoutDirection(Qt::RightToLeft);
+    auto* list = new QVBoxLayout(body);
+    list->setContentsMargins(0, 0, 0, 8);
+    list->setSpacing(6);
+    const TrayRows rows = toolRows();
+    const auto open = [self](TrayTool tool) {
+        if (self) self->openTool(tool);
+    };
+    QList<CardActionRow> eight;
+    for (TrayTool tool : TrayTools::eightTools())
+        if (auto row = trayCompactRow(tool, rows, trayShownParts(tool), open)) eight << *row;
+    QList<std::pair<QString, QList<CardActionRow>>> groups;
+    int others = 0;
+    for (const TrayToolGroup& g : TrayTools::restOfEight()) {
+        QList<CardActionRow> cells;
+        for (TrayTool tool : g.tools)
+            if (auto row = trayCompactRow(tool, rows, trayShownParts(tool), open)) cells << *row;
+        if (cells.isEmpty()) continue;
+        others += static_cast<int>(cells.size());
+        groups.append({g.title, cells});
+    }
+    QFont cellFont = font();
+    cellFont.setPixelSize(13);
+    cellFont.setWeight(QFont::DemiBold);
+    const QFontMetricsF metrics(cellFont);
+    QStringList titles;
+    for (const CardActionRow& r : eight) titles << r.title;
+    // The list's width inside the card's side margins.
+    const double listWidth = std::max(1.0, m_config.size.width() * m_viewportFraction - 28);
+    const int columns = allToolsColumns(listWidth, titles, [&metrics](const QString& w) {
+        return std::ceil(metrics.horizontalAdvance(w)) + 2;
+    });
+
+    const auto grid = [&](const QList<CardActionRow>& cells, int cols) {
+        auto* panel = new QWidget;
+        auto* g = new QGridLayout(panel);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(0);
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const CardActionRow& row = cells[i];
+            auto* cell = new TrayToolCell(row.glyph, row.title, m_palette.text, row.onTap);
+            cell->setObjectName(QStringLiteral("tray-cell-") + row.key);
+            if (const std::optional<int> badge = row.badge()) cell->setBadge(formatNumerals(QString::number(*badge)));
+            cell->setDimmed(row.dimmed);
+            cell->setToolTip(row.subtitle);
+            cell->setAccessibleDescription(row.subtitle);
+            g->addWidget(cell, static_cast<int>(i / cols), static_cast<int>(i % cols));
+        }
+        for (int c = 0; c < cols; ++c) g->setColumnStretch(c, 1);
+        return panel;
+    };
+    list->addWidget(trayLabel(QStringLiteral("دراسة الآية"), m_palette.muted, 11, QFont::Bold, body));
+    QWidget* eightGrid = grid(eight, columns);
+    eightGrid->setObjectName(QStringLiteral("tray-eight-grid"));
+    eightGrid->setProperty("columns", columns);
+    list->addWidget(eightGrid);
+
+    const QString count = formatNumerals(QString::number(others));
+    auto* toggle = new TrayToolCell(TrayGlyph::layoutGrid,
+                                    QStringLiteral("كل أدوات دراسة الآية") +
+                                        (others > 0 ? QStringLiteral("  ") + count : QString()),
+                                    m_palette.text, [self] {
+                                        if (!self) return;
+                                        AyahTrayCards::allToolsExpanded() = !AyahTrayCards::allToolsExpanded();
+                                        self->m_revealAllTools = AyahTrayCards::allToolsExpanded();
+                                        self->rebuild();
+                                        self->scheduleFit();
+                                    });
+    toggle->setObjectName(QStringLiteral("tray-all-tools-toggle"));
+    toggle->setAccessibleName(QStringLiteral("كل أدوات دراسة الآية، ") + count + QStringLiteral(" أداة أخرى"));
+    list->addWidget(toggle);
+    if (AyahTrayCards::allToolsExpanded()) {
+        for (const auto& [title, cells] : groups) {
+            list->addWidget(trayLabel(title, m_palette.muted, 12, QFont::ExtraBold, body));
+            list->addWidget(grid(cells, columns));
+        }
+        // The tray's own actions: the tools it shows, a passage from this
+        // ayah, and the user's note.
+        QList<CardActionRow> actions;
+        CardActionRow choose;
+        choose.key = QStringLiteral("choose");
+        choose.glyph = TrayGlyph::sliders;
+        choose.title = QStringLiteral("اختيار الأدوات");
+        choose.subtitle = QStringLiteral("ما يظهر في هذا الدرج من أدوات الدراسة");
+        choose.onTap = [self] {
+            if (self) startDetached(TrayToolChooser::choose(self));
+        };
+        actions << choose;
+        if (m_config.onBeginRange) {
+            CardActionRow range;
+            range.key = QStringLiteral("range");
+            range.glyph = TrayGlyph::textSelect;
+            range.title = QStringLiteral("تحديد عدة آيات");
+            range.subtitle = QStringLiteral("إلى آية أخرى، لنسخها ومشاركتها");
+            range.onTap = m_config.onBeginRange;
+            actions << range;
+        }
+        CardActionRow note;
+        note.key = QStringLiteral("note");
+        note.glyph = TrayGlyph::notebookPen;
+        note.title = QStringLiteral("ملاحظة");
+        note.subtitle = m_noteText.isEmpty() ? QStringLiteral("أضف ملاحظة على هذه الآية")
+                                             : QStringLiteral("تعديل الملاحظة المحفوظة");
+        note.onTap = [self] {
+            if (self) self->openNotesSheet();
+        };
+        actions << note;
+        list->addSpacing(12);
+        QWidget* actionGrid = grid(actions, 3);
+        actionGrid->setObjectName(QStringLiteral("tray-action-grid"));
+        list->addWidget(actionGrid);
+    }
+    list->addStretch();
+    QScrollArea* scroll = cardScroll(body, card);
+    scroll->setObjectName(QStringLiteral("tray-card-body"));
+    column->addWidget(scroll, 1);
+    // Points to the tools below the fold.
+    new TrayMorePill(scroll, m_palette.dark, AyahTrayCards::allToolsExpanded() ? 24 : 70, card);
+    if (std::exchange(m_revealAllTools, false)) {
+        // Once the opened list is laid out, its toggle glides to the top so
+        // the groups below it come into view.
+        QPointer<QScrollArea> shown(scroll);
+        QPointer<QWidget> bar(toggle);
+        QTimer::singleShot(0, scroll, [shown, bar] {
+            if (!shown || !bar || !shown->widget()) return;
+            QScrollBar* lane = shown->verticalScrollBar();
+            const int target =
+                std::clamp(bar->mapTo(shown->widget(), QPoint(0, 0)).y(), lane->minimum(), lane->maximum());
+            if (platformReducesMotion()) {
+                lane->setValue(target);
+                return;
+            }
+            auto* glide = new QPropertyAnimation(lane, "value", shown);
+            glide->setDuration(280);
+            glide->setEasingCurve(QEasingCurve::OutCubic);
+            glide->setStartValue(lane->value());
+            glide->setEndValue(target);
+            glide->start(QAbstractAnimation::DeleteWhenStopped);
+        });
+    }
+    return card;
+}
+
+QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
+    const QList<TrayTool> parts = trayShownParts(head);
+    if (parts.size() < 2) return nullptr;
+    const TrayRows rows = trayToolRows(rowFacts(), {});
+    const auto hasContent = [&rows](TrayTool t) {
+        const auto it = rows.find(t);
+        return it != rows.end() && !it->second.dimmed;
+    };
+    int selected = 0;
+    if (const std::optional<int> stored = mergedTab(head)) {
+        selected = *stored;
+    } else {
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            if (hasContent(parts[i])) {
+                selected = static_cast<int>(i);
+                break;
+            }
+    }
+    selected = std::clamp(selected, 0, static_cast<int>(parts.size()) - 1);
+    auto* strip = new QWidget(parent);
+    strip->setObjectName(QStringLiteral("tray-merged-tabs"));
+    strip->setProperty("selected", selected);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(6);
+    QPointer<AyahActionCarouselOverlay> self(this);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const TrayTool part = parts[i];
+        const auto it = rows.find(part);
+        const std::optional<int> n = it != rows.end() ? leadingCount(it->second.subtitle) : std::nullopt;
+        QString text = trayPartLabel(part);
+        if (n && *n > 0) text += QStringLiteral("  ") + formatNumerals(QString::number(*n));
+        auto* chip = new QPushButton(text, strip);
+        chip->setObjectName(QStringLiteral("tray-tab-") + trayToolName(part));
+        chip->setCheckable(true);
+        chip->setChecked(i == selected);
+        chip->setMinimumSize(44, 36);
+        chip->setCursor(Qt::PointingHandCursor);
+        QColor fill = m_palette.text;
+        fill.setAlphaF(m_palette.dark ? 0.14 : 0.07);
+        const QColor ink = i == selected ? QColor(Qt::white) : (hasContent(part) ? m_palette.text : m_palette.muted);
+        chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:18px;padding:0 14px;font-size:12.5px;"
+                                           "font-weight:800;background:%1;color:%2;}")
+                                .arg((i == selected ? m_palette.gold : fill).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+        const int index = static_cast<int>(i);
+        connect(chip, &QPushButton::clicked, strip, [self, head, index] {
+            if (!self) return;
+            self->m_mergedTabs[head] = index;
+            self->rebuild();
+        });
+        row->addWidget(chip);
+    }
+    row->addStretch();
+    return strip;
+}
+
+QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {
+    if (tool == TrayTool::audio) return buildAudioCard();
+    auto* card = new QWidget;
+    card->setLayoutDirection(Qt::RightToLeft);
+    card->setProperty("trayTool", trayToolName(tool));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 10, 16, 0);
+    column->setSpacing(4);
+    // A merged head shows its chosen part under the tabs; the part's header
+    // leaves its icon and title to the tab.
+    if (QWidget* tabs = mergedTabs(tool, card)) {
+        const TrayTool part = trayShownParts(tool).value(tabs->property("selected").toInt(), tool);
+        column->addWidget(tabs);
+        m_buildingPart = true;
+        const bool built = buildStudyCard(part, column, card);
+        m_buildingPart = false;
+        if (built) return card;
+        delete tabs;
+    } else if (buildStudyCard(trayShownParts(tool).value(0, tool), column, card)) {
+        return card;
+    }
+    const TrayRows rows = trayToolRows(rowFacts(), {});
+    const auto row = trayCompactRow(tool, rows, trayShownParts(tool), {});
+    column->addWidget(cardHeader(row ? row->icon : faSolid(0xF518), row ? row->title : trayToolLabel(tool),
+                                 QString(), true, card));
+    TrayTool shown = tool;
+    if (QWidget* tabs = mergedTabs(tool, card)) {
+        column->addWidget(tabs);
+        shown = trayShownParts(tool).value(tabs->property("selected").toInt(), tool);
+    }
+    const auto own = rows.find(shown);
+    if (own != rows.end()) {
+        QLabel* summary = trayLabel(own->second.subtitle, m_palette.muted, 12, QFont::Normal, card);
+        summary->setObjectName(QStringLiteral("tray-card-summary"));
+        summary->setProperty("trayTool", trayToolName(shown));
+        column->addWidget(summary);
+    }
+    // The card's own view comes with its content; until then the card says
+    // so instead of showing something it is not.
+    QLabel* face = trayLabel(QString(), m_palette.muted, 14, QFont::Normal, card);
+    face->setObjectName(QStringLiteral("tray-card-face"));
+    face->setAlignment(Qt::AlignCenter);
+    face->setProperty("trayTool", trayToolName(shown));
+    m_loadFaces << face;
+    column->addWidget(face, 1);
+    return card;
+}

@@ -1,0 +1,103 @@
+// The quick rail beside the selected ayah, or at the head of the docked
+// sheet's first card: play, share, copy, the tools, the tafsir and the
+// bookmark.
+
+#include "features/quran/tray/ayah_tray_overlay.h"
+
+#include "core/widgets/fa_icon.h"
+#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_service.h"
+#include "features/quran/tray/tray_widgets.h"
+
+#include <QBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+TrayFaButton::Look railLook(int diameter, QColor fill, QColor ink) {
+    TrayFaButton::Look look;
+    look.fill = fill;
+    look.ink = ink;
+    look.diameter = diameter;
+    look.glyphSize = 22;
+    return look;
+}
+
+}  // namespace
+
+QWidget* AyahActionCarouselOverlay::buildRail(bool bare) {
+    auto* rail = new QWidget;
+    rail->setObjectName(bare ? QStringLiteral("tray-foot-rail") : QStringLiteral("tray-rail"));
+    rail->setLayoutDirection(Qt::RightToLeft);
+    auto* buttons = new QWidget;
+    buttons->setLayoutDirection(Qt::RightToLeft);
+    const int size = trayRailButtonSize(m_config.size.width());
+    const int inset = qRound(trayRailSideInset(std::max<double>(m_layout.railHeight, size), size));
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(inset, bare ? 14 : 0, inset, 0);
+    row->setSpacing(0);
+    auto* outer = new QHBoxLayout(rail);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (bare)
+        outer->addWidget(buttons);
+    else
+        outer->addWidget(new GlassSurface(buttons, CornerRadii::all(999), 20, false, m_palette.panel));
+    const QColor accent = m_palette.gold;
+    const QColor plain = m_palette.dark ? QColor(255, 255, 255, qRound(0.94 * 255)) : QColor(Qt::black);
+    QPointer<AyahActionCarouselOverlay> self(this);
+    const auto slot = [&](TrayFaButton* button, const QString& name) {
+        button->setObjectName(name);
+        row->addWidget(button, 1, Qt::AlignCenter);
+    };
+    // The play slot follows the recitation; refreshPlayback() sets its face.
+    auto* play = new TrayFaButton(faSolid(0xF04B), QStringLiteral("تشغيل من هذه الآية"),
+                                  railLook(size, accent, Qt::white), [self] {
+                                      if (!self) return;
+                                      auto* audio = trayRecitationService();
+                                      const TrayPlaySlotFace face =
+                                          audio ? trayPlaySlotFace(audio->currentState(), self->m_config.surah,
+                                                                   self->m_config.ayah)
+                                                : TrayPlaySlotFace{};
+                                      if (face.action == TrayPlaySlotFace::Action::none) return;
+                                      if (face.action == TrayPlaySlotFace::Action::pauseResume) {
+                                          if (const auto toggle = self->m_config.onPauseResume) toggle();
+                                          return;
+                                      }
+                                      // Without a recitation engine the tafsir is what the reader can
+                                      // follow while the page tries to start one.
+                                      self->openTool(audio ? TrayTool::audio : TrayTool::tafsir);
+                                      if (const auto start = self->m_config.onPlay) start();
+                                  });
+    slot(play, QStringLiteral("tray-rail-play"));
+    m_playback.railPlay = play;
+    const auto act = [](const std::function<void()>& action) {
+        return [action] {
+            if (action) action();
+        };
+    };
+    slot(new TrayFaButton(faRegular(0xF14D), QStringLiteral("المشاركة"), railLook(size, Qt::transparent, accent),
+                          act(m_config.onShare)),
+         QStringLiteral("tray-rail-share"));
+    slot(new TrayFaButton(faRegular(0xF0C5), QStringLiteral("نسخ الآية"), railLook(size, Qt::transparent, plain),
+                          act(m_config.onCopy)),
+         QStringLiteral("tray-rail-copy"));
+    slot(new TrayFaButton(faRegular(0xF044), QStringLiteral("أدوات الآية"), railLook(size, Qt::transparent, plain),
+                          [self] {
+                              if (self) self->jumpToCard(0);
+                          }),
+         QStringLiteral("tray-rail-tools"));
+    slot(new TrayFaButton(faSolid(0xF518), QStringLiteral("التفسير"), railLook(size, Qt::transparent, plain),
+                          [self] {
+                              if (self) self->openTool(TrayTool::tafsir);
+                          }),
+         QStringLiteral("tray-rail-tafsir"));
+    const bool saved = m_config.bookmarked;
+    slot(new TrayFaButton(saved ? faSolid(0xE0BB) : faRegular(0xF02E),
+                          saved ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"),
+                          railLook(size, Qt::transparent, saved ? accent : plain), act(m_config.onBookmark)),
+         QStringLiteral("tray-rail-bookmark"));
+    refreshPlayback();
+    return rail;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the files of the tray's study cards share: their gold, and the small
+// builders of a card's column and of its scrolling body.
+#include "features/quran/tray/tray_widgets.h"
+
+#include <QBoxLayout>
+#include <QColor>
+#include <QScrollArea>
+#include <QString>
+#include <QWidget>
+
+namespace tray_study {
+
+inline constexpr QRgb kGold = 0xFFB89A45;
+
+inline QColor withAlpha(QColor c, qreal a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+inline QScrollArea* scrollOf(QWidget* body, QWidget* parent, const QString& name) {
+    QScrollArea* scroll = trayCardScroll(body, parent);
+    scroll->setObjectName(name);
+    return scroll;
+}
+
+inline QWidget* column(QWidget* parent, QVBoxLayout** layout, int spacing = 6) {
+    auto* w = new QWidget(parent);
+    w->setLayoutDirection(Qt::RightToLeft);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    *layout = l;
+    return w;
+}
+
+}  // namespace tray_study

@@ -1,0 +1,164 @@
+// The user's own note on the ayah: the sheet that edits it, and the save
+// of a change for the ayah it was typed on.
+
+#include "features/quran/tray/ayah_tray_overlay.h"
+
+#include "core/startup/detached_task.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_text_style.h"
+#include "core/widgets/fa_icon.h"
+#include "features/quran/tray/ayah_tray_study_internal.h"
+#include "features/quran/tray/tray_widgets.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+// The note sheet's editor: the text it holds is reported on every change.
+class NoteEditor : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+};
+
+}  // namespace
+
+// ----- the user's note
+
+void AyahActionCarouselOverlay::noteChanged(const QString& text) {
+    m_noteText = text;
+    m_pendingNote = PendingNote{m_config.surah, m_config.ayah, text};
+    m_noteTimer->start();
+    refreshCards(TrayLoader::note);
+}
+
+void AyahActionCarouselOverlay::saveNoteNow() {
+    m_noteTimer->stop();
+    if (!m_pendingNote) return;
+    const PendingNote note = *m_pendingNote;
+    m_pendingNote.reset();
+    // The save is not waited for; the store trims, and an empty note
+    // deletes the ayah's note.
+    if (m_sources.saveNote)
+        startDetachedLogging(m_sources.saveNote(note.surah, note.ayah, note.text),
+                             QStringLiteral("ayah tray: the note was not saved"));
+}
+
+void AyahActionCarouselOverlay::openNotesSheet() {
+    if (m_notesSheet) {
+        m_notesSheet->raise();
+        return;
+    }
+    QWidget* host = window();
+    class Sheet : public QWidget {
+    public:
+        Sheet(std::function<void()> onClose, QWidget* parent) : QWidget(parent), m_onClose(std::move(onClose)) {}
+        QWidget* panel = nullptr;
+
+    protected:
+        void mousePressEvent(QMouseEvent* e) override {
+            if (panel && !panel->geometry().contains(e->position().toPoint())) close();
+        }
+        void keyPressEvent(QKeyEvent* e) override {
+            if (e->key() == Qt::Key_Escape) close();
+            else QWidget::keyPressEvent(e);
+        }
+        void resizeEvent(QResizeEvent*) override { place(); }
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.fillRect(rect(), QColor(0, 0, 0, 70));
+        }
+        void closeEvent(QCloseEvent* e) override {
+            if (m_onClose) m_onClose();
+            QWidget::closeEvent(e);
+            deleteLater();
+        }
+
+    public:
+        void place() {
+            if (!panel) return;
+            const int w = std::min(width(), 640);
+            const int h = std::min(panel->sizeHint().height(), height());
+            panel->setGeometry((width() - w) / 2, height() - h, w, h);
+        }
+
+    private:
+        std::function<void()> m_onClose;
+    };
+    QPointer<AyahActionCarouselOverlay> self(this);
+    auto* sheet = new Sheet([] {}, host);
+    sheet->setObjectName(QStringLiteral("tray-notes-sheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose, false);
+    sheet->setFocusPolicy(Qt::StrongFocus);
+    sheet->setGeometry(host->rect());
+
+    class Panel : public QWidget {
+    public:
+        Panel(QColor fill, QWidget* parent) : QWidget(parent), m_fill(fill) {}
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            const QRectF r = QRectF(rect());
+            path.addRoundedRect(r.adjusted(0, 0, 0, 20), 20, 20);
+            p.fillPath(path, m_fill);
+        }
+
+    private:
+        QColor m_fill;
+    };
+    auto* panel = new Panel(m_palette.panel, sheet);
+    panel->setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(18, 10, 18, 18);
+    col->setSpacing(10);
+    auto* handle = new QWidget(panel);
+    handle->setFixedSize(38, 4);
+    handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(m_palette.border.name(QColor::HexArgb)));
+    col->addWidget(handle, 0, Qt::AlignHCenter);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(new FaIcon(faRegular(0xF044), 14, QColor(tray_study::kGold), panel));
+    QLabel* title = trayLabel(QStringLiteral("ملاحظة: ") + m_config.ayahLabel, m_palette.text, 14, QFont::DemiBold, panel, false);
+    title->setObjectName(QStringLiteral("tray-notes-title"));
+    titleRow->addWidget(title, 1);
+    col->addLayout(titleRow);
+    auto* editor = new NoteEditor(panel);
+    editor->setObjectName(QStringLiteral("tray-notes-editor"));
+    editor->setLayoutDirection(Qt::RightToLeft);
+    editor->setPlainText(m_noteText);
+    editor->setPlaceholderText(QStringLiteral("أضف ملاحظاتك حول هذه الآية..."));
+    QFont ef = editor->font();
+    setLogicalPixelSize(ef, 14);
+    editor->setFont(ef);
+    const int line = QFontMetrics(ef).lineSpacing();
+    editor->setMinimumHeight(line * 3 + 24);
+    editor->setMaximumHeight(int(line * 1.65 * 6) + 24);
+    const QColor fill = !m_palette.dark ? QColor(0xFB, 0xF8, 0xF1)
+                                        : (AppColors::trueBlack() ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18));
+    editor->setStyleSheet(QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;border-radius:12px;"
+                                         "padding:8px;}QPlainTextEdit:focus{border:1.5px solid %4;}")
+                              .arg(fill.name(QColor::HexArgb), m_palette.text.name(QColor::HexArgb),
+                                   m_palette.border.name(QColor::HexArgb), QColor(tray_study::kGold).name()));
+    connect(editor, &QPlainTextEdit::textChanged, editor, [self, editor] {
+        if (self) self->noteChanged(editor->toPlainText());
+    });
+    col->addWidget(editor);
+    QLabel* hint = trayLabel(QStringLiteral("تُحفظ الملاحظة تلقائيًا"), m_palette.muted, 11, QFont::Normal, panel);
+    col->addWidget(hint);
+    sheet->panel = panel;
+    sheet->place();
+    sheet->show();
+    sheet->raise();
+    editor->setFocus();
+    m_notesSheet = sheet;
+}
