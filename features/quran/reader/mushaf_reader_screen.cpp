@@ -1,4 +1,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/overview_tap_catcher.h"
+#include "features/quran/reader/reader_auto_scroll_marks.h"
+#include "features/quran/reader/rehal_index_button.h"
 #include "features/quran/reader/spread_touch_pinch.h"
 #include "features/quran_base/view/geometry/mushaf_page_fit.h"
 
@@ -52,7 +55,6 @@
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 #include "features/quran_base/view/regions/mushaf_geometry_repository.h"
-#include "platform/assets/asset_bundle.h"
 #include "platform/prefs/preferences.h"
 #include "platform/wake_lock/wake_lock.h"
 
@@ -66,11 +68,8 @@
 #include <QNativeGestureEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineF>
 #include <QPainter>
 #include <QPointer>
-#include <QSvgRenderer>
-#include <QTouchEvent>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -94,196 +93,6 @@ T* optionalService() {
         return nullptr;
     }
 }
-
-// The index opener of the reader: the book rest drawn in the chrome's text
-// colour on a round fill.
-class RehalIndexButton : public QAbstractButton {
-public:
-    static constexpr const char* kAsset = "assets/images/quran/rehal.svg";
-
-    explicit RehalIndexButton(QWidget* parent) : QAbstractButton(parent) {
-        setFixedSize(42, 42);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        m_svg.load(AssetBundle::root().load(QString::fromLatin1(kAsset)));
-    }
-    void setColours(QColor fill, QColor ink) {
-        m_fill = fill;
-        m_ink = ink;
-        update();
-    }
-    bool drawn() const { return m_svg.isValid(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(hasFocus() ? QPen(m_ink, 1.5) : Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawEllipse(rect().adjusted(1, 1, -1, -1));
-        if (!m_svg.isValid()) return;
-        const qreal dpr = devicePixelRatioF();
-        QImage glyph(QSize(28, 28) * dpr, QImage::Format_ARGB32_Premultiplied);
-        glyph.fill(Qt::transparent);
-        {
-            QPainter g(&glyph);
-            g.setRenderHint(QPainter::Antialiasing);
-            m_svg.render(&g);
-            g.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            g.fillRect(glyph.rect(), m_ink);
-        }
-        glyph.setDevicePixelRatio(dpr);
-        p.drawImage(QPointF(7, 7), glyph);
-    }
-
-private:
-    QSvgRenderer m_svg;
-    QColor m_fill{255, 255, 255, 26};
-    QColor m_ink{Qt::black};
-};
-
-// Takes the taps of the leaf overview over the shrunken leaves, and the
-// fingers that pinch it (spread apart, they close it); nothing shows through
-// it but the leaves beneath.
-class OverviewTapCatcher : public QWidget {
-public:
-    struct Pinch {
-        std::function<bool()> start;
-        std::function<void(double scale)> update;
-        std::function<void(double velocity)> end;
-    };
-
-    OverviewTapCatcher(std::function<void(QPointF)> onTap, Pinch pinch, QWidget* parent)
-        : QWidget(parent), m_onTap(std::move(onTap)), m_pinch(std::move(pinch)) {
-        setObjectName(QStringLiteral("mushafOverviewTaps"));
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAttribute(Qt::WA_AcceptTouchEvents);
-        hide();
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap(event->position());
-    }
-    bool event(QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel: touch(static_cast<QTouchEvent*>(event)); return true;
-        default: return QWidget::event(event);
-        }
-    }
-
-private:
-    static double spanOf(const QList<QEventPoint>& points) {
-        QList<QPointF> held;
-        for (const QEventPoint& p : points)
-            if (p.state() != QEventPoint::Released) held << p.position();
-        if (held.size() < 2) return 0;
-        return QLineF(held[0], held[1]).length();
-    }
-    void touch(QTouchEvent* event) {
-        const double span = spanOf(event->points());
-        const bool ending = event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel || span == 0;
-        if (m_pinching && ending) {
-            m_pinching = false;
-            if (m_pinch.end) m_pinch.end(0);
-            return;
-        }
-        if (!m_pinching && span > 0 && m_pinch.start && m_pinch.start()) {
-            m_pinching = true;
-            m_startSpan = span;
-            return;
-        }
-        if (m_pinching && m_startSpan > 0 && m_pinch.update) m_pinch.update(span / m_startSpan);
-    }
-
-    std::function<void(QPointF)> m_onTap;
-    Pinch m_pinch;
-    bool m_pinching = false;
-    double m_startSpan = 0;
-};
-
-// The play or pause glyph that a double tap flashes in the middle.
-class AutoScrollGlyph : public QWidget {
-public:
-    explicit AutoScrollGlyph(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("readerAutoScrollGlyph"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(76, 76);
-        hide();
-    }
-    void setState(bool play, bool dark) {
-        m_play = play;
-        m_dark = dark;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, m_dark ? 133 : 112));
-        p.drawEllipse(rect());
-        FaIcon::paint(p, rect(), faSolid(m_play ? 0xF04B : 0xF04C), 28, QColor(255, 255, 255, 242));
-    }
-
-private:
-    bool m_play = true;
-    bool m_dark = false;
-};
-
-// The thin bar on the reader's end edge that shows the steady scroll is on:
-// brighter and wider for a moment when a double tap starts or stops it.
-class AutoScrollEdgePulse : public QWidget {
-public:
-    explicit AutoScrollEdgePulse(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("readerAutoScrollPulse"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-    enum class State { off, running, flashing };
-    void setState(State state, bool dark) {
-        m_state = state;
-        m_colour = dark ? QColor(0xC9, 0xA3, 0x4A) : QColor(0xB8, 0x91, 0x2F);
-        update();
-    }
-    State state() const { return m_state; }
-    // Where the bar stands on an edge of a reader of this size.
-    QRect barIn(const QSize& reader, bool rightToLeft) const {
-        const bool flash = m_state == State::flashing;
-        const int w = flash ? 6 : 2;
-        const int h = int(reader.height() * (flash ? 0.42 : 0.26));
-        const int x = rightToLeft ? 0 : reader.width() - w;
-        return QRect(x, (reader.height() - h) / 2, w, h);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (m_state == State::off) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor mid = m_colour;
-        mid.setAlphaF(m_state == State::flashing ? 0.95 : 0.45);
-        QColor clear = m_colour;
-        clear.setAlpha(0);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, clear);
-        g.setColorAt(0.5, mid);
-        g.setColorAt(1, clear);
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(rect()), 3, 3);
-    }
-
-private:
-    State m_state = State::off;
-    QColor m_colour;
-};
 
 // The top chrome over the page (the back and index buttons and their margins).
 constexpr double kTopChromeHeight = 66;
