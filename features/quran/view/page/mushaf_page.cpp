@@ -1,4 +1,5 @@
 #include "features/quran/view/page/mushaf_page.h"
+#include "features/quran/view/page/mushaf_page_internal.h"
 
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
@@ -19,11 +20,13 @@
 #include "features/quran_base/view/regions/mushaf_ayah_line_rects.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/view/page/mushaf_ayah_actions.h"
+#include "features/quran/view/page/mushaf_highlight_follower.h"
 #include "features/quran/view/page/mushaf_page_cards.h"
+#include "features/quran/view/page/mushaf_page_guide.h"
+#include "features/quran/view/page/mushaf_page_layers.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
 #include "features/quran/reader/reader_share.h"
 #include "features/share/mushaf_export_service.h"
-#include "core/guide/guide_targets.h"
 #include "core/services/registry.h"
 #include "core/widgets/app_toast.h"
 #include "data/quran/quran_repository.h"
@@ -31,12 +34,8 @@
 #include "features/quran_audio/quran_audio_service.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QContextMenuEvent>
-#include <QMenu>
 
 #include <QEasingCurve>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
@@ -44,302 +43,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// The box the layers share: it lays the page out at every resize and takes
-// the double tap and the mouse's hover.
-class MushafPageBody : public QWidget {
-public:
-    static constexpr int kLongPressMs = 500;
-
-    explicit MushafPageBody(MushafPage* page) : QWidget(nullptr), m_page(page) {
-        setMouseTracking(true);
-        setAttribute(Qt::WA_NoSystemBackground);
-        m_hold.setSingleShot(true);
-        m_hold.setInterval(kLongPressMs);
-        QObject::connect(&m_hold, &QTimer::timeout, this, [this] { held(); });
-    }
-
-    MushafPage* page() const { return m_page; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        m_page->relayout();
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        // No double tap while fingers pinch, nor in the overview.
-        if (event->button() != Qt::LeftButton || m_page->m_inputs.inOverview ||
-            (m_page->m_inputs.touches && m_page->m_inputs.touches->isPinching())) {
-            event->ignore();
-            return;
-        }
-        m_page->handleDoubleTap();
-        event->accept();
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (m_pressAt && (event->position() - *m_pressAt).manhattanLength() >= 6) m_hold.stop();
-        m_page->hoverAt(event->position());
-        event->ignore();
-    }
-    void leaveEvent(QEvent* event) override {
-        m_page->clearHover();
-        QWidget::leaveEvent(event);
-    }
-    // A click that did not pan the page selects what is under it; the
-    // press and release still go on to the zoom viewer. A press held still
-    // is a long press, and its release is no click.
-    void mousePressEvent(QMouseEvent* event) override {
-        m_pressAt = event->button() == Qt::LeftButton ? std::optional<QPointF>(event->position()) : std::nullopt;
-        m_pressGlobal = event->globalPosition();
-        m_longPressed = false;
-        if (m_pressAt && !m_page->m_inputs.inOverview) m_hold.start();
-        event->ignore();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        m_hold.stop();
-        const std::optional<QPointF> pressAt = std::exchange(m_pressAt, std::nullopt);
-        if (event->button() == Qt::LeftButton && pressAt && !std::exchange(m_longPressed, false) &&
-            (event->position() - *pressAt).manhattanLength() < 6 && !pinching() && !m_page->m_inputs.inOverview)
-            m_page->tapAt(event->position(), event->globalPosition());
-        event->ignore();
-    }
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        // The page's named actions, for the keyboard's menu key and the
-        // right button alike.
-        const QList<MushafPageAction> actions = m_page->pageSemanticsActions();
-        if (actions.isEmpty()) {
-            event->ignore();
-            return;
-        }
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("mushafPageActions"));
-        menu.setLayoutDirection(Qt::RightToLeft);
-        for (const MushafPageAction& a : actions) {
-            QAction* item = menu.addAction(a.label);
-            QPointer<MushafPage> page(m_page);
-            QObject::connect(item, &QAction::triggered, &menu, [page, a] {
-                if (page) page->runPageAction(a);
-            });
-        }
-        menu.exec(event->globalPos());
-        event->accept();
-    }
-
-private:
-    bool pinching() const { return m_page->m_inputs.touches && m_page->m_inputs.touches->isPinching(); }
-    void held() {
-        // The button must still be down and the page not panned or pinched
-        // meanwhile; a pan of a zoomed page is the viewer's and moves it.
-        if (!m_pressAt || pinching()) return;
-        if (m_page->interacting() && std::abs(m_page->m_gestureLastX - m_page->m_gestureStartX) >= 6) return;
-        m_longPressed = true;
-        m_page->longPressAt(*m_pressAt, m_pressGlobal);
-    }
-
-    MushafPage* m_page;
-    std::optional<QPointF> m_pressAt;
-    QPointF m_pressGlobal;
-    bool m_longPressed = false;
-    QTimer m_hold;
-};
-
-namespace {
-
-// The page body as assistive technologies see it: the page's label, and
-// one named action per card and ayah the page offers.
-class MushafPageAccessible : public QAccessibleWidget {
-public:
-    explicit MushafPageAccessible(MushafPageBody* body) : QAccessibleWidget(body, QAccessible::Graphic) {}
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return page()->pageSemanticsLabel();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override {
-        QStringList names;
-        for (const MushafPageAction& a : page()->pageSemanticsActions()) names << a.label;
-        return names;
-    }
-    QString localizedActionName(const QString& name) const override { return name; }
-    QString localizedActionDescription(const QString& name) const override { return name; }
-    void doAction(const QString& name) override {
-        for (const MushafPageAction& a : page()->pageSemanticsActions())
-            if (a.label == name) return page()->runPageAction(a);
-    }
-
-private:
-    MushafPage* page() const { return static_cast<MushafPageBody*>(widget())->page(); }
-};
-
-QAccessibleInterface* pageAccessibleFactory(const QString&, QObject* object) {
-    if (auto* body = dynamic_cast<MushafPageBody*>(object)) return new MushafPageAccessible(body);
-    return nullptr;
-}
-
-QuranController* quranController() { return Registry::instance().tryFind<QuranController>(); }
-
-}  // namespace
-
-// Carries the reader's highlighted ayah into the page data every page of
-// the reader draws from: a new highlight, even of the same ayah, plays again.
-class MushafHighlightFollower : public QObject {
-public:
-    explicit MushafHighlightFollower(MushafPage* page) : QObject(page), m_page(page) {
-        QuranController* controller = quranController();
-        if (!controller) return;
-        m_ayah = controller->highlightedAyah.subscribe([this](const MushafAyahRegionRef&) { carry(); });
-        m_generation = controller->highlightGeneration.subscribe([this](const int&) { carry(); });
-    }
-
-private:
-    void carry() {
-        MushafPageData* data = m_page->inputs().data;
-        QuranController* controller = quranController();
-        if (!data || !controller) return;
-        const MushafAyahRegionRef& ayah = controller->highlightedAyah.value();
-        data->highlight.set(ayah ? std::optional<MushafPageHighlight>(MushafPageHighlight{
-                                       ayah->surah, ayah->ayah, controller->highlightGeneration.value()})
-                                 : std::nullopt);
-    }
-
-    MushafPage* m_page;
-    Subscription m_ayah;
-    Subscription m_generation;
-};
-
-// What the guided tour finds on a page: the page itself, a sample ayah near
-// the top third with its outline, the band above a surah's opening, and the
-// action that opens the sample ayah's tray. Registered while the page lives.
-class MushafPageGuide : public QObject {
-public:
-    explicit MushafPageGuide(MushafPage* page) : QObject(page), m_page(page) {
-        QPointer<MushafPage> p(page);
-        auto& targets = GuideTargets::instance();
-        m_registrations.add(targets.provide(QStringLiteral("reader.page"), [p]() -> std::optional<QRectF> {
-            return p ? GuideTargets::rectOfWidget(p->body()) : std::nullopt;
-        }));
-        m_registrations.add(targets.provide(
-            QStringLiteral("reader.ayah"),
-            [this]() -> std::optional<QRectF> {
-                const QList<QRectF> bands = guideBands();
-                if (bands.isEmpty()) return std::nullopt;
-                QRectF all;
-                for (const QRectF& b : bands) all = all.isNull() ? b : all.united(b);
-                return all;
-            },
-            [this]() -> std::optional<QPainterPath> {
-                const QList<QRectF> bands = guideBands();
-                if (bands.isEmpty()) return std::nullopt;
-                return roundedHighlightPath(bands);
-            }));
-        m_registrations.add(targets.provide(QStringLiteral("reader.surahHeader"), [this] { return headerRect(); }));
-        QPointer<MushafPageGuide> self(this);
-        m_registrations.add(GuideActions::instance().provide(QStringLiteral("reader.openSampleTray"), [self]() -> QCoro::Task<void> {
-            if (self) self->openSampleTray();
-            co_return;
-        }));
-    }
-
-    // The sample ayah's lines on the page at rest.
-    QList<QRectF> guideLines() const {
-        const QRectF image = m_page->imageRect();
-        if ((!m_page->body() || m_page->body()->size().isEmpty()) || image.isEmpty() || m_page->pageAyahs().isEmpty()) return {};
-        const double aim = image.top() + 0.36 * image.height();
-        QList<QRectF> best;
-        double bestDistance = 0;
-        for (const MushafAyahRegionRef& a : m_page->pageAyahs()) {
-            const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*a, image, m_page->inputs().page);
-            if (lines.isEmpty()) continue;
-            const double distance = std::abs(lines.first().center().y() - aim);
-            if (best.isEmpty() || distance < bestDistance) {
-                best = lines;
-                bestDistance = distance;
-            }
-        }
-        return best;
-    }
-
-    void openSampleTray() {
-        QuranController* controller = quranController();
-        if (!controller || controller->currentPage.value() != m_page->inputs().page ||
-            MushafTrayWalk::shared().selected.value() || !m_page->body() || !m_page->body()->isVisible())
-            return;
-        const QList<QRectF> lines = guideLines();
-        if (lines.isEmpty()) return;
-        const QPointF shown = toShown(lines.first().center());
-        m_page->longPressAt(shown, QPointF(m_page->body()->mapToGlobal(shown.toPoint())));
-    }
-
-private:
-    QTransform zoom() const {
-        MushafZoomController* shared = m_page->inputs().sharedZoom;
-        return shared ? shared->value() : m_page->pageZoom().value();
-    }
-    double reveal() const { return m_page->inputs().fullPage ? m_page->inputs().fullPage->value() : 0; }
-    // From the page at rest to the page as shown: frame reveal, then zoom.
-    QPointF toShown(QPointF rest) const {
-        const PrintFullPageGeometry* g = m_page->fullGeometry();
-        return zoom().map(g ? g->fromBody(rest, reveal()) : rest);
-    }
-    std::optional<QRectF> toWindow(const QRectF& rest) const {
-        QWidget* body = m_page->body();
-        if (!body || !body->isVisible() || !body->window()) return std::nullopt;
-        const PrintFullPageGeometry* g = m_page->fullGeometry();
-        const QRectF shown = zoom().mapRect(g ? g->rectFromBody(rest, reveal()) : rest);
-        return QRectF(QPointF(body->mapTo(body->window(), shown.topLeft().toPoint())), shown.size());
-    }
-    QList<QRectF> guideBands() const {
-        QList<QRectF> bands;
-        for (const QRectF& line : guideLines()) {
-            const double h = line.height() * 1.4 + 4;
-            const QRectF band(line.left() - 2, line.center().y() - h / 2, line.width() + 4, h);
-            if (const std::optional<QRectF> shown = toWindow(band)) bands << *shown;
-        }
-        return bands;
-    }
-    std::optional<QRectF> headerRect() const {
-        const QRectF image = m_page->imageRect();
-        if ((!m_page->body() || m_page->body()->size().isEmpty()) || image.isEmpty()) return std::nullopt;
-        const int page = m_page->inputs().page;
-        const QList<MushafAyahRegionRef> ordered = mushafReadingOrder(m_page->pageAyahs());
-        for (qsizetype i = 0; i < ordered.size(); ++i) {
-            if (ordered[i]->ayah != 1) continue;
-            const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*ordered[i], image, page);
-            if (lines.isEmpty()) continue;
-            double top = image.top();
-            if (i > 0) {
-                const QList<QRectF> before = mergedInkLineRectsForMushafAyah(*ordered[i - 1], image, page);
-                if (!before.isEmpty()) top = before.last().bottom();
-            }
-            if (lines.first().top() - top < 12) continue;
-            return toWindow(QRectF(image.left(), top, image.width(), lines.first().top() - top));
-        }
-        return std::nullopt;
-    }
-
-    MushafPage* m_page;
-    GuideRegistrations m_registrations;
-};
-
-// The layers over the page drawing: crease, edge line, hover glow and
-// highlights. It never takes the pointer.
-class MushafPageOverlay : public QWidget {
-public:
-    explicit MushafPageOverlay(MushafPage* page, QWidget* parent) : QWidget(parent), m_page(page) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        m_page->paintOverlay(p, QSizeF(size()));
-    }
-
-private:
-    MushafPage* m_page;
-};
 
 QString MushafPage::assetPath(int page) { return MushafPageSource::assetPath(page); }
 
@@ -356,7 +59,7 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
       m_settings(services.settings),
       m_palette(&MushafPalettes::defaultLight()) {
     setAttribute(Qt::WA_NoSystemBackground);
-    static const bool accessible = (QAccessible::installFactory(pageAccessibleFactory), true);
+    static const bool accessible = (QAccessible::installFactory(mushafPageAccessibleFactory), true);
     Q_UNUSED(accessible);
     m_settleTimer.setSingleShot(true);
     m_settleTimer.setInterval(kSettleMs);
@@ -451,9 +154,10 @@ void MushafPage::follow() {
             else m_trayOffset.reset();
         });
     if (!m_rangeListener.active())
-        if (QuranController* controller = quranController())
+        if (QuranController* controller = mushaf_page_parts::quranController())
             m_rangeListener = controller->rangeSelection.changed.subscribe([this](const int&) {
-                if (QuranController* c = quranController(); c && c->rangeSelection.isArming()) clearHover();
+                QuranController* c = mushaf_page_parts::quranController();
+                if (c && c->rangeSelection.isArming()) clearHover();
                 if (m_overlay) m_overlay->update();
             });
     disconnect(m_sharedConnection);
@@ -887,7 +591,8 @@ void MushafPage::handleDoubleTap() {
 bool MushafPage::hoverAllowed() const {
     // No glow while a tray is open on an ayah or a range waits for its end.
     if (MushafTrayWalk::shared().selected.value()) return false;
-    if (QuranController* c = quranController(); c && c->rangeSelection.isArming()) return false;
+    QuranController* c = mushaf_page_parts::quranController();
+    if (c && c->rangeSelection.isArming()) return false;
     return !m_ayahs.isEmpty() && !m_inputs.inOverview;
 }
 
@@ -1109,7 +814,7 @@ void MushafPage::takeHandedTray() {
 
 QList<MushafAyahRegionRef> MushafPage::rangeRegionsOnPage() const {
     QList<MushafAyahRegionRef> regions;
-    QuranController* controller = quranController();
+    QuranController* controller = mushaf_page_parts::quranController();
     if (!controller) return regions;
     const AyahRangeSelection& selection = controller->rangeSelection;
     if (const std::optional<AyahRange> range = selection.range()) {
@@ -1148,7 +853,7 @@ std::optional<int> MushafPage::medallionAt(QPointF position) const {
 
 QString MushafPage::pageSemanticsLabel() const {
     QString surah;
-    if (QuranController* controller = quranController())
+    if (QuranController* controller = mushaf_page_parts::quranController())
         if (const std::optional<MushafPageChrome> chrome = controller->peekChromeForLibyanPage(m_inputs.page))
             surah = chrome->surahName;
     return mushafPageSemanticsLabel(m_inputs.page, surah);
@@ -1194,7 +899,7 @@ QCoro::Task<void> MushafPage::openSurahCard(int surah) {
     // Without the juz table the page's own juz stands in: a surah card
     // opens on the page where the surah starts. None known shows none.
     int juz = 0;
-    if (QuranController* controller = quranController()) {
+    if (QuranController* controller = mushaf_page_parts::quranController()) {
         const QMap<int, int> starts = co_await controller->getSurahStartJuzMap();
         if (!self) co_return;
         juz = starts.value(surah, 0);
@@ -1267,7 +972,7 @@ QCoro::Task<void> MushafPage::openMedallionCard(PrintMedallion medallion) {
             return std::any_of(list.begin(), list.end(), [id](const ThumunModel& t) { return t.id == id; });
         };
         actions.step = [list](int id) {
-            QuranController* controller = quranController();
+            QuranController* controller = mushaf_page_parts::quranController();
             if (!controller) return;
             for (const ThumunModel& t : list)
                 if (t.id == id) return startDetached([](QuranController* c, ThumunModel m) -> QCoro::Task<void> {
