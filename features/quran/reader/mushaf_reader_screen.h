@@ -174,6 +174,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The screen is built in steps, in the order its widgets stack: the page
+    // turns, back, the index, the cue, the tray and the reflowed text, then
+    // the bars with the recitation in the bottom one; last, what it follows
+    // in the controller, the settings and the application.
+    void buildControls();
+    void buildBars();
+    void buildRecitation();
+    void wireController();
     MushafPage::Inputs pageInputs(int page) const;
     PersistentReaderChrome* newPageChrome(QWidget* parent);
     void replaceView(ReaderLayoutMode mode, int page);

@@ -1,0 +1,147 @@
+#include "features/quran/reader/mushaf_reader_screen.h"
+
+#include "core/services/settings_controller.h"
+#include "core/startup/detached_task.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/fa_icon.h"
+#include "core/widgets/round_glyph_button.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "data/quran/mushaf_bookmarks.h"
+#include "features/quran/reader/page_bookmarks_sheet.h"
+#include "features/quran/reader/quran_reader_settings.h"
+#include "features/quran/reader/reader_chrome.h"
+#include "features/quran/reader/reader_menu.h"
+#include "features/quran/reader/reader_page_chrome.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+// ----- the menu and the settings
+
+QWidget* MushafReaderScreen::menuButton() const { return m_menuButton; }
+
+void MushafReaderScreen::openMenu() {
+    // A second click while the menu is up does not stack another.
+    if (m_menuPanel) return;
+    const QRectF anchor(m_menuButton->mapTo(window(), QPoint(0, 0)), QSizeF(m_menuButton->size()));
+    const ReaderMenuActions actions = menuActions();
+    QPointer<MushafReaderScreen> self(this);
+    m_menuPanel = ReaderMenuPanel::open(this, anchor, offeredReaderMenuSections(overviewAvailable(), actions.offered()),
+                                        [self](std::optional<QString> id) {
+                                            if (self && id) self->runMenuAction(*id);
+                                        });
+}
+
+void MushafReaderScreen::runMenuAction(const QString& id) {
+    if (id == QLatin1String("overview")) {
+        setOverview(true);
+        return;
+    }
+    m_chrome->cancelAutoHide();
+    const ReaderMenuActions actions = menuActions();
+    actions.run(this, id);
+    m_chrome->restartAutoHide();
+}
+
+ReaderMenuActions MushafReaderScreen::menuActions() {
+    ReaderMenuActions actions;
+    QPointer<MushafReaderScreen> self(this);
+    if (overviewAvailable()) actions.openOverview = [self] {
+            if (self) self->setOverview(true);
+        };
+    if (!m_pushNamed) return actions;
+    actions.openSearch = [self] {
+        if (self) self->m_pushNamed(QStringLiteral("/quran/search"), {});
+    };
+    actions.pushRoute = [self](const QString& route) {
+        if (self) self->m_pushNamed(route, {});
+    };
+    actions.browseFeature = [self](const QString& feature) {
+        if (self) self->m_pushNamed(QStringLiteral("/quran/browse"), {{QStringLiteral("feature"), feature}});
+    };
+    if (m_openSavedScreen) actions.openSavedScreen = [self](const QString& id) {
+            if (self && self->m_openSavedScreen) self->m_openSavedScreen(self, id);
+        };
+    return actions;
+}
+
+void MushafReaderScreen::openSettings() {
+    if (!m_settings || m_settingsOpen) return;
+    if (m_autoScroll.running()) m_autoScroll.pause();
+    m_chrome->sheetOpened();
+    m_settingsOpen = true;
+    AdaptiveSheetOptions options;
+    SettingsController* settings = m_settings;
+    options.builder = [settings, push = m_pushNamed](QWidget*) -> QWidget* {
+        auto* panel = new QuranReaderSettingsPanel(*settings, true);
+        if (push) panel->setPushNamed(push);
+        return panel;
+    };
+    options.minSize = 0.4;
+    options.maxSize = 0.94;
+    auto run = [](QPointer<MushafReaderScreen> self, AdaptiveSheetOptions options) -> QCoro::Task<void> {
+        co_await showAdaptiveSheet(self, 0.86, std::move(options));
+        if (!self) co_return;
+        self->m_settingsOpen = false;
+        self->applyKeepAwake();
+        self->m_chrome->sheetClosed();
+    };
+    startDetached(run(QPointer<MushafReaderScreen>(this), std::move(options)));
+}
+
+// ----- page bookmarks
+
+void MushafReaderScreen::loadPageBookmarks() {
+    m_bookmarkedPages = MushafPageBookmarks::stored();
+    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft})
+        if (c) c->refresh();
+}
+
+void MushafReaderScreen::togglePageBookmark(int page) {
+    // Whether to add follows what this reader shows; the write is made on
+    // what is stored now, so another writer's pages stay.
+    const bool add = !m_bookmarkedPages.contains(page);
+    MushafPageBookmarks::toggle(page, add);
+    loadPageBookmarks();
+    AppToast::show(this, add ? QStringLiteral("تم حفظ الصفحة") : QStringLiteral("تم إزالة حفظ الصفحة"),
+                   add ? faSolid(0xF02E) : faRegular(0xF02E));
+}
+
+void MushafReaderScreen::openBookmarksSheet() {
+    if (m_bookmarksOpen) return;
+    m_autoScroll.pause();
+    m_chrome->cancelAutoHide();
+    QList<int> pages = m_bookmarkedPages.values();
+    std::sort(pages.begin(), pages.end());
+    m_chrome->sheetOpened();
+    m_bookmarksOpen = true;
+    QPointer<MushafReaderScreen> self(this);
+    QuranController* quran = &m_ctrl;
+    auto build = [self, quran, pages](QWidget*) -> QWidget* {
+        return new PageBookmarksSheet(
+            pages, *quran,
+            [self](int page) {
+                if (self) startDetached(self->jumpToPage(page));
+            },
+            [self] {
+                if (self) self->loadPageBookmarks();
+            });
+    };
+    auto run = [](QPointer<MushafReaderScreen> self, AppModalBottomSheet::Builder build) -> QCoro::Task<void> {
+        try {
+            AppModalBottomSheet::HeightFactor height = [](const QWidget* context) {
+                const int h = context && context->window() ? context->window()->height() : 800;
+                return h < 700 ? 0.82 : (h >= 860 ? 0.64 : 0.72);
+            };
+            QCoro::Task<QVariant> shown = AppModalBottomSheet::show(std::move(build), self.data(), std::move(height));
+            co_await std::move(shown);
+        } catch (...) {
+            // The chrome comes back below whatever the sheet did.
+        }
+        if (!self) co_return;
+        self->m_bookmarksOpen = false;
+        self->m_chrome->sheetClosed();
+    };
+    startDetached(run(self, std::move(build)));
+}

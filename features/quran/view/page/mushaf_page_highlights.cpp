@@ -1,0 +1,131 @@
+#include "features/quran/view/page/mushaf_page.h"
+#include "features/quran/view/page/mushaf_page_internal.h"
+
+#include "core/services/settings_controller.h"
+#include "features/quran/view/page/mushaf_page_layers.h"
+#include "features/quran/view/page/mushaf_tray_walk.h"
+#include "features/quran_base/view/frame/mushaf_crease.h"
+#include "features/quran_base/view/frame/mushaf_spread_crease.h"
+#include "features/quran_base/view/frame/print_frame_painter.h"
+#include "features/quran_base/view/frame/print_framed_layer.h"
+#include "features/quran_base/view/palettes/mushaf_chrome.h"
+#include "features/quran_base/view/regions/mushaf_ayah_hit_testing.h"
+
+#include <QPainter>
+
+// ----- the hover glow, the highlights and the overlay
+
+bool MushafPage::pageFoldShown() const { return !m_settings || m_settings->readerPageFold.value(); }
+
+bool MushafPage::hoverAllowed() const {
+    // No glow while a tray is open on an ayah or a range waits for its end.
+    if (MushafTrayWalk::shared().selected.value()) return false;
+    QuranController* c = mushaf_page_parts::quranController();
+    if (c && c->rangeSelection.isArming()) return false;
+    return !m_ayahs.isEmpty() && !m_inputs.inOverview;
+}
+
+void MushafPage::hoverAt(QPointF position) {
+    if (!hoverAllowed()) return clearHover();
+    bool invertible = false;
+    const QPointF local = zoomCtrl().value().inverted(&invertible).map(position);
+    if (!invertible || m_imageRect.isEmpty()) return clearHover();
+    const QPointF atRest = m_geometry ? m_geometry->toBody(local, reveal()) : local;
+    const QPointF fraction((atRest.x() - m_imageRect.left()) / m_imageRect.width(),
+                           (atRest.y() - m_imageRect.top()) / m_imageRect.height());
+    const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page);
+    if (!region) return clearHover();
+    const std::optional<AyahHoverTarget> previous = m_hoverTarget.value();
+    m_hoverTarget.set(AyahHoverTarget{region, atRest});
+    const bool fadingIn = m_hoverAnimation.state() == QAbstractAnimation::Running &&
+                          m_hoverAnimation.endValue().toDouble() == 1.0;
+    // Moving on to another ayah dips the glow a little, so the change reads.
+    const bool otherAyah = previous && previous->region != region;
+    if (otherAyah && m_hoverFade.value() > 0.6) {
+        m_hoverAnimation.stop();
+        m_hoverFade.set(0.6);
+    }
+    // Fade in unless already fading in or shown (a fade out turns back).
+    if ((otherAyah || !fadingIn) && m_hoverFade.value() < 1) {
+        m_hoverAnimation.stop();
+        m_hoverAnimation.setDuration(120);
+        m_hoverAnimation.setStartValue(m_hoverFade.value());
+        m_hoverAnimation.setEndValue(1.0);
+        m_hoverAnimation.start();
+    }
+    if (m_overlay) m_overlay->update();
+}
+
+void MushafPage::clearHover() {
+    if (!m_hoverTarget.value()) return;
+    if (m_hoverAnimation.state() == QAbstractAnimation::Running && m_hoverAnimation.endValue().toDouble() == 0.0) return;
+    m_hoverAnimation.stop();
+    m_hoverAnimation.setDuration(160);
+    m_hoverAnimation.setStartValue(m_hoverFade.value());
+    m_hoverAnimation.setEndValue(0.0);
+    // The glow fades out over the ayah it was on, then lets go of it.
+    connect(&m_hoverAnimation, &QVariantAnimation::finished, this, [this] {
+        if (m_hoverFade.value() <= 0) m_hoverTarget.set(std::nullopt);
+        if (m_overlay) m_overlay->update();
+    }, Qt::SingleShotConnection);
+    m_hoverAnimation.start();
+}
+
+void MushafPage::highlightChanged() {
+    const std::optional<MushafPageHighlight> h = m_inputs.data ? m_inputs.data->highlight.value() : std::nullopt;
+    if (!h) {
+        m_highlight.reset();
+        m_highlightKey.clear();
+        m_highlightAnimation.stop();
+        if (m_overlay) m_overlay->update();
+        return;
+    }
+    // Every new highlight, even of the same ayah, plays again.
+    const QString key = QStringLiteral("%1:%2-%3-%4").arg(h->surah).arg(h->ayah).arg(m_inputs.page).arg(h->generation);
+    m_highlight = h;
+    if (key == m_highlightKey) return;
+    m_highlightKey = key;
+    m_highlightT = 0;
+    m_highlightAnimation.stop();
+    m_highlightAnimation.start();
+}
+
+void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
+    p.setTransform(zoomCtrl().value());
+    const double t = reveal();
+    if (pageFoldShown()) {
+        if (m_inputs.inSpread || !m_inputs.continuous) {
+            const MushafSpreadCrease crease{m_inputs.page, m_inputs.page % 2 == 1, m_imageRect, m_palette,
+                                            m_geometry.get(), m_inputs.fullPage, 0};
+            crease.painter(devicePixelRatioF()).paint(p, size);
+        }
+        // The binding edge line gives way to the frame as it comes in.
+        const double fade = m_geometry ? 1 - printFrameOpacity(t) : 1;
+        if (fade > 0) {
+            p.save();
+            p.setOpacity(fade);
+            const MushafEdgeLinePainter edge{m_imageRect, m_inputs.page % 2 == 1,
+                                             mushafEdgeLineColour(MushafChrome::from(*m_palette).accent, m_inputs.dark),
+                                             1 / devicePixelRatioF()};
+            edge.paint(p, size);
+            p.restore();
+        }
+    }
+    const PrintFraming framing = PrintFraming::at(m_geometry.get(), t, false);
+    p.save();
+    framing.apply(p);
+    const QColor accent = MushafChrome::from(*m_palette).accent;
+    if (m_hoverTarget.value() && m_hoverFade.value() > 0)
+        AyahHoverGlowPainter(m_hoverTarget, m_hoverFade, m_inputs.page, m_imageRect, accent).paint(p, size);
+    if (m_highlight) {
+        for (const MushafAyahRegionRef& region : m_ayahs)
+            if (region->surah == m_highlight->surah && region->ayah == m_highlight->ayah) {
+                AyahHighlightPainter(region, m_imageRect, m_inputs.page, m_highlightT).paint(p, size);
+                break;
+            }
+    }
+    if (const QList<MushafAyahRegionRef> range = rangeRegionsOnPage(); !range.isEmpty())
+        AyahRangeHighlightPainter(m_imageRect, m_inputs.page, range).paint(p, size);
+    p.restore();
+}
+
