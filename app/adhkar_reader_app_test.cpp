@@ -63,13 +63,16 @@ bool countThrough(AdhkarDetailScreen* screen, AdhkarController& controller, cons
     for (int guard = 0; guard < 2000 && screen->shownState() == QLatin1String("card"); ++guard) {
         // A press while a count is stored is dropped by design, and one on a
         // card being replaced is lost with it: on a busy machine the first
-        // card may still be rebuilt after the reader opens.
+        // card may still be rebuilt after the reader opens. After the last
+        // dhikr the completion takes the card's place instead.
         AssembledApp::waitFor([&] {
+            if (screen->shownState() != QLatin1String("card")) return true;
             const QList<DhikrItem> now = controller.activeAdhkar();
             return !screen->isBusy() && screen->currentIndex() < now.size() &&
                    screen->shownItemId() == now[screen->currentIndex()].id;
         }, 5000);
-        AssembledApp::pump(20);
+        if (screen->shownState() != QLatin1String("card")) break;
+        AssembledApp::flush();
         const int index = screen->currentIndex();
         const QList<DhikrItem> active = controller.activeAdhkar();
         const qint64 id = active.value(index).id;
@@ -93,10 +96,9 @@ bool countThrough(AdhkarDetailScreen* screen, AdhkarController& controller, cons
 }  // namespace
 
 // "/adhkar" on the shipped content: a category card opened by mouse asks
-// the reading mode once, counts by clicks through to the completion; the
-// evening adhkar opened by keyboard count by Space to the end; the list,
-// the picker and the share menu show on the real page.
-TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd) {
+// the reading mode once and counts by clicks through to the completion; the
+// next category, opened by keyboard, does not ask again.
+TEST(AdhkarReaderApp, ACategoryOpenedByMouseAsksTheModeOnceAndCountsByClicksToTheEnd) {
     AssembledApp app({.windowSize = {1440, 900}});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
@@ -121,7 +123,7 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
     EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار الاستيقاظ من النوم"));
     AdhkarReadingModePicker* modes = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (modes = app.window().findChild<AdhkarReadingModePicker*>()); }, 4000));
-    AssembledApp::pump(600);
+    AssembledApp::settleForShot(600);
     app.keep(kShots, QStringLiteral("mode_sheet_ar_light"));
     ASSERT_TRUE(clickCentre(modes->optionFor(AdhkarReadingMode::tap)));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.settings().adhkarReadingMode.value() == QLatin1String("tap"); }, 4000));
@@ -154,13 +156,44 @@ TEST(AdhkarReaderApp, CategoriesOpenTheReaderByMouseAndKeyboardAndCountToTheEnd)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(app.window().findChild<AdhkarReadingModePicker*>(), nullptr) << "the chosen mode is not asked again";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->shownState() == QLatin1String("card"); }, 4000));
+    router.pop();
+    router.pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 3000));
+}
+
+// The evening adhkar of a user who has chosen the card mode, opened from
+// their category card by Return and counted by Space on the focused card
+// through to the completion.
+TEST(AdhkarReaderApp, TheEveningAdhkarOpenedByKeyboardCountBySpaceToTheEnd) {
+    AssembledApp app({.windowSize = {1440, 900}, .preferences = [](Preferences& prefs) {
+        prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
+    }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto& controller = Registry::instance().find<AdhkarController>();
+    awaitTask(controller.ready(), 10000);
+    Router& router = app.router();
+    ASSERT_TRUE(router.push(QStringLiteral("/adhkar")));
+    auto* page = qobject_cast<AdhkarCategoriesScreen*>(router.currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
+
+    AdhkarCategoryCard* evening = cardNamed(page, QStringLiteral("أذكار المساء"));
+    ASSERT_NE(evening, nullptr);
+    evening->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(evening, Qt::Key_Return);
+    AdhkarDetailScreen* screen = reader(app);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار المساء"));
+    EXPECT_EQ(app.window().findChild<AdhkarReadingModePicker*>(), nullptr) << "the stored mode is not asked for";
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->shownState() == QLatin1String("card"); }, 4000));
     ASSERT_TRUE(countThrough(screen, controller, [&] {
         auto* card = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarReaderCard"));
         if (!card) return;
         card->setFocus(Qt::TabFocusReason);
         QTest::keyClick(card, Qt::Key_Space);
     }));
-    AssembledApp::pump(1700);
+    AssembledApp::settleForShot(1700);
     app.keep(kShots, QStringLiteral("completion_evening_ar_light"));
     router.pop();
     router.pop();
@@ -200,15 +233,19 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         AdhkarDetailScreen* screen = reader(app);
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(screen->shownState(), QStringLiteral("card"));
-        ASSERT_TRUE(clickCentre(visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"))));
-        AssembledApp::pump(500);
+        // The first card can still be rebuilt just after the reader opens.
+        QAbstractButton* count = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (count = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"))); }, 3000));
+        ASSERT_TRUE(clickCentre(count));
+        AssembledApp::settleForShot(500);
         app.keep(kShots, QStringLiteral("card") + suffix);
 
         // The share menu, then copy from it.
         auto* share = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarShareButton"));
         ASSERT_TRUE(clickCentre(share));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<GlassMenuOverlay*>(); }, 3000));
-        AssembledApp::pump(300);
+        AssembledApp::settleForShot(300);
         app.keep(kShots, QStringLiteral("share_menu") + suffix);
         auto* menu = app.window().findChild<GlassMenuOverlay*>();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
@@ -227,7 +264,7 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         ASSERT_TRUE(clickCentre(visibleNamed(screen, QStringLiteral("adhkarPositionLabel"))));
         AdhkarProgressionPicker* picker = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<AdhkarProgressionPicker*>()); }, 3000));
-        AssembledApp::pump(700);
+        AssembledApp::settleForShot(700);
         app.keep(kShots, QStringLiteral("picker") + suffix);
         QTest::keyClick(SheetRoute::of(picker), Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
@@ -235,7 +272,7 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         // The whole list, from "عرض الكل".
         ASSERT_TRUE(clickCentre(screen->showAllButton()));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarScrollViewPage*>(router.currentPage()); }, 3000));
-        AssembledApp::pump(400);
+        AssembledApp::settleForShot(400);
         app.keep(kShots, QStringLiteral("list") + suffix);
         router.pop();
         router.pop();

@@ -62,7 +62,7 @@ void clickCentre(QWidget* w) {
 
 ReaderMenuPanel* openMenu(AssembledApp& app, MushafReaderScreen* reader) {
     reader->chrome().showBars();
-    AssembledApp::pump(250);
+    AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 2000);
     clickCentre(reader->menuButton());
     ReaderMenuPanel* panel = nullptr;
     AssembledApp::waitFor([&] { return (panel = dynamic_cast<ReaderMenuPanel*>(app.window().findChild<QWidget*>(QStringLiteral("readerMenuPanel")))) && panel->isVisible(); },
@@ -377,14 +377,14 @@ TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
             const QString dims = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
             reader->chrome().showBars();
-            AssembledApp::pump(400);
+            AssembledApp::settleForShot(400);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("bars_%1_%2").arg(suffix, dims));
             ReaderMenuPanel* panel = openMenu(app, reader);
             ASSERT_TRUE(panel);
-            AssembledApp::pump(100);
+            AssembledApp::settleForShot(100);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("menu_%1_%2").arg(suffix, dims));
             panel->dismiss();
-            AssembledApp::pump(50);
+            AssembledApp::flush();
 
             app.router().push(QStringLiteral("/quran/search"), QVariantMap{{QStringLiteral("returnToReader"), true}});
             auto* search = shown<QuranSearchScreen>(app);
@@ -392,20 +392,20 @@ TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
             search->field()->setText(QStringLiteral("الكوثر"));
             ASSERT_TRUE(AssembledApp::waitFor(
                 [&] { return search->bodyKey().startsWith(QStringLiteral("search-results-")); }, 30000));
-            AssembledApp::pump(100);
+            AssembledApp::settleForShot(100);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("search_%1_%2").arg(suffix, dims));
             search->openVerse(false, 0);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 5000));
             ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
-            AssembledApp::pump(400);
+            AssembledApp::settleForShot(400);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("stepper_%1_%2").arg(suffix, dims));
             quran().dismissSearchCursor();
 
             reader->chrome().showBars();
-            AssembledApp::pump(250);
+            AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 2000);
             reader->openSettings();
             ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->settingsOpen(); }, 2000));
-            AssembledApp::pump(600);
+            AssembledApp::settleForShot(600);
             app.keep(QStringLiteral("quran_reader_tools"), QStringLiteral("settings_%1_%2").arg(suffix, dims));
             QWidget* sheetPanel = app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings"));
             ASSERT_TRUE(sheetPanel);

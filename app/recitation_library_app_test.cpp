@@ -144,7 +144,7 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
             if (languages) app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::pump(350);
+                AssembledApp::settleForShot(350);
                 app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                           (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
@@ -153,7 +153,7 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
     app.resize(1440, 900);
     if (languages) app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));
-    AssembledApp::pump(200);
+    AssembledApp::flush();
 }
 
 TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembledProgram) {
@@ -197,7 +197,7 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("quranQueueBody")) != nullptr; }, 4000));
     EXPECT_EQ(textOf(QStringLiteral("queueEmptyText")), QStringLiteral("لا شيء في قائمة التشغيل"));
     EXPECT_TRUE(shown(QStringLiteral("queuePlaylistsLink")));
-    AssembledApp::pump(600);
+    AssembledApp::settleForShot(600);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("queue_empty_light_ar"));
     // From the empty queue, the link opens the playlists too.
     clickShown(QStringLiteral("queuePlaylistsLink"));
@@ -260,7 +260,8 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_FALSE(adds.isEmpty());
     clickCentre(adds.first());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("addToPlaylistBody")) != nullptr; }, 4000));
-    AssembledApp::pump(600);
+    AssembledApp::settleForShot(600);
+    AssembledApp::waitFor([&] { return allShown(QStringLiteral("playlistPickRow")).size() == 1; }, 3000);
     ASSERT_EQ(allShown(QStringLiteral("playlistPickRow")).size(), 1);
     EXPECT_TRUE(allShown(QStringLiteral("playlistPickRow")).first()->property("marked").toBool())
         << "the saved queue holds surah 2 already";
@@ -301,7 +302,7 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     card->setFocus(Qt::TabFocusReason);
     QTest::keyClick(card, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistScreen*>(router.currentPage()); }, 4000));
-    AssembledApp::pump(300);
+    AssembledApp::waitFor([&] { return allShown(QStringLiteral("playlistItemRow")).size() == 34; }, 3000);
     QList<QWidget*> rows = allShown(QStringLiteral("playlistItemRow"));
     ASSERT_EQ(rows.size(), 34);
     shots(app, QStringLiteral("playlist"));

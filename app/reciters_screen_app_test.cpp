@@ -50,7 +50,7 @@ void shots(AssembledApp& app, const QString& state) {
             app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::pump(400);
+                AssembledApp::settleForShot(400);
                 app.keep(kShots, state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                      (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
@@ -59,7 +59,7 @@ void shots(AssembledApp& app, const QString& state) {
     app.resize(1440, 900);
     app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));
-    AssembledApp::pump(300);
+    AssembledApp::flush();
 }
 
 TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReciter) {
@@ -109,7 +109,9 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
         auto segments = shownIn(screen, QStringLiteral("reciterLayoutSwitch"))->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
         ASSERT_EQ(segments.size(), 4);
         QTest::mouseClick(segments.at(l.segment), Qt::LeftButton);
-        AssembledApp::pump(300);
+        AssembledApp::waitFor([&] {
+            return ReciterArrangement::instance().layout.value() == l.layout && shownIn(screen, QString::fromLatin1(l.cell));
+        }, 3000);
         EXPECT_EQ(ReciterArrangement::instance().layout.value(), l.layout) << l.name;
         EXPECT_EQ(prefs::readString(app.scope.prefs, QStringLiteral("reciters_layout")).value_or(QString()),
                   reciterLayoutWire(l.layout)) << l.name;
@@ -118,7 +120,7 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     }
     auto segments = shownIn(screen, QStringLiteral("reciterLayoutSwitch"))->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
     QTest::mouseClick(segments.at(0), Qt::LeftButton);
-    AssembledApp::pump(300);
+    AssembledApp::waitFor([&] { return grid->isVisible() && grid->slotGeometry().columns == 5; }, 3000);
     ASSERT_EQ(grid->slotGeometry().columns, 5);
 
     // A long press on the first reciter turns arranging on and lifts it;
@@ -142,9 +144,9 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     }
     const QPoint target = first->mapFromGlobal(dropAt);
     EXPECT_EQ(grid->dragTo(), 2);
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(kShots, QStringLiteral("dragging_light_ar"));
-    EXPECT_TRUE(shownIn(screen, QStringLiteral("reciterArrangeHint")));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return shownIn(screen, QStringLiteral("reciterArrangeHint")); }, 2000));
     QTest::mouseRelease(first, Qt::LeftButton, {}, target);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !grid->hasDrag(); }, 3000));
     QStringList moved = before;
@@ -153,20 +155,20 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     EXPECT_EQ(ids(grid->items()), moved);
     EXPECT_EQ(prefs::readStringList(app.scope.prefs, QStringLiteral("reciters_order")).value_or(QStringList()), moved);
     EXPECT_TRUE(app.scope.prefs.contains(QStringLiteral("reciters_order_at")));
-    AssembledApp::pump(200);
+    AssembledApp::settleForShot(200);
     shots(app, QStringLiteral("arranging"));
 
     // "الافتراضي" brings the catalogue's order back; the toast's undo
     // stores the removed order again.
-    QWidget* reset = shownIn(screen, QStringLiteral("reciterResetPill"));
-    ASSERT_TRUE(reset);
+    QWidget* reset = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reset = shownIn(screen, QStringLiteral("reciterResetPill"))); }, 2000));
     QTest::mouseClick(reset, Qt::LeftButton, {}, reset->rect().center());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return ids(downloads.recitations.value()) == before; }, 2000));
     EXPECT_FALSE(app.scope.prefs.contains(QStringLiteral("reciters_order")));
     const OverlayEntryRef toast = AppToast::current();
     ASSERT_TRUE(toast && toast->isMounted());
     EXPECT_EQ(toast->widget()->accessibleName(), QStringLiteral("عاد الترتيب الافتراضي"));
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(kShots, QStringLiteral("reset_toast_light_ar"));
     auto* overlay = dynamic_cast<AppToastOverlay*>(toast->widget());
     ASSERT_TRUE(overlay);

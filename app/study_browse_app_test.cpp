@@ -79,10 +79,12 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
 
     router.push(QStringLiteral("/study-tools"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
-    AssembledApp::pump(300);
     StudyTapCard* tool = nullptr;
-    for (auto* card : router.currentPage()->findChildren<StudyTapCard*>(QStringLiteral("studyToolCard")))
-        if (card->accessibleName() == QStringLiteral("المتشابهات")) tool = card;
+    AssembledApp::waitFor([&] {
+        for (auto* card : router.currentPage()->findChildren<StudyTapCard*>(QStringLiteral("studyToolCard")))
+            if (card->accessibleName() == QStringLiteral("المتشابهات")) tool = card;
+        return tool != nullptr;
+    }, 3000);
     ASSERT_TRUE(tool);
     tool->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tool, Qt::Key_Return);
@@ -92,7 +94,7 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
         6000));
     EXPECT_EQ(screen->feature(), BrowseFeature::mutashabihat);
     EXPECT_EQ(screen->shownSurahCells().size(), 114);
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("surahs_light_ar_1440"));
 
     // The surah search finds the number exactly.
@@ -130,7 +132,7 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     clickCentre(save);
     const QString id = QStringLiteral("mutashabihat|2:%1").arg(ayah);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return marks.isSaved(id); }, 3000));
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("ayahs_light_ar_1440"));
 
     // Scrolling records the topmost card once the list rests, and the cards
@@ -183,7 +185,7 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     EXPECT_EQ(value->text(), QStringLiteral("86٪"));
     StudyTextScale::set(1.0);
     QTest::keyClick(sheet, Qt::Key_Escape);
-    AssembledApp::pump(400);
+    AssembledApp::waitFor([&] { return !visibleNamed(&app.window(), QStringLiteral("browseTextSizeSheet")); }, 3000);
 
     // An ayah search shows only that ayah's own card, and scrolling then
     // records nothing.
@@ -245,8 +247,8 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
     BookmarksScreen* pages = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (pages = qobject_cast<BookmarksScreen*>(router.currentPage())); }, 4000));
     EXPECT_EQ(pages->pages(), (QList<int>{3, 12, 50, 60, 70, 80, 90, 100, 412}));
-    AssembledApp::pump(400);
-    ASSERT_TRUE(pages->searchField()->isVisible()) << "nine pages bring the search";
+    AssembledApp::settleForShot(400);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return pages->searchField()->isVisible(); }, 2000)) << "nine pages bring the search";
     app.keep(QString::fromLatin1(kShots), QStringLiteral("pages_light_ar_1440"));
     // Typed as the Arabic keyboard gives it.
     pages->searchField()->insert(QStringLiteral("١٢"));
@@ -290,7 +292,7 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
         [&] { return (notes = qobject_cast<NotesScreen*>(router.currentPage())) && !notes->isLoading(); }, 4000));
     ASSERT_EQ(notes->shownNotes().size(), 1);
     EXPECT_FALSE(notes->searchField()->isVisible());
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("notes_light_ar_1440"));
     QWidget* card = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = visibleNamed(notes, QStringLiteral("noteCard"))); }, 2000));
@@ -325,7 +327,7 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
                 auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
                 ASSERT_TRUE(screen);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->surahsLoaded(); }, 6000));
-                AssembledApp::pump(400);
+                AssembledApp::settleForShot(400);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("surahs") + suffix);
                 popPage(router);
                 router.push(QStringLiteral("/quran/browse"),
@@ -336,23 +338,25 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
                 AyahListView* list = screen->ayahList();
                 EXPECT_TRUE(AssembledApp::waitFor(
                     [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 8000));
-                AssembledApp::pump(600);
+                AssembledApp::settleForShot(600);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("ayahs") + suffix);
                 popPage(router);
                 QWidget* entry = nullptr;
                 ASSERT_TRUE(AssembledApp::waitFor(
                     [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubBookmarksEntry"))); }, 3000));
                 clickCentre(entry);
-                AssembledApp::pump(500);
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<BookmarksScreen*>(router.currentPage()); }, 4000));
+                AssembledApp::settleForShot(500);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("pages") + suffix);
                 popPage(router);
                 ASSERT_TRUE(AssembledApp::waitFor(
                     [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 3000));
                 clickCentre(entry);
-                AssembledApp::pump(500);
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<NotesScreen*>(router.currentPage()); }, 4000));
+                AssembledApp::settleForShot(500);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("notes") + suffix);
                 popPage(router);
-                AssembledApp::pump(200);
+                AssembledApp::flush();
             }
         }
     }

@@ -94,6 +94,16 @@ public:
     static void pump(int ms) {
         waitFor([] { return false; }, ms);
     }
+    // Delivers what is already queued (layout requests, queued calls and
+    // zero-length timers, deferred deletions) and what those queue in turn,
+    // without waiting for any timer that has yet to run out.
+    static void flush() {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 
     TempDir dir;
     Preferences prefs{dir.file(QStringLiteral("prefs.json"))};

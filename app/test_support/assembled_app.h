@@ -10,6 +10,7 @@
 #include "core/services/settings_controller.h"
 #include "features/crash_reporter/app_crash_reports.h"
 #include "features/home/screen/home_screen.h"
+#include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/shell_screen.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/audio/mpv_audio_player.h"
@@ -131,9 +132,11 @@ public:
                        limitMs);
     }
 
+    // The layouts follow the new size; without kept renders nothing waits
+    // for the slides and fades it starts (see settleForShot).
     void resize(int width, int height) {
         m_window->resize(width, height);
-        pump(80);
+        settleForShot(80);
     }
 
     // What the appearance page does with the user's choice.
@@ -148,7 +151,7 @@ public:
                        (m_window->palette().color(QPalette::Window).lightness() < 128) == dark;
             }, 10000);
         }
-        pump(80);
+        settleForShot(80);
     }
 
     // What the language page does: the language changes, then every effect
@@ -156,8 +159,19 @@ public:
     void chooseLanguage(const QLocale& locale) {
         AppLanguage::adopt(locale);
         const QString code = AppLanguage::notifier().value();
-        for (const auto& effect : AppLanguage::effects()) awaitTask(effect(code), 10000);
-        pump(80);
+        for (const auto& effect : AppLanguage::effects()) {
+            testing_support::Running<void> applying(effect(code));
+            // The effect ends by replanning the notifications, and the
+            // planner first gathers requests for a while; no other request
+            // is coming here, so its window is closed as soon as it opens.
+            waitFor([&] {
+                auto* prayer = Registry::instance().tryFind<PrayerTimesController>();
+                if (prayer && prayer->rescheduleWindowOpen()) prayer->endRescheduleWindowForTesting();
+                return applying.done();
+            }, 10000);
+            applying.wait(0);  // its failure, or the wait's when it never ended
+        }
+        settleForShot(80);
     }
 
     // The study tools as a user reaches them: Ctrl+2 for the Quran page,
@@ -220,6 +234,19 @@ public:
 
     static bool waitFor(const std::function<bool()>& done, int limitMs) { return AppScope::waitFor(done, limitMs); }
     static void pump(int ms) { AppScope::pump(ms); }
+    static void flush() { AppScope::flush(); }
+
+    // The wait before a kept picture, for the slides and fades on screen to
+    // end: `ms` of the event loop when this run keeps renders. A run that
+    // keeps none only delivers what is already queued, since no one looks
+    // at the picture; a step after it that needs an animation or a timer to
+    // have finished waits for that itself.
+    static void settleForShot(int ms) {
+        if (kept_renders::enabled())
+            pump(ms);
+        else
+            flush();
+    }
 
     AppScope scope;
 

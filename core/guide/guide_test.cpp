@@ -233,54 +233,72 @@ void press(QWidget* w, int key) {
     QApplication::sendEvent(w, &down);
 }
 
+// Steps: 0 card, 1 "a", 2 "b", 3 "c", 4 card; only the targets in
+// `present` are on screen.
+struct AbsentTargetsRow {
+    const char* what;
+    QStringList present;
+    // Keys pressed, each after the step it leaves was shown.
+    QList<int> keys;
+    QList<int> shown;  // the steps shown, in order
+    bool closes;
+};
+
+void playPastAbsentTargets(const AbsentTargetsRow& row) {
+    TourFixture f;
+    for (const QString& id : row.present) f.target(id, QRectF(100, 100, 120, 40));
+    for (const char* id : {"a", "b", "c"}) f.after(QStringLiteral("after.") + QString::fromLatin1(id));
+    GuideTour tour{QStringLiteral("t"), 1,
+                   {TourFixture::step(nullptr), TourFixture::step("a"), TourFixture::step("b"),
+                    TourFixture::step("c"), TourFixture::step(nullptr)}};
+    int done = 0;
+    auto* overlay = new GuideOverlay(tour, [&] { ++done; });
+    QList<int> shown;
+    QObject::connect(overlay, &GuideOverlay::stepShown, [&](int i) { shown << i; });
+    OverlayHost::of(&f.window)->insert(overlay);
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 1; })) << row.what;
+    for (int key : row.keys) {
+        press(overlay, key);
+        waitFor([&] { return !overlay->isBusy() && (!overlay->isClosing() || done > 0); }, 5000);
+    }
+    EXPECT_EQ(shown, row.shown) << row.what;
+    EXPECT_EQ(done, row.closes ? 1 : 0) << row.what;
+    // A step passed over still runs its after action, so nothing it
+    // might have changed stays changed.
+    if (QByteArray(row.what) == "second missing, forward and back")
+        EXPECT_EQ(f.log, (QStringList{"after.a", "after.b", "after.c", "after.b"})) << row.what;
+    delete overlay;
+}
+
+// Each step's card slides out and in, so the tours are played in three
+// tests that run side by side.
 TEST(GuideOverlayTest, AbsentTargetsArePassedOverBothWays) {
-    struct Row {
-        const char* what;
-        QStringList present;
-        // Keys pressed, each after the step it leaves was shown.
-        QList<int> keys;
-        QList<int> shown;  // the steps shown, in order
-        bool closes;
-    };
-    // Steps: 0 card, 1 "a", 2 "b", 3 "c", 4 card.
-    const Row rows[] = {
+    const AbsentTargetsRow rows[] = {
         {"all present, forward", {"a", "b", "c"}, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, {0, 1, 2, 3}, false},
         {"second missing, forward and back",
          {"a", "c"},
          {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right},
          {0, 1, 3, 1},
          false},
+    };
+    for (const AbsentTargetsRow& row : rows) playPastAbsentTargets(row);
+}
+
+TEST(GuideOverlayTest, AbsentTargetsArePassedOverBeforeTheLastCardAndNothingComesBeforeTheFirst) {
+    const AbsentTargetsRow rows[] = {
         {"missing before the last card", {"a", "b"}, {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Right},
          {0, 1, 2, 4, 2}, false},
         {"back from the first does nothing", {"a"}, {Qt::Key_Right, Qt::Key_Space}, {0, 1}, false},
+    };
+    for (const AbsentTargetsRow& row : rows) playPastAbsentTargets(row);
+}
+
+TEST(GuideOverlayTest, WithNoTargetPresentTheWelcomeLeadsToTheEndCard) {
+    const AbsentTargetsRow rows[] = {
         {"nothing present: welcome, then the end card", {}, {Qt::Key_Left, Qt::Key_Right}, {0, 4, 0}, false},
         {"Enter on the last closes", {}, {Qt::Key_Left, Qt::Key_Enter}, {0, 4}, true},
     };
-    for (const Row& row : rows) {
-        TourFixture f;
-        for (const QString& id : row.present) f.target(id, QRectF(100, 100, 120, 40));
-        for (const char* id : {"a", "b", "c"}) f.after(QStringLiteral("after.") + QString::fromLatin1(id));
-        GuideTour tour{QStringLiteral("t"), 1,
-                       {TourFixture::step(nullptr), TourFixture::step("a"), TourFixture::step("b"),
-                        TourFixture::step("c"), TourFixture::step(nullptr)}};
-        int done = 0;
-        auto* overlay = new GuideOverlay(tour, [&] { ++done; });
-        QList<int> shown;
-        QObject::connect(overlay, &GuideOverlay::stepShown, [&](int i) { shown << i; });
-        OverlayHost::of(&f.window)->insert(overlay);
-        ASSERT_TRUE(waitFor([&] { return shown.size() == 1; })) << row.what;
-        for (int key : row.keys) {
-            press(overlay, key);
-            waitFor([&] { return !overlay->isBusy() && (!overlay->isClosing() || done > 0); }, 5000);
-        }
-        EXPECT_EQ(shown, row.shown) << row.what;
-        EXPECT_EQ(done, row.closes ? 1 : 0) << row.what;
-        // A step passed over still runs its after action, so nothing it
-        // might have changed stays changed.
-        if (QByteArray(row.what) == "second missing, forward and back")
-            EXPECT_EQ(f.log, (QStringList{"after.a", "after.b", "after.c", "after.b"})) << row.what;
-        delete overlay;
-    }
+    for (const AbsentTargetsRow& row : rows) playPastAbsentTargets(row);
 }
 
 TEST(GuideOverlayTest, EscapeClosesOnceAfterTheStepsAfterAction) {

@@ -56,10 +56,7 @@ PrayerTimesController::PrayerTimesController(std::shared_ptr<PrayerTimesSource> 
     connect(&m_countdownTimer, &QTimer::timeout, this, &PrayerTimesController::updateCountdown);
     m_rescheduleTimer.setSingleShot(true);
     m_rescheduleTimer.setInterval(kRescheduleCoalesceMs);
-    connect(&m_rescheduleTimer, &QTimer::timeout, this, [this] {
-        auto window = std::exchange(m_rescheduleWindow, nullptr);
-        if (window) startDetached(finishRescheduleWindow(std::move(window)));
-    });
+    connect(&m_rescheduleTimer, &QTimer::timeout, this, &PrayerTimesController::endRescheduleWindow);
     m_widgetTimer.setSingleShot(true);
     m_widgetTimer.setInterval(kWidgetRefreshMs);
     connect(&m_widgetTimer, &QTimer::timeout, this, &PrayerTimesController::updateWidget);

@@ -115,6 +115,11 @@ public:
     // Requests within 400 ms of each other make one planning pass; every
     // caller's task completes when that pass has finished.
     QCoro::Task<void> rescheduleNotifications() override;
+    // A window is open: requests are still being gathered for its pass.
+    bool rescheduleWindowOpen() const { return m_rescheduleTimer.isActive(); }
+    // Closes the open window now, as its timer does when it runs out, so a
+    // test that has made its last request need not wait the window out.
+    void endRescheduleWindowForTesting();
     // A home-screen refresh 350 ms after the last call.
     void refreshWidgets() override;
     std::optional<QDateTime> todayPrayerInstant(PrayerName prayer) const override;
@@ -200,6 +205,7 @@ private:
     QCoro::Task<std::optional<CityModel>> detectNormalizedCity();
 
     QCoro::Task<void> scheduleLoop();
+    void endRescheduleWindow();
     QCoro::Task<void> finishRescheduleWindow(std::shared_ptr<QPromise<void>> window);
     void updateWidget();
 

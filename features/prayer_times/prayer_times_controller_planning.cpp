@@ -32,6 +32,17 @@ QCoro::Task<void> PrayerTimesController::rescheduleNotifications() {
     co_await done;
 }
 
+void PrayerTimesController::endRescheduleWindow() {
+    auto window = std::exchange(m_rescheduleWindow, nullptr);
+    if (window) startDetached(finishRescheduleWindow(std::move(window)));
+}
+
+void PrayerTimesController::endRescheduleWindowForTesting() {
+    if (!m_rescheduleTimer.isActive()) return;
+    m_rescheduleTimer.stop();
+    endRescheduleWindow();
+}
+
 QCoro::Task<void> PrayerTimesController::finishRescheduleWindow(std::shared_ptr<QPromise<void>> window) {
     QPointer<PrayerTimesController> self(this);
     if (self) co_await runScheduleSerialized();
