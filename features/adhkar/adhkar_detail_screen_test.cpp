@@ -127,10 +127,16 @@ protected:
             return i < active.size() && m_screen->shownItemId() == active[i].id;
         });
     }
+    // The count button's text, or empty while no count button shows (a
+    // card between two dhikrs), so a wait on it never reads a null button.
+    QString countText() {
+        QAbstractButton* count = button("adhkarCountButton");
+        return count ? count->text() : QString();
+    }
     void tapCount() {
         ASSERT_TRUE(settled());
+        ASSERT_TRUE(waitUntil([&] { return button("adhkarCountButton") != nullptr; }));
         QAbstractButton* count = button("adhkarCountButton");
-        ASSERT_TRUE(count);
         QTest::mouseClick(count, Qt::LeftButton, {}, count->rect().center());
     }
 
@@ -152,9 +158,9 @@ TEST_F(AdhkarDetailScreenTest, TapsCountAdvanceAfterTheWaitAndEndOnTheCompletion
     EXPECT_EQ(screen->shownState(), "card");
     EXPECT_EQ(screen->categoryTitle(), QStringLiteral("أذكار الصباح"));
     tapCount();
-    ASSERT_TRUE(waitUntil([&] { return done(11) == 1 && button("adhkarCountButton")->text() == "2"; }));
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 1 && countText() == "2"; }));
     tapCount();
-    ASSERT_TRUE(waitUntil([&] { return done(11) == 2 && button("adhkarCountButton")->text() == "1"; }));
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 2 && countText() == "1"; }));
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return done(11) == 3; }));
     EXPECT_TRUE(screen->isBusy()) << "the wait before the next card is guarded";
@@ -210,16 +216,16 @@ TEST_F(AdhkarDetailScreenTest, PreviousUndoesCountsBeforeSteppingBackAndTheEndsA
     EXPECT_EQ(screen->currentIndex(), 2) << "nothing past the last";
     screen->goBack();
     screen->goBack();
-    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 0 && button("adhkarCountButton")->text() == "1"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 0 && countText() == "1"; }));
     const auto clickPrevious = [&] {
         ASSERT_TRUE(settled());
         QAbstractButton* b = button("adhkarPreviousButton");
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     };
     clickPrevious();
-    ASSERT_TRUE(waitUntil([&] { return done(11) == 1 && button("adhkarCountButton")->text() == "2"; }));
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 1 && countText() == "2"; }));
     clickPrevious();
-    ASSERT_TRUE(waitUntil([&] { return done(11) == 0 && button("adhkarCountButton")->text() == "3"; }));
+    ASSERT_TRUE(waitUntil([&] { return done(11) == 0 && countText() == "3"; }));
     EXPECT_EQ(screen->currentIndex(), 0);
 
     // On the second dhikr with no counts, it steps back; the first keeps
