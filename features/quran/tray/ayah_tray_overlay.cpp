@@ -1,3 +1,8 @@
+// The ayah tray's life: its making, the re-use with another ayah, the loads
+// of its cards, and the moves between its tools and to other ayahs. Its
+// pages, its own cards, the rail, the listening card, the menus and the
+// layout stand in the ayah_tray_overlay_*.cpp files beside it.
+
 #include "features/quran/tray/ayah_tray_overlay.h"
 
 #include "core/l10n/numerals.h"
