@@ -1,5 +1,7 @@
 #include "data/adhkar/adhkar_repository.h"
 
+#include "data/database/damaged_store.h"
+#include "data/database/database_salvage.h"
 #include "platform/paths/app_paths.h"
 #include "platform/base/clock.h"
 #include "platform/base/user_notice.h"
@@ -37,13 +39,20 @@ struct ItemKey {
 
 size_t qHash(const ItemKey& key, size_t seed = 0) { return qHashMulti(seed, key.slug, key.textKey, key.count); }
 
+// A user row names its item by id, and by content key when the item's
+// content row could be read.
+struct ItemRef {
+    qint64 id = 0;
+    std::optional<ItemKey> key;
+};
+
 struct BookmarkSnapshot {
-    ItemKey item;
+    ItemRef item;
     qint64 createdAt = 0;
 };
 
 struct CompletionSnapshot {
-    ItemKey item;
+    ItemRef item;
     QString dayKey;
     qint64 doneCount = 0;
     qint64 updatedAt = 0;
@@ -53,7 +62,7 @@ struct UserSnapshot {
     QList<BookmarkSnapshot> bookmarks;
     QList<CompletionSnapshot> completions;
     QList<std::pair<QString, QVariant>> state;
-    std::optional<ItemKey> lastOpenedItem;
+    std::optional<ItemRef> lastOpenedItem;
 };
 
 qint64 intOr0(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
@@ -106,114 +115,114 @@ void removeDatabaseFiles(const QString& path) {
     for (const char* suffix : kCompanions) QFile::remove(path + QLatin1String(suffix));
 }
 
+// The user's rows of an old or damaged file. Each table is read on its own
+// and row by row, so what a damaged file still holds is kept; items are
+// matched to their content in memory, since a join would fail whole on one
+// unreadable page.
 UserSnapshot snapshotFrom(const QString& path) {
-    const DatabasePtr db = SqliteDatabase::open(path);
-    struct Closer {
-        SqliteDatabase& db;
-        ~Closer() { db.close(); }
-    } closer{*db};
+    DatabaseSalvage salvage(path);
+    if (!salvage.isReadable()) throw StateError(QStringLiteral("no readable schema"));
 
-    QSet<QString> tables;
-    for (const SqlRow& row : db->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-        tables.insert(row.value(QStringLiteral("name")).toString());
-    if (!tables.contains(QStringLiteral("adhkar"))) throw StateError(QStringLiteral("no adhkar table"));
-
-    const QString textKey = hasColumn(*db, QStringLiteral("adhkar"), QStringLiteral("text_norm"))
-                                ? QStringLiteral("a.text_norm")
-                                : QStringLiteral("a.text_ar");
-    const QString keyColumns = QStringLiteral("c.slug AS slug, %1 AS text_norm, a.count AS count").arg(textKey);
-    const QString join =
-        QStringLiteral("JOIN adhkar a ON a.id = x.item_id JOIN categories c ON c.id = a.category_id");
+    QHash<qint64, QString> slugOf;
+    for (const SqlRow& row : salvage.rows(QStringLiteral("categories")))
+        slugOf.insert(intOr0(row.value(QStringLiteral("id"))), row.value(QStringLiteral("slug")).toString());
+    QHash<qint64, ItemKey> keyOf;
+    for (const SqlRow& row : salvage.rows(QStringLiteral("adhkar"))) {
+        const auto slug = slugOf.constFind(intOr0(row.value(QStringLiteral("category_id"))));
+        if (slug == slugOf.cend()) continue;
+        // A file from before text_norm names the text itself.
+        const QString text = row.contains(QStringLiteral("text_norm")) ? row.value(QStringLiteral("text_norm")).toString()
+                                                                       : row.value(QStringLiteral("text_ar")).toString();
+        const QVariant count = row.value(QStringLiteral("count"));
+        keyOf.insert(intOr0(row.value(QStringLiteral("id"))),
+                     ItemKey{*slug, text, count.isValid() && !count.isNull() ? count.toLongLong() : 1});
+    }
+    const auto refOf = [&](const QVariant& id) {
+        const qint64 itemId = intOr0(id);
+        const auto key = keyOf.constFind(itemId);
+        return ItemRef{itemId, key == keyOf.cend() ? std::nullopt : std::optional<ItemKey>(*key)};
+    };
 
     UserSnapshot snapshot;
-    // A damaged file may still hold some tables whole: each is read on its
-    // own, so what can be read is kept.
-    const auto section = [](const char* name, const std::function<void()>& read) {
-        try {
-            read();
-        } catch (const std::exception& e) {
-            qDebug().noquote() << QStringLiteral("adhkar migration: %1 unreadable: %2")
-                                      .arg(QLatin1String(name), QString::fromUtf8(e.what()));
-        }
-    };
-    section("bookmarks", [&] {
-    if (tables.contains(QStringLiteral("adhkar_bookmarks"))) {
-        for (const SqlRow& row : db->rawQuery(
-                 QStringLiteral("SELECT %1, x.created_at AS created_at FROM adhkar_bookmarks x %2").arg(keyColumns, join)))
-            snapshot.bookmarks << BookmarkSnapshot{ItemKey::fromRow(row), intOr0(row.value(QStringLiteral("created_at")))};
+    for (const SqlRow& row : salvage.rows(QStringLiteral("adhkar_bookmarks")))
+        snapshot.bookmarks << BookmarkSnapshot{refOf(row.value(QStringLiteral("item_id"))),
+                                               intOr0(row.value(QStringLiteral("created_at")))};
+    for (const SqlRow& row : salvage.rows(QStringLiteral("adhkar_completion")))
+        snapshot.completions << CompletionSnapshot{refOf(row.value(QStringLiteral("item_id"))),
+                                                   row.value(QStringLiteral("day_key")).toString(),
+                                                   intOr0(row.value(QStringLiteral("done_count"))),
+                                                   intOr0(row.value(QStringLiteral("updated_at")))};
+    for (const SqlRow& row : salvage.rows(QStringLiteral("adhkar_state"))) {
+        const QVariant k = row.value(QStringLiteral("k"));
+        if (!k.isValid() || k.isNull()) continue;
+        snapshot.state.append({k.toString(), row.value(QStringLiteral("v"))});
+        if (k.toString() != QLatin1String("last_opened_item_id")) continue;
+        bool ok = false;
+        const qint64 id = row.value(QStringLiteral("v")).toString().trimmed().toLongLong(&ok);
+        if (ok) snapshot.lastOpenedItem = refOf(id);
     }
-    });
-    section("completions", [&] {
-    if (tables.contains(QStringLiteral("adhkar_completion"))) {
-        for (const SqlRow& row :
-             db->rawQuery(QStringLiteral("SELECT %1, x.day_key AS day_key, x.done_count AS done_count, x.updated_at AS "
-                                         "updated_at FROM adhkar_completion x %2")
-                              .arg(keyColumns, join)))
-            snapshot.completions << CompletionSnapshot{ItemKey::fromRow(row),
-                                                       row.value(QStringLiteral("day_key")).toString(),
-                                                       intOr0(row.value(QStringLiteral("done_count"))),
-                                                       intOr0(row.value(QStringLiteral("updated_at")))};
-    }
-    });
-    section("state", [&] {
-    if (tables.contains(QStringLiteral("adhkar_state"))) {
-        for (const SqlRow& row : db->rawQuery(QStringLiteral("SELECT k, v FROM adhkar_state"))) {
-            const QVariant k = row.value(QStringLiteral("k"));
-            if (!k.isValid() || k.isNull()) continue;
-            snapshot.state.append({k.toString(), row.value(QStringLiteral("v"))});
-            if (k.toString() != QLatin1String("last_opened_item_id")) continue;
-            bool ok = false;
-            const qint64 id = row.value(QStringLiteral("v")).toString().trimmed().toLongLong(&ok);
-            if (!ok) continue;
-            const SqlRows item = db->rawQuery(
-                QStringLiteral("SELECT %1 FROM adhkar a JOIN categories c ON c.id = a.category_id WHERE a.id = ?")
-                    .arg(keyColumns),
-                {id});
-            if (!item.isEmpty()) snapshot.lastOpenedItem = ItemKey::fromRow(item.first());
-        }
-    }
-    });
+    if (salvage.skipped() > 0)
+        qDebug().noquote() << QStringLiteral("adhkar migration: %1 unreadable stretches skipped").arg(salvage.skipped());
     return snapshot;
 }
 
-void restoreInto(SqliteDatabase& db, const UserSnapshot& snapshot) {
+// Writes the snapshot's rows into the new copy and yields how many were
+// written. Items are found by content key; a copy of the same asset as the
+// old file (`sameContent`) also takes an item by its id, and keeps the
+// exclusion lists, which name ids.
+qint64 restoreInto(SqliteDatabase& db, const UserSnapshot& snapshot, bool sameContent) {
     QHash<ItemKey, qint64> idOf;
+    QSet<qint64> ids;
     for (const SqlRow& row : db.rawQuery(QStringLiteral(
              "SELECT a.id AS id, c.slug AS slug, a.text_norm AS text_norm, a.text_ar AS text_ar, a.count AS count "
              "FROM adhkar a JOIN categories c ON c.id = a.category_id ORDER BY a.id"))) {
         const ItemKey key = ItemKey::fromRow(row);
         const qint64 id = row.value(QStringLiteral("id")).toLongLong();
         idOf.insert(key, id);
+        ids.insert(id);
         // A key taken from an old file without text_norm names the text.
         const QString textAr = row.value(QStringLiteral("text_ar")).toString();
         if (!textAr.isEmpty() && textAr != key.textKey) idOf.insert(ItemKey{key.slug, textAr, key.count}, id);
     }
+    const auto newId = [&](const ItemRef& ref) -> std::optional<qint64> {
+        if (ref.key) {
+            const auto it = idOf.constFind(*ref.key);
+            if (it != idOf.constEnd()) return it.value();
+        }
+        if (sameContent && ids.contains(ref.id)) return ref.id;
+        return std::nullopt;
+    };
     SqliteBatch batch = db.batch();
+    qint64 written = 0;
     for (const auto& [k, v] : snapshot.state) {
         // Exclusions name the old ids.
-        if (k.startsWith(QLatin1String("category_")) && k.endsWith(QLatin1String("_excluded"))) continue;
+        if (!sameContent && k.startsWith(QLatin1String("category_")) && k.endsWith(QLatin1String("_excluded")))
+            continue;
         batch.rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_state (k, v) VALUES (?, ?)"), {k, v});
+        ++written;
     }
     for (const BookmarkSnapshot& b : snapshot.bookmarks) {
-        const auto it = idOf.constFind(b.item);
-        if (it == idOf.constEnd()) continue;
+        const std::optional<qint64> id = newId(b.item);
+        if (!id) continue;
         batch.rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_bookmarks (item_id, created_at) VALUES (?, ?)"),
-                        {it.value(), b.createdAt});
+                        {*id, b.createdAt});
+        ++written;
     }
     for (const CompletionSnapshot& c : snapshot.completions) {
-        const auto it = idOf.constFind(c.item);
-        if (it == idOf.constEnd()) continue;
+        const std::optional<qint64> id = newId(c.item);
+        if (!id) continue;
         batch.rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_completion (day_key, item_id, done_count, "
                                        "updated_at) VALUES (?, ?, ?, ?)"),
-                        {c.dayKey, it.value(), c.doneCount, c.updatedAt});
+                        {c.dayKey, *id, c.doneCount, c.updatedAt});
+        ++written;
     }
     if (snapshot.lastOpenedItem) {
-        const auto it = idOf.constFind(*snapshot.lastOpenedItem);
-        if (it != idOf.constEnd())
+        if (const std::optional<qint64> id = newId(*snapshot.lastOpenedItem))
             batch.rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_state (k, v) VALUES (?, ?)"),
-                            {QStringLiteral("last_opened_item_id"), QString::number(it.value())});
+                            {QStringLiteral("last_opened_item_id"), QString::number(*id)});
     }
     batch.commit();
+    return written;
 }
 
 QString errorText(const std::exception& e) {
@@ -238,6 +247,8 @@ QCoro::Task<DatabasePtr> AdhkarRepository::database() {
 QCoro::Task<DatabasePtr> AdhkarRepository::openCopy(bool force) {
     BundledDatabaseOptions options;
     options.forceCopy = force;
+    // The copy holds the user's rows: its damage is handled here.
+    options.copyAgainWhenDamaged = false;
     co_return co_await openBundledDatabase(QString::fromLatin1(kAssetName), QString::fromLatin1(kFileName),
                                            std::move(options));
 }
@@ -256,9 +267,22 @@ void AdhkarRepository::prepare(SqliteDatabase& db) {
 
 QCoro::Task<DatabasePtr> AdhkarRepository::openDatabase() {
     const QString versionKey = QString::fromLatin1(kAssetVersionKey);
-    const bool force = prefs::readInt(preferences(), versionKey).value_or(0) < kAssetVersion;
+    const bool stale = prefs::readInt(preferences(), versionKey).value_or(0) < kAssetVersion;
+    bool force = stale;
     const QString target = Sqlite::resolvePath(QString::fromLatin1(kFileName));
     const QString previous = Sqlite::resolvePath(QString::fromLatin1(kPreviousFileName));
+
+    // A copy on disk that does not read whole goes the way of an old one:
+    // aside, its rows read from there row by row, a fresh copy in its place.
+    bool damaged = false;
+    if (QFileInfo::exists(target)) damaged = co_await isDamagedDatabase(target);
+    if (damaged) {
+        qDebug().noquote() << QStringLiteral("adhkar database damaged (fails its check) — moved aside and copied anew");
+        force = true;
+        // A file already aside from an interrupted opening stays the one to
+        // read; the damaged copy is kept on its own.
+        if (QFileInfo::exists(previous)) setDamagedFileAside(target);
+    }
 
     std::optional<UserSnapshot> snapshot;
     bool snapshotFailed = false;
@@ -292,15 +316,13 @@ QCoro::Task<DatabasePtr> AdhkarRepository::openDatabase() {
 
     DatabasePtr db;
     bool recopy = false;
-    bool damaged = false;
     try {
         db = co_await openCopy(force);
         prepare(*db);
         recopy = scalar(*db, QStringLiteral("SELECT COUNT(*) FROM adhkar")) <= 0;
         if (recopy) qDebug().noquote() << QStringLiteral("adhkar bundled content missing — recopying database asset");
     } catch (const std::exception& e) {
-        // A file damaged on disk is moved aside like an old one and copied
-        // anew; the user's rows that can still be read come along.
+        // Damage the check did not see is handled the same way.
         if (force || !isDamage(errorText(e))) throw;
         qDebug().noquote() << QStringLiteral("adhkar database damaged (") + errorText(e) +
                                   QStringLiteral(") — moved aside and copied anew");
@@ -310,29 +332,30 @@ QCoro::Task<DatabasePtr> AdhkarRepository::openDatabase() {
         if (db) db->close();
         // A copy that was not forced may hold the user's rows.
         if (!setAside) putAside();
-        // The damaged file is kept beside the new one, never deleted.
-        if (damaged) snapshotFailed = QFileInfo::exists(previous);
         db = co_await openCopy(true);
         prepare(*db);
     }
-    if (damaged) user_notice::report(user_notice::Kind::dhikrStoreRebuilt);
 
     bool restored = true;
+    qint64 kept = 0;
     if (snapshot) {
         try {
-            restoreInto(*db, *snapshot);
+            // A damaged copy of the current asset numbers its items as the
+            // fresh copy does.
+            kept = restoreInto(*db, *snapshot, damaged && !stale);
         } catch (const std::exception& e) {
             restored = false;
             qDebug().noquote() << QStringLiteral("adhkar migration restore skipped: ") + errorText(e);
         }
     }
+    if (damaged) user_notice::reportStoreRebuilt(user_notice::Store::adhkar, kept);
     if (setAside && restored) {
         if (QFileInfo::exists(previous)) {
-            // An unreadable old file is kept under its own name, never
-            // deleted unread.
-            if (snapshotFailed) {
+            // A damaged or unreadable old file is kept beside the store,
+            // never deleted.
+            if (damaged || snapshotFailed) {
                 try {
-                    moveDatabase(previous, previous + QStringLiteral(".unreadable"));
+                    setDamagedFileAside(previous, target);
                 } catch (const std::exception& e) {
                     qDebug().noquote() << QStringLiteral("adhkar migration cleanup failed: ") + errorText(e);
                 }

@@ -29,6 +29,11 @@ class Preferences;
 // copy has committed. An opening that fails anywhere in between leaves the
 // moved file in place, and the next opening reads the user's rows from it.
 //
+// A file that does not read whole (damaged on disk) is carried over the same
+// way: its rows are read table by table and row by row, so the tasbih count,
+// the day counts and the bookmarks that still read come along; the file is
+// then kept as "adhkar.db.damaged-<stamp>" and the user told.
+//
 // Every value from a caller reaches SQL as a bound parameter.
 class AdhkarRepository {
 public:

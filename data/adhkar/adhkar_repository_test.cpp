@@ -1,6 +1,7 @@
 #include "data/adhkar/adhkar_repository.h"
 
 #include "data/database/bundled_database.h"
+#include "data/database/damaged_store.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/base/user_notice.h"
 #include "platform/paths/app_paths.h"
@@ -164,7 +165,8 @@ TEST_F(AdhkarRepositoryTest, AnUnreadableOldFileIsKeptAsideAndTheOpeningGoesOn) 
     auto repo = repository();
     EXPECT_EQ(awaitTask(repo->getAllCategories()).size(), 4);
     EXPECT_TRUE(debug.contains(QStringLiteral("adhkar migration snapshot skipped: ")));
-    EXPECT_TRUE(QFileInfo::exists(previous() + ".unreadable"));
+    EXPECT_EQ(damagedCopiesOf(target()).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(previous()));
     EXPECT_EQ(recordedVersion(), 15);
 }
 
@@ -182,8 +184,8 @@ TEST_F(AdhkarRepositoryTest, ADamagedCurrentCopyIsSetAsideAndRebuilt) {
         f.write(QByteArray(8192, '\x5a'));
     }
     user_notice::resetForTesting();
-    QList<user_notice::Kind> told;
-    user_notice::setPresenter([&](user_notice::Kind kind) { told.append(kind); });
+    QList<user_notice::Notice> told;
+    user_notice::setPresenter([&](const user_notice::Notice& notice) { told.append(notice); });
     {
         DebugCapture debug;
         auto repo = repository();
@@ -192,8 +194,12 @@ TEST_F(AdhkarRepositoryTest, ADamagedCurrentCopyIsSetAsideAndRebuilt) {
         awaitTask(repo->setStateValue("tasbih_count", "1"));
     }
     user_notice::setPresenter(nullptr);
-    EXPECT_EQ(told, QList<user_notice::Kind>{user_notice::Kind::dhikrStoreRebuilt});
-    QFile aside(previous() + ".unreadable");
+    // Nothing of random bytes reads, and the notice says so.
+    EXPECT_EQ(told, (QList<user_notice::Notice>{
+                        {user_notice::Kind::storeRebuilt, user_notice::Store::adhkar, 0}}));
+    const QStringList copies = damagedCopiesOf(target());
+    ASSERT_EQ(copies.size(), 1);
+    QFile aside(m_databases.file(copies.first()));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray(8192, '\x5a'));
     closeBundledDatabasesForTesting();

@@ -85,6 +85,7 @@ QCoro::Task<DatabasePtr> AdhkarV2Repository::openCopy(bool force) {
     BundledDatabaseOptions options;
     options.readOnly = true;
     options.forceCopy = force;
+    options.store = user_notice::Store::adhkarContent;
     options.onConfigure = configure;
     co_return co_await openBundledDatabase(QString::fromLatin1(kAssetName), QString::fromLatin1(kFileName),
                                            std::move(options));

@@ -1,18 +1,15 @@
 #include "data/adhkar/adhkar_v2_user_state_repository.h"
 
+#include "data/database/damaged_store.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
-#include "platform/base/user_notice.h"
 #include "platform/paths/app_paths.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <filesystem>
 
 namespace {
 
@@ -163,64 +160,48 @@ QCoro::Task<UserStateDatabasePtr> AdhkarV2UserStateRepository::database() {
 
 namespace {
 
-UserStateDatabasePtr openPrepared(const QString& path) {
-    SqliteOpenOptions options;
-    options.onConfigure = [](SqliteDatabase& db) { db.execute(QStringLiteral("PRAGMA foreign_keys = ON")); };
-    auto db = SqliteDatabase::open(path, options);
-    try {
-        // A new file (version 0) and a file of a lower version get the
-        // schema and the version together; a file that claims version 4
-        // but lacks a table gains it below.
-        if (db->userVersion() < AdhkarV2UserStateRepository::kSchemaVersion) {
-            db->transaction([](SqliteDatabase& d) {
-                ensureTables(d);
-                d.setUserVersion(AdhkarV2UserStateRepository::kSchemaVersion);
-            });
-        }
-        ensureTables(*db);
-    } catch (...) {
-        db->close();
-        throw;
+// A new file (version 0) and a file of a lower version get the schema and
+// the version together; a file that claims version 4 but lacks a table
+// gains it.
+void prepareTables(SqliteDatabase& db) {
+    if (db.userVersion() < AdhkarV2UserStateRepository::kSchemaVersion) {
+        db.transaction([](SqliteDatabase& d) {
+            ensureTables(d);
+            d.setUserVersion(AdhkarV2UserStateRepository::kSchemaVersion);
+        });
     }
-    return db;
+    ensureTables(db);
 }
 
-bool isDamage(const std::exception& e) {
-    const QString text = QString::fromUtf8(e.what());
-    return text.contains(QLatin1String("SQLITE_CORRUPT")) || text.contains(QLatin1String("malformed")) ||
-           text.contains(QLatin1String("SQLITE_NOTADB")) || text.contains(QLatin1String("not a database"));
-}
-
-// Moves a damaged file with its journal aside, under a name of its own.
-void setAside(const QString& path) {
-    const QString aside = path + QStringLiteral(".corrupt-") + QString::number(Clock::get().now().toMSecsSinceEpoch());
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const QString from = path + QLatin1String(suffix);
-        if (!QFileInfo::exists(from)) continue;
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(from).toStdString(),
-                                QFile::encodeName(aside + QLatin1String(suffix)).toStdString(), ec);
-        if (ec)
-            throw FileSystemError(QStringLiteral("cannot move the damaged adhkar progress aside"), from);
-    }
+// A damaged file gives every table that still reads, the flags of the
+// migrations already done among them; the user is told how many of their
+// records came back.
+UserStoreLayout userStateLayout() {
+    UserStoreLayout layout;
+    layout.store = user_notice::Store::adhkarProgress;
+    layout.schemaVersion = AdhkarV2UserStateRepository::kSchemaVersion;
+    layout.createSchema = ensureTables;
+    layout.tables = {QStringLiteral("adhkar_bookmarks_v2"),
+                     QStringLiteral("adhkar_completion_v2"),
+                     QStringLiteral("adhkar_completion_v3"),
+                     QStringLiteral("adhkar_routine_progress_v2"),
+                     QStringLiteral("adhkar_focus_prefs_v2"),
+                     QStringLiteral("adhkar_state_v2"),
+                     kCollections,
+                     kItems,
+                     kDuas};
+    layout.counted = {QStringLiteral("adhkar_bookmarks_v2"), QStringLiteral("adhkar_completion_v3"),
+                      QStringLiteral("adhkar_routine_progress_v2"), kCollections, kDuas};
+    return layout;
 }
 
 }  // namespace
 
 QCoro::Task<UserStateDatabasePtr> AdhkarV2UserStateRepository::openDatabase() {
     const QString path = m_path.isEmpty() ? QDir(AppPaths::documents()).filePath(QString::fromLatin1(kFileName)) : m_path;
-    try {
-        co_return openPrepared(path);
-    } catch (const std::exception& e) {
-        if (!isDamage(e)) throw;
-        // The progress of routines is the user's own: the damaged file is
-        // kept beside a new one, which starts empty.
-        qDebug().noquote() << QStringLiteral("adhkar progress damaged (") + QString::fromUtf8(e.what()) +
-                                  QStringLiteral(") — set aside, starting anew");
-    }
-    setAside(path);
-    user_notice::report(user_notice::Kind::dhikrProgressReset);
-    co_return openPrepared(path);
+    SqliteOpenOptions options;
+    options.onConfigure = [](SqliteDatabase& db) { db.execute(QStringLiteral("PRAGMA foreign_keys = ON")); };
+    co_return openUserStore(path, userStateLayout(), options, prepareTables);
 }
 
 void AdhkarV2UserStateRepository::closeForTesting() { m_opening.forget(); }

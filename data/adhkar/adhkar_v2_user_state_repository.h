@@ -43,7 +43,9 @@ QString adhkarV2CompletionKey(const QString& scope, const QString& entryKey);
 // per-day counts by scope, routine progress, focus preferences, bookmarks,
 // the user's collections with their items and written duas, and one-shot
 // flags. Opened on the first operation; concurrent first callers share one
-// opening and a failed one is forgotten. Values always reach SQL bound.
+// opening and a failed one is forgotten. A damaged file is set aside and the
+// store rebuilt with what can still be read from it (the user is told).
+// Values always reach SQL bound.
 class AdhkarV2UserStateRepository {
 public:
     static constexpr int kSchemaVersion = 4;

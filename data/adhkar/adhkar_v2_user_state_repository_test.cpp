@@ -69,13 +69,14 @@ TEST_F(AdhkarV2UserStateTest, ADamagedFileIsSetAsideAndANewOneSaves) {
     const QByteArray garbage(16384, '\x33');
     dir.write("state.db", garbage);
     user_notice::resetForTesting();
-    QList<user_notice::Kind> told;
-    user_notice::setPresenter([&](user_notice::Kind kind) { told.append(kind); });
+    QList<user_notice::Notice> told;
+    user_notice::setPresenter([&](const user_notice::Notice& notice) { told.append(notice); });
     repo = std::make_unique<AdhkarV2UserStateRepository>(dir.file("state.db"));
     awaitTask(repo->setDoneCount("2026-03-01", "morning_1", 3));
     user_notice::setPresenter(nullptr);
-    EXPECT_EQ(told, QList<user_notice::Kind>{user_notice::Kind::dhikrProgressReset});
-    EXPECT_EQ(dir.read("state.db.corrupt-" + QString::number(clock.now().toMSecsSinceEpoch())), garbage);
+    EXPECT_EQ(told, (QList<user_notice::Notice>{
+                        {user_notice::Kind::storeRebuilt, user_notice::Store::adhkarProgress, 0}}));
+    EXPECT_EQ(dir.read("state.db.damaged-20260301-090000"), garbage);
     reopen();
     EXPECT_EQ(awaitTask(repo->loadCompletionForDay("2026-03-01")).value("morning_1"), 3);
     user_notice::resetForTesting();

@@ -13,6 +13,7 @@ CorpusDb::CorpusDb(Opener open) : m_open(std::move(open)) {
     if (!m_open) m_open = []() -> QCoro::Task<DatabasePtr> {
         BundledDatabaseOptions options;
         options.readOnly = true;
+        options.store = user_notice::Store::studyMaterial;
         co_return co_await openBundledDatabase(QString::fromLatin1(kAsset), QString::fromLatin1(kFileName), options);
     };
 }

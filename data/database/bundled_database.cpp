@@ -7,12 +7,14 @@
 #include "core/startup/platform_flags.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/errors.h"
+#include "data/database/damaged_store.h"
 #include "data/database/database_file_check.h"
 #include "platform/compress/compression.h"
 #include "platform/sqlite/sqlite.h"
 
 #include <qcoro/qcorofuture.h>
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -228,7 +230,12 @@ QCoro::Task<DatabasePtr> openFresh(QString assetName, QString fileName, BundledD
             // that copy's own caller reports its failure
         }
     }
-    if (!options.forceCopy && QFileInfo::exists(target)) co_return SqliteDatabase::open(target, openOptions);
+    bool damagedCopy = false;
+    if (!options.forceCopy && QFileInfo::exists(target)) {
+        if (options.copyAgainWhenDamaged) damagedCopy = co_await isDamagedDatabase(target, options.readOnly);
+        if (!damagedCopy) co_return SqliteDatabase::open(target, openOptions);
+        qDebug().noquote() << QStringLiteral("[database] %1 is damaged — copied again from the program's files").arg(fileName);
+    }
 
     if (!co_await AppFilesGate::readable())
         throw FileSystemError(QStringLiteral("app files are locked until the first unlock"), target);
@@ -257,6 +264,7 @@ QCoro::Task<DatabasePtr> openFresh(QString assetName, QString fileName, BundledD
         throw;
     }
     forgetEntry(copiesInFlight(), target, copyId);
+    if (damagedCopy && options.store != user_notice::Store::none) user_notice::reportStoreRecopied(options.store);
     co_return SqliteDatabase::open(target, openOptions);
 }
 

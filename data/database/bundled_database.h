@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/user_notice.h"
 #include "platform/sqlite/sqlite_database.h"
 
 #include <qcoro/qcorotask.h>
@@ -19,12 +20,21 @@ struct BundledDatabaseOptions {
     // used (PRAGMAs).
     std::function<void(SqliteDatabase&)> onConfigure;
     bool readOnly = false;
+    // A copy on disk that is damaged (see inspectDatabase) is copied again
+    // from the shipped file before it is opened. A copy that holds the
+    // user's rows sets this off and carries them over itself.
+    bool copyAgainWhenDamaged = true;
+    // Named in the notice the user gets when a damaged copy was replaced;
+    // none: the user is not told.
+    user_notice::Store store = user_notice::Store::none;
 };
 
 // Opens the copy of a shipped database in the databases folder, copying it
 // from the assets first when it is missing (or when forced). The shipped file
 // may be the asset itself or its ".br" or ".gz" sibling, preferred in that
-// order; compressed files are inflated on a worker thread.
+// order; compressed files are inflated on a worker thread. A copy on disk
+// is checked (on a worker) before its first open, and a damaged one copied
+// again (see BundledDatabaseOptions::copyAgainWhenDamaged).
 //
 // Concurrent requests for one file share one open: the cache is keyed by the
 // file name and whether it is opened read-only, so a file can be open twice,

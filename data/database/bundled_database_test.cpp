@@ -339,8 +339,9 @@ TEST_F(TawkitDatabase, OpeningNeverWaitsOnTheVersionWrite) {
     EXPECT_FALSE(recordedVersion().has_value());
 }
 
-// Damage in the middle of the file passes the content check and shows only
-// when a query reaches the damaged page.
+// Damage in the middle of the file is found by the check before the copy is
+// first opened, and the copy replaced then; damage that comes after the open
+// shows only when a query reaches the damaged page.
 TEST_F(TawkitDatabase, ADamagedPageIsReplacedFromTheAssetAndTheQueryRetried) {
     const QByteArray rows =
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 31) "
@@ -357,13 +358,32 @@ TEST_F(TawkitDatabase, ADamagedPageIsReplacedFromTheAssetAndTheQueryRetried) {
     const int page = 4096;
     ASSERT_GT(damaged.size(), 8 * page);
     damaged.replace(damaged.size() - page, page, QByteArray(page, '\xab'));
-    {
+    const auto write = [&](const QByteArray& content) {
         QFile f(target("tawkit.db"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(damaged);
+        f.write(content);
+    };
+    // The last page overwritten in place, as a failing disk would.
+    const auto damageInPlace = [&] {
+        QFile f(target("tawkit.db"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(damaged.size() - page));
+        f.write(QByteArray(page, '\xab'));
+    };
+
+    {
+        write(damaged);
+        DatabaseHelper helper(&m_prefs);
+        DebugCapture debug;
+        awaitTask(helper.database());
+        EXPECT_EQ(debug.count("[database] tawkit.db is damaged — copied again from the program's files"), 1);
+        closeBundledDatabasesForTesting();
     }
+    write(bytes);
 
     DatabaseHelper helper(&m_prefs);
+    awaitTask(helper.database());
+    damageInPlace();
     PrayerTimesRepository repository([&] { return helper.database(); }, &m_prefs,
                                      [&] { return helper.replaceDamagedCopy(); });
     DebugCapture debug;
@@ -375,12 +395,10 @@ TEST_F(TawkitDatabase, ADamagedPageIsReplacedFromTheAssetAndTheQueryRetried) {
 
     // Without a way to replace it, the damage reaches the caller.
     closeBundledDatabasesForTesting();
-    {
-        QFile f(target("tawkit.db"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(damaged);
-    }
+    write(bytes);
     DatabaseHelper plain(&m_prefs);
+    awaitTask(plain.database());
+    damageInPlace();
     PrayerTimesRepository unrepaired([&] { return plain.database(); }, &m_prefs);
     EXPECT_THROW(awaitTask(unrepaired.getPrayerTimesForMonth(1, 12, 2026)), SqliteError);
 }

@@ -16,6 +16,7 @@ BundledDatabaseOptions tawkitOptions(bool forceCopy) {
     BundledDatabaseOptions options;
     options.forceCopy = forceCopy;
     options.readOnly = false;
+    options.store = user_notice::Store::prayerTimes;
     options.onConfigure = [](SqliteDatabase& db) {
         db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         try {

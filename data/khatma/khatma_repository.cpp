@@ -1,6 +1,7 @@
 #include "data/khatma/khatma_repository.h"
 
 #include "core/khatma/khatma_progress.h"
+#include "data/database/damaged_store.h"
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
 
@@ -94,6 +95,26 @@ void upgrade(SqliteDatabase& db, int from) {
     }
 }
 
+// A damaged file gives the plans and days that still read, under their own
+// ids so each day stays with its plan; the user is told how many plans.
+UserStoreLayout khatmaLayout() {
+    UserStoreLayout layout;
+    layout.store = user_notice::Store::khatmaPlans;
+    layout.schemaVersion = KhatmaRepository::kVersion;
+    layout.createSchema = createTables;
+    layout.tables = {QStringLiteral("khatmas"), QStringLiteral("khatma_days")};
+    layout.counted = {QStringLiteral("khatmas")};
+    // A day whose plan was lost has nothing to belong to.
+    layout.copyRow = [](SqliteDatabase& db, const QString& table, const SqlRow& row) {
+        if (table == QLatin1String("khatma_days") &&
+            db.rawQuery(QStringLiteral("SELECT 1 FROM khatmas WHERE id = ?"), {row.value(QStringLiteral("khatma_id"))})
+                .isEmpty())
+            return false;
+        return insertCommonColumns(db, table, row);
+    };
+    return layout;
+}
+
 QString nowText() {
     return Clock::get().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
@@ -131,11 +152,10 @@ void KhatmaRepository::close() {
 }
 
 std::shared_ptr<SqliteDatabase> KhatmaRepository::open() {
-    auto db = SqliteDatabase::open(m_path);
-    try {
+    return openUserStore(m_path, khatmaLayout(), {}, [](SqliteDatabase& db) {
         // The check, the steps and the new version commit together: a step
         // that fails leaves the file at its old version.
-        db->transaction([](SqliteDatabase& d) {
+        db.transaction([](SqliteDatabase& d) {
             const int version = d.userVersion();
             // A file from a newer program keeps its version and its columns:
             // lowering the number would have that program skip its own steps.
@@ -146,11 +166,7 @@ std::shared_ptr<SqliteDatabase> KhatmaRepository::open() {
                 upgrade(d, version);
             d.setUserVersion(kVersion);
         });
-    } catch (...) {
-        db->close();
-        throw;
-    }
-    return db;
+    });
 }
 
 namespace {

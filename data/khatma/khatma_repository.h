@@ -45,7 +45,9 @@ struct KhatmaNewPlan {
 // The user's reading plans and the days they were read, in "khatma.db" in
 // the documents folder; the only code that speaks SQL to that file. The file
 // opens at the first call and stays open; a failed open is tried again on
-// the next call, and any failure reaches the caller.
+// the next call, and any failure reaches the caller. A damaged file is set
+// aside and the store rebuilt with the plans and days that can still be read
+// from it (the user is told).
 class KhatmaRepository {
 public:
     static constexpr int kVersion = 5;

@@ -1,6 +1,7 @@
 #include "data/quran/quran_notes_repository.h"
 
 #include "core/services/registry.h"
+#include "data/database/damaged_store.h"
 
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
@@ -36,6 +37,18 @@ const QString kCreate = QStringLiteral(
 bool hasNotesTable(SqliteDatabase& db) {
     return !db.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ayah_notes'"))
                 .isEmpty();
+}
+
+// A damaged file gives the notes that still read; they are counted for the
+// user.
+UserStoreLayout notesLayout() {
+    UserStoreLayout layout;
+    layout.store = user_notice::Store::quranNotes;
+    layout.schemaVersion = QuranNotesRepository::kSchemaVersion;
+    layout.createSchema = [](SqliteDatabase& db) { db.execute(kCreate); };
+    layout.tables = {QStringLiteral("ayah_notes")};
+    layout.counted = layout.tables;
+    return layout;
 }
 
 }  // namespace
@@ -96,14 +109,15 @@ void QuranNotesRepository::upgrade(SqliteDatabase& db) {
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> QuranNotesRepository::database() {
     if (m_db && m_db->isOpen()) co_return std::shared_ptr<SqliteDatabase>(m_db);
-    auto db = SqliteDatabase::open(m_path);
-    // The version change and the renumbering are one unit.
-    db->transaction([](SqliteDatabase& d) {
-        const int version = d.userVersion();
-        if (version >= kSchemaVersion) return;
-        if (version == 0 && !hasNotesTable(d)) d.execute(kCreate);
-        else upgrade(d);
-        d.setUserVersion(kSchemaVersion);
+    auto db = openUserStore(m_path, notesLayout(), {}, [](SqliteDatabase& db) {
+        // The version change and the renumbering are one unit.
+        db.transaction([](SqliteDatabase& d) {
+            const int version = d.userVersion();
+            if (version >= kSchemaVersion) return;
+            if (version == 0 && !hasNotesTable(d)) d.execute(kCreate);
+            else upgrade(d);
+            d.setUserVersion(kSchemaVersion);
+        });
     });
     m_db = db;
     co_return std::shared_ptr<SqliteDatabase>(m_db);

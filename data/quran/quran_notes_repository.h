@@ -23,7 +23,9 @@ struct AyahNote {
 // count; opening it renumbers every note once into the mushaf's numbering,
 // joining notes that land on one ayah, in one transaction with the version
 // change: a failure leaves the file as it was, and the next open tries
-// again. Failures reach the caller.
+// again. A damaged file is set aside and the store rebuilt with the notes
+// that can still be read from it (the user is told). Failures reach the
+// caller.
 class QuranNotesRepository {
 public:
     static constexpr int kSchemaVersion = 2;

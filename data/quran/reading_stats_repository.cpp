@@ -1,6 +1,7 @@
 #include "data/quran/reading_stats_repository.h"
 
 #include "core/services/registry.h"
+#include "data/database/damaged_store.h"
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
 
@@ -19,6 +20,22 @@ QDate parseKey(const QString& key) {
     const QDate date = QDate::fromString(key, Qt::ISODate);
     if (!date.isValid()) throw SqliteError(QStringLiteral("\"%1\" is not a day").arg(key));
     return date;
+}
+
+void createReadingLog(SqliteDatabase& db) {
+    db.execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS reading_log (date TEXT PRIMARY KEY, pages_read INTEGER NOT NULL DEFAULT 0)"));
+}
+
+// A damaged file gives the days that still read; the user is told how many.
+UserStoreLayout readingStatsLayout() {
+    UserStoreLayout layout;
+    layout.store = user_notice::Store::readingStats;
+    layout.schemaVersion = 1;
+    layout.createSchema = createReadingLog;
+    layout.tables = {QStringLiteral("reading_log")};
+    layout.counted = layout.tables;
+    return layout;
 }
 
 }  // namespace
@@ -53,14 +70,14 @@ QDate ReadingStatsRepository::today() { return Clock::get().now().toLocalTime().
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> ReadingStatsRepository::database() {
     if (m_db && m_db->isOpen()) co_return std::shared_ptr<SqliteDatabase>(m_db);
-    auto db = SqliteDatabase::open(m_path);
-    if (db->userVersion() < 1) {
-        db->transaction([](SqliteDatabase& d) {
-            d.execute(QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS reading_log (date TEXT PRIMARY KEY, pages_read INTEGER NOT NULL DEFAULT 0)"));
-            d.setUserVersion(1);
-        });
-    }
+    auto db = openUserStore(m_path, readingStatsLayout(), {}, [](SqliteDatabase& db) {
+        if (db.userVersion() < 1) {
+            db.transaction([](SqliteDatabase& d) {
+                createReadingLog(d);
+                d.setUserVersion(1);
+            });
+        }
+    });
     m_db = db;
     co_return std::shared_ptr<SqliteDatabase>(m_db);
 }

@@ -23,7 +23,9 @@ struct DayReading {
 // Mushaf pages read per local day, in "reading_stats.db" in the documents
 // folder. Days are calendar dates of the computer's zone: streaks, weeks
 // (from Saturday) and day keys are worked out on dates, never by adding 24
-// hours, so they hold across daylight-saving changes.
+// hours, so they hold across daylight-saving changes. A damaged file is set
+// aside and the store rebuilt with the days that can still be read from it
+// (the user is told).
 class ReadingStatsRepository {
 public:
     // The program's store, over "reading_stats.db" in the documents folder:

@@ -142,12 +142,27 @@ TEST(UserNoticeTest, EachKindIsToldOnceAndEarlyOnesWait) {
     QList<user_notice::Kind> told;
     user_notice::report(user_notice::Kind::prayerDataNotInstalled);
     user_notice::report(user_notice::Kind::prayerDataNotInstalled);
-    user_notice::setPresenter([&](user_notice::Kind kind) { told.append(kind); });
+    QList<user_notice::Notice> stores;
+    user_notice::setPresenter([&](const user_notice::Notice& notice) {
+        if (notice.store == user_notice::Store::none)
+            told.append(notice.kind);
+        else
+            stores.append(notice);
+    });
     EXPECT_EQ(told, QList<user_notice::Kind>{user_notice::Kind::prayerDataNotInstalled});
     user_notice::report(user_notice::Kind::diskFull);
     user_notice::report(user_notice::Kind::diskFull);
     user_notice::report(user_notice::Kind::prayerDataNotInstalled);
     EXPECT_EQ(told, (QList<user_notice::Kind>{user_notice::Kind::prayerDataNotInstalled, user_notice::Kind::diskFull}));
+    // A damaged store is told once for each store, with what it kept.
+    user_notice::reportStoreRebuilt(user_notice::Store::quranNotes, 12);
+    user_notice::reportStoreRebuilt(user_notice::Store::quranNotes, 3);
+    user_notice::reportStoreRebuilt(user_notice::Store::khatmaPlans, 0);
+    user_notice::reportStoreRecopied(user_notice::Store::quranText);
+    EXPECT_EQ(stores, (QList<user_notice::Notice>{
+                          {user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 12},
+                          {user_notice::Kind::storeRebuilt, user_notice::Store::khatmaPlans, 0},
+                          {user_notice::Kind::storeRecopied, user_notice::Store::quranText, 0}}));
     user_notice::setPresenter(nullptr);
     user_notice::resetForTesting();
 }

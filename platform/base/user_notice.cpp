@@ -7,9 +7,9 @@ namespace user_notice {
 namespace {
 
 struct State {
-    std::function<void(Kind)> presenter;
+    std::function<void(const Notice&)> presenter;
     QSet<int> told;
-    QList<Kind> waiting;
+    QList<Notice> waiting;
 };
 
 State& state() {
@@ -17,24 +17,32 @@ State& state() {
     return s;
 }
 
-}  // namespace
-
-void report(Kind kind) {
+void deliver(const Notice& notice) {
     State& s = state();
-    if (s.told.contains(static_cast<int>(kind))) return;
-    s.told.insert(static_cast<int>(kind));
+    // A store's notice is told once per store, any other once per kind.
+    const int key = static_cast<int>(notice.kind) * 100 + static_cast<int>(notice.store);
+    if (s.told.contains(key)) return;
+    s.told.insert(key);
     if (s.presenter)
-        s.presenter(kind);
+        s.presenter(notice);
     else
-        s.waiting.append(kind);
+        s.waiting.append(notice);
 }
 
-void setPresenter(std::function<void(Kind)> presenter) {
+}  // namespace
+
+void report(Kind kind) { deliver(Notice{kind}); }
+
+void reportStoreRebuilt(Store store, qint64 kept) { deliver(Notice{Kind::storeRebuilt, store, kept}); }
+
+void reportStoreRecopied(Store store) { deliver(Notice{Kind::storeRecopied, store}); }
+
+void setPresenter(std::function<void(const Notice&)> presenter) {
     State& s = state();
     s.presenter = std::move(presenter);
     if (!s.presenter) return;
-    const QList<Kind> waiting = std::exchange(s.waiting, {});
-    for (Kind kind : waiting) s.presenter(kind);
+    const QList<Notice> waiting = std::exchange(s.waiting, {});
+    for (const Notice& notice : waiting) s.presenter(notice);
 }
 
 void resetForTesting() {
