@@ -8,6 +8,10 @@
 #include "core/widgets/app_toast.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "data/adhkar/adhkar_repository.h"
+#include "data/database/damaged_store.h"
+#include "data/quran/quran_notes_repository.h"
+#include "features/adhkar/adhkar_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/shell_screen.h"
 #include "features/whats_new/whats_new_gate.h"
@@ -17,6 +21,7 @@
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
 #include "testing/await_task.h"
+#include "testing/fixtures.h"
 #include "testing/kept_renders.h"
 #include "testing/temp_dir.h"
 #include "testing/zone_scope.h"
@@ -463,6 +468,70 @@ const Profile kProfiles[] = {
          auto& t = as(f);
          EXPECT_TRUE(t.prayerLoaded());
          EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
+     }},
+    {"notes_store_damaged",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         const QString notes = t.scope.dir.file(QStringLiteral("documents/quran_notes.db"));
+         QDir().mkpath(QFileInfo(notes).absolutePath());
+         fixtures::buildDatabase(notes, R"sql(
+             CREATE TABLE ayah_notes (surah INTEGER NOT NULL, ayah INTEGER NOT NULL, note TEXT NOT NULL DEFAULT '',
+               updated_at INTEGER NOT NULL, PRIMARY KEY (surah, ayah));
+             INSERT INTO ayah_notes VALUES (1, 1, 'فاتحة الكتاب', 1), (2, 255, 'آية الكرسي', 2), (112, 1, 'الإخلاص', 3);
+             PRAGMA user_version = 2;)sql");
+         QByteArray bytes = t.readFile(notes);
+         bytes.replace(0, 100, QByteArray(100, '\0'));  // the header lost
+         t.writeFile(notes, bytes);
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         // The store opens when the notes are first asked for, as the
+         // reader's tray and the saved-notes screen do.
+         const QList<AyahNote> notes = awaitTask(QuranNotesRepository::instance().getAllNotes());
+         EXPECT_EQ(notes, (QList<AyahNote>{{1, 1, QStringLiteral("فاتحة الكتاب")},
+                                           {2, 255, QStringLiteral("آية الكرسي")},
+                                           {112, 1, QStringLiteral("الإخلاص")}}));
+         const user_notice::Notice told{user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 3};
+         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000)) << t.toast().toStdString();
+         EXPECT_TRUE(t.toast().startsWith(QStringLiteral("كان ملف ملاحظاتك على الآيات تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه ")));
+         EXPECT_EQ(damagedCopiesOf(t.scope.dir.file(QStringLiteral("documents/quran_notes.db"))).size(), 1);
+         // A new note is kept.
+         awaitTask(QuranNotesRepository::instance().saveNote(3, 255, QStringLiteral("جديدة")));
+         EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(3, 255)), QStringLiteral("جديدة"));
+     }},
+    {"adhkar_store_damaged",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         Preferences(t.prefsPath()).setInt(QString::fromLatin1(AdhkarRepository::kAssetVersionKey), AdhkarRepository::kAssetVersion);
+         // The shipped copy with the user's tasbih in it, then a stretch
+         // of its content pages overwritten.
+         const QString copy = t.databases() + QStringLiteral("/adhkar.db");
+         t.writeFile(copy, t.readFile(t.assets() + QStringLiteral("/data/adhkar.db")));
+         {
+             auto db = SqliteDatabase::open(copy);
+             db->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS adhkar_state (k TEXT PRIMARY KEY, v TEXT);"
+                                        "INSERT OR REPLACE INTO adhkar_state VALUES ('tasbih_count', '99');"
+                                        "INSERT OR REPLACE INTO adhkar_state VALUES ('tasbih_target', '100');"));
+             db->close();
+         }
+         QByteArray bytes = t.readFile(copy);
+         ASSERT_GT(bytes.size(), 64 * 1024);
+         bytes.replace(bytes.size() / 3, 16 * 1024, QByteArray(16 * 1024, '\xab'));
+         t.writeFile(copy, bytes);
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         auto& adhkar = Registry::instance().find<AdhkarController>();
+         EXPECT_TRUE(AppScope::waitFor([&] { return adhkar.tasbihCount.value() == 99; }, 10000))
+             << adhkar.tasbihCount.value();
+         EXPECT_EQ(adhkar.tasbihTarget.value(), 100);
+         EXPECT_FALSE(adhkar.categories.value().isEmpty());
+         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast().startsWith(QStringLiteral("كان ملف الأذكار تالفًا")); }, 10000))
+             << t.toast().toStdString();
+         EXPECT_TRUE(t.toast().contains(QStringLiteral("من عدّ التسبيح وعدّاتك ومفضّلاتك")));
+         EXPECT_EQ(damagedCopiesOf(t.databases() + QStringLiteral("/adhkar.db")).size(), 1);
      }},
     {"left_over_part_files_and_planted_links",
      [](DamagedProfile& f) {
