@@ -59,10 +59,11 @@ DatabaseState inspectDatabase(const QString& path, bool readOnly) {
     const QFileInfo info(path);
     if (!info.exists()) return DatabaseState::missing;
     if (info.isFile() && info.size() == 0) return DatabaseState::sound;  // SQLite's own new database
-    // A file in write-ahead mode may lag behind its log, so its length is
-    // left for SQLite to judge.
-    if (info.isFile() && !QFileInfo::exists(path + QStringLiteral("-wal")) && isWholeDatabaseFile(path) == false)
-        return DatabaseState::damaged;
+    // A file with a log or a journal beside it may lag behind it, or hold a
+    // change cut short that SQLite rolls back as it opens: its length is
+    // then left for SQLite to judge.
+    const bool pending = QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"));
+    if (info.isFile() && !pending && isWholeDatabaseFile(path) == false) return DatabaseState::damaged;
     try {
         SqliteOpenOptions options;
         options.readOnly = readOnly;
