@@ -1,7 +1,9 @@
 #include "features/adhan/adhan_voice_fetch.h"
 
 #include "platform/http/http_client.h"
+#include "platform/http/secure_address.h"
 
+#include <QDebug>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QMetaObject>
@@ -163,6 +165,10 @@ QCoro::Task<qint64> fetchFromVoiceServer(QUrl url, AdhanFetchLimits limits, QIOD
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         throw HttpError(HttpError::Kind::invalidRequest, QStringLiteral("invalid address: %1").arg(url.toString()));
+    if (const QString refusal = insecureAddressReason(url); !refusal.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("[AdhanVoiceStore] ") + refusal;
+        throw HttpError(HttpError::Kind::insecure, refusal);
+    }
 
     // The client and its reply are released from the event loop: this
     // coroutine may resume inside the reply's own finished signal.

@@ -6,7 +6,7 @@
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_metadata_repository.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
-#include "features/quran_audio/resumable_download.h"
+#include "platform/http/resumable_download.h"
 #include "features/quran_audio/surah_download_state.h"
 #include "platform/base/observable.h"
 

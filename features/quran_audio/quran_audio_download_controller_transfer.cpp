@@ -145,9 +145,21 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
     if (failure->kind() == DownloadFailureKind::network) co_return Outcome::network;
     if (failure->kind() == DownloadFailureKind::storage) co_return Outcome::storage;
     if (oldCopy) co_return Outcome::failed;
-    const QString message = failure->kind() == DownloadFailureKind::server
-                                ? QStringLiteral("تعذر تنزيل السورة من الخادم (") + failure->message() + QStringLiteral(").")
-                                : QStringLiteral("الملف المحمل ليس ملف MP3 صالحاً. أعد المحاولة.");
+    QString message;
+    switch (failure->kind()) {
+    case DownloadFailureKind::server:
+        message = QStringLiteral("تعذر تنزيل السورة من الخادم (") + failure->message() + QStringLiteral(").");
+        break;
+    case DownloadFailureKind::tooLarge:
+        message = QStringLiteral("أوقف التنزيل: الملف الذي يرسله الخادم أكبر من أي تسجيل لسورة، فلم يُحفظ.");
+        break;
+    case DownloadFailureKind::insecure:
+        message = QStringLiteral("لم يُنزَّل الملف: عنوانه غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https).");
+        break;
+    default:
+        message = QStringLiteral("الملف المحمل ليس ملف MP3 صالحاً. أعد المحاولة.");
+        break;
+    }
     const TimingDownloadStatus failedTiming =
         recitation.hasAyahTimings() ? TimingDownloadStatus::failed : TimingDownloadStatus::notNeeded;
     const SurahDownloadState failed = co_await failedState(id, surah, message, failedTiming, false);

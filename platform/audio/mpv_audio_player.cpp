@@ -2,6 +2,7 @@
 
 #include "platform/assets/asset_bundle.h"
 #include "platform/audio/mpv_library.h"
+#include "platform/http/secure_address.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -430,6 +431,12 @@ std::shared_ptr<MpvAudioPlayer::LoadResult> MpvAudioPlayer::startLoad(const Audi
         if (url.isValid() && url.isLocalFile()) {
             target = QFileInfo(url.toLocalFile()).absoluteFilePath();
         } else if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty()) {
+            // Streams are held to the rule of every fetch: https, plain
+            // http only from this computer.
+            if (const QString refusal = insecureAddressReason(url); !refusal.isEmpty()) {
+                qDebug().noquote() << QStringLiteral("[Audio] ") + refusal;
+                throw AudioPlayerException(MPV_ERROR_LOADING_FAILED, QStringLiteral("Refused audio address: ") + refusal);
+            }
             target = url.toString(QUrl::FullyEncoded);
         } else {
             throw AudioPlayerException(MPV_ERROR_LOADING_FAILED,

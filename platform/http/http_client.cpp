@@ -1,8 +1,10 @@
 #include "platform/http/http_client.h"
 
 #include "platform/base/atomic_file.h"
+#include "platform/http/secure_address.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +78,7 @@ public:
     Transfer(QObject* parent, QNetworkReply* reply, const HttpRequest& request, const HttpTimeouts& timeouts)
         : QObject(parent), m_reply(reply), m_timeouts(timeouts), m_maxBody(request.maxBodyBytes),
           m_saveTo(request.saveTo), m_followsRedirects(request.redirects != HttpRedirects::none),
+          m_redirects(request.redirects), m_at(request.url),
           m_onHeaders(request.onHeaders), m_onBody(request.onBody) {
         for (QTimer* t : {&m_connectTimer, &m_headerTimer, &m_bodyTimer, &m_bodyTotalTimer}) {
             t->setSingleShot(true);
@@ -109,7 +112,14 @@ public:
         });
         QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] { onHeaders(); });
         QObject::connect(reply, &QNetworkReply::readyRead, this, [this] { onData(); });
-        QObject::connect(reply, &QNetworkReply::redirected, this, [this](const QUrl&) {
+        QObject::connect(reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
+            if (const std::optional<HttpError> refusal = refusedRedirect(target)) {
+                // Not allowed: the reply waits for a word that never comes
+                // and is aborted, so nothing is asked of the target.
+                fail(refusal->kind(), QStringLiteral("redirect not followed: ") + refusal->message());
+                return;
+            }
+            m_at = target;
             // A new request goes out: its stages start over, and what the
             // redirect response carried is not the body.
             m_stage = Stage::connecting;
@@ -119,6 +129,7 @@ public:
             m_body.clear();
             m_received = 0;
             arm(m_connectTimer, m_timeouts.connect);
+            emit m_reply->redirectAllowed();
         });
 
         arm(m_connectTimer, m_timeouts.connect);
@@ -208,6 +219,28 @@ private:
     }
 
     int status() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+
+    // Why a redirect from the current address to `target` is not followed;
+    // empty when it is. Qt's own policies are not used: they would let a
+    // plain http address elsewhere be asked before anyone could object.
+    std::optional<HttpError> refusedRedirect(const QUrl& target) const {
+        if (const QString reason = insecureAddressReason(target); !reason.isEmpty()) {
+            qDebug().noquote() << QStringLiteral("[Http] ") + reason;
+            return HttpError(HttpError::Kind::insecure, reason);
+        }
+        const QString from = m_at.scheme().toLower();
+        const QString to = target.scheme().toLower();
+        const auto port = [](const QUrl& url, const QString& scheme) {
+            return url.port(scheme == QLatin1String("https") ? 443 : 80);
+        };
+        if (m_redirects == HttpRedirects::sameOrigin &&
+            (from != to || m_at.host().compare(target.host(), Qt::CaseInsensitive) != 0 ||
+             port(m_at, from) != port(target, to)))
+            return HttpError(HttpError::Kind::redirect, QStringLiteral("to another origin"));
+        if (from == QLatin1String("https") && to != QLatin1String("https"))
+            return HttpError(HttpError::Kind::redirect, QStringLiteral("from https to http"));
+        return std::nullopt;
+    }
 
     bool writesToFile(int status) const { return !m_saveTo.isEmpty() && status >= 200 && status < 300; }
 
@@ -333,6 +366,8 @@ private:
     qint64 m_maxBody;
     QString m_saveTo;
     bool m_followsRedirects;
+    HttpRedirects m_redirects;
+    QUrl m_at;  // the address asked last, after the redirects followed so far
     std::function<void(const HttpResponse&)> m_onHeaders;
     std::function<void(const QByteArray&)> m_onBody;
     Stage m_stage = Stage::connecting;
@@ -387,6 +422,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     if (!request.url.isValid() || request.url.host().isEmpty() ||
         (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
         throw HttpError(HttpError::Kind::invalidRequest, QStringLiteral("invalid request address"));
+    if (const QString refusal = insecureAddressReason(request.url); !refusal.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("[Http] ") + refusal;
+        throw HttpError(HttpError::Kind::insecure, refusal);
+    }
 
     QNetworkRequest req(request.url);
     for (const auto& [name, value] : request.headers) req.setRawHeader(name, value);
@@ -396,10 +435,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         break;
     case HttpRedirects::sameOrigin:
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-        break;
     case HttpRedirects::follow:
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Each redirect is weighed by the transfer (refusedRedirect).
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
         break;
     }
     req.setMaximumRedirectsAllowed(10);

@@ -42,14 +42,20 @@ enum class HttpRedirects {
 
 struct HttpResponse;
 
+// The body limit of a request that sets none: more than any answer the
+// program keeps in memory (a catalogue, an index, a notice). A download to a
+// file or a stream sets its own, from what it expects.
+inline constexpr qint64 kHttpDefaultMaxBodyBytes = 8LL * 1024 * 1024;
+
 struct HttpRequest {
     QUrl url;
     QByteArray method = "GET";
     HttpHeaders headers;
     QByteArray body;
     std::optional<HttpTimeouts> timeouts;  // the client's defaults when unset
-    // A body longer than this fails the request (negative: no limit).
-    qint64 maxBodyBytes = -1;
+    // A body longer than this fails the request as soon as it is announced
+    // or passed, before anything beyond it is kept (negative: no limit).
+    qint64 maxBodyBytes = kHttpDefaultMaxBodyBytes;
     // When set, a 2xx body is streamed to "<saveTo>.part" and moved over
     // `saveTo` once complete; the file is untouched on any failure and for
     // other statuses, whose body is returned in memory instead.
@@ -93,6 +99,7 @@ public:
         connection,  // refused, closed early, host unknown, ...
         redirect,    // too many, or to a place the policy does not allow
         cancelled,   // the client went away first
+        insecure,    // plain http to a host other than this computer, refused unasked
     };
 
     HttpError(Kind kind, const QString& message) : AppError(message), m_kind(kind) {}
@@ -103,8 +110,10 @@ private:
 };
 
 // An HTTP client whose stage limits are enforced by the client itself (one
-// transfer timeout cannot tell a dead server from a slow body). Any status
-// is a response; failures to get one throw HttpError, and a file that cannot
+// transfer timeout cannot tell a dead server from a slow body). Only https
+// is fetched, plain http only from this computer (secure_address.h), also
+// at every redirect; anything else fails with Kind::insecure before a
+// connection is made, and says so in the log. Any status is a response; failures to get one throw HttpError, and a file that cannot
 // be written throws FileSystemError. Destroying the client cancels what is
 // still running: those requests end with HttpError::Kind::cancelled.
 class HttpClient {

@@ -289,6 +289,40 @@ TEST_F(HttpClientTest, RejectsAddressesItCannotRequest) {
     }
 }
 
+TEST_F(HttpClientTest, PlainHttpElsewhereIsRefusedBeforeAnyConnection) {
+    for (const char* address : {"http://example.com/catalog.json", "http://10.0.0.7:9/x", "http://[::2]/x"}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(failureKind(client, getRequest(QUrl(QString::fromLatin1(address)))), HttpError::Kind::insecure);
+    }
+    // A redirect there is refused too, whatever the policy; the refused
+    // address is never asked (it would fail as a connection otherwise).
+    server.on(QStringLiteral("/away"), 302, "", {{"Location", "http://example.invalid:9/x"}});
+    for (const HttpRedirects policy : {HttpRedirects::sameOrigin, HttpRedirects::follow}) {
+        HttpRequest request = getRequest(server.url(QStringLiteral("/away")));
+        request.redirects = policy;
+        EXPECT_EQ(failureKind(client, request), HttpError::Kind::insecure);
+    }
+    // This computer may be asked over plain http, by any of its names.
+    server.on(QStringLiteral("/here"), 200, "here");
+    QUrl byName = server.url(QStringLiteral("/here"));
+    byName.setHost(QStringLiteral("localhost"));
+    EXPECT_EQ(awaitTask(client.send(getRequest(byName))).body, QByteArray("here"));
+}
+
+TEST_F(HttpClientTest, ARequestWithoutItsOwnLimitHasTheDefaultOne) {
+    LocalHttpResponse endless;
+    endless.body = QByteArray(kHttpDefaultMaxBodyBytes + 1, 'x');
+    endless.sendContentLength = false;
+    endless.chunkSize = 1 << 20;
+    server.on(QStringLiteral("/endless"), endless);
+    server.on(QStringLiteral("/announced"), 200, QByteArray(kHttpDefaultMaxBodyBytes + 1, 'y'));
+    for (const char* path : {"/endless", "/announced"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(failureKind(client, getRequest(server.url(QString::fromLatin1(path)), {2000ms, 2000ms, 2000ms})),
+                  HttpError::Kind::bodyTooLarge);
+    }
+}
+
 TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatIsRunning) {
     LocalHttpResponse late;
     late.delayBeforeHeadersMs = 2000;

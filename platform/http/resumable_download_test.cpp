@@ -1,4 +1,4 @@
-#include "features/quran_audio/resumable_download.h"
+#include "platform/http/resumable_download.h"
 
 #include "testing/await_task.h"
 #include "testing/local_http_server.h"
@@ -162,6 +162,48 @@ TEST_F(ResumableDownloadTest, ClientRefusalsFailAtOnceAndKeepThePart) {
     EXPECT_EQ(f.toString(), QStringLiteral("DownloadFailure(server, HTTP 404)"));
     EXPECT_EQ(server.requests().size(), 1);
     EXPECT_EQ(dir.read(QStringLiteral("002.mp3.part")), QByteArray("ABCD"));
+}
+
+TEST_F(ResumableDownloadTest, AFileBeyondItsLimitStopsThereAndIsNotKeptOrTriedAgain) {
+    LocalHttpResponse unannounced = answer(200, QByteArray(4000, 'x'));
+    unannounced.sendContentLength = false;
+    unannounced.chunkSize = 500;
+    const struct {
+        const char* name;
+        LocalHttpResponse response;
+        QByteArray held;
+    } cases[] = {
+        {"announced", answer(200, QByteArray(4000, 'x')), {}},
+        {"unannounced", unannounced, {}},
+        // The rest of a resumed file fits the limit only without what is held.
+        {"resumed", answer(206, QByteArray(800, 'x'), {{"Content-Range", "bytes 400-1199/1200"}}), QByteArray(400, 'x')},
+        {"resumed without a total", [] {
+             LocalHttpResponse r = answer(206, QByteArray(800, 'x'));
+             r.sendContentLength = false;
+             return r;
+         }(), QByteArray(400, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral(".meta"));
+        if (!c.held.isEmpty()) leavePart(c.held, metaFor(url, QJsonValue()));
+        server.on(url.path(), c.response);
+        const int before = int(server.requests().size());
+        ResumableDownload::Options options = quick();
+        options.maxBytes = 1000;
+        auto d = download(options);
+        EXPECT_EQ(failureOf(*d).kind(), DownloadFailureKind::tooLarge);
+        EXPECT_EQ(int(server.requests().size()) - before, 1);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_FALSE(leftovers());
+    }
+}
+
+TEST_F(ResumableDownloadTest, APlainHttpAddressElsewhereIsRefusedUnasked) {
+    ResumableDownload d(QUrl(QStringLiteral("http://audio.example/002.mp3")), part, target, {}, {}, quick());
+    EXPECT_EQ(failureOf(d).kind(), DownloadFailureKind::insecure);
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST_F(ResumableDownloadTest, ServerFailuresAreTriedFiveTimesInAll) {

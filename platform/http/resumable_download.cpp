@@ -1,6 +1,5 @@
-#include "features/quran_audio/resumable_download.h"
+#include "platform/http/resumable_download.h"
 
-#include "features/quran_audio/surah_audio_record.h"
 #include "platform/base/atomic_file.h"
 #include "platform/http/http_client.h"
 
@@ -104,6 +103,8 @@ QString downloadFailureKindName(DownloadFailureKind kind) {
     case DownloadFailureKind::server: return QStringLiteral("server");
     case DownloadFailureKind::storage: return QStringLiteral("storage");
     case DownloadFailureKind::invalid: return QStringLiteral("invalid");
+    case DownloadFailureKind::tooLarge: return QStringLiteral("too large");
+    case DownloadFailureKind::insecure: return QStringLiteral("insecure");
     }
     return {};
 }
@@ -180,6 +181,12 @@ QCoro::Task<void> ResumableDownload::attempt() {
         case HttpError::Kind::bodyIdleTimeout:
         case HttpError::Kind::bodyTimeout:
             throw DownloadFailure(DownloadFailureKind::network, QStringLiteral("timed out"));
+        case HttpError::Kind::bodyTooLarge:
+            throw DownloadFailure(DownloadFailureKind::tooLarge, error.message());
+        case HttpError::Kind::insecure:
+            throw DownloadFailure(DownloadFailureKind::insecure, error.message());
+        case HttpError::Kind::invalidRequest:
+            throw DownloadFailure(DownloadFailureKind::invalid, error.message());
         default:
             throw DownloadFailure(DownloadFailureKind::network, error.message());
         }
@@ -214,14 +221,24 @@ QCoro::Task<void> ResumableDownload::attemptBody() {
         if (!validator.isEmpty()) request.headers.append({QByteArray("If-Range"), validator.toUtf8()});
     }
 
+    // The body alone may be the whole file (a 200 to a range), so the
+    // client's own limit is the whole file's; a resumed body is held to the
+    // rest of it below.
+    const qint64 maxBytes = m_options.maxBytes;
+    request.maxBodyBytes = maxBytes;
+    const auto tooLarge = [maxBytes] {
+        return DownloadFailure(DownloadFailureKind::tooLarge, QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    };
+
     auto state = std::make_shared<AttemptState>();
-    request.onHeaders = [this, state, resuming, held](const HttpResponse& head) {
+    request.onHeaders = [this, state, resuming, held, maxBytes, tooLarge](const HttpResponse& head) {
         state->status = head.status;
         if (head.status < 200 || head.status > 299) return;  // the body is read and dropped
         if (m_cancelled) throw DownloadCancelled();
         state->append = head.status == 206 && resuming;
         state->received = state->append ? held : 0;
         state->total = totalOf(head, state->received);
+        if (maxBytes >= 0 && state->total && *state->total > maxBytes) throw tooLarge();
         const QJsonValue etag = head.header("etag").isEmpty() ? QJsonValue() : QJsonValue(headerText(head, "etag"));
         const QJsonValue modified =
             head.header("last-modified").isEmpty() ? QJsonValue() : QJsonValue(headerText(head, "last-modified"));
@@ -229,19 +246,33 @@ QCoro::Task<void> ResumableDownload::attemptBody() {
                             {QStringLiteral("etag"), etag},
                             {QStringLiteral("lastModified"), modified},
                             {QStringLiteral("total"), state->total ? QJsonValue(*state->total) : QJsonValue()}};
-        writeThroughTimestampedPart(metaPath(), QJsonDocument(written).toJson(QJsonDocument::Compact));
+        writeFileAtomically(metaPath(), QJsonDocument(written).toJson(QJsonDocument::Compact), QStringLiteral(".tmp"));
         state->file.open(m_partFile, state->append);
         if (m_onProgress) m_onProgress(state->received, state->total);
     };
-    request.onBody = [this, state](const QByteArray& piece) {
+    request.onBody = [this, state, maxBytes, tooLarge](const QByteArray& piece) {
         if (state->status < 200 || state->status > 299) return;
         if (m_cancelled) throw DownloadCancelled();
+        if (maxBytes >= 0 && state->received + piece.size() > maxBytes) throw tooLarge();
         state->file.write(piece);
         state->received += piece.size();
         if (m_onProgress) m_onProgress(state->received, state->total);
     };
 
-    const HttpResponse answer = co_await client->send(std::move(request));
+    std::optional<HttpResponse> answered;
+    try {
+        answered = co_await client->send(std::move(request));
+    } catch (const DownloadFailure& failure) {
+        state->file.close();
+        // What was kept is not the start of the file wanted.
+        if (failure.kind() == DownloadFailureKind::tooLarge) discard();
+        throw;
+    } catch (const HttpError& error) {
+        state->file.close();
+        if (error.kind() == HttpError::Kind::bodyTooLarge) discard();
+        throw;
+    }
+    const HttpResponse answer = std::move(*answered);
     state->file.close();
     if (m_cancelled) throw DownloadCancelled();
 
@@ -256,8 +287,9 @@ QCoro::Task<void> ResumableDownload::attemptBody() {
         throw DownloadFailure(DownloadFailureKind::network, QStringLiteral("range refused, restarting"));
     }
     if (answer.status < 200 || answer.status > 299)
-        throw DownloadFailure(answer.status < 500 ? DownloadFailureKind::server : DownloadFailureKind::network,
-                              QStringLiteral("HTTP %1").arg(answer.status));
+        throw DownloadFailure(answer.status < 500 || !m_options.retryServerErrors ? DownloadFailureKind::server
+                                                                                  : DownloadFailureKind::network,
+                              QStringLiteral("HTTP %1").arg(answer.status), answer.status);
     if (state->total && state->received < *state->total)
         throw DownloadFailure(DownloadFailureKind::network,
                               QStringLiteral("connection closed at %1 of %2").arg(state->received).arg(*state->total));

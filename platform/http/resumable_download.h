@@ -24,14 +24,22 @@ public:
     DownloadCancelled() : AppError(QStringLiteral("download cancelled")) {}
 };
 
-enum class DownloadFailureKind { network, server, storage, invalid };
+// network: the connection failed or dropped (tried again); server: it
+// answered with an error status; storage: the file could not be written;
+// invalid: what arrived is not the expected file; tooLarge: it grew past the
+// limit and was stopped there; insecure: the address is not https (and not
+// this computer), so nothing was asked.
+enum class DownloadFailureKind { network, server, storage, invalid, tooLarge, insecure };
 
 QString downloadFailureKindName(DownloadFailureKind kind);
 
 class DownloadFailure : public AppError {
 public:
-    DownloadFailure(DownloadFailureKind kind, const QString& message) : AppError(message), m_kind(kind) {}
+    DownloadFailure(DownloadFailureKind kind, const QString& message, int status = 0)
+        : AppError(message), m_kind(kind), m_status(status) {}
     DownloadFailureKind kind() const noexcept { return m_kind; }
+    // The HTTP status of an answer that was not a success; 0 otherwise.
+    int status() const noexcept { return m_status; }
     QString toString() const {
         return QStringLiteral("DownloadFailure(") + downloadFailureKindName(m_kind) + QStringLiteral(", ") + message() +
                QLatin1Char(')');
@@ -39,13 +47,15 @@ public:
 
 private:
     DownloadFailureKind m_kind;
+    int m_status;
 };
 
 // Fetches one file into "<target>.part" beside it (with a ".meta" side file
 // naming the address and validators), resumes with a byte range after a
-// dropped connection, retries network failures after growing pauses, and
-// moves the part file into place only once `validate` accepts it. The
-// object serves one run() and must outlive it.
+// dropped connection (from zero when the server ignores the range), retries
+// network failures after growing pauses, stops as soon as the file passes
+// its size limit, and moves the part file into place only once `validate`
+// accepts it. The object serves one run() and must outlive it.
 class ResumableDownload {
 public:
     using Progress = std::function<void(qint64 received, std::optional<qint64> total)>;
@@ -53,12 +63,21 @@ public:
     using ClientFactory = std::function<std::unique_ptr<HttpClient>(const HttpTimeouts&)>;
 
     static std::vector<std::chrono::milliseconds> defaultRetryDelays();
+    // Larger than any single file the program downloads (a long surah's
+    // recording at a high rate is some 250 MB).
+    static constexpr qint64 kDefaultMaxBytes = 512LL * 1024 * 1024;
 
     struct Options {
         std::vector<std::chrono::milliseconds> retryDelays = defaultRetryDelays();
         std::chrono::milliseconds idleTimeout = std::chrono::seconds(45);
         // Limit of connecting, opening and waiting for the headers, each.
         std::chrono::milliseconds stageTimeout = std::chrono::seconds(20);
+        // The whole file, the bytes already held included; an answer that
+        // announces more, or grows past it, fails as tooLarge at once.
+        qint64 maxBytes = kDefaultMaxBytes;
+        // Whether a 5xx answer is tried again like a dropped connection
+        // (otherwise it fails at once, as a server failure).
+        bool retryServerErrors = true;
         ClientFactory clientFactory;
     };
 
