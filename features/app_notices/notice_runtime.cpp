@@ -130,6 +130,9 @@ QCoro::Task<NoticeFetchOutcome> fetchServerNotice(HttpClient& http, Preferences&
     const std::chrono::milliseconds limit(request.timeoutMs);
     get.timeouts = HttpTimeouts{limit, limit, limit, limit};
     get.redirects = HttpRedirects::sameOrigin;
+    // A notice is a title, a few lines and a button; its body is kept in
+    // the preferences, so nothing near the client's general limit fits.
+    get.maxBodyBytes = kNoticeMaxBodyBytes;
 
     HttpResponse response;
     try {

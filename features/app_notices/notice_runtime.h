@@ -86,6 +86,9 @@ struct NoticeFetchRequest {
     int timeoutMs = 20000;
 };
 
+// The largest notice answer taken; a longer one fails like a bad body.
+inline constexpr qint64 kNoticeMaxBodyBytes = 256 * 1024;
+
 QString trimmedNoticeBase(const QString& base);
 QUrlQuery noticeQuery(const QString& appKey, const QString& platformKey, const QString& installedVersion);
 QCoro::Task<NoticeFetchOutcome> fetchServerNotice(HttpClient& http, Preferences& prefs, NoticeFetchRequest request);

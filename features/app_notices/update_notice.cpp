@@ -4,6 +4,7 @@
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/support/ordered_json.h"
 #include "features/app_notices/broadcast_notice.h"
+#include "features/app_notices/notice_runtime.h"
 #include "features/app_notices/server_notice_sheets.h"
 #include "platform/base/clock.h"
 #include "platform/http/http_client.h"
@@ -152,6 +153,7 @@ QCoro::Task<bool> UpdateNotice::registerDevice(std::optional<UpdatePushAddress> 
     post.headers = {{"Content-Type", "application/json"}};
     const std::chrono::milliseconds limit(20000);
     post.timeouts = HttpTimeouts{limit, limit, limit, limit};
+    post.maxBodyBytes = kNoticeMaxBodyBytes;
     try {
         const HttpResponse response = co_await m_config.http->send(post);
         if (alive.expired()) co_return false;

@@ -3,6 +3,8 @@
 #include "core/startup/detached_task.h"
 #include "platform/http/http_client.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +16,21 @@
 using TileMath::TileKey;
 
 namespace {
+
+// A map tile is a 256-pixel picture of some tens of kilobytes.
+constexpr qint64 kMaxTileBytes = 1024 * 1024;
+
+// A tile's picture, read only when its header names a tile-sized image: a
+// small file may still declare a huge one.
+QImage decodeTile(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > 1024 || size.height() > 1024) return {};
+    return reader.read();
+}
 
 constexpr double kPanStep = 80;  // pixels per arrow key
 
@@ -146,8 +163,11 @@ QCoro::Task<void> TileMapView::fetch(TileKey key) {
     HttpResponse response;
     bool ok = false;
     try {
-        HttpHeaders headers{{"User-Agent", m_options.userAgent}};
-        response = co_await m_http->get(TileMath::tileUrl(m_options.tileHostBase, key), std::move(headers));
+        HttpRequest tile;
+        tile.url = TileMath::tileUrl(m_options.tileHostBase, key);
+        tile.headers = {{"User-Agent", m_options.userAgent}};
+        tile.maxBodyBytes = kMaxTileBytes;
+        response = co_await m_http->send(std::move(tile));
         ok = true;
     } catch (const HttpError&) {
         // No tile: the coarser stand-in or the background stays.
@@ -155,7 +175,7 @@ QCoro::Task<void> TileMapView::fetch(TileKey key) {
     if (!self || m_leaving) co_return;
     m_pending.remove(key);
     QImage image;
-    if (ok && response.isSuccess()) image.loadFromData(response.body);
+    if (ok && response.isSuccess()) image = decodeTile(response.body);
     if (image.isNull()) {
         // Tried once per view: a host that fails is not asked again on every frame.
         m_failed.insert(key);

@@ -1,5 +1,6 @@
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 
+#include "core/content/named_worker.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
@@ -13,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <qcoro/qcorofuture.h>
 
 #include <cerrno>
 #include <cstring>
@@ -238,15 +241,29 @@ QCoro::Task<void> LocalQuranAudioCacheStore::writeDownloadQueue(QList<QuranAudio
 }
 
 QCoro::Task<QList<Recitation>> LocalQuranAudioCacheStore::readCatalog() {
-    QList<Recitation> out;
-    const std::optional<QJsonValue> value = readJson(root() + QStringLiteral("/catalog.json"));
-    if (!value || !value->isObject()) co_return out;
-    const QJsonValue list = value->toObject().value(QLatin1String("recitations"));
-    if (!list.isArray()) co_return out;
-    for (const QJsonValue& v : list.toArray())
-        if (v.isObject())
-            if (const auto r = Recitation::fromJson(v.toObject())) out.append(*r);
-    co_return out;
+    const QString path = root() + QStringLiteral("/catalog.json");
+    // What a refresh stores comes from answers of a few megabytes; a file
+    // far larger was kept before answers had a limit, and would hold the
+    // start for seconds. The next refresh writes a new one.
+    constexpr qint64 kMaxStoredCatalogBytes = 32LL * 1024 * 1024;
+    if (QFileInfo(path).size() > kMaxStoredCatalogBytes) {
+        qDebug().noquote() << QStringLiteral("[QuranAudio] stored catalogue too large, not read: ") + path;
+        co_return QList<Recitation>{};
+    }
+    // Named first: temporaries inside a co_await expression are destroyed
+    // twice by this compiler.
+    QFuture<QList<Recitation>> read = runOnNamedWorker(QStringLiteral("recitation catalogue"), [path] {
+        QList<Recitation> out;
+        const std::optional<QJsonValue> value = readJson(path);
+        if (!value || !value->isObject()) return out;
+        const QJsonValue list = value->toObject().value(QLatin1String("recitations"));
+        if (!list.isArray()) return out;
+        for (const QJsonValue& v : list.toArray())
+            if (v.isObject())
+                if (const auto r = Recitation::fromJson(v.toObject())) out.append(*r);
+        return out;
+    });
+    co_return co_await read;
 }
 
 QCoro::Task<void> LocalQuranAudioCacheStore::writeCatalog(QList<Recitation> recitations) {

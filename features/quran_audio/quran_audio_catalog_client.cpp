@@ -1,38 +1,80 @@
 #include "features/quran_audio/quran_audio_catalog_client.h"
 
+#include "core/content/named_worker.h"
+#include "core/l10n/numerals.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "platform/http/http_client.h"
+#include "platform/http/secure_address.h"
 
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <QUrlQuery>
 
+#include <qcoro/qcorofuture.h>
+
 #include <exception>
 
 namespace {
 
+// Decoded and parsed on a worker: even an answer at the limit must not
+// hold the window still.
+QJsonValue parseAnswer(const QByteArray& body) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    if (utf8.hasError()) throw QuranAudioException(quranAudioCatalogDamagedMessage());
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) throw QuranAudioException(quranAudioCatalogDamagedMessage());
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
 QCoro::Task<QJsonValue> getJson(QUrl uri, std::chrono::milliseconds timeout) {
+    QByteArray body;
     try {
         HttpClient client(HttpTimeouts{timeout, timeout, timeout, timeout});
-        const HttpResponse answer = co_await client.get(uri);
+        HttpRequest request;
+        request.url = uri;
+        request.maxBodyBytes = kQuranAudioCatalogMaxBytes;
+        const HttpResponse answer = co_await client.send(std::move(request));
         if (!answer.isSuccess())
             throw QuranAudioException(QStringLiteral("MP3Quran request failed: HTTP %1").arg(answer.status));
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(answer.body);
-        if (utf8.hasError()) throw AppError(QStringLiteral("the answer is not UTF-8 text"));
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError)
-            throw AppError(QStringLiteral("the answer is not JSON: ") + error.errorString());
-        co_return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        body = answer.body;
     } catch (const QuranAudioException&) {
         throw;
+    } catch (const HttpError& e) {
+        if (e.kind() == HttpError::Kind::bodyTooLarge) throw QuranAudioException(quranAudioCatalogTooLargeMessage());
+        if (e.kind() == HttpError::Kind::insecure)
+            throw QuranAudioException(isSecureAddress(uri) ? quranAudioInsecureRedirectMessage()
+                                                           : quranAudioInsecureHostMessage(uri.host()));
+        throw QuranAudioException(QStringLiteral("تعذر الاتصال بواجهة MP3Quran: ") + e.message());
     } catch (const std::exception& e) {
         throw QuranAudioException(QStringLiteral("تعذر الاتصال بواجهة MP3Quran: ") + QString::fromUtf8(e.what()));
     }
+    // Named first: temporaries inside a co_await expression are destroyed
+    // twice by this compiler.
+    QFuture<QJsonValue> parsed =
+        runOnNamedWorker(QStringLiteral("recitation catalogue"), [body = std::move(body)] { return parseAnswer(body); });
+    co_return co_await parsed;
 }
 
 }  // namespace
+
+QString quranAudioCatalogTooLargeMessage() {
+    return QStringLiteral("قائمة القراء التي أرسلها الخادم أكبر من %1 م.ب، فلم تُقبل وبقيت القائمة السابقة.")
+        .arg(formatNumerals(QString::number(kQuranAudioCatalogMaxBytes / (1024 * 1024))));
+}
+
+QString quranAudioCatalogDamagedMessage() {
+    return QStringLiteral("تعذر الاتصال بواجهة MP3Quran: ما وصل من الخادم ليس قائمة قراء صالحة، فبقيت القائمة السابقة.");
+}
+
+QString quranAudioInsecureRedirectMessage() {
+    return QStringLiteral("حوّل خادم التلاوات الطلب إلى عنوان غير آمن (http)، فلم يُتبع وبقيت القائمة السابقة.");
+}
+
+QString quranAudioInsecureHostMessage(const QString& host) {
+    return QStringLiteral("عنوان خادم التلاوات غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https): ") + host;
+}
 
 Mp3QuranCatalogClient::Mp3QuranCatalogClient(QUrl recitersUrl, std::optional<QUrl> readsUrl,
                                              std::chrono::milliseconds timeout)
@@ -64,7 +106,10 @@ QCoro::Task<QuranAudioCatalog> Mp3QuranCatalogClient::loadCatalog(std::optional<
         }
     }
     if (failure) std::rethrow_exception(failure);
-    co_return quranAudioCatalogFromEnvelopes(*recitersAnswer, readsAnswer);
+    QFuture<QuranAudioCatalog> converted = runOnNamedWorker(
+        QStringLiteral("recitation catalogue"),
+        [reciters = *recitersAnswer, reads = readsAnswer] { return quranAudioCatalogFromEnvelopes(reciters, reads); });
+    co_return co_await converted;
 }
 
 SelfHostedQuranCatalogClient::SelfHostedQuranCatalogClient(QUrl recitersUrl, std::chrono::milliseconds timeout)

@@ -9,6 +9,16 @@
 #include <chrono>
 #include <optional>
 
+// A reciters list or a reads list is some hundreds of kilobytes; an answer
+// past this is refused while it streams in and never parsed.
+inline constexpr qint64 kQuranAudioCatalogMaxBytes = 4LL * 1024 * 1024;
+
+// What the listener is told when a catalogue answer is refused.
+QString quranAudioCatalogTooLargeMessage();
+QString quranAudioCatalogDamagedMessage();
+QString quranAudioInsecureHostMessage(const QString& host);
+QString quranAudioInsecureRedirectMessage();
+
 // The public service's reciters list and, beside it, its timed reads.
 class Mp3QuranCatalogClient {
 public:

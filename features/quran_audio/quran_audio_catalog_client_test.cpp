@@ -140,11 +140,67 @@ TEST_F(QuranAudioCatalogRefreshTest, WithoutAServerTheRefreshSaysItIsOffAndTheTa
     EXPECT_EQ(provider->allRecitations(), before);
 }
 
+// What a hostile or broken server can answer for the reciters list: each
+// is refused with its reason, said to the listener, and the table and the
+// stored catalogue stay as the last good answer left them.
+TEST_F(QuranAudioCatalogRefreshTest, EveryFaultyAnswerIsRefusedAndTheLastGoodCatalogueStays) {
+    publicServer.on(QStringLiteral("/api/v3/ayat_timing/reads"), 200, fixture("timing_reads.json"));
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
+    hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
+    awaitTask(refresh.refresh(), 10000);
+    const QList<Recitation> before = provider->allRecitations();
+    const QList<Recitation> stored = awaitTask(store->readCatalog());
+    ASSERT_FALSE(stored.isEmpty());
+
+    // A list of reciters just past the limit, valid JSON to its end.
+    QByteArray huge = R"({"reciters": [)";
+    while (huge.size() <= kQuranAudioCatalogMaxBytes)
+        huge += R"({"id": 1, "name": "قارئ", "moshaf": [{"id": 5, "name": "قالون عن نافع", "server": "https://a.example/x/"}]},)";
+    huge.chop(1);
+    huge += "]}";
+    LocalHttpResponse unannounced{200, {}, huge, false};
+    unannounced.chunkSize = 256 * 1024;
+    LocalHttpResponse cut{200, {}, fixture("reciters_envelope.json")};
+    cut.dropAfterBodyBytes = 40;
+    const QString elsewhere = QStringLiteral("http://recitations.example");
+    const struct {
+        const char* name;
+        LocalHttpResponse answer;
+        QString host;
+        QString told;
+    } cases[] = {
+        {"too large, announced", {200, {}, huge}, {}, quranAudioCatalogTooLargeMessage()},
+        {"too large, unannounced", unannounced, {}, quranAudioCatalogTooLargeMessage()},
+        {"not JSON", {200, {}, "<html>busy</html>"}, {}, quranAudioCatalogDamagedMessage()},
+        {"not UTF-8", {200, {}, "{\"reciters\": \"\xE9\"}"}, {}, quranAudioCatalogDamagedMessage()},
+        {"cut midway", cut, {}, QStringLiteral("تعذر الاتصال بواجهة MP3Quran: request failed: connection closed before the response was complete")},
+        {"sent to plain http elsewhere", {302, {{"Location", "http://recitations.example/api/v3/reciters"}}, {}}, {},
+         quranAudioInsecureRedirectMessage()},
+        {"a plain http host", {}, elsewhere, quranAudioInsecureHostMessage(elsewhere)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        publicServer.on(QStringLiteral("/api/v3/reciters"), c.answer);
+        hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), c.host.isEmpty() ? publicServer.url(QString()).toString() : c.host);
+        const int asked = int(publicServer.requests().size());
+        DebugCapture debug;
+        EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
+        EXPECT_EQ(refresh.message.value(), c.told);
+        EXPECT_EQ(provider->allRecitations(), before);
+        EXPECT_EQ(awaitTask(store->readCatalog()), stored);
+        if (!c.host.isEmpty()) {
+            EXPECT_EQ(int(publicServer.requests().size()), asked);  // nothing was asked
+            EXPECT_TRUE(debug.contains(QStringLiteral("plain http refused for recitations.example")));
+        }
+    }
+}
+
 TEST(RecitationServerBaseTest, HostsBecomeWebBaseAddresses) {
     EXPECT_EQ(recitationServerBase(QStringLiteral(" audio.example ")), QUrl(QStringLiteral("https://audio.example")));
     EXPECT_EQ(recitationServerBase(QStringLiteral("http://127.0.0.1:8080/base")), QUrl(QStringLiteral("http://127.0.0.1:8080/base")));
     EXPECT_FALSE(recitationServerBase(QString()));
     EXPECT_FALSE(recitationServerBase(QStringLiteral("file:///etc")));
+    EXPECT_FALSE(recitationServerBase(QStringLiteral("http://audio.example")));
 }
 
 }  // namespace

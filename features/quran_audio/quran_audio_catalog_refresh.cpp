@@ -4,6 +4,7 @@
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
+#include "platform/http/secure_address.h"
 #include "platform/http/url_join.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -58,6 +59,14 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
     const std::optional<QUrl> makerBase = recitationServerBase(makerHost);
     for (const auto& [host, base] : {std::pair{publicHost, publicBase}, std::pair{makerHost, makerBase}}) {
         if (!host.isEmpty() && !base) {
+            const QUrl asked(host.trimmed());
+            if (asked.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !asked.host().isEmpty()) {
+                qDebug().noquote() << QStringLiteral("[QuranAudio] recitation server refused: ") +
+                                          insecureAddressReason(asked);
+                const QString insecure = quranAudioInsecureHostMessage(host.trimmed());
+                message.set(insecure);
+                throw QuranAudioException(insecure);
+            }
             const QString bad = QStringLiteral("عنوان خادم التلاوات غير صالح: ") + host;
             message.set(bad);
             throw QuranAudioException(bad);

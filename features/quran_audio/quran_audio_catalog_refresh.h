@@ -25,7 +25,8 @@ inline constexpr char kQuranAudioServerHostKey[] = "quran_audio_server_host";
 QString quranAudioCatalogOffMessage();
 
 // The base address a host preference names: "https://" is assumed when no
-// scheme is given; none when the text is empty or not an http(s) address.
+// scheme is given; none when the text is empty or not an https address
+// (plain http only for this computer).
 std::optional<QUrl> recitationServerBase(const QString& host);
 
 // Brings the recitation table up to date: the stored catalogue first, then

@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Timing files are small; a body far beyond one is not a timing file.
-constexpr qint64 kMaxTimingBodyBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxTimingBodyBytes = 4 * 1024 * 1024;
 
 QString keyOf(const QString& id, int surah) { return id + QLatin1Char(':') + QString::number(surah); }
 

@@ -3,6 +3,7 @@
 #include "features/quran_audio/quran_audio_exception.h"
 #include "platform/base/clock.h"
 #include "platform/http/http_client.h"
+#include "platform/http/secure_address.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -131,7 +132,7 @@ void QuranAudioSourceProvider::mergeRecitations(const QList<Recitation>& list) {
             continue;
         }
         if (!isWebAddress(r.server)) {
-            qDebug().noquote() << QStringLiteral("[QuranAudio] recitation dropped: its server is not an http(s) address: ") + r.id;
+            qDebug().noquote() << QStringLiteral("[QuranAudio] recitation dropped: its server is not an https address: ") + r.id;
             continue;
         }
         for (auto it = r.surahFiles.begin(); it != r.surahFiles.end();) {
@@ -351,14 +352,19 @@ QCoro::Task<std::optional<QUrl>> QuranAudioSourceProvider::probeRedirect(QUrl ur
         request.url = uri;
         request.method = "HEAD";
         request.redirects = HttpRedirects::none;
+        request.maxBodyBytes = 64 * 1024;
         const HttpResponse answer = co_await client.send(std::move(request));
         const int s = answer.status;
         const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
         const QByteArray location = answer.header("location").trimmed();
         if (!redirect || location.isEmpty()) co_return std::nullopt;
         const QUrl target = uri.resolved(QUrl(QString::fromUtf8(location)));
-        const QString scheme = target.scheme().toLower();
-        if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) co_return std::nullopt;
+        // The player streams from the hop itself, so it is held to the
+        // same rule as every fetch.
+        if (const QString refusal = insecureAddressReason(target); !refusal.isEmpty()) {
+            qDebug().noquote() << QStringLiteral("[QuranAudio] stream redirect not followed: ") + refusal;
+            co_return std::nullopt;
+        }
         co_return target;
     } catch (...) {
         co_return std::nullopt;

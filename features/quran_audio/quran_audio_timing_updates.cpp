@@ -23,7 +23,7 @@ namespace {
 
 constexpr qsizetype kHeadLength = 512;
 // A compact file of the whole Quran is a few hundred kilobytes.
-constexpr qint64 kMaxTimingFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxTimingFileBytes = 4 * 1024 * 1024;
 
 std::optional<QString> defaultRoot() {
     try {

@@ -650,6 +650,13 @@ void QuranRecitersScreen::rebuildHeader() {
                                         12, 500, palette.muted);
         count->setObjectName(QStringLiteral("reciterCountLine"));
         texts->addWidget(count);
+        // The list shown is the one kept: why the server's did not replace it.
+        if (m_downloads.catalogUnavailable.value() && m_downloads.catalogError.value() &&
+            !m_downloads.isRefreshingCatalog.value()) {
+            QLabel* why = recitationLabel(*m_downloads.catalogError.value(), 12, 500, palette.muted, true);
+            why->setObjectName(QStringLiteral("reciterCatalogueError"));
+            texts->addWidget(why);
+        }
         row->addLayout(texts, 1);
         row->addWidget(new LayoutSwitch(currentLayout(), [self](ReciterLayout layout) {
             if (self) self->setLayout(layout);

@@ -1,6 +1,7 @@
 #include "features/quran_audio/recitation.h"
 
 #include "features/quran_audio/json_text.h"
+#include "platform/http/secure_address.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -196,7 +197,5 @@ bool isSafeRecitationId(const QString& id) {
 }
 
 bool isWebAddress(const QString& address) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return isSecureAddress(QUrl(address.trimmed(), QUrl::StrictMode));
 }

@@ -79,5 +79,6 @@ inline const QString kSelfHostedRecitationSource = QStringLiteral("v\u0650uv");
 // A recitation id names a folder on disk and keys preferences: only a single
 // plain path segment of letters, digits, "_" and "-" (1 to 80) may serve.
 bool isSafeRecitationId(const QString& id);
-// Catalogue addresses the program will fetch from: http and https only.
+// Catalogue addresses the program will fetch from: https, and plain http
+// only from this computer.
 bool isWebAddress(const QString& address);

@@ -125,7 +125,8 @@ TEST(RecitationIdTest, OnlyPlainFolderNamesAndWebAddressesPass) {
 
     for (const char* address : {"https://h/q/", "http://127.0.0.1:8080/a.mp3", "HTTPS://H/x"})
         EXPECT_TRUE(isWebAddress(QString::fromLatin1(address))) << address;
-    for (const char* address : {"", "file:///etc/passwd", "ftp://h/x", "javascript:alert(1)", "/relative/path", "https:///x"})
+    for (const char* address : {"", "file:///etc/passwd", "ftp://h/x", "javascript:alert(1)", "/relative/path", "https:///x",
+                                "http://audio.example/q/a/", "http://10.0.0.2/a.mp3"})
         EXPECT_FALSE(isWebAddress(QString::fromLatin1(address))) << address;
 }
 

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 // A picture is a photograph of a few hundred kilobytes; anything far
 // larger is not one and must not fill the disk.
-constexpr qint64 kMaxPortraitBytes = 8 * 1024 * 1024;
+constexpr qint64 kMaxPortraitBytes = 2 * 1024 * 1024;
 
 QString defaultFolder() { return AppPaths::applicationSupport() + QStringLiteral("/reciter_portraits"); }
 

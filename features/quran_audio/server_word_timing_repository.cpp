@@ -25,7 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr qint64 kMaxAlignmentBytes = 16 * 1024 * 1024;
+// The word timings of the longest surah are some hundreds of kilobytes.
+constexpr qint64 kMaxAlignmentBytes = 4 * 1024 * 1024;
 
 QSet<int> surahRange(int first, int last) {
     QSet<int> set;

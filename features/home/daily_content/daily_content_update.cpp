@@ -28,8 +28,9 @@ using namespace std::chrono_literals;
 // request, the response headers, and the whole body (a server that trickles
 // bytes does not hold the launch's update open).
 constexpr HttpTimeouts kTimeouts{8000ms, 8000ms, 8000ms, 8000ms};
-// A pool is a few hundred short texts; anything far larger is not one.
-constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
+// A pool is a few hundred short texts, some hundreds of kilobytes; anything
+// far larger is not one, and is stopped while it streams in.
+constexpr qint64 kMaxBodyBytes = 2 * 1024 * 1024;
 
 void report(const QString& what, const QString& error) {
     qDebug().noquote() << QStringLiteral("daily content: ") + what + QStringLiteral(" — ") + error;
