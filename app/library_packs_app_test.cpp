@@ -6,6 +6,7 @@
 #include "features/library_packs/library_packs_screen.h"
 #include "features/study_tools/study_tools_screen.h"
 #include "features/study_tools/study_widgets.h"
+#include "platform/compress/compression.h"
 #include "testing/local_http_server.h"
 
 #include <gtest/gtest.h>
@@ -45,15 +46,20 @@ void clickCentre(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect(
 // download stopped and resumed, the pack installed and in the library index.
 TEST(LibraryPacksApp, ThePacksScreenWorksInTheAssembledProgram) {
     LocalHttpServer server;
+    // A surah file as packs carry it, one entry each; the announced size is
+    // what the server sends.
+    const QByteArray surah = Compression::brotliEncode(QStringLiteral(R"([[1, "تفسير"]])").toUtf8());
     server.on(QStringLiteral("/divuvaveza/tafsir/catalog.json"), 200,
-              R"([{"id": "tabari", "title": "جامع البيان", "author": "الطبري", "death_year": 310, "vocalised": true,
+              QStringLiteral(R"([{"id": "tabari", "title": "جامع البيان", "author": "الطبري", "death_year": 310, "vocalised": true,
                    "bytes": 9437184, "ayahs": 6236},
-                  {"id": "qurtubi", "title": "الجامع لأحكام القرآن", "author": "القرطبي", "death_year": 671, "bytes": 734003}])");
+                  {"id": "qurtubi", "title": "الجامع لأحكام القرآن", "author": "القرطبي", "death_year": 671, "bytes": %1}])")
+                  .arg(114 * surah.size())
+                  .toUtf8());
     for (int s = 1; s <= 114; ++s) {
-        LocalHttpResponse slow{200, {}, QByteArray("s")};
+        LocalHttpResponse slow{200, {}, surah};
         slow.delayBeforeHeadersMs = 150;
         server.on(surahPath(QStringLiteral("tabari"), s), slow);
-        server.on(surahPath(QStringLiteral("qurtubi"), s), 200, QByteArray("q"));
+        server.on(surahPath(QStringLiteral("qurtubi"), s), 200, surah);
     }
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());

@@ -1,15 +1,19 @@
 #include "data/library/library_packs.h"
 
+#include "data/library/library_pack_check.h"
+#include "core/content/named_worker.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/errors.h"
 #include "platform/http/http_client.h"
+#include "platform/http/resumable_download.h"
+#include "platform/http/secure_address.h"
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
 #include "core/constants/server_paths.h"
 #include "platform/prefs/tolerant_read.h"
 
-#include <qcoro/qcorotimer.h>
+#include <qcoro/qcorofuture.h>
 
 #include <QDebug>
 #include <QDir>
@@ -47,11 +51,6 @@ std::optional<QByteArray> readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.readAll();
-}
-
-bool isLoopback(const QUrl& url) {
-    const QString host = url.host();
-    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
 }
 
 // Removes a pack folder only when it really lies inside the kind's folder: a
@@ -101,6 +100,10 @@ LibraryPackInfo LibraryPackInfo::fromJson(const QJsonValue& value, LibraryPackKi
     info.vocalised = o.value(QLatin1String("vocalised")) == QJsonValue(true);
     info.bytes = optionalNumber(o, "bytes").value_or(0);
     info.ayahs = optionalNumber(o, "ayahs").value_or(0);
+    // A digest of another form is no digest: the size alone is checked.
+    static const QRegularExpression hex(QStringLiteral("\\A[0-9A-Fa-f]{64}\\z"));
+    if (const auto digest = optionalText(o, "sha256"); digest && hex.match(*digest).hasMatch())
+        info.sha256 = digest->toLower();
     return info;
 }
 
@@ -116,6 +119,7 @@ QJsonObject LibraryPackInfo::toJson() const {
     o.insert(QStringLiteral("vocalised"), vocalised);
     o.insert(QStringLiteral("bytes"), double(bytes));
     o.insert(QStringLiteral("ayahs"), double(ayahs));
+    if (!sha256.isEmpty()) o.insert(QStringLiteral("sha256"), sha256);
     return o;
 }
 
@@ -139,18 +143,25 @@ QList<LibraryPackInfo> parseLibraryPackList(const QByteArray& json, LibraryPackK
 QUrl libraryPacksBaseUrlFor(const QString& server) {
     const QUrl url = QUrl::fromUserInput(server.trimmed());
     if (server.trimmed().isEmpty() || !url.isValid() || url.host().isEmpty()) return {};
-    if (url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && isLoopback(url)))
-        return url;
+    if (isSecureAddress(url)) return url;
+    // Asked at every look at the screen: said once for each address.
+    static QString told;
+    if (told != server) {
+        told = server;
+        qDebug().noquote() << QStringLiteral("[LibraryPacks] server address refused: ") + insecureAddressReason(url);
+    }
     return {};
 }
 
-QUrl libraryPacksServerAddress() {
+QString libraryPacksServerSetting() {
     const QString env = qEnvironmentVariable("SABELUNE_LIBRARY_PACKS_SERVER_URL");
-    if (!env.trimmed().isEmpty()) return libraryPacksBaseUrlFor(env);
+    if (!env.trimmed().isEmpty()) return env.trimmed();
     Preferences& prefs = Preferences::instance();
     if (!prefs.isLoaded()) return {};
-    return libraryPacksBaseUrlFor(prefs::readString(prefs, QStringLiteral("library_packs_server")).value_or(QString()));
+    return prefs::readString(prefs, QStringLiteral("library_packs_server")).value_or(QString()).trimmed();
 }
+
+QUrl libraryPacksServerAddress() { return libraryPacksBaseUrlFor(libraryPacksServerSetting()); }
 
 LibraryPacks& LibraryPacks::instance() { return *shared(); }
 
@@ -285,68 +296,156 @@ QCoro::Task<bool> LibraryPacks::download(LibraryPackInfo info) {
     }
     if (isDownloading(info.id)) co_return false;
     m_stops.remove(info.id);
+    m_failures.remove(info.id);
     const QString partFolder = folderOf(info.kind, info.id) + kPartSuffix;
     if (!QDir().mkpath(partFolder)) throw FileSystemError(QStringLiteral("download folder not made"), partFolder);
     const QString id = info.id;
     setProgress(id, 0.0);
-    bool done = false;
+    LibraryPackFailure failure = LibraryPackFailure::none;
     try {
-        done = co_await fetchAll(info, partFolder);
-        if (done) install(info, partFolder);
+        failure = co_await fetchAll(info, partFolder);
+        if (failure == LibraryPackFailure::none) failure = co_await checkFetched(info, partFolder);
+        if (failure == LibraryPackFailure::none) install(info, partFolder);
+    } catch (const FileSystemError& e) {
+        qDebug().noquote() << "[LibraryPacks] download failed: " + id + QStringLiteral(": ") + e.message();
+        failure = LibraryPackFailure::storage;
     } catch (const std::exception& e) {
         qDebug().noquote() << "[LibraryPacks] download failed: " + id + QStringLiteral(": ") + QString::fromUtf8(e.what());
-        done = false;
+        failure = LibraryPackFailure::connection;
     }
+    if (failure != LibraryPackFailure::none) m_failures.insert(id, failure);
     clearProgress(id);
-    co_return done;
+    co_return failure == LibraryPackFailure::none;
 }
 
-QCoro::Task<bool> LibraryPacks::fetchAll(LibraryPackInfo info, QString partFolder) {
+QCoro::Task<LibraryPackFailure> LibraryPacks::fetchAll(LibraryPackInfo info, QString partFolder) {
     const QUrl base = m_options.server();
-    if (base.isEmpty()) co_return false;
-    HttpClient client;
+    if (base.isEmpty()) co_return LibraryPackFailure::noServer;
     const QString kindPath = libraryPackKindFolder(info.kind);
     const QString idPath = QString::fromLatin1(QUrl::toPercentEncoding(info.id));
+    const LibraryPackKind kind = info.kind;
+    // Checked as it arrives, on a worker: a file of noise fails the pack at
+    // its first surah instead of after all of them.
+    const ResumableDownload::Validate readsAsSurah = [kind](QString path) -> QCoro::Task<bool> {
+        QFuture<void> read = runOnNamedWorker(QStringLiteral("library pack check"), [kind, path] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) throw FileSystemError(QStringLiteral("cannot read file"), path);
+            libraryPackSurahEntries(kind, file.readAll());
+        });
+        try {
+            co_await read;
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QStringLiteral("[LibraryPacks] surah file refused: ") + QString::fromUtf8(e.what());
+            co_return false;
+        }
+        co_return true;
+    };
+    const qint64 limit = libraryPackByteLimit(info.bytes);
+    qint64 held = 0;  // the complete files so far
     for (int surah = 1; surah <= kSurahCount; ++surah) {
-        if (m_stops.contains(info.id)) co_return false;
+        if (m_stops.contains(info.id)) co_return LibraryPackFailure::stopped;
         const QString file = QDir(partFolder).filePath(surahFileName(surah));
         if (!QFileInfo::exists(file)) {
-            std::optional<int> status;
-            for (int attempt = 1; attempt <= 3 && !status; ++attempt) {
-                HttpRequest request;
-                request.url = joinUrl(base, (QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/%1/%2/%3")).arg(kindPath, idPath, surahFileName(surah)));
-                const auto limit = m_options.surahTimeout;
-                request.timeouts = HttpTimeouts{limit, limit, limit, limit};
-                // The body goes to "<file>.part" and is moved into place only
-                // once whole, so a file that exists is always complete.
-                request.saveTo = file;
-                bool failed = false;
-                try {
-                    const HttpResponse response = co_await client.send(std::move(request));
-                    status = response.status;
-                } catch (const HttpError& e) {
-                    qDebug().noquote() << "[LibraryPacks] attempt" << attempt << "for" << info.id << surah
-                                       << "failed:" << e.message();
-                    failed = true;
-                }
-                if (failed) co_await QCoro::sleepFor(m_options.retryDelayUnit * attempt);
+            if (held >= limit) {
+                qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 passes %2 bytes at surah %3").arg(info.id).arg(limit).arg(surah);
+                removeInside(kindFolder(info.kind), partFolder);
+                co_return LibraryPackFailure::tooLarge;
             }
-            if (!status) co_return false;
-            if (*status == 404) QFile::remove(file);  // the pack lacks this surah
-            else if (*status != 200) co_return false;
+            ResumableDownload::Options options;
+            // Three attempts, the pauses growing by the unit.
+            options.retryDelays = {m_options.retryDelayUnit, m_options.retryDelayUnit * 2};
+            options.stageTimeout = m_options.surahTimeout;
+            options.idleTimeout = m_options.surahTimeout;
+            options.maxBytes = std::min(kLibraryPackMaxSurahFileBytes, limit - held);
+            options.retryServerErrors = false;
+            // The bytes of an unfinished file wait beside it under a hidden
+            // name, for the next attempt to resume from.
+            const QString partial = QDir(partFolder).filePath(QLatin1Char('.') + surahFileName(surah) + kPartSuffix);
+            const QUrl url = joinUrl(base, (QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/%1/%2/%3"))
+                                               .arg(kindPath, idPath, surahFileName(surah)));
+            ResumableDownload fetch(url, partial, file, {}, readsAsSurah, options);
+            std::optional<DownloadFailure> failure;
+            try {
+                co_await fetch.run();
+            } catch (const DownloadFailure& f) {
+                failure = f;
+            } catch (const DownloadCancelled&) {
+                co_return LibraryPackFailure::stopped;
+            }
+            if (failure && failure->status() != 404) {  // a 404: the pack lacks this surah
+                qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 surah %2 not fetched: %3")
+                                          .arg(info.id).arg(surah).arg(failure->toString());
+                switch (failure->kind()) {
+                case DownloadFailureKind::network: co_return LibraryPackFailure::connection;
+                case DownloadFailureKind::server: co_return LibraryPackFailure::server;
+                case DownloadFailureKind::storage: co_return LibraryPackFailure::storage;
+                case DownloadFailureKind::invalid: co_return LibraryPackFailure::damaged;
+                case DownloadFailureKind::insecure: co_return LibraryPackFailure::insecure;
+                case DownloadFailureKind::tooLarge:
+                    removeInside(kindFolder(info.kind), partFolder);
+                    co_return LibraryPackFailure::tooLarge;
+                }
+            }
         }
+        held += QFileInfo(file).size();
         setProgress(info.id, double(surah) / kSurahCount);
     }
-    co_return true;
+    co_return LibraryPackFailure::none;
+}
+
+QCoro::Task<LibraryPackFailure> LibraryPacks::checkFetched(LibraryPackInfo info, QString partFolder) {
+    const LibraryPackKind kind = info.kind;
+    QFuture<LibraryPackContents> reading = runOnNamedWorker(
+        QStringLiteral("library pack check"), [kind, partFolder] { return readLibraryPackContents(kind, partFolder); });
+    const LibraryPackContents contents = co_await reading;
+    const QString kinds = kindFolder(info.kind);
+    if (!contents.damaged.isEmpty()) {
+        // Only those files go; the next download fetches them again.
+        qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 is damaged: %2").arg(info.id, contents.problem);
+        for (int surah : contents.damaged) QFile::remove(QDir(partFolder).filePath(surahFileName(surah)));
+        co_return LibraryPackFailure::damaged;
+    }
+    if (!libraryPackSizeMatches(info.bytes, contents.bytes)) {
+        qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 has %2 bytes, the catalogue says %3")
+                                  .arg(info.id).arg(contents.bytes).arg(info.bytes);
+        removeInside(kinds, partFolder);
+        co_return LibraryPackFailure::mismatch;
+    }
+    if (!info.sha256.isEmpty() && contents.sha256 != info.sha256) {
+        qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 does not match the catalogue's digest").arg(info.id);
+        removeInside(kinds, partFolder);
+        co_return LibraryPackFailure::mismatch;
+    }
+    if (contents.entries == 0) {
+        qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 holds no entry").arg(info.id);
+        removeInside(kinds, partFolder);
+        co_return LibraryPackFailure::damaged;
+    }
+    co_return LibraryPackFailure::none;
 }
 
 void LibraryPacks::install(const LibraryPackInfo& info, const QString& partFolder) {
     const QString kind = kindFolder(info.kind);
     const QString target = folderOf(info.kind, info.id);
-    removeInside(kind, target);
+    // What waited for a resume is not part of the pack.
+    for (const QString& name : QDir(partFolder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(QDir(partFolder).filePath(name));
+    // The old copy steps aside until the new one is in place, and comes
+    // back when it cannot be.
+    const QString aside = target + QStringLiteral(".old");
+    removeInside(kind, aside);
     std::error_code error;
+    const bool hadOld = QFileInfo(target).isDir() && !QFileInfo(target).isSymLink();
+    if (hadOld) std::filesystem::rename(target.toStdString(), aside.toStdString(), error);
+    else removeInside(kind, target);
+    if (error) throw FileSystemError(QStringLiteral("old pack not moved aside: ") + QString::fromStdString(error.message()), target);
     std::filesystem::rename(partFolder.toStdString(), target.toStdString(), error);
-    if (error) throw FileSystemError(QStringLiteral("pack not moved into place: ") + QString::fromStdString(error.message()), target);
+    if (error) {
+        std::error_code back;
+        if (hadOld) std::filesystem::rename(aside.toStdString(), target.toStdString(), back);
+        throw FileSystemError(QStringLiteral("pack not moved into place: ") + QString::fromStdString(error.message()), target);
+    }
+    if (hadOld) removeInside(kind, aside);
     QList<LibraryPackInfo> list = installed(info.kind);
     list.removeIf([&](const LibraryPackInfo& p) { return p.id == info.id; });
     list.append(info);

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -39,6 +40,9 @@ struct LibraryPackInfo {
     bool vocalised = false;
     qint64 bytes = 0;
     qint64 ayahs = 0;
+    // The SHA-256 of the pack's surah files joined in surah order, when the
+    // catalogue gives one ("sha256", 64 hexadecimal digits); empty otherwise.
+    QString sha256;
 
     // Throws StateError when `value` is not an object with a text "id", or a
     // key holds a value of the wrong type.
@@ -55,7 +59,24 @@ QList<LibraryPackInfo> parseLibraryPackList(const QByteArray& json, LibraryPackK
 // case: no server is built in). Only https is taken, plain http only for
 // this computer.
 QUrl libraryPacksServerAddress();
+// The address as set, refused or not; empty when none is set.
+QString libraryPacksServerSetting();
 QUrl libraryPacksBaseUrlFor(const QString& server);
+
+// Why the last download of a pack did not install it. Whatever the reason,
+// an installed copy of the pack stays as it was.
+enum class LibraryPackFailure {
+    none,
+    stopped,     // asked to stop
+    noServer,    // no server set
+    connection,  // cut off or unreachable, after the retries (the next try resumes)
+    server,      // the server answered with an error
+    tooLarge,    // more than the catalogue announced (or than any pack), stopped there
+    mismatch,    // not the size or digest the catalogue announced
+    damaged,     // a file that does not open as the pack's kind, or no entry at all
+    insecure,    // sent to a plain http address elsewhere
+    storage,     // could not be written (a full disk, most often)
+};
 
 struct LibraryPacksOptions {
     // "library_packs" in the application-support folder when empty.
@@ -100,7 +121,17 @@ public:
     virtual QList<LibraryPackInfo> installed(LibraryPackKind kind);
     // True when the pack was installed. Files already in "<id>.part" count
     // as fetched, so a stopped or failed download resumes.
+    // Nothing replaces an installed copy until every file has arrived whole,
+    // the total matches the catalogue's size (and digest, when it gives
+    // one) and every file reads as the kind's surah file, at least one entry
+    // in all. A cut file resumes from the bytes held, over a range the
+    // server allows.
     QCoro::Task<bool> download(LibraryPackInfo info);
+    // Why the last download of `id` failed; none after a success, or before
+    // any download.
+    LibraryPackFailure lastFailure(const QString& id) const {
+        return m_failures.value(id, LibraryPackFailure::none);
+    }
     void cancel(const QString& id) { m_stops.insert(id); }
     bool isDownloading(const QString& id) const { return progress.value().contains(id); }
     QCoro::Task<void> remove(LibraryPackKind kind, QString id);
@@ -119,9 +150,11 @@ private:
     void writeInstalled(LibraryPackKind kind, const QList<LibraryPackInfo>& list);
     void setProgress(const QString& id, double fraction);
     void clearProgress(const QString& id);
-    QCoro::Task<bool> fetchAll(LibraryPackInfo info, QString partFolder);
+    QCoro::Task<LibraryPackFailure> fetchAll(LibraryPackInfo info, QString partFolder);
+    QCoro::Task<LibraryPackFailure> checkFetched(LibraryPackInfo info, QString partFolder);
     void install(const LibraryPackInfo& info, const QString& partFolder);
 
     LibraryPacksOptions m_options;
     QSet<QString> m_stops;
+    QHash<QString, LibraryPackFailure> m_failures;
 };

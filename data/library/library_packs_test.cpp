@@ -1,5 +1,8 @@
 #include "data/library/library_packs.h"
 
+#include "data/library/library_pack_check.h"
+#include "platform/compress/compression.h"
+
 #include "platform/base/errors.h"
 #include "testing/assert_soon.h"
 #include "testing/await_task.h"
@@ -9,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -23,7 +28,10 @@ QString surahPath(const QString& id, int surah) {
     return QStringLiteral("/divuvaveza/tafsir/%1/%2").arg(id, LibraryPacks::surahFileName(surah));
 }
 
-QByteArray surahBody(int surah) { return QByteArray("surah-") + QByteArray::number(surah); }
+// A surah file as a pack carries it: one entry, Brotli-compressed JSON.
+QByteArray surahBody(int surah, const QString& text = QStringLiteral("تفسير")) {
+    return Compression::brotliEncode(QStringLiteral(R"([[1, "%1 %2"]])").arg(text).arg(surah).toUtf8());
+}
 
 LibraryPackInfo pack(const QString& id, LibraryPackKind kind = LibraryPackKind::tafsir) {
     LibraryPackInfo info;
@@ -198,6 +206,161 @@ TEST_F(LibraryPacksTest, FailuresKeepThePartFolderAndTheNextDownloadResumes) {
         EXPECT_EQ(hits.value(surahPath(QStringLiteral("p"), 1)), 0) << c.name;
         EXPECT_EQ(surahHits(QStringLiteral("p")), 110) << c.name;
     }
+}
+
+// What a hostile or broken server can send for a pack that is already
+// installed: each fails with its reason, and the installed copy stays as it
+// was, untouched, listed, and the only thing on disk under that name.
+TEST_F(LibraryPacksTest, EveryFaultyDownloadFailsWithItsReasonAndKeepsTheInstalledPack) {
+    serveAll(QStringLiteral("p"));
+    ASSERT_TRUE(awaitTask(packs->download(pack(QStringLiteral("p"))), 20000));
+    const QString folder = packs->folderOf(LibraryPackKind::tafsir, QStringLiteral("p"));
+    const QByteArray installedFirst = surahBody(1);
+    const int revision = packs->revision.value();
+
+    QByteArray noise(300 * 1024, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    qint64 served = 0;
+    for (int s = 1; s <= 114; ++s) served += surahBody(s, QStringLiteral("جديد")).size();
+    const auto at = [](int surah, LocalHttpResponse r) {
+        return [surah, r](const LocalHttpRequest& q) -> std::optional<LocalHttpResponse> {
+            if (q.path == surahPath(QStringLiteral("p"), surah)) return r;
+            return std::nullopt;
+        };
+    };
+    LocalHttpResponse cut{200, {}, surahBody(3, QStringLiteral("جديد")), true};
+    cut.dropAfterBodyBytes = 4;
+    LocalHttpResponse unannounced{200, {}, Compression::brotliEncode(noise), false};
+    unannounced.chunkSize = 16 * 1024;
+    const struct {
+        const char* name;
+        std::function<std::optional<LocalHttpResponse>(const LocalHttpRequest&)> answer;
+        qint64 announced;
+        QString sha256;
+        LibraryPackFailure failure;
+        int requests;  // of all surahs, when the failure ends the download early
+    } cases[] = {
+        // Announced at 10 bytes, the pack grows past its margin at surah 2.
+        {"larger than announced", at(2, {200, {}, Compression::brotliEncode(noise)}), 10, {}, LibraryPackFailure::tooLarge, 2},
+        {"larger than announced, unannounced length", at(2, unannounced), 10, {}, LibraryPackFailure::tooLarge, 2},
+        {"smaller than announced", nullptr, served * 3, {}, LibraryPackFailure::mismatch, 114},
+        {"wrong digest", nullptr, served, QString(64, QLatin1Char('a')), LibraryPackFailure::mismatch, 114},
+        {"random bytes", at(3, {200, {}, noise.left(5000)}), 0, {}, LibraryPackFailure::damaged, 3},
+        {"brotli that is not a surah", at(3, {200, {}, Compression::brotliEncode(R"({"not": "a surah"})")}), 0, {},
+         LibraryPackFailure::damaged, 3},
+        {"no entry at all", [](const LocalHttpRequest&) {
+             return std::optional<LocalHttpResponse>(LocalHttpResponse{200, {}, Compression::brotliEncode("[]")});
+         }, 0, {}, LibraryPackFailure::damaged, 114},
+        {"cut three times", at(3, cut), 0, {}, LibraryPackFailure::connection, 2 + 3},
+        {"a server error", at(3, {503, {}, "busy"}), 0, {}, LibraryPackFailure::server, 3},
+        {"sent to plain http elsewhere", at(3, {302, {{"Location", "http://packs.example/003.json.br"}}, {}}), 0, {},
+         LibraryPackFailure::insecure, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder + QStringLiteral(".part")).removeRecursively();
+        for (int s = 1; s <= 114; ++s) server.on(surahPath(QStringLiteral("p"), s), 200, surahBody(s, QStringLiteral("جديد")));
+        answer = c.answer;
+        hits.clear();
+        LibraryPackInfo info = pack(QStringLiteral("p"));
+        info.bytes = c.announced;
+        info.sha256 = c.sha256;
+        EXPECT_FALSE(awaitTask(packs->download(info), 20000));
+        EXPECT_EQ(packs->lastFailure(QStringLiteral("p")), c.failure);
+        EXPECT_EQ(surahHits(QStringLiteral("p")), c.requests);
+        EXPECT_EQ(packs->surahBytes(folder, 1), installedFirst);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 114);
+        ASSERT_EQ(packs->installed(LibraryPackKind::tafsir).size(), 1);
+        EXPECT_EQ(packs->revision.value(), revision);
+        EXPECT_TRUE(packs->progress.value().isEmpty());
+        // A pack refused whole leaves nothing to resume from.
+        if (c.failure == LibraryPackFailure::tooLarge || c.failure == LibraryPackFailure::mismatch)
+            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".part")));
+    }
+
+    // The same server put right: the new copy replaces the old one whole.
+    answer = nullptr;
+    LibraryPackInfo info = pack(QStringLiteral("p"));
+    info.bytes = served;
+    QList<QByteArray> files;
+    for (int s = 1; s <= 114; ++s) files.append(surahBody(s, QStringLiteral("جديد")));
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const QByteArray& f : files) digest.addData(f);
+    info.sha256 = QString::fromLatin1(digest.result().toHex()).toUpper();  // the catalogue's case does not matter
+    info.sha256 = LibraryPackInfo::fromJson(QJsonObject{{"id", "p"}, {"sha256", info.sha256}}, LibraryPackKind::tafsir).sha256;
+    EXPECT_TRUE(awaitTask(packs->download(info), 20000));
+    EXPECT_EQ(packs->lastFailure(QStringLiteral("p")), LibraryPackFailure::none);
+    EXPECT_EQ(packs->surahBytes(folder, 1), files[0]);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 114);
+}
+
+// A file cut midway resumes from the bytes held where the server takes a
+// range, and starts again from zero where it does not.
+TEST_F(LibraryPacksTest, ACutFileResumesWhereTheServerAllowsIt) {
+    serveAll(QStringLiteral("p"));
+    const QByteArray whole = surahBody(40, QStringLiteral("نص أطول قليلًا ليقطع في وسطه"));
+    const qsizetype half = whole.size() / 2;
+    for (const bool ranges : {true, false}) {
+        SCOPED_TRACE(ranges ? "ranges" : "no ranges");
+        awaitTask(packs->remove(LibraryPackKind::tafsir, QStringLiteral("p")));
+        QList<QByteArray> asked;
+        answer = [&](const LocalHttpRequest& r) -> std::optional<LocalHttpResponse> {
+            if (r.path != surahPath(QStringLiteral("p"), 40)) return std::nullopt;
+            asked.append(r.header("range"));
+            if (ranges && r.header("range") == "bytes=" + QByteArray::number(half) + "-")
+                return LocalHttpResponse{206, {{"Content-Range", QStringLiteral("bytes %1-%2/%3").arg(half).arg(whole.size() - 1).arg(whole.size()).toLatin1()}},
+                                         whole.mid(half)};
+            LocalHttpResponse r200{200, {{"ETag", "\"v1\""}}, whole};
+            if (asked.size() == 1) r200.dropAfterBodyBytes = half;
+            return r200;
+        };
+        ASSERT_TRUE(awaitTask(packs->download(pack(QStringLiteral("p"))), 20000));
+        const QString folder = packs->folderOf(LibraryPackKind::tafsir, QStringLiteral("p"));
+        EXPECT_EQ(packs->surahBytes(folder, 40), whole);
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked[1], "bytes=" + QByteArray::number(half) + "-");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 114);
+    }
+}
+
+TEST(LibraryPackCheckTest, SizeLimitsFollowTheAnnouncedSizeUnderTheCap) {
+    const struct {
+        qint64 announced;
+        qint64 total;
+        bool matches;
+    } cases[] = {
+        {0, 1, true},                        // nothing announced: any size under the cap
+        {0, kLibraryPackMaxBytes, true},
+        {0, kLibraryPackMaxBytes + 1, false},
+        {10, 10, true},
+        {10, 10 + 4096, true},               // the smallest margin
+        {10, 10 + 4097, false},
+        {1'000'000, 1'010'000, true},        // 1%
+        {1'000'000, 1'010'001, false},
+        {1'000'000, 989'999, false},         // short of it as well
+        {kLibraryPackMaxBytes, kLibraryPackMaxBytes + 1, false},  // never past the cap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.announced << " announced, " << c.total << " received");
+        EXPECT_EQ(libraryPackSizeMatches(c.announced, c.total), c.matches);
+        EXPECT_LE(libraryPackByteLimit(c.announced), kLibraryPackMaxBytes);
+    }
+}
+
+TEST(LibraryPackCheckTest, OnlyTheReadersShapeCountsAsASurahFile) {
+    const auto entries = [](LibraryPackKind kind, const char* json) {
+        return libraryPackSurahEntries(kind, Compression::brotliEncode(QByteArray(json)));
+    };
+    EXPECT_EQ(entries(LibraryPackKind::tafsir, R"([[1, "أ"], [2, "  "], [0, "مقدمة"], [3.0, "ب"]])"), 2);
+    EXPECT_EQ(entries(LibraryPackKind::translation, R"([[1, "a", "note"]])"), 1);
+    EXPECT_EQ(entries(LibraryPackKind::tafsir, "[]"), 0);
+    for (const char* bad : {R"({"1": "x"})", R"([[1, "a", "b"]])", R"([["1", "a"]])", R"([[1, 2]])", R"([[287, "a"]])",
+                            R"([[-1, "a"]])", R"([1, "a"])", R"([[1, "a"])", R"("text")"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(entries(LibraryPackKind::tafsir, bad), StateError);
+    }
+    EXPECT_THROW(libraryPackSurahEntries(LibraryPackKind::tafsir, QByteArray("[[1, \"a\"]]")), CompressionError);
+    EXPECT_THROW(entries(LibraryPackKind::tafsir, "[[1, \"\xff\"]]"), StateError);
 }
 
 TEST_F(LibraryPacksTest, StopEndsBeforeTheNextSurahAndSecondStartIsRefused) {

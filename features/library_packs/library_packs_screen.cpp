@@ -107,13 +107,44 @@ private:
     InkRipple m_ink;
 };
 
-QString failedDownloadMessage(const QString& title) {
-    return QStringLiteral("تعذّر تنزيل «") + title + QStringLiteral("». تحقّق من الاتصال وأعد المحاولة.");
-}
 
 QString deleteTitle(const QString& title) { return QStringLiteral("حذف «") + title + QStringLiteral("»؟"); }
 
 }  // namespace
+
+QString libraryPackFailureMessage(LibraryPackFailure failure, const QString& title) {
+    const QString name = QStringLiteral("«") + title + QStringLiteral("»");
+    QString text;
+    switch (failure) {
+    case LibraryPackFailure::connection:
+        text = QStringLiteral("انقطع تنزيل ") + name +
+               QStringLiteral(" قبل اكتماله؛ تحقّق من الاتصال وأعد المحاولة، فيُستأنف من حيث توقّف");
+        break;
+    case LibraryPackFailure::server:
+        text = QStringLiteral("رفض الخادم تنزيل ") + name + QStringLiteral("؛ أعد المحاولة لاحقًا");
+        break;
+    case LibraryPackFailure::tooLarge:
+        text = QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ما أرسله الخادم أكبر من حجمه المعلَن، فأُوقف التنزيل");
+        break;
+    case LibraryPackFailure::mismatch:
+        text = QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ما وصل لا يطابق الحجم أو البصمة المعلنة في القائمة");
+        break;
+    case LibraryPackFailure::damaged:
+        text = QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ملفاته التي وصلت تالفة ولا تُقرأ");
+        break;
+    case LibraryPackFailure::insecure:
+        text = QStringLiteral("لم يُنزَّل ") + name + QStringLiteral(": حوّله الخادم إلى عنوان غير آمن (http)");
+        break;
+    case LibraryPackFailure::storage:
+        text = QStringLiteral("تعذّر حفظ ") + name + QStringLiteral(": لا مساحة كافية على الجهاز أو لا يمكن الكتابة فيه");
+        break;
+    case LibraryPackFailure::none:
+    case LibraryPackFailure::stopped:
+    case LibraryPackFailure::noServer:
+        return QStringLiteral("تعذّر تنزيل ") + name + QStringLiteral(". تحقّق من الاتصال وأعد المحاولة.");
+    }
+    return text + QLatin1Char('.');
+}
 
 QString libraryPackSize(qint64 bytes) {
     if (bytes >= 1048576) return QString::number(double(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" م.ب");
@@ -232,7 +263,11 @@ QCoro::Task<void> LibraryPacksScreen::startDownload(LibraryPackInfo pack) {
     pack.kind = m_kind;
     const bool installed = co_await packs.download(pack);
     if (installed || !self) co_return;
-    AppToast::show(this, failedDownloadMessage(pack.title), faSolid(0xF071), AppToastOptions{.duration = std::chrono::milliseconds(3500)});
+    const LibraryPackFailure failure = packs.lastFailure(pack.id);
+    const bool plain = failure == LibraryPackFailure::none || failure == LibraryPackFailure::stopped ||
+                       failure == LibraryPackFailure::noServer;
+    AppToast::show(this, libraryPackFailureMessage(failure, pack.title), faSolid(0xF071),
+                   AppToastOptions{.duration = std::chrono::milliseconds(plain ? 3500 : 6000)});
 }
 
 QCoro::Task<void> LibraryPacksScreen::confirmRemove(LibraryPackInfo pack) {
@@ -380,7 +415,13 @@ void LibraryPacksScreen::rebuild() {
     heading(QStringLiteral("للتنزيل"));
     const QList<LibraryPackInfo> rest = offered();
     if (!m_packs.hasServer()) {
-        note(QStringLiteral("لم يُضبط خادم للحزم على هذا الجهاز، فلا قائمة للتنزيل الآن."), QStringLiteral("libraryPacksNoServer"));
+        const QString set = libraryPacksServerSetting();
+        const QUrl asked = QUrl::fromUserInput(set);
+        note(!set.isEmpty() && asked.scheme() == QLatin1String("http")
+                 ? QStringLiteral("عنوان خادم الحزم «") + asked.host() +
+                       QStringLiteral("» غير آمن (http)، ولا يُقبل إلا عنوان آمن (https)، فلا قائمة للتنزيل الآن.")
+                 : QStringLiteral("لم يُضبط خادم للحزم على هذا الجهاز، فلا قائمة للتنزيل الآن."),
+             QStringLiteral("libraryPacksNoServer"));
     } else if (m_loading) {
         auto* box = new QWidget;
         auto* centre = new QHBoxLayout(box);

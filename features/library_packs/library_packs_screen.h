@@ -26,6 +26,9 @@ QString libraryPackDetail(const LibraryPackInfo& pack, LibraryPackKind kind);
 // A download size: mebibytes with one decimal from 1 MiB up, else whole
 // kibibytes rounded up.
 QString libraryPackSize(qint64 bytes);
+// What the user is told, in one sentence, when a download did not install
+// the pack, and why.
+QString libraryPackFailureMessage(LibraryPackFailure failure, const QString& title);
 
 // The round stop control of a running download: a ring filled to the
 // fraction downloaded around a stop square.

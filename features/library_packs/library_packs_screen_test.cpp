@@ -4,6 +4,7 @@
 #include "core/widgets/app_toast_overlay.h"
 #include "core/widgets/overlay_host.h"
 #include "data/quran/quran_translation_repository.h"
+#include "platform/compress/compression.h"
 #include "platform/prefs/preferences.h"
 #include "testing/assert_soon.h"
 #include "testing/await_task.h"
@@ -25,6 +26,11 @@ using namespace std::chrono_literals;
 
 QString surahPath(const QString& kind, const QString& id, int surah) {
     return QStringLiteral("/divuvaveza/%1/%2/%3").arg(kind, id, LibraryPacks::surahFileName(surah));
+}
+
+// One entry, as a pack's surah file carries it.
+QByteArray surahFile(int surah) {
+    return Compression::brotliEncode(QStringLiteral(R"([[1, "ن%1"]])").arg(surah).toUtf8());
 }
 
 LibraryPackInfo info(const QString& id, qint64 bytes = 0) {
@@ -91,7 +97,7 @@ protected:
     }
     void serveSurahs(const QString& kind, const QString& id, int delayMs = 0) {
         for (int s = 1; s <= 114; ++s) {
-            LocalHttpResponse r{200, {}, QByteArray("s") + QByteArray::number(s)};
+            LocalHttpResponse r{200, {}, surahFile(s)};
             r.delayBeforeHeadersMs = delayMs;
             server.on(surahPath(kind, id, s), r);
         }
@@ -220,6 +226,40 @@ TEST_F(LibraryPacksScreenTest, DownloadStopResumeAndRemove) {
     ASSERT_SOON(answer(QStringLiteral("حذف")));
     ASSERT_SOON(titles(false) == QStringList{QStringLiteral("slow")});
     EXPECT_TRUE(packs->installed(LibraryPackKind::tafsir).isEmpty());
+}
+
+// A download that does not install says why, and the pack stays offered.
+TEST_F(LibraryPacksScreenTest, AFailedInstallSaysWhyInOneSentence) {
+    serveCatalog(QStringLiteral("tafsir"), R"([{"id": "big", "title": "كبير", "bytes": 10},
+                                              {"id": "noise", "title": "مشوّش"},
+                                              {"id": "cut", "title": "مقطوع"}])");
+    for (const char* id : {"big", "noise", "cut"}) serveSurahs(QStringLiteral("tafsir"), QString::fromLatin1(id));
+    server.on(surahPath(QStringLiteral("tafsir"), QStringLiteral("big"), 2), 200, QByteArray(64 * 1024, 'x'));
+    server.on(surahPath(QStringLiteral("tafsir"), QStringLiteral("noise"), 1), 200, QByteArray("\x13\x37 not brotli"));
+    LocalHttpResponse cut{200, {}, QByteArray(400, 'c')};
+    cut.dropAfterBodyBytes = 100;
+    server.on(surahPath(QStringLiteral("tafsir"), QStringLiteral("cut"), 3), cut);
+    open(LibraryPackKind::tafsir);
+    ASSERT_SOON(!screen->isLoading() && screen->isVisible());
+    const struct {
+        const char* id;
+        QString told;
+    } cases[] = {
+        {"big", QStringLiteral("لم يُثبَّت «كبير»: ما أرسله الخادم أكبر من حجمه المعلَن، فأُوقف التنزيل.")},
+        {"noise", QStringLiteral("لم يُثبَّت «مشوّش»: ملفاته التي وصلت تالفة ولا تُقرأ.")},
+        {"cut", QStringLiteral("انقطع تنزيل «مقطوع» قبل اكتماله؛ تحقّق من الاتصال وأعد المحاولة، فيُستأنف من حيث توقّف.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        if (auto e = AppToast::current()) e->remove();
+        const QString id = QString::fromLatin1(c.id);
+        ASSERT_SOON(controlOf(id, QStringLiteral("libraryPackDownload")) != nullptr);
+        click(controlOf(id, QStringLiteral("libraryPackDownload")));
+        ASSERT_SOON_WITHIN(!toastText().isEmpty(), 10000);
+        EXPECT_EQ(toastText(), c.told);
+        ASSERT_SOON(controlOf(id, QStringLiteral("libraryPackDownload")) != nullptr);
+        EXPECT_TRUE(packs->installed(LibraryPackKind::tafsir).isEmpty());
+    }
 }
 
 TEST_F(LibraryPacksScreenTest, TranslationRowsFollowTheActiveTranslation) {
