@@ -6,6 +6,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/error_text.h"
 #include "platform/compress/compression.h"
+#include "platform/http/resumable_download.h"
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"
 #include "platform/sqlite/sqlite_database.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -141,8 +143,11 @@ QCoro::Task<std::optional<SayingsPackInfo>> SayingsPack::info() {
     std::optional<QString> body;
     try {
         HttpClient client(m_timeouts.catalogue);
-        const QUrl address = joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/catalog.json"));
-        const HttpResponse response = co_await client.get(address);
+        HttpRequest request;
+        request.url = joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/catalog.json"));
+        // A version, a file name, a size and a digest.
+        request.maxBodyBytes = 64 * 1024;
+        const HttpResponse response = co_await client.send(std::move(request));
         if (response.status == 200) body = strictUtf8(response.body);
         if (body) {
             try {
@@ -188,64 +193,59 @@ void SayingsPack::verifyDatabase(const QString& path) {
     db->close();
 }
 
-QCoro::Task<void> SayingsPack::fetchInto(HttpClient& client, const SayingsPackInfo& info, const QString& partPath) {
-    auto file = std::make_shared<QFile>(partPath);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileSystemError(QStringLiteral("cannot write the download"), partPath);
-    auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
-    auto received = std::make_shared<qint64>(0);
-    auto total = std::make_shared<qint64>(info.bytes);
-
-    HttpRequest request;
-    request.url = joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/") + info.file);
-    request.timeouts = m_timeouts.pack;
-    request.redirects = HttpRedirects::sameOrigin;
-    request.onHeaders = [total](const HttpResponse& head) {
-        if (head.status != 200) throw AppError(QStringLiteral("HTTP %1").arg(head.status));
-        bool ok = false;
-        const qint64 length = head.header("Content-Length").toLongLong(&ok);
-        if (ok && length > 0) *total = length;
+QCoro::Task<void> SayingsPack::fetchInto(const SayingsPackInfo& info, const QString& target) {
+    const QString name = QFileInfo(target).fileName();
+    const qint64 expected = info.bytes;
+    const QByteArray digest = info.sha256;
+    ResumableDownload::Options options;
+    options.retryDelays = {2s, 5s};
+    options.stageTimeout = std::max(m_timeouts.pack.connect, m_timeouts.pack.header);
+    options.idleTimeout = m_timeouts.pack.bodyIdle;
+    // Nothing past the announced size is written; without one, the cap.
+    options.maxBytes = expected > 0 ? expected : kMaxSayingsPackBytes;
+    const auto progress = [this, expected](qint64 received, std::optional<qint64> total) {
+        const qint64 whole = expected > 0 ? expected : total.value_or(0);
+        if (whole >= 1) publish(false, std::clamp(double(received) / double(whole) * 0.9, 0.0, 0.9), false);
     };
-    request.onBody = [this, file, hash, received, total](const QByteArray& piece) {
-        if (file->write(piece) != piece.size())
-            throw FileSystemError(QStringLiteral("cannot write the download"), file->fileName(),
-                                  FileSystemError::Kind::diskFull);
-        hash->addData(piece);
-        *received += piece.size();
-        if (*total >= 1) publish(false, std::clamp(double(*received) / double(*total) * 0.9, 0.0, 0.9), false);
+    const auto matches = [expected, digest](QString path) -> QCoro::Task<bool> {
+        QFuture<QString> checked = runOnNamedWorker(QStringLiteral("sayings pack"), [expected, digest, path] {
+            QFile file(path);
+            if (expected > 0 && file.size() != expected)
+                return QStringLiteral("the download has %1 bytes, the catalogue says %2").arg(file.size()).arg(expected);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return QStringLiteral("the download cannot be read");
+            if (hash.result().toHex() != digest) return QStringLiteral("the download does not match the catalogue's digest");
+            return QString();
+        });
+        const QString problem = co_await checked;
+        if (!problem.isEmpty()) qDebug().noquote() << QStringLiteral("[SayingsPack] ") + problem;
+        co_return problem.isEmpty();
     };
+    const QUrl url = joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/") + info.file);
+    ResumableDownload fetch(url, target + QStringLiteral(".part"), target, progress, matches, options);
     try {
-        co_await client.send(std::move(request));
-    } catch (...) {
-        file->close();
-        throw;
+        co_await fetch.run();
+    } catch (const DownloadFailure& failure) {
+        throw AppError(name + QStringLiteral(": ") + failure.toString());
     }
-    if (!file->flush()) {
-        file->close();
-        throw FileSystemError(QStringLiteral("cannot write the download"), partPath, FileSystemError::Kind::diskFull);
-    }
-    file->close();
-    if (info.bytes > 0 && *received != info.bytes)
-        throw AppError(QStringLiteral("the download has %1 bytes, the catalogue says %2").arg(*received).arg(info.bytes));
-    if (hash->result().toHex() != info.sha256)
-        throw AppError(QStringLiteral("the download does not match the catalogue's digest"));
 }
 
 QCoro::Task<bool> SayingsPack::download() {
     if (m_state.value().progress) co_return false;
     publish(false, 0.0, false);
     const QString dir = folder();
-    const QString compressedPart = dir + QStringLiteral("/sayings.db.br.part");
+    // The compressed file arrives beside its part file, which a cut
+    // download leaves for the next one to resume from.
+    const QString compressed = dir + QStringLiteral("/sayings.db.br");
     const QString databasePart = dir + QStringLiteral("/sayings.db.part");
-    auto client = std::make_unique<HttpClient>(m_timeouts.pack);
     bool installed = false;
     try {
         const std::optional<SayingsPackInfo> catalogue = co_await info();
         if (!catalogue || !packFileName().match(catalogue->file).hasMatch()) throw AppError(QStringLiteral("no catalogue"));
         if (catalogue->sha256.isEmpty()) throw AppError(QStringLiteral("the catalogue gives no digest"));
-        co_await fetchInto(*client, *catalogue, compressedPart);
-        QFuture<void> unpacked = runOnNamedWorker(QStringLiteral("sayings pack"), [compressedPart, databasePart] {
-            Compression::decodeFile(CompressionFormat::brotli, compressedPart, databasePart);
+        co_await fetchInto(*catalogue, compressed);
+        QFuture<void> unpacked = runOnNamedWorker(QStringLiteral("sayings pack"), [compressed, databasePart] {
+            Compression::decodeFile(CompressionFormat::brotli, compressed, databasePart);
             verifyDatabase(databasePart);
         });
         co_await unpacked;
@@ -260,8 +260,7 @@ QCoro::Task<bool> SayingsPack::download() {
         qDebug().noquote() << QStringLiteral("[SayingsPack] download failed: ") + errorText(std::current_exception());
         publish(QFileInfo::exists(databasePath()), std::nullopt, true);
     }
-    client.reset();
-    QFile::remove(compressedPart);
+    QFile::remove(compressed);
     QFile::remove(databasePart);
     co_return installed;
 }

@@ -40,6 +40,10 @@ struct SayingsPackState {
 // tables before it replaces the installed one.
 class SayingsPack {
 public:
+    // The compressed database of the sayings is some megabytes; a catalogue
+    // that names no size cannot let more than this in.
+    static constexpr qint64 kMaxSayingsPackBytes = 128LL * 1024 * 1024;
+
     struct Timeouts {
         HttpTimeouts catalogue;  // the whole catalogue request
         HttpTimeouts pack;       // the start of the answer and every pause in it
@@ -72,7 +76,7 @@ public:
     static void verifyDatabase(const QString& path);
 
 private:
-    QCoro::Task<void> fetchInto(HttpClient& client, const SayingsPackInfo& info, const QString& partPath);
+    QCoro::Task<void> fetchInto(const SayingsPackInfo& info, const QString& target);
     void close();
     void publish(bool installed, std::optional<double> progress, bool failed);
 

@@ -160,6 +160,38 @@ TEST_F(SayingsPackFixture, ADownloadThatDoesNotMatchTheCatalogueKeepsTheInstalle
     }
 }
 
+TEST_F(SayingsPackFixture, ACutDownloadResumesFromTheBytesHeldAndALongerOneIsStopped) {
+    const qsizetype half = packBytes.size() / 2;
+    server.on(kCatalogPath, 200, QJsonDocument(catalogue()).toJson());
+    QList<QByteArray> ranges;
+    server.on(kPackPath, [&](const LocalHttpRequest& r) {
+        ranges.append(r.header("range"));
+        if (r.header("range") == "bytes=" + QByteArray::number(half) + "-")
+            return LocalHttpResponse{206, {{"Content-Range", QStringLiteral("bytes %1-%2/%3").arg(half).arg(packBytes.size() - 1)
+                                                                 .arg(packBytes.size()).toLatin1()}},
+                                     packBytes.mid(half)};
+        LocalHttpResponse first{200, {{"ETag", "\"3\""}}, packBytes};
+        first.dropAfterBodyBytes = half;
+        return first;
+    });
+    ASSERT_TRUE(awaitTask(pack->download(), 20000));
+    EXPECT_EQ(ranges, (QList<QByteArray>{QByteArray(), "bytes=" + QByteArray::number(half) + "-"}));
+    EXPECT_TRUE(states.last().installed);
+    const QByteArray installed = work.read(QStringLiteral("support/sayings/sayings.db"));
+
+    // More than the catalogue announces is stopped there and never kept.
+    LocalHttpResponse longer;
+    longer.body = packBytes + QByteArray(4096, 'x');
+    serve(catalogue(), longer);
+    DebugCapture debug;
+    EXPECT_FALSE(awaitTask(pack->download(), 10000));
+    EXPECT_TRUE(debug.contains(QStringLiteral("too large"))) << debug.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(states.last().failed);
+    EXPECT_EQ(work.read(QStringLiteral("support/sayings/sayings.db")), installed);
+    EXPECT_FALSE(packFile(QStringLiteral("sayings.db.br.part")));
+    EXPECT_FALSE(packFile(QStringLiteral("sayings.db.br")));
+}
+
 TEST_F(SayingsPackFixture, WithoutAnyKnownSizeProgressStaysAtZeroUntilInstalled) {
     QJsonObject sizeless = catalogue();
     sizeless.remove(QStringLiteral("bytes"));

@@ -1,5 +1,6 @@
 #include "features/tasbih_voice/tasmee_model_store.h"
 
+#include "core/content/named_worker.h"
 #include "features/home/daily_content/daily_content_update.h"
 #include "features/tasbih_voice/tasmee_texts.h"
 #include "platform/base/atomic_file.h"
@@ -9,23 +10,19 @@
 #include "platform/paths/app_paths.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QVariantMap>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 
 namespace {
-
-// A finished download whose size or digest is not the published one.
-class IncompleteDownload : public AppError {
-public:
-    using AppError::AppError;
-};
 
 qint64 fileSize(const QString& path) {
     const QFileInfo info(path);
@@ -108,7 +105,10 @@ QCoro::Task<TasmeeDeviceCapability> TasmeeDeviceCapability::read() {
 TasmeeModelStore::TasmeeModelStore(QUrl server, TasmeeModelPins pins, QString folder, HttpTimeouts timeouts)
     : m_server(std::move(server)), m_pins(std::move(pins)), m_folder(std::move(folder)), m_timeouts(timeouts) {}
 
-TasmeeModelStore::~TasmeeModelStore() = default;
+TasmeeModelStore::~TasmeeModelStore() {
+    // What has arrived stays in its part file for the next store to resume.
+    if (m_fetching) m_fetching->cancel();
+}
 
 std::shared_ptr<TasmeeModelStore> TasmeeModelStore::sharedInstance() {
     static const auto store = std::make_shared<TasmeeModelStore>(contentServerBaseUrl(), TasmeeModelPins::published());
@@ -194,7 +194,6 @@ QCoro::Task<bool> TasmeeModelStore::ensure() {
     }
     if (!self) co_return false;
     m_running = false;
-    m_client.reset();
     m_downloadFinished.fire();
     if (error) std::rethrow_exception(error);
     co_return state.value().status == TasmeeModelStatus::ready;
@@ -220,8 +219,22 @@ QCoro::Task<void> TasmeeModelStore::download() {
         if (!self) co_return;
         if (readyNow()) co_return;
         message = QString::fromUtf8(tasmee_texts::kIncomplete);
-    } catch (const IncompleteDownload&) {
-        message = QString::fromUtf8(tasmee_texts::kIncomplete);
+    } catch (const DownloadFailure& failure) {
+        switch (failure.kind()) {
+        case DownloadFailureKind::network:
+        case DownloadFailureKind::server:
+            message = QString::fromUtf8(tasmee_texts::kConnection);
+            break;
+        case DownloadFailureKind::invalid:
+        case DownloadFailureKind::tooLarge:
+            message = QString::fromUtf8(tasmee_texts::kIncomplete);
+            break;
+        default:
+            message = QString::fromUtf8(tasmee_texts::kDownloadFailed);
+            break;
+        }
+    } catch (const DownloadCancelled&) {
+        message = QString::fromUtf8(tasmee_texts::kDownloadFailed);
     } catch (const HttpError&) {
         message = QString::fromUtf8(tasmee_texts::kConnection);
     } catch (const std::exception&) {
@@ -232,59 +245,49 @@ QCoro::Task<void> TasmeeModelStore::download() {
 }
 
 QCoro::Task<void> TasmeeModelStore::fetch(QString name, QString destination, qint64 expected, TasmeeFilePin pin) {
+    using namespace std::chrono_literals;
     QPointer<TasmeeModelStore> self(this);
-    if (!m_client) m_client = std::make_unique<HttpClient>(m_timeouts);
-    const QString partPath = destination + QStringLiteral(".part");
-    auto file = std::make_shared<QFile>(partPath);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileSystemError(QStringLiteral("cannot write the speech model"), partPath);
-    auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
-    auto received = std::make_shared<qint64>(0);
-    auto total = std::make_shared<qint64>(expected);
-
-    HttpRequest request;
-    request.url = joinUrl(m_server, QStringLiteral("/tasmee/") + name);
-    request.onHeaders = [name, total, expected](const HttpResponse& head) {
-        if (head.status != 200)
-            throw HttpError(HttpError::Kind::connection, QStringLiteral("HTTP %1 for %2").arg(head.status).arg(name));
-        bool ok = false;
-        const qint64 length = head.header("Content-Length").toLongLong(&ok);
-        *total = ok && length > 0 ? length : expected;
+    ResumableDownload::Options options;
+    // A dropped connection is tried twice more; a later try by the user
+    // resumes from what arrived.
+    options.retryDelays = {1s, 3s};
+    options.stageTimeout = std::max(m_timeouts.connect, m_timeouts.header);
+    options.idleTimeout = m_timeouts.bodyIdle;
+    // A body past the pinned size cannot become the published file, and
+    // stops there; without a pin, the published size bounds it.
+    options.maxBytes = pin.bytes > 0      ? pin.bytes
+                       : expected > 0     ? expected + std::max<qint64>(expected / 100, 4096)
+                                          : kMaxUnpinnedBytes;
+    auto shown = std::make_shared<qint64>(0);
+    const auto progress = [this, self, expected, shown](qint64 received, std::optional<qint64> total) {
+        if (expected < 1 || !self || received <= *shown) return;
+        *shown = received;
+        state.set(TasmeeModelState{TasmeeModelStatus::downloading, received, total && *total > 0 ? *total : expected,
+                                   std::nullopt});
     };
-    request.onBody = [this, self, file, hash, received, total, expected, pin, partPath](const QByteArray& piece) {
-        if (file->write(piece) != piece.size())
-            throw FileSystemError(QStringLiteral("cannot write the speech model"), partPath);
-        hash->addData(piece);
-        *received += piece.size();
-        // A body past the pinned size cannot become the published file.
-        if (pin.bytes > 0 && *received > pin.bytes)
-            throw IncompleteDownload(QStringLiteral("more bytes than the published file"));
-        if (expected >= 1 && self)
-            state.set(TasmeeModelState{TasmeeModelStatus::downloading, *received, *total, std::nullopt});
+    // The file replaces the installed one only when it is the published one;
+    // a model's digest takes a while, so it is read on a worker.
+    const auto published = [name, pin](QString path) -> QCoro::Task<bool> {
+        QFuture<bool> checked = runOnNamedWorker(QStringLiteral("speech model check"), [pin, path] {
+            QFile file(path);
+            if (pin.bytes > 0 && file.size() != pin.bytes) return false;
+            if (pin.sha256Hex.isEmpty()) return true;
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            return file.open(QIODevice::ReadOnly) && hash.addData(&file) && hash.result().toHex() == pin.sha256Hex.toLower();
+        });
+        const bool ok = co_await checked;
+        if (!ok) qDebug().noquote() << QStringLiteral("[Tasmee] the downloaded %1 is not the published file").arg(name);
+        co_return ok;
     };
-
+    ResumableDownload download(joinUrl(m_server, QStringLiteral("/tasmee/") + name), destination + QStringLiteral(".part"),
+                               destination, progress, published, options);
+    m_fetching = &download;
     std::exception_ptr error;
     try {
-        co_await m_client->send(std::move(request));
+        co_await download.run();
     } catch (...) {
         error = std::current_exception();
     }
-    const bool flushed = file->flush();
-    file->close();
-    if (error) {
-        QFile::remove(partPath);
-        std::rethrow_exception(error);
-    }
-    if (!flushed) {
-        QFile::remove(partPath);
-        throw FileSystemError(QStringLiteral("cannot write the speech model"), partPath);
-    }
-    // The file replaces the installed one only when it is the published one.
-    const bool sizeOk = pin.bytes <= 0 || *received == pin.bytes;
-    const bool digestOk = pin.sha256Hex.isEmpty() || hash->result().toHex() == pin.sha256Hex.toLower();
-    if (!sizeOk || !digestOk) {
-        QFile::remove(partPath);
-        throw IncompleteDownload(QStringLiteral("the downloaded %1 is not the published file").arg(name));
-    }
-    replaceFile(partPath, destination);
+    if (self && m_fetching == &download) m_fetching = nullptr;
+    if (error) std::rethrow_exception(error);
 }

@@ -3,6 +3,7 @@
 #include "features/tasbih_voice/tasmee_signal.h"
 #include "platform/base/observable.h"
 #include "platform/http/http_client.h"
+#include "platform/http/resumable_download.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -77,6 +78,9 @@ public:
     static constexpr const char* kTokensFileName = "tokens.txt";
     static constexpr const char* kFolderName = "tasmee";
     static constexpr qint64 kMinimumTokensBytes = 512;
+    // A file without a pinned or published size (the tokens list, some
+    // hundreds of kilobytes) stops past this.
+    static constexpr qint64 kMaxUnpinnedBytes = 16LL * 1024 * 1024;
 
     // A store over `folder` (empty: the application-support one) that
     // fetches "<server>/tasmee/<file>".
@@ -122,6 +126,6 @@ private:
     HttpTimeouts m_timeouts;
     TasmeeModelTier m_tier = TasmeeModelTier::compact;
     bool m_running = false;
-    std::unique_ptr<HttpClient> m_client;
+    ResumableDownload* m_fetching = nullptr;  // the file arriving now
     TasmeeSignal m_downloadFinished;
 };
