@@ -91,9 +91,10 @@ struct LibraryPacksOptions {
 // The downloadable tafsir and translation packs: the server's catalogue, the
 // downloads with progress, resume and stop, the installed list, removal, and
 // a revision that rises with every change of the installed set. Everything
-// runs on the UI thread; a change of "installed.json" is read, changed and
-// written without giving the event loop a turn, so two downloads finishing
-// together, or a download and a removal, never lose each other's entry.
+// but the reading of what arrived (on a worker) runs on the UI thread; a
+// change of "installed.json" is read, changed and written without giving the
+// event loop a turn, so two downloads finishing together, or a download and
+// a removal, never lose each other's entry.
 class LibraryPacks {
 public:
     static constexpr int kSurahCount = 114;

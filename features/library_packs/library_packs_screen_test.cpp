@@ -262,6 +262,22 @@ TEST_F(LibraryPacksScreenTest, AFailedInstallSaysWhyInOneSentence) {
     }
 }
 
+// A server set as plain http elsewhere is never asked, and the screen says
+// why it has no list.
+TEST_F(LibraryPacksScreenTest, APlainHttpServerIsRefusedAndTheScreenSaysWhy) {
+    qputenv("SABELUNE_LIBRARY_PACKS_SERVER_URL", "http://packs.example:8080");
+    struct Unset {
+        ~Unset() { qunsetenv("SABELUNE_LIBRARY_PACKS_SERVER_URL"); }
+    } unset;
+    EXPECT_TRUE(libraryPacksServerAddress().isEmpty());
+    withServer = false;  // what the store is given for such an address
+    open(LibraryPackKind::tafsir);
+    ASSERT_SOON(!screen->isLoading() && screen->isVisible());
+    EXPECT_EQ(noteText(QStringLiteral("libraryPacksNoServer")),
+              QStringLiteral("عنوان خادم الحزم «packs.example» غير آمن (http)، ولا يُقبل إلا عنوان آمن (https)، فلا قائمة للتنزيل الآن."));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST_F(LibraryPacksScreenTest, TranslationRowsFollowTheActiveTranslation) {
     install(QStringLiteral("translations"), QStringLiteral("fa"));
     serveCatalog(QStringLiteral("translations"), R"([{"id": "fa", "title": "فارسی"}, {"id": "de", "title": "Deutsch"}])");

@@ -221,7 +221,7 @@ private:
     int status() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
     // Why a redirect from the current address to `target` is not followed;
-    // empty when it is. Qt's own policies are not used: they would let a
+    // none when it is. Qt's own policies are not used: they would let a
     // plain http address elsewhere be asked before anyone could object.
     std::optional<HttpError> refusedRedirect(const QUrl& target) const {
         if (const QString reason = insecureAddressReason(target); !reason.isEmpty()) {

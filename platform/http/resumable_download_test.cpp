@@ -1,5 +1,7 @@
 #include "platform/http/resumable_download.h"
 
+#include "platform/http/http_client.h"
+
 #include "testing/await_task.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
@@ -189,12 +191,17 @@ TEST_F(ResumableDownloadTest, AFileBeyondItsLimitStopsThereAndIsNotKeptOrTriedAg
         QFile::remove(part + QStringLiteral(".meta"));
         if (!c.held.isEmpty()) leavePart(c.held, metaFor(url, QJsonValue()));
         server.on(url.path(), c.response);
-        const int before = int(server.requests().size());
         ResumableDownload::Options options = quick();
         options.maxBytes = 1000;
+        // Counted by attempt: the network layer may send one request twice.
+        int attempts = 0;
+        options.clientFactory = [&attempts](const HttpTimeouts& timeouts) {
+            ++attempts;
+            return std::make_unique<HttpClient>(timeouts);
+        };
         auto d = download(options);
         EXPECT_EQ(failureOf(*d).kind(), DownloadFailureKind::tooLarge);
-        EXPECT_EQ(int(server.requests().size()) - before, 1);
+        EXPECT_EQ(attempts, 1);
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_FALSE(leftovers());
     }
