@@ -48,7 +48,7 @@ AdhkarV2ReaderScreen* readerOn(const AssembledApp& app) {
 bool press(QWidget* w) {
     if (!w || !w->isVisible()) return false;
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    AssembledApp::pump(80);
+    AssembledApp::flush();
     return true;
 }
 
@@ -86,7 +86,7 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 15000));
     ASSERT_GE(reader->count(), 3);
     ASSERT_TRUE(reader->deck()->card());
-    AssembledApp::pump(500);
+    AssembledApp::settleForShot(500);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_first_ar_light"));
 
     // The auto-advance button: off, then on again through the pace sheet.
@@ -102,7 +102,7 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     pace->slider()->setFocus();
     QTest::keyClick(pace->slider(), Qt::Key_Home);
     EXPECT_EQ(pace->index(), 0);
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("pace_sheet_ar_light"));
     ASSERT_TRUE(press(pace->button()));
     ASSERT_TRUE(sheetGone(app));
@@ -126,7 +126,7 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     size->choose(2);
     EXPECT_DOUBLE_EQ(AdhkarReaderZoom::notifier().value(), 1.3);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return std::abs(reader->deck()->card()->fitView()->zoom() - 1.3) < 0.01; }, 2000));
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("text_size_sheet_ar_light"));
     ASSERT_TRUE(press(size->button()));
     ASSERT_TRUE(sheetGone(app));
@@ -136,7 +136,7 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(press(reader->toolbar()->themeButton()));
     EXPECT_EQ(AdhkarReaderPrefs::readerDark().value(), std::optional<bool>(true));
     EXPECT_TRUE(reader->isDark());
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_forced_dark_ar"));
     ASSERT_TRUE(press(reader->toolbar()->themeButton()));
     EXPECT_FALSE(reader->isDark());
@@ -145,7 +145,7 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(press(reader->menuButton()->button()));
     GlassMenuOverlay* menu = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (menu = shownMenu(app)) != nullptr; }, 3000));
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("menu_ar_light"));
     EXPECT_EQ(menu->rows().value(0).label, QStringLiteral("نسخ النص"));
     QApplication::clipboard()->clear();
@@ -171,14 +171,14 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(field);
     field->setFocus();
     for (const QChar ch : QStringLiteral("وردي")) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("name_sheet_ar_light"));
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return saveSheet->findChild<AdhkarV2AzkariCollectionPickRow*>() != nullptr; }, 5000));
     auto* row = saveSheet->findChild<AdhkarV2AzkariCollectionPickRow*>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return row->isVisible(); }, 3000));
     EXPECT_TRUE(row->isSelected()) << "the new collection is ticked";
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("save_sheet_ar_light"));
     ASSERT_TRUE(press(saveSheet->findChild<QWidget*>(QStringLiteral("adhkarV2SaveToCollections"))));
     ASSERT_TRUE(sheetGone(app));
@@ -201,7 +201,8 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
             for (const bool arabic : {true, false}) {
                 app.chooseLanguage(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 10000));
-                AssembledApp::pump(500);
+                AssembledApp::settleForShot(500);
+                AssembledApp::waitFor([&] { return reader->isDark() == (QLatin1String(theme) == QLatin1String("dark")); }, 2000);
                 EXPECT_EQ(reader->isDark(), QLatin1String(theme) == QLatin1String("dark"));
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_%1_%2_%3")
                                                           .arg(sz.width())
@@ -296,7 +297,7 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     QWidget* source = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) && source->isVisible(); }, 4000));
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("source_sheet_ar_light"));
     closeSheet(app);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; }, 4000));
@@ -313,7 +314,7 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     EXPECT_EQ(index->cards().size(), reader->count());
     EXPECT_EQ(index->cards()[0]->stateText(), QStringLiteral("مكتمل ✓"));
     EXPECT_TRUE(index->cards()[1]->options().current);
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("index_ar_light"));
     // By keyboard: the third card, Return.
     index->cards()[2]->setFocus();
@@ -349,7 +350,7 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     }
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->isFinished() && reader->completion() && reader->completion()->isVisible(); }, 4000));
     EXPECT_EQ(reader->bottomBar(), nullptr);
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("completion_ar_light"));
 
     // The shots of the index and the source sheet: both languages and
@@ -365,13 +366,13 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
                 const QString suffix = QStringLiteral("%1_%2_%3").arg(sz.width()).arg(arabic ? "ar" : "en", QString::fromLatin1(theme));
                 reader->handleMenuAction(QStringLiteral("index"));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (index = qobject_cast<AdhkarV2ReaderIndexScreen*>(app.router().currentPage())) && index->isVisible(); }, 4000));
-                AssembledApp::pump(400);
+                AssembledApp::settleForShot(400);
                 app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("index_") + suffix);
                 app.router().pop();
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return readerOn(app) == reader && reader->isVisible(); }, 4000));
                 startDetached(reader->openSource());
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) && source->isVisible(); }, 4000));
-                AssembledApp::pump(500);
+                AssembledApp::settleForShot(500);
                 app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("source_") + suffix);
                 closeSheet(app);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; }, 4000));

@@ -10,6 +10,8 @@
 #include <QAccessible>
 #include <QTest>
 
+#include <string>
+
 namespace {
 
 // Reads the window's accessible tree as an assistive tool does, so an
@@ -88,18 +90,26 @@ SettingsRow* changingRow(QWidget* page) {
 }
 
 // Every settings page, visited as a screen-reader user would: opened,
-// something changed on it, left again; then the program closes.
-TEST(SettingsHubInTheProgram, EverySettingsPageSurvivesAChangeAndTheWayBackUnderAScreenReader) {
+// something changed on it, left again; then the program closes. The pages
+// are walked in three runs side by side, each over every third page in the
+// order the router lists them, since each visit lets the page's own work
+// run its course.
+constexpr int kWalks = 3;
+class SettingsPagesInTheProgram : public ::testing::TestWithParam<int> {};
+
+TEST_P(SettingsPagesInTheProgram, EachSurvivesAChangeAndTheWayBackUnderAScreenReader) {
     AssembledApp program({.windowSize = {1200, 900}});
     program.firstFrame();
     ASSERT_TRUE(program.untilHome());
     Router& router = program.router();
     DesktopHost host(program, false);
 
-    QStringList routes;
+    QStringList every;
     for (const RouteDefinition& route : router.routes())
-        if (route.path.startsWith(QLatin1String("/settings"))) routes << route.path;
-    ASSERT_GE(routes.size(), 20);
+        if (route.path.startsWith(QLatin1String("/settings"))) every << route.path;
+    ASSERT_GE(every.size(), 20);
+    QStringList routes;
+    for (qsizetype i = GetParam(); i < every.size(); i += kWalks) routes << every.at(i);
 
     int changed = 0;
     for (const QString& path : routes) {
@@ -124,14 +134,22 @@ TEST(SettingsHubInTheProgram, EverySettingsPageSurvivesAChangeAndTheWayBackUnder
             << router.currentPath().toStdString();
         AssembledApp::pump(200);
     }
-    // Most pages have something to change; a few only lead on.
-    EXPECT_GE(changed, routes.size() / 2);
-    EXPECT_GE(host.questions, 1);
+    // Most pages have something to change; a few only lead on. Each walk
+    // asks for its half rounded up, so the three together ask for no less
+    // than half of all the pages.
+    EXPECT_GE(changed, (routes.size() + 1) / 2);
+    // The hub asks the host as it opens.
+    if (routes.contains(QStringLiteral("/settings"))) EXPECT_GE(host.questions, 1);
     // The hub once more, answered, and the program closes over it.
     router.push(QStringLiteral("/settings"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return launchGroup(router) && launchGroup(router)->state(); }, 8000));
     AssembledApp::pump(200);
     EXPECT_GT(readLikeAScreenReader(program), 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryThirdPage, SettingsPagesInTheProgram, ::testing::Range(0, kWalks),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "fromPage" + std::to_string(info.param + 1);
+                         });
 
 }  // namespace
