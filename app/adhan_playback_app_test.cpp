@@ -29,8 +29,9 @@ struct Heard {
 // Runs the program on a fresh profile (with `choose` applied to its settings
 // store after start-up), moves the clock to the instant of `prayer` and
 // listens. A voice longer than `seekAfter` is sought to 2 s before its end
-// through the player's own interface once it plays, so that its end is
-// reached without waiting minutes.
+// through the player's own interface once it plays, and those 2 s are
+// played four times as fast, so that its end is reached without waiting
+// minutes.
 Heard listenAtPrayer(PrayerName prayer, const std::function<void(AssembledApp&)>& choose,
                      milliseconds seekAfter = milliseconds(15000)) {
     Heard heard;
@@ -60,9 +61,11 @@ Heard listenAtPrayer(PrayerName prayer, const std::function<void(AssembledApp&)>
     const Subscription positions =
         player.position().subscribe([&](const milliseconds& p) { heard.lastPosition = std::max(heard.lastPosition, p); });
 
-    // A few ticks just before the instant, then the instant itself.
+    // The one-second tick just before the instant (run at once rather than
+    // waited for), then the instant itself.
     clock.set(instant->addSecs(-3));
-    AssembledApp::pump(1200);
+    prayers.updateCountdown();
+    AssembledApp::flush();
     EXPECT_FALSE(adhan.isPlaying()) << "played before its time";
     clock.set(instant->addSecs(1));
     heard.started = AssembledApp::waitFor([&] { return adhan.isPlaying(); }, 5000);
@@ -70,12 +73,20 @@ Heard listenAtPrayer(PrayerName prayer, const std::function<void(AssembledApp&)>
     QElapsedTimer wall;
     wall.start();
     AssembledApp::waitFor([&] { return heard.length.has_value() || !adhan.isPlaying(); }, 5000);
-    if (heard.length && *heard.length > seekAfter) {
+    const bool sped = heard.length && *heard.length > seekAfter;
+    if (sped) {
         testing_support::Running<void> sought(player.seek(*heard.length - milliseconds(2000)));
         sought.wait(5000);
+        testing_support::Running<void> faster(player.setSpeed(4.0));
+        faster.wait(5000);
     }
     AssembledApp::waitFor([&] { return !adhan.isPlaying(); }, 30000);
     heard.wallMs = wall.elapsed();
+    if (sped) {
+        // The player outlives the program: the next adhan plays at its own pace.
+        testing_support::Running<void> normal(player.setSpeed(1.0));
+        normal.wait(5000);
+    }
     EXPECT_FALSE(adhan.isPlaying()) << "still playing at " << player.position().value().count() << " ms";
     EXPECT_FALSE(app.logged(QStringLiteral("[AdhanPlayer] cannot open")));
     EXPECT_FALSE(app.logged(QStringLiteral("[AdhanPlayer] the adhan ended with an error")));

@@ -68,6 +68,14 @@ void showTool(AyahActionCarouselOverlay* tray, TrayTool tool) {
     AssembledApp::pump(150);
 }
 
+// The same for a picture of the card, which only a run that keeps renders
+// waits for.
+void showToolForShot(AyahActionCarouselOverlay* tray, TrayTool tool) {
+    tray->openTool(tool);
+    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+    AssembledApp::settleForShot(150);
+}
+
 MushafReaderScreen* readerAt(AssembledApp& app, int surah, int ayah, AyahActionCarouselOverlay** tray) {
     MushafReaderScreen* reader = openMushafReader(app);
     if (!reader) return nullptr;
@@ -114,10 +122,22 @@ TEST(AyahTrayLanguageApp, InstalledStudyMaterialFillsTheCardsOfAnAyah) {
     showTool(tray, TrayTool::sayings);
     EXPECT_FALSE(shownOnCard(tray, TrayTool::sayings, QStringLiteral("tray-sayings-download")).isEmpty());
     EXPECT_FALSE(tray->sayingsInstalled());
+}
 
-    // The cards as they look, in both languages and themes, wide and narrow.
+// The cards as they look in one language, in both themes, wide and narrow.
+// Each language is a test of its own, on a program of its own, so that the
+// two run side by side.
+void cardsInBothThemesAndSizes(const QString& language) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    installStudyMaterial();
+    AyahActionCarouselOverlay* tray = nullptr;
+    ASSERT_TRUE(readerAt(app, 2, 1, &tray));
     QPointer<AyahActionCarouselOverlay> shown(tray);
     for (const ReaderLook& look : readerLooks()) {
+        if (look.language != language) continue;
+        SCOPED_TRACE(look.suffix().toStdString());
         app.chooseLanguage(look.language == QLatin1String("en") ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
         app.chooseTheme(look.theme);
         for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
@@ -137,7 +157,7 @@ TEST(AyahTrayLanguageApp, InstalledStudyMaterialFillsTheCardsOfAnAyah) {
                 shown = tray;
             }
             for (const TrayTool tool : {TrayTool::irab, TrayTool::balagha, TrayTool::wordMeanings, TrayTool::ahkam}) {
-                showTool(shown, tool);
+                showToolForShot(shown, tool);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("%1_%2_%3x%4")
                                                          .arg(trayToolName(tool), look.suffix())
                                                          .arg(size.width())
@@ -146,6 +166,9 @@ TEST(AyahTrayLanguageApp, InstalledStudyMaterialFillsTheCardsOfAnAyah) {
         }
     }
 }
+
+TEST(AyahTrayLanguageApp, TheCardsRenderInArabicInBothThemesWideAndNarrow) { cardsInBothThemesAndSizes(QStringLiteral("ar")); }
+TEST(AyahTrayLanguageApp, TheCardsRenderInEnglishInBothThemesWideAndNarrow) { cardsInBothThemesAndSizes(QStringLiteral("en")); }
 
 // The fifth ayah here is the sixth of the other numbering: its rulings,
 // fatwas and questions.

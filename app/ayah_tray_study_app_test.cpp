@@ -9,6 +9,7 @@
 
 #include "core/quran/ayah_number_maps.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/library/library_packs.h"
 #include "data/quran/quran_notes_repository.h"
 #include "features/quran/cards/ayah_card_reader_screen.h"
@@ -50,7 +51,7 @@ constexpr const char* kShots = "ayah_tray_study";
 
 AyahActionCarouselOverlay* openTray(MushafReaderScreen* screen, MushafPage* page, const MushafAyahRegionRef& ayah) {
     AyahActionCarouselOverlay* tray = openTrayOn(screen, page, ayah);
-    if (tray) AssembledApp::pump(30);
+    if (tray) AssembledApp::flush();
     return tray;
 }
 
@@ -63,6 +64,14 @@ void showCard(AyahActionCarouselOverlay* tray, TrayTool tool) {
     tray->openTool(tool);
     AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
     AssembledApp::pump(120);
+}
+
+// The same for a picture of the card, which only a run that keeps renders
+// waits for.
+void showCardForShot(AyahActionCarouselOverlay* tray, TrayTool tool) {
+    tray->openTool(tool);
+    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+    AssembledApp::settleForShot(120);
 }
 
 // A tafsir pack on this computer for one surah: every Hafs ayah its own
@@ -97,14 +106,16 @@ MushafAyahRegionRef findAyah(MushafPage* page, int surah, int ayah) {
 
 // The reader on page 50 with the tray open on an ayah and one card shown,
 // in both languages and themes. A change of language or theme may build the
-// reader anew, so each picture opens it again.
+// reader anew, so each picture opens it again. The English looks run dark
+// first, so the theme changes twice rather than four times.
 void shootCard(AssembledApp& app, int surah, int ayah, TrayTool tool, const QString& state,
                const std::function<void(AyahActionCarouselOverlay*)>& then = {}) {
     for (const bool english : {false, true})
-        for (const bool dark : {false, true}) {
+        for (const bool darkFirst : {false, true}) {
+            const bool dark = english ? !darkFirst : darkFirst;
             app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            AssembledApp::pump(150);
+            AssembledApp::settleForShot(150);
             MushafReaderScreen* screen = shownMushafScreen(app);
             ASSERT_TRUE(screen);
             MushafPage* page = readyMushafPage(screen, 50);
@@ -115,21 +126,23 @@ void shootCard(AssembledApp& app, int surah, int ayah, TrayTool tool, const QStr
                 tray->jumpToCard(0);
                 AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
             } else {
-                showCard(tray, tool);
+                showCardForShot(tray, tool);
             }
             if (then) then(tray);
-            AssembledApp::pump(200);
+            AssembledApp::settleForShot(200);
             app.keep(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                        (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
         }
     app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));
-    AssembledApp::pump(200);
+    AssembledApp::flush();
 }
 
 class AyahTrayStudyApp : public ::testing::TestWithParam<QSize> {};
 
-TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
+// The shipped material in the cards, what is missing said so, and the
+// similar ayahs leading the reader on.
+TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached) {
     const QSize size = GetParam();
     const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
     AssembledApp app(AssembledApp::Options{.windowSize = size});
@@ -186,7 +199,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     const QString shownBody = cardReader->bodies().first()->text();
     EXPECT_TRUE(shownBody.contains(translated.trimmed().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     EXPECT_TRUE(shownBody.contains(QStringLiteral("dir=\"ltr\""))) << "the English reads left to right";
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("translation_reader") + tag);
     app.router().pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shownMushafScreen(app) != nullptr; }, 6000));
@@ -235,10 +248,37 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
         const MushafAyahRegionRef& lit = quran.highlightedAyah.value();
         return lit && lit->surah == toSurah && lit->ayah == toAyah;
     }, 8000));
+}
 
-    // A tafsir pack installed on this computer: its book is taken, its text
-    // for the ayah shows, and the passage it shares with the next ayah is
-    // labelled and set apart.
+// A tafsir pack installed on this computer, the note written and read back,
+// the all-tools card with its chooser, and the tafsir's text leading to its
+// book.
+TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
+    const QSize size = GetParam();
+    const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.router().push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+    MushafPage* page = readyMushafPage(screen, 50);
+    ASSERT_TRUE(page);
+    const MushafAyahRegionRef ayah = ayahOnPage(page, 0);
+    ASSERT_TRUE(ayah);
+    AyahActionCarouselOverlay* tray = openTray(screen, page, ayah);
+    ASSERT_TRUE(tray);
+    const int surah0 = ayah->surah;
+    const int ayah0 = ayah->ayah;
+    const auto reopen = [&](int s, int a) {
+        screen = shownMushafScreen(app);
+        page = screen ? readyMushafPage(screen, 50) : nullptr;
+        tray = page ? openTray(screen, page, findAyah(page, s, a)) : nullptr;
+        return tray;
+    };
+
+    // Its book is taken, its text for the ayah shows, and the passage it
+    // shares with the next ayah is labelled and set apart.
     const QList<int> hafs = tafsirAyahNumbersForQalun(surah0, ayah0);
     ASSERT_FALSE(hafs.isEmpty());
     installTafsirPack(surah0, 300, hafs.first());
@@ -271,7 +311,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     EXPECT_EQ(tray->menuPanel()->objectName(), QStringLiteral("tray-menu-books"));
     EXPECT_EQ(tray->menuPanel()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 1);
     EXPECT_TRUE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-copy-tafsir")));
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("books_menu") + tag);
     // Choosing it explicitly remembers it.
     tray->chooseTafsir(*tray->tafsirBook());
@@ -296,7 +336,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
         QApplication::sendEvent(editor, &release);
     }
     EXPECT_TRUE(tray->notePending());
-    AssembledApp::pump(200);
+    AssembledApp::settleForShot(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("note_sheet") + tag);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->notePending(); }, 3000));
     ASSERT_TRUE(AssembledApp::waitFor([&] {
@@ -325,7 +365,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
     EXPECT_EQ(noteCell->toolTip(), QStringLiteral("أضف ملاحظة على هذه الآية"));
     if (auto* list = first->findChild<QScrollArea*>(QStringLiteral("tray-card-body")))
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("all_tools_foot") + tag);
     // The chooser opens from its cell and hides a tool at once.
     QTest::mouseClick(chooseCell, Qt::LeftButton);
@@ -336,7 +376,11 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsInstalledAndTheNoteIsSaved) {
                 if ((row = c->findChild<QWidget*>(QStringLiteral("tray-tools-row-qiraat")))) return true;
         return false;
     }, 3000));
-    AssembledApp::pump(400);
+    // The sheet's way in, before its switch is pressed.
+    if (SheetRoute* route = SheetRoute::of(row))
+        AssembledApp::waitFor([&] { return route->progress() >= 1.0; }, 3000);
+    else
+        AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("tool_chooser") + tag);
     auto* toggle = row->findChild<AdaptiveSwitch*>(QStringLiteral("tray-tools-switch"));
     ASSERT_TRUE(toggle && toggle->shownSwitch());

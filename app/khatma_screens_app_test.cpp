@@ -236,29 +236,29 @@ TEST(KhatmaScreensApp, RendersInBothLanguagesAndThemes) {
                     auto* card = list->findChild<ActiveKhatmaCard*>();
                     return card && card->loaded();
                 }, 8000));
-                AssembledApp::pump(300);
+                AssembledApp::settleForShot(300);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("list_") + suffix);
                 list->openDetail(list->activePlans()->first());
                 auto* detail = pageOf<KhatmaDetailScreen>(router);
                 ASSERT_TRUE(detail);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail->loading(); }, 8000));
                 detail->calendar()->toggle();
-                AssembledApp::pump(500);
+                AssembledApp::settleForShot(500);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("detail_") + suffix);
                 if (auto* scroll = detail->findChild<QScrollArea*>(QStringLiteral("khatmaDetailScroll"))) {
                     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-                    AssembledApp::pump(200);
+                    AssembledApp::settleForShot(200);
                     app.keep(QString::fromLatin1(kShots), QStringLiteral("detail_month_") + suffix);
                 }
                 router.pop();
                 list->openCreate();
                 auto* create = pageOf<CreateKhatmaScreen>(router);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return create->mushafLoaded(); }, 20000));
-                AssembledApp::pump(300);
+                AssembledApp::settleForShot(300);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("create_") + suffix);
                 router.pop();
                 router.pop();
-                AssembledApp::pump(200);
+                AssembledApp::flush();
             }
         }
     }

@@ -73,7 +73,7 @@ TEST(LibraryPacksApp, ThePacksScreenWorksInTheAssembledProgram) {
             app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::pump(250);
+                AssembledApp::settleForShot(250);
                 app.keep(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                            (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }

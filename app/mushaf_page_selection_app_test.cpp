@@ -297,7 +297,7 @@ TEST(MushafPageSelectionApp, TheCardAndTheSelectionRenderInBothLanguagesAndTheme
                 page->showSurahCardFor(ayah->surah);
                 MushafSurahCard* card = nullptr;
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = app.window().findChild<MushafSurahCard*>()); }, 5000));
-                AssembledApp::pump(400);
+                AssembledApp::settleForShot(400);
                 app.keep(QStringLiteral("page_selection"), QStringLiteral("surah_card_") + tag);
                 QTest::keyClick(card, Qt::Key_Escape);
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<MushafSurahCard*>(); }, 5000));

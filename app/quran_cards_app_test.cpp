@@ -54,7 +54,7 @@ void inEveryLook(AssembledApp& app, Shoot shoot) {
             app.chooseLanguage(QLocale(look.language));
             app.chooseTheme(look.theme);
             app.resize(size.width(), size.height());
-            AssembledApp::pump(150);
+            AssembledApp::settleForShot(150);
             shoot(QStringLiteral("%1_%2x%3").arg(look.suffix()).arg(size.width()).arg(size.height()));
         }
     app.chooseLanguage(QLocale(QLocale::Arabic));
@@ -89,7 +89,7 @@ TEST(QuranCardsApp, TheTraysSurahInformationCardSaysWhatIsMissingOnTheShippedCon
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-surah-info")));
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-card-expand"))) << "nothing to open full screen";
-    AssembledApp::pump(500);
+    AssembledApp::settleForShot(500);
     app.keep(kShots, QStringLiteral("tray_no_info_ar_light_1440x900"));
 }
 
@@ -172,7 +172,7 @@ TEST(QuranCardsApp, ACardReadFullScreenAndTheThumnCardOverTheReader) {
         showThumnCard(reader, data, actions);
         ThumnCardBody* shown = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return (shown = app.window().findChild<ThumnCardBody*>()) && shown->isVisible(); }, 3000));
-        AssembledApp::pump(700);
+        AssembledApp::settleForShot(700);
         app.keep(kShots, QStringLiteral("thumn_card_") + tag);
         QTest::keyClick(shown, Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<ThumnCardBody*>(); }, 3000));

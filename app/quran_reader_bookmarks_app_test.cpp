@@ -37,20 +37,22 @@ QString toastText() {
 }
 
 PageBookmarksSheet* openSheet(AssembledApp& app, MushafReaderScreen* reader) {
-    // A press held on the bookmark.
+    // A press held on the bookmark until the sheet comes.
     QAbstractButton* bookmark = reader->pageChrome()->bookmark();
     QTest::mousePress(bookmark, Qt::LeftButton);
-    AssembledApp::pump(650);
-    QTest::mouseRelease(bookmark, Qt::LeftButton);
     PageBookmarksSheet* sheet = nullptr;
     AssembledApp::waitFor([&] { return (sheet = app.window().findChild<PageBookmarksSheet*>()) != nullptr; }, 3000);
-    AssembledApp::pump(600);  // the sheet's way in
+    QTest::mouseRelease(bookmark, Qt::LeftButton);
+    // The sheet's way in.
+    if (SheetRoute* route = sheet ? SheetRoute::of(sheet) : nullptr)
+        AssembledApp::waitFor([&] { return route->progress() >= 1.0; }, 3000);
     return sheet;
 }
 
 void closeSheet(PageBookmarksSheet* sheet) {
+    QPointer<SheetRoute> route = SheetRoute::of(sheet);
     SmoothDraggableSheet::close(sheet);
-    AssembledApp::pump(700);
+    AssembledApp::waitFor([&] { return !route; }, 3000);
 }
 
 TEST(QuranReaderBookmarksApp, TheBookmarkSavesItsPageAndALongPressListsTheSavedPages) {
@@ -164,31 +166,32 @@ TEST(QuranReaderBookmarksApp, TheSheetSearchesByNumberInEitherDigitsOrBySurahAnd
 
 // The sheet in both languages and themes, wide and narrow, for looking at.
 TEST(QuranReaderBookmarksApp, RendersOfTheSavedPagesSheet) {
+    AssembledApp app(AssembledApp::Options{
+        .windowSize = kWide, .preferences = [](Preferences& p) {
+            QStringList pages;
+            for (int page : {1, 50, 77, 106, 200, 255, 301, 404, 500, 604}) pages << QString::number(page);
+            p.setStringList(pagesKey(), pages);
+        }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
-        AssembledApp app(AssembledApp::Options{
-            .windowSize = kWide, .preferences = [](Preferences& p) {
-                QStringList pages;
-                for (int page : {1, 50, 77, 106, 200, 255, 301, 404, 500, 604}) pages << QString::number(page);
-                p.setStringList(pagesKey(), pages);
-            }});
-        ASSERT_TRUE(app.untilHome());
-        takeLook(app, look);
+        chooseLook(app, look);
         MushafReaderScreen* reader = openMushafReader(app);
         ASSERT_TRUE(reader);
         for (int page : {1, 50, 77, 106, 200, 255, 301, 404, 500, 604})
             awaitTask(quran().resolveChromeForLibyanPage(page), 10000);
         for (const QSize size : {kWide, kNarrow}) {
             app.resize(size.width(), size.height());
-            AssembledApp::pump(200);
             reader->chrome().hideBars();
-            AssembledApp::pump(300);
+            AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 2000);
             PageBookmarksSheet* sheet = openSheet(app, reader);
             ASSERT_TRUE(sheet);
             app.keep(QStringLiteral("quran_reader_bookmarks"),
                      QStringLiteral("sheet_%1_%2x%3").arg(look.suffix()).arg(size.width()).arg(size.height()));
             closeSheet(sheet);
         }
+        ASSERT_TRUE(backToHome(app));
     }
 }
 

@@ -208,13 +208,14 @@ TEST(QuranReaderChromeApp, AJumpLeavesAReturnCardThatLeadsBackOrIsDraggedAway) {
 // The bars, the page chrome and the return card in both languages and both
 // themes, wide and narrow, for looking at.
 TEST(QuranReaderChromeApp, RendersOfTheBarsAndThePageChrome) {
+    AssembledApp app(AssembledApp::Options{
+        .windowSize = kWide,
+        .preferences = [](Preferences& p) { p.setBool(QStringLiteral("reader_return_card"), true); }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
-        AssembledApp app(AssembledApp::Options{
-            .windowSize = kWide,
-            .preferences = [](Preferences& p) { p.setBool(QStringLiteral("reader_return_card"), true); }});
-        ASSERT_TRUE(app.untilHome());
-        takeLook(app, look);
+        chooseLook(app, look);
         const QString suffix = look.suffix();
         MushafReaderScreen* reader = openReader(app);
         ASSERT_TRUE(reader);
@@ -223,19 +224,19 @@ TEST(QuranReaderChromeApp, RendersOfTheBarsAndThePageChrome) {
         awaitTask(reader->jumpToPage(77));
         for (const QSize size : {kWide, kNarrow}) {
             app.resize(size.width(), size.height());
-            AssembledApp::pump(200);
             ASSERT_TRUE(AssembledApp::waitFor(
                 [&] { return drawn(reader->page()) && reader->returnCard(); }, 20000));
             reader->chrome().showBars();
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::pump(300);
+            AssembledApp::settleForShot(300);
             const QString dims = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("bars_%1_%2").arg(suffix, dims));
             clickMargin(reader);
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::pump(300);
+            AssembledApp::settleForShot(300);
             app.keep(QStringLiteral("quran_reader_chrome"), QStringLiteral("page_chrome_%1_%2").arg(suffix, dims));
         }
+        ASSERT_TRUE(backToHome(app));
     }
 }
 

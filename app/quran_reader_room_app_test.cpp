@@ -214,30 +214,31 @@ TEST(QuranReaderRoomApp, TheListenButtonOpensTheRecitationBandWithItsScrubRow) {
 // The room, the page chrome over each page and the recitation band in
 // both languages and themes, wide and narrow, for looking at.
 TEST(QuranReaderRoomApp, RendersOfTheRoomAndThePageChrome) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
-        AssembledApp app(AssembledApp::Options{.windowSize = kWide});
-        ASSERT_TRUE(app.untilHome());
-        takeLook(app, look);
+        chooseLook(app, look);
         MushafReaderScreen* reader = openMushafReader(app);
         ASSERT_TRUE(reader);
         awaitTask(reader->jumpToPage(77));
         for (const QSize size : {kWide, kNarrow}) {
             app.resize(size.width(), size.height());
-            AssembledApp::pump(200);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000));
             const QString dims = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             reader->chrome().showBars();
             reader->recitation()->listening.set(true);
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::pump(500);
+            AssembledApp::settleForShot(500);
             app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("bars_band_%1_%2").arg(look.suffix(), dims));
             reader->recitation()->listening.set(false);
             reader->chrome().hideBars();
             ASSERT_TRUE(barsAtRest(reader));
-            AssembledApp::pump(300);
+            AssembledApp::settleForShot(300);
             app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("quiet_%1_%2").arg(look.suffix(), dims));
         }
+        ASSERT_TRUE(backToHome(app));
     }
 }
 

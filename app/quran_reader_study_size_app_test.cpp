@@ -13,6 +13,7 @@
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/settings/settings_row.h"
 #include "core/widgets/settings/settings_text.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/quran_reader_settings.h"
@@ -40,7 +41,7 @@ void clickCentre(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect(
 
 QuranReaderSettingsPanel* openSettings(AssembledApp& app, MushafReaderScreen* reader) {
     reader->chrome().showBars();
-    AssembledApp::pump(250);
+    AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 2000);
     QWidget* gear = reader->findChild<QWidget*>(QStringLiteral("readerSettingsButton"));
     if (!gear || !gear->isVisible()) gear = reader->findChild<QWidget*>(QStringLiteral("readerLandscapeSettings"));
     if (!gear) return nullptr;
@@ -50,21 +51,25 @@ QuranReaderSettingsPanel* openSettings(AssembledApp& app, MushafReaderScreen* re
         panel = dynamic_cast<QuranReaderSettingsPanel*>(app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings")));
         return panel && panel->isVisible() && panel->findChild<SettingsRow*>(QStringLiteral("studyTafsir"));
     }, 3000);
-    AssembledApp::pump(600);
+    // The sheet's way in.
+    if (SheetRoute* route = panel ? SheetRoute::of(panel) : nullptr)
+        AssembledApp::waitFor([&] { return route->progress() >= 1.0; }, 3000);
+    else
+        AssembledApp::pump(600);
     return panel;
 }
 
 TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollowsIt) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
-        AssembledApp app(AssembledApp::Options{.windowSize = kWide});
-        ASSERT_TRUE(app.untilHome());
-        takeLook(app, look);
+        chooseLook(app, look);
         MushafReaderScreen* reader = openMushafReader(app);
         ASSERT_TRUE(reader);
         for (const QSize size : {kWide, kNarrow}) {
             app.resize(size.width(), size.height());
-            AssembledApp::pump(200);
             const QString name = look.suffix() + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
             QuranReaderSettingsPanel* panel = openSettings(app, reader);
             ASSERT_TRUE(panel);
@@ -83,7 +88,7 @@ TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollo
             clickCentre(larger);
             EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.16);
             EXPECT_DOUBLE_EQ(prefs::readDouble(Preferences::instance(), QString::fromLatin1(StudyTextScale::kScaleKey)).value_or(0), 1.16);
-            AssembledApp::pump(500);
+            AssembledApp::settleForShot(500);
             app.keep(QStringLiteral("quran_study_text_size"), QStringLiteral("page_") + name);
             // Back leaves the sheet where it was, its tile naming the new size.
             ASSERT_TRUE(RouteNavigator::maybePop(page));
@@ -103,6 +108,7 @@ TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollo
             ASSERT_TRUE(AssembledApp::waitFor(
                 [&] { return !app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings")); }, 3000));
         }
+        ASSERT_TRUE(backToHome(app));
     }
 }
 
@@ -125,7 +131,7 @@ TEST(QuranReaderStudySizeApp, AStudyTileClosesTheSheetAndBrowsesFromTheReadersSu
         return browse && !reader->settingsOpen();
     }, 5000));
     EXPECT_EQ(browse->selectedSurah(), std::optional<int>(3)) << "browsing starts at the surah being read";
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     app.keep(QStringLiteral("quran_study_text_size"), QStringLiteral("browse_from_reader_ar_light_1440x900"));
     app.router().pop();
     EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000))
@@ -133,11 +139,16 @@ TEST(QuranReaderStudySizeApp, AStudyTileClosesTheSheetAndBrowsesFromTheReadersSu
 }
 
 TEST(QuranReaderStudySizeApp, ASidewaysWindowCarriesTheSliderOverSettingsAndRecitation) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kSideways});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
-        AssembledApp app(AssembledApp::Options{.windowSize = kSideways});
-        ASSERT_TRUE(app.untilHome());
-        takeLook(app, look);
+        // The last look's reader goes first: the chrome made over it below
+        // lives until the end of that look.
+        ASSERT_TRUE(backToHome(app));
+        app.resize(kSideways.width(), kSideways.height());
+        chooseLook(app, look);
         MushafReaderScreen* reader = openMushafReader(app);
         ASSERT_TRUE(reader);
         reader->chrome().showBars();
@@ -222,29 +233,31 @@ TEST(QuranReaderStudySizeApp, ThePageStaysClearOfTheBars) {
 
 // The full-screen index carries the way into the reader at its header's end.
 TEST(QuranReaderStudySizeApp, TheIndexHeadersReaderButtonOpensTheReader) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
-        AssembledApp app(AssembledApp::Options{.windowSize = kWide});
-        ASSERT_TRUE(app.untilHome());
-        takeLook(app, look);
+        chooseLook(app, look);
         for (const QSize size : {kWide, kNarrow}) {
             app.resize(size.width(), size.height());
             app.router().push(QStringLiteral("/quran/index"));
             ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage()->findChild<QWidget*>(
                                                            QStringLiteral("quranIndexReader")); }, 5000));
-            AssembledApp::pump(800);
+            AssembledApp::settleForShot(800);
             app.keep(QStringLiteral("quran_index_header"),
                      QStringLiteral("index_") + look.suffix() + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
             QWidget* button = app.router().currentPage()->findChild<QWidget*>(QStringLiteral("quranIndexReader"));
+            AssembledApp::waitFor([&] { return button && button->isVisible(); }, 2000);
             ASSERT_TRUE(button && button->isVisible());
             clickCentre(button);
             ASSERT_TRUE(AssembledApp::waitFor(
                 [&] { return dynamic_cast<MushafReaderScreen*>(app.router().currentPage()) != nullptr; }, 5000));
-            AssembledApp::pump(200);
+            AssembledApp::flush();
             app.router().pop();
-            AssembledApp::pump(200);
+            AssembledApp::flush();
             app.router().pop();
-            AssembledApp::pump(200);
+            AssembledApp::flush();
         }
     }
 }

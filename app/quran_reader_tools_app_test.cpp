@@ -363,11 +363,12 @@ TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
 // The search, the menu, the settings and the slider in both languages and
 // both themes, wide and narrow, for looking at.
 TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
-        AssembledApp app(AssembledApp::Options{.windowSize = kWide});
-        ASSERT_TRUE(app.untilHome());
-        takeLook(app, look);
+        chooseLook(app, look);
         const QString suffix = look.suffix();
         MushafReaderScreen* reader = openReader(app);
         ASSERT_TRUE(reader);
@@ -412,6 +413,7 @@ TEST(QuranReaderToolsApp, RendersOfTheReaderTools) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheetPanel, Qt::Key_Escape);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->settingsOpen(); }, 3000));
         }
+        ASSERT_TRUE(backToHome(app));
     }
 }
 

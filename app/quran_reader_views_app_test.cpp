@@ -438,11 +438,13 @@ TEST(QuranReaderViewsApp, PlayingOnAPhoneLandscapePageSwitchesToTheListAndScroll
 // The overview of a spread on a wide window and the running auto-scroll row
 // on a narrow one, in both languages and both themes, for looking at.
 TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
-        AssembledApp app(AssembledApp::Options{.windowSize = kWide});
-        ASSERT_TRUE(app.untilHome());
-        takeLook(app, look);
+        app.resize(kWide.width(), kWide.height());
+        chooseLook(app, look);
         const QString suffix = look.suffix();
         MushafReaderScreen* reader = openReader(app);
         ASSERT_TRUE(reader);
@@ -452,7 +454,7 @@ TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
         ASSERT_TRUE(overviewAtRest(reader, 1));
         ASSERT_TRUE(AssembledApp::waitFor(
             [&] { return drawn(reader->view()->pageShowing(49)) && drawn(reader->view()->pageShowing(51)); }, 20000));
-        AssembledApp::pump(300);
+        AssembledApp::settleForShot(300);
         app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("overview_spread_%1_1440x900").arg(suffix));
 
         key(app, Qt::Key_0);
@@ -465,6 +467,7 @@ TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
         ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
         app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_%1_480x860").arg(suffix));
         app.settings().setReaderSinglePage(false);
+        ASSERT_TRUE(backToHome(app));
     }
 }
 

@@ -157,15 +157,16 @@ TEST(ReaderRecitationApp, PlayFromThePlayerRecitesTheSurahInViewAndThePagesFollo
 // The player in each look, wide and narrow, and the reciter page's floating
 // transport bar, for looking at.
 TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
+    RecitationServer server;
+    AssembledApp app(server.options({1440, 900}));
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_TRUE(recitationCatalogueArrived());
+    server.offerSurah(1, QList<int>(7, 20000));
+    auto& service = Registry::instance().find<QuranAudioService>();
     for (const ReaderLook& look : readerLooks()) {
         SCOPED_TRACE(look.suffix().toStdString());
-        RecitationServer server;
-        AssembledApp app(server.options({1440, 900}));
-        ASSERT_TRUE(app.untilHome());
-        takeLook(app, look);
-        ASSERT_TRUE(recitationCatalogueArrived());
-        server.offerSurah(1, QList<int>(7, 20000));
-        auto& service = Registry::instance().find<QuranAudioService>();
+        chooseLook(app, look);
         MushafReaderScreen* reader = readerOnPage(app, 1);
         ASSERT_TRUE(reader);
         awaitTask(service.playSurah(1), 20000);
@@ -175,7 +176,8 @@ TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
             reader->chrome().showBars();
             for (const bool open : {false, true}) {
                 reader->recitation()->expanded.set(open);
-                AssembledApp::pump(600);
+                AssembledApp::waitFor([&] { return reader->player()->bar()->reveal() == (open ? 1.0 : 0.0); }, 3000);
+                AssembledApp::settleForShot(600);
                 EXPECT_DOUBLE_EQ(reader->player()->bar()->reveal(), open ? 1.0 : 0.0);
                 app.keep(QStringLiteral("reader_recitation"),
                          QStringLiteral("player_%1_%2_%3x%4")
@@ -198,7 +200,8 @@ TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
                     if (auto* t = dynamic_cast<ReciterTransportBar*>(w)) transport = t;
             return transport && transport->band()->heightFactor() >= 1.0 && transport->isVisible();
         }, 6000));
-        AssembledApp::pump(400);
+        AssembledApp::settleForShot(400);
+        AssembledApp::waitFor([&] { return transport->bar()->config().title.startsWith(QStringLiteral("سورة ")); }, 3000);
         EXPECT_TRUE(transport->bar()->config().title.startsWith(QStringLiteral("سورة ")));
         EXPECT_EQ(transport->bar()->trailingCorner()->toolTip(), QStringLiteral("التكرار: متوقّف"));
         EXPECT_LE(transport->band()->width(), ReciterTransportBar::kMaxWidth);
@@ -210,6 +213,9 @@ TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
         }, 3000));
         awaitTask(service.stop(), 8000);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return transport->band()->shown() == nullptr; }, 3000));
+        // The next look starts as this one did, with no repeat.
+        service.setRepeatMode(QuranRepeatMode::off);
+        ASSERT_TRUE(backToHome(app));
     }
 }
 

@@ -155,12 +155,12 @@ TEST(ReaderSideApp, TheReaderMenuOpensTheReadingStatistics) {
         EXPECT_EQ(screen->allTimePages(), 10);
         EXPECT_EQ(screen->bestDayPages(), 6);
         EXPECT_EQ(screen->currentStreak(), 1);
-        AssembledApp::pump(450);  // the bars grow in over 300 ms
+        AssembledApp::settleForShot(450);  // the bars grow in over 300 ms
         app.keep(kShots, QStringLiteral("stats") + look.suffix());
         // The older week, a drag away.
         if (look.size.width() > 1000 && !look.english) {
             awaitTask(screen->pager()->animateTo(1, 200));
-            AssembledApp::pump(450);
+            AssembledApp::settleForShot(450);
             app.keep(kShots, QStringLiteral("stats_older_week") + look.suffix());
         }
         router.pop();
@@ -207,7 +207,7 @@ TEST(ReaderSideApp, TheReaderTourPlaysOnceHoldsTheBarsAndReturnsOnRequest) {
             return spot && spot->contains(target->center());
         }, 2000));
         EXPECT_FALSE(reader->chrome().autoHidePending());
-        AssembledApp::pump(200);
+        AssembledApp::settleForShot(200);
         app.keep(kShots, QString::fromLatin1(stop.shot) + QStringLiteral("_ar_light"));
     }
 

@@ -231,67 +231,78 @@ TEST(ReaderTraysApp, OpeningsAreCountedAndAWalkStopsAtTheEndsOfTheMushaf) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 }
 
-TEST(ReaderTraysApp, TheMorePillNodsAndADraggedToolRowIsRaised) {
-    for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
-        AssembledApp app(AssembledApp::Options{.windowSize = size});
-        MushafReaderScreen* screen = openReader(app);
-        ASSERT_TRUE(screen);
-        for (const bool english : {false, true})
-            for (const bool dark : {false, true}) {
-                app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
-                app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::pump(150);
-                screen = shownMushafScreen(app);
-                ASSERT_TRUE(screen);
-                MushafPage* page = readyMushafPage(screen, 50);
-                ASSERT_TRUE(page);
-                AyahActionCarouselOverlay* tray = openTrayOn(screen, page, ayahOnPage(page, 0));
-                ASSERT_TRUE(tray);
-                const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()) +
-                                    (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
-                                    (english ? QStringLiteral("_en") : QStringLiteral("_ar"));
-                // The all-tools list, when tools lie below it, nods its pill.
-                auto* pill = dynamic_cast<TrayMorePill*>(tray->findChild<QWidget*>(QStringLiteral("tray-more-pill")));
-                if (pill && pill->hasMore())
-                    EXPECT_TRUE(AssembledApp::waitFor([&] { return pill->bobbing() || pill->shows(); }, 1000));
+namespace {
 
-                // The chooser opens from the tools; a held handle raises its row.
-                startDetached(TrayToolChooser::choose(tray));
-                QPointer<TrayToolChooserRow> row;
-                ASSERT_TRUE(AssembledApp::waitFor([&] {
-                    for (QWidget* top : QApplication::topLevelWidgets())
-                        for (TrayToolChooser* c : top->findChildren<TrayToolChooser*>())
-                            if ((row = c->findChild<TrayToolChooserRow*>(QStringLiteral("tray-tools-row-translation"))) &&
-                                row->isVisible())
-                                return true;
-                    return false;
-                }, 3000));
+// In every language and theme at one window size; each size is a test of
+// its own, on a program of its own, so that the two run side by side.
+void moreAndChooserIn(QSize size) {
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
+    MushafReaderScreen* screen = openReader(app);
+    ASSERT_TRUE(screen);
+    for (const bool english : {false, true})
+        for (const bool dark : {false, true}) {
+            app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+            app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            AssembledApp::settleForShot(150);
+            screen = shownMushafScreen(app);
+            ASSERT_TRUE(screen);
+            MushafPage* page = readyMushafPage(screen, 50);
+            ASSERT_TRUE(page);
+            AyahActionCarouselOverlay* tray = openTrayOn(screen, page, ayahOnPage(page, 0));
+            ASSERT_TRUE(tray);
+            const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()) +
+                                (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                                (english ? QStringLiteral("_en") : QStringLiteral("_ar"));
+            // The all-tools list, when tools lie below it, nods its pill.
+            auto* pill = dynamic_cast<TrayMorePill*>(tray->findChild<QWidget*>(QStringLiteral("tray-more-pill")));
+            if (pill && pill->hasMore())
+                EXPECT_TRUE(AssembledApp::waitFor([&] { return pill->bobbing() || pill->shows(); }, 1000));
+
+            // The chooser opens from the tools; a held handle raises its row.
+            startDetached(TrayToolChooser::choose(tray));
+            QPointer<TrayToolChooserRow> row;
+            ASSERT_TRUE(AssembledApp::waitFor([&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    for (TrayToolChooser* c : top->findChildren<TrayToolChooser*>())
+                        if ((row = c->findChild<TrayToolChooserRow*>(QStringLiteral("tray-tools-row-translation"))) &&
+                            row->isVisible())
+                            return true;
+                return false;
+            }, 3000));
+            // The sheet's way in, before its row is held.
+            if (SheetRoute* route = SheetRoute::of(row))
+                AssembledApp::waitFor([&] { return route->progress() >= 1.0; }, 3000);
+            else
                 AssembledApp::pump(400);
-                QWidget* handle = nullptr;
-                for (QWidget* w : row->findChildren<QWidget*>())
-                    if (w->accessibleName().startsWith(QStringLiteral("اسحب لترتيب "))) handle = w;
-                ASSERT_TRUE(handle);
-                const QPoint grip = handle->rect().center();
-                QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-                QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, 30)),
-                                 handle->mapToGlobal(QPointF(grip + QPoint(0, 30))), Qt::NoButton, Qt::LeftButton,
-                                 Qt::NoModifier);
-                QApplication::sendEvent(handle, &move);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return row->lift() >= 0.999; }, 1000));
-                app.keep(QString::fromLatin1(kShots), QStringLiteral("chooser_row_lifted") + tag);
-                // Let go where it was: the order stays.
-                const QList<TrayTool> order = TrayTools::ordered();
-                QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 30));
-                EXPECT_EQ(TrayTools::ordered(), order);
-                EXPECT_FALSE(row->lifted());
-                SmoothDraggableSheet::close(row);
-                AssembledApp::waitFor([&] { return !row; }, 3000);
-                AssembledApp::pump(200);
-                if (screen->trayHost()->tray()) screen->trayHost()->dismiss();
-                AssembledApp::waitFor([&] { return !screen->trayHost()->leaving(); }, 2000);
-            }
-    }
+            QWidget* handle = nullptr;
+            for (QWidget* w : row->findChildren<QWidget*>())
+                if (w->accessibleName().startsWith(QStringLiteral("اسحب لترتيب "))) handle = w;
+            ASSERT_TRUE(handle);
+            const QPoint grip = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, 30)),
+                             handle->mapToGlobal(QPointF(grip + QPoint(0, 30))), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return row->lift() >= 0.999; }, 1000));
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("chooser_row_lifted") + tag);
+            // Let go where it was: the order stays.
+            const QList<TrayTool> order = TrayTools::ordered();
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 30));
+            EXPECT_EQ(TrayTools::ordered(), order);
+            EXPECT_FALSE(row->lifted());
+            SmoothDraggableSheet::close(row);
+            AssembledApp::waitFor([&] { return !row; }, 3000);
+            AssembledApp::flush();
+            if (screen->trayHost()->tray()) screen->trayHost()->dismiss();
+            AssembledApp::waitFor([&] { return !screen->trayHost()->leaving(); }, 2000);
+        }
 }
+
+}  // namespace
+
+TEST(ReaderTraysApp, TheMorePillNodsAndADraggedToolRowIsRaisedInAWideWindow) { moreAndChooserIn(QSize(1440, 900)); }
+TEST(ReaderTraysApp, TheMorePillNodsAndADraggedToolRowIsRaisedInANarrowWindow) { moreAndChooserIn(QSize(480, 860)); }
 
 TEST(ReaderTraysApp, OverTheReflowedTextTheTrayIsVeiledAndSaysNoPassageCanBePicked) {
     ReflowPrefs::instance().resetForTesting();

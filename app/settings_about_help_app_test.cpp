@@ -194,7 +194,13 @@ TEST(SettingsAboutHelpApp, HubReachesAboutAndHelpByMouseAndKeysAndEscapeComesBac
 
 // Every settings page in both languages and both themes, as the window shows
 // it, for a person to look at; no text on them is cut short.
-TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInBothLanguagesAndThemes) {
+namespace {
+
+// Every settings screen in one language and theme: no text cut short, and
+// the rows laid out right to left in both languages. Each of the four looks
+// is a test of its own, on a program of its own, so that they run side by
+// side; the rows placed are counted per look.
+void everySettingsScreenIn(bool english, bool dark) {
     RootApp app({900, 1500});
     ASSERT_TRUE(app.untilHome());
     Router& router = app.router();
@@ -203,48 +209,52 @@ TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInBothLanguagesAndThemes) {
                             "/settings/prayer-times", "/settings/prayer-times/manual", "/settings/about",
                             "/settings/help"};
     int rowsPlaced = 0;
-    for (const bool english : {false, true}) {
-        AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
-        AppScope::pump(80);
-        for (const bool dark : {false, true}) {
-            app.settings().setThemeMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            AppScope::pump(80);
-            for (const char* route : routes) {
-                router.push(QString::fromLatin1(route));
-                AppScope::pump(450);
-                ASSERT_EQ(router.currentPath(), QString::fromLatin1(route));
-                QString name = QString::fromLatin1(route).mid(1).replace(u'/', u'-');
-                name += english ? QStringLiteral("-en") : QStringLiteral("-ar");
-                name += dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-                app.keep(name);
-                for (auto* text : router.currentPage()->findChildren<SettingsText*>())
-                    if (text->isVisible())
-                        EXPECT_FALSE(text->isElided()) << name.toStdString() << ": " << text->text().toStdString();
-                if (QString::fromLatin1(route).startsWith(QLatin1String("/settings/about")) ||
-                    QString::fromLatin1(route).startsWith(QLatin1String("/settings/help"))) {
-                    EXPECT_EQ(router.currentPage()->findChild<SupportPage*>()->layoutDirection(), Qt::RightToLeft);
-                } else {
-                    // Arabic texts read right to left in English too: a
-                    // row's icon sits at its right edge, its chevron at the left.
-                    for (auto* row : router.currentPage()->findChildren<SettingsRow*>()) {
-                        if (!row->isVisible()) continue;
-                        const int middle = row->width() / 2;
-                        if (row->chevron()) {
-                            ++rowsPlaced;
-                            EXPECT_LT(row->chevron()->mapTo(row, QPoint(0, 0)).x(), middle)
-                                << name.toStdString() << ": " << row->title().toStdString();
-                        }
-                        if (row->iconBadge()) {
-                            ++rowsPlaced;
-                            EXPECT_GT(row->iconBadge()->mapTo(row, QPoint(0, 0)).x(), middle)
-                                << name.toStdString() << ": " << row->title().toStdString();
-                        }
-                    }
+    AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
+    AppScope::pump(80);
+    app.settings().setThemeMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    AppScope::pump(80);
+    for (const char* route : routes) {
+        router.push(QString::fromLatin1(route));
+        AppScope::pump(450);
+        ASSERT_EQ(router.currentPath(), QString::fromLatin1(route));
+        QString name = QString::fromLatin1(route).mid(1).replace(u'/', u'-');
+        name += english ? QStringLiteral("-en") : QStringLiteral("-ar");
+        name += dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        app.keep(name);
+        for (auto* text : router.currentPage()->findChildren<SettingsText*>())
+            if (text->isVisible())
+                EXPECT_FALSE(text->isElided()) << name.toStdString() << ": " << text->text().toStdString();
+        if (QString::fromLatin1(route).startsWith(QLatin1String("/settings/about")) ||
+            QString::fromLatin1(route).startsWith(QLatin1String("/settings/help"))) {
+            EXPECT_EQ(router.currentPage()->findChild<SupportPage*>()->layoutDirection(), Qt::RightToLeft);
+        } else {
+            // Arabic texts read right to left in English too: a
+            // row's icon sits at its right edge, its chevron at the left.
+            for (auto* row : router.currentPage()->findChildren<SettingsRow*>()) {
+                if (!row->isVisible()) continue;
+                const int middle = row->width() / 2;
+                if (row->chevron()) {
+                    ++rowsPlaced;
+                    EXPECT_LT(row->chevron()->mapTo(row, QPoint(0, 0)).x(), middle)
+                        << name.toStdString() << ": " << row->title().toStdString();
                 }
-                router.pop();
-                AppScope::pump(100);
+                if (row->iconBadge()) {
+                    ++rowsPlaced;
+                    EXPECT_GT(row->iconBadge()->mapTo(row, QPoint(0, 0)).x(), middle)
+                        << name.toStdString() << ": " << row->title().toStdString();
+                }
             }
         }
+        router.pop();
+        AppScope::pump(100);
     }
-    EXPECT_GT(rowsPlaced, 100);
+    // A quarter of the hundred rows the four looks place together.
+    EXPECT_GT(rowsPlaced, 25);
 }
+
+}  // namespace
+
+TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInArabicInTheLightTheme) { everySettingsScreenIn(false, false); }
+TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInArabicInTheDarkTheme) { everySettingsScreenIn(false, true); }
+TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInEnglishInTheLightTheme) { everySettingsScreenIn(true, false); }
+TEST(SettingsAboutHelpApp, EverySettingsScreenRendersInEnglishInTheDarkTheme) { everySettingsScreenIn(true, true); }

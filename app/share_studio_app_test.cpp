@@ -208,10 +208,11 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
             screen = qobject_cast<AdhkarDetailScreen*>(router.currentPage());
             return screen && screen->shownState() == QLatin1String("card");
         }, 8000));
-        AssembledApp::pump(400);
 
-        // The share button's menu, then its picture row.
-        auto* share = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarShareButton"));
+        // The share button's menu, then its picture row. The first card can
+        // still be rebuilt just after the reader opens.
+        QAbstractButton* share = nullptr;
+        AssembledApp::waitFor([&] { return (share = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarShareButton"))); }, 3000);
         ASSERT_NE(share, nullptr);
         QTest::mouseClick(share, Qt::LeftButton, {}, share->rect().center());
         GlassMenuOverlay* menu = nullptr;
@@ -225,7 +226,7 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
         EXPECT_EQ(studio->options().shape, MushafCardShape::square);
         EXPECT_TRUE(studio->findChildren<QAbstractButton*>(QStringLiteral("lookChip")).isEmpty());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return studio->hasShownImage(); }, 8000));
-        AssembledApp::pump(700);
+        AssembledApp::settleForShot(700);
         app.keep(kShots, QStringLiteral("dhikr_studio") + suffix);
 
         if (!exported) {
@@ -251,7 +252,7 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
             return !app.window().findChild<SheetRoute*>() && !app.window().findChild<GlassMenuOverlay*>();
         }, 4000));
         router.pop();
-        AssembledApp::pump(300);
+        AssembledApp::flush();
     }
 
     // The collections reader: a picture of its current entry.
@@ -274,7 +275,7 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
     EXPECT_FALSE(studio->subject().text.value_or(QString()).isEmpty());
     studio->choose(QStringLiteral("forest-light_02"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return studio->hasShownImage(); }, 8000));
-    AssembledApp::pump(700);
+    AssembledApp::settleForShot(700);
     app.keep(kShots, QStringLiteral("deck_reader_studio_ar_light_bright_photo"));
     SheetRoute::of(studio)->close();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
@@ -312,7 +313,7 @@ TEST(ShareStudioApp, TheGlassMenuShowsOverTheProgram) {
             return (route = app.window().findChild<share_menu::GlassMenuRoute*>()) && route->card()->isVisible();
         }, 3000));
         EXPECT_LE(route->cardRect().width(), 300);
-        AssembledApp::pump(100);
+        AssembledApp::settleForShot(100);
         app.keep(kShots, QString::fromLatin1(look.name));
         QTest::mouseClick(route->rowWidgets()[0], Qt::LeftButton, {}, route->rowWidgets()[0]->rect().center());
         EXPECT_EQ(menu.wait(3000), Choice::pdf);

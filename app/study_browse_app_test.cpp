@@ -300,9 +300,11 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
     EXPECT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/mushaf"); }, 4000));
 }
 
-// The browsing screens, the saved pages and the notes in both languages and
-// both themes, wide and narrow, as PNGs to look at.
-TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
+// The browsing screens, the saved pages and the notes in a language and
+// both themes at a window size, as PNGs to look at. Each language and size
+// is a test of its own, on a program of its own, so that they run side by
+// side.
+void rendersIn(bool english, QSize size) {
     AssembledApp::Options options;
     options.preferences = [](Preferences& prefs) {
         prefs.setStringList(QString::fromLatin1(mushaf_bookmarks::kPagesKey), {QStringLiteral("3"), QStringLiteral("50")});
@@ -315,51 +317,52 @@ TEST(StudyBrowseApp, RendersInBothLanguagesAndThemes) {
     Router& router = app.router();
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 4000));
-    for (const QSize size : {QSize(1440, 900), QSize(900, 800)}) {
-        app.resize(size.width(), size.height());
-        for (const bool english : {false, true}) {
-            app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
-            for (const bool dark : {false, true}) {
-                app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                const QString suffix = QString::fromLatin1(dark ? "_dark" : "_light") +
-                                       QString::fromLatin1(english ? "_en_" : "_ar_") + QString::number(size.width());
-                router.push(QStringLiteral("/quran/browse"), QVariantMap{{QStringLiteral("feature"), QStringLiteral("translation")}});
-                auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
-                ASSERT_TRUE(screen);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->surahsLoaded(); }, 6000));
-                AssembledApp::settleForShot(400);
-                app.keep(QString::fromLatin1(kShots), QStringLiteral("surahs") + suffix);
-                popPage(router);
-                router.push(QStringLiteral("/quran/browse"),
-                            QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")},
-                                        {QStringLiteral("surah"), 2}, {QStringLiteral("ayah"), 25}});
-                screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
-                AyahListView* list = screen->ayahList();
-                EXPECT_TRUE(AssembledApp::waitFor(
-                    [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 8000));
-                AssembledApp::settleForShot(600);
-                app.keep(QString::fromLatin1(kShots), QStringLiteral("ayahs") + suffix);
-                popPage(router);
-                QWidget* entry = nullptr;
-                ASSERT_TRUE(AssembledApp::waitFor(
-                    [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubBookmarksEntry"))); }, 3000));
-                clickCentre(entry);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<BookmarksScreen*>(router.currentPage()); }, 4000));
-                AssembledApp::settleForShot(500);
-                app.keep(QString::fromLatin1(kShots), QStringLiteral("pages") + suffix);
-                popPage(router);
-                ASSERT_TRUE(AssembledApp::waitFor(
-                    [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 3000));
-                clickCentre(entry);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<NotesScreen*>(router.currentPage()); }, 4000));
-                AssembledApp::settleForShot(500);
-                app.keep(QString::fromLatin1(kShots), QStringLiteral("notes") + suffix);
-                popPage(router);
-                AssembledApp::flush();
-            }
-        }
+    app.resize(size.width(), size.height());
+    app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+    for (const bool dark : {false, true}) {
+        app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString suffix = QString::fromLatin1(dark ? "_dark" : "_light") +
+                               QString::fromLatin1(english ? "_en_" : "_ar_") + QString::number(size.width());
+        router.push(QStringLiteral("/quran/browse"), QVariantMap{{QStringLiteral("feature"), QStringLiteral("translation")}});
+        auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->surahsLoaded(); }, 6000));
+        AssembledApp::settleForShot(400);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("surahs") + suffix);
+        popPage(router);
+        router.push(QStringLiteral("/quran/browse"),
+                    QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")},
+                                {QStringLiteral("surah"), 2}, {QStringLiteral("ayah"), 25}});
+        screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
+        AyahListView* list = screen->ayahList();
+        EXPECT_TRUE(AssembledApp::waitFor(
+            [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 8000));
+        AssembledApp::settleForShot(600);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("ayahs") + suffix);
+        popPage(router);
+        QWidget* entry = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubBookmarksEntry"))); }, 3000));
+        clickCentre(entry);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<BookmarksScreen*>(router.currentPage()); }, 4000));
+        AssembledApp::settleForShot(500);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("pages") + suffix);
+        popPage(router);
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 3000));
+        clickCentre(entry);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<NotesScreen*>(router.currentPage()); }, 4000));
+        AssembledApp::settleForShot(500);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("notes") + suffix);
+        popPage(router);
+        AssembledApp::flush();
     }
 }
+
+TEST(StudyBrowseApp, RendersInArabicInBothThemesWide) { rendersIn(false, QSize(1440, 900)); }
+TEST(StudyBrowseApp, RendersInArabicInBothThemesNarrow) { rendersIn(false, QSize(900, 800)); }
+TEST(StudyBrowseApp, RendersInEnglishInBothThemesWide) { rendersIn(true, QSize(1440, 900)); }
+TEST(StudyBrowseApp, RendersInEnglishInBothThemesNarrow) { rendersIn(true, QSize(900, 800)); }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
                 if (languages.size() > 1) app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
                 for (const bool dark : {false, true}) {
                     app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                    AssembledApp::pump(250);
+                    AssembledApp::settleForShot(250);
                     app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                                (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
                 }
@@ -149,7 +149,7 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     QListWidget* surahList = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (surahList = shown<QListWidget>(QStringLiteral("tafsirIndexSurahs"))); }, 4000));
     ASSERT_EQ(surahList->count(), 2);
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     sheetShots(QStringLiteral("index_sheet"));
     surahList = shown<QListWidget>(QStringLiteral("tafsirIndexSurahs"));
     ASSERT_TRUE(surahList);
@@ -169,13 +169,13 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     QListWidget* results = shown<QListWidget>(QStringLiteral("tafsirSearchResults"));
     ASSERT_TRUE(results);
     ASSERT_EQ(results->count(), 1);
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     sheetShots(QStringLiteral("search_sheet"));
     results = shown<QListWidget>(QStringLiteral("tafsirSearchResults"));
     ASSERT_TRUE(results);
     EXPECT_EQ(results->count(), 1) << "the query outlasts a change of theme";
     SmoothDraggableSheet::close(shown<QLineEdit>(QStringLiteral("tafsirSearchField")));
-    AssembledApp::pump(500);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 3000));
 
     // The display sheet: one step larger moves the shared study scale.
     const double before = StudyTextScale::current().value();
@@ -191,17 +191,17 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     ASSERT_TRUE(value);
     EXPECT_EQ(value->text(), tafsirFontScaleText(StudyTextScale::stepped(1, before))) << "the size chosen outlasts a change of theme";
     SmoothDraggableSheet::close(shown(QStringLiteral("tafsirFontScaleUp")));
-    AssembledApp::pump(500);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 3000));
 
     // The bookmarks sheet of the index with nothing saved yet.
     QTest::keyClick(reader, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == entry; }, 4000));
     entry->openBookmarks();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shown(QStringLiteral("tafsirBookmarksEmpty")) != nullptr; }, 4000));
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     sheetShots(QStringLiteral("bookmarks_sheet"));
     SmoothDraggableSheet::close(shown(QStringLiteral("tafsirBookmarksEmpty")));
-    AssembledApp::pump(500);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 3000));
 
     // The book bar opens the switcher; its last entry leads to the packs page
     // and back to the same book.
@@ -211,7 +211,7 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     QWidget* row = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (row = shown(QStringLiteral("tafsirBookRow"))); }, 4000));
     EXPECT_TRUE(row->property("current").toBool());
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     sheetShots(QStringLiteral("switcher"));
     auto* more = shown<QPushButton>(QStringLiteral("tafsirMoreBooks"));
     ASSERT_TRUE(more);

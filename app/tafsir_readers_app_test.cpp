@@ -65,7 +65,7 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
             if (languages) app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                AssembledApp::pump(300);
+                AssembledApp::settleForShot(300);
                 app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                            (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
@@ -98,7 +98,7 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     MushafReaderScreen* mushaf = openMushafReader(app);
     ASSERT_TRUE(mushaf);
     mushaf->chrome().showBars();
-    AssembledApp::pump(250);
+    AssembledApp::waitFor([&] { return !mushaf->chrome().fadeRunning(); }, 2000);
     clickCentre(mushaf->menuButton());
     QWidget* menuRow = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (menuRow = shown(QStringLiteral("readerMenu-tafsir_under_ayahs"))); }, 3000));
@@ -178,7 +178,7 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     ASSERT_TRUE(verses && !verses->isEmpty());
     EXPECT_TRUE(reader->currentPage()->shownQuranText().contains(verses->first().textAr.trimmed()))
         << "the mushaf ayah over the book's first ayah";
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     shots(app, QStringLiteral("pager"));
     reader = qobject_cast<TafsirAyahReader*>(router.currentPage());
     ASSERT_TRUE(reader);
@@ -232,7 +232,7 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     TafsirChoiceTile* choice = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (choice = shown<TafsirChoiceTile>(QStringLiteral("tafsirChoiceTile"))); }, 4000));
     EXPECT_EQ(choice->accessibleName(), QStringLiteral("تفسير التجربة"));
-    AssembledApp::pump(400);
+    AssembledApp::settleForShot(400);
     shots(app, QStringLiteral("choices"), false);
     choice = shown<TafsirChoiceTile>(QStringLiteral("tafsirChoiceTile"));
     ASSERT_TRUE(choice);
@@ -261,7 +261,7 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     auto* firstText = first->findChild<QLabel*>(QStringLiteral("tafsirUnderAyahText"));
     ASSERT_TRUE(firstText);
     EXPECT_EQ(firstText->property("plain").toString(), verses->first().textAr.trimmed());
-    AssembledApp::pump(300);
+    AssembledApp::settleForShot(300);
     shots(app, QStringLiteral("under"));
     under = qobject_cast<TafsirUnderAyahsScreen*>(router.currentPage());
     ASSERT_TRUE(under);

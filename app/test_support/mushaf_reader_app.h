@@ -48,3 +48,17 @@ inline void takeLook(AssembledApp& app, const ReaderLook& look) {
     if (look.language == QLatin1String("en")) app.chooseLanguage(QLocale(QLocale::English));
     app.chooseTheme(look.theme);
 }
+
+// Puts a running program in the look, as the user would choose it. Renders
+// go through every look on one program: a start costs seconds, and what
+// they show is the look, not the start.
+inline void chooseLook(AssembledApp& app, const ReaderLook& look) {
+    app.chooseLanguage(look.language == QLatin1String("en") ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+    app.chooseTheme(look.theme);
+}
+
+// Back from the reader, and whatever was opened over it, to the home page.
+inline bool backToHome(AssembledApp& app) {
+    while (app.router().canPop()) app.router().pop();
+    return AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 4000);
+}
