@@ -358,6 +358,7 @@ QCoro::Task<LibraryPackFailure> LibraryPacks::fetchAll(LibraryPackInfo info, QSt
             options.idleTimeout = m_options.surahTimeout;
             options.maxBytes = std::min(kLibraryPackMaxSurahFileBytes, limit - held);
             options.retryServerErrors = false;
+            options.clientFactory = m_options.clientFactory;
             // The bytes of an unfinished file wait beside it under a hidden
             // name, for the next attempt to resume from.
             const QString partial = QDir(partFolder).filePath(QLatin1Char('.') + surahFileName(surah) + kPartSuffix);

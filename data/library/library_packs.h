@@ -78,6 +78,9 @@ enum class LibraryPackFailure {
     storage,     // could not be written (a full disk, most often)
 };
 
+class HttpClient;
+struct HttpTimeouts;
+
 struct LibraryPacksOptions {
     // "library_packs" in the application-support folder when empty.
     QString root;
@@ -86,6 +89,8 @@ struct LibraryPacksOptions {
     std::chrono::milliseconds surahTimeout{60000};
     // The pause after failed attempt n is n times this.
     std::chrono::milliseconds retryDelayUnit{2000};
+    // Makes the client of each surah attempt; the default client when unset.
+    std::function<std::unique_ptr<HttpClient>(const HttpTimeouts&)> clientFactory;
 };
 
 // The downloadable tafsir and translation packs: the server's catalogue, the

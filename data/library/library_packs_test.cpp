@@ -1,4 +1,5 @@
 #include "data/library/library_packs.h"
+#include "platform/http/http_client.h"
 
 #include "data/library/library_pack_check.h"
 #include "platform/compress/compression.h"
@@ -44,19 +45,30 @@ LibraryPackInfo pack(const QString& id, LibraryPackKind kind = LibraryPackKind::
 class LibraryPacksTest : public ::testing::Test {
 protected:
     LibraryPacksTest() {
-        LibraryPacksOptions options;
-        options.root = dir.path();
-        options.server = [this] { return server.url(QStringLiteral("/")); };
-        options.retryDelayUnit = 5ms;
-        options.surahTimeout = 400ms;
-        options.catalogTimeout = 400ms;
-        packs = std::make_unique<LibraryPacks>(options);
+        remakePacks(3000ms);
         // Every surah of every pack answers 200 unless a test says otherwise.
         server.onRequest([this](const LocalHttpRequest& request) -> std::optional<LocalHttpResponse> {
             ++hits[request.path];
             if (answer) return answer(request);
             return std::nullopt;
         });
+    }
+    // The timeouts are long so that a busy machine never retries a sound
+    // request; a test of a slow server shortens them first.
+    void remakePacks(std::chrono::milliseconds timeout) {
+        LibraryPacksOptions options;
+        options.root = dir.path();
+        options.server = [this] { return server.url(QStringLiteral("/")); };
+        options.retryDelayUnit = 5ms;
+        options.surahTimeout = timeout;
+        options.catalogTimeout = timeout;
+        // Surah downloads are counted by attempt: the network layer may send
+        // one request twice, which the server would count as two.
+        options.clientFactory = [this](const HttpTimeouts& timeouts) {
+            ++attempts;
+            return std::make_unique<HttpClient>(timeouts);
+        };
+        packs = std::make_unique<LibraryPacks>(options);
     }
     void serveAll(const QString& id) {
         for (int s = 1; s <= 114; ++s) server.on(surahPath(id, s), 200, surahBody(s));
@@ -71,6 +83,7 @@ protected:
     TempDir dir;
     LocalHttpServer server;
     QHash<QString, int> hits;
+    int attempts = 0;
     std::function<std::optional<LocalHttpResponse>(const LocalHttpRequest&)> answer;
     std::unique_ptr<LibraryPacks> packs;
 };
@@ -121,6 +134,7 @@ TEST_F(LibraryPacksTest, CatalogDecodesEntriesAndKeepsTheListForOffline) {
                     {"dropped", {200, {}, QByteArray(200, '['), true, 0, 0, 0, 10}},
                     {"slow", {200, {}, "[]", true, 2000}}};
     for (const auto& f : failures) {
+        remakePacks(f.response.delayBeforeHeadersMs > 0 ? 400ms : 3000ms);
         answer = [&](const LocalHttpRequest&) { return std::optional<LocalHttpResponse>(f.response); };
         const QList<LibraryPackInfo> again = awaitTask(packs->catalog(LibraryPackKind::tafsir));
         EXPECT_EQ(again.size(), 3) << f.name;
@@ -163,13 +177,13 @@ TEST_F(LibraryPacksTest, DownloadInstallsAndMissingSurahStaysAbsent) {
 
 TEST_F(LibraryPacksTest, DroppedConnectionIsRetriedAndTheDownloadGoesOn) {
     serveAll(QStringLiteral("p"));
-    int attempts = 0;
+    int drops = 0;
     answer = [&](const LocalHttpRequest& r) -> std::optional<LocalHttpResponse> {
-        if (r.path != surahPath(QStringLiteral("p"), 40) || ++attempts > 2) return std::nullopt;
+        if (r.path != surahPath(QStringLiteral("p"), 40) || ++drops > 2) return std::nullopt;
         return LocalHttpResponse{200, {}, QByteArray(100, 'x'), true, 0, 0, 0, 5};
     };
     EXPECT_TRUE(awaitTask(packs->download(pack(QStringLiteral("p"))), 20000));
-    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(drops, 3);
     EXPECT_EQ(packs->surahBytes(packs->folderOf(LibraryPackKind::tafsir, QStringLiteral("p")), 40), surahBody(40));
 }
 
@@ -184,14 +198,17 @@ TEST_F(LibraryPacksTest, FailuresKeepThePartFolderAndTheNextDownloadResumes) {
                  {"slow three times", {200, {}, "late", true, 2000}, 3}};
     for (const auto& c : cases) {
         hits.clear();
+        attempts = 0;
         QDir(dir.file(QStringLiteral("tafsir"))).removeRecursively();
         answer = [&](const LocalHttpRequest& r) -> std::optional<LocalHttpResponse> {
             if (r.path == surahPath(QStringLiteral("p"), 5)) return c.response;
             return std::nullopt;
         };
+        if (c.response.delayBeforeHeadersMs > 0) remakePacks(400ms);
         EXPECT_FALSE(awaitTask(packs->download(pack(QStringLiteral("p"))), 20000)) << c.name;
-        EXPECT_EQ(hits.value(surahPath(QStringLiteral("p"), 5)), c.requestsForSurah) << c.name;
-        EXPECT_EQ(surahHits(QStringLiteral("p")), 4 + c.requestsForSurah) << c.name;
+        remakePacks(3000ms);
+        EXPECT_GE(hits.value(surahPath(QStringLiteral("p"), 5)), c.requestsForSurah) << c.name;
+        EXPECT_EQ(attempts, 4 + c.requestsForSurah) << c.name;
         EXPECT_TRUE(packs->progress.value().isEmpty()) << c.name;
         EXPECT_TRUE(packs->installed(LibraryPackKind::tafsir).isEmpty()) << c.name;
         const QString part = dir.file(QStringLiteral("tafsir/p.part"));
@@ -202,9 +219,10 @@ TEST_F(LibraryPacksTest, FailuresKeepThePartFolderAndTheNextDownloadResumes) {
 
         answer = nullptr;
         hits.clear();
+        attempts = 0;
         EXPECT_TRUE(awaitTask(packs->download(pack(QStringLiteral("p"))), 20000)) << c.name;
         EXPECT_EQ(hits.value(surahPath(QStringLiteral("p"), 1)), 0) << c.name;
-        EXPECT_EQ(surahHits(QStringLiteral("p")), 110) << c.name;
+        EXPECT_EQ(attempts, 110) << c.name;
     }
 }
 
@@ -262,20 +280,22 @@ TEST_F(LibraryPacksTest, EveryFaultyDownloadFailsWithItsReasonAndKeepsTheInstall
         for (int s = 1; s <= 114; ++s) server.on(surahPath(QStringLiteral("p"), s), 200, surahBody(s, QStringLiteral("جديد")));
         answer = c.answer;
         hits.clear();
+        attempts = 0;
         LibraryPackInfo info = pack(QStringLiteral("p"));
         info.bytes = c.announced;
         info.sha256 = c.sha256;
         EXPECT_FALSE(awaitTask(packs->download(info), 20000));
         EXPECT_EQ(packs->lastFailure(QStringLiteral("p")), c.failure);
-        EXPECT_EQ(surahHits(QStringLiteral("p")), c.requests);
+        EXPECT_EQ(attempts, c.requests);
         EXPECT_EQ(packs->surahBytes(folder, 1), installedFirst);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 114);
         ASSERT_EQ(packs->installed(LibraryPackKind::tafsir).size(), 1);
         EXPECT_EQ(packs->revision.value(), revision);
         EXPECT_TRUE(packs->progress.value().isEmpty());
         // A pack refused whole leaves nothing to resume from.
-        if (c.failure == LibraryPackFailure::tooLarge || c.failure == LibraryPackFailure::mismatch)
+        if (c.failure == LibraryPackFailure::tooLarge || c.failure == LibraryPackFailure::mismatch) {
             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".part")));
+        }
     }
 
     // The same server put right: the new copy replaces the old one whole.
