@@ -8,8 +8,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -117,4 +120,80 @@ TEST(CalendarZakatApp, ZakatOpensFromTheQuickToolsAndCalculatesAsTyped) {
     EXPECT_DOUBLE_EQ(zakat.goldPrice.value(), 100);
     app.chooseLanguage(QLocale(QLocale::English));
     app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_reset_en_dark"));
+}
+
+// Zakat fields in the assembled program: letters, negatives and huge
+// amounts are said wrong right under the field, in the interface's
+// language, and count nothing; a stored price that is not finite is not
+// taken; no amount on the screen is ever infinite or not a number.
+TEST(CalendarZakatApp, WrongAmountsAreSaidUnderTheFieldAndNeverShowInfinity) {
+    AssembledApp app({.windowSize = {1280, 900}, .preferences = [](Preferences& prefs) {
+        prefs.setDouble(ZakatController::kSilverPriceKey, std::numeric_limits<double>::infinity());
+    }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.router().push(QStringLiteral("/zakat"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<ZakatScreen*>(app.router().currentPage()); }, 3000));
+    auto* screen = qobject_cast<ZakatScreen*>(app.router().currentPage());
+    ZakatController& zakat = screen->controller();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !textOf(screen, "zakatNisabHint").isEmpty(); }, 3000));
+    EXPECT_EQ(zakat.silverPrice.value(), 0) << "an infinite stored price was taken";
+
+    const auto problemOf = [](QLineEdit* edit) -> QString {
+        for (QWidget* w = edit; w; w = w->parentWidget())
+            if (auto* label = w->findChild<QLabel*>(QStringLiteral("zakatFieldProblem")))
+                return label->isVisibleTo(w->window()) ? label->text() : QString();
+        return QStringLiteral("<no problem label>");
+    };
+    const auto shownAmounts = [&] {
+        QStringList texts;
+        for (const QLabel* label : screen->findChildren<QLabel*>())
+            if (label->isVisibleTo(screen)) texts << label->text();
+        return texts.join(u'\n');
+    };
+    struct Case {
+        const char* field;  // object name, or "cash" for the first asset
+        QString typed;
+        QString arabic;     // a part of the words shown
+        QString english;
+    };
+    const QString huge = QString(400, QLatin1Char('9'));
+    const Case cases[] = {
+        {"cash", QStringLiteral("12ab"), QStringLiteral("أدخل رقمًا فقط"), QStringLiteral("Enter a number only")},
+        {"cash", QStringLiteral("-٥٠"), QStringLiteral("سالبًا"), QStringLiteral("cannot be negative")},
+        {"cash", QStringLiteral("2000000000000"), QStringLiteral("أكبر من"), QStringLiteral("above 1,000,000,000,000")},
+        {"zakatGoldPrice", huge, QStringLiteral("أكبر من"), QStringLiteral("above 1,000,000,000,000")},
+        {"zakatGoldPrice", QStringLiteral("1e3"), QStringLiteral("أدخل رقمًا فقط"), QStringLiteral("Enter a number only")},
+    };
+    for (const bool english : {false, true}) {
+        app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+        AssembledApp::pump(100);
+        screen = qobject_cast<ZakatScreen*>(app.router().currentPage());
+        ASSERT_NE(screen, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed.left(20).toStdString() + (english ? " en" : " ar"));
+            const bool cash = QLatin1String(c.field) == QLatin1String("cash");
+            QLineEdit* edit = cash ? screen->assetInputs().value(0)
+                                   : screen->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+            ASSERT_NE(edit, nullptr);
+            edit->clear();
+            edit->setFocus();
+            edit->insert(c.typed);
+            AssembledApp::pump(30);
+            EXPECT_TRUE(problemOf(edit).contains(english ? c.english : c.arabic)) << problemOf(edit).toStdString();
+            EXPECT_EQ(edit->text(), c.typed) << "the typed text was not kept for mending";
+            EXPECT_EQ(cash ? zakat.cash.value() : zakat.goldPrice.value(), 0);
+            const QString shown = shownAmounts();
+            static const QRegularExpression notFinite(QStringLiteral("\\b(inf|nan)\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            EXPECT_FALSE(shown.contains(notFinite)) << shown.toStdString();
+            // Mended, the words go and the amount counts.
+            edit->clear();
+            edit->insert(QStringLiteral("١٢٫٥"));
+            AssembledApp::pump(30);
+            EXPECT_TRUE(problemOf(edit).isEmpty()) << problemOf(edit).toStdString();
+            EXPECT_DOUBLE_EQ(cash ? zakat.cash.value() : zakat.goldPrice.value(), 12.5);
+        }
+    }
+    app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_problem_en_light"));
 }

@@ -31,7 +31,9 @@ struct ReporterScope {
 QCoro::Task<void> failWhileSaving() {
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     throw StateError(QStringLiteral("\u062D\u0641\u0638 \u0627\u0644\u0645\u0644\u0627\u062D\u0638\u0627\u062A: "
-                                    "cannot write /home/salim/notes.json for salim@example.com"));
+                                    "cannot write /home/salim/notes.json for salim@example.com\n"
+                                    "nor %1/.local/share/Sabelune/notes.db")
+                         .arg(QDir::homePath()));
 }
 
 QJsonObject queueFile() {
@@ -57,7 +59,8 @@ TEST(CrashReporterInTheProgram, AFailedDetachedTaskIsQueuedScrubbedAndSent) {
     const QJsonObject queued = queueFile().value(QStringLiteral("items")).toArray().at(0).toObject();
     EXPECT_EQ(queued.value(QStringLiteral("type")).toString(), QStringLiteral("StateError"));
     EXPECT_EQ(queued.value(QStringLiteral("message")).toString(),
-              QStringLiteral("<ar>: cannot write /home/<user>/notes.json for <email>"));
+              QStringLiteral("<ar>: cannot write /home/<user>/notes.json for <email> \u00B7 "
+                             "nor ~/.local/share/Sabelune/notes.db"));
     EXPECT_FALSE(queued.value(QStringLiteral("stack")).toString().isEmpty());
     EXPECT_EQ(queued.value(QStringLiteral("installed")).toString(), AppScope::installedVersion());
     // The handler before the reporter still prints the error.
@@ -74,7 +77,11 @@ TEST(CrashReporterInTheProgram, AFailedDetachedTaskIsQueuedScrubbedAndSent) {
     const LocalHttpRequest request = *crashUpload();
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     EXPECT_EQ(body.value(QStringLiteral("app")).toString(), QLatin1String(kServerAppKey));
+#if defined(Q_OS_LINUX)
+    EXPECT_EQ(body.value(QStringLiteral("platform")).toString(), QStringLiteral("linux"));
+#elif defined(Q_OS_WIN)
     EXPECT_EQ(body.value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
+#endif
     EXPECT_EQ(body.value(QStringLiteral("install_id")).toString().size(), 32);
     EXPECT_EQ(body.value(QStringLiteral("version")).toString() + u'+' + QString::number(body.value(QStringLiteral("build")).toInt()),
               AppScope::installedVersion());
@@ -82,6 +89,8 @@ TEST(CrashReporterInTheProgram, AFailedDetachedTaskIsQueuedScrubbedAndSent) {
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports.at(0).toObject().value(QStringLiteral("fingerprint")), queued.value(QStringLiteral("fingerprint")));
     EXPECT_FALSE(request.body.contains("salim"));
+    EXPECT_FALSE(request.body.contains(QDir::homePath().toUtf8() + '/'));
+    EXPECT_TRUE(request.body.contains("~/.local/share/Sabelune/notes.db"));
     ASSERT_TRUE(AssembledApp::waitFor([] { return queueFile().value(QStringLiteral("items")).toArray().isEmpty(); }, 3000));
     EXPECT_EQ(queueFile().value(QStringLiteral("sent")).toInt(), 1);
 }

@@ -137,8 +137,10 @@ QString userNoticeText(const user_notice::Notice& notice) {
                         .arg(QLatin1String(nameEn));
     }
     case user_notice::Kind::diskFull:
-        return ar ? QStringLiteral("القرص ممتلئ، فلم يُحفظ آخر تغيير. حرّر بعض المساحة ثم أعد المحاولة.")
-                  : QStringLiteral("The disk is full, so the last change was not saved. Free some space and try again.");
+        return ar ? QStringLiteral("القرص ممتلئ، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، "
+                                   "ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.")
+                  : QStringLiteral("The disk is full, so your change was not saved to disk. It stays as it is while the "
+                                   "program is open, and is saved with your next change once you free some space.");
     }
     return {};
 }
@@ -150,7 +152,12 @@ void presentUserNotices(SabeluneApp* app) {
     queue->app = app;
     user_notice::setPresenter([queue](const user_notice::Notice& notice) {
         queue->waiting.append(notice);
-        if (!queue->showing) queue->showNext(queue);
+        if (queue->showing || !queue->app) return;
+        // Shown once the action that ran into the problem is over: the
+        // confirmation it shows itself ("saved") would otherwise cover the
+        // notice that says it was not.
+        queue->showing = true;
+        QTimer::singleShot(0, queue->app, [queue] { queue->showNext(queue); });
     });
     QObject::connect(app, &QObject::destroyed, [] { user_notice::setPresenter(nullptr); });
 }

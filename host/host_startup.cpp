@@ -1,5 +1,6 @@
 #include "host/host_startup.h"
 
+#include "host/first_start_room.h"
 #include "host/single_instance.h"
 #include "host/termination_signals.h"
 #include "host/window_geometry.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <QDir>
@@ -83,6 +85,17 @@ int runHost(HostPlatform& platform, const QString& executableFolder, const QStri
         return 1;
     case SingleInstance::Claim::primary:
         break;
+    }
+    // Said before the library starts, which would stop halfway, unseen.
+    if (const std::optional<QString> why = first_start_room::problem()) {
+        qCritical().noquote() << "Sabelune:" << *why;
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Sabelune"), *why, QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("startFailure"));
+        box.setLayoutDirection(Qt::RightToLeft);
+        // An end asked for (Ctrl+C, the end of a session) closes it too.
+        QObject::connect(&endSignals, &TerminationSignals::requested, &box, &QMessageBox::reject);
+        if (!endAsked) box.exec();
+        return 1;
     }
     window = startHost(platform, executableFolder, arguments, std::move(viewFactory));
     if (!window) return 1;

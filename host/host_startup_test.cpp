@@ -2,20 +2,26 @@
 // processes of the built program (one instance per user), and the host's
 // own run in a child process (Exit ends that process).
 
+#include "host/first_start_room.h"
 #include "host/host_startup.h"
 #include "host/qt_host_platform.h"
 
+#include "platform/base/write_faults.h"
+#include "platform/paths/app_paths.h"
+#include "testing/debug_capture.h"
 #include "testing/temp_dir.h"
 #include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -26,6 +32,7 @@
 #include <csignal>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +124,64 @@ TEST(HostStartupTest, MissingLibraryEndsTheStart) {
     QtHostPlatform platform({dir.file(u"registry.ini"_qs), dir.file(u"Sabelune.desktop"_qs), {}});
     EXPECT_FALSE(startHost(platform, dir.path(), {}));
     EXPECT_EQ(platform.window(), nullptr);
+}
+
+// The room a first start needs: only a first start is held up, for a disk
+// with too little free, or one whose writes fail as a full disk's do.
+TEST(HostStartupTest, OnlyAFirstStartIsHeldUpForWantOfRoom) {
+    struct Case {
+        const char* name;
+        bool started;               // settings from an earlier start
+        bool writesFail;
+        std::optional<qint64> free;
+        bool heldUp;
+    };
+    const qint64 mb = 1024 * 1024;
+    for (const Case c : {Case{"first, little free", false, false, 1 * mb, true},
+                         Case{"first, room enough", false, false, 200 * mb, false},
+                         Case{"first, writes fail", false, true, 200 * mb, true},
+                         Case{"later, little free", true, false, 1 * mb, false},
+                         Case{"later, writes fail", true, true, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        AppPaths::setRoot(dir.path());
+        if (c.started) ASSERT_TRUE(QFile(QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("preferences.json")))
+                                       .open(QIODevice::WriteOnly));
+        const write_faults::FullDiskScope full(c.writesFail ? AppPaths::applicationSupport() : QString());
+        const std::optional<QString> why = first_start_room::problem(c.free);
+        EXPECT_EQ(why.has_value(), c.heldUp);
+        if (why) {
+            EXPECT_TRUE(why->contains(QStringLiteral("القرص الذي يحفظ فيه بياناته ممتلئ"))) << why->toStdString();
+            EXPECT_TRUE(why->contains(QStringLiteral("the disk that holds its data is full"))) << why->toStdString();
+        }
+        AppPaths::reset();
+    }
+}
+
+// Held up, the start says why in a box and on the error stream, and ends
+// with an error before any window.
+TEST(HostStartupTest, AFirstStartWithoutRoomSaysWhyAndEndsWithAnError) {
+    TempDir dir;
+    AppPaths::setRoot(dir.file(QStringLiteral("profile")));
+    const write_faults::FullDiskScope full(AppPaths::applicationSupport());
+    QtHostPlatform platform({dir.file(u"registry.ini"_qs), dir.file(u"Sabelune.desktop"_qs), {}});
+    QString shown;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    poll.start();
+    DebugCapture capture;
+    const int code = runHost(platform, dir.path(), {}, dir.file(QStringLiteral("instance")));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(shown.contains(QStringLiteral("ممتلئ")) && shown.contains(QStringLiteral("full"))) << shown.toStdString();
+    EXPECT_TRUE(capture.contains(QStringLiteral("The program cannot start")));
+    EXPECT_EQ(platform.window(), nullptr);
+    AppPaths::reset();
 }
 
 const char* kChildVariable = "SABELUNE_HOST_TEST_CHILD";
@@ -222,6 +287,31 @@ TEST(HostProcessTest, SecondStartHandsItsArgumentsToTheFirstAndAStaleSocketIsTak
     ASSERT_TRUE(after.finishesWithin(10000));
     EXPECT_EQ(after.process().exitCode(), 0);
     EXPECT_TRUE(next.prints(QStringLiteral("another start, the window is shown"), 20000)) << next.output().toStdString();
+}
+
+// Without a runtime folder the instance lives under the temporary folder,
+// which every user shares: a folder planted under the program's first name,
+// open to all, is passed over, and both starts still meet in the next one.
+TEST(HostProcessTest, WithoutARuntimeFolderAPlantedFolderIsPassedOverAndStartsStillMeet) {
+    TempDir home;
+    QProcessEnvironment env = userIn(home);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString temp = home.file(QStringLiteral("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    const QString planted = QDir(temp).filePath(QStringLiteral("sabelune-%1").arg(uint(getuid())));
+    ASSERT_TRUE(QDir().mkpath(planted));
+    ASSERT_TRUE(QFile::setPermissions(planted, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                   QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                                   QFileDevice::ExeOther));
+    const QString address = planted + QStringLiteral("-1/sabelune.socket");
+
+    Program first(env, {QStringLiteral("--background")});
+    ASSERT_TRUE(waitUntil([&] { return listening(address); }, 20000)) << first.output().toStdString();
+    EXPECT_TRUE(QDir(planted).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    Program second(env, {});
+    ASSERT_TRUE(second.finishesWithin(10000)) << "the second start did not find the first";
+    EXPECT_EQ(second.process().exitCode(), 0) << second.output().toStdString();
+    EXPECT_TRUE(first.prints(QStringLiteral("another start, the window is shown"), 20000)) << first.output().toStdString();
 }
 
 // Ending signals end the real program as Exit does: a normal exit with code

@@ -2,16 +2,22 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -19,19 +25,19 @@ namespace {
 
 const char kAck = '\x06';
 
-QByteArray encode(const QStringList& arguments) {
+}  // namespace
+
+QByteArray SingleInstance::message(const QStringList& arguments) {
     QByteArray body;
     QDataStream out(&body, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << arguments;
-    QByteArray message;
-    QDataStream framed(&message, QIODevice::WriteOnly);
-    framed.setVersion(QDataStream::Qt_6_0);
-    framed << quint32(body.size());
-    return message + body;
+    QByteArray framed;
+    QDataStream head(&framed, QIODevice::WriteOnly);
+    head.setVersion(QDataStream::Qt_6_0);
+    head << quint32(body.size());
+    return framed + body;
 }
-
-}  // namespace
 
 QString SingleInstance::userServerName() {
 #ifdef Q_OS_WIN
@@ -39,15 +45,48 @@ QString SingleInstance::userServerName() {
     const QByteArray hash = QCryptographicHash::hash(user.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("Sabelune-") + QString::fromLatin1(hash);
 #else
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // The runtime folder is checked by Qt (this user's, 0700). Without one,
+    // the folder under the temporary one is chosen by a rule every start
+    // follows alike; the temporary folder is shared with every other user.
+    QString folder;
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = privateFolder(QDir::tempPath(), QStringLiteral("sabelune-%1").arg(uint(getuid())));
     if (folder.isEmpty()) {
-        folder = QDir::temp().filePath(QStringLiteral("sabelune-%1").arg(uint(getuid())));
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // Every name taken by someone else: a folder of a fresh name, so the
+        // program still runs, though a later start cannot find this one.
+        QByteArray pattern = QFile::encodeName(QDir::temp().filePath(QStringLiteral("sabelune-%1-XXXXXX").arg(uint(getuid()))));
+        if (::mkdtemp(pattern.data())) folder = QFile::decodeName(pattern);
+        else folder = QDir::tempPath();
     }
     return QDir(folder).filePath(QStringLiteral("sabelune.socket"));
 #endif
 }
+
+#ifndef Q_OS_WIN
+QString SingleInstance::privateFolder(const QString& parent, const QString& stem) {
+    const auto ours = [](const struct stat& st) {
+        return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 07777) == 0700;
+    };
+    for (int i = 0; i < kPrivateFolderTries; ++i) {
+        const QString path = QDir(parent).filePath(i == 0 ? stem : stem + QLatin1Char('-') + QString::number(i));
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0) {
+            if (errno != ENOENT) continue;
+            // Another start may make it at the same moment: whoever made
+            // it, it is looked at again below.
+            if (::mkdir(native.constData(), 0700) == 0) ::chmod(native.constData(), 0700);
+            if (::lstat(native.constData(), &st) != 0) continue;
+        }
+        if (ours(st)) return path;
+        qWarning().noquote() << "Sabelune: not using" << path
+                             << "for the instance socket: it is not a private folder of this user";
+    }
+    return {};
+}
+#endif
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
     : QObject(parent),
@@ -101,7 +140,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& arguments, 
     // Connected: the running instance reads the message once its event loop
     // runs, which may take the rest of the limit while it starts.
     const auto left = [&deadline] { return int(std::max<qint64>(deadline.remainingTime(), 1)); };
-    socket.write(encode(arguments));
+    socket.write(message(arguments));
     socket.waitForBytesWritten(left());  // false only when nothing was left to write
     // Taken only when the running instance confirms it read everything.
     if (!socket.waitForReadyRead(left())) return HandOver::unanswered;
@@ -127,31 +166,42 @@ void SingleInstance::onConnection() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QPointer<QLocalSocket> guard(socket);
         connect(socket, &QLocalSocket::readyRead, this, [this, guard] {
-            if (!guard) return;
-            QLocalSocket* s = guard.data();
-            if (s->bytesAvailable() < qint64(sizeof(quint32))) return;
-            QDataStream peek(s->peek(sizeof(quint32)));
-            peek.setVersion(QDataStream::Qt_6_0);
-            quint32 size = 0;
-            peek >> size;
-            if (qint64(size) > kMaxMessageBytes) {
-                s->abort();
-                return;
-            }
-            if (s->bytesAvailable() < qint64(sizeof(quint32)) + size) return;
-            s->read(sizeof(quint32));
-            QDataStream in(s->read(size));
-            in.setVersion(QDataStream::Qt_6_0);
-            QStringList arguments;
-            in >> arguments;
-            if (in.status() != QDataStream::Ok) {
-                s->abort();
-                return;
-            }
-            s->write(QByteArray(1, kAck));
-            s->flush();
-            s->disconnectFromServer();
-            emit anotherStart(arguments);
+            if (guard) takeMessage(guard.data());
+        });
+        // The timer belongs to the socket: it goes with it.
+        QTimer::singleShot(kIdleConnectionMs, socket, [this, guard] {
+            if (!guard || guard->state() != QLocalSocket::ConnectedState) return;
+            // A message that came while the loop was busy is still taken.
+            if (takeMessage(guard.data())) return;
+            guard->abort();
+            guard->deleteLater();
         });
     }
+}
+
+bool SingleInstance::takeMessage(QLocalSocket* s) {
+    if (s->bytesAvailable() < qint64(sizeof(quint32))) return false;
+    QDataStream peek(s->peek(sizeof(quint32)));
+    peek.setVersion(QDataStream::Qt_6_0);
+    quint32 size = 0;
+    peek >> size;
+    if (qint64(size) > kMaxMessageBytes) {
+        s->abort();
+        return false;
+    }
+    if (s->bytesAvailable() < qint64(sizeof(quint32)) + size) return false;
+    s->read(sizeof(quint32));
+    QDataStream in(s->read(size));
+    in.setVersion(QDataStream::Qt_6_0);
+    QStringList arguments;
+    in >> arguments;
+    if (in.status() != QDataStream::Ok) {
+        s->abort();
+        return false;
+    }
+    s->write(QByteArray(1, kAck));
+    s->flush();
+    s->disconnectFromServer();
+    emit anotherStart(arguments);
+    return true;
 }

@@ -49,3 +49,14 @@ inline AyahActionCarouselOverlay* openTrayOn(MushafReaderScreen* screen, MushafP
     AssembledApp::pump(50);
     return tray;
 }
+
+// The reader opened from the router, turned to page 50, and the tray opened
+// on an ayah of it (`ayah` receives it); none when a step did not come.
+inline AyahActionCarouselOverlay* openReaderTrayOnPage50(AssembledApp& app, MushafAyahRegionRef* ayah = nullptr) {
+    app.router().push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    MushafPage* page = screen ? readyMushafPage(screen, 50) : nullptr;
+    const MushafAyahRegionRef chosen = page ? ayahOnPage(page, 0) : nullptr;
+    if (ayah) *ayah = chosen;
+    return chosen ? openTrayOn(screen, page, chosen) : nullptr;
+}

@@ -139,6 +139,10 @@ QCoro::Task<std::optional<QString>> QuranNotesRepository::getNote(int surah, int
 
 QCoro::Task<void> QuranNotesRepository::saveNote(int surah, int ayah, QString note) {
     auto db = co_await database();
+    // A NUL pasted from elsewhere ends the text for every reader of a C
+    // string (an export, a copy to another program); it carries nothing, so
+    // it goes and everything around it stays.
+    note.remove(QChar(0));
     const QString trimmed = note.trimmed();
     if (!trimmed.isEmpty()) {
         const QVariantMap row{{QStringLiteral("surah"), surah},

@@ -14,6 +14,7 @@
 #include "core/widgets/sheets/sheet_markers.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
+#include "core/widgets/pasting_plain_text_edit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,7 +97,7 @@ AdhkarV2SheetField::AdhkarV2SheetField(QString label, QString hint, int maxLengt
         caption->setBuddy(m_line);
         column->addWidget(m_line);
     } else {
-        m_box = new QPlainTextEdit(this);
+        m_box = new PastingPlainTextEdit(this);
         m_box->setPlaceholderText(hint);
         m_box->setFont(adhkarReaderFont(15, QFont::Normal));
         m_box->setStyleSheet(QStringLiteral("QPlainTextEdit {") + style.arg(edge, fill) + QLatin1Char('}'));

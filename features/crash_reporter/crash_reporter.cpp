@@ -9,6 +9,7 @@
 #include "platform/http/url_join.h"
 
 #include <QPointer>
+#include <QSysInfo>
 #include <QThread>
 
 #include <qcoro/qcorosignal.h>
@@ -54,6 +55,17 @@ QJsonValue textOrNull(const std::optional<QString>& text) {
 }
 
 }  // namespace
+
+QString CrashReporter::platform() {
+#if defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_LINUX)
+    // productType() names the distribution here, not the system.
+    return QStringLiteral("linux");
+#else
+    return QSysInfo::productType();
+#endif
+}
 
 CrashReporter::CrashReporter(CrashReporterConfig config) : m_config(std::move(config)) {
     m_timer.setSingleShot(true);
@@ -234,7 +246,7 @@ QCoro::Task<int> CrashReporter::upload() {
         OrderedJsonObject body;
         body.add(QStringLiteral("install_id"), *installId)
             .add(QStringLiteral("app"), QString::fromLatin1(kApp))
-            .add(QStringLiteral("platform"), QString::fromLatin1(kPlatform))
+            .add(QStringLiteral("platform"), platform())
             .add(QStringLiteral("version"), version.version)
             .add(QStringLiteral("build"), version.build)
             .add(QStringLiteral("os"), textOrNull(device.os))

@@ -132,7 +132,7 @@ TEST(CrashReporterTest, UploadStopsAtTheDailyLimit) {
     EXPECT_EQ(request.header("content-type"), QByteArray("application/json"));
     EXPECT_TRUE(request.body.startsWith(
         R"({"install_id":"0123456789abcdef0123456789abcdef","app":")" + QByteArray(kServerAppKey) +
-        R"(","platform":"windows","version":"1.4.0","build":27,"os":"Windows 11 Pro 23H2","model":null,"locale":"ar-LY","reports":[{"fingerprint":"f0","type":"StateError")"))
+        R"(","platform":")" + CrashReporter::platform().toUtf8() + R"(","version":"1.4.0","build":27,"os":"Windows 11 Pro 23H2","model":null,"locale":"ar-LY","reports":[{"fingerprint":"f0","type":"StateError")"))
         << request.body.toStdString();
     const QJsonArray reports = f.bodies().first().value(QStringLiteral("reports")).toArray();
     ASSERT_EQ(reports.size(), 5);

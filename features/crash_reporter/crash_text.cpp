@@ -1,6 +1,9 @@
 #include "features/crash_reporter/crash_text.h"
 
+#include <QDir>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,6 +91,29 @@ QStringList countingFrames(const QString& stack) {
     return out;
 }
 
+// The user's home folder, written as its own path or through links, as it
+// may be named in an error: the folder's own name is often the user's.
+QStringList homeForms() {
+    QStringList forms;
+    for (QString home : {QDir::homePath(), QDir(QDir::homePath()).canonicalPath()}) {
+        while (home.size() > 1 && home.endsWith(QLatin1Char('/'))) home.chop(1);
+        // The root folder as home would turn every path into one under it.
+        if (home.size() > 1 && !forms.contains(home)) forms << home;
+    }
+    // The longer first, so that one that holds the other is taken whole.
+    std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return forms;
+}
+
+// Paths under the home folder as "~/...".
+QString homeAsTilde(QString text) {
+    for (const QString& home : homeForms()) {
+        const Re re(Re::escape(home) + QStringLiteral("(?=[/\\\\\\s'\")]|$)"));
+        text.replace(re, QStringLiteral("~"));
+    }
+    return text;
+}
+
 QString withoutTrailingSpace(const QString& line) {
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1).isSpace()) --end;
@@ -97,7 +123,7 @@ QString withoutTrailingSpace(const QString& line) {
 }  // namespace
 
 QString scrubCrashText(const QString& text) {
-    QString out = text;
+    QString out = homeAsTilde(text);
     for (const Scrub& rule : scrubRules()) out.replace(rule.pattern, rule.replacement);
     return out;
 }
@@ -111,7 +137,8 @@ QString trimCrashStack(const QString& stack) {
     for (const QString& raw : stack.split(QLatin1Char('\n'))) {
         QString line = withoutTrailingSpace(raw);
         if (!keptLine().match(line).hasMatch()) continue;
-        if (!unscrubbedLine().match(line).hasMatch()) line = scrubCrashText(line);
+        // Even the lines of addresses can name a library under the home folder.
+        line = unscrubbedLine().match(line).hasMatch() ? homeAsTilde(line) : scrubCrashText(line);
         if (line.size() > kMaxLineLength) line.truncate(kMaxLineLength);
         if (kept.size() == kMaxLines || total + line.size() + 1 > kMaxTotal) break;
         total += line.size() + 1;

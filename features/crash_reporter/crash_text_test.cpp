@@ -56,6 +56,29 @@ TEST(CrashTextTest, ScrubReplacesEachKindOfPersonalData) {
     }
 }
 
+// A home folder outside /home (whose rule would not see it), named after
+// its user.
+TEST(CrashTextTest, PathsUnderTheHomeFolderAreWrittenAsTilde) {
+    const QByteArray previous = qgetenv("HOME");
+    qputenv("HOME", "/srv/people/walid7/");
+    struct Case {
+        QString in;
+        QString out;
+    };
+    for (const Case& c : {
+             Case{QStringLiteral("open /srv/people/walid7/.config/x.json failed"), QStringLiteral("open ~/.config/x.json failed")},
+             Case{QStringLiteral("in '/srv/people/walid7'"), QStringLiteral("in '~'")},
+             Case{QStringLiteral("/srv/people/walid7"), QStringLiteral("~")},
+             // Another folder that only starts like it.
+             Case{QStringLiteral("/srv/people/walid77/x"), QStringLiteral("/srv/people/walid77/x")},
+         })
+        EXPECT_EQ(scrubCrashText(c.in), c.out) << c.in.toStdString();
+    EXPECT_EQ(trimCrashStack(QStringLiteral("#0 abs 0000000000001234 /srv/people/walid7/lib/libq.so\n"
+                                            "#1 f (package:x//srv/people/walid7/src/a.cpp:3)")),
+              QStringLiteral("#0 abs 0000000000001234 ~/lib/libq.so\n#1 f (package:x/~/src/a.cpp:3)"));
+    qputenv("HOME", previous);
+}
+
 TEST(CrashTextTest, ScrubRulesRunInOrder) {
     // The address goes before the phone rule could eat its digits, and the
     // user folder keeps its prefix while the UUID beneath it is an id.

@@ -19,6 +19,7 @@
 #include "platform/base/observable.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
+#include "core/widgets/pasting_plain_text_edit.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -229,7 +230,7 @@ public:
         auto* title = new QLabel(QStringLiteral("ملاحظة"));
         title->setFont(studyFont(17, 700));
         column->addWidget(title);
-        m_field = new QPlainTextEdit(note.left(kNoteLimit));
+        m_field = new PastingPlainTextEdit(note.left(kNoteLimit));
         m_field->setObjectName(QStringLiteral("studyNoteField"));
         m_field->setPlaceholderText(QStringLiteral("سطر قصير تتذكر به لماذا حفظته"));
         m_field->setFont(studyFont(14));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/pasting_plain_text_edit.h"
+
 #include <QColor>
 #include <QPlainTextEdit>
 #include <QString>
@@ -7,7 +9,7 @@
 namespace support_ui {
 
 // The composer's editor: one to six lines, then it scrolls.
-class ComposerEdit : public QPlainTextEdit {
+class ComposerEdit : public PastingPlainTextEdit {
 public:
     explicit ComposerEdit(QWidget* parent = nullptr);
     void fit();

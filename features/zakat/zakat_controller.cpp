@@ -6,13 +6,16 @@
 #include "platform/prefs/tolerant_read.h"
 
 #include <algorithm>
+#include <cmath>
+
+double ZakatController::sane(double value) { return std::isfinite(value) && value >= 0 && value <= kMaxAmount ? value : 0; }
 
 void ZakatController::onInit() { startDetached(loadSavedPrices()); }
 
 QCoro::Task<void> ZakatController::loadSavedPrices() {
     Preferences& prefs = Preferences::instance();
-    if (!m_goldPriceSet) goldPrice.set(prefs::readDouble(prefs, kGoldPriceKey).value_or(0));
-    if (!m_silverPriceSet) silverPrice.set(prefs::readDouble(prefs, kSilverPriceKey).value_or(0));
+    if (!m_goldPriceSet) goldPrice.set(sane(prefs::readDouble(prefs, kGoldPriceKey).value_or(0)));
+    if (!m_silverPriceSet) silverPrice.set(sane(prefs::readDouble(prefs, kSilverPriceKey).value_or(0)));
     if (!m_currencySet) currency.set(prefs::readString(prefs, kCurrencyKey).value_or(kDefaultCurrency));
     calculate();
     co_return;
@@ -27,13 +30,14 @@ void ZakatController::setField(const QString& key, double value) {
                                 : key == QLatin1String("receivables") ? &receivables
                                 : key == QLatin1String("liabilities") ? &liabilities
                                                                       : nullptr;
-    if (field) field->set(value);
+    if (field) field->set(sane(value));
     calculate();
 }
 
 QCoro::Task<void> ZakatController::setPrice(Observable<double>& price, bool& typed, const QString& key,
                                             double value) {
     typed = true;
+    value = sane(value);
     price.set(value);
     Preferences::instance().setDouble(key, value);
     calculate();

@@ -15,6 +15,10 @@ public:
     static constexpr double kGoldNisabGrams = 85;
     static constexpr double kSilverNisabGrams = 595;
     static constexpr double kZakatRate = 0.025;
+    // The largest amount, price or weight taken; anything above it, below
+    // zero or not a number counts 0, so no sum can overflow.
+    static constexpr double kMaxAmount = 1e12;
+    static double sane(double value);
 
     static inline const QString kGoldPriceKey = QStringLiteral("zakat_gold_price");
     static inline const QString kSilverPriceKey = QStringLiteral("zakat_silver_price");

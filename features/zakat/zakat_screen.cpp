@@ -1,5 +1,6 @@
 #include "features/zakat/zakat_screen.h"
 
+#include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "core/layout/adaptive_lane.h"
 #include "core/services/registry.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -142,9 +145,17 @@ QWidget* numberField(const QString& label, const FaGlyph& icon, const QColor& co
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     edit->setMinimumHeight(44);
     if (placeholderRtl && initial.isEmpty()) edit->setLayoutDirection(Qt::RightToLeft);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, placeholderRtl, onChanged](const QString& t) {
+    // What is wrong with the text is said right under it; the text itself
+    // stays for the user to mend, and counts nothing meanwhile.
+    auto* problem = text(QString(), 12, 500, QColor(0xD9, 0x3F, 0x3F));
+    problem->setObjectName(QStringLiteral("zakatFieldProblem"));
+    problem->hide();
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, problem, placeholderRtl, onChanged](const QString& t) {
         if (placeholderRtl) edit->setLayoutDirection(t.isEmpty() ? Qt::RightToLeft : Qt::LeftToRight);
-        onChanged(ZakatScreen::parseAmount(t));
+        const ZakatScreen::Amount amount = ZakatScreen::readAmount(t);
+        problem->setText(ZakatScreen::amountProblemText(amount.problem));
+        problem->setVisible(amount.problem != ZakatScreen::AmountProblem::none);
+        onChanged(amount.value);
     });
     auto* suffix = text(symbol, 15, 700, kAccent);
     suffix->setWordWrap(false);
@@ -156,6 +167,7 @@ QWidget* numberField(const QString& label, const FaGlyph& icon, const QColor& co
     line->addWidget(edit, 1);
     line->addWidget(suffix);
     column->addWidget(field);
+    column->addWidget(problem);
     if (made) *made = edit;
     return host;
 }
@@ -176,11 +188,37 @@ QString ZakatScreen::currencySymbol(const QString& code) {
     return code;
 }
 
-double ZakatScreen::parseAmount(const QString& text) {
+ZakatScreen::Amount ZakatScreen::readAmount(const QString& text) {
     static const QRegularExpression decimal(QStringLiteral("^(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)\\z"));
-    const QString western = toWesternNumerals(text).trimmed();
-    if (!decimal.match(western).hasMatch()) return 0;
-    return western.toDouble();
+    QString western = toWesternNumerals(text).trimmed();
+    western.replace(QChar(0x066B), QLatin1Char('.'));
+    if (western.isEmpty()) return {};
+    const bool minus = western.startsWith(QLatin1Char('-')) || western.startsWith(QChar(0x2212));
+    const QString digits = minus ? western.mid(1).trimmed() : western;
+    if (!decimal.match(digits).hasMatch()) return {0, AmountProblem::notANumber};
+    const double value = digits.toDouble();
+    if (minus && value != 0) return {0, AmountProblem::negative};
+    // A long enough run of digits reads as infinity.
+    if (!std::isfinite(value) || value > ZakatController::kMaxAmount) return {0, AmountProblem::tooLarge};
+    return {value, AmountProblem::none};
+}
+
+QString ZakatScreen::amountProblemText(AmountProblem problem) {
+    const bool ar = AppLanguage::isArabic();
+    switch (problem) {
+    case AmountProblem::none:
+        return {};
+    case AmountProblem::notANumber:
+        return ar ? QStringLiteral("أدخل رقمًا فقط، مثل 1250.5؛ لم يُحتسب هذا الحقل.")
+                  : QStringLiteral("Enter a number only, such as 1250.5; this field is not counted.");
+    case AmountProblem::negative:
+        return ar ? QStringLiteral("لا يكون المبلغ سالبًا؛ لم يُحتسب هذا الحقل.")
+                  : QStringLiteral("An amount cannot be negative; this field is not counted.");
+    case AmountProblem::tooLarge:
+        return ar ? QStringLiteral("المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.").arg(formatNumerals(QStringLiteral("1000000000000")))
+                  : QStringLiteral("The amount is above 1,000,000,000,000; this field is not counted.");
+    }
+    return {};
 }
 
 ZakatScreen::ZakatScreen(QWidget* parent)

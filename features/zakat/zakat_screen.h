@@ -23,9 +23,21 @@ public:
 
     // The symbol shown next to amounts; an unknown code is shown as it is.
     static QString currencySymbol(const QString& code);
+    // What is wrong with a typed amount, if anything.
+    enum class AmountProblem { none, notANumber, negative, tooLarge };
+    struct Amount {
+        double value = 0;  // 0 whenever there is a problem
+        AmountProblem problem = AmountProblem::none;
+    };
     // The number a typed text stands for: Eastern digits are read as
-    // Western ones, and a text that is not a plain decimal number counts 0.
-    static double parseAmount(const QString& text);
+    // Western ones and the Arabic decimal mark as a point. A text that is
+    // not a plain decimal number, a negative one or one above
+    // ZakatController::kMaxAmount counts 0 and says why.
+    static Amount readAmount(const QString& text);
+    static double parseAmount(const QString& text) { return readAmount(text).value; }
+    // The words shown under a field whose text has `problem`, in the
+    // interface's language; empty for none.
+    static QString amountProblemText(AmountProblem problem);
 
     ZakatController& controller() const { return m_controller; }
     // The seven asset inputs, in screen order (re-created after a reset or a

@@ -1,6 +1,7 @@
 #include "platform/base/atomic_file.h"
 
 #include "platform/base/errors.h"
+#include "platform/base/write_faults.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +46,24 @@ FileSystemError::Kind kindOf(int err) {
     throw FileSystemError(message, path, kind, err);
 }
 
+QString& writeFaultFolder() {
+    static QString folder;
+    return folder;
+}
+
+bool underWriteFault(const QString& path, const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return clean == folder || clean.startsWith(folder + QLatin1Char('/'));
+}
+
 }  // namespace
+
+void write_faults::failAsFullUnder(const QString& folder) {
+    writeFaultFolder() = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+QString write_faults::fullFolder() { return writeFaultFolder(); }
 
 namespace {
 
@@ -71,6 +89,7 @@ int openFreshPart(const QString& path, const QString& partSuffix, QByteArray& pa
 }  // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& data, const QString& partSuffix) {
+    if (underWriteFault(path, writeFaultFolder())) fail(QStringLiteral("cannot write file"), path, ENOSPC);
     QDir().mkpath(QFileInfo(path).absolutePath());
 
     // With no suffix the bytes go to `path` itself (a device such as

@@ -15,7 +15,7 @@ enum class Kind {
     prayerDataNotInstalled,  // the shipped prayer database could not be copied
     storeRebuilt,            // a store of the user's was damaged: set aside, rebuilt, what could be read kept
     storeRecopied,           // a copy of shipped data was damaged and was copied again
-    diskFull,                // a change could not be saved
+    diskFull,                // a change could not be written; it is kept in memory for the run
 };
 
 // The stores a notice names.

@@ -381,30 +381,45 @@ QStringList Preferences::keys() {
     return out;
 }
 
-// Every change is written through; when the write fails the in-memory state
-// goes back to what the file still holds, so memory and disk never disagree.
+namespace {
+
+// Writes a change through. A disk too full for it keeps the change in
+// memory: what the user did stands for this run, they are told (once a
+// run), and the next change writes the whole file again, this one with it.
+// Any other failure puts memory back as the file still has it, so memory
+// and disk never disagree, and is thrown.
+template <typename Persist, typename Undo>
+void commitChange(Persist persist, Undo undo) {
+    try {
+        persist();
+    } catch (const FileSystemError& e) {
+        if (e.kind() != FileSystemError::Kind::diskFull) {
+            undo();
+            throw;
+        }
+        qDebug().noquote() << "preferences: the disk is full — the change is kept in memory until a later write:"
+                           << e.what();
+        user_notice::report(user_notice::Kind::diskFull);
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
+}  // namespace
+
 void Preferences::write(const QString& key, Value value) {
     load();
     const auto old = m_values.constFind(key);
     const std::optional<Value> previous = old == m_values.cend() ? std::nullopt : std::optional<Value>(*old);
     m_values.insert(key, std::move(value));
-    const auto undo = [&] {
-        if (previous)
-            m_values.insert(key, *previous);
-        else
-            m_values.remove(key);
-    };
-    try {
-        persist();
-    } catch (const FileSystemError& e) {
-        undo();
-        // The change is lost: the user must know it was not kept.
-        if (e.kind() == FileSystemError::Kind::diskFull) user_notice::report(user_notice::Kind::diskFull);
-        throw;
-    } catch (...) {
-        undo();
-        throw;
-    }
+    commitChange([this] { persist(); },
+                 [&] {
+                     if (previous)
+                         m_values.insert(key, *previous);
+                     else
+                         m_values.remove(key);
+                 });
 }
 
 void Preferences::remove(const QString& key) {
@@ -413,24 +428,14 @@ void Preferences::remove(const QString& key) {
     if (it == m_values.cend()) return;
     const Value previous = *it;
     m_values.remove(key);
-    try {
-        persist();
-    } catch (...) {
-        m_values.insert(key, previous);
-        throw;
-    }
+    commitChange([this] { persist(); }, [&] { m_values.insert(key, previous); });
 }
 
 void Preferences::clear() {
     load();
     const auto previous = m_values;
     m_values.clear();
-    try {
-        persist();
-    } catch (...) {
-        m_values = previous;
-        throw;
-    }
+    commitChange([this] { persist(); }, [&] { m_values = previous; });
 }
 
 void Preferences::persist() {

@@ -2,6 +2,8 @@
 #include "platform/prefs/tolerant_read.h"
 
 #include "platform/base/errors.h"
+#include "platform/base/user_notice.h"
+#include "platform/base/write_faults.h"
 #include "testing/debug_capture.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
@@ -294,6 +296,37 @@ TEST_F(PreferencesTest, FailingWriteLeavesFileAndMemoryAsBefore) {
     EXPECT_EQ(tmp.read(QFileInfo(file).fileName()), before);
     EXPECT_EQ(prefs::readInt(p, QStringLiteral("kept")), 1);
     EXPECT_FALSE(p.contains(QStringLiteral("new")));
+}
+
+// On a full disk a change is not lost: it stays in memory for the run, the
+// user is told once, and the first write that gets through saves it too.
+TEST_F(PreferencesTest, AFullDiskKeepsChangesInMemoryUntilAWriteGetsThrough) {
+    Preferences p(path());
+    p.setInt(QStringLiteral("kept"), 1);
+    p.setInt(QStringLiteral("gone"), 1);
+    const QByteArray before = tmp.read(QStringLiteral("prefs/preferences.json"));
+    user_notice::resetForTesting();
+    QList<user_notice::Kind> told;
+    user_notice::setPresenter([&](const user_notice::Notice& n) { told.append(n.kind); });
+    {
+        const write_faults::FullDiskScope full(tmp.file(QStringLiteral("prefs")));
+        EXPECT_NO_THROW(p.setInt(QStringLiteral("kept"), 2));
+        EXPECT_NO_THROW(p.setStringList(QStringLiteral("new"), {QStringLiteral("2:255")}));
+        EXPECT_NO_THROW(p.remove(QStringLiteral("gone")));
+        EXPECT_EQ(tmp.read(QStringLiteral("prefs/preferences.json")), before);
+        EXPECT_EQ(prefs::readInt(p, QStringLiteral("kept")), 2);
+        EXPECT_EQ(prefs::readStringList(p, QStringLiteral("new")), QStringList{QStringLiteral("2:255")});
+        EXPECT_FALSE(p.contains(QStringLiteral("gone")));
+        EXPECT_EQ(told, QList<user_notice::Kind>{user_notice::Kind::diskFull});
+    }
+    p.setBool(QStringLiteral("later"), true);
+    Preferences reread(path());
+    EXPECT_EQ(prefs::readInt(reread, QStringLiteral("kept")), 2);
+    EXPECT_EQ(prefs::readStringList(reread, QStringLiteral("new")), QStringList{QStringLiteral("2:255")});
+    EXPECT_FALSE(reread.contains(QStringLiteral("gone")));
+    EXPECT_EQ(prefs::readBool(reread, QStringLiteral("later")), true);
+    user_notice::setPresenter(nullptr);
+    user_notice::resetForTesting();
 }
 
 TEST_F(PreferencesTest, LoadedOnceUntilReload) {

@@ -60,7 +60,6 @@ AyahActionCarouselOverlay::AyahActionCarouselOverlay(AyahTrayConfig config, QWid
     m_presenceTicker = new FrameTicker(this);
     m_noteTimer = new QTimer(this);
     m_noteTimer->setSingleShot(true);
-    m_noteTimer->setInterval(800);
     connect(m_noteTimer, &QTimer::timeout, this, [this] { saveNoteNow(); });
     open();
 }

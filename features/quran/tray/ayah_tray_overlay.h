@@ -277,12 +277,19 @@ private:
     TrayContentSources m_sources;
     std::array<TrayLoadState, kTrayLoaderCount> m_loads;
     QString m_noteText;
-    // A change of the note not saved yet, with the ayah it was typed on.
+    // A change of the note not saved yet, with the ayah it was typed on
+    // and when the first change since the last save came (monotonic ms).
     struct PendingNote {
         int surah = 0;
         int ayah = 0;
         QString text;
+        qint64 since = 0;
     };
+    // A note is saved once typing pauses this long, and never later than
+    // the longest wait after the first change not saved, however steady the
+    // typing: a kill or a crash loses at most the keys of that moment.
+    static constexpr int kNoteQuietMs = 150;
+    static constexpr int kNoteLongestWaitMs = 200;
     std::optional<PendingNote> m_pendingNote;
     QTimer* m_noteTimer = nullptr;
     QPointer<QWidget> m_notesSheet;

@@ -7,6 +7,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_text_style.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/pasting_plain_text_edit.h"
 #include "features/quran/tray/ayah_tray_study_internal.h"
 #include "features/quran/tray/tray_widgets.h"
 
@@ -19,13 +20,14 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 // The note sheet's editor: the text it holds is reported on every change.
-class NoteEditor : public QPlainTextEdit {
+class NoteEditor : public PastingPlainTextEdit {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    using PastingPlainTextEdit::PastingPlainTextEdit;
 };
 
 }  // namespace
@@ -34,8 +36,11 @@ public:
 
 void AyahActionCarouselOverlay::noteChanged(const QString& text) {
     m_noteText = text;
-    m_pendingNote = PendingNote{m_config.surah, m_config.ayah, text};
-    m_noteTimer->start();
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const qint64 since = m_pendingNote ? m_pendingNote->since : now;
+    m_pendingNote = PendingNote{m_config.surah, m_config.ayah, text, since};
+    m_noteTimer->start(int(std::clamp<qint64>(kNoteLongestWaitMs - (now - since), 0, kNoteQuietMs)));
     refreshCards(TrayLoader::note);
 }
 
@@ -52,10 +57,13 @@ void AyahActionCarouselOverlay::saveNoteNow() {
 }
 
 void AyahActionCarouselOverlay::openNotesSheet() {
-    if (m_notesSheet) {
+    if (m_notesSheet && m_notesSheet->isVisible()) {
         m_notesSheet->raise();
         return;
     }
+    // A sheet closed a moment ago goes at the next turn of the event loop;
+    // the note opened again gets a sheet of its own.
+    m_notesSheet = nullptr;
     QWidget* host = window();
     class Sheet : public QWidget {
     public:
@@ -93,7 +101,10 @@ void AyahActionCarouselOverlay::openNotesSheet() {
         std::function<void()> m_onClose;
     };
     QPointer<AyahActionCarouselOverlay> self(this);
-    auto* sheet = new Sheet([] {}, host);
+    // Closing the sheet saves at once what the wait has not saved yet.
+    auto* sheet = new Sheet([self] {
+        if (self) self->saveNoteNow();
+    }, host);
     sheet->setObjectName(QStringLiteral("tray-notes-sheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose, false);
     sheet->setFocusPolicy(Qt::StrongFocus);

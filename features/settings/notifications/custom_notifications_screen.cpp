@@ -20,6 +20,7 @@
 #include "features/settings/notifications/notification_statuses.h"
 #include "features/settings/notifications/reminder_screens.h"
 #include "platform/base/clock.h"
+#include "core/widgets/pasting_plain_text_edit.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -200,7 +201,7 @@ CustomNotificationEditor::CustomNotificationEditor(SettingsController& settings,
 
     layout->addWidget(text(QStringLiteral("النص"), 13, 700, true));
     layout->addSpacing(6);
-    m_body = new QPlainTextEdit(this);
+    m_body = new PastingPlainTextEdit(this);
     m_body->setObjectName(QStringLiteral("customBodyField"));
     m_body->setPlaceholderText(QStringLiteral("اكتب نص الإشعار الذي سيظهر"));
     m_body->setFont(fieldFont());
