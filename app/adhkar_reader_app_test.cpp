@@ -259,7 +259,10 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         ASSERT_TRUE(AssembledApp::waitFor([&] {
             const OverlayEntryRef toast = AppToast::current();
             return toast && toast->isMounted() && toast->widget()->accessibleName() == QStringLiteral("تم نسخ الذكر");
-        }, 3000));
+        }, 3000)) << "menu still open: " << bool(app.window().findChild<GlassMenuOverlay*>()) << ", toast: "
+                  << (AppToast::current() && AppToast::current()->widget()
+                          ? AppToast::current()->widget()->accessibleName().toStdString()
+                          : std::string("none"));
         // The closed menu goes by a deferred delete, which a plain event
         // pump does not deliver.
         ASSERT_TRUE(AssembledApp::waitFor([&] {
