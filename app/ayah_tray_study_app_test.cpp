@@ -436,9 +436,9 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     EXPECT_TRUE(!shownTray || !shownTray->isVisible()) << "the tray was closed first";
 }
 
-// The shipped cards, and an ayah's similar ayahs, in both languages and
-// themes: a test of its own on a program of its own, so that it runs beside
-// the one that uses the cards.
+// The shipped translation and the card of material not installed, in both
+// languages and themes: a test of its own on a program of its own, so that
+// it runs beside the one that uses the cards.
 TEST_P(AyahTrayStudyApp, TheShippedCardsOpenInBothLanguagesAndThemes) {
     const QSize size = GetParam();
     const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
@@ -448,13 +448,24 @@ TEST_P(AyahTrayStudyApp, TheShippedCardsOpenInBothLanguagesAndThemes) {
     MushafAyahRegionRef ayah;
     AyahActionCarouselOverlay* tray = nullptr;
     ASSERT_NO_FATAL_FAILURE(openTrayOnPage50(app, screen, page, ayah, tray));
-    const int surah0 = ayah->surah;
-    const int ayah0 = ayah->ayah;
+    shootCards(app, {{ayah->surah, ayah->ayah, TrayTool::translation, QStringLiteral("translation") + tag},
+                     {ayah->surah, ayah->ayah, TrayTool::asbab, QStringLiteral("asbab_empty") + tag}});
+}
+
+// The similar ayahs' card of an ayah that has some, in both languages and
+// themes.
+TEST_P(AyahTrayStudyApp, TheSimilarAyahsCardOpensInBothLanguagesAndThemes) {
+    const QSize size = GetParam();
+    const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
+    MushafReaderScreen* screen = nullptr;
+    MushafPage* page = nullptr;
+    MushafAyahRegionRef ayah;
+    AyahActionCarouselOverlay* tray = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTrayOnPage50(app, screen, page, ayah, tray));
     std::optional<std::pair<int, int>> similar;
     ASSERT_NO_FATAL_FAILURE(findSimilarOnPage50(screen, page, tray, similar));
-    shootCards(app, {{surah0, ayah0, TrayTool::translation, QStringLiteral("translation") + tag},
-                     {surah0, ayah0, TrayTool::asbab, QStringLiteral("asbab_empty") + tag},
-                     {similar->first, similar->second, TrayTool::mutashabihat, QStringLiteral("similar") + tag}});
+    shootCards(app, {{similar->first, similar->second, TrayTool::mutashabihat, QStringLiteral("similar") + tag}});
 }
 
 // An installed tafsir's card, and the all-tools card with its groups open
