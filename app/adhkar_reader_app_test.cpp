@@ -244,15 +244,25 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         // The share menu, then copy from it.
         auto* share = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarShareButton"));
         ASSERT_TRUE(clickCentre(share));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<GlassMenuOverlay*>(); }, 3000));
+        // The menu shown and laid over the window, so that a click on its
+        // first row lands on the row and not on the backdrop.
+        GlassMenuOverlay* menu = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor([&] {
+            menu = nullptr;
+            for (GlassMenuOverlay* m : app.window().findChildren<GlassMenuOverlay*>())
+                if (m->isVisible()) menu = m;
+            return menu && menu->rect().contains(menu->rowRect(0).toRect());
+        }, 3000));
         AssembledApp::settleForShot(300);
         app.keep(kShots, QStringLiteral("share_menu") + suffix);
-        auto* menu = app.window().findChild<GlassMenuOverlay*>();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
         ASSERT_TRUE(AssembledApp::waitFor([&] {
             const OverlayEntryRef toast = AppToast::current();
             return toast && toast->isMounted() && toast->widget()->accessibleName() == QStringLiteral("تم نسخ الذكر");
-        }, 3000));
+        }, 3000)) << "menu still open: " << bool(app.window().findChild<GlassMenuOverlay*>()) << ", toast: "
+                  << (AppToast::current() && AppToast::current()->widget()
+                          ? AppToast::current()->widget()->accessibleName().toStdString()
+                          : std::string("none"));
         // The closed menu goes by a deferred delete, which a plain event
         // pump does not deliver.
         ASSERT_TRUE(AssembledApp::waitFor([&] {

@@ -104,34 +104,47 @@ MushafAyahRegionRef findAyah(MushafPage* page, int surah, int ayah) {
     return nullptr;
 }
 
-// The reader on page 50 with the tray open on an ayah and one card shown,
-// in both languages and themes. A change of language or theme may build the
-// reader anew, so each picture opens it again. The English looks run dark
+// One card of the tray to picture: the ayah it opens on, the card shown,
+// the picture's name, and what to wait for before it is taken.
+struct CardShot {
+    int surah;
+    int ayah;
+    TrayTool tool;
+    QString state;
+    std::function<void(AyahActionCarouselOverlay*)> then = {};
+};
+
+// The reader on page 50 with the tray open on an ayah and a card shown, for
+// each card in both languages and themes. A change of language or theme may
+// build the reader anew, so each picture opens it again; every card is shown
+// in a look before the next look is taken, and the English looks run dark
 // first, so the theme changes twice rather than four times.
-void shootCard(AssembledApp& app, int surah, int ayah, TrayTool tool, const QString& state,
-               const std::function<void(AyahActionCarouselOverlay*)>& then = {}) {
+void shootCards(AssembledApp& app, const std::vector<CardShot>& shots) {
     for (const bool english : {false, true})
         for (const bool darkFirst : {false, true}) {
             const bool dark = english ? !darkFirst : darkFirst;
             app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
             app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             AssembledApp::settleForShot(150);
-            MushafReaderScreen* screen = shownMushafScreen(app);
-            ASSERT_TRUE(screen);
-            MushafPage* page = readyMushafPage(screen, 50);
-            ASSERT_TRUE(page);
-            AyahActionCarouselOverlay* tray = openTray(screen, page, findAyah(page, surah, ayah));
-            ASSERT_TRUE(tray);
-            if (tool == TrayTool::mawsuah) {
-                tray->jumpToCard(0);
-                AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
-            } else {
-                showCardForShot(tray, tool);
+            for (const CardShot& shot : shots) {
+                SCOPED_TRACE(shot.state.toStdString());
+                MushafReaderScreen* screen = shownMushafScreen(app);
+                ASSERT_TRUE(screen);
+                MushafPage* page = readyMushafPage(screen, 50);
+                ASSERT_TRUE(page);
+                AyahActionCarouselOverlay* tray = openTray(screen, page, findAyah(page, shot.surah, shot.ayah));
+                ASSERT_TRUE(tray);
+                if (shot.tool == TrayTool::mawsuah) {
+                    tray->jumpToCard(0);
+                    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+                } else {
+                    showCardForShot(tray, shot.tool);
+                }
+                if (shot.then) shot.then(tray);
+                AssembledApp::settleForShot(200);
+                app.keep(QString::fromLatin1(kShots), shot.state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                                                          (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
-            if (then) then(tray);
-            AssembledApp::settleForShot(200);
-            app.keep(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
-                                                       (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
         }
     app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));
@@ -140,23 +153,51 @@ void shootCard(AssembledApp& app, int surah, int ayah, TrayTool tool, const QStr
 
 class AyahTrayStudyApp : public ::testing::TestWithParam<QSize> {};
 
+// The program as it starts, the reader on page 50 and the tray open on an
+// ayah there.
+void openTrayOnPage50(AssembledApp& app, MushafReaderScreen*& screen, MushafPage*& page, MushafAyahRegionRef& ayah,
+                      AyahActionCarouselOverlay*& tray) {
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.router().push(QStringLiteral("/quran/mushaf"));
+    screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+    page = readyMushafPage(screen, 50);
+    ASSERT_TRUE(page);
+    ayah = ayahOnPage(page, 0);
+    ASSERT_TRUE(ayah);
+    tray = openTray(screen, page, ayah);
+    ASSERT_TRUE(tray);
+}
+
+// An ayah of page 50 that has similar ayahs in the shipped list, found by
+// opening the tray on each ayah in turn.
+void findSimilarOnPage50(MushafReaderScreen* screen, MushafPage* page, AyahActionCarouselOverlay*& tray,
+                         std::optional<std::pair<int, int>>& similar) {
+    const QList<MushafAyahRegionRef> onPage = page->pageAyahs();
+    for (const MushafAyahRegionRef& a : onPage) {
+        if (a->regions.size() != 1 || a->regions.first().page != 50) continue;
+        tray = openTray(screen, page, a);
+        ASSERT_TRUE(tray);
+        if (!tray->load(TrayLoader::mutashabihat).empty()) {
+            similar = {a->surah, a->ayah};
+            break;
+        }
+    }
+    ASSERT_TRUE(similar) << "page 50 has an ayah with similar ayahs in the shipped list";
+}
+
 // The shipped material in the cards, what is missing said so, and the
 // similar ayahs leading the reader on.
 TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached) {
     const QSize size = GetParam();
     const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
     AssembledApp app(AssembledApp::Options{.windowSize = size});
-    ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    app.router().push(QStringLiteral("/quran/mushaf"));
-    MushafReaderScreen* screen = shownMushafScreen(app);
-    ASSERT_TRUE(screen);
-    MushafPage* page = readyMushafPage(screen, 50);
-    ASSERT_TRUE(page);
-    const MushafAyahRegionRef ayah = ayahOnPage(page, 0);
-    ASSERT_TRUE(ayah);
-    AyahActionCarouselOverlay* tray = openTray(screen, page, ayah);
-    ASSERT_TRUE(tray);
+    MushafReaderScreen* screen = nullptr;
+    MushafPage* page = nullptr;
+    MushafAyahRegionRef ayah;
+    AyahActionCarouselOverlay* tray = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTrayOnPage50(app, screen, page, ayah, tray));
 
     // The shipped English translation, left to right, with its source.
     showCard(tray, TrayTool::translation);
@@ -171,7 +212,6 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
     EXPECT_FALSE(translation->findChild<QLabel*>(QStringLiteral("tray-card-face"))) << "no stand-in face";
     const int surah0 = ayah->surah;
     const int ayah0 = ayah->ayah;
-    shootCard(app, surah0, ayah0, TrayTool::translation, QStringLiteral("translation") + tag);
     const auto reopen = [&](int s, int a) {
         screen = shownMushafScreen(app);
         page = screen ? readyMushafPage(screen, 50) : nullptr;
@@ -214,23 +254,11 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
     auto* topicsEmpty = cardOf(tray, TrayTool::topics)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
     ASSERT_TRUE(topicsEmpty);
     EXPECT_EQ(topicsEmpty->text(), QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"));
-    shootCard(app, surah0, ayah0, TrayTool::asbab, QStringLiteral("asbab_empty") + tag);
     ASSERT_TRUE(reopen(surah0, ayah0));
 
     // The shipped list of similar ayahs: an ayah of page 50 that has some.
     std::optional<std::pair<int, int>> similar;
-    const QList<MushafAyahRegionRef> onPage = page->pageAyahs();
-    for (const MushafAyahRegionRef& a : onPage) {
-        if (a->regions.size() != 1 || a->regions.first().page != 50) continue;
-        tray = openTray(screen, page, a);
-        ASSERT_TRUE(tray);
-        if (!tray->load(TrayLoader::mutashabihat).empty()) {
-            similar = {a->surah, a->ayah};
-            break;
-        }
-    }
-    ASSERT_TRUE(similar) << "page 50 has an ayah with similar ayahs in the shipped list";
-    shootCard(app, similar->first, similar->second, TrayTool::mutashabihat, QStringLiteral("similar") + tag);
+    ASSERT_NO_FATAL_FAILURE(findSimilarOnPage50(screen, page, tray, similar));
     ASSERT_TRUE(reopen(similar->first, similar->second));
     showCard(tray, TrayTool::mutashabihat);
     QWidget* tanzil = cardOf(tray, TrayTool::mutashabihat);
@@ -257,17 +285,11 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     const QSize size = GetParam();
     const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
     AssembledApp app(AssembledApp::Options{.windowSize = size});
-    ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    app.router().push(QStringLiteral("/quran/mushaf"));
-    MushafReaderScreen* screen = shownMushafScreen(app);
-    ASSERT_TRUE(screen);
-    MushafPage* page = readyMushafPage(screen, 50);
-    ASSERT_TRUE(page);
-    const MushafAyahRegionRef ayah = ayahOnPage(page, 0);
-    ASSERT_TRUE(ayah);
-    AyahActionCarouselOverlay* tray = openTray(screen, page, ayah);
-    ASSERT_TRUE(tray);
+    MushafReaderScreen* screen = nullptr;
+    MushafPage* page = nullptr;
+    MushafAyahRegionRef ayah;
+    AyahActionCarouselOverlay* tray = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTrayOnPage50(app, screen, page, ayah, tray));
     const int surah0 = ayah->surah;
     const int ayah0 = ayah->ayah;
     const auto reopen = [&](int s, int a) {
@@ -298,9 +320,6 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     // One book: the picker, whose menu lists it checked.
     auto* picker = tafsir->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
     ASSERT_TRUE(picker);
-    shootCard(app, surah0, ayah0, TrayTool::tafsir, QStringLiteral("tafsir") + tag, [](AyahActionCarouselOverlay* t) {
-        AssembledApp::waitFor([&] { return t->tafsirText().has_value(); }, 8000);
-    });
     ASSERT_TRUE(reopen(surah0, ayah0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
     showCard(tray, TrayTool::tafsir);
@@ -347,9 +366,8 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !awaitTask(notes.getNote(surah0, ayah0)); }, 3000));
     sheet->close();
     AssembledApp::pump(100);
-    // The note cell of the all-tools card, the groups open.
+    // The all-tools card with its groups open.
     AyahTrayCards::allToolsExpanded() = true;
-    shootCard(app, surah0, ayah0, TrayTool::mawsuah, QStringLiteral("all_tools") + tag);
     // At the foot of the open groups, the tray's own actions; the note's
     // cell says the ayah has none now.
     ASSERT_TRUE(reopen(surah0, ayah0));
@@ -416,6 +434,64 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     }, 8000));
     EXPECT_EQ(reader->book().id, QStringLiteral("qp_trial"));
     EXPECT_TRUE(!shownTray || !shownTray->isVisible()) << "the tray was closed first";
+}
+
+// The shipped translation and the card of material not installed, in both
+// languages and themes: a test of its own on a program of its own, so that
+// it runs beside the one that uses the cards.
+TEST_P(AyahTrayStudyApp, TheShippedCardsOpenInBothLanguagesAndThemes) {
+    const QSize size = GetParam();
+    const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
+    MushafReaderScreen* screen = nullptr;
+    MushafPage* page = nullptr;
+    MushafAyahRegionRef ayah;
+    AyahActionCarouselOverlay* tray = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTrayOnPage50(app, screen, page, ayah, tray));
+    shootCards(app, {{ayah->surah, ayah->ayah, TrayTool::translation, QStringLiteral("translation") + tag},
+                     {ayah->surah, ayah->ayah, TrayTool::asbab, QStringLiteral("asbab_empty") + tag}});
+}
+
+// The similar ayahs' card of an ayah that has some, in both languages and
+// themes.
+TEST_P(AyahTrayStudyApp, TheSimilarAyahsCardOpensInBothLanguagesAndThemes) {
+    const QSize size = GetParam();
+    const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
+    MushafReaderScreen* screen = nullptr;
+    MushafPage* page = nullptr;
+    MushafAyahRegionRef ayah;
+    AyahActionCarouselOverlay* tray = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTrayOnPage50(app, screen, page, ayah, tray));
+    std::optional<std::pair<int, int>> similar;
+    ASSERT_NO_FATAL_FAILURE(findSimilarOnPage50(screen, page, tray, similar));
+    shootCards(app, {{similar->first, similar->second, TrayTool::mutashabihat, QStringLiteral("similar") + tag}});
+}
+
+// An installed tafsir's card, and the all-tools card with its groups open
+// and no note on the ayah, in both languages and themes.
+TEST_P(AyahTrayStudyApp, TheTafsirAndAllToolsCardsOpenInBothLanguagesAndThemes) {
+    const QSize size = GetParam();
+    const QString tag = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
+    MushafReaderScreen* screen = nullptr;
+    MushafPage* page = nullptr;
+    MushafAyahRegionRef ayah;
+    AyahActionCarouselOverlay* tray = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTrayOnPage50(app, screen, page, ayah, tray));
+    const int surah0 = ayah->surah;
+    const int ayah0 = ayah->ayah;
+    const QList<int> hafs = tafsirAyahNumbersForQalun(surah0, ayah0);
+    ASSERT_FALSE(hafs.isEmpty());
+    installTafsirPack(surah0, 300, hafs.first());
+    ASSERT_FALSE(awaitTask(QuranNotesRepository::instance().getNote(surah0, ayah0)));
+    AyahTrayCards::allToolsExpanded() = true;
+    shootCards(app, {{surah0, ayah0, TrayTool::tafsir, QStringLiteral("tafsir") + tag,
+                      [](AyahActionCarouselOverlay* t) {
+                          ASSERT_TRUE(AssembledApp::waitFor([&] { return t->tafsirText().has_value(); }, 8000));
+                      }},
+                     {surah0, ayah0, TrayTool::mawsuah, QStringLiteral("all_tools") + tag}});
+    AyahTrayCards::allToolsExpanded() = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AyahTrayStudyApp, ::testing::Values(QSize(1440, 900), QSize(480, 860)));

@@ -160,9 +160,11 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
     app.keep(QString::fromLatin1(kShots), QStringLiteral("favourites_ar_light"));
 }
 
-// Every screen in both languages and themes, for looking at.
+// Every screen in both languages and themes: the list, the reader and the
+// favourites show what the profile holds, read right to left whatever the
+// program's language, and take the theme on. Pictures of them are kept when
+// asked for.
 TEST(HadithApp, RendersInBothLanguagesAndThemes) {
-    if (qEnvironmentVariableIsEmpty("SABELUNE_SHOTS_DIR")) GTEST_SKIP() << "renders are kept only when asked for";
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
@@ -173,27 +175,55 @@ TEST(HadithApp, RendersInBothLanguagesAndThemes) {
     awaitTask(controller.toggleFavorite(HadithModel{701, 7, 1, {}, {}, QStringLiteral("x"), {}, {}, {}}));
     awaitTask(controller.toggleFavorite(HadithModel{203, 2, 3, {}, {}, QStringLiteral("x"), {}, {}, {}}));
     awaitTask(controller.loadHadiths(controller.collections.value().first()));
+    ASSERT_GE(controller.hadiths.value().size(), 3);
     const HadithModel third = controller.hadiths.value().at(2);
     Router& router = app.router();
     for (const char* language : {"ar", "en"}) {
         app.chooseLanguage(QLocale(QString::fromLatin1(language)));
+        const bool english = QLatin1String(language) == QLatin1String("en");
         for (const char* theme : {"light", "dark"}) {
             app.chooseTheme(QString::fromLatin1(theme));
+            const bool dark = QLatin1String(theme) == QLatin1String("dark");
             const QString suffix = QStringLiteral("_%1_%2").arg(QLatin1String(language), QLatin1String(theme));
+            SCOPED_TRACE(suffix.toStdString());
+            ASSERT_EQ(app.root()->darkInForce(), dark);
+            EXPECT_EQ(app.root()->layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
+
             router.push(QStringLiteral("/hadith/list"));
-            AssembledApp::pump(500);
+            auto* list = qobject_cast<HadithListScreen*>(router.currentPage());
+            ASSERT_TRUE(list);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return list->rows().rows.size() == 8; }, 5000));
+            EXPECT_EQ(list->title(), QStringLiteral("مجموعة الاختبار الأولى"));
+            EXPECT_EQ(list->subtitle(), QStringLiteral("6 حديث • 2 باب"));
+            EXPECT_EQ(list->layoutDirection(), Qt::RightToLeft) << "the collections are Arabic books";
+            EXPECT_TRUE(AssembledApp::waitFor([&] { return list->searchField()->isVisible(); }, 3000));
+            AssembledApp::settleForShot(500);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("list") + suffix);
+
             router.push(QStringLiteral("/hadith/detail"), QVariant::fromValue(third));
-            AssembledApp::pump(500);
+            auto* reader = qobject_cast<HadithDetailScreen*>(router.currentPage());
+            ASSERT_TRUE(reader);
+            EXPECT_EQ(reader->hadith().id, third.id);
+            EXPECT_EQ(reader->positionLabel(), QStringLiteral("3 / 6"));
+            EXPECT_EQ(reader->layoutDirection(), Qt::RightToLeft);
+            EXPECT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(reader, QStringLiteral("hadithReaderBottomBar")); }, 3000));
+            AssembledApp::settleForShot(500);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("reader") + suffix);
             router.pop();
             router.pop();
+
             router.push(QStringLiteral("/hadith/favorites"));
+            auto* favourites = qobject_cast<HadithFavoritesScreen*>(router.currentPage());
+            ASSERT_TRUE(favourites);
             AssembledApp::waitFor([&] { return !controller.isFavoritesLoading.value(); }, 3000);
-            AssembledApp::pump(500);
+            EXPECT_TRUE(AssembledApp::waitFor(
+                [&] { return favourites->findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 3; }, 5000));
+            EXPECT_EQ(favourites->summary(), QStringLiteral("3 حديث محفوظ"));
+            EXPECT_EQ(favourites->layoutDirection(), Qt::RightToLeft);
+            AssembledApp::settleForShot(500);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("favourites") + suffix);
             router.pop();
-            AssembledApp::pump(400);
+            AssembledApp::settleForShot(400);
         }
     }
 }

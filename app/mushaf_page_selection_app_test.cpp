@@ -46,9 +46,12 @@ QString toastText() {
     return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
 }
 
-void longPress(QWidget* body, QPoint at) {
+// Holds the button down until the long press has done what `took` looks
+// for, then lets go: a fixed hold that a busy machine overruns would let go
+// before the hold timer fired, and the press would be a tap.
+void longPress(QWidget* body, QPoint at, const std::function<bool()>& took) {
     QTest::mousePress(body, Qt::LeftButton, {}, at);
-    QTest::qWait(650);
+    AssembledApp::waitFor(took, 5000);
     QTest::mouseRelease(body, Qt::LeftButton, {}, at);
 }
 
@@ -96,7 +99,7 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 
     const MushafAyahRegionRef pressed = ordered[ordered.size() / 2];
-    longPress(page->body(), mushafAyahPoint(page, pressed));
+    longPress(page->body(), mushafAyahPoint(page, pressed), [&] { return trayOn(host, pressed->surah, pressed->ayah); });
     ASSERT_TRUE(trayOn(host, pressed->surah, pressed->ayah));
     EXPECT_EQ(controller.highlightedAyah.value(), pressed);
     // The page lights the selected ayah.
@@ -225,8 +228,9 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     // A long press in the band between the two surahs opens the card of
     // the one below.
     const QPointF band(page->imageRect().center().x(), (above.last().bottom() + lines.first().top()) / 2);
-    longPress(page->body(), band.toPoint());
     MushafSurahCard* card = nullptr;
+    longPress(page->body(), band.toPoint(),
+              [&] { return (card = app.window().findChild<MushafSurahCard*>()) && card->isVisible(); });
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = app.window().findChild<MushafSurahCard*>()) && card->isVisible(); },
                                       5000));
     EXPECT_TRUE(GuideTargets::instance().rectOf(QStringLiteral("reader.surahHeader")));
@@ -288,7 +292,8 @@ TEST(MushafPageSelectionApp, TheCardAndTheSelectionRenderInBothLanguagesAndTheme
                 MushafPage* page = openPage(screen, 50);
                 ASSERT_TRUE(page);
                 const MushafAyahRegionRef ayah = mushafReadingOrder(page->pageAyahs()).at(3);
-                longPress(page->body(), mushafAyahPoint(page, ayah));
+                longPress(page->body(), mushafAyahPoint(page, ayah),
+                          [&] { return trayOn(screen->trayHost(), ayah->surah, ayah->ayah); });
                 ASSERT_TRUE(trayOn(screen->trayHost(), ayah->surah, ayah->ayah));
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->trayHost()->tray()->landed(); }, 3000));
                 app.keep(QStringLiteral("page_selection"), QStringLiteral("selected_") + tag);

@@ -82,39 +82,54 @@ TEST(ReflowReaderApp, PastTheThresholdTheReaderShowsTheReflowedTextAtItsPage) {
     ReflowPrefs::instance().resetForTesting();
 }
 
-TEST(ReflowReaderApp, RendersInBothLanguagesThemesAndWidths) {
-    if (qEnvironmentVariableIsEmpty("SABELUNE_SHOTS_DIR")) GTEST_SKIP() << "renders are kept only when asked for";
-    for (const bool english : {false, true})
-        for (const bool dark : {false, true})
-            for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
-                ReflowPrefs::instance().resetForTesting();
-                AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
-                AssembledApp app(AssembledApp::Options{.windowSize = size});
-                ASSERT_TRUE(app.untilHome());
-                Registry::instance().find<SettingsController>().setThemeMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                MushafReaderScreen* reader = openMushafReader(app);
-                ASSERT_TRUE(reader);
-                awaitTask(reader->jumpToPage(1));
-                ReflowPrefs::instance().set(size.width() > 1000 ? 1.5 : 2.0);
-                ReflowReaderView* view = reflowOf(reader);
-                ASSERT_TRUE(view);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return textShown(view); }, 60000));
-                // The recited ayah washed and one of its words framed, as a
-                // recitation shows them.
-                for (int y = view->height() / 3; y < view->height() && !view->recited(); y += 10)
-                    if (const auto w = view->wordAt(view->mapToGlobal(QPointF(view->width() / 2.0, y)))) {
-                        view->setAudioAyah(RecitedAyah{w->key.surah, w->key.ayah, true});
-                        view->setRecitedWord(w->key);
-                    }
-                AssembledApp::waitFor([] { return false; }, 400);
-                EXPECT_TRUE(view->glide().current);
-                app.keep(QStringLiteral("reflow_reader"), QStringLiteral("fatiha_%1_%2_%3x%4")
-                                                              .arg(english ? u"en" : u"ar", dark ? u"dark" : u"light")
-                                                              .arg(size.width())
-                                                              .arg(size.height()));
+// The reflowed Fatiha in every look, with the recited ayah washed and one of
+// its words framed as a recitation shows them: the text comes up, the frame
+// glides to the word, and the theme and the program's language are in force.
+// Each width is a test on a program of its own that goes through the looks,
+// so the two run side by side.
+class ReflowReaderLooks : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(ReflowReaderLooks, RendersInBothLanguagesAndThemes) {
+    const QSize size = GetParam();
+    ReflowPrefs::instance().resetForTesting();
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    for (const ReaderLook& look : readerLooks()) {
+        SCOPED_TRACE(look.suffix().toStdString());
+        ASSERT_TRUE(backToHome(app));
+        ReflowPrefs::instance().resetForTesting();
+        chooseLook(app, look);
+        const bool english = look.language == QLatin1String("en");
+        const bool dark = look.theme == QLatin1String("dark");
+        ASSERT_EQ(app.root()->darkInForce(), dark);
+        EXPECT_EQ(app.root()->layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
+        MushafReaderScreen* reader = openMushafReader(app);
+        ASSERT_TRUE(reader);
+        awaitTask(reader->jumpToPage(1));
+        ReflowPrefs::instance().set(size.width() > 1000 ? 1.5 : 2.0);
+        ReflowReaderView* view = reflowOf(reader);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return textShown(view); }, 60000));
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(*view->centreSurah(), 1);
+        for (int y = view->height() / 3; y < view->height() && !view->recited(); y += 10)
+            if (const auto w = view->wordAt(view->mapToGlobal(QPointF(view->width() / 2.0, y)))) {
+                view->setAudioAyah(RecitedAyah{w->key.surah, w->key.ayah, true});
+                view->setRecitedWord(w->key);
             }
-    AppLanguage::adopt(QLocale(QLocale::Arabic));
+        ASSERT_TRUE(view->recited()) << "a word lies under the middle of the text";
+        EXPECT_EQ(view->recited()->surah, 1);
+        EXPECT_TRUE(AssembledApp::waitFor([&] { return bool(view->glide().current); }, 3000));
+        AssembledApp::settleForShot(400);
+        app.keep(QStringLiteral("reflow_reader"), QStringLiteral("fatiha_%1_%2x%3")
+                                                      .arg(look.suffix())
+                                                      .arg(size.width())
+                                                      .arg(size.height()));
+    }
     ReflowPrefs::instance().resetForTesting();
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ReflowReaderLooks, ::testing::Values(QSize(1440, 900), QSize(480, 860)));
 
 }  // namespace

@@ -152,6 +152,61 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
         << recordedAyah();
     EXPECT_TRUE(list->card(recordedAyah())->loadStarted());
 
+    // An ayah search shows only that ayah's own card, and scrolling then
+    // records nothing.
+    QTest::keyClicks(list->searchField(), QString::number(ayah));
+    const QString topmost = marks.lastIn(QStringLiteral("mutashabihat"))->key;
+    ASSERT_EQ(list->shownCards().size(), 1);
+    EXPECT_EQ(list->shownCards().first(), list->card(ayah));
+    bar->setValue(0);
+    AssembledApp::pump(600);
+    EXPECT_EQ(marks.lastIn(QStringLiteral("mutashabihat"))->key, topmost);
+
+    // Escape goes back to the surahs; the back button closes the screen.
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->selectedSurah(); }, 2000));
+    QWidget* back = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (back = visibleNamed(screen, QStringLiteral("browseBack"))); }, 2000));
+    clickCentre(back);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
+
+    // The saved place reopens the feature at its surah and ayah, open and
+    // brought into view.
+    router.push(QStringLiteral("/study-tools/saved"));
+    QWidget* row = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (row = visibleNamed(router.currentPage(), QStringLiteral("studyPlaceRow"))) != nullptr; }, 4000));
+    clickCentre(row);
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage())) && screen->ayahList(); }, 6000));
+    EXPECT_EQ(screen->selectedSurah(), 2);
+    list = screen->ayahList();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->card(ayah) && list->card(ayah)->hasContent(); }, 8000));
+    EXPECT_TRUE(list->card(ayah)->isExpanded());
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return inView(list->scrollArea(), list->card(ayah)); }, 3000));
+}
+
+// Reading mode and the text size sheet of an ayah list: reading opens
+// every card with material and is kept; the sheet steps the one study scale,
+// the list follows it, and the ends of the ladder disable their button. A
+// shorter surah of their own than the browsing test's: each switch rebuilds
+// every card.
+TEST(StudyBrowseApp, ReadingModeAndTheTextSizeSheetApplyToTheList) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    app.resize(1440, 900);
+    Router& router = app.router();
+    router.push(QStringLiteral("/quran/browse"), QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")},
+                                                             {QStringLiteral("surah"), 67}});
+    auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
+    AyahListView* list = screen->ayahList();
+    ASSERT_GE(list->shownCards().size(), 30);
+    ASSERT_TRUE(firstWithMaterial(list)) << "the surah has similar ayahs near its top";
+
     // Reading mode opens every card with material and is kept for later.
     clickCentre(list->modeToggle()->segment(true));
     EXPECT_TRUE(list->isReading());
@@ -185,40 +240,8 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     EXPECT_EQ(value->text(), QStringLiteral("86٪"));
     StudyTextScale::set(1.0);
     QTest::keyClick(sheet, Qt::Key_Escape);
-    AssembledApp::waitFor([&] { return !visibleNamed(&app.window(), QStringLiteral("browseTextSizeSheet")); }, 3000);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !visibleNamed(&app.window(), QStringLiteral("browseTextSizeSheet")); }, 3000));
 
-    // An ayah search shows only that ayah's own card, and scrolling then
-    // records nothing.
-    QTest::keyClicks(list->searchField(), QString::number(ayah));
-    const QString topmost = marks.lastIn(QStringLiteral("mutashabihat"))->key;
-    ASSERT_EQ(list->shownCards().size(), 1);
-    EXPECT_EQ(list->shownCards().first(), list->card(ayah));
-    bar->setValue(0);
-    AssembledApp::pump(600);
-    EXPECT_EQ(marks.lastIn(QStringLiteral("mutashabihat"))->key, topmost);
-
-    // Escape goes back to the surahs; the back button closes the screen.
-    QTest::keyClick(list, Qt::Key_Escape);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->selectedSurah(); }, 2000));
-    QWidget* back = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (back = visibleNamed(screen, QStringLiteral("browseBack"))); }, 2000));
-    clickCentre(back);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
-
-    // The saved place reopens the feature at its surah and ayah, open and
-    // brought into view.
-    router.push(QStringLiteral("/study-tools/saved"));
-    QWidget* row = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (row = visibleNamed(router.currentPage(), QStringLiteral("studyPlaceRow"))) != nullptr; }, 4000));
-    clickCentre(row);
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage())) && screen->ayahList(); }, 6000));
-    EXPECT_EQ(screen->selectedSurah(), 2);
-    list = screen->ayahList();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->card(ayah) && list->card(ayah)->hasContent(); }, 8000));
-    EXPECT_TRUE(list->card(ayah)->isExpanded());
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return inView(list->scrollArea(), list->card(ayah)); }, 3000));
 }
 
 // The saved pages and the notes, from the Quran page, in the program as it

@@ -118,6 +118,12 @@ protected:
         return m_screen.get();
     }
     QAbstractButton* button(const char* name) { return visible(m_screen.get(), QString::fromLatin1(name)); }
+    // The named button once it shows: while a card slides in none of the
+    // bar's buttons may be visible, and a busy machine can be caught there.
+    QAbstractButton* shownButton(const char* name) {
+        waitUntil([&] { return button(name) != nullptr; });
+        return button(name);
+    }
     int done(qint64 id) { return controller->doneCountForItem(id); }
     // The card of the current dhikr is the one on screen.
     bool settled() {
@@ -204,13 +210,18 @@ TEST_F(AdhkarDetailScreenTest, PreviousUndoesCountsBeforeSteppingBackAndTheEndsA
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return done(11) == 1; }));
     tapCount();
-    ASSERT_TRUE(waitUntil([&] { return done(11) == 2 && button("adhkarPreviousButton")->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        QAbstractButton* b = button("adhkarPreviousButton");
+        return done(11) == 2 && b && b->isEnabled();
+    }));
     screen->goNext();
     screen->goNext();
     ASSERT_TRUE(settled());
     ASSERT_EQ(screen->currentIndex(), 2);
-    EXPECT_FALSE(button("adhkarNextButton")->isEnabled());
-    EXPECT_EQ(button("adhkarNextButton")->toolTip(), QStringLiteral("لا يوجد ذكر تالٍ"));
+    QAbstractButton* next = shownButton("adhkarNextButton");
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(next->toolTip(), QStringLiteral("لا يوجد ذكر تالٍ"));
     screen->goNext();
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->currentIndex(), 2) << "nothing past the last";
@@ -219,7 +230,8 @@ TEST_F(AdhkarDetailScreenTest, PreviousUndoesCountsBeforeSteppingBackAndTheEndsA
     ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 0 && countText() == "1"; }));
     const auto clickPrevious = [&] {
         ASSERT_TRUE(settled());
-        QAbstractButton* b = button("adhkarPreviousButton");
+        QAbstractButton* b = shownButton("adhkarPreviousButton");
+        ASSERT_TRUE(b);
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     };
     clickPrevious();
@@ -280,7 +292,7 @@ TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChang
     screen->goNext();
     ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2; }));
     ASSERT_TRUE(settled());
-    QAbstractButton* pill = button("adhkarPositionLabel");
+    QAbstractButton* pill = shownButton("adhkarPositionLabel");
     ASSERT_TRUE(pill);
     EXPECT_EQ(pill->text(), QStringLiteral("\u200F3 من 3"));
     QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());

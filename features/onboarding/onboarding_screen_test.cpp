@@ -1,5 +1,6 @@
 #include "core/l10n/app_language.h"
 #include "testing/home_render.h"
+#include "testing/kept_renders.h"
 #include "features/onboarding/onboarding_layout.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/onboarding/onboarding_widgets.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QTest>
 
 #include <cmath>
@@ -100,15 +102,37 @@ protected:
         screen = std::make_unique<OnboardingScreen>(quietServices(&homes), argument);
         screen->resize(size);
         screen->show();
-        home_render::settle(700);  // the entrance runs its course
+        EXPECT_TRUE(until([&] { return atRest(screen->flow().index()); })) << "the entrance runs its course";
         return *screen;
     }
     void goToStep(int index) {
         while (screen->flow().index() < index) {
+            const int from = screen->flow().index();
             screen->flow().decline(screen->flow().current().action);
             screen->flow().next();
-            home_render::settle(450);
+            ASSERT_TRUE(until([&] { return screen->flow().index() > from && settledForShot(screen->flow().index()); }))
+                << "from step " << from;
         }
+    }
+    // Runs the event loop until `done` holds, for at most `ms`.
+    static bool until(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
+    // The step's page has slid into the window and played its entrance: it
+    // lies at the strip's start, its preview and copy at their places and no
+    // longer faded.
+    bool atRest(int index) const {
+        OnboardingSetupPage* p = screen->page(index);
+        if (!p || p->x() != 0) return false;
+        const QGraphicsEffect* previewFade = p->preview()->graphicsEffect();
+        const QGraphicsEffect* copyFade = p->copy()->graphicsEffect();
+        return p->preview()->y() == p->previewRect().y() && p->copy()->y() == p->copyRect().y() &&
+               !(previewFade && previewFade->isEnabled()) && !(copyFade && copyFade->isEnabled());
+    }
+    // A kept picture shows the page at rest; the checks of the controls'
+    // state need only the page to be there.
+    bool settledForShot(int index) const { return kept_renders::enabled() ? atRest(index) : screen->page(index) != nullptr; }
+    // What a kept picture waits for besides: the controls' own fades.
+    static void settleForShot(int ms) {
+        if (kept_renders::enabled()) home_render::settle(ms);
     }
     OnboardingSetupPage* current() const { return screen->page(screen->flow().index()); }
     void shoot(const QString& name) {
@@ -184,7 +208,7 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
     } cases[] = {{false, false, {1440, 900}}, {true, true, {700, 900}}, {false, true, {700, 900}}, {true, false, {1440, 900}}};
     for (const Case& c : cases) {
         open(c.size, c.english, c.dark);
-        goToStep(3);
+        ASSERT_NO_FATAL_FAILURE(goToStep(3));
         OnboardingCopyPanel* copy = current()->copy();
         ASSERT_TRUE(copy->primary());
         EXPECT_TRUE(copy->primary()->isVisible());
@@ -195,8 +219,9 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
         shoot(QStringLiteral("onboarding_location_idle_") + lang);
 
         QTest::mouseClick(copy->primary(), Qt::LeftButton);
-        home_render::settle(100);
         // No position source: the step asks for the service and stays locked.
+        until([&] { return screen->flow().state(OnboardingAction::location) == PermissionState::disabled; });
+        settleForShot(100);
         EXPECT_EQ(screen->flow().state(OnboardingAction::location), PermissionState::disabled);
         EXPECT_TRUE(copy->status()->isVisible());
         EXPECT_EQ(copy->status()->text(),
@@ -206,29 +231,31 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
         shoot(QStringLiteral("onboarding_location_off_") + lang);
 
         QTest::mouseClick(copy->secondary(), Qt::LeftButton);
-        home_render::settle(300);
+        until([&] { return copy->chip()->isVisible() && copy->chip()->success() && !copy->primary()->isVisible(); });
         EXPECT_FALSE(copy->primary()->isVisible());
         ASSERT_TRUE(copy->chip()->isVisible());
         EXPECT_TRUE(copy->chip()->success()) << "the city picked in the picker answers the step";
         EXPECT_EQ(copy->chip()->text(), QString::fromUtf8(c.english ? "City set: طرابلس" : "تم ضبط المدينة: طرابلس"));
         EXPECT_TRUE(screen->visibleForward()->isEnabled());
 
+        const int from = screen->flow().index();
         screen->flow().next();
-        home_render::settle(450);
+        EXPECT_TRUE(until([&] { return screen->flow().index() > from && settledForShot(screen->flow().index()); }));
         ASSERT_EQ(screen->flow().current().action, OnboardingAction::notifications);
         // The last step: no skip, and the forward button starts the program.
         EXPECT_FALSE(screen->skipButton()->isVisible());
         EXPECT_EQ(screen->visibleForward()->label(), QString::fromUtf8(c.english ? "Start" : "ابدأ"));
         copy = current()->copy();
         QTest::mouseClick(copy->primary(), Qt::LeftButton);
-        home_render::settle(300);
+        until([&] { return !copy->status()->text().isEmpty() && screen->visibleForward()->isEnabled(); });
+        settleForShot(300);
         EXPECT_EQ(copy->status()->text(),
                   QString::fromUtf8(c.english ? "Notification permission was not given. You can turn it on later in Settings."
                                               : "لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات."));
         EXPECT_TRUE(screen->visibleForward()->isEnabled());
         shoot(QStringLiteral("onboarding_notifications_denied_") + lang);
         QTest::mouseClick(screen->visibleForward(), Qt::LeftButton);
-        home_render::settle(50);
+        until([&] { return homes == 1; }, 2000);
         EXPECT_EQ(homes, 1);
         homes = 0;
     }

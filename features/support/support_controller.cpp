@@ -134,7 +134,9 @@ QCoro::Task<void> SupportController::markRead() {
         if (!self) co_return;
         notify();
     }
-    const qint64 sent = m_store->seq;
+    // What was shown, not what a refresh may have merged during the save: a
+    // reply that came after the chat was left stays unread on the server.
+    const qint64 sent = s;
     try {
         co_await m_api->markRead(*m_store->threadId, *m_store->token, sent);
         if (self && m_lastReadSent < sent) m_lastReadSent = sent;
