@@ -8,11 +8,15 @@
 #include "features/khatma/khatma_screen.h"
 #include "features/khatma/khatma_scope_picker.h"
 #include "features/quran_base/controller/quran_controller.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
+#include "core/khatma/khatma_progress.h"
+#include "platform/base/clock.h"
 #include "data/quran/quran_repository.h"
 #include "core/services/settings_collaborators.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -76,11 +80,12 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return create->mushafLoaded(); }, 20000)) << "the shipped mushaf is described";
     AssembledApp::pump(200);
     EXPECT_EQ(create->nameField()->text(), QStringLiteral("الختمة الأولى"));
-    // The shipped content has no list of thumns: a juz a day cannot be cut,
-    // and the form says so instead of only dimming its button.
-    EXPECT_FALSE(create->form().plan());
-    EXPECT_TRUE(create->findChild<QWidget*>(QStringLiteral("khatmaNoDivisions")));
-    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaCreateButton"))->property("enabled").toBool());
+    // The plan it opens with is a juz a day, cut at the print's thirty juz.
+    const auto juzADay = create->form().plan();
+    ASSERT_TRUE(juzADay);
+    EXPECT_EQ(juzADay->wardStarts.size(), 30);
+    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaNoDivisions")));
+    EXPECT_TRUE(create->findChild<QWidget*>(QStringLiteral("khatmaCreateButton"))->property("enabled").toBool());
     app.keep(QString::fromLatin1(kShots), QStringLiteral("create_light_ar"));
 
     // The scope field opens its sheet; a surah chosen there comes back to
@@ -112,7 +117,7 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     EXPECT_EQ(textOf(create, QStringLiteral("khatmaScopeText")), QStringLiteral("القرآن كاملًا"));
     const QString facts = textOf(create, QStringLiteral("khatmaScopeFacts"));
     EXPECT_TRUE(facts.contains(QStringLiteral("6214"))) << facts.toStdString();
-    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaSnapToggle"))) << "no divisions to end on";
+    EXPECT_TRUE(create->findChild<QWidget*>(QStringLiteral("khatmaSnapToggle"))) << "the wards may end on a division";
     EXPECT_EQ(create->findChildren<QWidget*>(QStringLiteral("khatmaPreviewLine")).size(), 6);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("create_days_light_ar"));
 
@@ -175,6 +180,53 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     plans->setFocus(Qt::TabFocusReason);
     QTest::keyClick(plans, Qt::Key_Space);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 4000));
+}
+
+// The plan the form opens with, a juz a day, is made as it stands and
+// credited by reading: twenty pages turned from the first, each coming to
+// rest, move the plan and the day's count without any "done" pressed.
+TEST(KhatmaScreensApp, AJuzADayPlanIsCreditedByTurningItsPages) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Router& router = app.router();
+    router.push(QStringLiteral("/khatma"));
+    KhatmaScreen* list = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (list = pageOf<KhatmaScreen>(router)) && list->activePlans(); }, 8000));
+    ASSERT_TRUE(clickIn(list, QStringLiteral("khatmaEmptyCreate")));
+    CreateKhatmaScreen* create = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (create = pageOf<CreateKhatmaScreen>(router)) && create->mushafLoaded(); }, 20000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().plan().has_value(); }, 4000));
+    AssembledApp::pump(200);
+    ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaCreateButton")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->size() == 1; }, 8000));
+    const KhatmaModel plan = list->activePlans()->first();
+    EXPECT_EQ(plan.wardCount(), 30);
+    KhatmaRepository& store = Registry::instance().find<KhatmaRepository>();
+    const auto wards = awaitTask(Registry::instance().find<KhatmaPlanService>().wardPages(plan));
+    ASSERT_TRUE(wards);
+    EXPECT_EQ(wards->at(0).firstPage, 1);
+    EXPECT_EQ(wards->at(1).firstPage, wards->at(0).lastPage + 1) << "the juz follow one another";
+
+    QuranController& quran = Registry::instance().find<QuranController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !quran.surahsLoading.value(); }, 10000));
+    awaitTask(quran.navigateToPage(1));
+    app.resize(480, 860);  // one page at a time
+    router.push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* reader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = dynamic_cast<MushafReaderScreen*>(router.currentPage())); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentPage.value() == 1 && !reader->pendingSettle(); }, 5000));
+    for (int turn = 0; turn < 20; ++turn) {
+        QTest::keyClick(reader, Qt::Key_Left);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000)) << turn;
+    }
+    EXPECT_EQ(quran.currentPage.value(), 21);
+    const auto readThrough = [&] { return awaitTask(store.getKhatma(plan.id))->readThrough; };
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return readThrough() == 20; }, 3000)) << readThrough();
+    const QString today = khatmaDateKey(Clock::get().now().toLocalTime().date());
+    const auto day = awaitTask(store.getDayEntry(plan.id, today));
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->pagesRead, 20);
 }
 
 // Every saved plan change plans the reading reminders on the one planner:

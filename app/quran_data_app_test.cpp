@@ -52,10 +52,14 @@ TEST(QuranDataAppTest, TheRegistryReadsTheShippedText) {
     EXPECT_TRUE(QFileInfo::exists(QDir(Sqlite::databasesPath()).filePath(QStringLiteral("quran.db"))));
     EXPECT_EQ(prefs::readInt(Preferences::instance(), QStringLiteral("quran_db_asset_version")), 3);
 
-    // No thumn list ships: the divisions load nothing and answer none.
+    // The print's divisions ship: 480 thumns, the first holding 2:1.
     ThumunRepository& thumuns = Registry::instance().find<ThumunRepository>();
-    EXPECT_ANY_THROW(awaitTask(thumuns.init()));
-    EXPECT_FALSE(thumuns.getInfoForAyah(2, 1).has_value());
+    awaitTask(thumuns.init());
+    EXPECT_EQ(thumuns.allThumuns().size(), 480);
+    ASSERT_TRUE(thumuns.getInfoForAyah(2, 1).has_value());
+    EXPECT_EQ(thumuns.getInfoForAyah(2, 1)->id, 1);
+    EXPECT_EQ(thumuns.firstThumnPerJuz().size(), 30);
+    EXPECT_TRUE(thumuns.firstThumnPerNaqza().isEmpty());
 
     EXPECT_EQ(awaitTask(QuranTranslationRepository::instance().getTranslation(112, 1)),
               QStringLiteral("Say: He is Allah, the One!"));

@@ -167,52 +167,56 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     EXPECT_EQ(app.router().currentPage(), reader);
 }
 
-// The print's thumun divisions are not shipped: the juz tab lists the juz
-// starts of the Quran database, cannot place a juz in the page map and says
-// so, and the three thumn-based tabs show their own empty texts.
-TEST(QuranIndexApp, WithoutTheThumunDataTheJuzTabSaysWhatItCannotOpenAndTheOtherTabsAreEmpty) {
+// The print's divisions ship with the program: the juz, hizb and thumn tabs
+// list them and move the reader to the one chosen (juz 30 and hizb 59 both
+// open with an-Naba'), and the naqza tab says this print numbers none.
+TEST(QuranIndexApp, TheJuzHizbAndThumnTabsOpenThePrintsDivisions) {
     AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(quranReady());
-    ASSERT_TRUE(quran().allThumuns().isEmpty());
+    ASSERT_TRUE(AssembledApp::waitFor([] { return quran().allThumuns().size() == 480; }, 5000));
 
-    SurahListScreen* index = openIndex(app, {{QStringLiteral("tab"), 2}});
-    ASSERT_TRUE(index);
-    ASSERT_EQ(index->tab(), FahrasTab::juz);
-    ASSERT_EQ(index->tiles().size(), 30u);
-    EXPECT_EQ(index->anchor(), 0) << "juz 0 where no thumn is known";
-    EXPECT_TRUE(currentTiles(index).empty());
-    auto* second = qobject_cast<IndexTile*>(index->tiles().at(1).data());
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->title(), quran().surahs.value().at(1).nameAr) << "juz 2 starts in al-Baqara";
-    EXPECT_TRUE(second->subtitle().startsWith(QStringLiteral("يبدأ من "))) << second->subtitle().toStdString();
-    app.keep(kShots, QStringLiteral("juz_ar_light_480x860"));
-
-    type(index, QStringLiteral("٣٠"));
-    ASSERT_EQ(index->tiles().size(), 1u);
-    EXPECT_EQ(index->tiles().front()->number(), 30);
-    QTest::mouseClick(index->tiles().front(), Qt::LeftButton, {}, index->tiles().front()->rect().center());
-    EXPECT_TRUE(AssembledApp::waitFor(
-        [&] { return toastText() == QStringLiteral("تعذّر فتح بداية هذا الجزء في المصحف الليبي."); }, 3000))
-        << toastText().toStdString();
-    EXPECT_EQ(app.router().currentPage(), index) << "the index stays open";
-
-    const std::pair<const char*, FahrasTab> tabs[] = {
-        {"quranIndexTab1", FahrasTab::naqza}, {"quranIndexTab3", FahrasTab::hizb}, {"quranIndexTab4", FahrasTab::thumn}};
-    for (const auto& [name, tab] : tabs) {
-        // The tabs are buttons of the keyboard as well: Enter picks one.
-        auto* button = index->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        ASSERT_TRUE(button);
-        button->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(button, Qt::Key_Return);
+    const struct {
+        FahrasTab tab;
+        size_t rows;
+        const char* query;
+        int number;
+    } cases[] = {{FahrasTab::juz, 30, "٣٠", 30}, {FahrasTab::hizb, 60, "", 59}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.tab));
+        awaitTask(quran().navigateToSurah(2));
+        SurahListScreen* index = openIndex(app, {{QStringLiteral("tab"), int(c.tab)}});
+        ASSERT_TRUE(index);
+        ASSERT_EQ(index->tab(), c.tab);
+        ASSERT_EQ(index->tiles().size(), c.rows);
+        if (*c.query) type(index, QString::fromUtf8(c.query));
+        FahrasTile* tile = nullptr;
+        for (const auto& t : index->tiles())
+            if (t && t->number() == c.number) tile = t;
+        ASSERT_TRUE(tile) << c.query;
+        tile->setFocus();
+        QTest::keyClick(tile, Qt::Key_Return);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return dynamic_cast<MushafReaderScreen*>(app.router().currentPage()); }, 5000));
+        EXPECT_TRUE(AssembledApp::waitFor([] { return quran().currentSurahNumber.value() == 78; }, 3000))
+            << quran().currentSurahNumber.value();
+        EXPECT_EQ(quran().currentJuz.value(), 30);
+        app.router().pop();
         AssembledApp::pump(30);
-        EXPECT_EQ(index->tab(), tab);
-        EXPECT_TRUE(index->query().isEmpty()) << "a new tab clears the search";
-        EXPECT_EQ(index->emptyMessage(), Fahras::emptyText(tab));
-        EXPECT_EQ(index->searchField()->placeholderText(), Fahras::searchHint(tab));
     }
-    app.keep(kShots, QStringLiteral("thumn_empty_ar_light_480x860"));
+
+    SurahListScreen* index = openIndex(app, {{QStringLiteral("tab"), int(FahrasTab::thumn)}});
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->tiles().size(), 480u);
+    auto* button = index->findChild<QAbstractButton*>(QStringLiteral("quranIndexTab1"));
+    ASSERT_TRUE(button);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    AssembledApp::pump(30);
+    EXPECT_EQ(index->tab(), FahrasTab::naqza);
+    EXPECT_TRUE(index->tiles().empty());
+    EXPECT_EQ(index->emptyMessage(), Fahras::naqzaUnavailableText());
+    app.keep(kShots, QStringLiteral("naqza_ar_light_480x860"));
 }
 
 TEST(QuranIndexApp, AWideWindowShowsTheSurahsAsAGridInBothLanguagesAndThemes) {

@@ -136,12 +136,11 @@ TEST(QuranReaderApp, SettledTurnsCreditTheReadingPlanAndTheDwellCreditsTheWardsL
     ASSERT_TRUE(reader);
     ASSERT_TRUE(quranReady());
     reader->setReadingDwellForTesting(40);
-    turnAndSettle(reader, Qt::Key_Left);  // to 2: nothing before it was settled
-    AssembledApp::pump(150);
-    EXPECT_EQ(readThrough(), 0) << "page 2 is not the page due";
+    turnAndSettle(reader, Qt::Key_Left);  // to 2: the page it opened on was turned past
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return readThrough() == 1; }, 3000));
     turnAndSettle(reader, Qt::Key_Right);  // back to 1: a turn back credits nothing
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return readThrough() == 1; }, 3000))
-        << "resting on the ward's last page credits it";
+    AssembledApp::pump(150);
+    EXPECT_EQ(readThrough(), 1) << "resting on a credited page changes nothing";
     turnAndSettle(reader, Qt::Key_Left);  // to 2: page 1 is already credited
     turnAndSettle(reader, Qt::Key_Left);  // to 3: page 2 was turned past
     ASSERT_TRUE(AssembledApp::waitFor([&] { return readThrough() == 2; }, 3000));

@@ -38,9 +38,10 @@ BENCHMARK(BM_MushafPagesBreakTheWholeText)->Unit(benchmark::kMillisecond)->Itera
 void BM_MushafPagesSetTenPages(benchmark::State& state) {
     if (!guiReady(state)) return;
     const MushafSetter& s = setter();
+    const QuranDivisions divisions = placeQuranDivisions(SABELUNE_QALUN_TEXT, SABELUNE_QALUN_LISTS);
     const QList<int> pages{3, 50, 100, 150, 200, 282, 350, 420, 500, 604};
     for (auto _ : state) {
-        const MushafPageSetFiles files = makeMushafPageSet(s, pages);
+        const MushafPageSetFiles files = makeMushafPageSet(s, divisions, pages);
         qsizetype bytes = 0;
         for (const QByteArray& svg : files.svg) bytes += Compression::gzip(svg).size();
         bytes += Compression::gzip(files.regionsJson).size() + Compression::brotliEncode(files.wordTable).size();

@@ -1,11 +1,18 @@
 #include "core/content/test_support/await_task.h"
 #include "data/quran/quran_repository.h"
+#include "data/quran/thumun_repository.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite_database.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace {
@@ -63,5 +70,44 @@ void BM_ResolveIndexCaptions(benchmark::State& state) {
         state.SkipWithError("the shipped text does not give the captions");
 }
 BENCHMARK(BM_ResolveIndexCaptions)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The print's divisions loaded as the reading position loads them at
+// start-up: the asset read and every thumn converted, by a repository that
+// has read nothing yet. The reference is the JSON parse alone.
+QString shippedDataRoot() {
+    QDir dir = QFileInfo(QStringLiteral(SABELUNE_QURAN_DB)).dir();  // <root>/assets/data
+    dir.cdUp();
+    dir.cdUp();
+    return dir.path();
+}
+
+void BM_LoadTheDivisions(benchmark::State& state) {
+    ShippedText shipped;  // the application object
+    AssetBundle bundle(shippedDataRoot());
+    qsizetype thumns = 0;
+    for (auto _ : state) {
+        ThumunRepository repo(&bundle);
+        awaitTask(repo.init());
+        thumns = repo.allThumuns().size();
+        benchmark::DoNotOptimize(thumns);
+    }
+    if (thumns != 480) state.SkipWithError("the shipped divisions do not hold 480 thumns");
+}
+BENCHMARK(BM_LoadTheDivisions)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTheDivisionsReferenceJsonParse(benchmark::State& state) {
+    QFile f(shippedDataRoot() + QStringLiteral("/") + QLatin1String(ThumunRepository::kAssetName));
+    if (!f.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the shipped divisions are missing");
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes).object().size());
+}
+BENCHMARK(BM_LoadTheDivisionsReferenceJsonParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace

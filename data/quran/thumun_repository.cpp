@@ -93,7 +93,8 @@ ThumunModel ThumunModel::fromJson(const QJsonObject& o) {
     t.hizb = requiredInt(o, "hizb");
     t.quarter = requiredInt(o, "quarter");
     t.juz = requiredInt(o, "juz");
-    t.naqza = requiredInt(o, "naqza");
+    // No list at hand numbers the naqza of this print: a list may leave it out.
+    t.naqza = optionalInt(o, "naqza").value_or(0);
     t.openingAyah = ThumunAyahRef::fromJson(o.value(QLatin1String("openingAyah")));
     return t;
 }
@@ -138,7 +139,7 @@ QList<ThumunModel> ThumunRepository::firstPer(int ThumunModel::*key) const {
     QList<ThumunModel> kept;
     QSet<int> seen;
     for (const ThumunModel& t : allThumuns())
-        if (!seen.contains(t.*key)) {
+        if (t.*key > 0 && !seen.contains(t.*key)) {
             seen.insert(t.*key);
             kept.append(t);
         }

@@ -29,7 +29,7 @@ struct ThumunModel {
     int hizb = 0;
     int quarter = 0;
     int juz = 0;
-    int naqza = 0;
+    int naqza = 0;  // 0 when the list does not number it
     std::optional<ThumunAyahRef> openingAyah;
 
     // Throws ContentFormatError when a required key is missing, null or of
@@ -53,6 +53,7 @@ public:
     std::optional<ThumunModel> getInfoForAyah(int surah, int ayah) const;
     QList<ThumunModel> firstThumnPerHizb() const;
     QList<ThumunModel> firstThumnPerJuz() const;
+    // Empty when the list numbers no naqza.
     QList<ThumunModel> firstThumnPerNaqza() const;
 
     static QList<ThumunModel> parse(const QString& json);

@@ -35,6 +35,7 @@ TEST(ThumunRepositoryTest, MalformedRecordsFailTheLoad) {
             "openingAyah": {"surah": 1, "ayah": "2"}}]})",
         R"({"thumuns": [{"id": 1, "name": "x", "surah": "y", "page": null, "hizb": 1, "quarter": 1, "juz": 1, "naqza": 1}]})",
         R"({"thumuns": [{"id": "1", "name": "x", "surah": "y", "page": 1, "hizb": 1, "quarter": 1, "juz": 1, "naqza": 1}]})",
+        R"({"thumuns": [{"id": 1, "name": "x", "surah": "y", "page": 1, "hizb": 1, "quarter": 1, "juz": 1, "naqza": "1"}]})",
         R"({"thumuns": [7]})",
         R"({"thumuns": {}})",
         R"([1, 2])",
@@ -65,6 +66,22 @@ TEST(ThumunRepositoryTest, AnswersFromTheLoadedList) {
     EXPECT_EQ(ids(repo.firstThumnPerHizb()), (QList<int>{9, 3, 4}));
     EXPECT_EQ(ids(repo.firstThumnPerJuz()), (QList<int>{9, 4}));
     EXPECT_EQ(ids(repo.firstThumnPerNaqza()), (QList<int>{9, 4}));
+}
+
+// The print's list numbers no naqza: the thumns load, and there is no naqza
+// to go to.
+TEST(ThumunRepositoryTest, AListWithoutNaqzaNumbersLoadsWithoutNaqzas) {
+    TempDir dir;
+    dir.write(QStringLiteral("assets/data/quran_thumun.json"),
+              R"({"thumuns": [{"id": 1, "name": "x", "surah": "y", "page": 1, "hizb": 1, "quarter": 1, "juz": 1},
+                              {"id": 2, "name": "z", "surah": "y", "page": 2, "hizb": 1, "quarter": 1, "juz": 1, "naqza": null}]})");
+    AssetBundle bundle(dir.path());
+    ThumunRepository repo(&bundle);
+    awaitTask(repo.init());
+    ASSERT_EQ(repo.allThumuns().size(), 2);
+    EXPECT_EQ(repo.allThumuns()[1].naqza, 0);
+    EXPECT_EQ(ids(repo.firstThumnPerHizb()), (QList<int>{1}));
+    EXPECT_TRUE(repo.firstThumnPerNaqza().isEmpty());
 }
 
 TEST(ThumunRepositoryTest, WithoutTheListInitFailsAndAnswersStayEmpty) {

@@ -9,20 +9,20 @@
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const auto args = QCoreApplication::arguments();
-    if (args.size() != 7) {
-        std::fprintf(stderr, "usage: %s QALUN_JSON FONT NUMBER_FONT LAYOUT_FOLDER DATA_FOLDER STAMP\n", argv[0]);
+    if (args.size() != 8) {
+        std::fprintf(stderr, "usage: %s QALUN_JSON LISTS_TS FONT NUMBER_FONT LAYOUT_FOLDER DATA_FOLDER STAMP\n", argv[0]);
         return 2;
     }
     try {
-        const MushafPageSetReport r = writeMushafPageSet(args[1], args[2], args[3], args[4], args[5], args[6]);
+        const MushafPageSetReport r = writeMushafPageSet(args[1], args[2], args[3], args[4], args[5], args[6], args[7]);
         std::printf("mushaf pages: %d pages, %d ayahs, %d words; median line %.1f %% of the measure at normal spaces; "
                     "%d words stretched (%.1f %%), %d kashidas, widest %d on a word; spaces mean %.2f, widest %.2f "
                     "normal spaces; %d short lines centred; %d lines condensed, to %.1f %% at most and %.1f %% on average; %d division marks in the "
-                    "margins, %d labelled (the others stand where the text leaves the number in doubt); %d sajdas\n",
+                    "margins: %d with their hizb or quarter, %d plain eighths, %d that open no thumn; %d sajdas\n",
                     r.pages, r.ayahs, r.words, 100 * r.medianFill, r.stretchedWords,
                     r.words ? 100.0 * r.stretchedWords / r.words : 0.0, r.kashidas, r.widestKashida, r.meanSpace,
-                    r.widestSpace, r.centredLines, r.condensedLines, 100 * r.narrowest, 100 * r.meanCondensed, r.marginMarks, r.labelledMarks,
-                    r.sajdas);
+                    r.widestSpace, r.centredLines, r.condensedLines, 100 * r.narrowest, 100 * r.meanCondensed, r.marginMarks, r.labelledMarks, r.eighthMarks,
+                    r.marginMarks - r.labelledMarks - r.eighthMarks, r.sajdas);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_mushaf_pages: %s\n", e.what());

@@ -19,56 +19,47 @@ namespace {
 
 const QString kDivisionSign = QStringLiteral("\u06DE");
 constexpr QChar kSajdaSign(0x06E9);
-constexpr int kEighthsPerJuz = 16;
 
 QStringList words(const QString& text) { return text.split(QChar(' '), Qt::SkipEmptyParts); }
 
 }  // namespace
 
-MushafDivisions::MushafDivisions(const std::vector<SourceAyah>& ayahs) {
-    // Every division start of a juz in reading order: its first ayah, then
-    // each ۞ (the one opening the juz counts once).
-    std::vector<std::vector<std::pair<const SourceAyah*, int>>> juzs;
-    int current = 0;
+MushafDivisions::MushafDivisions(const std::vector<SourceAyah>& ayahs, const QuranDivisions& places) {
+    QHash<quint64, const SourceAyah*> byAyah;
     for (const SourceAyah& a : ayahs) {
         m_juz.insert(key(a.surah, a.ayah, 0), a.juz);
-        if (a.juz != current) {
-            current = a.juz;
-            juzs.emplace_back();
-            juzs.back().push_back({&a, 1});
-        }
-        for (int w = 0; w < a.words.size(); ++w)
-            // The text writes ۞ joined to the word it stands before.
-            if (a.words[w].startsWith(kDivisionSign) && !(juzs.back().size() == 1 && juzs.back()[0].first == &a && w == 0))
-                juzs.back().push_back({&a, w + 1});
+        byAyah.insert(key(a.surah, a.ayah, 0), &a);
     }
-    for (const auto& starts : juzs) {
-        const int juz = starts.front().first->juz;
-        const bool counted = int(starts.size()) == kEighthsPerJuz;
-        for (int k = 0; k < int(starts.size()); ++k) {
-            Mark m;
-            const int hizb = 2 * juz - 1 + k / 8;
-            if (k == 0) {
-                m.kind = Kind::juz;
-                m.label = words(QStringLiteral("الجزء ") + easternDigits(juz) + QStringLiteral(" الحزب ") +
-                                easternDigits(2 * juz - 1));
-            } else if (!counted) {
-                m.kind = Kind::unknown;
-            } else if (k % 8 == 0) {
-                m.kind = Kind::hizb;
-                m.label = words(QStringLiteral("الحزب ") + easternDigits(hizb));
-            } else if (k % 2 == 0) {
-                static const QString quarters[] = {QStringLiteral("ربع"), QStringLiteral("نصف"),
-                                                   QStringLiteral("ثلاثة أرباع")};
-                m.kind = Kind::quarter;
-                m.label = words(quarters[(k % 8) / 2 - 1] + QStringLiteral(" الحزب ") + easternDigits(hizb));
-            } else {
-                m.kind = Kind::eighth;
-            }
-            const auto& [a, w] = starts[k];
-            m_marks.insert(key(a->surah, a->ayah, w), m);
+    // The text writes ۞ joined to the word it stands before.
+    const auto markWord = [&](const ThumnPlace& p) {
+        const SourceAyah* a = byAyah.value(key(p.surah, p.ayah, 0));
+        if (!a || !p.marked) return 1;
+        for (int w = 0; w < a->words.size(); ++w)
+            if (a->words[w].contains(kDivisionSign)) return w + 1;
+        return 1;
+    };
+    static const QString quarters[] = {QStringLiteral("ربع"), QStringLiteral("نصف"), QStringLiteral("ثلاثة أرباع")};
+    for (const ThumnPlace& p : places.thumns) {
+        const int eighth = (p.id - 1) % 8;  // 0 opens the hizb
+        const int hizb = (p.id - 1) / 8 + 1;
+        Mark m;
+        if (eighth == 0 && hizb % 2 == 1) {
+            m.kind = Kind::juz;
+            m.label = words(QStringLiteral("الجزء ") + easternDigits((hizb + 1) / 2) + QStringLiteral(" الحزب ") + easternDigits(hizb));
+        } else if (eighth == 0) {
+            m.kind = Kind::hizb;
+            m.label = words(QStringLiteral("الحزب ") + easternDigits(hizb));
+        } else if (eighth % 2 == 0) {
+            m.kind = Kind::quarter;
+            m.label = words(quarters[eighth / 2 - 1] + QStringLiteral(" الحزب ") + easternDigits(hizb));
+        } else if (p.marked) {
+            m.kind = Kind::eighth;
+        } else {
+            continue;  // an eighth the print leaves unmarked
         }
+        m_marks.insert(key(p.surah, p.ayah, markWord(p)), m);
     }
+    for (const ThumnPlace& p : places.unplacedMarks) m_marks.insert(key(p.surah, p.ayah, markWord(p)), Mark{});
 }
 
 const MushafDivisions::Mark* MushafDivisions::at(int surah, int ayah, int word) const {
@@ -382,6 +373,7 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
                 outerTaken = true;
                 ++out.marginMarks;
                 out.labelledMarks += !m->label.isEmpty();
+                out.eighthMarks += m->kind == MushafDivisions::Kind::eighth;
             }
         }
         for (const SetItem& item : line.items) {

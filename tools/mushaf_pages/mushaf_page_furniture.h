@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/mushaf_pages/mushaf_setter.h"
+#include "tools/quran_db/quran_divisions_builder.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,13 +15,14 @@
 // A number in Eastern Arabic digits, as the print writes page and division numbers.
 QString easternDigits(int n);
 
-// The divisions the margin marks stand for: one at every ۞ of the text and
-// one at every juz start. The text numbers none of them, so a mark is
-// labelled only where its place follows from the text alone: a juz start
-// (its juz and first hizb), and every mark of a juz whose ۞ together with
-// its start come to exactly the sixteen eighths a juz holds. Elsewhere a
-// missing or extra ۞ would shift every number after it, and the mark stands
-// without one.
+// The divisions the margin marks stand for: the print's thumns, each hizb's
+// eight placed from the text's ۞ and the eighths list. A mark stands at
+// every ۞ of the text, and where a hizb or one of its quarters opens
+// without one (with a surah, or where the list alone places it). A hizb's
+// opening is labelled with its number (and its juz where one opens), its
+// quarters "ربع", "نصف" and "ثلاثة أرباع" with the hizb; an eighth is the
+// plain rosette, as the print draws it; a ۞ that opens no thumn stands
+// without a label.
 class MushafDivisions {
 public:
     enum class Kind { juz, hizb, quarter, eighth, unknown };
@@ -29,7 +31,7 @@ public:
         QStringList label;  // words of the margin label, read top to bottom; empty when unknown or an eighth
     };
 
-    explicit MushafDivisions(const std::vector<SourceAyah>& ayahs);
+    MushafDivisions(const std::vector<SourceAyah>& ayahs, const QuranDivisions& places);
 
     // The mark at word `word` (from 1) of the ayah; none where no division starts.
     const Mark* at(int surah, int ayah, int word) const;
@@ -57,6 +59,7 @@ struct PageFurniture {
     std::vector<QPointF> textStarts;
     int marginMarks = 0;  // division marks, labelled or not
     int labelledMarks = 0;
+    int eighthMarks = 0;  // the plain rosettes of the eighths
     int sajdas = 0;
 };
 

@@ -39,7 +39,7 @@ struct Looked {
 
 private:
     Looked() {
-        files = makeMushafPageSet(qalunSetter(), kLookedAt);
+        files = makeMushafPageSet(qalunSetter(), qalunDivisions(), kLookedAt);
         const MushafRecolourMap inks = mushafRecolourMap(mushafInks(MushafPalettes::defaultLight()));
         for (int i = 0; i < kLookedAt.size(); ++i) {
             const MushafPicture picture = MushafPictureBytes::decode(compileMushafPage(Compression::gzip(files.svg[i])),
@@ -108,8 +108,11 @@ Dark darkIn(int page, const QRectF& units) {
     return d;
 }
 
-TEST(MushafPageFurniture, TheTextsDivisionsAreLabelledOnlyWhereItsMarksTellThem) {
-    const MushafDivisions divisions(qalunSetter().ayahs());
+// Every hizb and quarter is labelled wherever it opens, with or without a ۞;
+// an eighth is the plain rosette where the print marks one and nothing
+// where it does not; a ۞ the eighths are placed without stands unlabelled.
+TEST(MushafPageFurniture, EveryHizbAndQuarterMarkCarriesItsLabel) {
+    const MushafDivisions divisions(qalunSetter().ayahs(), qalunDivisions());
     using K = MushafDivisions::Kind;
     struct Case {
         int surah, ayah;
@@ -120,14 +123,15 @@ TEST(MushafPageFurniture, TheTextsDivisionsAreLabelledOnlyWhereItsMarksTellThem)
         {2, 141, K::juz, "الجزء ٢ الحزب ٣"},   // a juz opening at its ۞
         {2, 147, K::eighth, ""},                // the juz's second eighth
         {2, 157, K::quarter, "ربع الحزب ٣"},
-        {2, 201, K::hizb, "الحزب ٤"},           // the ninth of sixteen opens the second hizb
+        {2, 201, K::hizb, "الحزب ٤"},
         {3, 153, K::quarter, "ثلاثة أرباع الحزب ٧"},
         {9, 5, K::quarter, "نصف الحزب ١٩"},
         {15, 1, K::juz, "الجزء ١٤ الحزب ٢٧"},  // a juz opening with its surah, no ۞ written
-        // The first juz has seventeen starts and the seventh fifteen: an
-        // extra or a missing ۞ leaves every number there in doubt.
-        {2, 13, K::unknown, ""},
-        {5, 92, K::unknown, ""},
+        {90, 1, K::quarter, "ربع الحزب ٦٠"},    // a quarter opening with its surah
+        {100, 9, K::quarter, "ثلاثة أرباع الحزب ٦٠"},
+        {2, 13, K::eighth, ""},
+        {5, 92, K::eighth, ""},
+        {2, 16, K::unknown, ""},  // the first hizb's ninth ۞
     };
     for (const Case& c : cases) {
         const MushafDivisions::Mark* m = divisions.at(c.surah, c.ayah, 1);
@@ -136,7 +140,11 @@ TEST(MushafPageFurniture, TheTextsDivisionsAreLabelledOnlyWhereItsMarksTellThem)
         EXPECT_EQ(m->label.join(' '), QString::fromUtf8(c.label)) << c.surah << ":" << c.ayah;
     }
     EXPECT_FALSE(divisions.at(2, 142, 1));
+    EXPECT_FALSE(divisions.at(6, 1, 1)) << "an eighth opening with its surah has no mark";
     EXPECT_EQ(divisions.count(K::juz), 30);
+    EXPECT_EQ(divisions.count(K::hizb), 30);
+    EXPECT_EQ(divisions.count(K::quarter), 180);
+    EXPECT_EQ(divisions.count(K::unknown), 4);
     EXPECT_EQ(divisions.juzOf(2, 141), 2);
     EXPECT_EQ(easternDigits(604), QStringLiteral("٦٠٤"));
 }

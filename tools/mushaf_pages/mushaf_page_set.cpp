@@ -17,12 +17,12 @@ QString MushafPageSetPaths::page(int page) {
     return (QLatin1String(mushaf_assets::kPagesFolder) + QStringLiteral("/%1.svgz")).arg(page, 3, 10, QChar('0'));
 }
 
-MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int>& wanted) {
+MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivisions& places, const QList<int>& wanted) {
     MushafPageSetFiles files;
     QList<int> numbers = wanted;
     if (numbers.isEmpty())
         for (int p = 1; p <= setter.pageCount(); ++p) numbers << p;
-    const MushafDivisions divisions(setter.ayahs());
+    const MushafDivisions divisions(setter.ayahs(), places);
     AyahRegionsWriter regions;
     QJsonObject placements;
     std::vector<double> fills;
@@ -34,6 +34,7 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
         const PageFurniture furniture = pageFurniture(setter, divisions, page);
         files.report.marginMarks += furniture.marginMarks;
         files.report.labelledMarks += furniture.labelledMarks;
+        files.report.eighthMarks += furniture.eighthMarks;
         files.report.sajdas += furniture.sajdas;
         files.svg.push_back(pageSvg(setter, furniture, page, &ink));
         regions.add(page);
@@ -83,12 +84,12 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int
     return files;
 }
 
-MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& numberFontPath,
-                                       const QString& layoutFolder,
+MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& listsPath, const QString& fontPath,
+                                       const QString& numberFontPath, const QString& layoutFolder,
                                        const QString& dataFolder, const QString& stampPath) {
     const MushafSetter setter(fontPath, readQalunAyahs(jsonPath), readMushafPrintLayout(layoutFolder),
                               numberFontPath);
-    const MushafPageSetFiles files = makeMushafPageSet(setter);
+    const MushafPageSetFiles files = makeMushafPageSet(setter, placeQuranDivisions(jsonPath, listsPath));
     if (!files.faults.isEmpty()) {
         const QStringList shown = files.faults.mid(0, 20);
         throw MushafSettingError(QStringLiteral("%1 faults in the setting:\n").arg(files.faults.size()) + shown.join('\n'));

@@ -2,6 +2,7 @@
 
 #include "tools/mushaf_pages/mushaf_page_files.h"
 #include "tools/mushaf_pages/mushaf_setter.h"
+#include "tools/quran_db/quran_divisions_builder.h"
 #include "core/constants/mushaf_assets.h"
 
 #include <QByteArray>
@@ -34,7 +35,8 @@ struct MushafPageSetReport {
     double meanSpace = 0;    // in normal spaces, over every space of a justified line
     double medianFill = 0;   // a text line's natural width over the measure, the median line
     int marginMarks = 0;     // division marks in the margins
-    int labelledMarks = 0;   // of them, those whose division the text tells
+    int labelledMarks = 0;   // of them, a hizb's or a quarter's with its label
+    int eighthMarks = 0;     // the plain rosettes of the eighths
     int sajdas = 0;
 };
 
@@ -50,14 +52,16 @@ struct MushafPageSetFiles {
     MushafPageSetReport report;
 };
 
-// Sets the given pages (all when empty). The checks that need the whole
-// text run only when every page is set.
-MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QList<int>& pages = {});
+// Sets the given pages (all when empty), with the margin marks of
+// `divisions`. The checks that need the whole text run only when every page
+// is set.
+MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivisions& divisions, const QList<int>& pages = {});
 
 // Sets every page, checks the whole set, and only when it is sound writes
 // each file compressed as its reader expects, through a part file renamed
 // over the old one; the stamp is written last. Throws MushafSettingError
 // with the faults found.
-MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& fontPath, const QString& numberFontPath,
-                                       const QString& layoutFolder,
+// `listsPath` holds the eighths list the divisions are placed with.
+MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& listsPath, const QString& fontPath,
+                                       const QString& numberFontPath, const QString& layoutFolder,
                                        const QString& dataFolder, const QString& stampPath);

@@ -3,6 +3,8 @@
 # printed-page placement and word table. Rerun only when the text, the font,
 # the layout or the setter change.
 set(MUSHAF_PAGES_TEXT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/QaloonData_v10.json)
+# The eighths list the margin marks' divisions are placed with.
+set(MUSHAF_PAGES_LISTS ${CMAKE_SOURCE_DIR}/tools/quran_db/source/QalunLists.ts)
 set(MUSHAF_PAGES_FONT ${CMAKE_SOURCE_DIR}/tools/quran_db/source/qaloon.10.ttf)
 # The page numbers and division numbers: the book's face draws every number
 # as an ayah's end.
@@ -28,7 +30,7 @@ add_library(mushaf_pages_builder STATIC
   ${CMAKE_SOURCE_DIR}/platform/compress/compression.cpp
   ${CMAKE_SOURCE_DIR}/platform/compress/stream_codec.cpp)
 target_include_directories(mushaf_pages_builder PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(mushaf_pages_builder PUBLIC Qt6::Core Qt6::Gui ZLIB::ZLIB PkgConfig::BROTLI PkgConfig::DEFLATE)
+target_link_libraries(mushaf_pages_builder PUBLIC quran_db_builder Qt6::Core Qt6::Gui ZLIB::ZLIB PkgConfig::BROTLI PkgConfig::DEFLATE)
 
 add_executable(make_mushaf_pages ${CMAKE_SOURCE_DIR}/tools/mushaf_pages/main.cpp)
 target_link_libraries(make_mushaf_pages PRIVATE mushaf_pages_builder)
@@ -36,12 +38,12 @@ target_link_libraries(make_mushaf_pages PRIVATE mushaf_pages_builder)
 add_custom_command(
   OUTPUT ${MUSHAF_PAGES_STAMP}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          $<TARGET_FILE:make_mushaf_pages> ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_NUMBER_FONT} ${MUSHAF_PAGES_LAYOUT} ${SABELUNE_DATA_DIR} ${MUSHAF_PAGES_STAMP}
+          $<TARGET_FILE:make_mushaf_pages> ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_LISTS} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_NUMBER_FONT} ${MUSHAF_PAGES_LAYOUT} ${SABELUNE_DATA_DIR} ${MUSHAF_PAGES_STAMP}
   # The layout's licence and origin travel with the pages set from it.
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SABELUNE_DATA_DIR}/assets/data/quran_sources
   COMMAND ${CMAKE_COMMAND} -E copy ${MUSHAF_PAGES_LAYOUT}/LICENSE_quran-ws.txt ${SABELUNE_DATA_DIR}/assets/data/quran_sources/LICENSE_quran-ws.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${MUSHAF_PAGES_LAYOUT}/SOURCE.txt ${SABELUNE_DATA_DIR}/assets/data/quran_sources/SOURCE_mushaf_layout.txt
-  DEPENDS make_mushaf_pages ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_NUMBER_FONT} ${MUSHAF_PAGES_LAYOUT_FILES}
+  DEPENDS make_mushaf_pages ${MUSHAF_PAGES_TEXT} ${MUSHAF_PAGES_LISTS} ${MUSHAF_PAGES_FONT} ${MUSHAF_PAGES_NUMBER_FONT} ${MUSHAF_PAGES_LAYOUT_FILES}
   COMMENT "Setting the mushaf pages"
   VERBATIM)
 add_custom_target(mushaf_pages ALL DEPENDS ${MUSHAF_PAGES_STAMP})
@@ -74,12 +76,14 @@ if(TARGET tools_tests)
   target_compile_definitions(tools_tests PRIVATE SABELUNE_QALUN_TEXT="${MUSHAF_PAGES_TEXT}"
                                                  SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}"
                                                  SABELUNE_NUMBER_FONT="${MUSHAF_PAGES_NUMBER_FONT}"
-                                                 SABELUNE_QALUN_LAYOUT="${MUSHAF_PAGES_LAYOUT}")
+                                                 SABELUNE_QALUN_LAYOUT="${MUSHAF_PAGES_LAYOUT}"
+                                                 SABELUNE_QALUN_LISTS="${MUSHAF_PAGES_LISTS}")
 endif()
 if(TARGET sabelune_bench)
   target_link_libraries(sabelune_bench PRIVATE mushaf_pages_builder)
   target_compile_definitions(sabelune_bench PRIVATE SABELUNE_QALUN_TEXT="${MUSHAF_PAGES_TEXT}"
                                                     SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}"
                                                  SABELUNE_NUMBER_FONT="${MUSHAF_PAGES_NUMBER_FONT}"
-                                                    SABELUNE_QALUN_LAYOUT="${MUSHAF_PAGES_LAYOUT}")
+                                                    SABELUNE_QALUN_LAYOUT="${MUSHAF_PAGES_LAYOUT}"
+                                                 SABELUNE_QALUN_LISTS="${MUSHAF_PAGES_LISTS}")
 endif()

@@ -13,3 +13,9 @@ inline const MushafSetter& qalunSetter() {
         SABELUNE_NUMBER_FONT);
     return *setter;
 }
+
+// The print's divisions the pages' margin marks are placed with.
+inline const QuranDivisions& qalunDivisions() {
+    static const QuranDivisions divisions = placeQuranDivisions(SABELUNE_QALUN_TEXT, SABELUNE_QALUN_LISTS);
+    return divisions;
+}

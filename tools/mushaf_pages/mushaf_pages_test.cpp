@@ -50,7 +50,7 @@ struct SetFixture {
 private:
     SetFixture() {
         setter = &qalunSetter();
-        files = makeMushafPageSet(*setter, kPages);
+        files = makeMushafPageSet(*setter, qalunDivisions(), kPages);
     }
 };
 

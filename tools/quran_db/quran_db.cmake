@@ -13,6 +13,8 @@ set(QURAN_ALIGNMENT_OUT ${SABELUNE_DATA_DIR}/assets/data/quran_hafs_alignment.js
 
 add_library(quran_db_builder STATIC ${CMAKE_SOURCE_DIR}/tools/quran_db/quran_db_builder.cpp
                                     ${CMAKE_SOURCE_DIR}/tools/quran_db/quran_db_builder.h
+                                    ${CMAKE_SOURCE_DIR}/tools/quran_db/quran_divisions_builder.cpp
+                                    ${CMAKE_SOURCE_DIR}/tools/quran_db/quran_divisions_builder.h
                                     ${CMAKE_SOURCE_DIR}/platform/base/atomic_file.cpp)
 target_include_directories(quran_db_builder PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quran_db_builder PUBLIC Qt6::Core SQLiteCpp SQLite::SQLite3)
@@ -30,7 +32,19 @@ add_custom_command(
   DEPENDS make_quran_db ${QURAN_DB_INPUTS} ${QURAN_DB_NOTICES}
   COMMENT "Writing the Quran text database"
   VERBATIM)
-add_custom_target(quran_db ALL DEPENDS ${QURAN_DB_OUT} ${QURAN_TRANSLATION_OUT} ${QURAN_ALIGNMENT_OUT})
+
+# The print's divisions, from the text's division marks and the eighths list.
+set(QURAN_DIVISIONS_OUT ${SABELUNE_DATA_DIR}/assets/data/quran_thumun.json)
+add_executable(make_quran_divisions ${CMAKE_SOURCE_DIR}/tools/quran_db/divisions_main.cpp)
+target_link_libraries(make_quran_divisions PRIVATE quran_db_builder)
+add_custom_command(
+  OUTPUT ${QURAN_DIVISIONS_OUT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SABELUNE_DATA_DIR}/assets/data
+  COMMAND make_quran_divisions ${QURAN_DB_SOURCE}/QaloonData_v10.json ${QURAN_DB_SOURCE}/QalunLists.ts ${QURAN_DIVISIONS_OUT}
+  DEPENDS make_quran_divisions ${QURAN_DB_SOURCE}/QaloonData_v10.json ${QURAN_DB_SOURCE}/QalunLists.ts
+  COMMENT "Writing the print's divisions"
+  VERBATIM)
+add_custom_target(quran_db ALL DEPENDS ${QURAN_DB_OUT} ${QURAN_TRANSLATION_OUT} ${QURAN_ALIGNMENT_OUT} ${QURAN_DIVISIONS_OUT})
 add_dependencies(quran_db assets)
 add_dependencies(Sabelune quran_db)
 # The data and app tests open the shipped text the way the program does.

@@ -69,6 +69,8 @@ QString failureText(FahrasTab tab) {
     return {};
 }
 
+QString naqzaUnavailableText() { return QStringLiteral("تقسيم النقزات غير متوفر في هذه الطبعة من المصحف"); }
+
 QString emptyMessage(FahrasTab tab, const QString& query) {
     return query.trimmed().isEmpty() ? emptyText(tab) : QStringLiteral("لا توجد نتائج مطابقة");
 }

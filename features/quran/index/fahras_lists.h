@@ -28,6 +28,9 @@ QString emptyText(FahrasTab tab);
 QString failureText(FahrasTab tab);
 // What an empty tab says: the no-match text while a query is typed.
 QString emptyMessage(FahrasTab tab, const QString& query);
+// The naqza tab's word when the installed divisions number no naqza: no
+// list at hand numbers them for this print.
+QString naqzaUnavailableText();
 
 // Where the reader is, as the lists compare it.
 struct ReaderPosition {

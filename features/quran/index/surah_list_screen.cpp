@@ -505,6 +505,8 @@ void SurahListScreen::rebuildList() {
 
     if (built.empty()) {
         m_empty = Fahras::emptyMessage(tab, m_query);
+        if (tab == FahrasTab::naqza && c && !c->allThumuns().isEmpty() && c->firstThumnPerNaqza().isEmpty())
+            m_empty = Fahras::naqzaUnavailableText();
         auto* label = new QLabel(m_empty);
         label->setObjectName(QStringLiteral("quranIndexEmpty"));
         label->setAlignment(Qt::AlignCenter);

@@ -86,8 +86,12 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     }
     m_services.settings = m_settings;
 
-    // The page the reader opens on is not cued, whatever it holds.
+    // The page the reader opens on is not cued, whatever it holds. It has
+    // come to rest, though: the first turn forward credits it to the plans
+    // as every later turn credits the page it leaves; else reading from the
+    // page a plan is due on would never credit the plan.
     m_lastCuedPage = m_ctrl.currentPage.value();
+    m_lastSettledPage = m_ctrl.currentPage.value();
     m_dwell.setSingleShot(true);
     m_dwell.setInterval(kReadingDwellMs);
     connect(&m_dwell, &QTimer::timeout, this, [this] {
