@@ -1,4 +1,3 @@
-#include "core/quran/ayah_number_maps.h"
 #include "tools/tafsir_db/tafsir_db_builder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,8 @@
 #include <QJsonObject>
 #include <QMap>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -105,21 +106,21 @@ TEST_F(ShippedTafsirBooks, EveryEntryIsItsSourceTextAndOnlyTheFillersAreLeftOut)
         for (int s = 1; s <= 114; ++s) {
             const QMap<int, QString> src = source(book, s);
             const QList<std::pair<int, QString>> out = built(book, s);
-            ASSERT_EQ(src.size(), hafsCounts.value(s)) << book << " " << s;
+            ASSERT_EQ(src.size(), hafsCounts.value(s)) << book.toStdString() << " " << s;
             int previous = 0;
             for (const auto& [ayah, text] : out) {
-                ASSERT_GT(ayah, previous) << book << " " << s << ":" << ayah;
+                ASSERT_GT(ayah, previous) << book.toStdString() << " " << s << ":" << ayah;
                 previous = ayah;
-                ASSERT_EQ(text, src.value(ayah)) << book << " " << s << ":" << ayah;
+                ASSERT_EQ(text, src.value(ayah)) << book.toStdString() << " " << s << ":" << ayah;
             }
             for (auto it = src.cbegin(); it != src.cend(); ++it)
                 if (std::none_of(out.begin(), out.end(), [&](const auto& e) { return e.first == it.key(); })) {
-                    EXPECT_EQ(it->trimmed(), kTafsirFillerText) << book << " " << s << ":" << it.key();
+                    EXPECT_EQ(it->trimmed(), kTafsirFillerText) << book.toStdString() << " " << s << ":" << it.key();
                     ++dropped;
                     droppedKeys << QStringLiteral("%1:%2").arg(s).arg(it.key());
                 }
         }
-        EXPECT_EQ(dropped, fillers) << book;
+        EXPECT_EQ(dropped, fillers) << book.toStdString();
         if (fillers) {
             // A few of the listed fillers, at both ends of the book.
             for (const char* key : {"2:251", "26:174", "26:175", "96:13"})
@@ -128,28 +129,38 @@ TEST_F(ShippedTafsirBooks, EveryEntryIsItsSourceTextAndOnlyTheFillersAreLeftOut)
     }
 }
 
-// Each mushaf ayah finds the Hafs commentary the table gives it: the
-// program's own map agrees with the table, and at a split or merged ayah
-// the entries it reaches are the source's for those Hafs ayahs.
+// Each mushaf ayah finds the Hafs commentary the text's own alignment
+// gives it: every Hafs ayah a Qalun ayah covers has its entry, unless the
+// source has only the filler there; at a split or merged ayah the entries
+// reached are the source's for those Hafs ayahs.
 TEST_F(ShippedTafsirBooks, QalunAyahsReachTheirHafsCommentary) {
     const QList<QalunHafsSpan> table =
         readQalunHafsTable(readFile(QStringLiteral(SABELUNE_TAFSIR_SOURCE "/../../quran_db/source/qalun_to_hafs_ayah_map.csv")));
-    int checked = 0;
-    for (const QalunHafsSpan& span : table) {
-        if (span.surah == 1 && span.qalunAyah == 1) continue;  // the basmala is Hafs 1:1 alone
-        QList<int> expected;
-        for (int h = span.hafsFirst; h <= span.hafsLast; ++h) expected << h;
-        QList<int> got = tafsirAyahNumbersForQalun(span.surah, span.qalunAyah);
-        std::sort(got.begin(), got.end());
-        ASSERT_EQ(got, expected) << span.surah << ":" << span.qalunAyah;
-        ++checked;
-    }
-    EXPECT_EQ(checked, 6213);
+    ASSERT_EQ(table.size(), 6214);
+    QMap<int, QMap<int, QString>> sources;
+    QMap<int, QList<std::pair<int, QString>>> books;
+    const auto entryOf = [&](int surah, int hafs) -> std::optional<QString> {
+        if (!books.contains(surah)) books.insert(surah, built(QStringLiteral("ibn_kathir"), surah));
+        for (const auto& [ayah, text] : books[surah])
+            if (ayah == hafs) return text;
+        return std::nullopt;
+    };
+    const auto sourceOf = [&](int surah, int hafs) {
+        if (!sources.contains(surah)) sources.insert(surah, source(QStringLiteral("ibn_kathir"), surah));
+        return sources[surah].value(hafs);
+    };
+    QStringList unreached;
+    for (const QalunHafsSpan& span : table)
+        for (int h = span.hafsFirst; h <= span.hafsLast; ++h)
+            if (!entryOf(span.surah, h) && sourceOf(span.surah, h).trimmed() != kTafsirFillerText)
+                unreached << QStringLiteral("%1:%2>%3").arg(span.surah).arg(span.qalunAyah).arg(h);
+    EXPECT_TRUE(unreached.isEmpty()) << unreached.join(QLatin1Char(' ')).toStdString();
 
     const struct {
         int surah, qalun;
         QList<int> hafs;
     } cases[] = {
+        {1, 1, {2}},         // the basmala, Hafs 1:1, is no ayah of the Qalun count
         {2, 1, {1, 2}},      // one Qalun ayah over two Hafs ayahs
         {2, 253, {255}},     // the Throne verse: two Qalun ayahs of one Hafs
         {2, 254, {255}},
@@ -160,24 +171,24 @@ TEST_F(ShippedTafsirBooks, QalunAyahsReachTheirHafsCommentary) {
         {2, 51, {52}},
         {5, 2, {1}},
     };
-    const QMap<int, QString> src2 = source(QStringLiteral("ibn_kathir"), 2);
     for (const auto& c : cases) {
-        QList<int> got = tafsirAyahNumbersForQalun(c.surah, c.qalun);
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, c.hafs) << c.surah << ":" << c.qalun;
-        const QList<std::pair<int, QString>> out = built(QStringLiteral("ibn_kathir"), c.surah);
-        const QMap<int, QString> src = c.surah == 2 ? src2 : source(QStringLiteral("ibn_kathir"), c.surah);
+        const auto span = std::find_if(table.begin(), table.end(),
+                                       [&](const QalunHafsSpan& t) { return t.surah == c.surah && t.qalunAyah == c.qalun; });
+        ASSERT_NE(span, table.end());
+        QList<int> hafs;
+        for (int h = span->hafsFirst; h <= span->hafsLast; ++h) hafs << h;
+        EXPECT_EQ(hafs, c.hafs) << c.surah << ":" << c.qalun;
         for (int h : c.hafs) {
-            const auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == h; });
-            ASSERT_NE(it, out.end()) << c.surah << ":" << h;
-            EXPECT_EQ(it->second, src.value(h));
+            const std::optional<QString> text = entryOf(c.surah, h);
+            ASSERT_TRUE(text) << c.surah << ":" << h;
+            EXPECT_EQ(*text, sourceOf(c.surah, h)) << c.surah << ":" << h;
         }
     }
     // The surah's note stays at the head of its first ayah.
     EXPECT_TRUE(built(QStringLiteral("baghawi"), 112).first().second.startsWith(QStringLiteral("مكية")));
-    EXPECT_TRUE(built(QStringLiteral("ibn_kathir"), 112).first().second.startsWith(QStringLiteral("سورة الإخلاص")));
+    EXPECT_TRUE(entryOf(112, 1)->startsWith(QStringLiteral("سورة الإخلاص")));
     // A shared passage is kept on each ayah it serves, so the readers join it once.
-    EXPECT_EQ(src2.value(51), src2.value(52));
+    EXPECT_EQ(entryOf(2, 51), entryOf(2, 52));
 }
 
 }  // namespace
