@@ -109,6 +109,9 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
         return note && note->text() == noDownloadedTafsirNote(2);
     }, 8000)) << (note ? note->text().toStdString() : "no note");
     EXPECT_EQ(noDownloadedTafsirNote(2), QStringLiteral("لم تنزّل تفسيرًا بعد. التفسيران المضمّنان في التطبيق موجودان دائمًا."));
+    // No hadith collection ships: that is said on its screens, not logged
+    // as a fault of the start.
+    EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
 }
 
 }  // namespace
