@@ -250,7 +250,7 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
     showCard(tray, TrayTool::asbab);
     auto* asbabEmpty = cardOf(tray, TrayTool::asbab)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
     ASSERT_TRUE(asbabEmpty);
-    EXPECT_EQ(asbabEmpty->text(), QStringLiteral("لا يوجد سبب نزول محدد لهذه الآية"));
+    EXPECT_EQ(asbabEmpty->text(), QStringLiteral("أسباب النزول غير مثبّتة على هذا الجهاز."));
     auto* topicsEmpty = cardOf(tray, TrayTool::topics)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
     ASSERT_TRUE(topicsEmpty);
     EXPECT_EQ(topicsEmpty->text(), QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"));
@@ -299,36 +299,49 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
         return tray;
     };
 
-    // Its book is taken, its text for the ayah shows, and the passage it
-    // shares with the next ayah is labelled and set apart.
+    // It is offered after the built-in books; chosen, its text for the ayah
+    // shows, and the passage it shares with the next ayah is labelled and
+    // set apart.
     const QList<int> hafs = tafsirAyahNumbersForQalun(surah0, ayah0);
     ASSERT_FALSE(hafs.isEmpty());
     installTafsirPack(surah0, 300, hafs.first());
     ASSERT_TRUE(reopen(surah0, ayah0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
-    ASSERT_TRUE(tray->tafsirBook());
+    QStringList offered;
+    for (const LibraryBook& b : tray->tafsirBooks()) offered << b.id;
+    ASSERT_EQ(offered, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"), QStringLiteral("qp_trial")}));
+    EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("tafsir_ibn_kathir"));
+    EXPECT_FALSE(TafsirBookMemory::load()) << "a book taken by default is not remembered";
+    tray->chooseTafsir(tray->tafsirBooks().last());
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return tray->tafsirBook() && tray->tafsirBook()->id == QLatin1String("qp_trial") && tray->tafsirText().has_value() &&
+               !tray->tafsirLoading();
+    }, 8000));
     EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("qp_trial"));
     EXPECT_TRUE(tray->tafsirText()->range.has_value());
     EXPECT_TRUE(tray->tafsirText()->range->contains(QChar(0x2013)));
     EXPECT_TRUE(tray->tafsirText()->focus.has_value());
-    EXPECT_FALSE(TafsirBookMemory::load()) << "a book taken by default is not remembered";
+    EXPECT_EQ(TafsirBookMemory::load(), QStringLiteral("qp_trial"));
     showCard(tray, TrayTool::tafsir);
     QWidget* tafsir = cardOf(tray, TrayTool::tafsir);
     auto* block = tafsir->findChild<TafsirBlockText*>(QStringLiteral("tray-tafsir-text"));
     ASSERT_TRUE(block);
     EXPECT_TRUE(block->focusBlock());
-    // One book: the picker, whose menu lists it checked.
+    // Three books: a chip for each where they fit, else the picker; the
+    // books menu lists them.
     auto* picker = tafsir->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
-    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker || tafsir->findChild<QWidget*>(QStringLiteral("tray-tafsir-chips")));
     ASSERT_TRUE(reopen(surah0, ayah0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
     showCard(tray, TrayTool::tafsir);
     picker = cardOf(tray, TrayTool::tafsir)->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
-    ASSERT_TRUE(picker);
-    QTest::mouseClick(picker, Qt::LeftButton);
+    if (picker)
+        QTest::mouseClick(picker, Qt::LeftButton);
+    else
+        tray->openMenuFrom(TrayMenu::books, nullptr);
     ASSERT_TRUE(tray->menuPanel());
     EXPECT_EQ(tray->menuPanel()->objectName(), QStringLiteral("tray-menu-books"));
-    EXPECT_EQ(tray->menuPanel()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 1);
+    EXPECT_EQ(tray->menuPanel()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 3);
     EXPECT_TRUE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-copy-tafsir")));
     AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("books_menu") + tag);

@@ -9,6 +9,7 @@
 #include "features/hadith/hadith_favorites_screen.h"
 #include "features/hadith/library_book_lists.h"
 #include "features/library/book_reader_screen.h"
+#include "features/tafsir/tafsir_reader_screen.h"
 #include "core/widgets/indexed_row_list.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -75,10 +76,33 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     EXPECT_TRUE(count->text().startsWith(QStringLiteral("1 كتب · "))) << count->text().toStdString();
     AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("home_ar_light_1440"));
-    // Its collection is not installed: the card opens nothing.
+    // Its collection is not installed: the card opens nothing and says so.
     ASSERT_TRUE(clickCentre(lulu));
     AssembledApp::pump(300);
     EXPECT_EQ(router.currentPage(), app.shell());
+    const std::optional<LibraryBook> luluBook = home->data()->index.book(QStringLiteral("hadith_lulu_marjan"));
+    ASSERT_TRUE(luluBook);
+    EXPECT_TRUE(AssembledApp::waitFor([&] {
+        const auto toast = AppToast::current();
+        return toast && toast->widget() && toast->widget()->accessibleName() == library_lists::hadithBookNotInstalledText(*luluBook);
+    }, 3000));
+
+    // The tafsir shelf holds the two built-in books, and one opens in the
+    // tafsir reader at its surah index.
+    QWidget* kathir = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (kathir = visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("tafsir_ibn_kathir"))); }, 5000));
+    EXPECT_TRUE(visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("tafsir_baghawi")));
+    ASSERT_TRUE(clickCentre(kathir));
+    TafsirReaderScreen* reader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        reader = qobject_cast<TafsirReaderScreen*>(router.currentPage());
+        return reader && reader->isLoaded();
+    }, 15000));
+    EXPECT_EQ(reader->data()->content.book.id, QStringLiteral("tafsir_ibn_kathir"));
+    EXPECT_EQ(reader->data()->content.surahs.size(), 114);
+    QTest::keyClick(reader, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
 
     // "عرض الكل" lists the shelf; Escape goes back.
     ASSERT_TRUE(clickCentre(visibleNamed(home, QStringLiteral("libraryShelfSeeAll"))));

@@ -6,6 +6,7 @@
 
 #include "app/test_support/assembled_app.h"
 #include "app/test_support/mushaf_taps.h"
+#include "app/test_support/shipped_data_without.h"
 
 #include "core/guide/guide_targets.h"
 #include "core/widgets/app_toast.h"
@@ -202,6 +203,8 @@ TEST(MushafPageSelectionApp, ARangeIsPickedOnThePageAndLit) {
 }
 
 TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCardAndTrays) {
+    // Without the built-in tafsir, so that the card's tafsir chooser has no book.
+    const ShippedDataWithout noBuiltInTafsir({QStringLiteral("assets/data/library/tafsir")});
     OpenReader reader({1440, 900});
     AssembledApp& app = reader.app;
     MushafReaderScreen* screen = reader.screen;

@@ -99,8 +99,10 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     auto* books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
     ASSERT_TRUE(books) << "the chooser replaces the plain page";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return books->isLoaded(); }, 6000));
-    ASSERT_EQ(books->shownBooks().size(), 1);
-    EXPECT_EQ(books->shownBooks().first().id, QStringLiteral("qp_sample"));
+    // The two built-in books, then the downloaded one.
+    QStringList listed;
+    for (const LibraryBook& b : books->shownBooks()) listed << b.id;
+    ASSERT_EQ(listed, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"), QStringLiteral("qp_sample")}));
     shots(QStringLiteral("books"));
     // A change of language or theme builds the page anew.
     books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
@@ -210,7 +212,17 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     clickCentre(bar);
     QWidget* row = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (row = shown(QStringLiteral("tafsirBookRow"))); }, 4000));
-    EXPECT_TRUE(row->property("current").toBool());
+    // The built-in books and the pack, the pack marked as the one read.
+    QStringList rows;
+    QStringList current;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* w : top->findChildren<QWidget*>(QStringLiteral("tafsirBookRow")))
+            if (w->isVisible()) {
+                rows << w->property("bookId").toString();
+                if (w->property("current").toBool()) current << w->property("bookId").toString();
+            }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"), QStringLiteral("qp_sample")}));
+    EXPECT_EQ(current, QStringList{QStringLiteral("qp_sample")});
     AssembledApp::settleForShot(400);
     sheetShots(QStringLiteral("switcher"));
     auto* more = shown<QPushButton>(QStringLiteral("tafsirMoreBooks"));

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/shipped_data_without.h"
 #include "app/test_support/mushaf_reader_app.h"
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
@@ -82,6 +83,9 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
 // saved place reopens it at its ayah, the mushaf's chooser lists it and the
 // reader's menu shows it under the ayahs.
 TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
+    // A program without its built-in tafsir, so the downloaded pack is the
+    // only book.
+    const ShippedDataWithout noBuiltInTafsir({QStringLiteral("assets/data/library/tafsir")});
     LocalHttpServer server;
     const QJsonObject surahs = fixtures::loadJson(QStringLiteral("features/tafsir/tafsir_books_fixture.json"))
                                    .object().value(QLatin1String("pack_surahs")).toObject();

@@ -3,6 +3,7 @@
 #include "data/hadith/hadith_repository.h"
 #include "data/library/library_json_data_source.h"
 #include "data/library/library_packs.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
 
 #include <benchmark/benchmark.h>
@@ -97,20 +98,96 @@ BENCHMARK(BM_InflateOneMegabyteBrotli)->Unit(benchmark::kMillisecond)->MinTime(2
 
 // The surah read through a whole JSON document, as it was before the
 // file's own reader: the reference for the read above.
+QList<TafsirAyah> surahThroughJsonDocument(const QByteArray& compressed, const QString& bookId, int surah) {
+    const QJsonDocument doc = QJsonDocument::fromJson(Compression::brotliDecode(compressed));
+    QList<TafsirAyah> ayahs;
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonArray pair = v.toArray();
+        const int ayah = int(pair.at(0).toDouble());
+        ayahs.append(TafsirAyah{QStringLiteral("%1-surah-%2-ayah-%3").arg(bookId).arg(surah).arg(ayah), surah, ayah,
+                                pair.at(1).toString()});
+    }
+    return ayahs;
+}
+
 void BM_TafsirSurahThroughJsonDocumentReference(benchmark::State& state) {
     static TafsirFixture fixture;
-    for (auto _ : state) {
-        const QJsonDocument doc = QJsonDocument::fromJson(Compression::brotliDecode(fixture.bytes));
-        QList<TafsirAyah> ayahs;
-        for (const QJsonValue& v : doc.array()) {
-            const QJsonArray pair = v.toArray();
-            const int ayah = int(pair.at(0).toDouble());
-            ayahs.append(TafsirAyah{QStringLiteral("%1-surah-%2-ayah-%3").arg(fixture.book.id).arg(2).arg(ayah), 2,
-                                    ayah, pair.at(1).toString()});
-        }
-        benchmark::DoNotOptimize(ayahs.size());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(surahThroughJsonDocument(fixture.bytes, fixture.book.id, 2).size());
 }
 BENCHMARK(BM_TafsirSurahThroughJsonDocumentReference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+namespace {
+
+// The built-in Ibn Kathir as the program reads it: al-Baqara, its largest
+// surah, from the shipped per-surah file.
+struct BuiltInTafsir {
+    std::unique_ptr<LibraryJsonDataSource> source;
+    LibraryBook book;
+    QByteArray bytes;
+    bool ready = false;
+
+    BuiltInTafsir() {
+        static int argc = 1;
+        static char name[] = "sabelune_bench";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
+        if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+        AssetBundle::setRootFolder(data);
+        book.id = QStringLiteral("tafsir_ibn_kathir");
+        book.titleAr = QStringLiteral("تفسير ابن كثير");
+        book.type = LibraryBookType::tafsirBook;
+        book.sourceKind = LibrarySourceKind::asset;
+        book.asset = QStringLiteral("assets/data/library/tafsir/ibn_kathir/");
+        QFile file(QDir(data).filePath(QStringLiteral("assets/data/library/tafsir/ibn_kathir/002.json.br")));
+        if (!file.open(QIODevice::ReadOnly)) return;
+        bytes = file.readAll();
+        LibraryPacksOptions options;
+        options.root = QDir::tempPath() + QStringLiteral("/sabelune_bench_no_packs");
+        options.server = [] { return QUrl(); };
+        source = std::make_unique<LibraryJsonDataSource>(
+            std::make_shared<LibraryPacks>(options),
+            std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()}));
+        ready = true;
+    }
+};
+
+// A surah of a built-in book opened as the readers open it: the file read,
+// inflated and decoded into entries (a new book id each time, so the cache
+// never answers).
+void BM_OpenBuiltInIbnKathirBaqara(benchmark::State& state) {
+    static BuiltInTafsir fixture;
+    if (!fixture.ready) {
+        state.SkipWithError("the built-in tafsir is not installed: build the program first");
+        return;
+    }
+    int n = 0;
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        LibraryBook book = fixture.book;
+        book.id = QStringLiteral("tafsir_ibn_kathir_") + QString::number(n++);
+        const TafsirSurah surah = awaitTask(fixture.source->getTafsirSurah(book, 2));
+        entries = surah.ayahs.size();
+        benchmark::DoNotOptimize(entries);
+        if (entries == 0) state.SkipWithError("no entries read");
+    }
+    state.counters["file_bytes"] = double(fixture.bytes.size());
+    state.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_OpenBuiltInIbnKathirBaqara)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same surah through a whole JSON document: the reference for the read
+// above, in the same run.
+void BM_BuiltInIbnKathirBaqaraThroughJsonDocumentReference(benchmark::State& state) {
+    static BuiltInTafsir fixture;
+    if (!fixture.ready) {
+        state.SkipWithError("the built-in tafsir is not installed: build the program first");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(surahThroughJsonDocument(fixture.bytes, fixture.book.id, 2).size());
+}
+BENCHMARK(BM_BuiltInIbnKathirBaqaraThroughJsonDocumentReference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

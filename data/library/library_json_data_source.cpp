@@ -4,11 +4,13 @@
 #include "core/content/shared_task.h"
 #include "data/hadith/hadith_repository.h"
 #include "data/library/library_packs.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/base/errors.h"
 
 #include <qcoro/qcorofuture.h>
 
 #include <QDebug>
+#include <QDir>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -36,8 +38,21 @@ constexpr const char* kBuiltInIndex =
     "bGVfYXIiOiAi2KfZhNmE2KTZhNikINmI2KfZhNmF2LHYrNin2YYg2YHZitmF2Kcg2KfYqtmB2YIg2LnZhNmK2Ycg2KfZhNi02YrY"
     "rtin2YYiLCAic3RhdHVzIjogImF2YWlsYWJsZSIsICJzb3VyY2Vfa2luZCI6ICJoYWRpdGgiLAogICAgICJoYWRpdGhfY29sbGVj"
     "dGlvbl9pZCI6IDcsICJpdGVtX2NvdW50IjogMTkwNiwgInNvcnRfb3JkZXIiOiA5MCwgImRpc3BsYXlfdW5pdF9hciI6ICLYrdiv"
-    "2YrYqyIsCiAgICAgImNvdmVyX2Fzc2V0IjogImFzc2V0cy9pbWFnZXMvbGlicmFyeS9sdWx1X21hcmphbl9jb3Zlci53ZWJwIn0K"
-    "ICBdCn0K";
+    "2YrYqyIsCiAgICAgImNvdmVyX2Fzc2V0IjogImFzc2V0cy9pbWFnZXMvbGlicmFyeS9sdWx1X21hcmphbl9jb3Zlci53ZWJwIn0s"
+    "CiAgICB7ImlkIjogInRhZnNpcl9pYm5fa2F0aGlyIiwgInNsdWciOiAiaWJuX2thdGhpciIsICJjYXRlZ29yeV9pZCI6ICJ0YWZz"
+    "aXIiLCAidHlwZSI6ICJ0YWZzaXJCb29rIiwKICAgICAidGl0bGVfYXIiOiAi2KrZgdiz2YrYsSDYp9io2YYg2YPYq9mK2LEiLCAi"
+    "c3VidGl0bGVfYXIiOiAi2KrZgdiz2YrYsSDYp9mE2YLYsdii2YYg2KfZhNi52LjZitmFIiwKICAgICAiYXV0aG9yX2FyIjogIti5"
+    "2YXYp9ivINin2YTYr9mK2YYg2KXYs9mF2KfYudmK2YQg2KjZhiDYudmF2LEg2KjZhiDZg9ir2YrYsSAo2KogNzc0INmH2YApIiwg"
+    "InN0YXR1cyI6ICJhdmFpbGFibGUiLCAic291cmNlX2tpbmQiOiAiYXNzZXQiLAogICAgICJhc3NldCI6ICJhc3NldHMvZGF0YS9s"
+    "aWJyYXJ5L3RhZnNpci9pYm5fa2F0aGlyLyIsICJxdXJhbl9zY3JpcHQiOiAiaGFmcyIsICJpdGVtX2NvdW50IjogMTE0LCAic29y"
+    "dF9vcmRlciI6IDEwLAogICAgICJkaXNwbGF5X3VuaXRfYXIiOiAi2LPZiNix2KkifSwKICAgIHsiaWQiOiAidGFmc2lyX2JhZ2hh"
+    "d2kiLCAic2x1ZyI6ICJiYWdoYXdpIiwgImNhdGVnb3J5X2lkIjogInRhZnNpciIsICJ0eXBlIjogInRhZnNpckJvb2siLAogICAg"
+    "ICJ0aXRsZV9hciI6ICLYqtmB2LPZitixINin2YTYqNi62YjZiiIsICJzdWJ0aXRsZV9hciI6ICLZhdi52KfZhNmFINin2YTYqtmG"
+    "2LLZitmEINmB2Yog2KrZgdiz2YrYsSDYp9mE2YLYsdii2YYiLAogICAgICJhdXRob3JfYXIiOiAi2KPYqNmIINmF2K3ZhdivINin"
+    "2YTYrdiz2YrZhiDYqNmGINmF2LPYudmI2K8g2KfZhNio2LrZiNmKICjYqiA1MTYg2YfZgCkiLCAic3RhdHVzIjogImF2YWlsYWJs"
+    "ZSIsICJzb3VyY2Vfa2luZCI6ICJhc3NldCIsCiAgICAgImFzc2V0IjogImFzc2V0cy9kYXRhL2xpYnJhcnkvdGFmc2lyL2JhZ2hh"
+    "d2kvIiwgInF1cmFuX3NjcmlwdCI6ICJoYWZzIiwgIml0ZW1fY291bnQiOiAxMTQsICJzb3J0X29yZGVyIjogMjAsCiAgICAgImRp"
+    "c3BsYXlfdW5pdF9hciI6ICLYs9mI2LHYqSJ9CiAgXQp9Cg==";
 
 QJsonObject parseObject(const QByteArray& json, const QString& what) {
     QJsonParseError error{};
@@ -117,7 +132,26 @@ QCoro::Task<LibraryIndex> LibraryJsonDataSource::buildIndex() {
     std::stable_sort(index.categories.begin(), index.categories.end(),
                      [](const LibraryCategory& a, const LibraryCategory& b) { return a.sortOrder < b.sortOrder; });
     QList<LibraryBook> indexBooks;
-    for (const QJsonValue& v : arrayOf("books")) indexBooks.append(LibraryBook::fromJson(objectOf(v)));
+    for (const QJsonValue& v : arrayOf("books")) {
+        LibraryBook book = LibraryBook::fromJson(objectOf(v));
+        // A tafsir book read surah by surah whose files are not on this
+        // computer is not offered: every reader would open it empty.
+        if (book.type == LibraryBookType::tafsirBook && book.sourceKind == LibrarySourceKind::asset && isLazyTafsir(book)) {
+            bool installed = false;
+            try {
+                installed = !QDir(AssetBundle::root().filePath(*book.asset))
+                                 .entryList({QStringLiteral("*.json.br")}, QDir::Files)
+                                 .isEmpty();
+            } catch (const std::exception&) {
+                // A name that climbs out of the bundle names nothing installed.
+            }
+            if (!installed) {
+                qDebug().noquote() << "[LibraryIndex] tafsir book not installed:" << book.id;
+                continue;
+            }
+        }
+        indexBooks.append(std::move(book));
+    }
 
     QList<HadithCollection> collections;
     try {

@@ -96,6 +96,9 @@ protected:
 
 TEST_F(LibraryRepositoryTest, IndexMergesFileHadithAndPacks) {
     writeIndex();
+    // The shipped per-surah tafsir has a file; "t_absent" has none and is
+    // not offered.
+    dir.write(QStringLiteral("assets/data/library/tafsir/lazy/002.json.br"), brotliOf(fixturePart("per_surah")));
     installPack(QStringLiteral("zeta"), {1});
     installPack(QStringLiteral("alif"), {1});
     const LibraryIndex index = awaitTask(repo->getIndex());

@@ -24,6 +24,7 @@
 #include "features/hadith/library_book_lists.h"
 #include "features/library/book_reader_screen.h"
 #include "features/library/library_faces.h"
+#include "features/tafsir/tafsir_navigation.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -503,7 +504,11 @@ QCoro::Task<void> HadithCollectionsScreen::openItem(QWidget* from, LibraryBook b
         std::optional<HadithCollection> collection;
         for (const HadithCollection& c : m_controller.collections.value())
             if (book.hadithCollectionId && c.id == *book.hadithCollectionId) collection = c;
-        if (!collection) co_return;
+        if (!collection) {
+            AppToast::show(origin ? origin.data() : this, hadithBookNotInstalledText(book), faSolid(0xF05A),
+                           AppToastOptions{.duration = std::chrono::milliseconds(4000)});
+            co_return;
+        }
         HadithController& controller = m_controller;
         try {
             co_await controller.loadHadiths(*collection);
@@ -516,6 +521,11 @@ QCoro::Task<void> HadithCollectionsScreen::openItem(QWidget* from, LibraryBook b
         co_await m_openPage(origin, new HadithListScreen(controller));
         controller.lastReadByCollection.refresh();
         controller.lastTouchedByCollection.refresh();
+        if (self) self->refresh();
+        co_return;
+    }
+    if (book.status == LibraryBookStatus::available && book.type == LibraryBookType::tafsirBook) {
+        co_await tafsir_navigation::openTafsirReader(origin ? origin.data() : this, book);
         if (self) self->refresh();
         co_return;
     }

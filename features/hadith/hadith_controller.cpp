@@ -66,7 +66,13 @@ void HadithController::onInit() { startDetached(bootstrap()); }
 
 QCoro::Task<void> HadithController::bootstrap() {
     restoreUserState();
-    co_await loadCollections();
+    try {
+        co_await loadCollections();
+    } catch (const HadithSourcesFailedError& e) {
+        // No hadith content installed is a state the screens show from
+        // loadError, not a fault of the start.
+        if (!e.nothingInstalled()) throw;
+    }
 }
 
 void HadithController::failed(std::exception_ptr error) {

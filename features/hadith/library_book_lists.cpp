@@ -59,6 +59,12 @@ QString metaFor(const LibraryBook& book) {
     }
 }
 
+QString hadithBookNotInstalledText(const LibraryBook& book) {
+    return QStringLiteral("«%1» غير مثبّت على هذا الجهاز. يُضاف حين تُثبَّت قاعدة بيانات الحديث (hadith.db) في مجلد "
+                          "بيانات التطبيق.")
+        .arg(book.titleAr);
+}
+
 bool matchesBook(const LibraryBook& book, const QString& trimmedQuery) {
     const QString hay = QStringList{book.titleAr, book.shortTitleAr.value_or(QString()), book.subtitleAr,
                                     book.authorAr.value_or(QString()), book.displayUnitAr.value_or(QString()),

@@ -26,6 +26,9 @@ QColor coverBaseColor(CoverSeed seed);
 // The drawn cover's title size for a cover width.
 qreal drawnCoverTitleSize(qreal coverWidth);
 QString metaFor(const LibraryBook& book);
+// What a listed hadith book says when its collection is not on this
+// computer: that it is not installed, and how it would be.
+QString hadithBookNotInstalledText(const LibraryBook& book);
 bool matchesBook(const LibraryBook& book, const QString& trimmedQuery);
 // The short title when the book has one (even empty), else the title.
 QString displayTitle(const LibraryBook& book);

@@ -17,6 +17,8 @@
 #include "core/widgets/route_navigator.h"
 #include "core/widgets/sliver_scroll_page.h"
 #include "core/widgets/tap_target.h"
+#include "core/services/registry.h"
+#include "data/library/library_repository.h"
 #include "data/quran/quran_translation_repository.h"
 #include "platform/base/observable.h"
 
@@ -240,6 +242,19 @@ bool LibraryPacksScreen::isActive(const LibraryPackInfo& pack) const {
     return m_translations && m_translations->activePack() && m_translations->activePack()->id == pack.id;
 }
 
+QString noDownloadedTafsirNote(std::optional<int> builtIn) {
+    const QString none = QStringLiteral("لم تنزّل تفسيرًا بعد.");
+    if (!builtIn) return none;
+    switch (*builtIn) {
+    case 0: return none + QStringLiteral(" ولا يأتي مع التطبيق تفسير مضمّن.");
+    case 1: return none + QStringLiteral(" التفسير المضمّن في التطبيق موجود دائمًا.");
+    case 2: return none + QStringLiteral(" التفسيران المضمّنان في التطبيق موجودان دائمًا.");
+    default:
+        return none + QStringLiteral(" التفاسير المضمّنة في التطبيق (%1) موجودة دائمًا.")
+                          .arg(formatNumerals(QString::number(*builtIn)));
+    }
+}
+
 void LibraryPacksScreen::reload() { startDetached(load()); }
 
 QCoro::Task<void> LibraryPacksScreen::load() {
@@ -249,6 +264,22 @@ QCoro::Task<void> LibraryPacksScreen::load() {
     const LibraryPackKind kind = m_kind;
     m_installed = packs.installed(kind);
     rebuild();
+    if (kind == LibraryPackKind::tafsir && Registry::instance().isRegistered<LibraryRepository>()) {
+        std::shared_ptr<LibraryRepository> library = Registry::instance().findShared<LibraryRepository>();
+        std::optional<int> builtIn;
+        try {
+            const LibraryIndex index = co_await library->getIndex();
+            builtIn = int(std::count_if(index.books.cbegin(), index.books.cend(), [](const LibraryBook& b) {
+                return b.type == LibraryBookType::tafsirBook && b.status == LibraryBookStatus::available &&
+                       b.sourceKind == LibrarySourceKind::asset;
+            }));
+        } catch (const std::exception&) {
+            // Without the index the note only says that nothing was downloaded.
+        }
+        if (!self || number != m_loadNumber) co_return;
+        m_builtInTafsirs = builtIn;
+        rebuild();
+    }
     const QList<LibraryPackInfo> catalog = co_await packs.catalog(kind);
     // A later reload owns the screen now, or the screen is gone.
     if (!self || number != m_loadNumber) co_return;
@@ -408,8 +439,7 @@ void LibraryPacksScreen::rebuild() {
     heading(QStringLiteral("على الجهاز"));
     if (translation) m_column->addWidget(builtInRow());
     if (!translation && m_installed.isEmpty())
-        note(QStringLiteral("لم تنزّل تفسيرًا بعد. التفاسير العشرة المضمّنة في التطبيق موجودة دائمًا."),
-             QStringLiteral("libraryPacksNoneInstalled"));
+        note(noDownloadedTafsirNote(m_builtInTafsirs), QStringLiteral("libraryPacksNoneInstalled"));
     for (const LibraryPackInfo& p : m_installed) m_column->addWidget(packRow(p, true));
 
     heading(QStringLiteral("للتنزيل"));

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QVBoxLayout;
@@ -47,6 +48,10 @@ protected:
 private:
     double m_fraction = 0;
 };
+
+// The note for no downloaded tafsir: how many books come with the program,
+// when that is known.
+QString noDownloadedTafsirNote(std::optional<int> builtIn);
 
 // The packs of one kind on this computer and on the content server: download,
 // stop, remove and, for translations, the choice of the active translation.
@@ -90,6 +95,8 @@ private:
     QList<LibraryPackInfo> m_catalog;
     QList<LibraryPackInfo> m_installed;
     bool m_loading = true;
+    // The tafsir books that come with the program, once the library said.
+    std::optional<int> m_builtInTafsirs;
     quint64 m_loadNumber = 0;
     std::vector<Subscription> m_subscriptions;
 };

@@ -302,7 +302,10 @@ void TafsirBooksScreen::rebuild() {
     const QList<LibraryBook> books = shownBooks();
     m_builtColumns = columnCount();
     if (books.isEmpty()) {
-        auto* none = new QLabel(QStringLiteral("لا توجد نتائج مطابقة."));
+        // An empty list without a query means no book at all, not a search
+        // that found nothing.
+        auto* none = new QLabel(m_query.trimmed().isEmpty() ? tafsir_ui::noTafsirBooksText()
+                                                            : QStringLiteral("لا توجد نتائج مطابقة."));
         none->setObjectName(QStringLiteral("tafsirBooksEmpty"));
         none->setFont(uiFont(15));
         none->setAlignment(Qt::AlignCenter);

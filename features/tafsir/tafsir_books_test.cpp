@@ -194,7 +194,8 @@ TEST_F(TafsirBooksTest, BooksScreenListsEveryTafsirBookAndFilters) {
         screen->searchField()->setText(QString::fromUtf8(c.query));
         EXPECT_EQ(ids(screen->shownBooks()), c.expected) << c.query;
     }
-    EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty")));
+    ASSERT_TRUE(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty")));
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty"))->text(), QStringLiteral("لا توجد نتائج مطابقة."));
     screen->searchField()->clear();
     QWidget* tile = nullptr;
     for (QWidget* t : screen->findChildren<QWidget*>(QStringLiteral("tafsirBookTile")))
@@ -216,7 +217,10 @@ TEST_F(TafsirBooksTest, BooksScreenWithAnUnreadableIndexStillOffersTheField) {
     screen->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->isLoaded(); }, 3000));
     EXPECT_TRUE(screen->searchField()->isVisibleTo(screen));
-    EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty")));
+    ASSERT_TRUE(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty")));
+    // No query and no book: what is missing, not a search that found nothing.
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty"))->text(),
+              QStringLiteral("كتب التفسير غير مثبّتة على هذا الجهاز."));
 }
 
 }  // namespace

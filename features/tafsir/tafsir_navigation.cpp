@@ -59,7 +59,7 @@ QWidget* choicesSheet(const QList<LibraryBook>& books, SheetScrollController* co
     rows->setSpacing(2);
     QPointer<QWidget> self(sheet);
     if (books.isEmpty()) {
-        QLabel* none = tafsir_ui::label(QStringLiteral("لا يوجد كتاب تفسير متاح"), 15, 500);
+        QLabel* none = tafsir_ui::label(tafsir_ui::noTafsirBooksText(), 15, 500);
         none->setObjectName(QStringLiteral("tafsirChoicesEmpty"));
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(80);

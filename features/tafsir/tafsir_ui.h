@@ -12,6 +12,9 @@ namespace tafsir_ui {
 
 inline const QColor kGold = QColor(0xC5, 0xA0, 0x59);
 
+// What every tafsir view says when no tafsir book is on this computer.
+inline QString noTafsirBooksText() { return QStringLiteral("كتب التفسير غير مثبّتة على هذا الجهاز."); }
+
 QFont font(qreal size, int weight = 400);
 QColor withAlpha(QColor color, qreal alpha);
 // A label in the interface face; an invalid colour keeps the palette's.

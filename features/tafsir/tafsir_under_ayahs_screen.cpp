@@ -128,7 +128,7 @@ TafsirUnderAyahsScreen::TafsirUnderAyahsScreen(std::shared_ptr<LibraryRepository
     m_emptyFace->setObjectName(QStringLiteral("tafsirUnderEmpty"));
     auto* empty = new QVBoxLayout(m_emptyFace);
     empty->addStretch(1);
-    QLabel* none = tafsir_ui::label(QStringLiteral("لا يوجد كتاب تفسير متاح"), 16, 600);
+    QLabel* none = tafsir_ui::label(tafsir_ui::noTafsirBooksText(), 16, 600);
     none->setAlignment(Qt::AlignCenter);
     empty->addWidget(none);
     auto* packsRow = new QHBoxLayout;

@@ -14,6 +14,7 @@
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_recitation.h"
+#include "features/quran/tray/tray_text_alignment.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_base/view/geometry/mushaf_page_fit.h"
@@ -163,7 +164,7 @@ AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF aya
     c.anchor = anchor.isNull() ? c.ayahRect.center() : anchor;
     c.surah = surah;
     c.ayah = ayah;
-    c.hafsAyahs = mushafTafsirAyahNumbers(surah, ayah).value_or(tafsirAyahNumbersForQalun(surah, ayah));
+    c.hafsAyahs = mushafTafsirAyahNumbers(surah, ayah).value_or(trayHafsAyahsForQalun(surah, ayah));
     c.onPushRoute = m_pushNamed;
     QString name;
     if (auto* controller = Registry::instance().tryFind<QuranController>())

@@ -4,6 +4,7 @@
 // layout stand in the ayah_tray_overlay_*.cpp files beside it.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "platform/assets/asset_bundle.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
@@ -215,6 +216,9 @@ QCoro::Task<void> AyahActionCarouselOverlay::runLoad(TrayLoader which) {
     try {
         answer = co_await source(ayah);
     } catch (const TrayStoreMissing&) {
+        failed = missing = true;
+    } catch (const AssetMissingError&) {
+        // The card's file is not shipped: not installed, not a fault.
         failed = missing = true;
     } catch (const std::exception& e) {
         failed = true;

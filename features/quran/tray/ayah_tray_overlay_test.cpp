@@ -425,7 +425,7 @@ TEST_F(AyahTrayTest, WithoutTafsirBooksTheCardSaysSoAndOffersNoBook) {
     QWidget* card = tray->carousel()->pageWidget(page);
     auto* none = card->findChild<QLabel*>(QStringLiteral("tray-tafsir-none"));
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->text(), QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد."));
+    EXPECT_EQ(none->text(), QStringLiteral("كتب التفسير غير مثبّتة على هذا الجهاز."));
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-tafsir-picker")));
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("tray-card-expand")));
     // The books menu still offers the tafsir under the ayahs.

@@ -2,6 +2,7 @@
 // revelation, the reflections and the topics, with the topics' own pick.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_card_texts.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
@@ -170,7 +171,12 @@ QWidget* AyahActionCarouselOverlay::asbabBody(QWidget* parent) {
         return bodyBox(inner, parent);
     }
     if (text.isEmpty() && books.isEmpty()) {
-        l->addWidget(cardEmpty(faSolid(0xF5DA), QStringLiteral("لا يوجد سبب نزول محدد لهذه الآية"), inner), 1);
+        // Without the collection nothing can be said about the ayah itself.
+        l->addWidget(cardEmpty(faSolid(0xF5DA),
+                               state.missing ? trayNotInstalledText(QStringLiteral("أسباب النزول"))
+                                             : QStringLiteral("لا يوجد سبب نزول محدد لهذه الآية"),
+                               inner),
+                     1);
         return bodyBox(inner, parent);
     }
     const double scale = StudyTextScale::current().value();
@@ -258,7 +264,10 @@ QWidget* AyahActionCarouselOverlay::topicsBody(QWidget* parent) {
     if (state.loading) return cardLoading(parent);
     const auto topics = state.answer.data.value<QList<AyahTopic>>();
     if (topics.isEmpty())
-        return cardEmpty(faSolid(0xF02C), QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"), parent);
+        return cardEmpty(faSolid(0xF02C),
+                         state.missing ? trayNotInstalledText(QStringLiteral("مواضيع الآيات"))
+                                       : QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"),
+                         parent);
     QVBoxLayout* l = nullptr;
     QWidget* body = tray_study::column(nullptr, &l, 12);
     l->setContentsMargins(0, 8, 0, 8);

@@ -3,6 +3,8 @@
 // books menu.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_text_alignment.h"
+#include "features/tafsir/tafsir_ui.h"
 
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
@@ -240,6 +242,12 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
         auto* block = new TafsirBlockText(p, text);
         block->setObjectName(QStringLiteral("tray-tafsir-text"));
         t->addWidget(block);
+        if (m_tafsirText->hafsNote) {
+            t->addSpacing(6);
+            QLabel* note = trayLabel(*m_tafsirText->hafsNote, m_palette.muted, 11 * scale, QFont::Normal, text);
+            note->setObjectName(QStringLiteral("tray-tafsir-hafs-note"));
+            t->addWidget(note);
+        }
         if (m_tafsirBook && m_tafsirBook->id == QLatin1String("tafsir_mukhtasar")) {
             const QVariantMap x = load(TrayLoader::mukhtasarExtras).answer.data.toMap();
             const auto benefits = x.value(QStringLiteral("benefits")).value<QList<AyahRangeNote>>();
@@ -288,7 +296,10 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
     } else {
         auto* none = new TapLabel(m_tafsirBooks.isEmpty() ? std::function<void()>() : openFull, text);
         none->setObjectName(QStringLiteral("tray-tafsir-none"));
-        none->setText(QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد."));
+        // Without any book nothing was looked up: say what is missing, not
+        // something about the ayah.
+        none->setText(m_tafsirBooks.isEmpty() ? tafsir_ui::noTafsirBooksText()
+                                              : QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد."));
         none->setWordWrap(true);
         none->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont f = none->font();
@@ -320,7 +331,7 @@ QCoro::Task<void> AyahActionCarouselOverlay::runTafsirText(LibraryBook book) {
     refreshCards(TrayLoader::tafsirBooks);
     const int surah = m_config.surah;
     const int ayah = m_config.ayah;
-    const QList<int> hafs = m_config.hafsAyahs.value_or(tafsirAyahNumbersForQalun(surah, ayah));
+    const QList<int> hafs = m_config.hafsAyahs.value_or(trayHafsAyahsForQalun(surah, ayah));
     std::shared_ptr<bool> alive = m_alive;
     std::optional<TrayTafsirText> text;
     try {
@@ -340,7 +351,7 @@ QCoro::Task<void> AyahActionCarouselOverlay::runTafsirText(LibraryBook book) {
 
 void AyahActionCarouselOverlay::openFullTafsirBook() {
     if (!m_tafsirBook) {
-        AppToast::show(this, QStringLiteral("لا يوجد كتاب تفسير متاح"), faSolid(0xF05A));
+        AppToast::show(this, tafsir_ui::noTafsirBooksText(), faSolid(0xF05A));
         return;
     }
     if (!tafsir_navigation::library() || !tafsir_navigation::quranText()) {

@@ -1,7 +1,7 @@
 #include "features/quran/tray/tray_tafsir.h"
 
 #include "core/l10n/numerals.h"
-#include "core/quran/ayah_number_maps.h"
+#include "features/quran/tray/tray_text_alignment.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
 
@@ -51,6 +51,14 @@ TrayTafsirText trayTafsirPassage(const QList<TafsirAyah>& surahEntries, int sura
     if (b != c)
         out.range = QStringLiteral("تفسير الآيات ") + formatNumerals(QString::number(b)) + QChar(0x2013) +
                     formatNumerals(QString::number(c)) + QStringLiteral(" معًا");
+    // Where the two counts cut the ayah differently the reader is told which
+    // Hafs ayahs the commentary is written on.
+    if (hafs.size() > 1)
+        out.hafsNote = QStringLiteral("في عدّ حفص: الآيات ") +
+                       formatNumerals(QString::number(*std::min_element(hafs.begin(), hafs.end()))) + QChar(0x2013) +
+                       formatNumerals(QString::number(*std::max_element(hafs.begin(), hafs.end())));
+    else if (hafs.size() == 1 && qalunOf(hafs.first()).size() > 1)
+        out.hafsNote = QStringLiteral("في عدّ حفص: الآية ") + formatNumerals(QString::number(hafs.first()));
 
     const TafsirBlock& first = kept.first();
     if (!first.spans()) return out;
@@ -99,5 +107,5 @@ QCoro::Task<TrayTafsirText> loadTrayTafsirText(LibraryRepository& library, Quran
         }
     }
     co_return trayTafsirPassage(entries, surah, ayah, hafs,
-                                [surah](int h) { return qalunAyahNumbersForTafsir(surah, h); }, verses);
+                                [surah](int h) { return trayQalunAyahsForHafs(surah, h); }, verses);
 }

@@ -28,6 +28,9 @@ struct TrayTafsirText {
     QString text;
     std::optional<QString> range;
     std::optional<TafsirTextRange> focus;
+    // For a mushaf ayah that is part of a Hafs ayah or covers several, the
+    // Hafs ayahs the commentary is on ("في عدّ حفص: الآية ٢٥٥").
+    std::optional<QString> hafsNote;
     bool operator==(const TrayTafsirText&) const = default;
 };
 

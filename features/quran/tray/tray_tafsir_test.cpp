@@ -55,18 +55,20 @@ TEST(TrayTafsir, APassageSharedByAyahsIsLabelledAndFocusedOnTheAyah) {
         QString text;
         std::optional<QString> range;
         std::optional<TafsirTextRange> focus;
+        std::optional<QString> hafsNote = std::nullopt;
     };
     const Case cases[] = {
         {"one ayah of a shared passage", {7}, same, shared, QStringLiteral("تفسير الآيات 6\u20137 معًا"),
          TafsirTextRange{int(second), int(shared.size())}},
         {"both ayahs of it", {6, 7}, same, shared, QStringLiteral("تفسير الآيات 6\u20137 معًا"),
-         TafsirTextRange{0, int(shared.size())}},
+         TafsirTextRange{0, int(shared.size())}, QStringLiteral("في عدّ حفص: الآيات 6\u20137")},
         {"an ayah of its own", {5}, same, QStringLiteral("شرح الخامسة"), std::nullopt, std::nullopt},
         // One Hafs ayah that the mushaf reads as two gets a label, no focus.
         {"one Hafs ayah split in two", {8}, [](int h) { return h == 8 ? QList<int>{8, 9} : QList<int>{h}; },
-         QStringLiteral("شرح الثامنة"), QStringLiteral("تفسير الآيات 8\u20139 معًا"), std::nullopt},
+         QStringLiteral("شرح الثامنة"), QStringLiteral("تفسير الآيات 8\u20139 معًا"), std::nullopt,
+         QStringLiteral("في عدّ حفص: الآية 8")},
         {"two blocks", {5, 6}, same, QStringLiteral("شرح الخامسة\n\n") + shared,
-         QStringLiteral("تفسير الآيات 5\u20137 معًا"), std::nullopt},
+         QStringLiteral("تفسير الآيات 5\u20137 معًا"), std::nullopt, QStringLiteral("في عدّ حفص: الآيات 5\u20136")},
         {"nothing for the ayah", {20}, same, QString(), std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -74,6 +76,7 @@ TEST(TrayTafsir, APassageSharedByAyahsIsLabelledAndFocusedOnTheAyah) {
         EXPECT_EQ(t.text, c.text) << c.what;
         EXPECT_EQ(t.range, c.range) << c.what;
         EXPECT_EQ(t.focus, c.focus) << c.what;
+        EXPECT_EQ(t.hafsNote, c.hafsNote) << c.what;
     }
 }
 
