@@ -16,6 +16,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_range_bar.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/tray_fa_button.h"
@@ -76,12 +77,13 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
     // This installation cannot recite the ayah (no timings, no server).
     QTest::mouseClick(buttons.first(), Qt::LeftButton);
     // The ayah has no timing, so the surah is tried from its start; without
-    // a server that fails too, and the listener is told both, not silence.
+    // a server that fails too, and the listener is told that cause, not
+    // silence nor a guess.
     QuranAudioService& audio = Registry::instance().find<QuranAudioService>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return audio.currentState().status == QuranPlaybackStatus::error; }, 15000));
     EXPECT_FALSE(audio.currentState().errorMessage.value_or(QString()).isEmpty());
     ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return toastText() == QStringLiteral("لا تتوفر نقطة بدء لهذه الآية بعد، وتعذر تشغيل السورة. جرّب تنزيلها.");
+        return toastText() == recitationNoAddressMessage();
     }, 3000)) << toastText().toStdString();
     const int audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1;
     ASSERT_GT(audioPage, 0);

@@ -6,6 +6,7 @@
 #include "features/quran_audio/quran_audio_now_playing.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "testing/await_task.h"
@@ -178,9 +179,9 @@ TEST(QuranAudioAppTest, WithoutARecitationServerAPlaySaysSo) {
     } catch (const QuranAudioException& e) {
         message = e.message();
     }
-    EXPECT_EQ(message, QStringLiteral("لم يُضبط خادم التلاوات"));
+    EXPECT_EQ(message, recitationNoAddressMessage());
     EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::error);
-    EXPECT_EQ(service.currentState().errorMessage, QStringLiteral("لم يُضبط خادم التلاوات"));
+    EXPECT_EQ(service.currentState().errorMessage, recitationNoAddressMessage());
 }
 
 // Downloads left waiting when the program closed come back held after the
@@ -252,7 +253,7 @@ TEST(QuranAudioAppTest, WithoutARecitationServerADownloadSaysSo) {
     } catch (const QuranAudioException& e) {
         message = e.message();
     }
-    EXPECT_EQ(message, QStringLiteral("لا يمكن تنزيل السور: لم يُحدَّد عنوان خادم التلاوات في الإعدادات."));
+    EXPECT_EQ(message, recitationNoAddressMessage());
     EXPECT_EQ(downloads.stateFor(1).message, message);
     EXPECT_EQ(downloads.pendingCount.value(), 0);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return downloads.catalogUnavailable.value(); }, 4000));

@@ -31,6 +31,7 @@
 class AppScope {
 public:
     static inline const QString kWhatsNewSeenKey = QStringLiteral("whats_new_seen_version");
+    static inline const QString kRecitationCatalogHostKey = QStringLiteral("quran_audio_catalog_host");
 
     AppScope() {
         Registry::instance().clear();
@@ -43,6 +44,10 @@ public:
         // file only when the program first reads it, after a test has laid
         // out the profile it wants.
         if (!installed.isEmpty()) Preferences(prefs.filePath()).setString(kWhatsNewSeenKey, installed);
+        // The public recitation service is the program's default; tests
+        // never reach past this machine, so they start with it turned off
+        // (as a user can) and name their local server where they need one.
+        Preferences(prefs.filePath()).setString(kRecitationCatalogHostKey, QString());
     }
 
     // The version the build ships, as the program reports it.

@@ -10,6 +10,7 @@
 #include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/recitation_views.h"
 
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@ namespace {
 
 const QColor kErrorLight(0xFFD44848);
 const QColor kErrorDark(0xFFFF8A8A);
+const QString kRecitationCardFailed = QStringLiteral("[QuranAudio] recitation card: ");
 
 QString percentText(double progress) {
     return QStringLiteral("جاري التنزيل ") + formatNumerals(QString::number(qRound(progress * 100))) + QLatin1Char('%');
@@ -255,7 +257,7 @@ CurrentSurahAudioPanel::CurrentSurahAudioPanel(QuranController& quran, QuranAudi
     header->setSpacing(12);
     m_primary = new PanelPrimaryButton;
     m_primary->setObjectName(QStringLiteral("panelPrimary"));
-    connect(m_primary, &QAbstractButton::clicked, this, [this] { startDetached(primaryAction()); });
+    connect(m_primary, &QAbstractButton::clicked, this, [this] { runRecitationCommand(this, primaryAction(), kRecitationCardFailed); });
     header->addWidget(m_primary);
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
@@ -364,13 +366,13 @@ void CurrentSurahAudioPanel::refresh() {
     std::function<void()> action;
     if (m_facts.saved) {
         m_action->setLook(faSolid(0xF1F8), QStringLiteral("حذف"), {});
-        action = [&downloads, surah] { startDetached(downloads.deleteSurah(surah)); };
+        action = [this, &downloads, surah] { runRecitationCommand(this, downloads.deleteSurah(surah), kRecitationCardFailed); };
     } else if (m_facts.broken) {
         m_action->setLook(faSolid(0xF2F9), QStringLiteral("إصلاح"), error);
-        action = [&downloads, surah] { startDetached(downloads.repairSurah(surah)); };
+        action = [this, &downloads, surah] { runRecitationCommand(this, downloads.repairSurah(surah), kRecitationCardFailed); };
     } else {
         m_action->setLook(faSolid(0xF019), QStringLiteral("تحميل"), {});
-        action = [&downloads, surah] { startDetached(downloads.downloadSurah(surah)); };
+        action = [this, &downloads, surah] { runRecitationCommand(this, downloads.downloadSurah(surah), kRecitationCardFailed); };
     }
     m_action->setAction(m_facts.inProgress ? std::function<void()>() : action);
 

@@ -1,6 +1,8 @@
 #include "features/quran_audio/quran_audio_catalog_client.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_exception.h"
+#include "features/quran_audio/quran_audio_metadata_repository.h"
+#include "platform/prefs/preferences.h"
 
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
@@ -115,6 +117,53 @@ TEST_F(QuranAudioCatalogRefreshTest, BothServersFillTheTableAndTheStoredCatalogu
     awaitTask(nextRun.loadSaved());
     EXPECT_EQ(later->getRecitation(QStringLiteral("own_m")).server, QStringLiteral("https://own.example/m/"));
     EXPECT_EQ(later->getRecitation(QStringLiteral("talvorin_qaloon")).timingReadId, 270);
+}
+
+// The public service's own answer, trimmed to one Hafs and one Qalun
+// reciter: every reading is asked for, the recordings are known by the
+// reciters' names, the Qalun one is listed ahead and offers only its surahs.
+TEST_F(QuranAudioCatalogRefreshTest, ThePublicServicesAnswerListsItsReadingsQalunFirstAndByName) {
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 200, fixture("public_reciters_v3.json"));
+    publicServer.on(QStringLiteral("/api/v3/ayat_timing/reads"), 200, "[]");
+    hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
+    awaitTask(refresh.refresh(), 10000);
+    QStringList targets;
+    for (const LocalHttpRequest& r : publicServer.requests()) targets << QString::fromLatin1(r.target);
+    targets.sort();
+    EXPECT_EQ(targets, (QStringList{"/api/v3/ayat_timing/reads", "/api/v3/reciters?language=ar"}));
+
+    // The built-in entry of this recording takes the catalogue's name and folder.
+    const Recitation qalun = provider->getRecitation(QStringLiteral("mp3quran_212_212"));
+    EXPECT_EQ(qalun.arabicName, QStringLiteral("قارئ برواية قالون"));
+    EXPECT_EQ(qalun.riwayah, QStringLiteral("قالون عن نافع - مرتل"));
+    EXPECT_EQ(provider->getSurahAudioUrl(qalun.id, 114), QStringLiteral("https://server10.public.example/qalun/114.mp3"));
+    for (int surah : {1, 2, 114}) EXPECT_TRUE(qalun.hasSurah(surah)) << surah;
+    for (int surah : {3, 113}) EXPECT_FALSE(qalun.hasSurah(surah)) << surah;
+    EXPECT_THROW(provider->getSurahAudioUrl(qalun.id, 3), QuranAudioException);
+
+    const QList<Recitation> listed = provider->recitationList();
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.last().id, QStringLiteral("mp3quran_300_301"));
+    EXPECT_EQ(listed.last().arabicName, QStringLiteral("قارئ برواية حفص"));
+    EXPECT_EQ(provider->getSurahAudioUrl(listed.last().id, 2), QStringLiteral("https://server8.public.example/hafs/002.mp3"));
+    for (const Recitation& r : listed.mid(0, listed.size() - 1))
+        EXPECT_TRUE(r.riwayah.contains(QStringLiteral("قالون"))) << r.id.toStdString();
+}
+
+TEST(RecitationHostPreferenceTest, ThePublicServiceIsTheDefaultUntilTheUserEmptiesIt) {
+    TempDir dir;
+    Preferences prefs(dir.file(QStringLiteral("prefs.json")));
+    Preferences::setInstance(&prefs);
+    EXPECT_EQ(recitationHostPreference(kQuranAudioCatalogHostKey), QStringLiteral("https://mp3quran.net"));
+    EXPECT_EQ(preferredMp3QuranTimingEndpoint(), QUrl(QStringLiteral("https://mp3quran.net/api/v3/ayat_timing")));
+    // The maker's server has no default.
+    EXPECT_EQ(recitationHostPreference(kQuranAudioServerHostKey), QString());
+    EXPECT_FALSE(preferredTimingBase());
+
+    prefs.setString(QString::fromLatin1(kQuranAudioCatalogHostKey), QStringLiteral("  "));
+    EXPECT_EQ(recitationHostPreference(kQuranAudioCatalogHostKey), QString());
+    EXPECT_FALSE(preferredMp3QuranTimingEndpoint());
+    Preferences::setInstance(nullptr);
 }
 
 TEST_F(QuranAudioCatalogRefreshTest, WithoutAServerTheRefreshSaysItIsOffAndTheTableStays) {

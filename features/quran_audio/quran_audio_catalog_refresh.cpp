@@ -15,14 +15,19 @@
 
 namespace {
 
-// The reading filter of the public catalogue that keeps Qalun recordings.
-constexpr int kQaloonRewaya = 5;
-
-QString preferenceHost(const char* key) {
-    return prefs::readString(Preferences::instance(), QString::fromLatin1(key)).value_or(QString()).trimmed();
-}
-
 }  // namespace
+
+QString recitationHostPreference(const char* key) {
+    std::optional<QString> stored;
+    try {
+        stored = prefs::readString(Preferences::instance(), QString::fromLatin1(key));
+    } catch (const std::exception&) {
+        // An unreadable store is a store that names nothing.
+    }
+    if (stored) return stored->trimmed();
+    if (qstrcmp(key, kQuranAudioCatalogHostKey) == 0) return QString::fromLatin1(kDefaultQuranAudioCatalogHost);
+    return {};
+}
 
 QString quranAudioCatalogOffMessage() {
     return QStringLiteral("قائمة القراء من الشبكة غير مفعّلة: لم يُحدَّد عنوان خادم التلاوات.");
@@ -40,7 +45,7 @@ QuranAudioCatalogRefresh::QuranAudioCatalogRefresh(std::shared_ptr<QuranAudioSou
                                                    std::shared_ptr<LocalQuranAudioCacheStore> store, HostLookup hosts,
                                                    ReciterPortraits* portraits)
     : m_provider(std::move(provider)), m_store(std::move(store)),
-      m_hosts(hosts ? std::move(hosts) : HostLookup(&preferenceHost)), m_portraits(portraits) {}
+      m_hosts(hosts ? std::move(hosts) : HostLookup(&recitationHostPreference)), m_portraits(portraits) {}
 
 QCoro::Task<void> QuranAudioCatalogRefresh::loadSaved() {
     const QList<Recitation> saved = co_await m_store->readCatalog();
@@ -90,7 +95,9 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
     if (publicBase) {
         publicClient.emplace(joinUrl(*publicBase, QStringLiteral("/api/v3/reciters")),
                              joinUrl(*publicBase, QStringLiteral("/api/v3/ayat_timing/reads")));
-        publicLoad.emplace(publicClient->loadCatalog(kQaloonRewaya));
+        // Every reading the service offers is listed; the table puts the
+        // Qalun recordings first.
+        publicLoad.emplace(publicClient->loadCatalog());
     }
     if (makerBase) {
         makerClient.emplace(joinUrl(*makerBase, QStringLiteral("/api/v3/reciters")));

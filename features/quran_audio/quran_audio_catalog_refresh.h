@@ -16,10 +16,17 @@ class ReciterPortraits;
 #include <optional>
 
 // Preferences naming the two recitation servers: the public catalogue's
-// interface host and the maker's audio server. Empty (the default) keeps
-// the catalogue to what is built in and stored.
+// interface host and the maker's audio server. The public one is the
+// public recitation service until the user sets it; set empty, it is off
+// and the catalogue keeps to what is built in and stored. The maker's has
+// no default.
 inline constexpr char kQuranAudioCatalogHostKey[] = "quran_audio_catalog_host";
 inline constexpr char kQuranAudioServerHostKey[] = "quran_audio_server_host";
+inline constexpr char kDefaultQuranAudioCatalogHost[] = "https://mp3quran.net";
+
+// The host a preference names now: the text stored (trimmed, possibly
+// empty), else the key's default.
+QString recitationHostPreference(const char* key);
 
 // Said when neither server is set.
 QString quranAudioCatalogOffMessage();

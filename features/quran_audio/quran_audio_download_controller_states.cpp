@@ -4,15 +4,10 @@
 #include "features/quran_audio/quran_audio_download_controller.h"
 
 #include "features/quran_audio/quran_audio_download_controller_internal.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/surah_audio_record.h"
 
 #include <algorithm>
-
-namespace {
-
-const QString kNoServer = QStringLiteral("لا يمكن تنزيل السور: لم يُحدَّد عنوان خادم التلاوات في الإعدادات.");
-
-}  // namespace
 
 QCoro::Task<void> QuranAudioDownloadController::refreshSurah(int surah) { co_await refreshOne(surah); }
 
@@ -26,7 +21,7 @@ Recitation QuranAudioDownloadController::selectedRecitation() const {
 }
 
 std::optional<QString> QuranAudioDownloadController::downloadsOffMessage(const Recitation& recitation) const {
-    if (recitation.server.isEmpty() && recitation.surahFiles.isEmpty()) return kNoServer;
+    if (recitation.server.isEmpty() && recitation.surahFiles.isEmpty()) return recitationNoAddressMessage();
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/surah_audio_record.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/audio/test_support/fake_audio_player.h"
@@ -255,7 +256,7 @@ TEST_F(QuranAudioDownloadControllerTest, WithoutARecitationServerDownloadsSaySoA
         awaitTask(controller->downloadSurah(1));
         FAIL() << "no error";
     } catch (const QuranAudioException& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("خادم التلاوات")));
+        EXPECT_EQ(e.message(), recitationNoAddressMessage());
         EXPECT_EQ(controller->stateFor(1).message, e.message());
     }
     EXPECT_THROW(awaitTask(controller->downloadAllSurahs()), QuranAudioException);

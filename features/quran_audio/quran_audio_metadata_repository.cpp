@@ -39,14 +39,6 @@ QJsonObject timingObject(const QByteArray& bytes, const QString& label) {
     return doc.object();
 }
 
-std::optional<QString> hostPreference(const char* key) {
-    try {
-        return prefs::readString(Preferences::instance(), QString::fromLatin1(key));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // A missing or empty timing file reads as no timings.
 std::optional<QByteArray> readTimingFile(const QString& path) {
     QFile f(path);
@@ -60,13 +52,13 @@ std::optional<QByteArray> readTimingFile(const QString& path) {
 }  // namespace
 
 std::optional<QUrl> preferredTimingBase() {
-    const std::optional<QUrl> server = recitationServerBase(hostPreference(kQuranAudioServerHostKey).value_or(QString()));
+    const std::optional<QUrl> server = recitationServerBase(recitationHostPreference(kQuranAudioServerHostKey));
     if (!server) return std::nullopt;
     return joinUrl(*server, QStringLiteral("/timings"));
 }
 
 std::optional<QUrl> preferredMp3QuranTimingEndpoint() {
-    const std::optional<QUrl> host = recitationServerBase(hostPreference(kQuranAudioCatalogHostKey).value_or(QString()));
+    const std::optional<QUrl> host = recitationServerBase(recitationHostPreference(kQuranAudioCatalogHostKey));
     if (!host) return std::nullopt;
     return joinUrl(*host, QStringLiteral("/api/v3/ayat_timing"));
 }

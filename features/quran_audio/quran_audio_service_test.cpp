@@ -3,6 +3,7 @@
 
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_now_playing.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/audio/test_support/fake_audio_player.h"
 #include "testing/await_task.h"
@@ -134,9 +135,9 @@ TEST(QuranAudioServiceTest, LoadsUseTheFileOrTheStreamAndSayWhyOneCannotPlay) {
 
     // Without a recitation server every start says so, and nothing loads.
     Rig offline(false);
-    EXPECT_EQ(messageOf([&] { awaitTask(offline.service->playSurah(2)); }), QStringLiteral("لم يُضبط خادم التلاوات"));
-    EXPECT_EQ(offline.state().errorMessage, QStringLiteral("لم يُضبط خادم التلاوات"));
-    EXPECT_EQ(messageOf([&] { awaitTask(offline.service->playQueue({{kTimed, 3}})); }), QStringLiteral("لم يُضبط خادم التلاوات"));
+    EXPECT_EQ(messageOf([&] { awaitTask(offline.service->playSurah(2)); }), recitationNoAddressMessage());
+    EXPECT_EQ(offline.state().errorMessage, recitationNoAddressMessage());
+    EXPECT_EQ(messageOf([&] { awaitTask(offline.service->playQueue({{kTimed, 3}})); }), recitationNoAddressMessage());
     EXPECT_EQ(offline.player->loadCalls, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "features/quran_audio/quran_audio_source_provider.h"
 
 #include "features/quran_audio/quran_audio_exception.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "platform/base/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/http/secure_address.h"
@@ -15,8 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kUnavailableSurah = QStringLiteral("هذه السورة غير متاحة لهذا القارئ.");
-const QString kNoRecitationServer = QStringLiteral("لم يُضبط خادم التلاوات");
 
 void checkSurah(int surah) {
     if (surah < 1 || surah > 114) throw QuranAudioException(QStringLiteral("Unsupported surah number: %1").arg(surah));
@@ -57,6 +56,13 @@ QList<BuiltIn> builtIns() {
 const char* const kPreferred[] = {"talvorin_qaloon", "mesquell_qaloon", "orrinda_qaloon", "mp3quran_274_274"};
 
 QString nameOf(const Recitation& r) { return normalizeReciterName(r.arabicName.value_or(QString())); }
+
+// The public catalogue names the reading in each recording's title
+// ("قالون عن نافع - مرتل"); its reading numbers are not documented.
+bool isQaloon(const Recitation& r) { return r.riwayah.contains(QStringLiteral("قالون")); }
+
+// Qalun recordings ahead of the other readings, each group in its order.
+void qaloonFirst(QList<Recitation>& list) { std::stable_partition(list.begin(), list.end(), isQaloon); }
 
 }  // namespace
 
@@ -208,13 +214,15 @@ QList<Recitation> QuranAudioSourceProvider::recitationList() const {
         }
         others.append(r);
     }
+    // Complete before incomplete within each reading.
+    QList<Recitation> rest = others + incomplete;
+    qaloonFirst(rest);
     QList<Recitation> layout;
     for (const auto& [key, r] : popular) layout.append(r);
     for (const auto& [key, r] : fresh) layout.append(r);
     layout += makers;
     for (const auto& [key, r] : preferredBucket) layout.append(r);
-    layout += others;
-    layout += incomplete;
+    layout += rest;
 
     QList<Recitation> front;
     for (int k = 0; k < 2; ++k) {
@@ -257,11 +265,11 @@ void QuranAudioSourceProvider::validateAyah(const QString& id, int surah, int ay
 QString QuranAudioSourceProvider::getSurahAudioUrl(const QString& id, int surah) const {
     checkSurah(surah);
     const Recitation r = getRecitation(id);
-    if (!r.hasSurah(surah)) throw QuranAudioException(kUnavailableSurah);
+    if (!r.hasSurah(surah)) throw QuranAudioException(recitationSurahMissingMessage());
     const auto explicitFile = r.surahFiles.constFind(surah);
     if (explicitFile != r.surahFiles.constEnd()) return *explicitFile;
     if (r.server.isEmpty())
-        throw QuranAudioException(kNoRecitationServer);
+        throw QuranAudioException(recitationNoAddressMessage());
     QString file = r.filePattern;
     file.replace(QStringLiteral("{SURAH_3_DIGITS}"), QStringLiteral("%1").arg(surah, 3, 10, QLatin1Char('0')));
     return QUrl(r.server).resolved(QUrl(file)).toString();
@@ -307,20 +315,28 @@ QCoro::Task<bool> QuranAudioSourceProvider::isLocalSurahOutdated(QString id, int
 }
 
 QCoro::Task<ResolvedSurahAudioSource> QuranAudioSourceProvider::resolveSurahAudioSource(QString id, int surah) {
-    const QString remote = getSurahAudioUrl(id, surah);
+    // The disk is asked first: a current download plays with no server
+    // set, no catalogue and no connection, so nothing about the server may
+    // be looked up (or fail) before it.
     std::optional<QString> local = co_await getLocalSurahPath(id, surah);
     if (local && local->trimmed().isEmpty()) local.reset();
     bool outdated = false;
     if (local) outdated = co_await isLocalSurahOutdated(id, surah);
 
     ResolvedSurahAudioSource resolved;
-    resolved.info.remoteUrl = remote;
     if (local && !outdated) {
+        try {
+            resolved.info.remoteUrl = getSurahAudioUrl(id, surah);
+        } catch (const QuranAudioException&) {
+            // Known only once a server is; the file does not need it.
+        }
         resolved.info.localPath = local;
         resolved.kind = QuranAudioSourceKind::localFile;
         resolved.uri = QUrl::fromLocalFile(*local);
         co_return resolved;
     }
+    const QString remote = getSurahAudioUrl(id, surah);
+    resolved.info.remoteUrl = remote;
     resolved.kind = QuranAudioSourceKind::streamUrl;
     resolved.outdatedLocalPath = local;
     const Recitation recitation = getRecitation(id);

@@ -147,7 +147,7 @@ TEST(QuranAudioSourceProviderTest, SurahAddressesFollowThePatternAndTheServerFol
         }
         return QStringLiteral("no failure");
     };
-    EXPECT_EQ(message([&] { provider->getSurahAudioUrl(entry(10), 2); }), QStringLiteral("هذه السورة غير متاحة لهذا القارئ."));
+    EXPECT_EQ(message([&] { provider->getSurahAudioUrl(entry(10), 2); }), QStringLiteral("هذه التلاوة لا تتوفر لهذه السورة."));
     EXPECT_EQ(message([&] { provider->getSurahAudioUrl(entry(1), 115); }), QStringLiteral("Unsupported surah number: 115"));
     EXPECT_EQ(message([&] { provider->getSurahAudioUrl(QStringLiteral("nobody"), 1); }),
               QStringLiteral("Unsupported Quran reciter: nobody"));
@@ -245,6 +245,28 @@ TEST(QuranAudioSourceProviderTest, ACurrentDownloadWinsAndAnOutdatedOneIsOnlyAFa
     EXPECT_FALSE(awaitTask(provider->isLocalSurahOutdated(entry(1), 2)));
     store->path = QStringLiteral("  ");
     EXPECT_EQ(awaitTask(provider->resolveSurahAudioSource(entry(1), 2)).kind, QuranAudioSourceKind::streamUrl);
+}
+
+TEST(QuranAudioSourceProviderTest, AFileOnDiskPlaysBeforeAnyServerIsKnown) {
+    auto store = std::make_shared<TableCacheStore>();
+    // The built-in entries as they start: no server, no catalogue.
+    auto provider = QuranAudioSourceProvider::qaloonDefaults(store);
+    ASSERT_TRUE(provider->getRecitation(entry(1)).server.isEmpty());
+
+    store->path = QStringLiteral("/data/001.mp3");
+    const ResolvedSurahAudioSource offline = awaitTask(provider->resolveSurahAudioSource(entry(1), 1));
+    EXPECT_EQ(offline.kind, QuranAudioSourceKind::localFile);
+    EXPECT_EQ(offline.uri, QUrl::fromLocalFile(QStringLiteral("/data/001.mp3")));
+    EXPECT_TRUE(offline.info.remoteUrl.isEmpty());
+
+    // Without the file there is nothing to play, and the reason is the
+    // missing server, not a crash or an empty address.
+    store->path.reset();
+    EXPECT_THROW(awaitTask(provider->resolveSurahAudioSource(entry(1), 1)), QuranAudioException);
+    // Nor does the disk answer for a surah or reciter that is not there.
+    store->path = QStringLiteral("/data/115.mp3");
+    EXPECT_THROW(awaitTask(provider->resolveSurahAudioSource(entry(1), 115)), QuranAudioException);
+    EXPECT_THROW(awaitTask(provider->resolveSurahAudioSource(QStringLiteral("nobody"), 1)), QuranAudioException);
 }
 
 TEST(QuranAudioSourceProviderTest, ExplicitSurahAddressesStreamThroughTheLearntRedirect) {

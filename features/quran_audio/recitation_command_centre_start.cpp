@@ -11,6 +11,7 @@
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_command_centre_internal.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 
 #include <QDebug>
@@ -38,7 +39,7 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
         if (SheetRoute* route = SheetRoute::of(self)) route->close();
     };
     std::optional<QString> audioFailure;
-    bool otherFailure = false;
+    std::optional<QString> otherFailure;
     try {
         for (const QuranAudioRange& range : passage) {
             QCoro::Task<void> refresh = downloads.refreshSurah(range.surah);
@@ -79,7 +80,7 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
         audioFailure = e.message();
     } catch (const std::exception& e) {
         qDebug().noquote() << "[QuranAudio] recitation not started:" << e.what();
-        otherFailure = true;
+        otherFailure = recitationFailureText(e);
     }
     if (audioFailure && (audioFailure->contains(QStringLiteral("لا تتوفر توقيتات")) ||
                          audioFailure->contains(QStringLiteral("يدعم تشغيل السورة فقط")))) {
@@ -102,7 +103,7 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
     if (audioFailure)
         toast(*audioFailure, 0xF05A);
     else if (otherFailure)
-        toast(QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال."), 0xF1EB);
+        toast(*otherFailure, 0xF1EB);
 }
 
 QCoro::Task<void> playSurahFromDownloads(QPointer<QWidget> context, int surah) {
@@ -113,8 +114,6 @@ QCoro::Task<void> playSurahFromDownloads(QPointer<QWidget> context, int surah) {
     const auto toast = [&context](const QString& message) {
         if (context) AppToast::show(context, message, faSolid(0xF05A));
     };
-    std::optional<QString> audioFailure;
-    bool otherFailure = false;
     try {
         QCoro::Task<void> refresh = downloads->refreshSurah(surah);
         co_await std::move(refresh);
@@ -136,11 +135,9 @@ QCoro::Task<void> playSurahFromDownloads(QPointer<QWidget> context, int surah) {
         QCoro::Task<void> play = service->playSurah(surah);
         co_await std::move(play);
         co_return;
-    } catch (const QuranAudioException& e) {
-        audioFailure = e.message();
-    } catch (const std::exception&) {
-        otherFailure = true;
+    } catch (const std::exception& e) {
+        // The cause itself: a guessed remedy would send the listener to a
+        // download that fails for the same reason.
+        toast(recitationFailureText(e));
     }
-    if (audioFailure) toast(*audioFailure + QStringLiteral(" جرّب تنزيل السورة أولاً."));
-    if (otherFailure) toast(QStringLiteral("تعذر تشغيل السورة. جرّب تنزيلها أولاً."));
 }

@@ -20,6 +20,7 @@
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_portrait_views.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "platform/base/errors.h"
 
 #include <QEvent>
@@ -127,11 +128,6 @@ AdaptiveButton* pillButton(const QString& text, std::optional<FaGlyph> glyph, bo
     b->setFixedHeight(46);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
-    return QString::fromUtf8(e.what());
 }
 
 const FaGlyph kInfo = faSolid(0xF05A);
@@ -675,14 +671,7 @@ void ReciterDetailScreen::refresh() { runCommand(m_downloads.refreshAll()); }
 
 void ReciterDetailScreen::runCommand(QCoro::Task<void> task) {
     // A command that fails says why on the page, if it is still shown.
-    auto run = [](QPointer<ReciterDetailScreen> self, QCoro::Task<void> task) -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (const std::exception& e) {
-            if (self) AppToast::show(self, errorText(e), kInfo, AppToastOptions{.duration = std::chrono::milliseconds(3600)});
-        }
-    };
-    startDetached(run(this, std::move(task)));
+    runRecitationCommand(this, std::move(task), QStringLiteral("[QuranAudio] reciter page: "));
 }
 
 void ReciterDetailScreen::togglePlay(int surah) { startDetached(togglePlayBody(surah)); }

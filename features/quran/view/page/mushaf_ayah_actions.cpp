@@ -5,6 +5,7 @@
 #include "core/widgets/app_toast.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "features/support/app_support_actions.h"
 #include "features/tafsir/tafsir_navigation.h"
 #include "platform/base/errors.h"
@@ -78,28 +79,23 @@ QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) 
             toast(context, e.message(), kWarning);
             co_return;
         }
-    } catch (const std::exception&) {
-        toast(context, QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال."), kSignal);
+    } catch (const std::exception& e) {
+        toast(context, recitationFailureText(e), kSignal);
         co_return;
     }
     // The reciter cannot start at this ayah: the surah plays from its start.
     const bool surahOnly = fallback == Fallback::surahOnly;
-    bool played = false;
     try {
         co_await audio->playSurah(surah);
-        played = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Why the surah itself did not play is what the listener needs.
+        toast(context, recitationFailureText(e), kWarning);
+        co_return;
     }
-    if (played)
-        toast(context,
-              surahOnly ? QStringLiteral("هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.")
-                        : QStringLiteral("لا تتوفر نقطة بدء لهذه الآية بعد، فتم تشغيل السورة من بدايتها."),
-              kPlay);
-    else
-        toast(context,
-              surahOnly ? QStringLiteral("تعذر تشغيل التلاوة. جرّب قارئاً آخر أو نزّل السورة.")
-                        : QStringLiteral("لا تتوفر نقطة بدء لهذه الآية بعد، وتعذر تشغيل السورة. جرّب تنزيلها."),
-              kWarning);
+    toast(context,
+          surahOnly ? QStringLiteral("هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.")
+                    : QStringLiteral("لا تتوفر نقطة بدء لهذه الآية بعد، فتم تشغيل السورة من بدايتها."),
+          kPlay);
 }
 
 QCoro::Task<void> playWholeSurah(QPointer<QWidget> context, int surah) {
@@ -112,10 +108,8 @@ QCoro::Task<void> playWholeSurah(QPointer<QWidget> context, int surah) {
             co_await audio->setReciter(reciter);
         }
         co_await audio->playSurah(surah);
-    } catch (const AppError& e) {
-        toast(context, e.message(), kWarning);
-    } catch (const std::exception&) {
-        toast(context, QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال."), kSignal);
+    } catch (const std::exception& e) {
+        toast(context, recitationFailureText(e), kWarning);
     }
 }
 

@@ -1,0 +1,50 @@
+#include "features/quran_audio/recitation_failure.h"
+
+#include "core/startup/detached_task.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/fa_glyph.h"
+#include "platform/base/errors.h"
+#include "platform/http/http_client.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+
+QString recitationNoConnectionMessage() { return QStringLiteral("لا اتصال بالإنترنت."); }
+
+QString recitationSurahMissingMessage() { return QStringLiteral("هذه التلاوة لا تتوفر لهذه السورة."); }
+
+QString recitationNoAddressMessage() {
+    return QStringLiteral("لا يُعرف عنوان هذه التلاوة بعد، فقائمة القراء من الشبكة لم تصل إلى هذا الجهاز.");
+}
+
+QString recitationFailureText(const std::exception& e) {
+    if (const auto* http = dynamic_cast<const HttpError*>(&e)) {
+        switch (http->kind()) {
+        case HttpError::Kind::connectTimeout:
+        case HttpError::Kind::headerTimeout:
+        case HttpError::Kind::bodyIdleTimeout:
+        case HttpError::Kind::bodyTimeout:
+        case HttpError::Kind::connection: return recitationNoConnectionMessage();
+        default: return http->message();
+        }
+    }
+    if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
+    return QString::fromUtf8(e.what());
+}
+
+void runRecitationCommand(QWidget* where, QCoro::Task<void> task, QString context) {
+    auto run = [](QPointer<QWidget> where, QCoro::Task<void> task, QString context) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception& e) {
+            const QString text = recitationFailureText(e);
+            qDebug().noquote() << context + text;
+            if (where)
+                AppToast::show(where, text, faSolid(0xF05A), AppToastOptions{.duration = std::chrono::milliseconds(3600)});
+        }
+    };
+    startDetached(run(QPointer<QWidget>(where), std::move(task), std::move(context)));
+}
