@@ -64,6 +64,19 @@ void shots(AssembledApp& app, const QString& state) {
     AssembledApp::flush();
 }
 
+// Ctrl+2, then the reciters quick action of the Quran page; null when a
+// step fails.
+QuranRecitersScreen* openReciters(AssembledApp& app) {
+    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    if (!AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000)) return nullptr;
+    QWidget* entry = shownIn(app.shell(), QStringLiteral("recitersEntry"));
+    if (!entry) return nullptr;
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    QuranRecitersScreen* screen = nullptr;
+    AssembledApp::waitFor([&] { return (screen = qobject_cast<QuranRecitersScreen*>(app.router().currentPage())); }, 4000);
+    return screen;
+}
+
 TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReciter) {
     RecitationServer server;
     server.offerSurah(1, QList<int>(7, 3000), 30.0);
@@ -79,14 +92,8 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     }, 8000));
     Router& router = app.router();
 
-    // Ctrl+2, then the reciters quick action of the Quran page.
-    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000));
-    QWidget* entry = shownIn(app.shell(), QStringLiteral("recitersEntry"));
-    ASSERT_TRUE(entry);
-    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-    QuranRecitersScreen* screen = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = qobject_cast<QuranRecitersScreen*>(router.currentPage())); }, 4000));
+    QuranRecitersScreen* screen = openReciters(app);
+    ASSERT_TRUE(screen);
     ReorderableReciterGrid* grid = screen->grid();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return grid->cellsInOrder().size() == downloads.recitations.value().size(); }, 4000));
     EXPECT_EQ(ids(grid->items()), ids(downloads.recitations.value()));
@@ -242,13 +249,12 @@ TEST(RecitersScreenApp, PlayAllOnAReciterPageThenBackTwiceClosesBothPagesCleanly
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !downloads.isRefreshingCatalog.value(); }, 8000));
     Router& router = app.router();
 
-    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000));
-    QWidget* entry = shownIn(app.shell(), QStringLiteral("recitersEntry"));
-    ASSERT_TRUE(entry);
-    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-    QPointer<QuranRecitersScreen> reciters;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reciters = qobject_cast<QuranRecitersScreen*>(router.currentPage())); }, 4000));
+    // Watched through its destroyed signal, not a guard of the test's own:
+    // an extra guard would hide a guard count that goes wrong.
+    QuranRecitersScreen* reciters = openReciters(app);
+    ASSERT_TRUE(reciters);
+    bool recitersGone = false;
+    QObject::connect(reciters, &QObject::destroyed, [&recitersGone] { recitersGone = true; });
     ReorderableReciterCell* cell = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (cell = reciters->grid()->cellFor(kReciter)) && cell->isVisible(); }, 4000));
     QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
@@ -265,10 +271,10 @@ TEST(RecitersScreenApp, PlayAllOnAReciterPageThenBackTwiceClosesBothPagesCleanly
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shownIn(detail, QStringLiteral("reciterTransportBar")); }, 4000));
 
     ASSERT_TRUE(goBack(router));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail && router.currentPage() == reciters.data(); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail && router.currentPage() == reciters; }, 4000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shownIn(reciters, QStringLiteral("reciterTransportBar")); }, 4000));
     ASSERT_TRUE(goBack(router));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reciters && app.shell(); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return recitersGone && app.shell(); }, 4000));
     // The recitation goes on under the shell, and the program still answers.
     EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::playing);
     AssembledApp::pump(300);
