@@ -39,8 +39,9 @@ install_missing() {
 SANITIZE=${SANITIZE:-}
 if [[ -n $SANITIZE ]]; then
   BUILD_DIR=${BUILD_DIR:-build-sanitize}
-  # Leaks inside system libraries we only call (font lookup, Qt plugins,
-  # the audio back end, the bus) are theirs to mend; ours are not listed.
+  # Leaks inside libraries we only call (font lookup, the audio back end,
+  # the bus, the prebuilt speech recogniser) are theirs to mend; ours are
+  # never listed.
   export LSAN_OPTIONS="suppressions=$PWD/testing/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
