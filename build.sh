@@ -33,6 +33,20 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# SANITIZE=address,undefined builds in a folder of its own (the normal
+# build is left as it is) and runs every program, the build-time tools and
+# the tests, under the sanitizers: any report fails what produced it.
+SANITIZE=${SANITIZE:-}
+if [[ -n $SANITIZE ]]; then
+  BUILD_DIR=${BUILD_DIR:-build-sanitize}
+  # Leaks inside libraries we only call (font lookup, the audio back end,
+  # the bus, the prebuilt speech recogniser) are theirs to mend; ours are
+  # never listed.
+  export LSAN_OPTIONS="suppressions=$PWD/testing/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  CTEST_TIMEOUT=${CTEST_TIMEOUT:-900}
+fi
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -42,7 +56,8 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 build() {
   install_missing
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" \
+    -DSABELUNE_SANITIZE="$SANITIZE" >/dev/null
   # Headers picked up by a re-glob are not always scanned by moc in an
   # existing build folder; dropping the scan stamps makes every build look.
   rm -f "$BUILD_DIR"/*_autogen/timestamp
@@ -56,7 +71,8 @@ case "${1:-run}" in
   test)
     build
     cd "$BUILD_DIR"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" ${CTEST_ARGS:-}
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" \
+      ${CTEST_TIMEOUT:+--timeout "$CTEST_TIMEOUT"} ${CTEST_ARGS:-}
     ;;
   run)
     build

@@ -4,6 +4,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "core/services/registry.h"
 #include "platform/engine/engine.h"
+#include "platform/sqlite/sqlite_shutdown.h"
 
 // The host calls this once after loading the library. Start-up goes on on the
 // event loop; the root widget is handed over when it is ready. A failure that
@@ -14,7 +15,12 @@ extern "C" Q_DECL_EXPORT int sabelune_app_main(Engine* engine) {
     // The services end with the engine, the newest first, while the
     // application object and the window's widgets are still there to let go
     // of; left to the process's static teardown they outlived both.
-    engine->addShutdownCallback([] { Registry::instance().clear(); });
+    engine->addShutdownCallback([] {
+        Registry::instance().clear();
+        // What the services no longer hold may still be held by a start-up
+        // task that never got to its end: written out all the same.
+        closeEveryOpenDatabase();
+    });
     startDetached(runStartup(desktopStartupSteps(*engine)));
     return 0;
 }

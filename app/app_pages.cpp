@@ -473,13 +473,19 @@ QWidget* buildReciterDetail(const QVariant& arguments) {
 QCoro::Task<void> openReciterDetail(QPointer<QWidget> from, Recitation recitation) {
     auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>();
     if (!downloads) co_return;
+    // The page hook and the task are named, not temporaries of the awaited
+    // expression: the compiler destroys such temporaries a second time when
+    // the await resumes, and the hook's guard of `from` then let go of a
+    // reference it did not hold (the reciters page died of it later).
+    std::function<QWidget*(const QString&)> push = [from](const QString& id) -> QWidget* {
+        Router* router = from ? Router::of(from) : nullptr;
+        if (!router || !router->push(QString::fromLatin1(ReciterDetailScreen::kRoute), QVariantMap{{QStringLiteral("id"), id}}))
+            return nullptr;
+        return router->currentPage();
+    };
     try {
-        co_await ReciterDetailScreen::open(*downloads, recitation, [from](const QString& id) -> QWidget* {
-            Router* router = from ? Router::of(from) : nullptr;
-            if (!router || !router->push(QString::fromLatin1(ReciterDetailScreen::kRoute), QVariantMap{{QStringLiteral("id"), id}}))
-                return nullptr;
-            return router->currentPage();
-        });
+        QCoro::Task<void> opening = ReciterDetailScreen::open(*downloads, recitation, std::move(push));
+        co_await std::move(opening);
     } catch (const AppError& e) {
         if (from) AppToast::show(from, e.message(), faSolid(0xF05A));
     }

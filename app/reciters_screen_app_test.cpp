@@ -8,6 +8,7 @@
 
 #include "core/widgets/app_toast.h"
 #include "core/widgets/app_toast_overlay.h"
+#include "core/widgets/round_glyph_button.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_reciters_screen.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTest>
 
@@ -62,6 +64,19 @@ void shots(AssembledApp& app, const QString& state) {
     AssembledApp::flush();
 }
 
+// Ctrl+2, then the reciters quick action of the Quran page; null when a
+// step fails.
+QuranRecitersScreen* openReciters(AssembledApp& app) {
+    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    if (!AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000)) return nullptr;
+    QWidget* entry = shownIn(app.shell(), QStringLiteral("recitersEntry"));
+    if (!entry) return nullptr;
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    QuranRecitersScreen* screen = nullptr;
+    AssembledApp::waitFor([&] { return (screen = qobject_cast<QuranRecitersScreen*>(app.router().currentPage())); }, 4000);
+    return screen;
+}
+
 TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReciter) {
     RecitationServer server;
     server.offerSurah(1, QList<int>(7, 3000), 30.0);
@@ -77,14 +92,8 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     }, 8000));
     Router& router = app.router();
 
-    // Ctrl+2, then the reciters quick action of the Quran page.
-    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000));
-    QWidget* entry = shownIn(app.shell(), QStringLiteral("recitersEntry"));
-    ASSERT_TRUE(entry);
-    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-    QuranRecitersScreen* screen = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = qobject_cast<QuranRecitersScreen*>(router.currentPage())); }, 4000));
+    QuranRecitersScreen* screen = openReciters(app);
+    ASSERT_TRUE(screen);
     ReorderableReciterGrid* grid = screen->grid();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return grid->cellsInOrder().size() == downloads.recitations.value().size(); }, 4000));
     EXPECT_EQ(ids(grid->items()), ids(downloads.recitations.value()));
@@ -210,6 +219,68 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
         return cell && cell->property("selected").toBool();
     }, 4000));
     QGuiApplication::styleHints()->setMousePressAndHoldInterval(800);
+}
+
+// Goes back from the page on top as a user does: its glass back button.
+bool goBack(Router& router) {
+    QWidget* page = router.currentPage();
+    if (!page) return false;
+    for (GlassBackButton* back : page->findChildren<GlassBackButton*>())
+        if (back->isVisible()) {
+            QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+            return true;
+        }
+    return false;
+}
+
+// A recitation playing from a reciter's page outlives both pages: going
+// back over them takes them down while the player bands under them follow
+// the queue, and neither leaves an object deleted twice behind.
+TEST(RecitersScreenApp, PlayAllOnAReciterPageThenBackTwiceClosesBothPagesCleanly) {
+    RecitationServer server;
+    server.offerSurah(1, QList<int>(7, 3000), 30.0);
+    AssembledApp app(server.options({1280, 800}));
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto& registry = Registry::instance();
+    auto& downloads = registry.find<QuranAudioDownloadController>();
+    auto& service = registry.find<QuranAudioService>();
+    ASSERT_TRUE(recitationCatalogueArrived());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !downloads.isRefreshingCatalog.value(); }, 8000));
+    Router& router = app.router();
+
+    // Watched through its destroyed signal, not a guard of the test's own:
+    // an extra guard would hide a guard count that goes wrong.
+    QuranRecitersScreen* reciters = openReciters(app);
+    ASSERT_TRUE(reciters);
+    bool recitersGone = false;
+    QObject::connect(reciters, &QObject::destroyed, [&recitersGone] { recitersGone = true; });
+    ReorderableReciterCell* cell = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (cell = reciters->grid()->cellFor(kReciter)) && cell->isVisible(); }, 4000));
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    QPointer<ReciterDetailScreen> detail;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (detail = qobject_cast<ReciterDetailScreen*>(router.currentPage())); }, 6000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->listed().contains(1); }, 6000));
+
+    QWidget* playAll = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (playAll = shownIn(detail, QStringLiteral("reciterPlayAll"))); }, 4000));
+    QTest::mouseClick(playAll, Qt::LeftButton, {}, playAll->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::playing; }, 15000));
+    EXPECT_EQ(service.currentState().reciterId, kReciter);
+    // The page's player band shows what plays.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shownIn(detail, QStringLiteral("reciterTransportBar")); }, 4000));
+
+    ASSERT_TRUE(goBack(router));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail && router.currentPage() == reciters; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return shownIn(reciters, QStringLiteral("reciterTransportBar")); }, 4000));
+    ASSERT_TRUE(goBack(router));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return recitersGone && app.shell(); }, 4000));
+    // The recitation goes on under the shell, and the program still answers.
+    EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::playing);
+    AssembledApp::pump(300);
+    awaitTask(service.stop(), 10000);
+    for (const char* fault : {"shared QObject was deleted directly", "destroying locked mutex", "QObject::~QObject"})
+        EXPECT_FALSE(app.logged(QString::fromLatin1(fault))) << fault << "\n" << app.log().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

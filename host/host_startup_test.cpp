@@ -17,13 +17,19 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -244,6 +250,37 @@ private:
     QString m_log;
 };
 
+// What a program that ended in order leaves in its user's folders: every
+// database closed into its main file (no write-ahead log or journal beside
+// it), the instance lock given back, the preferences whole and equal to
+// their last good copy, and the window's placement stored on the way out.
+testing::AssertionResult endedInOrder(const TempDir& home) {
+    QStringList leftOpen;
+    QStringList preferences;
+    for (QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("-wal")) || path.endsWith(QLatin1String("-journal")) ||
+            path.endsWith(QLatin1String(".lock")))
+            leftOpen << path;
+        if (path.endsWith(QLatin1String("/preferences.json"))) preferences << path;
+    }
+    if (!leftOpen.isEmpty()) return testing::AssertionFailure() << "left open: " << leftOpen.join(u' ').toStdString();
+    if (preferences.size() != 1)
+        return testing::AssertionFailure() << "preferences files: " << preferences.join(u' ').toStdString();
+    QFile file(preferences.first());
+    QFile backup(preferences.first() + QStringLiteral(".bak"));
+    if (!file.open(QIODevice::ReadOnly) || !backup.open(QIODevice::ReadOnly))
+        return testing::AssertionFailure() << "the preferences or their copy cannot be read";
+    const QByteArray bytes = file.readAll();
+    const QJsonObject values = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("values")).toObject();
+    if (values.isEmpty()) return testing::AssertionFailure() << "preferences hold nothing: " << bytes.toStdString();
+    if (backup.readAll() != bytes) return testing::AssertionFailure() << "the preferences differ from their last good copy";
+    const QSettings registry(home.file(QStringLiteral("config/Sabelune/registry.ini")), QSettings::IniFormat);
+    if (registry.value(QStringLiteral("WindowPlacement")).toByteArray().isEmpty())
+        return testing::AssertionFailure() << "no window placement stored on the way out";
+    return testing::AssertionSuccess();
+}
+
 bool listening(const QString& address) {
     QLocalSocket probe;
     probe.connectToServer(address);
@@ -341,17 +378,50 @@ TEST(HostProcessTest, TermAndInterruptEndTheProgramAsExitDoes) {
         EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.output().toStdString();
         EXPECT_EQ(program.process().exitCode(), 0) << program.output().toStdString();
         EXPECT_TRUE(program.output().contains(QStringLiteral("received, ending as Exit does"))) << program.output().toStdString();
+        EXPECT_TRUE(endedInOrder(home));
     }
 }
 
-// Run only as the child of the test below: the host's own run of the real
-// library, ended by the icon menu's Exit.
+// A second start while the first is still starting (it holds the instance
+// lock but may not listen yet) waits for it, hands its arguments over and
+// ends with code zero; the first goes on and later ends in order.
+TEST(HostProcessTest, ASecondStartWhileTheFirstStartsHandsOverAndLeavesTheFirstRunning) {
+    TempDir home;
+    const QProcessEnvironment env = userIn(home);
+    const QString lock = home.file(QStringLiteral("run/sabelune.socket.lock"));
+    Program first(env, {QStringLiteral("--background")});
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(lock); }, 20000)) << first.output().toStdString();
+    Program second(env, {});
+    ASSERT_TRUE(second.finishesWithin(60000)) << "a second program kept running";
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 0) << second.output().toStdString();
+    EXPECT_TRUE(first.prints(QStringLiteral("another start, the window is shown"), 20000)) << first.output().toStdString();
+    ASSERT_TRUE(first.running()) << first.output().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.process().processId()), SIGTERM), 0);
+    ASSERT_TRUE(first.finishesWithin(15000)) << first.output().toStdString();
+    EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.process().exitCode(), 0) << first.output().toStdString();
+    EXPECT_TRUE(endedInOrder(home));
+}
+
+// The host's own run of the real library, as its main() runs it, in a
+// process of its own (the runs below are children of the test after them):
+// the placement goes where the built program keeps it, so the parent can
+// look at what the run left.
+int runChildHost(PanelPlatform& platform) {
+    return runHost(platform, installFolder(), {}, QDir::home().filePath(QStringLiteral("run/instance")));
+}
+
+PanelPlatform::Locations childLocations() {
+    const QDir home = QDir::home();
+    return {home.filePath(QStringLiteral("config/Sabelune/registry.ini")),
+            home.filePath(QStringLiteral("config/autostart/Sabelune.desktop")), home.filePath(QStringLiteral("Sabelune"))};
+}
+
+// Ended by the icon menu's Exit.
 TEST(HostProcessChild, ExitFromTheIconMenu) {
     if (!qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "runs as a child process only";
-    TempDir dir;
-    PanelPlatform platform({dir.file(QStringLiteral("registry.ini")), dir.file(QStringLiteral("Sabelune.desktop")),
-                            dir.file(QStringLiteral("Sabelune"))},
-                           true);
+    PanelPlatform platform(childLocations(), true);
     bool exitChosen = false;
     QTimer::singleShot(1500, [&] {
         ASSERT_NE(platform.trayIcon(), nullptr);
@@ -365,29 +435,63 @@ TEST(HostProcessChild, ExitFromTheIconMenu) {
             }
         }
     });
-    const int code = runHost(platform, installFolder(), {}, dir.file(QStringLiteral("instance")));
+    const int code = runChildHost(platform);
     EXPECT_TRUE(exitChosen);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(platform.window(), nullptr);
     std::printf("host run ended with %d\n", code);
 }
 
+// Ended by Ctrl+Q in the window, once the library's root (which owns the
+// key) is in it.
+TEST(HostProcessChild, QuitKey) {
+    if (!qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "runs as a child process only";
+    PanelPlatform platform(childLocations(), true);
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = platform.window();
+        if (!window || !window->findChild<QShortcut*>(QStringLiteral("quitKey"))) return;
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window, 2000)) return;
+        poll.stop();
+        pressed = true;
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+    });
+    poll.start();
+    const int code = runChildHost(platform);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(platform.window(), nullptr);
+    std::printf("host run ended with %d\n", code);
+}
+
+// Exit in the icon menu and Ctrl+Q end the process with code zero and
+// everything it keeps written out.
 TEST(HostProcessTest, ExitEndsTheProcessWithCodeZero) {
-    TempDir home;
-    QProcessEnvironment env = userIn(home);
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HostProcessChild.*")});
-    ASSERT_TRUE(child.waitForStarted(5000));
-    const bool ended = child.waitForFinished(30000);
-    const QString output = QString::fromUtf8(child.readAll());
-    if (!ended) child.kill();
-    ASSERT_TRUE(ended) << "the process kept running after Exit:\n" << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("host run ended with 0"))) << output.toStdString();
+    for (const char* way : {"ExitFromTheIconMenu", "QuitKey"}) {
+        SCOPED_TRACE(way);
+        TempDir home;
+        QProcessEnvironment env = userIn(home);
+        env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=HostProcessChild.") + QString::fromLatin1(way)});
+        ASSERT_TRUE(child.waitForStarted(5000));
+        const bool ended = child.waitForFinished(60000);
+        const QString output = QString::fromUtf8(child.readAll());
+        if (!ended) child.kill();
+        ASSERT_TRUE(ended) << "the process kept running after the exit:\n" << output.toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("host run ended with 0"))) << output.toStdString();
+        EXPECT_TRUE(endedInOrder(home)) << output.toStdString();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "data/study_json/json_fields.h"
+#include "platform/base/errors.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -17,15 +18,19 @@ namespace {
 
 // Awaits a shared load and keeps it for later calls; a failure forgets the
 // load (unless a newer one replaced it) so the next call starts again.
+// `pending` and `generation` belong to the store that `alive` follows: once
+// it is gone they are not touched, and the call ends with StateError.
 template <typename Index>
 QCoro::Task<std::shared_ptr<const Index>> awaitLoad(std::optional<QFuture<std::shared_ptr<const Index>>>& pending,
-                                                    int& generation, QString path) {
+                                                    int& generation, std::shared_ptr<bool> alive, QString path) {
     const int mine = generation;
     QFuture<std::shared_ptr<const Index>> future = *pending;
+    const auto gone = [&path] { return StateError(QStringLiteral("closed while loading ") + path); };
+    std::shared_ptr<const Index> index;
     try {
-        auto index = co_await future;
-        co_return index;
+        index = co_await future;
     } catch (...) {
+        if (!*alive) throw gone();
         if (generation == mine) {
             pending.reset();
             ++generation;
@@ -33,6 +38,8 @@ QCoro::Task<std::shared_ptr<const Index>> awaitLoad(std::optional<QFuture<std::s
         reportUnreadable(path, std::current_exception());
         throw;
     }
+    if (!*alive) throw gone();
+    co_return index;
 }
 
 // The word book as an object, or null when it cannot be loaded.
@@ -82,7 +89,7 @@ QCoro::Task<void> AsbabAlNuzoolRepository::ensureLoaded() {
             QString::fromLatin1(kAsset),
             [clean](const QJsonValue& v) { return std::make_shared<const Index>(parse(v, clean)); }, m_bundle));
     }
-    auto index = co_await awaitLoad<Index>(m_pending, m_generation, QString::fromLatin1(kAsset));
+    auto index = co_await awaitLoad<Index>(m_pending, m_generation, m_alive, QString::fromLatin1(kAsset));
     if (!m_index) {
         m_index = index;
         m_source = index->source;
@@ -135,7 +142,7 @@ QCoro::Task<void> MutashabihatRepository::ensureLoaded() {
         m_pending = shareTask(JsonAsset::load<std::shared_ptr<const Index>>(
             QString::fromLatin1(kAsset), [](const QJsonValue& v) { return std::make_shared<const Index>(parse(v)); },
             m_bundle));
-    auto index = co_await awaitLoad<Index>(m_pending, m_generation, QString::fromLatin1(kAsset));
+    auto index = co_await awaitLoad<Index>(m_pending, m_generation, m_alive, QString::fromLatin1(kAsset));
     if (!m_index) m_index = index;
 }
 

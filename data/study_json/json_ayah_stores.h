@@ -29,6 +29,9 @@ public:
     static constexpr const char* kAsset = "assets/data/quran_asbab_al_nuzool.json";
 
     AsbabAlNuzoolRepository(StudyTextCleaner clean, AssetBundle* bundle = nullptr);
+    ~AsbabAlNuzoolRepository() { *m_alive = false; }
+    AsbabAlNuzoolRepository(const AsbabAlNuzoolRepository&) = delete;
+    AsbabAlNuzoolRepository& operator=(const AsbabAlNuzoolRepository&) = delete;
 
     // The occasions text of the ayah; none when it has none.
     QCoro::Task<std::optional<QString>> getAsbab(int surah, int ayah);
@@ -49,6 +52,9 @@ private:
     std::optional<QString> m_source;
     std::optional<QFuture<std::shared_ptr<const Index>>> m_pending;
     int m_generation = 0;
+    // A call still reading the file when the store goes ends with an error
+    // instead of filling the store that is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 struct SimilarAyah {
@@ -64,6 +70,9 @@ public:
     static constexpr const char* kAsset = "assets/data/mutashabihat.json";
 
     explicit MutashabihatRepository(AssetBundle* bundle = nullptr);
+    ~MutashabihatRepository() { *m_alive = false; }
+    MutashabihatRepository(const MutashabihatRepository&) = delete;
+    MutashabihatRepository& operator=(const MutashabihatRepository&) = delete;
 
     QCoro::Task<QList<SimilarAyah>> getSimilarAyahs(int surah, int ayah);
 
@@ -76,6 +85,7 @@ private:
     std::shared_ptr<const Index> m_index;
     std::optional<QFuture<std::shared_ptr<const Index>>> m_pending;
     int m_generation = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 struct NuzhaEntry {

@@ -3,10 +3,14 @@
 
 #include "core/content/content_loader.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/base/errors.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -55,6 +59,28 @@ TEST_F(JsonAyahStores, AFailedSimilarAyahsLoadIsRetried) {
     EXPECT_THROW(awaitTask(similar.getSimilarAyahs(2, 1)), AssetMissingError);
     writeAllAssets(root);
     EXPECT_EQ(awaitTask(similar.getSimilarAyahs(2, 1)).size(), 2);
+}
+
+// A store that goes while its file is still read (the program ending under
+// an open tray) ends the waiting call with an error; the late load fills
+// nothing of it.
+TEST_F(JsonAyahStores, AStoreThatGoesWhileItsFileIsReadEndsTheCallWithAnError) {
+    writeAllAssets(root);
+    const std::function<QCoro::Task<void>(AssetBundle*)> asks[] = {
+        [](AssetBundle* b) -> QCoro::Task<void> {
+            auto asbab = std::make_unique<AsbabAlNuzoolRepository>(&withoutBold, b);
+            QCoro::Task<std::optional<QString>> call = asbab->getAsbab(2, 1);
+            asbab.reset();
+            co_await std::move(call);
+        },
+        [](AssetBundle* b) -> QCoro::Task<void> {
+            auto similar = std::make_unique<MutashabihatRepository>(b);
+            QCoro::Task<QList<SimilarAyah>> call = similar->getSimilarAyahs(2, 1);
+            similar.reset();
+            co_await std::move(call);
+        },
+    };
+    for (const auto& ask : asks) EXPECT_THROW(awaitTask(ask(&bundle)), StateError);
 }
 
 TEST_F(JsonAyahStores, WordBookEntriesOfEveryHafsAyahInOrder) {

@@ -95,7 +95,8 @@ void AdhkarV2MyCollectionsScreen::rebuild() {
                                                  [this] { startDetached(createCollection()); });
         m_create->setObjectName(QStringLiteral("adhkarV2CreateCollection"));
         m_pinned = new AdhkarV2PinnedBottomBar(m_create, 16, 0, m_bottom);
-        m_bottom->layout()->replaceWidget(old, m_pinned);
+        // The layout hands back the old widget's item, which is ours to free.
+        delete m_bottom->layout()->replaceWidget(old, m_pinned);
         old->hide();
         old->deleteLater();
     }

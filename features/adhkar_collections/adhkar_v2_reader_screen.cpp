@@ -481,7 +481,10 @@ void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
     m_deck->setNavigation(m_index > 0, m_index < count() - 1, [this] { goBack(); }, [this] { goNext(); });
     // A count on the card on screen keeps it and animates its chip.
     AdhkarDeckCard* shown = m_deck->card();
-    const qint64 key = e.id * 1000 + m_index;
+    // Personal entries carry ids across the whole 64-bit range: the key is
+    // made in unsigned arithmetic, which wraps where a signed product would
+    // overflow.
+    const qint64 key = qint64(quint64(e.id) * 1000u + quint64(m_index));
     if (keepCard && shown && m_deck->key() == key && bool(shown->options().onUndo) == bool(card.onUndo) &&
         shown->options().saved == card.saved) {
         shown->setCount(done, target);

@@ -751,12 +751,16 @@ QCoro::Task<void> BookReaderScreen::runTafsirSheet(int which) {
 
 QCoro::Task<void> BookReaderScreen::runTafsirSettings() {
     QPointer<BookReaderScreen> self(this);
-    co_await showTafsirSettingsSheet(this, m_tafsirSettings, [self](const ReaderDisplaySettings& next) {
+    // Named, not a temporary of the awaited expression, which the compiler
+    // destroys twice: the guard inside would give up a reference twice.
+    auto apply = [self](const ReaderDisplaySettings& next) {
         if (!self) return;
         self->m_tafsirSettings = next;
         startDetached(next.save());
         self->relayRows();
-    });
+    };
+    QCoro::Task<void> sheet = showTafsirSettingsSheet(this, m_tafsirSettings, std::move(apply));
+    co_await std::move(sheet);
 }
 
 QCoro::Task<void> BookReaderScreen::runSwitchBook() {

@@ -1,6 +1,6 @@
 #include "features/prayer_times/qt_location_provider.h"
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QGeoPositionInfo>
 #include <QGeoPositionInfoSource>
@@ -42,12 +42,12 @@ QCoro::Task<std::optional<GeoPosition>> QtLocationProvider::currentPosition(int 
 
     std::optional<GeoPosition> result;
     // Whichever comes first ends the wait: a fix, an error (a time-out is one),
-    // or our own limit in case the source never answers. Each of them fires
-    // `done` from the event loop, which the coroutine awaits.
+    // or our own limit in case the source never answers. `done` runs until
+    // that limit and is cut short by the first answer; the coroutine waits
+    // for its time-out. (It is awaited as a timer: a wait on its timeout
+    // signal would be delivered queued, without the signal's private tag.)
     QTimer done;
     done.setSingleShot(true);
-    QTimer limit;
-    limit.setSingleShot(true);
     const auto finish = [&done] { done.start(0); };
     QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, &done,
                      [&result, finish](const QGeoPositionInfo& info) {
@@ -58,9 +58,8 @@ QCoro::Task<std::optional<GeoPosition>> QtLocationProvider::currentPosition(int 
                      });
     QObject::connect(source.get(), &QGeoPositionInfoSource::errorOccurred, &done,
                      [finish](QGeoPositionInfoSource::Error) { finish(); });
-    QObject::connect(&limit, &QTimer::timeout, &done, finish);
-    limit.start(timeoutMs + 500);
+    done.start(timeoutMs + 500);
     source->requestUpdate(timeoutMs);
-    co_await qCoro(&done, &QTimer::timeout);
+    co_await qCoro(done).waitForTimeout();
     co_return result;
 }

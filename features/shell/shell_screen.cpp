@@ -191,7 +191,8 @@ void ShellScreen::rebuildSidebar() {
             });
         });
     if (m_sidebar) {
-        m_row->replaceWidget(m_sidebar, next);
+        // The layout hands back the old widget's item, which is ours to free.
+        delete m_row->replaceWidget(m_sidebar, next);
         m_sidebar->deleteLater();
         m_sidebar->hide();
     } else {

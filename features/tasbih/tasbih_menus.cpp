@@ -296,7 +296,7 @@ QCoro::Task<void> showTasbihMenu(QWidget* context, QPointF origin, QSizeF size, 
     QTimer wait;
     wait.setSingleShot(true);
     wait.start(220);
-    co_await qCoro(&wait, &QTimer::timeout);
+    co_await qCoro(wait).waitForTimeout();
 }
 
 namespace {

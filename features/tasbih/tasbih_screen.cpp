@@ -378,7 +378,8 @@ void TasbihScreen::changeEvent(QEvent* e) {
                                     RollingNumberMotion::tasbihCounter());
         m_count->setObjectName(QStringLiteral("tasbihCount"));
         m_count->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_flash->layout()->replaceWidget(old, m_count);
+        // The layout hands back the old widget's item, which is ours to free.
+        delete m_flash->layout()->replaceWidget(old, m_count);
         old->deleteLater();
         refresh();
     }

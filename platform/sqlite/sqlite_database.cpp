@@ -1,6 +1,7 @@
 #include "platform/sqlite/sqlite_database.h"
 
 #include "platform/sqlite/sqlite.h"
+#include "platform/sqlite/sqlite_shutdown.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -172,6 +173,18 @@ void SqliteDatabase::closeAllAt(const QString& path) {
             if (auto db = w.lock(); db && db->path() == path) matches.append(db);
     }
     for (const auto& db : matches) db->close();
+}
+
+void closeEveryOpenDatabase() {
+    QList<std::shared_ptr<SqliteDatabase>> open;
+    {
+        OpenRegistry& r = registry();
+        QMutexLocker lock(&r.mutex);
+        for (const auto& w : r.open)
+            if (auto db = w.lock()) open.append(db);
+        r.open.clear();
+    }
+    for (const auto& db : open) db->close();
 }
 
 void SqliteDatabase::close() {

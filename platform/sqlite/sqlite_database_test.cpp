@@ -1,5 +1,6 @@
 #include "platform/sqlite/sqlite.h"
 #include "platform/sqlite/sqlite_database.h"
+#include "platform/sqlite/sqlite_shutdown.h"
 
 #include "testing/temp_dir.h"
 
@@ -220,6 +221,28 @@ TEST_F(SqliteTest, LibraryProvedAndDatabaseDeletedWithCompanions) {
     for (const char* f : {"test.db", "test.db-wal", "test.db-shm"})
         EXPECT_FALSE(tmp.exists(QStringLiteral("databases/") + QLatin1String(f))) << f;
     EXPECT_NO_THROW(Sqlite::deleteDatabase(QStringLiteral("test.db")));
+}
+
+// At the program's end every database still held is closed, its log folded
+// into the file with nothing lost; a holder that comes back finds it closed.
+TEST_F(SqliteTest, TheEndClosesEveryDatabaseStillHeldWithItsLogWrittenIn) {
+    db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db->insert(QStringLiteral("t"), {{"n", 41}});
+    auto second = Sqlite::open(QStringLiteral("second.db"));
+    second->execute(QStringLiteral("PRAGMA journal_mode = WAL; CREATE TABLE k (v INTEGER)"));
+    second->insert(QStringLiteral("k"), {{"v", 7}});
+    ASSERT_TRUE(Sqlite::databaseExists(QStringLiteral("test.db-wal")));
+
+    closeEveryOpenDatabase();
+    EXPECT_FALSE(db->isOpen());
+    EXPECT_FALSE(second->isOpen());
+    for (const char* f : {"test.db-wal", "second.db-wal"})
+        EXPECT_FALSE(tmp.exists(QStringLiteral("databases/") + QLatin1String(f))) << f;
+    EXPECT_THROW(db->insert(QStringLiteral("t"), {{"n", 42}}), SqliteError);
+
+    db = Sqlite::open(QStringLiteral("test.db"));
+    EXPECT_EQ(db->rawQuery(QStringLiteral("SELECT n FROM t")).first().value("n").toInt(), 41);
+    EXPECT_EQ(Sqlite::open(QStringLiteral("second.db"))->rawQuery(QStringLiteral("SELECT v FROM k")).first().value("v").toInt(), 7);
 }
 
 }  // namespace

@@ -230,7 +230,8 @@ void PreFajrMinutesChoices::rebuildRows() {
     group.rows = rows;
     auto* next = new SettingsGroup(group, this);
     if (m_rows) {
-        m_rowsHost->replaceWidget(m_rows, next);
+        // The layout hands back the old widget's item, which is ours to free.
+        delete m_rowsHost->replaceWidget(m_rows, next);
         m_rows->deleteLater();
     } else {
         m_rowsHost->addWidget(next);

@@ -274,6 +274,10 @@ MushafReaderScreen::~MushafReaderScreen() {
     qDeleteAll(views);
     m_view = nullptr;
     m_fullPage.dispose();
+    // The other children report back as they go (the tray's end, the player
+    // band's last height) and read the flag above: they go while it is still
+    // there, not after the members, as the base class would take them.
+    while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
 }
 
 int MushafReaderScreen::currentPage() const { return m_ctrl.currentPage.value(); }

@@ -13,7 +13,7 @@
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QPointer>
 
@@ -128,7 +128,7 @@ QCoro::Task<void> MushafReaderScreen::warmForJump(QList<int> pages) {
     };
     done->start(kJumpWarmMs);
     for (int p : wanted) startDetached(warm(&m_pictures, MushafPage::assetPath(p), &palette, pending, done));
-    if (*pending > 0) co_await qCoro(done.get(), &QTimer::timeout);
+    if (*pending > 0) co_await qCoro(done.get()).waitForTimeout();
 }
 
 void MushafReaderScreen::onPageChanged(int page) {

@@ -294,7 +294,8 @@ void QuranReaderSettingsPanel::rebuild() {
     if (!m_scroll) {
         QWidget* list = buildList();
         if (m_list) {
-            m_column->replaceWidget(m_list, list);
+            // The layout hands back the old widget's item, which is ours to free.
+            delete m_column->replaceWidget(m_list, list);
             m_list->hide();
             m_list->deleteLater();
         } else {
