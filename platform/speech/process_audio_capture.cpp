@@ -135,8 +135,10 @@ void ProcessAudioCapture::detach() {
 QCoro::Task<void> ProcessAudioCapture::stop() {
     ++m_generation;
     if (!m_process) co_return;
-    std::unique_ptr<QProcess> process = std::move(m_process);
+    // Detached while still held, so that its end no longer reaches the
+    // handler above, which would let go of a process no longer ours.
     detach();
+    std::unique_ptr<QProcess> process = std::move(m_process);
     process->terminate();
     auto wrapped = qCoro(*process);
     if (!co_await wrapped.waitForFinished(std::chrono::seconds(2))) {
