@@ -4,7 +4,6 @@
 #include "tools/quran_db/quran_db_builder.h"
 
 #include <QFile>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,7 +38,6 @@ struct Ayah {
     QString surahName;
     QString text;
     bool marked = false;
-    int markWord = 1;  // the word the mark stands before, from 1
 };
 
 // Index 0 stands empty, so that an ayah's absolute id is its index.
@@ -61,17 +59,6 @@ QList<Ayah> readText(const QString& path) {
         a.surahName = o.value(QStringLiteral("sura_name_ar")).toString();
         a.text = o.value(QStringLiteral("aya_text")).toString().remove(QChar(0x200F));
         a.marked = a.text.contains(kDivisionMark);
-        if (a.marked) {
-            // The mark is written joined to the word it stands before, or
-            // alone before it.
-            const QStringList words = a.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            int word = 0;
-            for (const QString& w : words) {
-                if (w.contains(kDivisionMark)) break;
-                ++word;
-            }
-            a.markWord = word + 1;
-        }
         if (a.surah < 1 || a.ayah < 1 || a.juz < 1 || a.page < 1 || a.surahName.isEmpty() || a.text.isEmpty())
             fail(QStringLiteral("%1: ayah %2 lacks a field").arg(path).arg(ayahs.size()));
         ayahs.append(a);
@@ -171,7 +158,7 @@ QuranDivisions place(const QList<Ayah>& text, const QString& listsPath) {
     QuranDivisionsResult& result = out.report;
     const auto thumnPlace = [&](int id, int at) {
         const Ayah& a = text[at];
-        return ThumnPlace{id, a.surah, a.ayah, a.marked ? a.markWord : 1, a.marked};
+        return ThumnPlace{id, at, a.surah, a.ayah, a.marked};
     };
     for (int id = 1; id <= last; ++id) result.printMarks += text[id].marked ? 1 : 0;
     for (int h = 1; h <= kHizbs; ++h) {
@@ -235,11 +222,9 @@ QuranDivisions placeQuranDivisions(const QString& qalunJson, const QString& qalu
 QuranDivisionsResult buildQuranDivisions(const QuranDivisionsInputs& in) {
     const QList<Ayah> text = readText(in.qalunJson);
     const QuranDivisions divisions = place(text, in.qalunLists);
-    QHash<quint32, int> index;
-    for (int i = 1; i < text.size(); ++i) index.insert(quint32(text[i].surah) << 16 | quint32(text[i].ayah), i);
     QJsonArray thumns;
     for (const ThumnPlace& p : divisions.thumns) {
-        const Ayah& a = text[index.value(quint32(p.surah) << 16 | quint32(p.ayah))];
+        const Ayah& a = text[p.ayahId];
         const int hizb = (p.id - 1) / kThumnsPerHizb + 1;
         thumns.append(QJsonObject{{QStringLiteral("id"), p.id},
                                   {QStringLiteral("name"), openingWords(a)},

@@ -32,13 +32,12 @@ struct QuranDivisionsResult {
     QStringList decisions;
 };
 
-// Where one thumn opens: at word `word` (from 1) of the ayah, the word the
-// print's mark stands before, or its first word where the print draws none.
+// The ayah a thumn opens in, and whether the print marks it there.
 struct ThumnPlace {
-    int id = 0;  // 1..480, eight a hizb
+    int id = 0;      // 1..480, eight a hizb
+    int ayahId = 0;  // the ayah's place in the text, from 1
     int surah = 0;
     int ayah = 0;
-    int word = 1;
     bool marked = false;
 };
 
