@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -63,15 +64,34 @@ QCoro::Task<void> runStartup(StartupSteps steps) {
     run(steps.installDesktopBridge, "desktop channel");
     std::optional<QCoro::Task<void>> printLabels = begin(steps.loadPrintLabels, "print labels");
     std::optional<QCoro::Task<void>> citySupplement = begin(steps.loadCitySupplement, "city-name supplement");
-    co_await await(steps.loadDateFormatting, "date-formatting data");
-    co_await await(steps.loadLanguage, "interface language");
-    co_await awaitIgnoringFailure(steps.setUpTimeZone, "time zone");
-    co_await awaitIgnoringFailure(steps.initNotifications, "notification service");
-    co_await await(steps.loadDailyContent, "daily content");
-    if (citySupplement) co_await std::move(*citySupplement);
-    co_await awaitIgnoringFailure(steps.loadVoiceStore, "adhan voice store");
-    co_await await(steps.createSettings, "settings store");
-    if (printLabels) co_await std::move(*printLabels);
+    // A step that fails while the labels and the city names still load ends
+    // start-up only once those loads have ended too: left running, they would
+    // finish into whatever the failed start has already torn down.
+    std::exception_ptr failure;
+    try {
+        co_await await(steps.loadDateFormatting, "date-formatting data");
+        co_await await(steps.loadLanguage, "interface language");
+        co_await awaitIgnoringFailure(steps.setUpTimeZone, "time zone");
+        co_await awaitIgnoringFailure(steps.initNotifications, "notification service");
+        co_await await(steps.loadDailyContent, "daily content");
+        if (citySupplement) co_await std::move(*std::exchange(citySupplement, std::nullopt));
+        co_await awaitIgnoringFailure(steps.loadVoiceStore, "adhan voice store");
+        co_await await(steps.createSettings, "settings store");
+        if (printLabels) co_await std::move(*std::exchange(printLabels, std::nullopt));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        for (std::optional<QCoro::Task<void>>* begun : {&citySupplement, &printLabels}) {
+            if (!*begun) continue;
+            try {
+                co_await std::move(**begun);
+            } catch (...) {
+                // The first failure is the one reported.
+            }
+        }
+        std::rethrow_exception(failure);
+    }
     run(steps.addLifecycleObserver, "companion lifecycle observer");
     run(steps.registerRecitationServices, "recitation services");
     run(steps.runRootApplication, "root application");

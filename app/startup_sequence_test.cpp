@@ -175,6 +175,14 @@ TEST(StartupSequenceTest, OnlyZoneNotificationsAndVoicesMayFail) {
         }
         EXPECT_EQ(r.log.contains(QStringLiteral("root")), c.rootRuns) << c.failing;
         EXPECT_EQ(threw, !c.rootRuns) << c.failing;
+        // A failure after the labels and the city names began to load is
+        // passed on only once they have ended: they write into what the
+        // failed start leaves behind.
+        if (threw && name != QLatin1String("files"))
+            for (const char* begun : {"labels", "cities"})
+                if (name != QLatin1String(begun))
+                    EXPECT_TRUE(r.log.contains(QString::fromLatin1(begun) + QLatin1Char('<')))
+                        << c.failing << ": " << begun << " was left running";
     }
 }
 

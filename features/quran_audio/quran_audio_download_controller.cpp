@@ -120,17 +120,24 @@ QCoro::Task<void> QuranAudioDownloadController::bootstrap() {
 }
 
 QCoro::Task<void> QuranAudioDownloadController::loadCatalogFromDevice() {
+    // The reads finish on a worker: a controller closed meanwhile (the
+    // program ending while it starts) is not touched again.
+    const std::shared_ptr<bool> alive = m_alive;
     try {
         const QList<Recitation> saved = co_await m_store->readCatalog();
+        if (!*alive) co_return;
         if (!saved.isEmpty()) m_provider->mergeSavedRecitations(saved);
     } catch (const std::exception& e) {
+        if (!*alive) co_return;
         qDebug().noquote() << QStringLiteral("[QuranAudio] stored catalogue not read: ") + quran_audio_downloads::errorText(e);
     }
     try {
         const QList<Recitation> downloaded = co_await m_store->readDownloadedRecitations();
+        if (!*alive) co_return;
         for (const Recitation& r : downloaded)
             if (!m_provider->recitationOrNull(r.id)) m_provider->mergeRecitations({r});
     } catch (const std::exception& e) {
+        if (!*alive) co_return;
         qDebug().noquote() << QStringLiteral("[QuranAudio] download records not read: ") + quran_audio_downloads::errorText(e);
     }
     publishRecitations();
@@ -151,9 +158,11 @@ QCoro::Task<void> QuranAudioDownloadController::refreshCatalog() {
     std::exception_ptr escaped;
     try {
         bool refreshed = false;
-        if (m_options.catalog) {
+        // The refresh outlives a controller closed while it waits on the
+        // network: it finishes into its own members, never into freed ones.
+        if (const std::shared_ptr<QuranAudioCatalogRefresh> catalog = m_options.catalog) {
             try {
-                co_await m_options.catalog->refresh();
+                co_await catalog->refresh();
                 refreshed = true;
             } catch (const std::exception& e) {
                 if (!*alive) co_return;

@@ -106,11 +106,15 @@ QCoro::Task<void> QuranAudioDownloadController::refreshOne(int surah, std::optio
                                                            bool fromJob) {
     const QString id = reciterIdArg.value_or(selectedReciterId.value());
     if (id != selectedReciterId.value()) co_return;
+    // Held by value: the controller may be gone when the reads come back.
+    const std::shared_ptr<bool> alive = m_alive;
     const Recitation recitation = m_provider->getRecitation(id);
     const QuranAudioCacheInspection inspection = co_await m_store->inspectSurahAudio(id, surah);
+    if (!*alive) co_return;
     const std::optional<QString> timing = co_await getOrSeedLocalTimingPath(id, surah, recitation);
+    if (!*alive) co_return;
     const bool outdated = co_await isOutdated(recitation, surah, inspection);
-    if (!*m_alive || id != selectedReciterId.value()) co_return;
+    if (!*alive || id != selectedReciterId.value()) co_return;
     put(withQueue(id, stateFromInspection(inspection, outdated, recitation, surah, timing), fromJob));
 }
 
@@ -124,26 +128,30 @@ QCoro::Task<void> QuranAudioDownloadController::refreshAll() {
     auto share = std::make_shared<RefreshShare>();
     share->reciterId = id;
     m_refreshAllShare = share;
+    const std::shared_ptr<bool> alive = m_alive;
     std::exception_ptr failure;
     try {
         co_await refreshAllFor(id);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (m_refreshAllShare == share) m_refreshAllShare.reset();
+    if (*alive && m_refreshAllShare == share) m_refreshAllShare.reset();
     share->done->settle();
     if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> QuranAudioDownloadController::refreshAllFor(QString id) {
+    const std::shared_ptr<bool> alive = m_alive;
     const Recitation recitation = m_provider->getRecitation(id);
     const qint64 startedAt = m_stateCounter;
     QMap<int, SurahDownloadState> next;
     for (int surah = 1; surah <= 114; ++surah) {
         const QuranAudioCacheInspection inspection = co_await m_store->inspectSurahAudio(id, surah);
+        if (!*alive) co_return;
         const std::optional<QString> timing = co_await getOrSeedLocalTimingPath(id, surah, recitation);
+        if (!*alive) co_return;
         const bool outdated = co_await isOutdated(recitation, surah, inspection);
-        if (!*m_alive || selectedReciterId.value() != id) co_return;
+        if (!*alive || selectedReciterId.value() != id) co_return;
         next.insert(surah, withQueue(id, stateFromInspection(inspection, outdated, recitation, surah, timing), false));
     }
     // A state published while the scan ran is newer than what the scan saw.
