@@ -106,7 +106,7 @@ TEST_F(StudyContentFixture, TanzilatIndexListsEveryCoveredAyahOfEveryPlace) {
     EXPECT_EQ(atFour[2].place.fromWord, 2);
     EXPECT_EQ(atFour[2].place.toWord, 3);
 
-    const TanzilPlace& place = index->ofAyah(2, 3).first().place;
+    const TanzilPlace place = index->ofAyah(2, 3).first().place;
     EXPECT_EQ(place.marks, (QList<QPair<int, int>>{{3, 2}, {4, 1}}));  // the unpaired 5 is ignored
     EXPECT_EQ(index->groups().first()->lines, QStringLiteral("سطر أول *** تتمته\n\n  \nسطر ثان"));
     EXPECT_FALSE(index->groups()[1]->lines.has_value());
