@@ -1,4 +1,5 @@
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/recitation_failure.h"
 
 #include "features/quran_audio/quran_audio_catalog_client.h"
 #include "features/quran_audio/quran_audio_exception.h"
@@ -136,8 +137,10 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
             std::rethrow_exception(publicFailure);
         } catch (const QuranAudioException& e) {
             this->publicFailure = e.message();
+        } catch (const std::exception& e) {
+            this->publicFailure = QStringLiteral("تعذر تحديث فهرس القراء: ") + recitationFailureText(e);
         } catch (...) {
-            this->publicFailure = QStringLiteral("تعذر تحديث فهرس القراء. تحقق من الاتصال بالإنترنت.");
+            this->publicFailure = QStringLiteral("تعذر تحديث فهرس القراء.");
         }
     }
     if (makerFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] maker's catalogue: ") + textOf(makerFailure);

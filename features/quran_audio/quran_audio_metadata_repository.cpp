@@ -1,4 +1,5 @@
 #include "features/quran_audio/quran_audio_metadata_repository.h"
+#include "features/quran_audio/recitation_failure.h"
 
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/json_text.h"
@@ -276,7 +277,7 @@ QCoro::Task<std::optional<SurahAyahTimings>> Mp3QuranTimingRepository::fetch(QSt
     query.addQueryItem(QStringLiteral("surah"), QString::number(surah));
     query.addQueryItem(QStringLiteral("read"), QString::number(readId));
     url.setQuery(query);
-    const QString offline = QStringLiteral("تعذر تحميل توقيتات الآيات. تحقق من الاتصال بالإنترنت.");
+    const QString offline = ayahTimingsOfflineText();
     try {
         HttpClient client(HttpTimeouts{20s, 20s, 0ms, 0ms});
         HttpRequest request;

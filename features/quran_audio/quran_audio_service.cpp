@@ -1,4 +1,5 @@
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/recitation_failure.h"
 
 #include "core/startup/detached_task.h"
 #include "features/quran_audio/quran_audio_exception.h"
@@ -56,7 +57,7 @@ const QRegularExpression& networkPattern() {
     return pattern;
 }
 
-const QString kConnectionText = QStringLiteral("تعذر الاتصال بمصدر التلاوة. تحقق من الإنترنت أو نزّل السورة.");
+const QString kConnectionText = recitationNoConnectionMessage();
 
 bool emptyTiming(const AyahTiming& t) { return t.end <= t.start; }
 
@@ -392,8 +393,12 @@ QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
     std::optional<AyahTiming> timing;
     try {
         timing = co_await m_timingRepository->getAyahTiming(m_reciterId, surah, ayah);
+    } catch (const std::exception& e) {
+        const QString message = ayahTimingsFailureText(e);
+        fail(message);
+        throw QuranAudioException(message);
     } catch (...) {
-        const QString message = QStringLiteral("تعذر تحميل توقيتات الآيات. تحقق من الاتصال بالإنترنت.");
+        const QString message = ayahTimingsOfflineText();
         fail(message);
         throw QuranAudioException(message);
     }
@@ -770,7 +775,7 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
     if (text.contains(QLatin1String("SocketException")) || text.contains(QLatin1String("Failed host lookup")))
         return kConnectionText;
     if (text.contains(QLatin1String("404"))) return QStringLiteral("ملف التلاوة غير موجود في مصدر الصوت الحالي.");
-    return QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال أو مصدر الصوت.");
+    return QStringLiteral("تعذر تشغيل ملف التلاوة.");
 }
 
 void QuranAudioService::fail(const QString& message) {

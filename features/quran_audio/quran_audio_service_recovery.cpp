@@ -202,7 +202,7 @@ void QuranAudioService::giveUpRecovery() {
                                                QStringLiteral(" من سورة ") + name
                                          : QStringLiteral("في سورة ") + name;
     const QString message =
-        m_recoveryReason.contains(QStringLiteral("الاتصال"))
+        m_recoveryReason.contains(QStringLiteral("اتصال"))
             ? QStringLiteral("انقطع الاتصال بمصدر التلاوة، فتوقفت ") + place +
                   QStringLiteral(". اضغط ▶ للمتابعة من حيث توقفت، أو نزّل السورة للاستماع دون اتصال.")
             : QStringLiteral("تعذر متابعة التلاوة، فتوقفت ") + place + QStringLiteral(". اضغط ▶ للمتابعة من حيث توقفت.");

@@ -14,7 +14,7 @@ namespace {
 using namespace quran_audio_rig;
 using S = QuranPlaybackStatus;
 
-const QString kConnection = QStringLiteral("تعذر الاتصال بمصدر التلاوة. تحقق من الإنترنت أو نزّل السورة.");
+const QString kConnection = QStringLiteral("لا اتصال بالإنترنت.");
 
 // The same schedule as the program's, a hundred times faster.
 struct FastRecoveryRig : Rig {

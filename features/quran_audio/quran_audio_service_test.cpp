@@ -185,7 +185,7 @@ TEST(QuranAudioServiceTest, StartingFromAnAyahSeeksToItsEntryOrSaysWhyNot) {
               QStringLiteral("لا تتوفر توقيتات هذه الآية بعد: 2:9"));
     rig.timings->failAyahLookups = true;
     EXPECT_EQ(messageOf([&] { awaitTask(rig.service->playFromAyah(2, 2)); }),
-              QStringLiteral("تعذر تحميل توقيتات الآيات. تحقق من الاتصال بالإنترنت."));
+              QStringLiteral("تعذر تحميل توقيتات الآيات: لا اتصال بالإنترنت."));
     EXPECT_EQ(rig.state().status, QuranPlaybackStatus::error);
 
     awaitTask(rig.service->setReciter(kUntimed));
@@ -444,11 +444,11 @@ TEST(QuranAudioServiceTest, APlayerErrorAfterTheLoadIsShownAndTheSourceLoadedAga
     EXPECT_EQ(rig.player->loadCalls, 2);
 
     rig.player->failPlayback(AudioPlayerException(-2, QStringLiteral("network unreachable")));
-    EXPECT_EQ(rig.state().errorMessage, QStringLiteral("تعذر الاتصال بمصدر التلاوة. تحقق من الإنترنت أو نزّل السورة."));
+    EXPECT_EQ(rig.state().errorMessage, QStringLiteral("لا اتصال بالإنترنت."));
     // A refused start is the start's own failure.
     rig.player->nextPlayFailure = std::make_exception_ptr(AudioPlatformException(QStringLiteral("denied"), QStringLiteral("no device")));
     EXPECT_EQ(messageOf([&] { awaitTask(rig.service->playSurah(3)); }),
-              QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال أو مصدر الصوت."));
+              QStringLiteral("تعذر تشغيل ملف التلاوة."));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "features/quran_audio/quran_playlists_screen.h"
+#include "features/quran_audio/recitation_failure.h"
 
 #include "core/l10n/numerals.h"
 #include "core/layout/adaptive_lane.h"
@@ -89,7 +90,7 @@ QWidget* emptyShelf(const ReciterPalette& palette) {
 }
 
 QCoro::Task<void> playQueueReporting(QPointer<QWidget> screen, QList<QuranQueueItem> items, int start,
-                                     QString failure) {
+                                     QString context) {
     Registry& registry = Registry::instance();
     if (!registry.isRegistered<QuranAudioService>() || items.isEmpty()) co_return;
     QuranAudioService& service = registry.find<QuranAudioService>();
@@ -97,8 +98,9 @@ QCoro::Task<void> playQueueReporting(QPointer<QWidget> screen, QList<QuranQueueI
         QCoro::Task<void> play = service.playQueue(items, start);
         co_await std::move(play);
     } catch (const std::exception& e) {
-        qDebug().noquote() << "[QuranAudio] playlist not played:" << e.what();
-        if (screen) AppToast::show(screen, failure, faSolid(0xF05A));
+        const QString text = recitationFailureText(e);
+        qDebug().noquote() << context + text;
+        if (screen) AppToast::show(screen, text, faSolid(0xF05A));
     }
 }
 
@@ -200,7 +202,7 @@ QCoro::Task<void> QuranPlaylistsScreen::create() {
 
 QCoro::Task<void> QuranPlaylistsScreen::play(QuranPlaylist playlist) {
     QCoro::Task<void> run = playQueueReporting(QPointer<QWidget>(this), playlist.items, 0,
-                                               QStringLiteral("تعذر تشغيل القائمة. تحقق من الاتصال."));
+                                               QStringLiteral("[QuranAudio] playlist not played: "));
     co_await std::move(run);
 }
 
@@ -346,7 +348,7 @@ QCoro::Task<void> QuranPlaylistScreen::playFrom(int index) {
     const std::optional<QuranPlaylist> playlist = m_store.byId(m_id);
     if (!playlist) co_return;
     QCoro::Task<void> run = playQueueReporting(QPointer<QWidget>(this), playlist->items, index,
-                                               QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال."));
+                                               QStringLiteral("[QuranAudio] playlist item not played: "));
     co_await std::move(run);
 }
 

@@ -35,6 +35,14 @@ QString recitationFailureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+QString ayahTimingsOfflineText() {
+    return QStringLiteral("تعذر تحميل توقيتات الآيات: ") + recitationNoConnectionMessage();
+}
+
+QString ayahTimingsFailureText(const std::exception& e) {
+    return QStringLiteral("تعذر تحميل توقيتات الآيات: ") + recitationFailureText(e);
+}
+
 void runRecitationCommand(QWidget* where, QCoro::Task<void> task, QString context) {
     auto run = [](QPointer<QWidget> where, QCoro::Task<void> task, QString context) -> QCoro::Task<void> {
         try {

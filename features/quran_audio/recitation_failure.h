@@ -22,6 +22,11 @@ QString recitationNoAddressMessage();
 // the no-connection sentence whatever the transport said.
 QString recitationFailureText(const std::exception& e);
 
+// Said when the ayah timings of a recording could not be had: the surah
+// still plays, without following the ayahs.
+QString ayahTimingsOfflineText();
+QString ayahTimingsFailureText(const std::exception& e);
+
 // Runs a command started from a recitation control. A failure is shown on
 // `where` (while it is still on screen) and written as one debug line
 // after `context`; it never reaches the uncaught-error handler.

@@ -700,9 +700,9 @@ QCoro::Task<void> ReciterDetailScreen::togglePlayBody(int surah) {
         }
         co_await service->setReciter(id);
         co_await service->playSurah(surah);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (self)
-            AppToast::show(self, QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال أو مصدر الصوت."), kInfo,
+            AppToast::show(self, recitationFailureText(e), kInfo,
                            AppToastOptions{.duration = std::chrono::milliseconds(3000)});
     }
 }
@@ -719,9 +719,9 @@ QCoro::Task<void> ReciterDetailScreen::playAllBody(bool shuffle) {
         co_await service->setReciter(id);
         service->setShuffle(shuffle);
         co_await service->playQueue(queue, 0);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (self)
-            AppToast::show(self, QStringLiteral("تعذر تشغيل التلاوة. تحقق من الاتصال."), kInfo,
+            AppToast::show(self, recitationFailureText(e), kInfo,
                            AppToastOptions{.duration = std::chrono::milliseconds(3000)});
     }
 }

@@ -1,4 +1,5 @@
 #include "features/quran/reader/reader_recitation.h"
+#include "features/quran_audio/recitation_failure.h"
 
 #include "core/guide/guide_service.h"
 #include "core/l10n/numerals.h"
@@ -139,7 +140,7 @@ QCoro::Task<void> ReaderRecitation::playCurrentSurah() {
     QuranAudioService* service = m_service;
     QuranAudioDownloadController* downloads = m_downloads;
     std::optional<QString> audioFailure;
-    bool otherFailure = false;
+    std::optional<QString> otherFailure;
     try {
         if (service) {
             const QuranAudioPlaybackState s = service->currentState();
@@ -203,12 +204,12 @@ QCoro::Task<void> ReaderRecitation::playCurrentSurah() {
         co_return;
     } catch (const QuranAudioException& e) {
         audioFailure = e.message();
-    } catch (const std::exception&) {
-        otherFailure = true;
+    } catch (const std::exception& e) {
+        otherFailure = recitationFailureText(e);
     }
     if (!screen) co_return;
     if (audioFailure) AppToast::show(screen, *audioFailure, kInfo);
-    if (otherFailure) AppToast::show(screen, QStringLiteral("تعذر تشغيل السورة. تحقق من الاتصال."), kNetwork);
+    if (otherFailure) AppToast::show(screen, *otherFailure, kNetwork);
 }
 
 QCoro::Task<void> ReaderRecitation::openAudioDownloadsSheet() {

@@ -6,6 +6,7 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/audio/test_support/fake_audio_player.h"
+#include "platform/http/http_client.h"
 
 #include <functional>
 
@@ -89,7 +90,7 @@ public:
         co_return *it;
     }
     QCoro::Task<std::optional<AyahTiming>> getAyahTiming(QString reciterId, int surah, int ayah) override {
-        if (failAyahLookups) throw AppError(QStringLiteral("offline"));
+        if (failAyahLookups) throw HttpError(HttpError::Kind::connection, QStringLiteral("Host unreachable"));
         const auto timings = co_await getSurahTimings(reciterId, surah);
         if (!timings) co_return std::nullopt;
         co_return timings->timingForAyah(ayah);
