@@ -82,9 +82,11 @@ TEST(QuranAudioAppTest, WithoutARecitationServerTheCatalogueSaysItIsOff) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !refresh.message.value().isEmpty(); }, 4000));
     EXPECT_EQ(refresh.message.value(), quranAudioCatalogOffMessage());
     EXPECT_TRUE(app.logged(QStringLiteral("[QuranAudio] catalogue: no update this launch — ") + quranAudioCatalogOffMessage()));
-    // The built-in recitations are there, in their order.
-    EXPECT_EQ(Registry::instance().find<QuranAudioSourceProvider>().recitationList().value(0).id,
-              QStringLiteral("talvorin_qaloon"));
+    // The built-in recitations are kept but not offered: none has a name
+    // to be chosen by until a catalogue gives one.
+    const auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
+    EXPECT_TRUE(provider.recitationOrNull(QStringLiteral("talvorin_qaloon")));
+    EXPECT_TRUE(provider.recitationList().isEmpty());
 }
 
 // A listener presses play in the program as a user starts it: the service

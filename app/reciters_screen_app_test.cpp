@@ -79,6 +79,7 @@ QuranRecitersScreen* openReciters(AssembledApp& app) {
 
 TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReciter) {
     RecitationServer server;
+    server.offerReciters(4);
     server.offerSurah(1, QList<int>(7, 3000), 30.0);
     AssembledApp app(server.options({1440, 900}));
     ASSERT_TRUE(app.untilHome());

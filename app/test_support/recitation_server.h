@@ -12,6 +12,8 @@
 #include "platform/prefs/preferences.h"
 #include "testing/local_http_server.h"
 
+#include <algorithm>
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -21,14 +23,27 @@ struct RecitationServer {
     LocalHttpServer http;
     QString folder = http.url(QStringLiteral("/q/b/")).toString();
 
-    RecitationServer() {
+    RecitationServer() { offerReciters(1); }
+    // The catalogue lists `count` (1 to 4) reciters, the timed Qalun one
+    // first, each with every surah in the same folder.
+    void offerReciters(int count) {
         QStringList all;
         for (int s = 1; s <= 114; ++s) all << QString::number(s);
+        const QString surahs = all.join(QLatin1Char(','));
+        const QString rows[] = {
+            QStringLiteral(R"({"id":118,"name":"قارئ","moshaf":[{"id":270,"name":"قالون عن نافع",)"
+                           R"("server":"%1","surah_list":"%2","timing_surahs":"%2"}]})"),
+            QStringLiteral(R"({"id":81,"name":"قارئ ثان","moshaf":[{"id":208,"name":"قالون عن نافع - مرتل",)"
+                           R"("server":"%1","surah_list":"%2"}]})"),
+            QStringLiteral(R"({"id":40,"name":"قارئ ثالث","moshaf":[{"id":75,"name":"قالون عن نافع - مرتل",)"
+                           R"("server":"%1","surah_list":"%2"}]})"),
+            QStringLiteral(R"({"id":5,"name":"قارئ رابع","moshaf":[{"id":9,"name":"حفص عن عاصم - مرتل",)"
+                           R"("server":"%1","surah_list":"%2"}]})"),
+        };
+        QStringList listed;
+        for (int i = 0; i < std::clamp(count, 1, 4); ++i) listed << rows[i].arg(folder, surahs);
         http.on(QStringLiteral("/api/v3/reciters"), 200,
-                QStringLiteral(R"({"reciters":[{"id":118,"name":"قارئ","moshaf":[{"id":270,"name":"قالون عن نافع",)"
-                               R"("server":"%1","surah_list":"%2","timing_surahs":"%2"}]}]})")
-                    .arg(folder, all.join(QLatin1Char(',')))
-                    .toUtf8());
+                (QStringLiteral(R"({"reciters":[)") + listed.join(QLatin1Char(',')) + QStringLiteral("]}")).toUtf8());
     }
     // A tone as long as the ayahs, each given as its voice length in ms
     // with 200 ms of silence before it, or `clipSeconds` long when given.

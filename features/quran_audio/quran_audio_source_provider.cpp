@@ -188,6 +188,9 @@ QList<Recitation> QuranAudioSourceProvider::recitationList() const {
     for (const QString& id : m_order) {
         const Recitation& r = m_recitations[id];
         if (ranking.hidden.contains(id)) continue;
+        // A built-in recording the catalogue has not named yet is not
+        // offered: a listener picks a reciter by name, never by our id.
+        if (nameOf(r).isEmpty()) continue;
         const int popularAt = int(ranking.popular.lastIndexOf(id));
         const int newAt = ranking.newIndexOf(id);
         if (popularAt >= 0) {

@@ -66,14 +66,13 @@ QString entry(int n) { return kBuiltInIds[n - 1]; }
 TEST(QuranAudioSourceProviderTest, TheBuiltInTableIsOrderedPreferredFirstAndIncompleteLast) {
     const auto provider = QuranAudioSourceProvider::qaloonDefaults(nullptr);
     EXPECT_EQ(idsOf(provider->allRecitations()), kBuiltInIds);
-    // Until a catalogue names the reciters only the pinned two lead.
+    // Until a catalogue names the reciters none is offered: a listener
+    // would see only our ids.
     for (const Recitation& r : provider->allRecitations()) {
         EXPECT_FALSE(r.arabicName) << r.id.toStdString();
         EXPECT_FALSE(r.englishName) << r.id.toStdString();
     }
-    EXPECT_EQ(idsOf(provider->recitationList()),
-              (QStringList{entry(1), entry(11), entry(2), entry(3), entry(4), entry(5), entry(6), entry(7), entry(8),
-                           entry(9), entry(10)}));
+    EXPECT_TRUE(provider->recitationList().isEmpty());
     EXPECT_EQ(idsOf(builtInsWithServers()->recitationList()),
               (QStringList{entry(1), entry(11), entry(3), entry(7), entry(2), entry(4), entry(5), entry(6), entry(8),
                            entry(9), entry(10)}));
