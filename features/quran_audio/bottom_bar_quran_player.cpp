@@ -84,6 +84,8 @@ BottomBarView bottomBarView(const BottomBarFacts& f) {
     else if (v.downloading)
         v.status = QStringLiteral("جاري التنزيل ") + formatNumerals(QString::number(qRound64(fraction * 100))) +
                    QStringLiteral("%");
+    else if (v.thisSurah && s.status == Status::playing && s.withoutFollowing)
+        v.status = joined({reciter, QStringLiteral("دون متابعة الآيات")});
     else
         v.status = ayahPart ? joined({reciter, *ayahPart}) : reciter;
 

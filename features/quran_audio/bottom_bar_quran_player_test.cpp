@@ -80,6 +80,7 @@ TEST(BottomBarQuranPlayerTest, AnotherSurahPlayingTakesTheWholeBarAndTheStatusFo
         Status status;
         bool reconnecting, waiting, talqeen;
         const char* text;
+        bool untimed = false;
     };
     const Row rows[] = {
         {"loading", Status::loading, false, false, false, "جاري فتح التلاوة"},
@@ -88,10 +89,12 @@ TEST(BottomBarQuranPlayerTest, AnotherSurahPlayingTakesTheWholeBarAndTheStatusFo
         {"paused", Status::paused, false, false, false, "متوقف مؤقتاً · قارئ التجربة"},
         {"gap", Status::playing, false, true, false, "فاصل قبل التكرار · الآية 4"},
         {"talqeen", Status::playing, false, true, true, "دورك · الآية 4 · 3 ث"},
+        {"without timings", Status::playing, false, false, false, "قارئ التجربة · دون متابعة الآيات", true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         BottomBarFacts f = playing(1, 1, r.status);
+        f.state.withoutFollowing = r.untimed;
         f.state.reconnecting = r.reconnecting;
         f.state.repeatWaiting = r.waiting;
         f.state.talqeenActive = r.talqeen;

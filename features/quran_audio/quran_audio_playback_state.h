@@ -44,6 +44,9 @@ struct QuranAudioPlaybackState {
     bool canStepForward = false;
     bool reconnecting = false;
     bool playingOutdatedCopy = false;
+    // The loaded surah plays without following its ayahs: the recording
+    // has no timings for it (none offered, or none could be had).
+    bool withoutFollowing = false;
 
     // Position over duration in whole milliseconds, 0..1; 0 without a
     // duration of at least 1 ms.

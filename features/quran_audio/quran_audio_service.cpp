@@ -170,6 +170,8 @@ void QuranAudioService::emitState(const StateChange& c) {
     next.canStepBack = canStepAyah(-1, next.status);
     next.canStepForward = canStepAyah(+1, next.status);
     next.playingOutdatedCopy = m_loadedOutdated && m_loadedSurah.has_value();
+    next.withoutFollowing = m_loadedSurah.has_value() && next.surahNumber == m_loadedSurah &&
+                            (!m_timings || m_timingsSurah != m_loadedSurah);
     m_state.set(std::move(next));
     publishQueueSnapshot();
 }

@@ -82,6 +82,7 @@ TEST(QuranAudioServiceTest, ASurahStreamsWithinItsLimitAndTheAyahFollowsThePosit
     EXPECT_EQ(rig.player->loadTimeouts[0], 20s);
     EXPECT_EQ(rig.state().status, QuranPlaybackStatus::playing);
     EXPECT_EQ(rig.state().sourceKind, QuranAudioSourceKind::streamUrl);
+    EXPECT_FALSE(rig.state().withoutFollowing);
     EXPECT_EQ(rig.state().duration, 60s);
     EXPECT_EQ(rig.state().queue, (QList<QuranQueueItem>{{kTimed, 2}}));
     EXPECT_TRUE(rig.service->holds(kTimed, 2));
@@ -114,6 +115,7 @@ TEST(QuranAudioServiceTest, LoadsUseTheFileOrTheStreamAndSayWhyOneCannotPlay) {
         EXPECT_EQ(rig.player->loadTimeouts.back(), 12s);
         EXPECT_EQ(rig.state().sourceKind, QuranAudioSourceKind::localFile);
         EXPECT_FALSE(rig.state().ayahNumber);  // no timings for this recitation
+        EXPECT_TRUE(rig.state().withoutFollowing);
 
     }
 
