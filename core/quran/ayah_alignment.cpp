@@ -1,9 +1,15 @@
 #include "core/quran/ayah_alignment.h"
 
 #include "core/content/content_loader.h"
+#include "platform/assets/asset_bundle.h"
 
+#include <QDebug>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+
+#include <exception>
 
 namespace {
 
@@ -72,4 +78,24 @@ int AyahAlignment::qalunAyahCount(int surah) const {
 
 int AyahAlignment::hafsAyahCount(int surah) const {
     return surah >= 1 && surah <= m_toQalun.size() ? int(m_toQalun.at(surah - 1).size()) : 0;
+}
+
+std::shared_ptr<const AyahAlignment> shippedAyahAlignment() {
+    static QMutex mutex;
+    static QString folder;
+    static std::shared_ptr<const AyahAlignment> alignment;
+    const QMutexLocker lock(&mutex);
+    const AssetBundle& bundle = AssetBundle::root();
+    if (alignment && folder == bundle.rootFolder()) return alignment;
+    folder = bundle.rootFolder();
+    auto read = std::make_shared<AyahAlignment>();
+    try {
+        const QString name = QString::fromLatin1(AyahAlignment::kAssetName);
+        if (bundle.contains(name)) *read = AyahAlignment::parse(QJsonDocument::fromJson(bundle.load(name)).object());
+    } catch (const std::exception& e) {
+        // The fixed tables still place what is keyed by Hafs numbers.
+        qDebug().noquote() << "ayah alignment: the shipped Qalun-Hafs alignment did not load —" << e.what();
+    }
+    alignment = std::move(read);
+    return alignment;
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 // How the ayahs of the shipped Quran text (Qalun numbering) line up with the
 // Hafs numbering of the English translation and of other content keyed by
 // Hafs numbers. The build's Quran data tool writes the table from a
@@ -42,3 +44,7 @@ private:
     Table m_toHafs;
     Table m_toQalun;
 };
+
+// The shipped text's own alignment, read once for each asset folder (any
+// thread may ask); empty when the folder has none or it cannot be read.
+std::shared_ptr<const AyahAlignment> shippedAyahAlignment();

@@ -1,5 +1,7 @@
 #include "core/quran/ayah_number_maps.h"
 
+#include "core/quran/ayah_alignment.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -166,8 +168,22 @@ QList<int> mapped(const RangeTable& ranges, const ExtraTable& extras, int surah,
 
 }  // namespace
 
-QList<int> tafsirAyahNumbersForQalun(int surah, int ayah) {
+QList<int> fixedHafsAyahNumbersForQalun(int surah, int ayah) {
     return mapped(tables().qalunToHafs, tables().qalunExtras, surah, ayah);
+}
+
+QList<int> fixedQalunAyahNumbersForHafs(int surah, int ayah) {
+    return mapped(tables().hafsToQalun, tables().hafsExtras, surah, ayah);
+}
+
+// The shipped text's own alignment answers first: the fixed range tables
+// part ways with this text in places (Qalun 2:254 is the second half of
+// Hafs 2:255, not Hafs 2:256). They answer where it is not shipped.
+QList<int> tafsirAyahNumbersForQalun(int surah, int ayah) {
+    const std::shared_ptr<const AyahAlignment> shipped = shippedAyahAlignment();
+    if (!shipped->isEmpty())
+        if (QList<int> hafs = shipped->hafsAyahsForQalun(surah, ayah); !hafs.isEmpty()) return hafs;
+    return fixedHafsAyahNumbersForQalun(surah, ayah);
 }
 
 QList<int> wordAyahNumbersForQalun(int surah, int ayah) {
@@ -177,5 +193,8 @@ QList<int> wordAyahNumbersForQalun(int surah, int ayah) {
 }
 
 QList<int> qalunAyahNumbersForTafsir(int surah, int ayah) {
-    return mapped(tables().hafsToQalun, tables().hafsExtras, surah, ayah);
+    const std::shared_ptr<const AyahAlignment> shipped = shippedAyahAlignment();
+    if (!shipped->isEmpty())
+        if (QList<int> qalun = shipped->qalunAyahsForHafs(surah, ayah); !qalun.isEmpty()) return qalun;
+    return fixedQalunAyahNumbersForHafs(surah, ayah);
 }

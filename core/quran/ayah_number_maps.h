@@ -7,6 +7,8 @@
 // One ayah of one numbering can cover several of the other, so each answer
 // is a list: first the shifted number, then the extra ayahs it also covers.
 // Surahs outside 1..114 and ayahs outside the tables map to themselves.
+// The shipped text's own alignment answers where it is shipped; the fixed
+// range tables answer elsewhere, and always in the fixed* forms.
 
 // Hafs ayahs a mushaf ayah covers (tafsir, translation, study material).
 QList<int> tafsirAyahNumbersForQalun(int surah, int ayah);
@@ -15,3 +17,7 @@ QList<int> tafsirAyahNumbersForQalun(int surah, int ayah);
 QList<int> wordAyahNumbersForQalun(int surah, int ayah);
 // Mushaf ayahs a Hafs ayah covers.
 QList<int> qalunAyahNumbersForTafsir(int surah, int ayah);
+
+// The fixed range tables alone.
+QList<int> fixedHafsAyahNumbersForQalun(int surah, int ayah);
+QList<int> fixedQalunAyahNumbersForHafs(int surah, int ayah);

@@ -22,9 +22,9 @@ struct Case {
 
 QList<int> call(Fn fn, int surah, int ayah) {
     switch (fn) {
-    case Fn::tafsir: return tafsirAyahNumbersForQalun(surah, ayah);
+    case Fn::tafsir: return fixedHafsAyahNumbersForQalun(surah, ayah);
     case Fn::word: return wordAyahNumbersForQalun(surah, ayah);
-    case Fn::qalun: return qalunAyahNumbersForTafsir(surah, ayah);
+    case Fn::qalun: return fixedQalunAyahNumbersForHafs(surah, ayah);
     }
     return {};
 }
@@ -74,16 +74,25 @@ TEST(AyahNumberMapsTest, AgreeWithTheAlignmentOfTheShippedText) {
         const int ayah = f[1].toInt();
         const int first = f[2].split(':').value(1).toInt();
         const int last = f[3].split(':').value(1).toInt();
-        const QList<int> hafs = tafsirAyahNumbersForQalun(surah, ayah);
+        const QList<int> hafs = fixedHafsAyahNumbersForQalun(surah, ayah);
         const bool meets = std::any_of(hafs.begin(), hafs.end(), [&](int h) { return first <= h && h <= last; });
         if (!meets) disagreeing.insert(surah);
+        // What the program looks up goes by the shipped alignment, which
+        // meets the table in every surah, and leads back to the same ayah.
+        const QList<int> shipped = tafsirAyahNumbersForQalun(surah, ayah);
+        EXPECT_TRUE(std::any_of(shipped.begin(), shipped.end(), [&](int h) { return first <= h && h <= last; }))
+            << surah << ":" << ayah;
+        for (int h : shipped)
+            EXPECT_TRUE(qalunAyahNumbersForTafsir(surah, h).contains(ayah)) << surah << ":" << ayah << " -> " << h;
         if (dividedOtherwise.contains(surah)) continue;
         EXPECT_TRUE(meets) << surah << ":" << ayah;
         for (int h : hafs)
-            EXPECT_TRUE(qalunAyahNumbersForTafsir(surah, h).contains(ayah)) << surah << ":" << ayah << " -> " << h;
+            EXPECT_TRUE(fixedQalunAyahNumbersForHafs(surah, h).contains(ayah)) << surah << ":" << ayah << " -> " << h;
     }
     EXPECT_EQ(rows, 6214);
     EXPECT_EQ(disagreeing, dividedOtherwise);
+    // Qalun 2:254 is the second half of Hafs 2:255, as the text reads.
+    EXPECT_EQ(tafsirAyahNumbersForQalun(2, 254), QList<int>{255});
 }
 
 }  // namespace
