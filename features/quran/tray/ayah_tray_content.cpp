@@ -78,7 +78,11 @@ QCoro::Task<TrayAnswer> loadNote(TrayAyah a) {
 }
 
 QCoro::Task<TrayAnswer> loadIrab(TrayAyah a) {
-    const std::optional<QString> text = co_await IrabClassicRepository::instance().getIrab(a.surah, a.ayah);
+    IrabClassicRepository& store = IrabClassicRepository::instance();
+    const std::optional<QString> text = co_await store.getIrab(a.surah, a.ayah);
+    // No database is no answer about the ayah: the card says it is not
+    // installed instead of that the ayah has no i'rab.
+    if (!text && store.isMissing()) throw TrayStoreMissing{};
     co_return textAnswer(text);
 }
 

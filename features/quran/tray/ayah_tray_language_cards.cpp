@@ -170,7 +170,10 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
         if (state.loading) {
             body = cardLoading(card);
         } else if (!has) {
-            body = cardEmpty(icon, QStringLiteral("لا يتوفر إعراب لهذه الآية"), card);
+            body = cardEmpty(icon,
+                             state.missing ? trayNotInstalledText(QStringLiteral("كتب الإعراب"))
+                                           : QStringLiteral("لا يتوفر إعراب لهذه الآية"),
+                             card);
         } else {
             QVBoxLayout* l = nullptr;
             QWidget* inner = stack(nullptr, &l, 0);

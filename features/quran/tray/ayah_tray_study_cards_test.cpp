@@ -166,6 +166,13 @@ TEST_F(AyahTrayStudyCardsTest, WithNothingForTheAyahEachCardSaysSoInItsOwnWords)
               QStringList{QStringLiteral("بيانات الكلمات غير متوفرة بعد")});
 }
 
+TEST_F(AyahTrayStudyCardsTest, AnIrabBookThatIsNotInstalledIsNotAnAnswerAboutTheAyah) {
+    answers.missing = {L::irab};
+    open();
+    answers.gate.open();
+    EXPECT_EQ(emptyText(T::irab), QStringLiteral("كتب الإعراب غير مثبّتة على هذا الجهاز."));
+}
+
 TEST_F(AyahTrayStudyCardsTest, LanguageCardsCountTheirContentAndOpenItFullScreen) {
     answers.answers[L::irab] = {QVariant(QStringLiteral("مبتدأ\\nخبر")), 1};
     QList<SarfEntry> sarf;
