@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QSet>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -173,8 +174,15 @@ QCoro::Task<LibraryIndex> LibraryJsonDataSource::buildIndex() {
         }
     };
     for (const HadithCollection& c : collections) put(LibraryBook::fromHadithCollection(c));
-    for (const LibraryBook& book : indexBooks) {
+    QSet<qint64> installedCollections;
+    for (const HadithCollection& c : collections) installedCollections.insert(c.id);
+    for (LibraryBook book : indexBooks) {
         const auto it = at.constFind(book.id);
+        if (book.type == LibraryBookType::hadithCollection && it == at.cend() &&
+            !(book.hadithCollectionId && installedCollections.contains(*book.hadithCollectionId))) {
+            book.notInstalled = true;
+            book.itemCount = 0;
+        }
         if (it == at.cend() || merged.at(*it).type != LibraryBookType::hadithCollection ||
             book.status == LibraryBookStatus::available)
             put(book);

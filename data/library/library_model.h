@@ -42,6 +42,9 @@ struct LibraryBook {
     std::optional<QString> asset;
     std::optional<qint64> hadithCollectionId;
     qint64 itemCount = 0;
+    // A hadith collection the index names whose texts this device does not
+    // have: it is listed, but counts nothing and opens nothing.
+    bool notInstalled = false;
     int sortOrder = 0;
     std::optional<QString> displayUnitAr;
 

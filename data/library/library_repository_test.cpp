@@ -171,10 +171,19 @@ TEST_F(LibraryRepositoryTest, BrokenIndexFailsEveryTimeAndMissingIndexUsesTheBui
     EXPECT_EQ(LibraryJsonDataSource::builtInIndexJson().toUtf8(),
               fixtures::readSource(QStringLiteral("data/library/builtin_library_index.json")));
 
-    // Without hadith content the library still opens.
+    EXPECT_FALSE(index.book(QStringLiteral("hadith_lulu_marjan"))->notInstalled);
+    EXPECT_EQ(index.book(QStringLiteral("hadith_lulu_marjan"))->itemCount, 1906);
+
+    // Without hadith content the library still opens; the collections the
+    // index names are listed as not installed and count nothing.
     hadith->fail = true;
     installPack(QStringLiteral("later"), {});
-    EXPECT_TRUE(awaitTask(repo->getIndex()).book(QStringLiteral("qp_later")).has_value());
+    const LibraryIndex without = awaitTask(repo->getIndex());
+    EXPECT_TRUE(without.book(QStringLiteral("qp_later")).has_value());
+    const std::optional<LibraryBook> lulu = without.book(QStringLiteral("hadith_lulu_marjan"));
+    ASSERT_TRUE(lulu);
+    EXPECT_TRUE(lulu->notInstalled);
+    EXPECT_EQ(lulu->itemCount, 0);
 }
 
 TEST_F(LibraryRepositoryTest, BookContentDerivesIdsAndFailsClearly) {

@@ -48,6 +48,7 @@ qreal drawnCoverTitleSize(qreal coverWidth) { return coverWidth >= 60 ? 12 : 9.5
 
 QString metaFor(const LibraryBook& book) {
     if (book.status != LibraryBookStatus::available) return QStringLiteral("قريباً");
+    if (book.notInstalled) return QStringLiteral("غير مثبّت");
     if (book.itemCount <= 0) return QStringLiteral("متاح");
     const QString count = QString::number(book.itemCount);
     const QString unit = book.displayUnitAr.value_or(QString()).trimmed();
