@@ -141,6 +141,12 @@ QString userNoticeText(const user_notice::Notice& notice) {
                                    "ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.")
                   : QStringLiteral("The disk is full, so your change was not saved to disk. It stays as it is while the "
                                    "program is open, and is saved with your next change once you free some space.");
+    case user_notice::Kind::writeRefused:
+        return ar ? QStringLiteral("مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام "
+                                   "البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.")
+                  : QStringLiteral("The program's data folder does not accept writes, so your change was not saved to "
+                                   "disk. It stays as it is while the program is open, and is saved with your next "
+                                   "change once the folder can be written to.");
     }
     return {};
 }

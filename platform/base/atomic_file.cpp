@@ -51,6 +51,11 @@ QString& writeFaultFolder() {
     return folder;
 }
 
+int& writeFaultError() {
+    static int err = ENOSPC;
+    return err;
+}
+
 bool underWriteFault(const QString& path, const QString& folder) {
     if (folder.isEmpty()) return false;
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -59,8 +64,11 @@ bool underWriteFault(const QString& path, const QString& folder) {
 
 }  // namespace
 
-void write_faults::failAsFullUnder(const QString& folder) {
+void write_faults::failAsFullUnder(const QString& folder) { failUnder(folder, ENOSPC); }
+
+void write_faults::failUnder(const QString& folder, int err) {
     writeFaultFolder() = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    writeFaultError() = err;
 }
 
 QString write_faults::fullFolder() { return writeFaultFolder(); }
@@ -89,7 +97,7 @@ int openFreshPart(const QString& path, const QString& partSuffix, QByteArray& pa
 }  // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& data, const QString& partSuffix) {
-    if (underWriteFault(path, writeFaultFolder())) fail(QStringLiteral("cannot write file"), path, ENOSPC);
+    if (underWriteFault(path, writeFaultFolder())) fail(QStringLiteral("cannot write file"), path, writeFaultError());
     QDir().mkpath(QFileInfo(path).absolutePath());
 
     // With no suffix the bytes go to `path` itself (a device such as

@@ -16,6 +16,7 @@ enum class Kind {
     storeRebuilt,            // a store of the user's was damaged: set aside, rebuilt, what could be read kept
     storeRecopied,           // a copy of shipped data was damaged and was copied again
     diskFull,                // a change could not be written; it is kept in memory for the run
+    writeRefused,            // as diskFull, for a profile folder that refuses writes (read-only, no permission)
 };
 
 // The stores a notice names.

@@ -8,13 +8,16 @@
 namespace write_faults {
 
 void failAsFullUnder(const QString& folder);
+// As failAsFullUnder, with the error `err` (EROFS: a disk mounted read-only).
+void failUnder(const QString& folder, int err);
 // The folder whose writes fail now; empty when none.
 QString fullFolder();
 
-// A full disk for the scope's life.
+// A full disk (or, given an error, a disk that refuses writes so) for the
+// scope's life.
 class FullDiskScope {
 public:
-    explicit FullDiskScope(const QString& folder) { failAsFullUnder(folder); }
+    explicit FullDiskScope(const QString& folder, int err = 28 /* ENOSPC */) { failUnder(folder, err); }
     ~FullDiskScope() { failAsFullUnder(QString()); }
     FullDiskScope(const FullDiskScope&) = delete;
     FullDiskScope& operator=(const FullDiskScope&) = delete;

@@ -393,13 +393,14 @@ void commitChange(Persist persist, Undo undo) {
     try {
         persist();
     } catch (const FileSystemError& e) {
-        if (e.kind() != FileSystemError::Kind::diskFull) {
+        const bool full = e.kind() == FileSystemError::Kind::diskFull;
+        if (!full && e.kind() != FileSystemError::Kind::permission) {
             undo();
             throw;
         }
-        qDebug().noquote() << "preferences: the disk is full — the change is kept in memory until a later write:"
-                           << e.what();
-        user_notice::report(user_notice::Kind::diskFull);
+        qDebug().noquote() << (full ? "preferences: the disk is full" : "preferences: the profile folder refuses writes")
+                           << "— the change is kept in memory until a later write:" << e.what();
+        user_notice::report(full ? user_notice::Kind::diskFull : user_notice::Kind::writeRefused);
     } catch (...) {
         undo();
         throw;

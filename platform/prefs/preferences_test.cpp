@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTimeZone>
@@ -298,35 +300,49 @@ TEST_F(PreferencesTest, FailingWriteLeavesFileAndMemoryAsBefore) {
     EXPECT_FALSE(p.contains(QStringLiteral("new")));
 }
 
-// On a full disk a change is not lost: it stays in memory for the run, the
-// user is told once, and the first write that gets through saves it too.
+// On a full disk, or a profile folder that refuses writes, a change is not
+// lost: it stays in memory for the run, the user is told once and why, and
+// the first write that gets through saves it too.
 TEST_F(PreferencesTest, AFullDiskKeepsChangesInMemoryUntilAWriteGetsThrough) {
-    Preferences p(path());
-    p.setInt(QStringLiteral("kept"), 1);
-    p.setInt(QStringLiteral("gone"), 1);
-    const QByteArray before = tmp.read(QStringLiteral("prefs/preferences.json"));
-    user_notice::resetForTesting();
-    QList<user_notice::Kind> told;
-    user_notice::setPresenter([&](const user_notice::Notice& n) { told.append(n.kind); });
-    {
-        const write_faults::FullDiskScope full(tmp.file(QStringLiteral("prefs")));
-        EXPECT_NO_THROW(p.setInt(QStringLiteral("kept"), 2));
-        EXPECT_NO_THROW(p.setStringList(QStringLiteral("new"), {QStringLiteral("2:255")}));
-        EXPECT_NO_THROW(p.remove(QStringLiteral("gone")));
-        EXPECT_EQ(tmp.read(QStringLiteral("prefs/preferences.json")), before);
-        EXPECT_EQ(prefs::readInt(p, QStringLiteral("kept")), 2);
-        EXPECT_EQ(prefs::readStringList(p, QStringLiteral("new")), QStringList{QStringLiteral("2:255")});
-        EXPECT_FALSE(p.contains(QStringLiteral("gone")));
-        EXPECT_EQ(told, QList<user_notice::Kind>{user_notice::Kind::diskFull});
+    const struct {
+        const char* name;
+        int err;
+        user_notice::Kind told;
+    } cases[] = {
+        {"full", ENOSPC, user_notice::Kind::diskFull},
+        {"read-only", EROFS, user_notice::Kind::writeRefused},
+        {"no permission", EACCES, user_notice::Kind::writeRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        Preferences p(path());
+        p.setInt(QStringLiteral("kept"), 1);
+        p.setInt(QStringLiteral("gone"), 1);
+        const QByteArray before = tmp.read(QStringLiteral("prefs/preferences.json"));
+        user_notice::resetForTesting();
+        QList<user_notice::Kind> told;
+        user_notice::setPresenter([&](const user_notice::Notice& n) { told.append(n.kind); });
+        {
+            const write_faults::FullDiskScope full(tmp.file(QStringLiteral("prefs")), c.err);
+            EXPECT_NO_THROW(p.setInt(QStringLiteral("kept"), 2));
+            EXPECT_NO_THROW(p.setStringList(QStringLiteral("new"), {QStringLiteral("2:255")}));
+            EXPECT_NO_THROW(p.remove(QStringLiteral("gone")));
+            EXPECT_EQ(tmp.read(QStringLiteral("prefs/preferences.json")), before);
+            EXPECT_EQ(prefs::readInt(p, QStringLiteral("kept")), 2);
+            EXPECT_EQ(prefs::readStringList(p, QStringLiteral("new")), QStringList{QStringLiteral("2:255")});
+            EXPECT_FALSE(p.contains(QStringLiteral("gone")));
+            EXPECT_EQ(told, QList<user_notice::Kind>{c.told});
+        }
+        p.setBool(QStringLiteral("later"), true);
+        Preferences reread(path());
+        EXPECT_EQ(prefs::readInt(reread, QStringLiteral("kept")), 2);
+        EXPECT_EQ(prefs::readStringList(reread, QStringLiteral("new")), QStringList{QStringLiteral("2:255")});
+        EXPECT_FALSE(reread.contains(QStringLiteral("gone")));
+        EXPECT_EQ(prefs::readBool(reread, QStringLiteral("later")), true);
+        user_notice::setPresenter(nullptr);
+        user_notice::resetForTesting();
     }
-    p.setBool(QStringLiteral("later"), true);
-    Preferences reread(path());
-    EXPECT_EQ(prefs::readInt(reread, QStringLiteral("kept")), 2);
-    EXPECT_EQ(prefs::readStringList(reread, QStringLiteral("new")), QStringList{QStringLiteral("2:255")});
-    EXPECT_FALSE(reread.contains(QStringLiteral("gone")));
-    EXPECT_EQ(prefs::readBool(reread, QStringLiteral("later")), true);
-    user_notice::setPresenter(nullptr);
-    user_notice::resetForTesting();
 }
 
 TEST_F(PreferencesTest, LoadedOnceUntilReload) {
