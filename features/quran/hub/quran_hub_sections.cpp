@@ -138,8 +138,9 @@ QuranHubKhatmaSection::QuranHubKhatmaSection(QuranHubPalette palette, OpenPlans 
 
 void QuranHubKhatmaSection::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (m_started) return;
-    m_started = true;
+    // Coming back to the hub (from the reader, most often) the plan may have
+    // moved on: it is read again, the card shown meanwhile.
+    if (e->spontaneous()) return;
     startDetached(load());
 }
 
@@ -339,8 +340,9 @@ QuranHubReadingStatsSection::QuranHubReadingStatsSection(QuranHubPalette palette
 
 void QuranHubReadingStatsSection::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (m_started) return;
-    m_started = true;
+    // Each return to the hub reads the figures again: pages read in the
+    // reader meanwhile count at once, not only after the statistics screen.
+    if (e->spontaneous()) return;
     startDetached(load());
 }
 

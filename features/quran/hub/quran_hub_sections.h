@@ -59,7 +59,6 @@ protected:
 private:
     void rebuild();
 
-    bool m_started = false;
     QuranHubPalette m_palette;
     OpenPlans m_openPlans;
     std::function<void(int)> m_openPage;
@@ -126,7 +125,6 @@ protected:
 private:
     void build();
 
-    bool m_started = false;
     QuranHubPalette m_palette;
     OpenStats m_openStats;
     bool m_loading = true;

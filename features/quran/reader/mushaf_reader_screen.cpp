@@ -185,6 +185,11 @@ void MushafReaderScreen::wireController() {
     // Every later move of the position moves the views.
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) {
         syncToPage(page);
+        // A cue tells of the page it was worked out for: a move elsewhere
+        // (the index, a search, a recitation) takes it down at once, before
+        // the new page settles and is cued itself.
+        if (const auto& cue = pageCue.value(); cue && !pagesInView(page, spreadShown()).contains(cue->page))
+            pageCue.set(std::nullopt);
         m_slider->setPage(page);
         placeReturnCard();
         applyChrome();
