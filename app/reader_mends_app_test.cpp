@@ -10,6 +10,8 @@
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/reading_stats_repository.h"
 #include "features/quran/hub/quran_hub_screen.h"
+#include "features/quran/reader/mushaf_dot_page_slider.h"
+#include "features/quran/reader/reader_chrome.h"
 #include "features/quran/hub/quran_hub_sections.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
@@ -209,6 +211,33 @@ TEST(ReaderMendsApp, TheWheelOverATrayCardNeitherClosesTheTrayNorTurnsThePage) {
     EXPECT_EQ(reader->currentPage(), before);
 }
 
+TEST(ReaderMendsApp, TheSliderDragKeepsTheBarsUpAndMovesTheRulerWithThePointer) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openMushafReader(app);
+    ASSERT_TRUE(reader);
+    awaitTask(reader->jumpToPage(100));
+    reader->chrome().showBars();
+    MushafDotPageSlider* slider = reader->slider();
+    ASSERT_TRUE(slider && slider->isVisible());
+    const QPoint start = slider->rect().center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, start);
+    bool barsStayed = true;
+    for (int dx = 10; dx <= 150; dx += 10) {
+        QTest::mouseMove(slider, start + QPoint(dx, 0));
+        AssembledApp::pump(30);
+        barsStayed &= reader->chrome().barsVisible();
+    }
+    EXPECT_TRUE(barsStayed) << "the bars stay up under the pointer";
+    // The ticks follow the pointer: later pages lie to the left, so a drag
+    // to the right brings them under the marker.
+    ASSERT_TRUE(reader->sliderPreviewPage.value());
+    EXPECT_GT(*reader->sliderPreviewPage.value(), 100);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(150, 0));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->currentPage() > 100; }, 3000));
+    EXPECT_TRUE(reader->chrome().barsVisible());
+}
+
 TEST(ReaderMendsApp, AJumpElsewhereTakesThePagesCueDown) {
     AssembledApp app(AssembledApp::Options{.windowSize = kWide});
     ASSERT_TRUE(app.untilHome());
@@ -259,6 +288,36 @@ TEST(ReaderMendsApp, TheHubCountsBothPagesOfASpreadOnceTheReaderCloses) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !onReader(app); }, 3000));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return stats->todayPages() == 2; }, 3000))
         << "the hub reads its figures again when it comes back";
+}
+
+}  // namespace reader_mends
+
+namespace reader_mends {
+
+// The pages a reader of the print checks first (the opening, a plain page,
+// a page with a thumn mark, a sajda, the last) and the index, at a wide and
+// a small window, kept for a person to look at.
+TEST(ReaderMendsApp, RendersOfThePagesAndTheIndexAtTwoWindowSizes) {
+    if (!kept_renders::enabled()) GTEST_SKIP() << "renders are kept only with SABELUNE_SHOTS_DIR";
+    for (const QSize size : {kWide, QSize(1100, 800)}) {
+        SCOPED_TRACE(size.width());
+        AssembledApp app(AssembledApp::Options{.windowSize = size});
+        ASSERT_TRUE(app.untilHome());
+        takeLook(app, {QStringLiteral("ar"), QStringLiteral("light")});
+        MushafReaderScreen* reader = openMushafReader(app);
+        ASSERT_TRUE(reader);
+        const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+        for (int page : {1, 5, 81, 293, 604}) {
+            awaitTask(reader->jumpToPage(page));
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->view()->pageShowing(page)); }, 20000));
+            AssembledApp::pump(400);
+            app.keep(QStringLiteral("reader_mends"), QStringLiteral("page_%1").arg(page) + suffix);
+        }
+        app.router().push(QStringLiteral("/quran/index"));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/index"); }, 4000));
+        AssembledApp::pump(800);
+        app.keep(QStringLiteral("reader_mends"), QStringLiteral("index") + suffix);
+    }
 }
 
 }  // namespace reader_mends

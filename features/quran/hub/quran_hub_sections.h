@@ -83,6 +83,8 @@ public:
     QString bottomLine() const;
     QString buttonText() const { return doneToday() ? QStringLiteral("مراجعة") : QStringLiteral("ابدأ الورد"); }
     void pressButton();
+    // Reads today's ward again, as the hub comes back into view.
+    QCoro::Task<void> refresh() { return load(); }
 
 protected:
     void showEvent(QShowEvent*) override;
