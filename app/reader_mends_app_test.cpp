@@ -2,12 +2,15 @@
 // program: zoom out and reset come back to the page at fit, Esc undoes the
 // topmost layer before it leaves the reader, the cue of a page goes when the
 // reader jumps elsewhere, the hub's figures follow the pages read (both
-// pages of a spread), and the wheel over a tray card stays in the tray.
+// pages of a spread), the wheel over a tray card stays in the tray and a
+// marked ayah says that its page was saved with it.
 
 #include "app/test_support/ayah_tray_steps.h"
 #include "app/test_support/mushaf_reader_app.h"
 
+#include "core/widgets/app_toast.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/reading_stats_repository.h"
 #include "features/quran/hub/quran_hub_screen.h"
 #include "features/quran/reader/mushaf_dot_page_slider.h"
@@ -186,9 +189,10 @@ TEST(ReaderMendsApp, EscUndoesTheTopmostLayerBeforeItLeavesTheReader) {
     EXPECT_FALSE(sheetOpen(app));
 }
 
-TEST(ReaderMendsApp, TheWheelOverATrayCardNeitherClosesTheTrayNorTurnsThePage) {
+TEST(ReaderMendsApp, TheWheelOverATrayCardStaysInTheTrayAndMarkingAnAyahSaysItsPageIsSaved) {
     AssembledApp app(AssembledApp::Options{.windowSize = kWide});
     ASSERT_TRUE(app.untilHome());
+    app.firstFrame();  // the toasts' layer comes with the first frame
     MushafReaderScreen* reader = openMushafReader(app);
     ASSERT_TRUE(reader);
     MushafPage* page = readyMushafPage(reader, 51);
@@ -209,6 +213,23 @@ TEST(ReaderMendsApp, TheWheelOverATrayCardNeitherClosesTheTrayNorTurnsThePage) {
     }
     EXPECT_EQ(reader->trayHost()->tray(), tray);
     EXPECT_EQ(reader->currentPage(), before);
+
+    // The tray's mark saves the ayah's page too, and the word says so when
+    // the page was not saved yet; unmarked, the page stays, and marked again
+    // the plain word is enough.
+    const auto toastText = [] {
+        const OverlayEntryRef entry = AppToast::current();
+        return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+    };
+    const int shown = reader->trayHost()->page();
+    ASSERT_FALSE(MushafPageBookmarks::stored().contains(shown));
+    const QStringList words = {QStringLiteral("تم حفظ العلامة، وحُفظت صفحتها"), QStringLiteral("تم إزالة العلامة"),
+                               QStringLiteral("تم حفظ العلامة")};
+    for (const QString& word : words) {
+        tray->config().onBookmark();
+        EXPECT_EQ(toastText(), word);
+        EXPECT_TRUE(MushafPageBookmarks::stored().contains(shown));
+    }
 }
 
 TEST(ReaderMendsApp, TheSliderDragKeepsTheBarsUpAndMovesTheRulerWithThePointer) {
