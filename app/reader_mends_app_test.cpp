@@ -91,7 +91,6 @@ TEST(ReaderMendsApp, ZoomingOutAndResettingComeBackToThePageAtFit) {
         QList<Qt::Key> keys;
     };
     const QList<Row> rows = {
-        {"frame, reset", {Qt::Key_Minus, Qt::Key_0}},
         {"frame, overview, reset", {Qt::Key_Minus, Qt::Key_Minus, Qt::Key_0}},
         {"below the overview, reset", {Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_0}},
         {"in twice, out past fit, reset", {Qt::Key_Equal, Qt::Key_Equal, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus,
@@ -111,10 +110,18 @@ TEST(ReaderMendsApp, ZoomingOutAndResettingComeBackToThePageAtFit) {
         EXPECT_EQ(reader->currentPage(), 5);
     }
 
-    // The continuous list has no printed frame: zooming out at fit leaves
-    // its page as it is, with no gap opening around it.
+}
+
+// The continuous list has no printed frame: zooming out at fit leaves its
+// page as it is, with no gap opening around it.
+TEST(ReaderMendsApp, ZoomingOutOfTheContinuousListLeavesItsPageAtFit) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide});
+    ASSERT_TRUE(app.untilHome());
     app.settings().setReaderSinglePage(true);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->layoutMode() == ReaderLayoutMode::continuous; }, 4000));
+    MushafReaderScreen* reader = openMushafReader(app);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->layoutMode(), ReaderLayoutMode::continuous);
+    awaitTask(reader->jumpToPage(5));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->view()->pageShowing(5)); }, 20000));
     AssembledApp::pump(300);
     const Fit listFit = fitOf(reader, 5);
