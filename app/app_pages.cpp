@@ -96,6 +96,7 @@
 #include "features/zakat/zakat_screen.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantMap>
 
@@ -209,7 +210,16 @@ QWidget* buildQuranHub(bool showBackButton, QWidget* parent = nullptr) {
         }
         QWidget* page = nullptr;
         if (kind == QuranHubScreenKind::bookmarks) {
-            page = new BookmarksScreen;
+            // A saved page is kept to be read again: the row brings the
+            // reader up on it once the list has closed.
+            QPointer<QWidget> hubPage(from);
+            page = new BookmarksScreen([hubPage](int savedPage) {
+                if (auto* quran = Registry::instance().tryFind<QuranController>())
+                    startDetached(quran->navigateToPage(savedPage));
+                QTimer::singleShot(0, hubPage, [hubPage] {
+                    if (Router* r = hubPage ? Router::of(hubPage) : nullptr) r->push(QStringLiteral("/quran/mushaf"));
+                });
+            });
         } else if (kind == QuranHubScreenKind::notes) {
             QPointer<QWidget> hubPage(from);
             page = new NotesScreen({}, [hubPage] {

@@ -3,6 +3,7 @@
 #include "core/study_marks/study_marks.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_notes_repository.h"
+#include "features/quran_base/controller/quran_controller.h"
 #include "features/study_browse/ayah_content_card.h"
 #include "features/study_tools/browse_widgets.h"
 #include "features/study_browse/feature_browse_screen.h"
@@ -300,11 +301,15 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
     EXPECT_TRUE(stored.contains(QStringLiteral("x")));
     EXPECT_GT(mushafPageBookmarksRevision().value(), revision);
 
-    // From the Quran page a tap on a page only closes the list.
+    // From the Quran page a tap on a page closes the list and opens the
+    // reader on that page; back leads to the Quran page again.
     QWidget* row12 = pages->row(12);
     ASSERT_TRUE(row12);
     ASSERT_TRUE(row12->findChild<StudyTapCard*>());
     clickCentre(row12->findChild<StudyTapCard*>());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/mushaf"); }, 4000));
+    EXPECT_EQ(Registry::instance().find<QuranController>().currentPage.value(), 12);
+    router.pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 4000));
 
     // The note is listed and leads to the reader.

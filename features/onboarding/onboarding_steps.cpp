@@ -32,8 +32,9 @@ std::vector<OnboardingStep> baseSteps(bool en) {
              "Next prayer", "مواقيت اليوم", "Today's times", "onboarding_00_home.png"),
         step(en, faSolid(0xF687), OnboardingAction::none, "القرآن", "Quran", "مصحف، ولكل آية أدواتها",
              "A mushaf with tools for every ayah",
-             "يحفظ آخر صفحة وصلت إليها، واضغط مطوّلاً على أي آية لتفسيرها وسماعها ومشاركتها.",
-             "Keeps your last page. Press and hold any ayah for its tafsir, audio and sharing.",
+             // On the desktop a click on an ayah opens its tools.
+             "يحفظ آخر صفحة وصلت إليها، وانقر على أي آية لتفسيرها وسماعها ومشاركتها.",
+             "Keeps your last page. Click any ayah for its tafsir, audio and sharing.",
              "آخر صفحة محفوظة", "Last page kept", "تفسير الآية وسماعها", "Tafsir and recitation",
              "onboarding_02_quran_tray.png"),
         step(en, faSolid(0xF684), OnboardingAction::none, "الأذكار", "Adhkar", "أذكار الصباح والمساء",

@@ -138,8 +138,9 @@ QuranHubKhatmaSection::QuranHubKhatmaSection(QuranHubPalette palette, OpenPlans 
 
 void QuranHubKhatmaSection::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (m_started) return;
-    m_started = true;
+    // Coming back to the hub (from the reader, most often) the plan may have
+    // moved on: it is read again, the card shown meanwhile.
+    if (e->spontaneous()) return;
     startDetached(load());
 }
 
@@ -156,6 +157,18 @@ QCoro::Task<void> QuranHubKhatmaSection::load() {
         qDebug().noquote() << "[QuranHub] reading plans failed to load:" << e.what();
     }
     if (!self) co_return;
+    // The same plan where it stood keeps its card, which reads today's ward
+    // again in place; a plan made, ended or read on gets a card of its own.
+    const auto standsStill = [](const std::optional<KhatmaModel>& a, const std::optional<KhatmaModel>& b) {
+        if (!a || !b) return !a && !b;
+        return a->id == b->id && a->readThrough == b->readThrough && a->cycle == b->cycle &&
+               a->doneWards == b->doneWards && a->wardStarts == b->wardStarts && a->currentPage == b->currentPage &&
+               a->pagesLeft == b->pagesLeft && a->completedDate == b->completedDate && a->isActive == b->isActive;
+    };
+    if (!m_loading && standsStill(newest, m_khatma)) {
+        if (auto* card = findChild<QuranHubKhatmaWardCard*>()) startDetached(card->refresh());
+        co_return;
+    }
     m_khatma = newest;
     m_loading = false;
     rebuild();
@@ -254,6 +267,11 @@ QCoro::Task<void> QuranHubKhatmaWardCard::load() {
         qDebug().noquote() << "[QuranHub] today's ward failed to load:" << e.what();
     }
     if (!self) co_return;
+    // Read again as the hub comes back: a day that stands where it was
+    // keeps the card as drawn.
+    if (m_loaded && entry == m_dayEntry && wardLabel == m_wardLabel && pagesLabel == m_pagesLabel &&
+        resume == m_resumePage)
+        co_return;
     m_dayEntry = entry;
     m_wardLabel = wardLabel;
     m_pagesLabel = pagesLabel;
@@ -339,8 +357,9 @@ QuranHubReadingStatsSection::QuranHubReadingStatsSection(QuranHubPalette palette
 
 void QuranHubReadingStatsSection::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (m_started) return;
-    m_started = true;
+    // Each return to the hub reads the figures again: pages read in the
+    // reader meanwhile count at once, not only after the statistics screen.
+    if (e->spontaneous()) return;
     startDetached(load());
 }
 
@@ -371,6 +390,8 @@ QCoro::Task<void> QuranHubReadingStatsSection::load() {
         qDebug().noquote() << "[QuranHub] reading statistics failed to load:" << e.what();
     }
     if (!self) co_return;
+    // Figures that stand where they were leave the card as it is.
+    if (!m_loading && (!ok || (streak == m_streak && todayPages == m_todayPages && weekPages == m_weekPages))) co_return;
     if (ok) {
         m_streak = streak;
         m_todayPages = todayPages;

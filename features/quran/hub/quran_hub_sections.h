@@ -59,7 +59,6 @@ protected:
 private:
     void rebuild();
 
-    bool m_started = false;
     QuranHubPalette m_palette;
     OpenPlans m_openPlans;
     std::function<void(int)> m_openPage;
@@ -84,6 +83,8 @@ public:
     QString bottomLine() const;
     QString buttonText() const { return doneToday() ? QStringLiteral("مراجعة") : QStringLiteral("ابدأ الورد"); }
     void pressButton();
+    // Reads today's ward again, as the hub comes back into view.
+    QCoro::Task<void> refresh() { return load(); }
 
 protected:
     void showEvent(QShowEvent*) override;
@@ -126,7 +127,6 @@ protected:
 private:
     void build();
 
-    bool m_started = false;
     QuranHubPalette m_palette;
     OpenStats m_openStats;
     bool m_loading = true;

@@ -185,6 +185,11 @@ void MushafReaderScreen::wireController() {
     // Every later move of the position moves the views.
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) {
         syncToPage(page);
+        // A cue tells of the page it was worked out for: a move elsewhere
+        // (the index, a search, a recitation) takes it down at once, before
+        // the new page settles and is cued itself.
+        if (const auto& cue = pageCue.value(); cue && !pagesInView(page, spreadShown()).contains(cue->page))
+            pageCue.set(std::nullopt);
         m_slider->setPage(page);
         placeReturnCard();
         applyChrome();
@@ -197,8 +202,15 @@ void MushafReaderScreen::wireController() {
         if (cursor) m_chrome->hideBars();
         placeStepper();
     }));
-    m_subscriptions.push_back(
-        sliderPreviewPage.subscribe([this](const std::optional<int>&) { syncSliderPreviewChrome(); }));
+    m_subscriptions.push_back(sliderPreviewPage.subscribe([this](const std::optional<int>& preview) {
+        // The slider previews while it is dragged: the bars under the
+        // pointer do not time out in the middle of it.
+        if (preview)
+            m_chrome->cancelAutoHide();
+        else if (m_chrome->barsVisible())
+            m_chrome->restartAutoHide();
+        syncSliderPreviewChrome();
+    }));
     m_subscriptions.push_back(pageCue.subscribe([this](const std::optional<PageCue>&) { showCue(); }));
     m_subscriptions.push_back(m_touches.pinching.subscribe([this](const bool&) { applyPagerPhysics(); }));
     if (m_theme) m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { applyTheme(); }));

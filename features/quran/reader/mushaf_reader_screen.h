@@ -114,6 +114,11 @@ public:
     double overviewT() const { return m_overview.t(); }
     void setOverview(bool on);
     void overviewTurn(int direction);
+    // The back key undoes the topmost layer over the page: a sheet or the
+    // menu over the reader, the overview, the tray (a card at a time), a
+    // passage being picked, the expanded player, the printed frame, the
+    // zoom. False when the page lies bare, and back leaves the reader.
+    bool stepBack();
     // A pinch that may open, follow or close the overview; the start is
     // refused while something holds the page (a zoom, a selection).
     bool overviewPinchStart();
@@ -237,6 +242,7 @@ private:
     void flashAutoScrollGlyph(bool showsPlay);
     void placeAutoScrollChrome();
     QRect searchPullStrip() const;
+    bool overReader(const QWidget* target) const;
 
 public:
     // The ayah tray over the pages, opened by a click on an ayah.

@@ -1,6 +1,8 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/reader/reader_chrome.h"
+#include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_recitation.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
@@ -31,12 +33,16 @@ QRect MushafReaderScreen::searchPullStrip() const { return QRect(0, 0, width(), 
 
 bool MushafReaderScreen::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress && m_overview.on() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && isVisible()) {
+        // The key is seen here before the page, a sheet or the tray takes
+        // it, wherever the focus went after a rebuild of the view: the
+        // reader decides what it undoes, and only a bare page lets it go on
+        // to close the reader.
         auto* target = qobject_cast<QWidget*>(watched);
-        if (target && (target == this || isAncestorOf(target))) {
-            setOverview(false);
-            return true;
-        }
+        if (target && target->window() == window() &&
+            (target == this || target == window() || isAncestorOf(target) || overReader(target)))
+            if (stepBack()) return true;
     }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
@@ -60,6 +66,49 @@ bool MushafReaderScreen::eventFilter(QObject* watched, QEvent* event) {
             m_pushNamed(QStringLiteral("/quran/search"), {});
     } else if (m_searchPull.pointers() > 0) {
         m_searchPull.up();
+    }
+    return false;
+}
+
+// ----- back
+
+bool MushafReaderScreen::overReader(const QWidget* target) const {
+    // A sheet, the menu or the tray lies over the reader in the window's
+    // overlay, outside the reader's own widgets.
+    for (const QWidget* w = target; w; w = w->parentWidget())
+        if (qobject_cast<const SheetRoute*>(w) || w == m_menuPanel.data()) return true;
+    return false;
+}
+
+bool MushafReaderScreen::stepBack() {
+    if (m_menuPanel) {
+        static_cast<ReaderMenuPanel*>(m_menuPanel.data())->dismiss();
+        return true;
+    }
+    // The newest sheet over the reader goes first.
+    const QList<SheetRoute*> sheets = window()->findChildren<SheetRoute*>();
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
+        if ((*it)->isVisible() && !(*it)->isClosing()) {
+            (*it)->close();
+            return true;
+        }
+    if (m_overview.on()) {
+        setOverview(false);
+        return true;
+    }
+    if (m_tray && m_tray->back()) return true;
+    if (m_recitation && m_recitation->expanded.value().value_or(false)) {
+        m_recitation->expanded.set(false);
+        return true;
+    }
+    if (m_fullPage.target() && !m_fullPage.always()) {
+        m_fullPage.animateTo(false);
+        return true;
+    }
+    MushafZoomController* zoom = activeZoom();
+    if (m_zoomed || (zoom && zoom->scale() > 1.001)) {
+        zoomReset();
+        return true;
     }
     return false;
 }

@@ -196,6 +196,9 @@ void MushafReaderScreen::applyLayoutSwitch(bool continuous) {
         m_autoScrollAfterSwitch = false;
     }
     dropOverview();
+    // The list has no printed frame; a frame brought in by zooming out does
+    // not wait hidden to come back with the pages.
+    if (continuous && m_fullPage.target() && !m_fullPage.always()) m_fullPage.animateTo(false);
     const int page = m_ctrl.currentPage.value();
     m_syncSuspended = true;
     m_syncHold.start();

@@ -6,6 +6,7 @@
 #include "core/startup/detached_task.h"
 #include "core/widgets/snapping_pager.h"
 #include "data/quran/quran_repository.h"
+#include "data/quran/reading_stats_repository.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
@@ -199,6 +200,18 @@ void MushafReaderScreen::recordSettledPage(int page) {
         khatmaPagesTurnedPast(byJump, page, previous, [spread](int p) { return pagesInView(p, spread); });
     creditKhatma(turned, false);
     startReadingDwell(page);
+    // The position names one page of a spread; the other one lies open
+    // beside it and is read as well. It counts as the position's page
+    // does: once it has stayed in view a moment after a move.
+    if (spread && previous && *previous != page)
+        for (int other : pagesInViewSorted(page, true))
+            if (other != page)
+                QTimer::singleShot(QuranController::kLastReadDelayMs, this, [this, other] {
+                    if (!spreadShown() || !pagesInView(currentPage(), true).contains(other)) return;
+                    startDetached([](int p) -> QCoro::Task<void> {
+                        co_await ReadingStatsRepository::instance().logPageRead(p);
+                    }(other));
+                });
 }
 
 void MushafReaderScreen::startReadingDwell(int page) {

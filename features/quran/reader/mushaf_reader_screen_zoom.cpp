@@ -41,7 +41,7 @@ bool MushafReaderScreen::fullPageNudge(double factor, bool atFit) {
 }
 
 bool MushafReaderScreen::fullPageHere() const {
-    if (m_fullPage.always() || !m_view) return false;
+    if (m_fullPage.always() || !m_view || m_continuousMode) return false;
     const int page = currentPage();
     for (int p : spreadShown() ? std::vector<int>{2 * readerLeafOf(page) + 1, 2 * readerLeafOf(page) + 2}
                                : std::vector<int>{page})
@@ -77,10 +77,9 @@ void MushafReaderScreen::zoomStep(double factor) {
 }
 
 void MushafReaderScreen::zoomReset() {
-    if (m_overview.on()) {
-        setOverview(false);
-        return;
-    }
+    // Back to the page at fit in one press, whatever stood over it: the
+    // overview, the printed frame, a scale.
+    if (m_overview.on()) setOverview(false);
     if (m_fullPage.target() && !m_fullPage.always()) m_fullPage.animateTo(false);
     MushafZoomController* zoom = activeZoom();
     if (!zoom) return;

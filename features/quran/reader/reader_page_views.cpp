@@ -202,6 +202,10 @@ ReaderContinuousView::ReaderContinuousView(MushafPage::Inputs inputs, MushafPage
     m_bar->setObjectName(QStringLiteral("mushafScrollBar"));
     inputs.inSpread = false;
     inputs.continuous = true;
+    // The printed frame is the page's alone: in the list it would shrink each
+    // page inside a slot laid out for the bare page, leaving gaps above and
+    // below that the neighbours do not fill.
+    inputs.fullPage = nullptr;
     inputs.slotTopGap = ContinuousSlots::kGap;
     inputs.slotHeightScale = 1.0;
     m_reported = std::clamp(inputs.page, 1, m_last);

@@ -201,7 +201,12 @@ QCoro::Task<TrayAnswer> loadMutashabihat(TrayAyah a) {
         QHash<int, QString> names;
         const QList<SurahModel> surahs = co_await quran.getAllSurahs();
         for (const SurahModel& s : surahs) names.insert(s.num, s.nameAr);
+        // The store may pair two ayahs through more than one phrase: each
+        // ayah is listed once, and never the chosen one itself.
+        QSet<std::pair<int, int>> listed{{a.surah, a.ayah}};
         for (const SimilarAyah& s : similar) {
+            if (listed.contains({s.surah, s.ayah})) continue;
+            listed.insert({s.surah, s.ayah});
             const std::optional<VerseModel> verse = co_await quran.getVerse(s.surah, s.ayah);
             if (!verse) continue;
             entries << SimilarAyahEntry{s.surah, s.ayah, ayahWords(verse->textAr), names.value(s.surah, QString::number(s.surah))};

@@ -269,9 +269,14 @@ void AyahTrayHost::copyAyah(int surah, int ayah) {
 }
 
 void AyahTrayHost::bookmarkAyah(int surah, int ayah, int page) {
+    const bool pageWasSaved = MushafPageBookmarks::stored().contains(page);
     const bool saved = AyahBookmarkStore::instance().toggle(surah, ayah, page);
-    AppToast::show(m_area, saved ? QStringLiteral("تم حفظ العلامة") : QStringLiteral("تم إزالة العلامة"),
-                   saved ? faSolid(0xF02E) : faRegular(0xF02E));
+    // A marked ayah saves its page as well: the word says so when the page
+    // was not saved before, so that the saved pages hold no surprise.
+    const QString word = !saved               ? QStringLiteral("تم إزالة العلامة")
+                         : pageWasSaved ? QStringLiteral("تم حفظ العلامة")
+                                        : QStringLiteral("تم حفظ العلامة، وحُفظت صفحتها");
+    AppToast::show(m_area, word, saved ? faSolid(0xF02E) : faRegular(0xF02E));
     if (!m_tray) return;
     AyahTrayConfig c = m_tray->config();
     if (c.surah != surah || c.ayah != ayah) return;

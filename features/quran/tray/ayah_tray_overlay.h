@@ -181,6 +181,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
     void changeEvent(QEvent*) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QRegion>
 #include <QTimer>
 
@@ -162,6 +163,13 @@ void AyahActionCarouselOverlay::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void AyahActionCarouselOverlay::wheelEvent(QWheelEvent* e) {
+    // The pointer lies on a card (the mask lets nothing else through): a
+    // wheel its own lists did not take ends here, and never turns the pages
+    // behind the tray, which would close it.
+    e->accept();
 }
 
 // ----- sheet drag
