@@ -232,7 +232,13 @@ void AsmaHusnaScreen::buildPage() {
     scroll->contentLayout()->addWidget(centre);
     scroll->contentLayout()->addStretch(1);
     layout()->addWidget(scroll);
-    if (m_search && isVisible()) m_search->setFocus();
+    if (m_search && isVisible()) {
+        m_search->setFocus();
+    } else if (isVisible()) {
+        // The old page took the focused tab with it: the new tab bar takes
+        // the focus, so Esc and the arrows still reach this screen.
+        tabBar->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AsmaHusnaScreen::rebuildNames() {
