@@ -160,7 +160,8 @@ TEST(AsmaHusnaApp, EscapeLeavesFromEveryTabAndANameWithoutExplanationSaysSo) {
         ASSERT_NE(tabs, nullptr);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(segment).center().toPoint());
         AssembledApp::pump(100);
-        QWidget* focus = QApplication::focusWidget();
+        // The window's own focus: the test system may leave no window active.
+        QWidget* focus = screen->window()->focusWidget();
         ASSERT_NE(focus, nullptr) << "segment " << segment << ": the focus went with the old page";
         EXPECT_TRUE(screen->isAncestorOf(focus)) << "segment " << segment;
         QTest::keyClick(focus, Qt::Key_Escape);

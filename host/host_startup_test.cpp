@@ -135,6 +135,13 @@ public:
     static constexpr QRect kScreen{0, 0, 900, 700};
     QRect workAreaForRect(const QRect&) const override { return kScreen; }
     bool rectOnAnyMonitor(const QRect& rect) const override { return kScreen.intersects(rect); }
+    // What the host asks for; the test system may still nudge a window
+    // that touches its screen's edges.
+    bool setWindowPlacement(const WindowPlacement& placement) override {
+        applied = placement.normalRect();
+        return PanelPlatform::setWindowPlacement(placement);
+    }
+    QRect applied;
 };
 
 // A window saved at 1100 x 820 from (250, 90) reopens whole on a 900 x 700
@@ -155,9 +162,7 @@ TEST(HostStartupTest, ASavedPlacementOpensFittedToASmallerScreen) {
     ASSERT_TRUE(window) << "the application library did not start";
     ASSERT_NE(platform.window(), nullptr);
     pump(100);
-    const auto placement = platform.windowPlacement();
-    ASSERT_TRUE(placement);
-    const QRect opened = placement->normalRect();
+    const QRect opened = platform.applied;
     EXPECT_TRUE(SmallScreenPlatform::kScreen.contains(opened))
         << opened.x() << "," << opened.y() << " " << opened.width() << "x" << opened.height();
     EXPECT_EQ(opened.size(), QSize(900, 700));
@@ -169,7 +174,7 @@ TEST(HostStartupTest, ASavedPlacementOpensFittedToASmallerScreen) {
     window = startHost(platform, installFolder(), {});
     ASSERT_TRUE(window);
     pump(100);
-    EXPECT_EQ(platform.windowPlacement()->normalRect(), QRect(40, 30, 760, 640));
+    EXPECT_EQ(platform.applied, QRect(40, 30, 760, 640));
     window.reset();
 
     // The real monitor list answers with the screen's own work area.

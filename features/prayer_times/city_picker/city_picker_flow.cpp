@@ -204,7 +204,7 @@ QString modeDescription(CitySelectionMode mode) {
     case CitySelectionMode::automatic:
         return QStringLiteral("يكشف موقعك ويعتمد أقرب مدينة، ويعيد الكشف حين تعود إلى التطبيق.");
     case CitySelectionMode::libyaManual:
-        return QStringLiteral("للمدن الليبية التي تعتمد المواقيت الجاهزة حسب المدينة.");
+        return QStringLiteral("للمدن الليبية، وتُحسب مواقيتها من موقع المدينة المختارة.");
     case CitySelectionMode::internationalManual:
         return QStringLiteral("اختر مدينة خارج ليبيا وحدد معها طريقة الحساب المفضلة.");
     }
