@@ -256,6 +256,8 @@ QWidget* buildTafsirBooks() {
 // The shell opens routes on the navigator that shows it and stops the adhan
 // through the shared player.
 QWidget* buildShell() {
+    // The shell comes after the first-start flow: the alerts wait no longer.
+    if (auto* prayer = Registry::instance().tryFind<PrayerTimesController>()) prayer->releaseAlertsForCity();
     auto self = std::make_shared<QPointer<QWidget>>();
     ShellScreen::Hooks hooks;
     hooks.pushNamed = [self](const QString& route, const QVariantMap& arguments) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -137,4 +138,43 @@ TEST(AsmaHusnaApp, TheSidebarOpensTheNamesTheirPagesAndTheViewer) {
     app.router().push(QStringLiteral("/asma-husna/detail"), 0);
     AssembledApp::pump(500);
     app.keep(folder, QStringLiteral("detail_en_light"));
+}
+
+// Esc leaves the names page from every one of its tabs, the source tab
+// too, whose choice rebuilds the page under the focused tab; and a name's
+// page says that no explanation is installed rather than repeating the
+// short meaning.
+TEST(AsmaHusnaApp, EscapeLeavesFromEveryTabAndANameWithoutExplanationSaysSo) {
+    AsmaHusnaData::resetForTesting();
+    AssembledApp app({.windowSize = {1280, 860}, .activate = true});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    for (const int segment : {0, 2, 1}) {
+        DesktopSidebarRow* row = sidebarRow(app, QStringLiteral("الأسماء الحسنى"));
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        ASSERT_TRUE(onRoute(app, "/asma-husna"));
+        AsmaHusnaScreen* screen = namesScreen(app);
+        ASSERT_NE(screen, nullptr);
+        auto* tabs = screen->findChild<AdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"));
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(segment).center().toPoint());
+        AssembledApp::pump(100);
+        // The window's own focus: the test system may leave no window active.
+        QWidget* focus = screen->window()->focusWidget();
+        ASSERT_NE(focus, nullptr) << "segment " << segment << ": the focus went with the old page";
+        EXPECT_TRUE(screen->isAncestorOf(focus)) << "segment " << segment;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_TRUE(onRoute(app, "/home")) << "segment " << segment << ": Esc stayed on "
+                                          << app.router().currentPath().toStdString();
+    }
+
+    ASSERT_TRUE(app.router().push(QString::fromLatin1(kAsmaDetailRoute), 0));
+    auto* detail = qobject_cast<AsmaHusnaDetailScreen*>(app.router().currentPage());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->isReady(); }, 3000));
+    AssembledApp::pump(100);
+    EXPECT_NE(detail->findChild<QWidget*>(QStringLiteral("asmaNoDescription")), nullptr);
+    EXPECT_EQ(detail->findChild<QWidget*>(QStringLiteral("asmaDescription")), nullptr);
+    app.keep(QStringLiteral("h127"), QStringLiteral("asma_detail_no_description"));
 }

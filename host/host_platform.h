@@ -73,6 +73,12 @@ public:
     // DPI of the monitor nearest to `point`.
     virtual int dpiNearPoint(QPoint point) const = 0;
     virtual bool rectOnAnyMonitor(const QRect& rect) const = 0;
+    // The work area of the monitor a window at `rect` opens on: the one it
+    // overlaps most. Here the primary one unless a platform knows better.
+    virtual QRect workAreaForRect(const QRect& rect) const {
+        Q_UNUSED(rect);
+        return primaryWorkArea();
+    }
 
     // The main window. It is created hidden.
     virtual bool createWindow(const QString& title, const QRect& physicalRect) = 0;

@@ -5,6 +5,7 @@
 #include "host/first_start_room.h"
 #include "host/host_startup.h"
 #include "host/qt_host_platform.h"
+#include "host/window_placement.h"
 
 #include "platform/base/write_faults.h"
 #include "platform/paths/app_paths.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -123,6 +125,63 @@ TEST(HostStartupTest, RealHostStartedInTheBackgroundKeepsItsWindowHidden) {
         // Leaving stored the placement for the next start.
         EXPECT_TRUE(platform.readBinary(u"WindowPlacement"_qs)) << c.name;
     }
+}
+
+// A monitor smaller than the one the placement was saved on: 900 x 700,
+// all of it work area.
+class SmallScreenPlatform : public PanelPlatform {
+public:
+    using PanelPlatform::PanelPlatform;
+    static constexpr QRect kScreen{0, 0, 900, 700};
+    QRect workAreaForRect(const QRect&) const override { return kScreen; }
+    bool rectOnAnyMonitor(const QRect& rect) const override { return kScreen.intersects(rect); }
+    // What the host asks for; the test system may still nudge a window
+    // that touches its screen's edges.
+    bool setWindowPlacement(const WindowPlacement& placement) override {
+        applied = placement.normalRect();
+        return PanelPlatform::setWindowPlacement(placement);
+    }
+    QRect applied;
+};
+
+// A window saved at 1100 x 820 from (250, 90) reopens whole on a 900 x 700
+// screen: no larger than it and inside it, not mostly off its edges.
+TEST(HostStartupTest, ASavedPlacementOpensFittedToASmallerScreen) {
+    StandardPathsTestMode testMode;
+    TempDir dir;
+    SmallScreenPlatform platform({dir.file(u"registry.ini"_qs), dir.file(u"autostart/Sabelune.desktop"_qs),
+                                  dir.file(u"Sabelune"_qs)},
+                                 true);
+    WindowPlacement saved;
+    saved.length = WindowPlacement::byteSize;
+    saved.showCommand = WindowPlacement::showNormal;
+    saved.setNormalRect(QRect(250, 90, 1100, 820));
+    ASSERT_TRUE(platform.writeBinary(u"WindowPlacement"_qs, saved.toBytes()));
+
+    auto window = startHost(platform, installFolder(), {});
+    ASSERT_TRUE(window) << "the application library did not start";
+    ASSERT_NE(platform.window(), nullptr);
+    pump(100);
+    const QRect opened = platform.applied;
+    EXPECT_TRUE(SmallScreenPlatform::kScreen.contains(opened))
+        << opened.x() << "," << opened.y() << " " << opened.width() << "x" << opened.height();
+    EXPECT_EQ(opened.size(), QSize(900, 700));
+
+    // A placement that fits stays exactly where it was.
+    window.reset();
+    saved.setNormalRect(QRect(40, 30, 760, 640));
+    ASSERT_TRUE(platform.writeBinary(u"WindowPlacement"_qs, saved.toBytes()));
+    window = startHost(platform, installFolder(), {});
+    ASSERT_TRUE(window);
+    pump(100);
+    EXPECT_EQ(platform.applied, QRect(40, 30, 760, 640));
+    window.reset();
+
+    // The real monitor list answers with the screen's own work area.
+    QtHostPlatform plain({dir.file(u"other.ini"_qs), dir.file(u"autostart/Other.desktop"_qs), dir.file(u"Other"_qs)});
+    EXPECT_EQ(plain.workAreaForRect(QRect(250, 90, 1100, 820)).size(),
+              QGuiApplication::primaryScreen()->availableGeometry().size() *
+                  QGuiApplication::primaryScreen()->devicePixelRatio());
 }
 
 TEST(HostStartupTest, MissingLibraryEndsTheStart) {

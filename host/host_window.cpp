@@ -278,6 +278,8 @@ bool HostWindow::restorePlacement() {
     auto placement = WindowPlacement::fromBytes(*bytes);
     if (!placement || placement->length != WindowPlacement::byteSize) return false;
     if (!m_platform.rectOnAnyMonitor(placement->normalRect())) return false;
+    placement->setNormalRect(
+        fitRectToWorkArea(placement->normalRect(), m_platform.workAreaForRect(placement->normalRect())));
     m_startMaximized = placement->showCommand == WindowPlacement::showMaximized;
     // Applied hidden: this only moves and sizes the window.
     placement->flags = 0;

@@ -159,6 +159,20 @@ bool QtHostPlatform::rectOnAnyMonitor(const QRect& rect) const {
     return false;
 }
 
+QRect QtHostPlatform::workAreaForRect(const QRect& rect) const {
+    const QScreen* best = nullptr;
+    qint64 bestArea = -1;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect overlap = toPhysical(screen->geometry()).intersected(rect);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = screen;
+        }
+    }
+    return best ? toPhysical(best->availableGeometry()) : primaryWorkArea();
+}
+
 bool QtHostPlatform::createWindow(const QString& title, const QRect& physicalRect) {
     if (m_window) destroyWindow();
     auto* window = new MainWidget(this);

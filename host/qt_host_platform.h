@@ -43,6 +43,7 @@ public:
     int dpiForRect(const QRect& rect) const override;
     int dpiNearPoint(QPoint point) const override;
     bool rectOnAnyMonitor(const QRect& rect) const override;
+    QRect workAreaForRect(const QRect& rect) const override;
 
     bool createWindow(const QString& title, const QRect& physicalRect) override;
     void destroyWindow() override;

@@ -38,3 +38,13 @@ QSize minimumTrackingSize(int dpi) {
     const double scale = scaleFor(dpi);
     return QSize(toPhysical(minimumWidth, scale), toPhysical(minimumHeight, scale));
 }
+
+QRect fitRectToWorkArea(const QRect& rect, const QRect& workArea) {
+    if (workArea.isEmpty()) return rect;
+    // A window that fits keeps its place, even partly off the edge.
+    if (rect.width() <= workArea.width() && rect.height() <= workArea.height()) return rect;
+    const QSize size = rect.size().boundedTo(workArea.size());
+    const int x = std::clamp(rect.x(), workArea.left(), workArea.left() + workArea.width() - size.width());
+    const int y = std::clamp(rect.y(), workArea.top(), workArea.top() + workArea.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}

@@ -23,3 +23,9 @@ QRect physicalWindowRect(QPoint origin, QSize size, int dpi);
 
 // The smallest physical size the user can drag the window to.
 QSize minimumTrackingSize(int dpi);
+
+// A stored window rectangle made to fit `workArea` (both physical): one
+// larger than the work area is made no larger, then moved inside it, so
+// that a placement saved on a larger monitor opens whole on a smaller one;
+// one that fits is kept as it is.
+QRect fitRectToWorkArea(const QRect& rect, const QRect& workArea);

@@ -47,7 +47,11 @@ struct PrayerDaysInput {
     QMap<PrayerName, bool> atAdhan;     // the five prayers' at-adhan switches
     // The first fajr of a day, or none; absent while first fajr is off.
     std::function<std::optional<QDateTime>(const PrayerNotificationDay&)> firstFajrFor;
-    QMap<PrayerName, int> iqamahMinutes;
+    QMap<PrayerName, int> iqamahMinutes;  // the alerts after the adhan
+    // The iqamah instant the adhan's notice names: the user's
+    // adhan-to-iqamah time, the one the home card counts to. Unset, the
+    // notice names none.
+    std::function<std::optional<QDateTime>(PrayerName, const QDateTime& adhan)> iqamahFor;
     QMap<PrayerName, AdhanSoundOption> iqamahSounds;
     bool jumuahEnabled = false;
     int jumuahIqamahMinutes = 0;

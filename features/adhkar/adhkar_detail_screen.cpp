@@ -209,7 +209,10 @@ QCoro::Task<void> AdhkarDetailScreen::changeMode() {
 }
 
 QCoro::Task<void> AdhkarDetailScreen::primaryAction(DhikrItem item) {
-    if (m_busy) co_return;
+    if (m_busy) {
+        ++m_pendingTaps;
+        co_return;
+    }
     const int done = m_controller.doneCountForItem(item.id);
     const int target = adhkarCardTarget(item);
     if (done >= target) {
@@ -222,20 +225,44 @@ QCoro::Task<void> AdhkarDetailScreen::primaryAction(DhikrItem item) {
     try {
         co_await controller.incrementDoneForItem(item);
     } catch (...) {
-        // The count was not stored: the next tap is taken again.
-        if (self) m_busy = false;
+        // The count was not stored: the next tap is taken again, and the
+        // taps that waited on this one are not counted on top of it.
+        if (self) {
+            m_busy = false;
+            m_pendingTaps = 0;
+        }
         throw;
     }
     if (!self) co_return;
     if (done + 1 < target) {
         m_busy = false;
         scheduleRefresh();
+        takePendingTap();
         co_return;
     }
     co_await QCoro::sleepFor(std::chrono::milliseconds(kAdvanceDelayMs));
     if (!self) co_return;
     advanceToNextDhikr();
     m_busy = false;
+    takePendingTap();
+}
+
+void AdhkarDetailScreen::countCurrent() {
+    const QList<DhikrItem> active = m_controller.activeAdhkar();
+    if (m_currentIndex < 0 || m_currentIndex >= active.size()) return;
+    startDetached(primaryAction(active[m_currentIndex]));
+}
+
+void AdhkarDetailScreen::takePendingTap() {
+    if (m_pendingTaps <= 0) return;
+    const QList<DhikrItem> active = m_controller.activeAdhkar();
+    if (m_currentIndex < 0 || m_currentIndex >= active.size()) {
+        // The category is done: nothing is left to count the taps on.
+        m_pendingTaps = 0;
+        return;
+    }
+    --m_pendingTaps;
+    countCurrent();
 }
 
 QCoro::Task<void> AdhkarDetailScreen::undo(DhikrItem item) {
@@ -443,8 +470,10 @@ void AdhkarDetailScreen::buildCard(const DhikrItem& item, bool animate) {
         if (x.id != id) return std::nullopt;
         return x;
     };
-    actions.count = [self, current] {
-        if (const auto x = current()) startDetached(self->primaryAction(*x));
+    // A count tap is for the dhikr shown now, also when it lands on a card
+    // that is being replaced by the next one: every tap counts.
+    actions.count = [self] {
+        if (self) self->countCurrent();
     };
     actions.undo = [self, current] {
         if (const auto x = current()) startDetached(self->undo(*x));

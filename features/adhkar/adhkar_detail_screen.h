@@ -61,6 +61,10 @@ public:
     QLabel* titleLabel() const { return m_title; }
 
     QCoro::Task<void> primaryAction(DhikrItem item);
+    // A count tap on the dhikr now shown.
+    void countCurrent();
+    // Counts the next waiting tap on the dhikr now shown, if any.
+    void takePendingTap();
     QCoro::Task<void> undo(DhikrItem item);
     void goNext();
     void goBack();
@@ -92,6 +96,9 @@ private:
     int m_currentIndex = 0;
     std::optional<qint64> m_loadedCategoryId;
     bool m_busy = false;
+    // Count taps that came while a count was being saved: each is counted
+    // in turn once the save before it is done, so fast tapping loses none.
+    int m_pendingTaps = 0;
     bool m_askedForMode = false;
     bool m_refreshQueued = false;
     QString m_shownState;

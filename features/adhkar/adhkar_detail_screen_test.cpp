@@ -156,9 +156,10 @@ protected:
     std::vector<std::unique_ptr<QWidget>> pushed;
 };
 
-// Counting: three taps finish a dhikr of 3; taps during the 280 ms wait are
-// dropped; a finished dhikr tapped again moves on without counting; the
-// last one leads to the completion, whose restart keeps the counts.
+// Counting: three taps finish a dhikr of 3; a tap during the 280 ms wait
+// waits too and counts on the next dhikr once it shows; a finished dhikr
+// tapped again moves on without counting; the last one leads to the
+// completion, whose restart keeps the counts.
 TEST_F(AdhkarDetailScreenTest, TapsCountAdvanceAfterTheWaitAndEndOnTheCompletion) {
     AdhkarDetailScreen* screen = open(1);
     EXPECT_EQ(screen->shownState(), "card");
@@ -170,22 +171,21 @@ TEST_F(AdhkarDetailScreenTest, TapsCountAdvanceAfterTheWaitAndEndOnTheCompletion
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return done(11) == 3; }));
     EXPECT_TRUE(screen->isBusy()) << "the wait before the next card is guarded";
-    tapCount();  // dropped
+    tapCount();  // waits for the next card
     QTest::qWait(60);
     EXPECT_EQ(screen->currentIndex(), 0);
-    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && !screen->isBusy(); }));
-    EXPECT_EQ(done(12), 0) << "the dropped tap counted nothing on the next dhikr";
-
-    // Back on a finished dhikr (the previous button with no counts steps
-    // back), a tap moves on at once and counts nothing.
-    screen->goBack();
-    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 0 && screen->shownState() == "card"; }));
-    tapCount();
-    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1; }, 200));
+    EXPECT_EQ(done(12), 0);
+    ASSERT_TRUE(waitUntil([&] { return done(12) == 1; })) << "the tap that waited counted on the next dhikr";
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2 && !screen->isBusy(); }));
     EXPECT_EQ(done(11), 3);
 
+    // Back on a finished dhikr, a tap moves on at once and counts nothing.
+    screen->goBack();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && screen->shownState() == "card"; }));
     tapCount();
-    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2 && !screen->isBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2 && !screen->isBusy(); }, 200));
+    EXPECT_EQ(done(12), 1);
+
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return done(13) == 1 && !screen->isBusy(); }));
     tapCount();

@@ -135,6 +135,7 @@ QSize AdhkarV2PartRows::sizeHint() const {
 
 void AdhkarV2PartRows::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    if (m_rows.isEmpty()) return;
     const int w = width();
     if (w >= kSideBySideWidth) {
         const int n = int(m_rows.size());
@@ -237,12 +238,18 @@ void AdhkarV2HomeScrollContent::addHomeBlocks(QVBoxLayout* column) {
     }
     QList<QWidget*> parts;
     for (const AdhkarV2TabPart& part : adhkarV2TabParts()) {
+        // A part none of whose categories the installed content holds would
+        // open on an empty page: it is left out, as the tiles of missing
+        // categories are.
+        if (m_controller.categoriesByIds(part.categoryIds).isEmpty()) continue;
         parts << new AdhkarV2SectionRow(
             part.title, part.subtitle, part.icon,
             [this, part] { m_routes.page(this, new AdhkarV2PartScreen(part, m_controller, m_routes)); }, true);
     }
-    column->addWidget(new AdhkarV2PartRows(std::move(parts)));
-    column->addSpacing(2);
+    if (!parts.isEmpty()) {
+        column->addWidget(new AdhkarV2PartRows(std::move(parts)));
+        column->addSpacing(2);
+    }
     auto* grid = new AdhkarV2CardGrid(AdhkarV2CardGrid::Kind::paired, tiles());
     grid->setObjectName(QStringLiteral("adhkarV2TilesGrid"));
     column->addWidget(grid);
@@ -305,7 +312,20 @@ QList<QWidget*> AdhkarV2HomeScrollContent::tiles() {
         };
         out << new AdhkarV2GridCard(std::move(mine));
     }
+    {
+        // The classic adhkar: the book's chapters by section, the saved
+        // adhkar and their reader with its reading modes.
+        AdhkarV2GridCard::Options classic;
+        classic.title = QStringLiteral("الأذكار والأدعية");
+        classic.subtitle = QStringLiteral("أبواب الكتاب والأذكار المحفوظة");
+        classic.icon = faSolid(0xF518);
+        classic.onTap = [this] { m_routes.named(this, AdhkarV2Routes::kClassicAdhkarRoute); };
+        out << new AdhkarV2GridCard(std::move(classic));
+    }
     for (const PdfDuaBook& book : pdfDuaBooks()) {
+        // A book whose duas are not installed would open an empty reader;
+        // its tile waits until its texts ship.
+        if (book.duas.isEmpty()) continue;
         AdhkarV2GridCard::Options card;
         card.title = book.title;
         card.icon = book.id == QLatin1String("jawami_dua")       ? faSolid(0xF0CB)

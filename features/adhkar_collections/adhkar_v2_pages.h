@@ -39,6 +39,7 @@ struct AdhkarV2ReaderRequest {
 struct AdhkarV2Routes {
     static inline const QString kCategoryRoute = QStringLiteral("/adhkar/v2/category");
     static inline const QString kTasbihRoute = QStringLiteral("/tasbih");
+    static inline const QString kClassicAdhkarRoute = QStringLiteral("/adhkar");
 
     std::function<void(QWidget* from, const QString& route, const QVariantMap& arguments)> pushNamed;
     // Takes the page; without a navigator the page is deleted.

@@ -125,31 +125,30 @@ TEST_F(AdhkarV2ScreensTest, TheHomeShowsPinsPartsAndTilesAndOpensThem) {
     EXPECT_EQ(pin->options().count, 2);
     EXPECT_TRUE(pin->options().showProgress);
 
-    // Tiles: ruqya, tasbih, mine ("create your first"), four books, the two
-    // curated books.
+    // Tiles: ruqya, tasbih, mine ("create your first"), the classic adhkar,
+    // the two curated books; the dua books have no texts here, so no tiles.
     auto* tiles = blocks->findChild<AdhkarV2CardGrid*>(QStringLiteral("adhkarV2TilesGrid"));
     ASSERT_NE(tiles, nullptr);
     QStringList tileTitles;
     for (QWidget* card : tiles->cards()) tileTitles << qobject_cast<AdhkarV2GridCard*>(card)->options().title;
-    EXPECT_EQ(tileTitles, (QStringList{"الرقية", "المسبّحة", "أذكاري", "من جوامع دعاء النبي", "كتاب أدعية النبي",
-                                       "دعاء عرفة", "أدعية الأنبياء", "مائة دعاء من الكتاب والسنة", "حصن المسلم"}));
+    EXPECT_EQ(tileTitles, (QStringList{"الرقية", "المسبّحة", "أذكاري", "الأذكار والأدعية", "مائة دعاء من الكتاب والسنة",
+                                       "حصن المسلم"}));
     auto* mine = qobject_cast<AdhkarV2GridCard*>(tiles->cards()[2]);
     EXPECT_EQ(mine->statusText(), QStringLiteral("أنشئ مجموعتك الأولى"));
-    EXPECT_EQ(qobject_cast<AdhkarV2GridCard*>(tiles->cards()[7])->statusText(),
+    EXPECT_EQ(qobject_cast<AdhkarV2GridCard*>(tiles->cards()[4])->statusText(),
               formatNumerals(QStringLiteral("100")) + QStringLiteral(" دعاء"));
-    EXPECT_EQ(qobject_cast<AdhkarV2GridCard*>(tiles->cards()[8])->statusText(), QStringLiteral("فتح"));
+    EXPECT_EQ(qobject_cast<AdhkarV2GridCard*>(tiles->cards()[5])->statusText(), QStringLiteral("فتح"));
 
     // Where the controls lead.
     pin->activate();
     qobject_cast<AdhkarV2GridCard*>(tiles->cards()[1])->activate();
-    ASSERT_EQ(named.size(), 2);
+    qobject_cast<AdhkarV2GridCard*>(tiles->cards()[3])->activate();
+    ASSERT_EQ(named.size(), 3);
     EXPECT_EQ(named[0].first, AdhkarV2Routes::kCategoryRoute);
     EXPECT_EQ(named[0].second.value("categoryId").toString(), QStringLiteral("cat_wudu"));
     EXPECT_EQ(named[1].first, AdhkarV2Routes::kTasbihRoute);
-    qobject_cast<AdhkarV2GridCard*>(tiles->cards()[3])->activate();
-    ASSERT_EQ(readers.size(), 1);
-    EXPECT_EQ(readers[0].categoryId, QStringLiteral("pdf:jawami_dua"));
-    qobject_cast<AdhkarV2GridCard*>(tiles->cards()[8])->activate();
+    EXPECT_EQ(named[2].first, AdhkarV2Routes::kClassicAdhkarRoute);
+    qobject_cast<AdhkarV2GridCard*>(tiles->cards()[5])->activate();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(qobject_cast<AdhkarV2ChaptersScreen*>(pages[0].get()), nullptr) << "the book opens its chapters";
 

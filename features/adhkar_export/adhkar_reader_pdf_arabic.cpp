@@ -30,19 +30,13 @@ QString shapeCommon(const QString& text) {
 
 QString collapseWhitespace(const QString& text) { return text.simplified(); }
 
-bool isAnnotationMark(char16_t u) { return (u >= 0x0610 && u <= 0x061A) || (u >= 0x06D6 && u <= 0x06ED); }
-bool isHaraka(char16_t u) { return (u >= 0x064B && u <= 0x065F) || u == 0x0670; }
-
 }  // namespace
 
 QString shapeArabicForPdf(const QString& text) {
     if (text.isEmpty()) return text;
-    QString out;
-    const QString common = shapeCommon(text);
-    out.reserve(common.size());
-    for (const QChar c : common)
-        if (!isAnnotationMark(c.unicode()) && !isHaraka(c.unicode())) out += c;
-    return toWesternNumerals(collapseWhitespace(out));
+    // The marks stay: a dhikr without its harakat, and a Quran passage
+    // above all, is not the text the book gives. The prose face draws them.
+    return formatNumerals(toWesternNumerals(collapseWhitespace(shapeCommon(text))));
 }
 
 QString shapeQuranicForPdf(const QString& text) {

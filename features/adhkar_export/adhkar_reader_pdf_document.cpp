@@ -32,6 +32,10 @@ QList<AdhkarPdfScopeOption> adhkarPdfScopeOptions(const AdhkarReaderPdfExportCon
 
 QString pdfRepeatLabel(int count) {
     if (count <= 1) return {};
+    if (count == 2) return QStringLiteral("مرتين");
+    // Three to ten take the plural; from eleven on the singular.
+    const int lastTwo = count % 100;
+    if (lastTwo >= 3 && lastTwo <= 10) return QString::number(count) + QStringLiteral(" مرات");
     return QString::number(count) + QStringLiteral(" مرة");
 }
 

@@ -55,7 +55,8 @@ struct AdhkarReaderPdfDocument {
 // The scopes a context can export, in order.
 QList<AdhkarPdfScopeOption> adhkarPdfScopeOptions(const AdhkarReaderPdfExportContext& context);
 
-// "<n> مرة" in Western digits for a count above 1, else empty.
+// The repeat count above 1 in words ("مرتين", "<n> مرات", "<n> مرة"), in
+// Western digits; empty for one or less.
 QString pdfRepeatLabel(int count);
 
 // A collections entry in printable form; `passages` is the Quran passages

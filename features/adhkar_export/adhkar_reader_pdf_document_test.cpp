@@ -39,13 +39,13 @@ TEST(AdhkarPdfArabic, NormalisesProseAndQuranDifferently) {
     };
     const QList<Case> cases{
         // isolated lam-alef, superscript alef and Arabic-Indic digits
-        {QStringLiteral("\uFEFB إله إلا ه\u0670ذا ١٢٣"), QStringLiteral("لا إله إلا هذا 123"),
+        {QStringLiteral("\uFEFB إله إلا ه\u0670ذا ١٢٣"), QStringLiteral("لا إله إلا ه\u0670ذا 123"),
          QStringLiteral("لا إله إلا ه\u0670ذا ١٢٣")},
         // the Allah ligatures spelt out; tatweel gone
         {QStringLiteral("\uFDF2 \uFC60 بســــم"), QStringLiteral("الله الله بسم"), QStringLiteral("الله الله بسم")},
-        // harakat and annotation marks go from prose; the Quran face keeps all
+        // prose keeps harakat and annotation marks; the Quran face keeps all
         // but U+06ED; whitespace runs collapse and the ends are trimmed
-        {QStringLiteral("  بِسْمِ\u06ED \n\t اللَّهِ\u06D6  "), QStringLiteral("بسم الله"),
+        {QStringLiteral("  بِسْمِ\u06ED \n\t اللَّهِ\u06D6  "), QStringLiteral("بِسْمِ\u06ED اللَّهِ\u06D6"),
          QStringLiteral("بِسْمِ اللَّهِ\u06D6")},
         {QStringLiteral("\uFEF7\uFEF9\uFEF5"), QStringLiteral("لألإلآ"), QStringLiteral("لألإلآ")},
         {QString(), QString(), QString()},
@@ -196,8 +196,9 @@ TEST(AdhkarPdfEntries, FromCollectionsEntries) {
 
 TEST(AdhkarPdfEntries, RepeatLabel) {
     for (int count : {-2, 0, 1}) EXPECT_TRUE(pdfRepeatLabel(count).isEmpty()) << count;
-    EXPECT_EQ(pdfRepeatLabel(2), QStringLiteral("2 مرة"));
-    EXPECT_EQ(pdfRepeatLabel(100), QStringLiteral("100 مرة"));
+    const std::pair<int, const char*> forms[] = {
+        {2, "مرتين"}, {3, "3 مرات"}, {10, "10 مرات"}, {11, "11 مرة"}, {100, "100 مرة"}, {103, "103 مرات"}};
+    for (const auto& [count, label] : forms) EXPECT_EQ(pdfRepeatLabel(count), QString::fromUtf8(label)) << count;
 }
 
 TEST(AdhkarBundledPdf, OnlyTheWholeBookUsesTheReadyMadeFile) {

@@ -133,7 +133,7 @@ QString metaLine(const AdhkarReaderPdfEntry& entry) {
     const QString title = trimmedTitle(entry);
     QStringList parts;
     const QString citation = entry.citation.trimmed();
-    const QString reference = toWesternNumerals(entry.reference).trimmed();
+    const QString reference = formatNumerals(toWesternNumerals(entry.reference)).trimmed();
     if (!citation.isEmpty() && citation != title) parts << citation;
     if (!reference.isEmpty() && reference != title) parts << reference;
     return parts.join(QStringLiteral(" / "));

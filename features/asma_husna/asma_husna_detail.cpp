@@ -232,6 +232,16 @@ QWidget* AsmaHusnaDetailScreen::buildPage(int index) {
     column->addSpacing(8);
     column->addWidget(asmaText(entry.meaning, 16, 600, AppColors::mutedTextFor(dark), std::nullopt, Qt::AlignLeading, 1.5));
     column->addSpacing(24);
+    if (!asmaShowsCredit(entry)) {
+        // Without an explanation installed the card would only repeat the
+        // short meaning above it: say what is missing instead.
+        auto* missing = asmaText(QStringLiteral("لا يتوفر شرح لهذا الاسم في المحتوى المثبّت."), 14, 500,
+                                 AppColors::mutedTextFor(dark), std::nullopt, Qt::AlignLeading, 1.5);
+        missing->setObjectName(QStringLiteral("asmaNoDescription"));
+        column->addWidget(missing);
+        column->addStretch(1);
+        return asmaPageScroll(content);
+    }
     auto* body = new QLabel(runsHtml(asmaDescriptionRuns(entry.text()), nameAccent(dark)));
     body->setObjectName(QStringLiteral("asmaDescription"));
     body->setTextFormat(Qt::RichText);

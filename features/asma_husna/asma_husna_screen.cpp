@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -232,7 +233,19 @@ void AsmaHusnaScreen::buildPage() {
     scroll->contentLayout()->addWidget(centre);
     scroll->contentLayout()->addStretch(1);
     layout()->addWidget(scroll);
-    if (m_search && isVisible()) m_search->setFocus();
+    // The old page took the focused tab with it: the search field or the
+    // new tab bar takes the focus once shown, so Esc and the arrows still
+    // reach this screen.
+    if (isVisible()) QTimer::singleShot(0, this, [this] { takeFocus(); });
+}
+
+void AsmaHusnaScreen::takeFocus() {
+    if (!isVisible()) return;
+    if (m_search) {
+        m_search->setFocus(Qt::OtherFocusReason);
+    } else if (auto* tabs = findChild<AdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"))) {
+        tabs->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AsmaHusnaScreen::rebuildNames() {

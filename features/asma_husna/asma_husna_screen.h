@@ -56,6 +56,8 @@ private:
     QCoro::Task<void> loadDescriptions();
     void buildPage();
     void rebuildNames();
+    // The search field, or else the tab bar, takes the focus.
+    void takeFocus();
     // The grid is shown and the lane's width now asks for another column count.
     bool gridNeedsNewColumns() const;
     QWidget* namesGrid();

@@ -290,8 +290,11 @@ TEST_F(AsmaHusnaTest, TheDetailStepsBetweenNeighbours) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen.currentIndex() == 1 && !screen.pager()->isAnimating(); }, 3000));
     EXPECT_EQ(screen.previousButton()->name(), QStringLiteral("اللَّهُ"));
     EXPECT_EQ(screen.nextButton()->name(), QStringLiteral("الرَّحِيمُ"));
-    // Entry 2's description only repeats its meaning: no credit.
+    // Entry 2's description only repeats its meaning: no credit, and no
+    // card saying the meaning a second time, but a line saying none ships.
     EXPECT_EQ(screen.pager()->page(1)->findChild<QWidget*>(QStringLiteral("asmaCredit")), nullptr);
+    EXPECT_EQ(screen.pager()->page(1)->findChild<QWidget*>(QStringLiteral("asmaDescription")), nullptr);
+    EXPECT_NE(screen.pager()->page(1)->findChild<QWidget*>(QStringLiteral("asmaNoDescription")), nullptr);
 
     AsmaHusnaDetailScreen last(99);
     last.resize(700, 900);

@@ -229,9 +229,17 @@ QCoro::Task<void> MosquesScreen::openMosquesInMaps() {
         AppToast::show(this, qiblaText("تعذّر فتح الخرائط", "Could not open the maps"), faSolid(0xF279));
         co_return;
     }
-    ExternalLink::open(this, *url,
-                       qiblaText("تعذّر فتح الخرائط: لا يوجد على هذا الحاسوب برنامج يفتح الروابط",
-                                 "Could not open the maps: no program on this computer opens links"));
+    const bool handedOver =
+        ExternalLink::open(this, *url,
+                           qiblaText("تعذّر فتح الخرائط: لا يوجد على هذا الحاسوب برنامج يفتح الروابط",
+                                     "Could not open the maps: no program on this computer opens links"));
+    // The desktop takes the address and answers nothing more: say where it
+    // went, so that a browser that never shows is not a tap that did nothing.
+    if (handedOver && self)
+        AppToast::show(this,
+                       qiblaText("أُرسل البحث عن المساجد إلى متصفّح الحاسوب؛ إن لم يظهر فلا متصفّح يفتح الروابط هنا",
+                                 "The mosque search went to the computer's browser; if none shows, no browser opens links here"),
+                       faSolid(0xF279));
 }
 
 void MosquesScreen::applyInsets() {

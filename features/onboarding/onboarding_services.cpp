@@ -2,7 +2,6 @@
 
 #include "core/constants/prayer_name.h"
 #include "core/notifications/alarm_service.h"
-#include "core/notifications/notification_service.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
@@ -46,7 +45,11 @@ OnboardingServices OnboardingServices::standard(std::function<QCoro::Task<void>(
     };
     s.locationPermission = [] { return LocationAccess::provider().checkPermission(); };
     s.requestNotifications = []() -> QCoro::Task<bool> {
-        co_return co_await Registry::instance().find<NotificationService>().requestPermissionsAndReport();
+        // Nothing asks the user on the desktop: the program raises its own
+        // notices (the adhan with its banner in the window, the balloon of
+        // the notification-area icon) whether or not the desktop's notice
+        // service answers, so no refusal is reported.
+        co_return true;
     };
     s.requestAlarm = [] { return AlarmService::requestPermission(); };
     s.enableFajrAlarm = []() -> QCoro::Task<void> {

@@ -32,6 +32,7 @@ std::shared_ptr<PrayerAlertPlanningPass> PrayerAlertPlanningPass::forController(
         if (!guard) return std::nullopt;
         return guard->firstFajrFor(day, date);
     };
+    sources.alertsHeld = [guard] { return guard && guard->alertsWaitForCity.value(); };
     return std::make_shared<PrayerAlertPlanningPass>(notifications, std::move(sources), std::move(reminders));
 }
 
@@ -51,7 +52,7 @@ QCoro::Task<void> PrayerAlertPlanningPass::run(std::optional<PrayerTimeModel> to
 
 QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings, PrayerTimeModel today,
                                                 std::shared_ptr<InAppAdhanPlan> plan) {
-    if (!settings->notificationsEnabled.value()) {
+    if (!settings->notificationsEnabled.value() || (m_sources.alertsHeld && m_sources.alertsHeld())) {
         plan->firstFajr = false;
         plan->prayers.clear();
         co_await m_notifications.cancelAll();
@@ -118,6 +119,9 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
             return lookup(day.times, day.date.date());
         };
     }
+    input.iqamahFor = [settings](PrayerName prayer, const QDateTime& adhan) {
+        return PrayerTimesController::iqamahTimeFor(settings, prayer, adhan);
+    };
     input.jumuahEnabled = settings->notifJumuah.value();
     input.jumuahIqamahMinutes = settings->iqamahMinutesForJumuah();
     input.jumuahPreMinutes = settings->preAdhanMinutesForJumuah();

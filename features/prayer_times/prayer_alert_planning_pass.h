@@ -24,6 +24,8 @@ struct PrayerPlanningSources {
     std::function<QCoro::Task<std::optional<PrayerTimeModel>>(CityModel city, QDate date)> dayFor;
     // The first fajr of a day, or none when first fajr is off for the city.
     std::function<std::optional<QDateTime>(const PrayerTimeModel& day, const QDate& date)> firstFajrFor;
+    // True while no alert may be planned yet (no city from the user).
+    std::function<bool()> alertsHeld;
 };
 
 // One planning pass of every prayer alert: gathers the next 14 days and the

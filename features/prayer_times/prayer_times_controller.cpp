@@ -77,6 +77,8 @@ SettingsController* PrayerTimesController::settings() const {
 }
 
 void PrayerTimesController::onInit() {
+    Preferences& store = m_preferences ? *m_preferences : Preferences::instance();
+    alertsWaitForCity.set(!prefs::readBool(store, QStringLiteral("onboarding_complete")).value_or(false));
     bindSettings();
     startDetached(loadInitialData());
 }
@@ -386,7 +388,7 @@ void PrayerTimesController::updateCountdown() {
 
     QString iqamahText;
     if (previousPrayer.value() && previousTime) {
-        const auto iqamah = iqamahTimeFor(*previousPrayer.value(), *previousTime);
+        const auto iqamah = iqamahTimeFor(settings(), *previousPrayer.value(), *previousTime);
         if (iqamah && now < *iqamah) iqamahText = clockText(now.msecsTo(*iqamah));
     }
     iqamahCountdown.set(iqamahText);
@@ -494,8 +496,8 @@ void PrayerTimesController::refreshFirstFajr() { updateFirstFajr(Clock::get().no
 
 // ----- iqamah and the hero
 
-std::optional<QDateTime> PrayerTimesController::iqamahTimeFor(PrayerName prayer, const QDateTime& adhan) const {
-    const auto* store = settings();
+std::optional<QDateTime> PrayerTimesController::iqamahTimeFor(const SettingsController* store, PrayerName prayer,
+                                                               const QDateTime& adhan) {
     if (!store) return std::nullopt;
     const int minutes = store->effectiveIqamaTimeMinutesForPrayer(prayer, adhan.date());
     if (minutes < 1) return std::nullopt;
@@ -506,7 +508,7 @@ bool PrayerTimesController::isInIqamahWindow(const QDateTime& now) const {
     const auto prayer = previousPrayer.value();
     const auto adhan = previousPrayerTime.value();
     if (!prayer || !adhan) return false;
-    const auto iqamah = iqamahTimeFor(*prayer, *adhan);
+    const auto iqamah = iqamahTimeFor(settings(), *prayer, *adhan);
     return iqamah && now >= *adhan && now < *iqamah;
 }
 
@@ -560,7 +562,7 @@ void PrayerTimesController::updateHeroDisplay(const QDateTime& now) {
     state.phase = phase;
     if (phase == HeroCountdownPhase::untilIqamah) {
         const PrayerName prayer = *previousPrayer.value();
-        const QDateTime iqamah = *iqamahTimeFor(prayer, *previousTime);
+        const QDateTime iqamah = *iqamahTimeFor(settings(), prayer, *previousTime);
         state.headline = QStringLiteral("بقي على الإقامة");
         state.countdown = orEmptyHeroText(iqamahCountdown.value());
         state.spanStart = *previousTime;
@@ -600,7 +602,7 @@ std::optional<AdhanSoundOption> PrayerTimesController::inAppAdhanSound(const Adh
 
 void PrayerTimesController::maybePlayForegroundAdhan(std::optional<PrayerName> prayer, const QDate& day,
                                                      const QDateTime& instant, const QDateTime& now, bool firstFajr) {
-    if (!prayer) return;
+    if (!prayer || alertsWaitForCity.value()) return;
     const qint64 lateMs = instant.msecsTo(now);
     if (lateMs < 0 || !wasOpenAcross(instant)) return;
     if (lateMs / 60000 > kMaxAdhanLatenessMinutes) return;

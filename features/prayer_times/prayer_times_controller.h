@@ -45,6 +45,11 @@ class PrayerTimesController : public QObject, public SettingsReplanner {
     Q_OBJECT
 
 public:
+    // The iqamah instant of a prayer whose adhan is at `adhan`: the adhan
+    // plus the user's adhan-to-iqamah minutes for that prayer and day; none
+    // below one minute. The home card and the adhan's notice both read it.
+    static std::optional<QDateTime> iqamahTimeFor(const SettingsController* store, PrayerName prayer,
+                                                  const QDateTime& adhan);
     static constexpr int kTickMs = 1000;
     static constexpr int kRescheduleCoalesceMs = 400;
     static constexpr int kWidgetRefreshMs = 350;
@@ -97,6 +102,10 @@ public:
     Observable<HeroCountdownPhase> heroPhase{HeroCountdownPhase::untilAdhan};
     Observable<std::optional<HeroDisplayState>> heroDisplay;
     Observable<std::optional<double>> firstFajrProgress;
+    // True on a first start until the user has given a city (chosen it or
+    // let the program find it): until then the times are a stand-in's, and
+    // no adhan sounds and no alert or reminder is planned for them.
+    Observable<bool> alertsWaitForCity{false};
 
     // ----- the viewed date
     void goToToday();
@@ -147,6 +156,9 @@ public:
     QCoro::Task<void> refreshForResume();
 
     // ----- the city
+    // Ends the wait for a city (the first-start flow is done) and plans
+    // the alerts.
+    void releaseAlertsForCity();
     // Stores the city and the location mode, views today and reloads it.
     QCoro::Task<void> changeCity(CityModel city, bool fromAutoLocation = false);
     // Asks for location access if needed, then selects the nearest city as
@@ -191,7 +203,6 @@ private:
     bool maybeRollOverDay(const QDateTime& now);
     QCoro::Task<void> rollOverDay(QDateTime now, QDateTime previousLoadedDay, int previousOffset, bool viewedWasToday);
     void updateFirstFajr(const QDateTime& now);
-    std::optional<QDateTime> iqamahTimeFor(PrayerName prayer, const QDateTime& adhan) const;
     bool isInIqamahWindow(const QDateTime& now) const;
     void updateHeroDisplay(const QDateTime& now);
     // `day` is the calendar date of the day record the prayer belongs to.

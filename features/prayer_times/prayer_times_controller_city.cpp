@@ -3,6 +3,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
 #include "features/prayer_times/location_access.h"
+#include "core/startup/detached_task.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -27,6 +28,8 @@ QCoro::Task<void> PrayerTimesController::changeCity(CityModel city, bool fromAut
     co_await m_source->saveLocationAuto(fromAutoLocation);
     if (!self) co_return;
     isLocationAuto.set(fromAutoLocation);
+    // A city the user picked; a found one ends the wait where it is asked for.
+    if (!fromAutoLocation) alertsWaitForCity.set(false);
     savedCityNotFound.set(std::nullopt);
     selectedCity.set(city);
     selectedDate.set(Clock::get().now());
@@ -60,6 +63,12 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesController::detectNormalizedCit
     co_return co_await m_source->normalizeMushafSelection(*city);
 }
 
+void PrayerTimesController::releaseAlertsForCity() {
+    if (!alertsWaitForCity.value()) return;
+    alertsWaitForCity.set(false);
+    startDetached(rescheduleNotifications());
+}
+
 QCoro::Task<std::optional<CityModel>> PrayerTimesController::detectAndApplyNearestCity() {
     QPointer<PrayerTimesController> self(this);
     isDetectingLocation.set(true);
@@ -69,6 +78,7 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesController::detectAndApplyNeare
         if (permission != LocationPermission::denied && permission != LocationPermission::deniedForever && self) {
             const std::optional<CityModel> city = co_await autoDetectCity();
             if (city && self) {
+                alertsWaitForCity.set(false);
                 co_await changeCity(*city, true);
                 result = city;
             }

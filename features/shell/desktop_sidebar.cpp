@@ -8,6 +8,7 @@
 #include "core/constants/prayer_name.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
+#include "core/services/settings_controller.h"
 #include "core/theme/app_colors.h"
 #include "platform/base/clock.h"
 #include "platform/base/observable.h"
@@ -554,6 +555,12 @@ DesktopSidebarPrayers::DesktopSidebarPrayers(PrayerTimesController* controller, 
         m_subscriptions->list.push_back(
             m_controller->countdown.subscribe([this](const QString& text) { m_next->setCountdown(text); }));
     }
+    // The times follow the user's digits and clock as soon as they change.
+    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+        const auto again = [this](const bool&) { rebuild(); };
+        m_subscriptions->list.push_back(settings->useEasternNumerals.subscribe(again));
+        m_subscriptions->list.push_back(settings->use24HourFormat.subscribe(again));
+    }
     rebuild();
 }
 
@@ -587,7 +594,8 @@ void DesktopSidebarPrayers::rebuild() {
     m_info->setVisible(!info.isEmpty());
 
     for (int i = 0; i < 6; ++i)
-        m_rows[i]->set(sidebarPrayerName(kOrder[i]), today->displayTime(kOrder[i], homeUses24HourDial()), next == kOrder[i]);
+        m_rows[i]->set(sidebarPrayerName(kOrder[i]),
+                       formatNumerals(today->displayTime(kOrder[i], homeUses24HourDial())), next == kOrder[i]);
 }
 
 QString DesktopSidebarPrayers::countdownText() const {
@@ -789,6 +797,9 @@ DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWi
         const auto again = [this](const auto&) { updateSubtitle(); };
         m_subscriptions->list.push_back(m_controller->todayPrayers.subscribe(again));
         m_subscriptions->list.push_back(m_controller->hijriCorrection.subscribe(again));
+        // The Hijri date is written in the user's digits.
+        if (auto* settings = registry.tryFind<SettingsController>())
+            m_subscriptions->list.push_back(settings->useEasternNumerals.subscribe(again));
         updateSubtitle();
     }
 

@@ -569,7 +569,9 @@ QCoro::Task<void> TasbihScreen::downloadVoiceModel() {
     }
     AppToastOptions options;
     options.duration = std::chrono::seconds(4);
-    showVoiceToast(QStringLiteral("تعذّر تنزيل نموذج العد الصوتي، حاول مرة أخرى"), std::move(options));
+    // No model can be had from here (no server answers with one): saying
+    // "try again" would send the user round in circles.
+    showVoiceToast(QStringLiteral("نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"), std::move(options));
     m_downloadingModel = false;
     refresh();
 }

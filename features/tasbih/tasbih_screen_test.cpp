@@ -329,7 +329,7 @@ TEST_F(TasbihScreenTest, ARefusedStartSaysWhyAndLeavesVoiceCountingOff) {
         bool failStart;
         const char* message;
     } cases[] = {
-        {"model missing, download fails", false, false, "تعذّر تنزيل نموذج العد الصوتي، حاول مرة أخرى"},
+        {"model missing, download fails", false, false, "نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"},
         {"microphone cannot start", true, true, "العد الصوتي غير متاح على هذا الجهاز"},
     };
     for (const Case& c : cases) {

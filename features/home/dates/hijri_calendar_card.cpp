@@ -2,7 +2,10 @@
 
 #include "core/calendar/hijri_days.h"
 #include "core/l10n/app_language.h"
+#include "core/l10n/arabic_count.h"
 #include "core/l10n/numerals.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
@@ -120,8 +123,12 @@ std::optional<HijriCalendarCard::NextEvent> HijriCalendarCard::nextEvent(const H
 HijriCalendarCard::HijriCalendarCard(Observable<int>& hijriCorrection, std::function<void()> openCalendar,
                                      QWidget* parent)
     : QWidget(parent), m_correction(hijriCorrection), m_openCalendar(std::move(openCalendar)) {
+    setObjectName(QStringLiteral("home.hijriCalendar"));
     build();
     m_subscription = m_correction.subscribe([this](const int&) { refresh(); });
+    // The digits follow the user's choice as soon as it is made.
+    if (auto* settings = Registry::instance().tryFind<SettingsController>())
+        m_numerals = settings->useEasternNumerals.subscribe([this](const bool&) { refresh(); });
     refresh();
 }
 
@@ -208,9 +215,15 @@ void HijriCalendarCard::refresh() {
     const MoonPhase moon = MoonPhase::forDate(now);
 
     const auto event = nextEvent(h);
+    const auto daysLeft = [](int days) {
+        if (!AppLanguage::isArabic()) return formatNumerals(QString::number(days)) + QStringLiteral(" days until ");
+        return arabicCount(days, ArabicCounted{QStringLiteral("لا أيام"), QStringLiteral("يوم واحد"),
+                                               QStringLiteral("يومان"), QStringLiteral("%1 أيام"),
+                                               QStringLiteral("%1 يومًا"), QStringLiteral("%1 يوم")}) +
+               QStringLiteral(" على ");
+    };
     m_event->setStyledText(!event ? QString()
-                           : formatNumerals(homeText("متبقي ", "") + QString::number(event->days) +
-                                            homeText(" يوم على ", " days until ") + event->name));
+                           : homeText("متبقي ", "") + daysLeft(event->days) + event->name);
     m_event->setVisible(event.has_value());
 
     m_moon->setDark(AppTheme::of(this).dark);

@@ -64,6 +64,7 @@ private:
     Observable<int>& m_correction;
     std::function<void()> m_openCalendar;
     Subscription m_subscription;
+    Subscription m_numerals;
 
     StyledLabel* m_event = nullptr;
     MoonPhasePhotoDisk* m_moon = nullptr;

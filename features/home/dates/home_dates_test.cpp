@@ -67,9 +67,9 @@ TEST(HomeDates, HijriCardFollowsTheCorrectionButNotTheWeekday) {
         int correction;
         const char* day;
         const char* event;
-    } rows[] = {{-2, "1", "متبقي 20 يوم على العشر الأواخر"}, {-1, "2", "متبقي 19 يوم على العشر الأواخر"},
-                {0, "3", "متبقي 18 يوم على العشر الأواخر"},  {1, "4", "متبقي 17 يوم على العشر الأواخر"},
-                {2, "5", "متبقي 16 يوم على العشر الأواخر"}};
+    } rows[] = {{-2, "1", "متبقي 20 يومًا على العشر الأواخر"}, {-1, "2", "متبقي 19 يومًا على العشر الأواخر"},
+                {0, "3", "متبقي 18 يومًا على العشر الأواخر"},  {1, "4", "متبقي 17 يومًا على العشر الأواخر"},
+                {2, "5", "متبقي 16 يومًا على العشر الأواخر"}};
     for (const Row& r : rows) {
         correction.set(r.correction);
         EXPECT_EQ(textOf(&card, "hijriDay"), QString::fromUtf8(r.day)) << r.correction;
@@ -94,7 +94,7 @@ TEST(HomeDates, HijriCardRenders) {
             EXPECT_EQ(textOf(&card, "hijriDay"), QStringLiteral("3"));
             EXPECT_EQ(textOf(&card, "weekday"), english ? QStringLiteral("Friday") : QStringLiteral("الجُمُعَة"));
             EXPECT_EQ(textOf(&card, "nextEvent"), english ? QStringLiteral("18 days until the last ten nights")
-                                                          : QStringLiteral("متبقي 18 يوم على العشر الأواخر"));
+                                                          : QStringLiteral("متبقي 18 يومًا على العشر الأواخر"));
             // The card is filled, not left blank: its middle is the card colour.
             EXPECT_NE(image.pixelColor(20, image.height() / 2), image.pixelColor(2, 2));
         }

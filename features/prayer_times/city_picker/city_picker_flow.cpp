@@ -204,7 +204,7 @@ QString modeDescription(CitySelectionMode mode) {
     case CitySelectionMode::automatic:
         return QStringLiteral("يكشف موقعك ويعتمد أقرب مدينة، ويعيد الكشف حين تعود إلى التطبيق.");
     case CitySelectionMode::libyaManual:
-        return QStringLiteral("للمدن الليبية التي تعتمد المواقيت الجاهزة حسب المدينة.");
+        return QStringLiteral("للمدن الليبية، وتُحسب مواقيتها من موقع المدينة المختارة.");
     case CitySelectionMode::internationalManual:
         return QStringLiteral("اختر مدينة خارج ليبيا وحدد معها طريقة الحساب المفضلة.");
     }
@@ -232,7 +232,7 @@ QString subtitleForCity(CitySelectionMode mode, const std::optional<CityModel>& 
     switch (mode) {
     case CitySelectionMode::internationalManual: return QStringLiteral("المدينة: ") + place + method;
     case CitySelectionMode::libyaManual:
-        return QStringLiteral("تعتمد مواقيت ليبيا على المدينة المختارة مباشرة من الجداول المضمّنة.");
+        return QStringLiteral("تُحسب مواقيت ليبيا من موقع المدينة المختارة.");
     case CitySelectionMode::automatic: {
         const QString lead = QStringLiteral("الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: ") + place;
         return isLibyan(*city) ? lead + QStringLiteral(".") : lead + method;

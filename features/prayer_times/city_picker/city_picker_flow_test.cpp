@@ -274,7 +274,7 @@ TEST(CityPickerTexts, ModesAndSubtitlesFollowTheSelectedCity) {
     EXPECT_EQ(subtitleForCity(CitySelectionMode::internationalManual, cairo, QStringLiteral("M")),
               QStringLiteral("المدينة: القاهرة • مصر. طريقة الحساب: M."));
     EXPECT_EQ(subtitleForCity(CitySelectionMode::libyaManual, tripoli, QStringLiteral("M")),
-              QStringLiteral("تعتمد مواقيت ليبيا على المدينة المختارة مباشرة من الجداول المضمّنة."));
+              QStringLiteral("تُحسب مواقيت ليبيا من موقع المدينة المختارة."));
     EXPECT_EQ(subtitleForCity(CitySelectionMode::automatic, tripoli, QStringLiteral("M")),
               QStringLiteral("الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: طرابلس • ليبيا."));
     EXPECT_EQ(subtitleForCity(CitySelectionMode::automatic, cairo, QStringLiteral("M")),

@@ -321,7 +321,7 @@ void CityPickerScreen::build() {
                                  QStringLiteral("libyaResults")));
         m_panes[indexOf(CitySelectionMode::libyaManual)] =
             sectionCard(QStringLiteral("مدن ليبيا"),
-                        QStringLiteral("المواقيت داخل ليبيا تعتمد مباشرة على المدينة المختارة من الجداول المضمّنة، لذلك يكفي "
+                        QStringLiteral("المواقيت داخل ليبيا تُحسب من موقع المدينة المختارة، لذلك يكفي "
                                        "اختيار المدينة المناسبة."),
                         content, QStringLiteral("libyaCitiesPane"));
     }

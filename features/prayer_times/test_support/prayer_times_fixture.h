@@ -58,6 +58,7 @@ protected:
         Registry::instance().clear();
         prefs = std::make_unique<Preferences>(dir.file(QStringLiteral("preferences.json")));
         Preferences::setInstance(prefs.get());
+        prefs->setBool(QStringLiteral("onboarding_complete"), true);  // past the first start
 
         settings = std::make_shared<SettingsController>();
         settings->setPlatformBrightnessSource([] { return false; });

@@ -148,15 +148,19 @@ TEST_F(AboutHelpScreens, AboutShowsVersionWhenReadAndEverySourceWithItsLicence) 
     }
     for (const char* heading : {"تواصل", "المصادر", "حقوق المصاحف", "الخصوصية"})
         EXPECT_TRUE(texts(&screen, QStringLiteral("supportSectionHeading")).contains(QString::fromUtf8(heading)));
-    EXPECT_TRUE(shown.contains(QStringLiteral("مصحف المدينة برواية قالون عن نافع")));
+    // The rights name what ships (the complex's text, set by the program)
+    // and show no emblem of a print whose pages do not ship.
+    EXPECT_TRUE(shown.contains(QStringLiteral("نص المصحف برواية قالون عن نافع")));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("مجمع الملك فهد")) && line.contains(QStringLiteral("يصفّها البرنامج"));
+    }));
+    EXPECT_FALSE(std::any_of(shown.begin(), shown.end(),
+                             [](const QString& line) { return line.contains(QStringLiteral("جمعية الدعوة")); }));
 
     auto* icon = screen.findChild<AboutImage*>(QStringLiteral("aboutAppIcon"));
-    auto* logo = screen.findChild<AboutImage*>(QStringLiteral("aboutPublisherLogo"));
     ASSERT_NE(icon, nullptr);
-    ASSERT_NE(logo, nullptr);
     EXPECT_TRUE(icon->isLoaded());
-    EXPECT_TRUE(logo->isLoaded());
-    EXPECT_EQ(logo->size(), QSize(44, 40));
+    EXPECT_EQ(screen.findChildren<AboutImage*>().size(), 1) << "only the program's icon";
 
     // Opened as the first page: nothing to go back to, so no back button.
     auto* page = screen.findChild<SupportPage*>();

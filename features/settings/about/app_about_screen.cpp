@@ -220,11 +220,6 @@ QWidget* rightsSection() {
         auto* row = new QHBoxLayout(entry);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
-        if (const auto logo = publisherLogoFor(rights.title)) {
-            auto* image = new AboutImage(logo->asset, QSize(logo->width, 40), logo->tint);
-            image->setObjectName(QStringLiteral("aboutPublisherLogo"));
-            row->addWidget(image, 0, Qt::AlignTop);
-        }
         auto* column = new QVBoxLayout;
         column->setSpacing(2);
         column->addWidget(text(rights.title, textStyle(14, 700, 1.4), supportTitleColor));
@@ -303,14 +298,12 @@ void AboutImage::paintEvent(QPaintEvent*) {
 }
 
 QList<MushafRights> mushafRights() {
-    return {{QStringLiteral("مصحف المدينة برواية قالون عن نافع"),
-             QStringLiteral("يُنشر في التطبيق بإذنٍ من جمعية الدعوة الإسلامية العالمية، ناشرة المصحف، مع حفظ حقوقها.")}};
-}
-
-std::optional<PublisherLogo> publisherLogoFor(const QString& title) {
-    if (title == QStringLiteral("مصحف المدينة برواية قالون عن نافع"))
-        return PublisherLogo{QStringLiteral("assets/images/publishers/islamic-call-society.svg"), 44, false};
-    return std::nullopt;
+    // What ships, and from whom: the text and its face are the complex's
+    // data for developers; the pages are set by the program from them.
+    return {{QStringLiteral("نص المصحف برواية قالون عن نافع"),
+             QStringLiteral("النص وخطه من بيانات مجمع الملك فهد لطباعة المصحف الشريف للمطوّرين، ويُشحن الخط كما هو دون "
+                            "تعديل وفق شروط المجمع. وصفحات المصحف يصفّها البرنامج بنفسه من هذا النص على ترتيب أسطر طبعة "
+                            "المدينة برواية قالون، فليست صورًا لطبعة مطبوعة.")}};
 }
 
 AppAboutScreen::AppAboutScreen(std::function<void()> openSupport, VersionLoader loadVersion, QWidget* parent)

@@ -40,19 +40,12 @@ private:
     QImage m_raster;  // read once; vector pictures are drawn at each paint
 };
 
-// The mushaf editions shown in the program, each with the rights under which
-// it is shown, and the publisher logos by edition title.
+// The Quran text the program ships, with the terms under which it is shown.
 struct MushafRights {
     QString title;
     QString text;
 };
-struct PublisherLogo {
-    QString asset;
-    int width = 0;
-    bool tint = false;
-};
 QList<MushafRights> mushafRights();
-std::optional<PublisherLogo> publisherLogoFor(const QString& title);
 
 // The about page: the program's icon, name, tagline, version and
 // description, then contact, the sources of what it ships with their

@@ -78,10 +78,10 @@ SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
         const QString current = s.heroBackgroundMode.value();
         return new SettingsGroup(SettingsGroupOptions{
             .title = QStringLiteral("خلفية بطاقة الصلاة"),
-            .footer = QStringLiteral("الصورة تناسب وقت كل صلاة: فجرٌ هادئ، ظهيرةٌ مشرقة، ومغيبٌ ذهبي."),
+            .footer = QStringLiteral("المشهد يناسب وقت كل صلاة: فجرٌ هادئ، ظهيرةٌ مشرقة، ومغيبٌ ذهبي."),
             .topSpacing = 28,
-            .rows = {check<QString>(QStringLiteral("صور ليبية"),
-                                    QStringLiteral("مناظر ومعالم من ليبيا تتبدّل مع أوقات الصلاة."),
+            .rows = {check<QString>(QStringLiteral("مشاهد مرسومة"),
+                                    QStringLiteral("سماء كل صلاة فوق الكثبان والنخيل والمساجد، يرسمها التطبيق."),
                                     QStringLiteral("photos"), current, setHero),
                      check<QString>(QStringLiteral("لون هادئ"), QStringLiteral("خلفية بلون واحد بلا صور."),
                                     QStringLiteral("solid"), current, setHero)},
@@ -93,7 +93,7 @@ SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
         const bool photos = s.heroBackgroundMode.value() == QLatin1String("photos");
         return new SettingsGroup(SettingsGroupOptions{
             .title = QStringLiteral("التبديل"),
-            .footer = photos ? std::nullopt : std::optional<QString>(QStringLiteral("يُفعَّل عند اختيار «صور ليبية».")),
+            .footer = photos ? std::nullopt : std::optional<QString>(QStringLiteral("يُفعَّل عند اختيار «مشاهد مرسومة».")),
             .topSpacing = 28,
             .rows = {new SettingsSwitchRow(SettingsSwitchRowOptions{
                 .title = QStringLiteral("صورة جديدة كل يوم"),

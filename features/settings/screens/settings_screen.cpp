@@ -257,6 +257,10 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
             .icon = faSolid(0xF0F3),
             .tint = tint(0xFFC5A059),
         });
+        // The notification hub: every group of alerts on one page, each
+        // with its state, besides the shortcuts to them below.
+        rows << row(QStringLiteral("إعدادات الإشعارات"), faSolid(0xF0F3), 0xFF8B8578, QString(), true,
+                    QStringLiteral("/settings/notifications"));
         rows << row(QStringLiteral("قبل الأذان"), faSolid(0xF252), 0xFFE0A030,
                     SettingsSummaries::alertCountSummary(
                         sixPrayers([&s](PrayerName p) { return s.preAdhanMinutesForPrayer(p); }),
