@@ -1,5 +1,6 @@
 #include "app/startup_sequence.h"
 
+#include "app/startup_marks.h"
 #include "core/startup/detached_task.h"
 
 #include <QDebug>
@@ -18,11 +19,13 @@ void noteMissing(const char* what) {
 void run(const StartupSteps::Action& action, const char* what) {
     if (action) action();
     else noteMissing(what);
+    StartMarks::note(what);
 }
 
 QCoro::Task<void> await(const StartupSteps::Async& step, const char* what) {
     if (step) co_await step();
     else noteMissing(what);
+    StartMarks::note(what);
 }
 
 std::optional<QCoro::Task<void>> begin(const StartupSteps::Async& step, const char* what) {
@@ -69,9 +72,11 @@ QCoro::Task<void> runStartup(StartupSteps steps) {
     co_await awaitIgnoringFailure(steps.initNotifications, "notification service");
     co_await await(steps.loadDailyContent, "daily content");
     if (citySupplement) co_await std::move(*citySupplement);
+    StartMarks::note("city-name supplement");
     co_await awaitIgnoringFailure(steps.loadVoiceStore, "adhan voice store");
     co_await await(steps.createSettings, "settings store");
     if (printLabels) co_await std::move(*printLabels);
+    StartMarks::note("print labels");
     run(steps.addLifecycleObserver, "companion lifecycle observer");
     run(steps.registerRecitationServices, "recitation services");
     run(steps.runRootApplication, "root application");

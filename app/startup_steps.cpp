@@ -2,6 +2,7 @@
 
 #include "app/sabelune_app.h"
 #include "app/saved_city_notice.h"
+#include "app/startup_marks.h"
 #include "app/user_notice_toasts.h"
 #include "core/startup/detached_task.h"
 #include "app/time_zone_setup.h"
@@ -196,7 +197,9 @@ void showPreferencesNotice(QWidget* window) {
 
 void runRootApplication(Engine& engine) {
     AppFonts::install(engine.project().assetsPath);
+    StartMarks::note("fonts");
     auto* root = new SabeluneApp;
+    StartMarks::note("root made");
     liveRoot() = root;
     // The host deletes the root before its engine: the desktop channel must
     // not outlive the messenger it was installed on.
@@ -204,6 +207,7 @@ void runRootApplication(Engine& engine) {
         WindowsDesktopBridge::uninstall();
         TasmeeDeviceCapability::useMessenger(nullptr);
     });
+    StartMarks::watch(engine, root);
     engine.setRootWidget(root);
     // The host places the root in its window; by the first frame the
     // window is the one the overlays and the adhan banner belong to.
