@@ -1,4 +1,4 @@
-#include "core/content/test_support/await_task.h"
+#include "testing/await_task.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/search/quran_query.h"
 #include "data/quran/search/quran_search_text.h"
