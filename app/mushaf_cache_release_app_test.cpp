@@ -30,8 +30,10 @@ TEST(MushafCacheRelease, LeavingTheReaderGivesItsPageCachesBack) {
     EXPECT_LE(pictures.residentBytes(), MushafPagePictures::kResidentBudget + 8 * 1024 * 1024);
     EXPECT_GT(MushafRasterBudget::bytes(), 0);
     EXPECT_GT(compiled.compiledBytes(), 0);
+    app.shot(QStringLiteral("mushaf_cache_release"), QStringLiteral("reader_before_leaving"));
     const int releases = pictures.releases();
-    EXPECT_EQ(pictures.releases(), releases) << "given back while the reader is open";
+    const int left = reader->currentPage();
+    ASSERT_GT(left, 1);
 
     ASSERT_TRUE(backToHome(app));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return pictures.releases() > releases; }, 5000));
@@ -44,9 +46,12 @@ TEST(MushafCacheRelease, LeavingTheReaderGivesItsPageCachesBack) {
         EXPECT_TRUE(page == 1 || page == 2) << asset.toStdString();
     }
 
+    app.shot(QStringLiteral("mushaf_cache_release"), QStringLiteral("home_after_release"));
+
     reader = openMushafReader(app);
     ASSERT_TRUE(reader);
     EXPECT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000))
         << "the page the reader was left on is drawn again";
-    EXPECT_EQ(reader->currentPage(), 5);
+    EXPECT_EQ(reader->currentPage(), left);
+    app.shot(QStringLiteral("mushaf_cache_release"), QStringLiteral("reader_reopened"));
 }

@@ -6,9 +6,11 @@
 #   - whether the audio library was mapped by then, and how many shared
 #     libraries were;
 #   - resident memory on home;
-#   - on home left alone: wake-ups a second (context switches of every
-#     thread, voluntary and not) and the share of a core, over IDLE_S
-#     seconds after SETTLE_S seconds.
+#   - on home left alone: wake-ups a second of the interface thread (the
+#     times it went to sleep and was woken), context switches a second of
+#     every thread together (the painting helpers Qt wakes for large fills
+#     among them), and the share of a core, over IDLE_S seconds after
+#     SETTLE_S seconds.
 # Medians of RUNS starts, each on a copy of one profile that has already
 # been started once (so no first-start work is timed), pinned to CORE.
 #
@@ -78,6 +80,8 @@ switches() {
     echo "$total"
 }
 
+main_wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' /proc/"$PID"/task/"$PID"/status; }
+
 cpu_ticks() { awk '{print $14 + $15}' /proc/"$PID"/stat; }
 
 median() { sort -n | awk '{a[NR] = $1} END {if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
@@ -89,7 +93,7 @@ sleep 1
 stop_program
 
 echo "load before: $(uptime)"
-: >"$WORK/frame" >"$WORK/home" >"$WORK/rss" >"$WORK/wake" >"$WORK/cpu"
+: >"$WORK/frame" >"$WORK/home" >"$WORK/rss" >"$WORK/wake" >"$WORK/switch" >"$WORK/cpu"
 for ((i = 1; i <= RUNS; i++)); do
     rm -rf "$WORK/run"
     cp -a "$WORK/base" "$WORK/run"
@@ -103,22 +107,27 @@ for ((i = 1; i <= RUNS; i++)); do
     sleep "$SETTLE_S"
     rss=$(awk '/^VmRSS/ {print int($2 / 1024)}' /proc/"$PID"/status)
     s0=$(switches)
+    w0=$(main_wakeups)
     c0=$(cpu_ticks)
     sleep "$IDLE_S"
     s1=$(switches)
+    w1=$(main_wakeups)
     c1=$(cpu_ticks)
     stop_program
-    wake=$(awk -v d=$((s1 - s0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
+    wake=$(awk -v d=$((w1 - w0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
+    switch=$(awk -v d=$((s1 - s0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
     cpu=$(awk -v d=$((c1 - c0)) -v t="$IDLE_S" -v hz="$HZ" 'BEGIN {printf "%.2f", 100 * d / hz / t}')
     echo "run $i: first frame ${frame} ms, home ${home} ms, libmpv mappings ${mpv}, shared libraries ${libs}," \
-        "home ${rss} MiB, idle ${wake} wake-ups/s, ${cpu} % of a core"
+        "home ${rss} MiB, idle ${wake} wake-ups/s (${switch} switches/s of all threads), ${cpu} % of a core"
     echo "$frame" >>"$WORK/frame"
     echo "$home" >>"$WORK/home"
     echo "$rss" >>"$WORK/rss"
     echo "$wake" >>"$WORK/wake"
+    echo "$switch" >>"$WORK/switch"
     echo "$cpu" >>"$WORK/cpu"
 done
 echo "load after: $(uptime)"
 echo "median: first frame $(median <"$WORK/frame") ms (goal <= 300), home $(median <"$WORK/home") ms" \
-    "(goal <= 1150), home $(median <"$WORK/rss") MiB, idle $(median <"$WORK/wake") wake-ups/s (goal <= 5)," \
+    "(goal <= 1150), home $(median <"$WORK/rss") MiB, idle $(median <"$WORK/wake") wake-ups/s (goal <= 5)" \
+    "($(median <"$WORK/switch") switches/s of all threads)," \
     "$(median <"$WORK/cpu") % of a core (goal < 1)"
