@@ -93,6 +93,7 @@ QCoro::Task<void> runPostFirstFrame(StartupSteps steps) {
     start(steps.startAccountSync, "account sync");
     start(steps.supportWarmUp, "support warm-up");
     run(steps.scheduleNoteImagePrefetch, "note image prefetch");
+    run(steps.scheduleSearchPreparation, "search preparation");
     start(steps.routeLaunchTap, "notification launch tap");
     start(steps.initializeAlarms, "alarm service");
     co_await await(steps.pushCompanionSnapshot, "companion snapshot");

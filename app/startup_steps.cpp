@@ -25,6 +25,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/overlay_host.h"
 #include "data/quran/quran_notes_repository.h"
+#include "data/quran/quran_repository.h"
 #include "features/adhan/adhan_banner.h"
 #include "features/adhan/adhan_voice_store.h"
 #include "features/adhan/windows_desktop_bridge.h"
@@ -46,6 +47,7 @@
 #include "features/quran_audio/reciter_portraits.h"
 #include "features/share/card_files.h"
 #include "platform/engine/engine.h"
+#include "platform/frame_scheduler/frame_scheduler.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
@@ -67,6 +69,9 @@ namespace {
 constexpr int kSecondSnapshotDelayMs = 3000;
 // Note images are fetched well after start-up, so they never slow it.
 constexpr int kNoteImagePrefetchDelayMs = 20000;
+// The search's indexes are built beside the interface once home has settled,
+// so the first search finds them ready instead of building them.
+constexpr int kSearchPreparationDelayMs = 3000;
 
 QCoro::Task<void> refreshDailyContentInBackground(qint64 version) {
     co_await refreshDailyContent(version, dailyContentAddress());
@@ -267,6 +272,10 @@ void registerQuranAudioServices() {
     downloads->onInit();
 }
 
+// Holds the repository for as long as the preparation runs: the registry
+// may let it go meanwhile (at the end of the program).
+QCoro::Task<void> prepareSearch(std::shared_ptr<QuranRepository> quran) { co_await quran->prepareSearch(); }
+
 QCoro::Task<void> startAccountSync() {
     QuranNotesRepository::instance();
     qDebug().noquote() << QStringLiteral("[startup] not in this build: account sync engine");
@@ -319,6 +328,14 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     };
     s.scheduleNoteImagePrefetch = [] {
         QTimer::singleShot(kNoteImagePrefetchDelayMs, [] { startDetached(NoteImages::instance().prefetchAll()); });
+    };
+    s.scheduleSearchPreparation = [] {
+        QTimer::singleShot(kSearchPreparationDelayMs, [] {
+            FrameScheduler::instance().scheduleIdle([] {
+                if (!Registry::instance().isRegistered<QuranRepository>()) return;
+                startDetached(prepareSearch(Registry::instance().findShared<QuranRepository>()));
+            });
+        });
     };
     s.routeLaunchTap = [] { return NotificationService::instance().routeLaunchTap(); };
     s.initializeAlarms = [] { return AlarmService::initialize(); };
