@@ -3,6 +3,7 @@
 #include "app/app_whats_new.h"
 
 #include "app/latch.h"
+#include "app/startup_marks.h"
 #include "app/router.h"
 #include "core/startup/detached_task.h"
 #include "platform/assets/asset_bundle.h"
@@ -139,6 +140,7 @@ QCoro::Task<void> splashNavigate(SplashServices services, std::function<bool()> 
         }
     }
     co_await std::move(minimum);
+    StartMarks::note("splash minimum");
     if (!alive()) co_return;
     if (done) {
         navigate(QStringLiteral("/home"), QVariant());

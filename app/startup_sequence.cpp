@@ -1,5 +1,6 @@
 #include "app/startup_sequence.h"
 
+#include "app/startup_marks.h"
 #include "core/startup/detached_task.h"
 
 #include <QDebug>
@@ -19,11 +20,13 @@ void noteMissing(const char* what) {
 void run(const StartupSteps::Action& action, const char* what) {
     if (action) action();
     else noteMissing(what);
+    StartMarks::note(what);
 }
 
 QCoro::Task<void> await(const StartupSteps::Async& step, const char* what) {
     if (step) co_await step();
     else noteMissing(what);
+    StartMarks::note(what);
 }
 
 std::optional<QCoro::Task<void>> begin(const StartupSteps::Async& step, const char* what) {
@@ -75,9 +78,11 @@ QCoro::Task<void> runStartup(StartupSteps steps) {
         co_await awaitIgnoringFailure(steps.initNotifications, "notification service");
         co_await await(steps.loadDailyContent, "daily content");
         if (citySupplement) co_await std::move(*std::exchange(citySupplement, std::nullopt));
+        StartMarks::note("city-name supplement");
         co_await awaitIgnoringFailure(steps.loadVoiceStore, "adhan voice store");
         co_await await(steps.createSettings, "settings store");
         if (printLabels) co_await std::move(*std::exchange(printLabels, std::nullopt));
+        StartMarks::note("print labels");
     } catch (...) {
         failure = std::current_exception();
     }
@@ -108,6 +113,7 @@ QCoro::Task<void> runPostFirstFrame(StartupSteps steps) {
     start(steps.startAccountSync, "account sync");
     start(steps.supportWarmUp, "support warm-up");
     run(steps.scheduleNoteImagePrefetch, "note image prefetch");
+    run(steps.scheduleSearchPreparation, "search preparation");
     start(steps.routeLaunchTap, "notification launch tap");
     start(steps.initializeAlarms, "alarm service");
     co_await await(steps.pushCompanionSnapshot, "companion snapshot");

@@ -41,6 +41,7 @@ struct StartupSteps {
     Async startAccountSync;      // started
     Async supportWarmUp;         // started
     Action scheduleNoteImagePrefetch;   // in 20 seconds
+    Action scheduleSearchPreparation;   // once the window is idle, a few seconds on
     Async routeLaunchTap;        // started
     Async initializeAlarms;      // started
     Async pushCompanionSnapshot;        // waited for

@@ -2,6 +2,7 @@
 
 #include "app/sabelune_app.h"
 #include "app/saved_city_notice.h"
+#include "app/startup_marks.h"
 #include "app/user_notice_toasts.h"
 #include "core/startup/detached_task.h"
 #include "app/time_zone_setup.h"
@@ -24,6 +25,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/overlay_host.h"
 #include "data/quran/quran_notes_repository.h"
+#include "data/quran/quran_repository.h"
 #include "features/adhan/adhan_banner.h"
 #include "features/adhan/adhan_voice_store.h"
 #include "features/adhan/windows_desktop_bridge.h"
@@ -45,6 +47,7 @@
 #include "features/quran_audio/reciter_portraits.h"
 #include "features/share/card_files.h"
 #include "platform/engine/engine.h"
+#include "platform/frame_scheduler/frame_scheduler.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
@@ -66,6 +69,9 @@ namespace {
 constexpr int kSecondSnapshotDelayMs = 3000;
 // Note images are fetched well after start-up, so they never slow it.
 constexpr int kNoteImagePrefetchDelayMs = 20000;
+// The search's indexes are built beside the interface once home has settled,
+// so the first search finds them ready instead of building them.
+constexpr int kSearchPreparationDelayMs = 3000;
 
 QCoro::Task<void> refreshDailyContentInBackground(qint64 version) {
     co_await refreshDailyContent(version, dailyContentAddress());
@@ -196,7 +202,9 @@ void showPreferencesNotice(QWidget* window) {
 
 void runRootApplication(Engine& engine) {
     AppFonts::install(engine.project().assetsPath);
+    StartMarks::note("fonts");
     auto* root = new SabeluneApp;
+    StartMarks::note("root made");
     liveRoot() = root;
     // The host deletes the root before its engine: the desktop channel must
     // not outlive the messenger it was installed on.
@@ -204,6 +212,7 @@ void runRootApplication(Engine& engine) {
         WindowsDesktopBridge::uninstall();
         TasmeeDeviceCapability::useMessenger(nullptr);
     });
+    StartMarks::watch(engine, root);
     engine.setRootWidget(root);
     // The host places the root in its window; by the first frame the
     // window is the one the overlays and the adhan banner belong to.
@@ -263,6 +272,10 @@ void registerQuranAudioServices() {
     downloads->onInit();
 }
 
+// Holds the repository for as long as the preparation runs: the registry
+// may let it go meanwhile (at the end of the program).
+QCoro::Task<void> prepareSearch(std::shared_ptr<QuranRepository> quran) { co_await quran->prepareSearch(); }
+
 QCoro::Task<void> startAccountSync() {
     QuranNotesRepository::instance();
     qDebug().noquote() << QStringLiteral("[startup] not in this build: account sync engine");
@@ -315,6 +328,14 @@ StartupSteps desktopStartupSteps(Engine& engine) {
     };
     s.scheduleNoteImagePrefetch = [] {
         QTimer::singleShot(kNoteImagePrefetchDelayMs, [] { startDetached(NoteImages::instance().prefetchAll()); });
+    };
+    s.scheduleSearchPreparation = [] {
+        QTimer::singleShot(kSearchPreparationDelayMs, [] {
+            FrameScheduler::instance().scheduleIdle([] {
+                if (!Registry::instance().isRegistered<QuranRepository>()) return;
+                startDetached(prepareSearch(Registry::instance().findShared<QuranRepository>()));
+            });
+        });
     };
     s.routeLaunchTap = [] { return NotificationService::instance().routeLaunchTap(); };
     s.initializeAlarms = [] { return AlarmService::initialize(); };

@@ -6,6 +6,8 @@
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "platform/assets/asset_bundle.h"
 
+#include "bench/bench_gui.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,21 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Pages are widgets: the process needs a widget application, which a plain
-// core application created by another benchmark first rules out.
-bool widgetsReady(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "sabelune_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        state.SkipWithError("needs a widget application: run with --benchmark_filter=MushafPageTurn");
-        return false;
-    }
-    return true;
-}
 
 bool waitFor(const std::function<bool()>& done, int limitMs) {
     QElapsedTimer t;
@@ -50,7 +37,7 @@ bool snapshotReady(const SnappingPager& pager, int page) {
 // 301, so both neighbours stay ready; their snapshots are made before the
 // timing starts.
 void BM_MushafPageTurnFrame(benchmark::State& state) {
-    if (!widgetsReady(state)) return;
+    if (!benchWidgetsReady(state, "MushafPageTurn")) return;
     QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
     if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
     AssetBundle::setRootFolder(data);

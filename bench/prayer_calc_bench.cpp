@@ -63,6 +63,34 @@ void BM_PrayerTimesCityDaySingleCall(benchmark::State& state) {
 }
 BENCHMARK(BM_PrayerTimesCityDaySingleCall)->Unit(benchmark::kMillisecond);
 
+// The first calculation of a day, as each new day or a jump to a date far
+// away pays it: no day it reads is in the process's cache of recent days.
+// Consecutive calls step four days on, over a span far wider than the
+// cache, so none finds the sun's positions computed. One iteration is one
+// city-day.
+void BM_PrayerTimesCityDayColdCache(benchmark::State& state) {
+    const auto places = benchPlaces();
+    const CalculationParameters p = benchParameters();
+    struct Ymd {
+        int year, month, day;
+    };
+    std::vector<Ymd> days;
+    const QDate first(1900, 1, 1);
+    for (int i = 0; i < 36500; ++i) {
+        const QDate d = first.addDays(4 * i);
+        days.push_back({d.year(), d.month(), d.day()});
+    }
+    size_t n = 0;
+    for (auto _ : state) {
+        for (const GeoCoordinates& place : places) {
+            const Ymd& d = days[n++ % days.size()];
+            benchmark::DoNotOptimize(PrayerCalculator::compute(place, d.year, d.month, d.day, p));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(places.size()));
+}
+BENCHMARK(BM_PrayerTimesCityDayColdCache)->Unit(benchmark::kMicrosecond);
+
 // The repository's whole path for one day of a city outside the stored
 // tables: method and parameters resolved, the day computed, six "HH:mm"
 // texts made on the computer's clock. One iteration is one city-day. The

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -42,6 +43,29 @@ struct ShippedSearch {
     DatabasePtr db = SqliteDatabase::open(QStringLiteral(SABELUNE_QURAN_DB), SqliteOpenOptions{true, {}});
     QuranRepository repo{[db = db](bool) { return handOver(db); }, &prefs};
 };
+
+// The first search of a run, on a repository that has read nothing yet:
+// argument 0 as a search right after start-up meets it (the verses, their
+// search text and the near forms built within the search), 1 after the
+// preparation start-up runs once the window is idle. Timed is the search
+// alone, from the call to its answer.
+void BM_FirstSearch(benchmark::State& state) {
+    static ShippedSearch shipped;
+    const bool prepared = state.range(0) == 1;
+    const QString query = QStringLiteral("نور");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto repo = std::make_unique<QuranRepository>([db = shipped.db](bool) { return handOver(db); }, &shipped.prefs);
+        if (prepared) awaitTask(repo->prepareSearch());
+        state.ResumeTiming();
+        const QuranVerseSearch found = awaitTask(repo->searchVersesDetailed(query));
+        benchmark::DoNotOptimize(found.verses.size());
+        state.PauseTiming();
+        repo.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // One search of the shipped text (6,214 verses) through the program's one
 // entry, with the canonical index and the near forms index already built:

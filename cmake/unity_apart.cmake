@@ -10,6 +10,7 @@ set(SABELUNE_UNITY_APART
   app/adhkar_tasbih_app_test.cpp
   app/assembled_app_test.cpp
   app/ayah_tray_study_app_test.cpp
+  bench/quran_search_bench.cpp
   app/home_renders_app_test.cpp
   app/khatma_screens_app_test.cpp
   app/library_home_app_test.cpp

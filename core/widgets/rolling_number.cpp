@@ -3,6 +3,7 @@
 #include "core/widgets/blur.h"
 #include "core/widgets/sheets/cubic_curve.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -19,7 +20,9 @@ constexpr int kSizeChangeMs = 500;
 }  // namespace
 
 RollingNumberMotion RollingNumberMotion::heroCountdown() {
-    return {0.0, 0.0, 1.0, 0.0, std::chrono::milliseconds(160), 1.0, 0.45, 4.0, true};
+    // Four steps of 40 ms: the countdown rolls every second while home is
+    // open, and each step is a wake-up of the whole program.
+    return {0.0, 0.0, 1.0, 0.0, std::chrono::milliseconds(160), 1.0, 0.45, 4.0, true, std::chrono::milliseconds(40)};
 }
 
 RollingNumberMotion RollingNumberMotion::tasbihCounter() {
@@ -97,13 +100,21 @@ public:
             value = m_owner->m_motion.controllerValue(v.toReal() * m_owner->m_motion.duration.count() / 1000.0);
             m_owner->update();
         });
+        // Every digit of a number starts its roll at the same instant with
+        // the same step, so precise timers keep their steps in one wake-up.
+        m_step.setTimerType(Qt::PreciseTimer);
+        connect(&m_step, &QTimer::timeout, this, [this] { step(); });
     }
-    ~Digit() override { m_anim.stop(); }
+    ~Digit() override {
+        m_anim.stop();
+        m_step.stop();
+    }
 
     void transitionTo(const QString& next) {
         if (next == current && !previous) return;
         ++generation;
         m_anim.stop();
+        m_step.stop();
         if (next == current) {
             previous.reset();
             value = 1;
@@ -130,6 +141,12 @@ public:
 private:
     void runRoll(int gen) {
         if (gen != generation || !previous) return;
+        const auto interval = m_owner->m_motion.frameInterval;
+        if (interval.count() > 0) {
+            m_clock.start();
+            m_step.start(interval);
+            return;
+        }
         m_anim.setDuration(static_cast<int>(m_owner->m_motion.duration.count()));
         disconnect(m_done);
         m_done = connect(&m_anim, &QVariantAnimation::finished, this, [this, gen] {
@@ -142,8 +159,22 @@ private:
         m_anim.start();
     }
 
+    void step() {
+        const qint64 elapsed = m_clock.elapsed();
+        if (elapsed >= m_owner->m_motion.duration.count()) {
+            m_step.stop();
+            previous.reset();
+            value = 1;
+        } else {
+            value = m_owner->m_motion.controllerValue(elapsed / 1000.0);
+        }
+        m_owner->update();
+    }
+
     RollingNumber* m_owner;
     QVariantAnimation m_anim;
+    QTimer m_step;
+    QElapsedTimer m_clock;
     QMetaObject::Connection m_done;
 };
 

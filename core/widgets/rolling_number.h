@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -23,6 +24,10 @@ struct RollingNumberMotion {
     qreal travelFactor = 0.45;   // a digit travels slot height × this
     qreal overlap = 0;           // each character shifts towards the start by this × its index
     bool proportional = false;   // measured widths instead of one slot width
+    // Zero: the roll is drawn on every frame of the animation clock. Above
+    // zero: one step every so often, for a number that rolls every second on
+    // a screen left open all day, where each frame wakes the process.
+    std::chrono::milliseconds frameInterval{0};
 
     // The hero countdown: quick and plain, short travel, natural widths.
     static RollingNumberMotion heroCountdown();

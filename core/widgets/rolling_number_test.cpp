@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <cmath>
 #include <numbers>
 
@@ -182,4 +184,33 @@ TEST(RollingNumber, RowSizeChangeIsAnimated) {
     EXPECT_LT(number.sizeHint().width(), qCeil(number.targetSize().width()));
     widget_test::pump(500);
     EXPECT_EQ(number.sizeHint().width(), qCeil(number.targetSize().width()));
+}
+
+// The hero countdown rolls every second for as long as home is open: its
+// roll is drawn in a few steps of 40 ms rather than on every frame of the
+// animation clock, all its rolling digits in the same steps, and still ends
+// at rest on time.
+TEST(RollingNumber, TheCountdownRollsInFewStepsTogether) {
+    widget_test::ensureFonts();
+    const auto hero = RollingNumberMotion::heroCountdown();
+    EXPECT_EQ(hero.frameInterval.count(), 40);
+    RollingNumber clock(QStringLiteral("01:59"), counterStyle(), Qt::LeftToRight, hero);
+    QList<qreal> units, tens;
+    clock.setText(QStringLiteral("02:00"));
+    QElapsedTimer t;
+    t.start();
+    while (clock.place("place-0")->previous && t.elapsed() < 1000) {
+        const qreal u = clock.place("place-0")->progress;
+        const qreal d = clock.place("place-1")->progress;
+        if (units.isEmpty() || units.last() != u) units << u;
+        if (tens.isEmpty() || tens.last() != d) tens << d;
+        widget_test::pump(2);
+    }
+    EXPECT_FALSE(clock.place("place-0")->previous) << "at rest after the roll";
+    EXPECT_LT(t.elapsed(), 600);
+    // At most one value per 40 ms step besides the start: never a frame's
+    // worth of values.
+    EXPECT_GE(units.size(), 2);
+    EXPECT_LE(units.size(), 5);
+    EXPECT_EQ(units, tens) << "the two digits step together";
 }

@@ -179,6 +179,25 @@ QCoro::Task<QuranRepository::SearchIndex> QuranRepository::loadSearchIndex() {
     co_return co_await built;
 }
 
+void QuranRepository::buildNearForms(const VerseList& verses) {
+    QStringList texts;
+    texts.reserve(verses->size());
+    for (const VerseModel& v : *verses) texts.append(v.textAr);
+    m_nearForms = NearFormIndex::build(texts);
+}
+
+QCoro::Task<void> QuranRepository::prepareSearch() {
+    try {
+        const VerseList verses = co_await getAllVerses();
+        co_await ensureSearchIndex();
+        // A few tens of milliseconds, taken while the window is idle rather
+        // than at the first one-word search.
+        if (!m_nearForms) buildNearForms(verses);
+    } catch (...) {
+        // The first search meets the failure again and answers nothing.
+    }
+}
+
 QCoro::Task<QuranRepository::SearchIndex> QuranRepository::ensureSearchIndex() {
     if (m_searchIndex) co_return SearchIndex(m_searchIndex);
     if (!m_indexLoad) m_indexLoad = Pending<SearchIndex>{shareTask(loadSearchIndex()), ++m_pendingIds};
@@ -224,12 +243,7 @@ QCoro::Task<QuranVerseSearch> QuranRepository::searchVersesDetailed(QString quer
         result.wholeWordCount = int(found.wholeWord.size());
 
         if (!compiled->isPhrase()) {
-            if (!m_nearForms) {
-                QStringList texts;
-                texts.reserve(verses->size());
-                for (const VerseModel& v : *verses) texts.append(v.textAr);
-                m_nearForms = NearFormIndex::build(texts);
-            }
+            if (!m_nearForms) buildNearForms(verses);
             for (const NearForm& form : m_nearForms->lookup(*compiled)) {
                 NearVerses near;
                 near.form = form.form;

@@ -31,6 +31,11 @@ enum PropertyId : std::uint64_t {
 constexpr int positionIntervalMs = 100;
 constexpr int maxDiagnostics = 3;
 
+std::atomic<int>& startedBackEnds() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
 QString& audioOutputSetting() {
     static QString name;
     return name;
@@ -67,6 +72,8 @@ void MpvAudioPlayer::setAudioOutput(const QString& name) {
     audioOutputSetting() = name;
 }
 
+int MpvAudioPlayer::backEndsStarted() { return startedBackEnds().load(); }
+
 QString MpvAudioPlayer::audioOutput() {
     if (!audioOutputSetting().isEmpty()) return audioOutputSetting();
     return qEnvironmentVariable("SABELUNE_AUDIO_OUTPUT");
@@ -80,11 +87,19 @@ MpvAudioPlayer::MpvAudioPlayer(AudioLoadConfiguration configuration, QObject* pa
 
     m_positionTimer.setInterval(positionIntervalMs);
     connect(&m_positionTimer, &QTimer::timeout, this, [this] { publishPosition(); });
+}
 
+// The back end, and with it the audio library and its own two hundred
+// libraries, is made when the player is first asked to open a source, not
+// when it is made: the program's players are all made at start-up, and most
+// runs never play a sound.
+bool MpvAudioPlayer::ensureBackEnd() {
+    if (m_backEndTried) return m_mpv != nullptr;
+    m_backEndTried = true;
     mpv_handle* mpv = mpvLibrary().create();
     if (!mpv) {
         qDebug().noquote() << "[AudioPlayer] the audio back end could not be created";
-        return;
+        return false;
     }
     const QByteArray output = audioOutput().toUtf8();
     const std::pair<const char*, QByteArray> options[] = {
@@ -118,7 +133,7 @@ MpvAudioPlayer::MpvAudioPlayer(AudioLoadConfiguration configuration, QObject* pa
     if (const int rc = mpvLibrary().initialize(mpv); rc < 0) {
         qDebug().noquote() << "[AudioPlayer] the audio back end could not start:" << mpvLibrary().errorString(rc);
         mpvLibrary().terminateDestroy(mpv);
-        return;
+        return false;
     }
     m_mpv = mpv;
     mpvLibrary().requestLogMessages(m_mpv, "error");
@@ -129,6 +144,17 @@ MpvAudioPlayer::MpvAudioPlayer(AudioLoadConfiguration configuration, QObject* pa
     mpvLibrary().observeProperty(m_mpv, cacheTimeId, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
     mpvLibrary().observeProperty(m_mpv, pauseId, "pause", MPV_FORMAT_FLAG);
     mpvLibrary().setWakeupCallback(m_mpv, &MpvAudioPlayer::onWakeup, this);
+    startedBackEnds().fetch_add(1);
+    // What was set before there was a back end applies now.
+    if (m_pendingSpeed) {
+        double value = *m_pendingSpeed;
+        mpvLibrary().setProperty(m_mpv, "speed", MPV_FORMAT_DOUBLE, &value);
+    }
+    if (m_pendingVolume) {
+        double percent = *m_pendingVolume * 100.0;
+        mpvLibrary().setProperty(m_mpv, "volume", MPV_FORMAT_DOUBLE, &percent);
+    }
+    return true;
 }
 
 MpvAudioPlayer::~MpvAudioPlayer() {
@@ -409,7 +435,7 @@ QCoro::Task<std::optional<milliseconds>> MpvAudioPlayer::load(AudioSource source
 
 std::shared_ptr<MpvAudioPlayer::LoadResult> MpvAudioPlayer::startLoad(const AudioSource& source,
                                                                       std::optional<milliseconds> timeout) {
-    if (!m_mpv) throw AudioPlayerException(MPV_ERROR_UNINITIALIZED, QStringLiteral("The audio back end is not available"));
+    if (!ensureBackEnd()) throw AudioPlayerException(MPV_ERROR_UNINITIALIZED, QStringLiteral("The audio back end is not available"));
 
     QString target;
     switch (source.kind()) {
@@ -497,7 +523,9 @@ QCoro::Task<void> MpvAudioPlayer::play() {
 }
 
 void MpvAudioPlayer::startPlay() {
-    if (!m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
+    // A player that never opened a source has nothing to play, back end or
+    // not; one whose back end failed says that first.
+    if (m_backEndTried && !m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
     if (m_entryId < 0) throw StateError(QStringLiteral("Nothing is loaded to play"));
     if (m_fileLoaded && m_completed) {
         // Play at the end starts over.
@@ -526,6 +554,13 @@ QCoro::Task<void> MpvAudioPlayer::pause() {
 }
 
 void MpvAudioPlayer::startPause() {
+    if (!m_backEndTried) {
+        // Nothing was ever opened: paused is what the player already is.
+        m_playWanted = false;
+        publishPosition();
+        publishState();
+        return;
+    }
     if (!m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
     publishPosition();  // carries the clock-driven tail up to now
     if (const int rc = setPaused(true); rc < 0) {
@@ -594,9 +629,15 @@ std::shared_ptr<AudioDeferred<bool>> MpvAudioPlayer::startSeek(milliseconds posi
 }
 
 QCoro::Task<void> MpvAudioPlayer::setSpeed(double speed) {
-    if (!m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
+    if (m_backEndTried && !m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
     if (!std::isfinite(speed)) throw AudioPlatformException(QStringLiteral("invalid"), QStringLiteral("The speed is not a number"));
     double value = std::clamp(speed, 0.01, 100.0);
+    if (!m_mpv) {
+        // Kept for the back end, which is made with the first source.
+        m_pendingSpeed = value;
+        streams().speed.set(value);
+        co_return;
+    }
     if (const int rc = mpvLibrary().setProperty(m_mpv, "speed", MPV_FORMAT_DOUBLE, &value); rc < 0) {
         throw AudioPlatformException(QString::fromUtf8(mpvLibrary().errorString(rc)),
                                      QStringLiteral("The audio back end refused the speed: ") +
@@ -607,9 +648,14 @@ QCoro::Task<void> MpvAudioPlayer::setSpeed(double speed) {
 }
 
 QCoro::Task<void> MpvAudioPlayer::setVolume(double volume) {
-    if (!m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
+    if (m_backEndTried && !m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
     if (!std::isfinite(volume)) throw AudioPlatformException(QStringLiteral("invalid"), QStringLiteral("The volume is not a number"));
     const double level = std::clamp(volume, 0.0, 1.0);
+    if (!m_mpv) {
+        m_pendingVolume = level;
+        streams().volume.set(level);
+        co_return;
+    }
     double percent = level * 100.0;
     if (const int rc = mpvLibrary().setProperty(m_mpv, "volume", MPV_FORMAT_DOUBLE, &percent); rc < 0) {
         throw AudioPlatformException(QString::fromUtf8(mpvLibrary().errorString(rc)),

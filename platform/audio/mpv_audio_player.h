@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <optional>
 #include <cstdint>
 #include <vector>
 
@@ -47,8 +48,13 @@ public:
     QCoro::Task<void> setSpeed(double speed) override;
     QCoro::Task<void> setVolume(double volume) override;
 
-    // False when the back end could not be started; every operation then fails.
-    bool isAvailable() const { return m_mpv != nullptr; }
+    // False when the back end could not be started; every operation then
+    // fails. Asking starts it.
+    bool isAvailable() { return ensureBackEnd(); }
+    // How many players of this process have made their back end: a player
+    // makes it with its first source, so a process that plays nothing never
+    // loads the audio library.
+    static int backEndsStarted();
 
 private:
     using LoadResult = AudioDeferred<std::optional<std::chrono::milliseconds>>;
@@ -58,6 +64,7 @@ private:
     };
     struct Event;
 
+    bool ensureBackEnd();
     static void onWakeup(void* context);
     void drainEvents();
     void handleEvent(const Event& event);
@@ -87,6 +94,10 @@ private:
     void publishState();
 
     mpv_handle* m_mpv = nullptr;
+    bool m_backEndTried = false;
+    // Speed and volume set before the back end was made.
+    std::optional<double> m_pendingSpeed;
+    std::optional<double> m_pendingVolume;
     std::atomic<bool> m_wakeupQueued{false};
 
     // The playlist entry the player holds (-1: none) and what is known of it.

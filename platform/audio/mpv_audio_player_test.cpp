@@ -135,6 +135,36 @@ TEST_F(AudioPlayerTest, StopEndsPlaybackAndUnloads) {
     EXPECT_THROW(replay->rethrow(), StateError);
 }
 
+// The audio library and its own libraries load with the first source a
+// player opens: made, set up and paused, a player has not touched them, and
+// what it was told before then is what the source plays with.
+TEST_F(AudioPlayerTest, TheBackEndIsMadeWithTheFirstSourceAndTakesWhatWasSetBefore) {
+    const int before = MpvAudioPlayer::backEndsStarted();
+    SessionSafeAudioPlayer player;
+    ASSERT_TRUE(await(player.setSpeed(2.0)));
+    ASSERT_TRUE(await(player.setVolume(0.4)));
+    ASSERT_TRUE(await(player.pause()));
+    ASSERT_TRUE(await(player.stop()));
+    auto early = await(player.play());
+    ASSERT_TRUE(early && early->error);
+    EXPECT_THROW(early->rethrow(), StateError);
+    EXPECT_EQ(MpvAudioPlayer::backEndsStarted(), before) << "nothing was opened yet";
+    EXPECT_EQ(player.speed().value(), 2.0);
+    EXPECT_EQ(player.volume().value(), 0.4);
+
+    ASSERT_NO_FATAL_FAILURE(loadTone(player));
+    EXPECT_EQ(MpvAudioPlayer::backEndsStarted(), before + 1);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(await(player.play()));
+    ASSERT_TRUE(waitForState(player, AudioProcessingState::completed));
+    // The one-second tone at twice the speed.
+    EXPECT_LT(clock.elapsed(), 850);
+    EXPECT_GE(player.position().value().count(), 900);
+    ASSERT_NO_FATAL_FAILURE(loadTone(player));
+    EXPECT_EQ(MpvAudioPlayer::backEndsStarted(), before + 1) << "one back end for the player's life";
+}
+
 TEST_F(AudioPlayerTest, SourcesThatCannotBeOpenedFailTheLoad) {
     const QString text = m_dir.write(QStringLiteral("notes.wav"), QByteArray("these are not audio samples\n").repeated(50));
     struct Case {

@@ -325,6 +325,18 @@ void MushafSvg::compileAndCache(QString asset, std::shared_ptr<QPromise<QByteArr
     });
 }
 
+void MushafSvg::release() {
+    for (auto it = m_compiled.begin(); it != m_compiled.end();) {
+        if (isOpening(mushafPageNumberOf(it->asset))) {
+            ++it;
+            continue;
+        }
+        m_compiledBytes -= it->bytes.size();
+        m_index.remove(it->asset);
+        it = m_compiled.erase(it);
+    }
+}
+
 QByteArray MushafSvg::store(const QString& asset, const QByteArray& bytes) {
     if (const auto it = m_index.find(asset); it != m_index.end()) return it.value()->bytes;
     m_compiled.push_back({asset, bytes});

@@ -117,6 +117,9 @@ public:
     static QString pageAsset(int page);
 
     qint64 compiledBytes() const { return m_compiledBytes; }
+    // Gives back every compiled page but the opening ones; requests on
+    // their way still finish and are kept.
+    void release();
     // Least recently used first.
     QStringList compiledAssets() const;
     MushafSvgWorker& worker() { return m_worker; }

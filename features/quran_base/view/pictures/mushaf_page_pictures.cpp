@@ -1,6 +1,7 @@
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 
 #include "core/startup/detached_task.h"
+#include "features/quran_base/services/page_drawing/mushaf_picture.h"
 #include "features/quran_base/services/page_drawing/mushaf_svg.h"
 #include "features/quran_base/view/pictures/mushaf_raster.h"
 #include "platform/base/errors.h"
@@ -8,14 +9,37 @@
 
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <qcoro/qcorofuture.h>
 
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
 namespace {
 
 std::optional<int> pageOfKey(const QString& key) { return mushafPageNumberOf(key.section(QLatin1Char('|'), 0, 0)); }
+
+// What a decoded page takes: its outlines' elements (a point and a kind
+// each) and its embedded images' file bytes, with the containers' own share.
+qint64 estimatedBytes(const MushafPicture& picture) {
+    qint64 bytes = sizeof(MushafPicture);
+    for (const MushafPictureFill& fill : picture.fills)
+        bytes += sizeof(MushafPictureFill) + 64 + qint64(fill.path.elementCount()) * qint64(sizeof(QPainterPath::Element));
+    for (const MushafPictureImage& image : picture.images) bytes += sizeof(MushafPictureImage) + image.bytes.size();
+    return bytes;
+}
+
+// Memory the allocator keeps after a large give-back is returned to the
+// system, or the process stays as large as it ever was.
+void returnFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 }  // namespace
 
@@ -41,18 +65,20 @@ MushafPageRef& MushafPageRef::operator=(MushafPageRef&& other) noexcept {
     return *this;
 }
 
+void mushaf_pictures_detail::Pins::drop(const QString& key) {
+    auto it = counts.find(key);
+    if (it == counts.end()) return;
+    if (it.value() <= 1)
+        counts.erase(it);
+    else
+        --it.value();
+    if (counts.isEmpty() && emptied) emptied();
+}
+
 void MushafPageRef::release() {
     if (m_released) return;
     m_released = true;
-    if (auto pins = m_pins.lock()) {
-        auto it = pins->counts.find(m_key);
-        if (it != pins->counts.end()) {
-            if (it.value() <= 1)
-                pins->counts.erase(it);
-            else
-                --it.value();
-        }
-    }
+    if (auto pins = m_pins.lock()) pins->drop(m_key);
     // This handle's share of the picture goes now; a picture the store no
     // longer holds is freed with its last handle.
     m_picture.reset();
@@ -62,13 +88,19 @@ void MushafPageRef::release() {
 
 MushafPagePictures::MushafPagePictures(MushafSvg& compiled)
     : m_compiled(compiled), m_pins(std::make_shared<mushaf_pictures_detail::Pins>()),
-      m_alive(std::make_shared<bool>(true)) {}
+      m_alive(std::make_shared<bool>(true)), m_release(new QTimer(this)) {
+    m_release->setSingleShot(true);
+    m_release->setInterval(kReleaseDelayMs);
+    connect(m_release, &QTimer::timeout, this, [this] { releaseIfUnused(); });
+    m_pins->emptied = [this] { noteUnpinned(); };
+}
 
 MushafPagePictures::MushafPagePictures(std::shared_ptr<MushafSvg> compiled) : MushafPagePictures(*compiled) {
     m_keepCompiled = std::move(compiled);
 }
 
 MushafPagePictures::~MushafPagePictures() {
+    m_pins->emptied = nullptr;
     // Decodes still running find the store gone; their waiters get an error.
     for (auto& gate : m_gates) {
         gate->finish();
@@ -85,13 +117,18 @@ int MushafPagePictures::pinCount(const QString& key) const { return m_pins->coun
 
 void MushafPagePictures::pin(const QString& key) { ++m_pins->counts[key]; }
 
-void MushafPagePictures::unpin(const QString& key) {
-    auto it = m_pins->counts.find(key);
-    if (it == m_pins->counts.end()) return;
-    if (it.value() <= 1)
-        m_pins->counts.erase(it);
-    else
-        --it.value();
+void MushafPagePictures::unpin(const QString& key) { m_pins->drop(key); }
+
+void MushafPagePictures::noteUnpinned() { m_release->start(); }
+
+void MushafPagePictures::releaseIfUnused() {
+    // A page view that pinned since, or a decode still on its way (its end
+    // starts the wait again), keeps everything.
+    if (!m_pins->counts.isEmpty() || !m_pending.isEmpty()) return;
+    evict();
+    m_compiled.release();
+    returnFreeMemory();
+    ++m_releases;
 }
 
 MushafPictureHandle MushafPagePictures::residentFor(const QString& key) {
@@ -199,23 +236,34 @@ QCoro::Task<void> MushafPagePictures::decode(QString key, QString asset, MushafP
 
 void MushafPagePictures::store(const QString& key, MushafPictureHandle picture) {
     if (const auto it = m_index.find(key); it != m_index.end()) {
+        m_residentBytes -= it.value()->bytes;
         m_pictures.erase(it.value());
         m_index.erase(it);
     }
-    m_pictures.push_back({key, std::move(picture)});
+    const qint64 bytes = estimatedBytes(*picture);
+    m_pictures.push_back({key, std::move(picture), bytes});
+    m_residentBytes += bytes;
     m_index.insert(key, std::prev(m_pictures.end()));
     ++m_decodes;
     evictDown();
+    // A picture nobody pins (drawn ahead for a reader that has gone since)
+    // is given back with the rest.
+    if (m_pins->counts.isEmpty()) m_release->start();
     residency.set(residency.value() + 1);
 }
 
 void MushafPagePictures::evictDown() {
-    if (int(m_pictures.size()) <= kUnpinnedLimit) return;
-    for (auto it = m_pictures.begin(); it != m_pictures.end() && int(m_pictures.size()) > kUnpinnedLimit;) {
-        if (m_pins->counts.contains(it->key)) {
+    const auto far = [this](const QString& key) {
+        const std::optional<int> page = pageOfKey(key);
+        return m_focus && page && std::abs(*page - *m_focus) > kNearPages;
+    };
+    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+        const bool over = int(m_pictures.size()) > kUnpinnedLimit || m_residentBytes > m_budget;
+        if (m_pins->counts.contains(it->key) || (!over && !far(it->key))) {
             ++it;
             continue;
         }
+        m_residentBytes -= it->bytes;
         m_index.remove(it->key);
         it = m_pictures.erase(it);
     }
@@ -226,11 +274,14 @@ void MushafPagePictures::evict() {
     // holds and frees it with its last handle; nothing is kept here for it.
     m_pictures.clear();
     m_index.clear();
+    m_residentBytes = 0;
     dropDecodedMushafOutlines();
     MushafRasterBudget::dropAll();
 }
 
 void MushafPagePictures::focusOn(int page) {
+    m_focus = page;
+    evictDown();
     m_compiled.focusOn(page);
     gateReleaseWhere([page](const QString& key) { return pageOfKey(key) == page; });
 }

@@ -9,6 +9,7 @@
 #include <QPromise>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,6 +26,9 @@ namespace mushaf_pictures_detail {
 // released after its store is gone does nothing.
 struct Pins {
     QHash<QString, int> counts;
+    // Called when the last pin of every key goes.
+    std::function<void()> emptied;
+    void drop(const QString& key);
 };
 }  // namespace mushaf_pictures_detail
 
@@ -57,15 +61,23 @@ private:
     bool m_released = true;
 };
 
-// Page pictures recoloured for a palette from the compiled pages, kept
-// resident up to 40 unpinned ones (least recently used first out; pinned ones
-// are never trimmed), with one shared decode per key. Decodes of pages other
-// than the focus page wait for an idle moment or 250 ms, so neighbouring
-// pages do not compete with the frames of a page turn. Memory pressure gives
-// back every picture and every raster snapshot; the compiled bytes stay.
+// Page pictures recoloured for a palette from the compiled pages, with one
+// shared decode per key. Unpinned ones are kept while they are near the page
+// in focus (within kNearPages) and within kResidentBudget bytes together, at
+// most 40 of them, the least recently used going first; pinned ones are never
+// trimmed. Decodes of pages other than the focus page wait for an idle moment
+// or 250 ms, so neighbouring pages do not compete with the frames of a page
+// turn. Memory pressure gives back every picture and every raster snapshot;
+// the compiled bytes stay. Once no page has been pinned for kReleaseDelayMs
+// (the reader and every page view are gone), the store gives back all it
+// holds, the compiled bytes and the decoded outlines with it, and the
+// process's free memory goes back to the system.
 class MushafPagePictures : public QObject {
 public:
     static constexpr int kUnpinnedLimit = 40;
+    static constexpr qint64 kResidentBudget = 40 * 1024 * 1024;
+    static constexpr int kNearPages = 8;
+    static constexpr int kReleaseDelayMs = 1500;
     static constexpr int kIdleGateMs = 250;
 
     explicit MushafPagePictures(MushafSvg& compiled);
@@ -98,13 +110,22 @@ public:
     int pendingDecodes() const { return int(m_pending.size()); }
     int waitingAtGate() const { return int(m_gates.size()); }
     int decodes() const { return m_decodes; }
+    // What the resident pictures take, as estimated when each was stored.
+    qint64 residentBytes() const { return m_residentBytes; }
+    // How often everything was given back since the store was made.
+    int releases() const { return m_releases; }
     // Tests stretch the idle gate's timer to see it hold.
     void setGateTimeoutForTesting(int ms) { m_gateTimeoutMs = ms; }
+    // Tests shorten the wait before a give-back and shrink the budget to
+    // their small pictures.
+    void setReleaseDelayForTesting(int ms) { m_release->setInterval(ms); }
+    void setResidentBudgetForTesting(qint64 bytes) { m_budget = bytes; }
 
 private:
     struct Resident {
         QString key;
         MushafPictureHandle picture;
+        qint64 bytes = 0;
     };
 
     MushafPictureHandle residentFor(const QString& key);
@@ -116,6 +137,8 @@ private:
     void pin(const QString& key);
     void unpin(const QString& key);
     void watchMemoryPressure();
+    void noteUnpinned();
+    void releaseIfUnused();
 
     QFuture<void> gateWait(const QString& key);
     void gateRelease(const QString& key);
@@ -131,6 +154,11 @@ private:
     std::optional<Subscription> m_pressure;
     std::shared_ptr<bool> m_alive;
     int m_decodes = 0;
+    qint64 m_residentBytes = 0;
+    qint64 m_budget = kResidentBudget;
+    int m_releases = 0;
+    std::optional<int> m_focus;
+    QTimer* m_release = nullptr;
     int m_gateTimeoutMs = kIdleGateMs;
 };
 

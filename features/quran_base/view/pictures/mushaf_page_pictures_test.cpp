@@ -5,6 +5,7 @@
 #include "platform/frame_scheduler/frame_scheduler.h"
 #include "testing/await_task.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -202,6 +203,84 @@ TEST_F(MushafPagePicturesTest, MemoryPressureAlsoGivesBackRasterSnapshots) {
     EXPECT_FALSE(slot.holds());
     EXPECT_TRUE(store.residentKeys().isEmpty());
     EXPECT_TRUE(ref.picture());
+}
+
+// Unpinned pictures stay only near the page in focus and within the byte
+// budget, the least recently used going first; pinned ones stay whatever
+// their distance or size.
+TEST_F(MushafPagePicturesTest, UnpinnedPicturesStayNearTheFocusAndWithinTheBudget) {
+    const MushafPalette& light = paletteById("default_light");
+    const auto key = [&](int page) { return mushafPictureKey(asset(page), mushafInks(light)); };
+    store.setGateTimeoutForTesting(0);
+    store.setReleaseDelayForTesting(600000);
+    MushafPageRef held = acquired(store, 30, light);
+    store.focusOn(50);
+    for (int page = 40; page <= 60; ++page) {
+        testing_support::Running<void> warm(precacheMushafPage(store, asset(page), light));
+        warm.wait();
+    }
+    const auto resident = [&] {
+        QList<int> pages;
+        for (int page = 1; page <= 70; ++page)
+            if (store.isResident(key(page))) pages << page;
+        return pages;
+    };
+    QList<int> expected{30};
+    for (int page = 50 - MushafPagePictures::kNearPages; page <= 50 + MushafPagePictures::kNearPages; ++page)
+        expected << page;
+    EXPECT_EQ(resident(), expected);
+    store.focusOn(58);
+    expected = {30};
+    for (int page = 58 - MushafPagePictures::kNearPages; page <= 50 + MushafPagePictures::kNearPages; ++page)
+        expected << page;
+    EXPECT_EQ(resident(), expected) << "turning on leaves the pages behind";
+
+    // A budget of three pictures keeps the pinned one and the two last used.
+    const qint64 one = store.residentBytes() / expected.size();
+    ASSERT_GT(one, 0);
+    store.setResidentBudgetForTesting(one * 3);
+    testing_support::Running<void> again(precacheMushafPage(store, asset(57), light));
+    again.wait();
+    testing_support::Running<void> last(precacheMushafPage(store, asset(61), light));
+    last.wait();
+    EXPECT_EQ(resident(), (QList<int>{30, 57, 61}));
+    EXPECT_LE(store.residentBytes(), one * 3 + one / 2);
+}
+
+// Once the last page view lets go, the store gives back every picture, every
+// snapshot, the decoded outlines and the compiled bytes; while any page is
+// held it keeps them.
+TEST_F(MushafPagePicturesTest, EverythingIsGivenBackOnceNoPageIsHeld) {
+    const MushafPalette& light = paletteById("default_light");
+    store.setReleaseDelayForTesting(30);
+    std::optional<MushafPageRef> first = acquired(store, 7, light);
+    std::optional<MushafPageRef> second = acquired(store, 8, light);
+    auto slot = std::make_unique<MushafPageRasterSlot>();
+    slot->imageFor(first->picture(), first->size(), QSizeF(100, 140), 1);
+    ASSERT_TRUE(slot->holds());
+    ASSERT_GT(service->compiledBytes(), 0);
+    std::weak_ptr<const MushafPicture> picture = first->picture();
+
+    first->release();
+    QElapsedTimer waited;
+    waited.start();
+    settle([&] { return waited.elapsed() > 200; }, 1000);
+    EXPECT_EQ(store.releases(), 0) << "page 8 is still shown";
+    EXPECT_EQ(store.residentKeys().size(), 2);
+
+    second->release();
+    slot.reset();  // the page views go with the reader
+    ASSERT_TRUE(settle([&] { return store.releases() == 1; }, 3000));
+    EXPECT_TRUE(store.residentKeys().isEmpty());
+    EXPECT_EQ(store.residentBytes(), 0);
+    EXPECT_EQ(service->compiledBytes(), 0);
+    EXPECT_EQ(MushafRasterBudget::bytes(), 0);
+    EXPECT_TRUE(picture.expired());
+    // The next reader starts over from the page's bytes.
+    const int compiles = *compiler.compiles;
+    MushafPageRef back = acquired(store, 7, light);
+    EXPECT_EQ(*compiler.compiles, compiles + 1);
+    EXPECT_EQ(bands(*back.picture())[0], light.background.rgba());
 }
 
 // The store and then its compile service close while a page is still being

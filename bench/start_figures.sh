@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Whole-program figures of a returning user's start, offscreen:
+#   - when the first frame is up and when home shows its sections, in ms
+#     after launch (the program writes both instants when
+#     SABELUNE_START_MARKS is set);
+#   - whether the audio library was mapped by then, and how many shared
+#     libraries were;
+#   - resident memory on home;
+#   - on home left alone: wake-ups a second of the interface thread (the
+#     times it went to sleep and was woken), context switches a second of
+#     every thread together (the painting helpers Qt wakes for large fills
+#     among them), and the share of a core, over IDLE_S seconds after
+#     SETTLE_S seconds.
+# Medians of RUNS starts, each on a copy of one profile that has already
+# been started once (so no first-start work is timed), pinned to CORE.
+#
+#   bench/start_figures.sh [build-folder]
+# Environment: RUNS (5), CORE (2), SETTLE_S (3), IDLE_S (10).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+PROGRAM=$BUILD/Sabelune
+RUNS=${RUNS:-5}
+CORE=${CORE:-2}
+SETTLE_S=${SETTLE_S:-3}
+IDLE_S=${IDLE_S:-10}
+[[ -x $PROGRAM ]] || { echo "no program at $PROGRAM: build it first" >&2; exit 1; }
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+HZ=$(getconf CLK_TCK)
+
+# A returning user: onboarding done, home's tour seen.
+make_profile() {
+    local root=$1
+    mkdir -p "$root/config/Sabelune" "$root/data" "$root/cache" "$root/run" "$root/home"
+    chmod 700 "$root/run"
+    cat >"$root/config/Sabelune/preferences.json" <<'JSON'
+{"format": 1, "values": {
+  "onboarding_complete": {"type": "bool", "value": true},
+  "guide_seen.home": {"type": "int", "value": "1"}
+}}
+JSON
+}
+
+# Starts the program on profile $1 and leaves its pid in PID and its error
+# stream in $1/err.
+launch() {
+    local root=$1
+    LAUNCHED_MS=$(date +%s%3N)
+    env -i PATH="$PATH" HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
+        XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run" QT_QPA_PLATFORM=offscreen \
+        SABELUNE_START_MARKS=1 SABELUNE_AUDIO_OUTPUT=null LANG=C.UTF-8 \
+        taskset -c "$CORE" "$PROGRAM" >"$root/out" 2>"$root/err" &
+    PID=$!
+}
+
+mark_of() { sed -n "s/^\[start-mark\] $2 //p" "$1/err" | head -1; }
+
+wait_for_mark() {
+    local root=$1 name=$2 limit=$((SECONDS + 30))
+    while [[ -z $(mark_of "$root" "$name") ]]; do
+        kill -0 "$PID" 2>/dev/null || { echo "the program ended before $name" >&2; cat "$root/err" >&2; return 1; }
+        ((SECONDS < limit)) || { echo "no $name mark in 30 s" >&2; return 1; }
+        sleep 0.02
+    done
+}
+
+stop_program() {
+    kill -TERM "$PID" 2>/dev/null || true
+    wait "$PID" 2>/dev/null || true
+}
+
+switches() {
+    local total=0 n
+    for f in /proc/"$PID"/task/*/status; do
+        n=$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s + 0}' "$f" 2>/dev/null || echo 0)
+        total=$((total + n))
+    done
+    echo "$total"
+}
+
+main_wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' /proc/"$PID"/task/"$PID"/status; }
+
+cpu_ticks() { awk '{print $14 + $15}' /proc/"$PID"/stat; }
+
+median() { sort -n | awk '{a[NR] = $1} END {if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+
+make_profile "$WORK/base"
+launch "$WORK/base"
+wait_for_mark "$WORK/base" home
+sleep 1
+stop_program
+
+echo "load before: $(uptime)"
+: >"$WORK/frame" >"$WORK/home" >"$WORK/rss" >"$WORK/wake" >"$WORK/switch" >"$WORK/cpu"
+for ((i = 1; i <= RUNS; i++)); do
+    rm -rf "$WORK/run"
+    cp -a "$WORK/base" "$WORK/run"
+    rm -f "$WORK/run/err" "$WORK/run/run/"* 2>/dev/null || true
+    launch "$WORK/run"
+    wait_for_mark "$WORK/run" home
+    frame=$(($(mark_of "$WORK/run" first-frame) - LAUNCHED_MS))
+    home=$(($(mark_of "$WORK/run" home) - LAUNCHED_MS))
+    mpv=$(grep -c libmpv /proc/"$PID"/maps || true)
+    libs=$(awk '$6 ~ /\.so/ {print $6}' /proc/"$PID"/maps | sort -u | wc -l)
+    sleep "$SETTLE_S"
+    rss=$(awk '/^VmRSS/ {print int($2 / 1024)}' /proc/"$PID"/status)
+    s0=$(switches)
+    w0=$(main_wakeups)
+    c0=$(cpu_ticks)
+    sleep "$IDLE_S"
+    s1=$(switches)
+    w1=$(main_wakeups)
+    c1=$(cpu_ticks)
+    stop_program
+    wake=$(awk -v d=$((w1 - w0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
+    switch=$(awk -v d=$((s1 - s0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
+    cpu=$(awk -v d=$((c1 - c0)) -v t="$IDLE_S" -v hz="$HZ" 'BEGIN {printf "%.2f", 100 * d / hz / t}')
+    echo "run $i: first frame ${frame} ms, home ${home} ms, libmpv mappings ${mpv}, shared libraries ${libs}," \
+        "home ${rss} MiB, idle ${wake} wake-ups/s (${switch} switches/s of all threads), ${cpu} % of a core"
+    echo "$frame" >>"$WORK/frame"
+    echo "$home" >>"$WORK/home"
+    echo "$rss" >>"$WORK/rss"
+    echo "$wake" >>"$WORK/wake"
+    echo "$switch" >>"$WORK/switch"
+    echo "$cpu" >>"$WORK/cpu"
+done
+echo "load after: $(uptime)"
+echo "median: first frame $(median <"$WORK/frame") ms (goal <= 300), home $(median <"$WORK/home") ms" \
+    "(goal <= 1150), home $(median <"$WORK/rss") MiB, idle $(median <"$WORK/wake") wake-ups/s (goal <= 5)" \
+    "($(median <"$WORK/switch") switches/s of all threads)," \
+    "$(median <"$WORK/cpu") % of a core (goal < 1)"
