@@ -92,11 +92,12 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     ASSERT_TRUE(settled(4));
     EXPECT_TRUE(showsPicture(4));
 
-    // Notifications: refused on the desktop, which still lets the user on.
+    // Notifications: the desktop shows the program's notices without asking,
+    // so the step says they are allowed.
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-request"); }, 3000));
     EXPECT_FALSE(screen->skipButton()->isVisible());
     press(Qt::Key_Return);
-    ASSERT_TRUE(AppScope::waitFor([&] { return flow.state(OnboardingAction::notifications) == PermissionState::denied; }, 3000));
+    ASSERT_TRUE(AppScope::waitFor([&] { return flow.state(OnboardingAction::notifications) == PermissionState::granted; }, 3000));
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-forward"); }, 3000));
     press(Qt::Key_Return);
 

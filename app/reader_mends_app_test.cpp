@@ -325,8 +325,10 @@ namespace reader_mends {
 // The pages a reader of the print checks first (the opening, a plain page,
 // a page with a thumn mark, a sajda, the last) and the index, at a wide and
 // a small window, kept for a person to look at.
+// Every page a reader is likely to check draws at the largest and the
+// smallest window, and the index opens at both; the pictures are kept when
+// SABELUNE_SHOTS_DIR is set.
 TEST(ReaderMendsApp, RendersOfThePagesAndTheIndexAtTwoWindowSizes) {
-    if (!kept_renders::enabled()) GTEST_SKIP() << "renders are kept only with SABELUNE_SHOTS_DIR";
     for (const QSize size : {kWide, QSize(1100, 800)}) {
         SCOPED_TRACE(size.width());
         AssembledApp app(AssembledApp::Options{.windowSize = size});

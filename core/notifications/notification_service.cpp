@@ -371,7 +371,9 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                     add(t, adhanId(d, PrayerName::shurouq), false, alert, false);
                 } else if (adhanPlanned) {
                     const std::optional<QDateTime> iqamahAt =
-                        input.iqamahFor ? input.iqamahFor(slot, t) : std::nullopt;
+                        input.iqamahFor ? input.iqamahFor(slot, t)
+                        : iq >= 1       ? std::optional<QDateTime>(t.addSecs(60LL * iq))
+                                        : std::nullopt;
                     const NotificationText text = NotificationCopy::adhan(input.cityLabel, date, iqamahAt, slot);
                     std::optional<AdhanSoundOption> sound;
                     if (input.adhanSounds.contains(slot)) {
