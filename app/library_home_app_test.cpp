@@ -73,7 +73,7 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     EXPECT_EQ(visibleNamed(home, QStringLiteral("libraryContinueReading")), nullptr) << "nothing read yet";
     auto* count = qobject_cast<QLabel*>(visibleNamed(home, QStringLiteral("libraryShelfCount")));
     ASSERT_TRUE(count);
-    EXPECT_TRUE(count->text().startsWith(QStringLiteral("1 كتب · "))) << count->text().toStdString();
+    EXPECT_TRUE(count->text().startsWith(QStringLiteral("كتاب واحد · "))) << count->text().toStdString();
     AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("home_ar_light_1440"));
     // Its collection is not installed: the card opens nothing and says so.

@@ -1,5 +1,7 @@
 #include "features/hadith/hadith_collections_screen.h"
 
+#include "core/l10n/arabic_count.h"
+
 #include "core/widgets/page_dots.h"
 
 #include "core/l10n/app_language.h"
@@ -306,7 +308,10 @@ QWidget* shelfHeader(const LibraryCategory& category, int count, std::function<v
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(line(category.titleAr, 17, 700, theme.onSurface, 1, Qt::AlignLeading | Qt::AlignVCenter));
-    auto* sub = line(formatNumerals(QString::number(count) + QStringLiteral(" كتب · ") + category.subtitleAr), 12.5, 400,
+    static const ArabicCounted books{QStringLiteral("لا كتب"),       QStringLiteral("كتاب واحد"),
+                                     QStringLiteral("كتابان"),       QStringLiteral("%1 كتب"),
+                                     QStringLiteral("%1 كتابًا"),     QStringLiteral("%1 كتاب")};
+    auto* sub = line(arabicCount(count, books) + QStringLiteral(" · ") + category.subtitleAr, 12.5, 400,
                      AppColors::mutedTextFor(theme.dark), 1, Qt::AlignLeading | Qt::AlignVCenter);
     sub->setObjectName(QStringLiteral("libraryShelfCount"));
     texts->addWidget(sub);
