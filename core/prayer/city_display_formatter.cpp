@@ -147,10 +147,27 @@ QString normalize(const QString& text) {
     return trimmed(out);
 }
 
+// The joining words of place names stay small inside a name, as the
+// places write themselves: "Roquetas de Mar", "Puerto de la Cruz".
+bool isJoiningWord(const QString& lower) {
+    static const QSet<QString> words{
+        QStringLiteral("de"),  QStringLiteral("del"), QStringLiteral("della"), QStringLiteral("di"),
+        QStringLiteral("da"),  QStringLiteral("do"),  QStringLiteral("dos"),   QStringLiteral("das"),
+        QStringLiteral("du"),  QStringLiteral("la"),  QStringLiteral("las"),   QStringLiteral("los"),
+        QStringLiteral("le"),  QStringLiteral("les"), QStringLiteral("van"),   QStringLiteral("von"),
+        QStringLiteral("der"), QStringLiteral("den"), QStringLiteral("y"),     QStringLiteral("sur"),
+        QStringLiteral("of"),  QStringLiteral("the"), QStringLiteral("upon"),  QStringLiteral("en"),
+    };
+    return words.contains(lower);
+}
+
 QString titleCase(const QString& text) {
     QStringList words;
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (word.size() == 1) {
+        const QString lower = word.toLower();
+        if (!words.isEmpty() && isJoiningWord(lower)) {
+            words.append(lower);
+        } else if (word.size() == 1) {
             words.append(word.toUpper());
         } else {
             words.append(word.left(1).toUpper() + word.mid(1).toLower());
