@@ -14,15 +14,20 @@ const QString kUnsupported = QStringLiteral("unsupported");
 
 QCoro::Task<bool> AlarmService::isSupported() { co_return false; }
 
+// Each answer is taken into a local before it is tested: the compiler this
+// builds with does not destroy a task awaited inside a condition, and every
+// such call leaked the awaited coroutine's frame.
 QCoro::Task<int> AlarmService::scheduleAlarms(QList<QVariantMap>) {
-    if (!co_await isSupported()) co_return 0;
+    const bool supported = co_await isSupported();
+    if (!supported) co_return 0;
     co_return 0;
 }
 
 QCoro::Task<void> AlarmService::cancelAllPrayerAlarms() { co_return; }
 
 QCoro::Task<QString> AlarmService::authorizationState() {
-    if (!co_await isSupported()) co_return kUnsupported;
+    const bool supported = co_await isSupported();
+    if (!supported) co_return kUnsupported;
     co_return QStringLiteral("notDetermined");
 }
 
@@ -40,13 +45,15 @@ bool AlarmService::isInitialized() { return g_initialized; }
 QCoro::Task<QMap<QString, bool>> AlarmService::capabilities() { co_return QMap<QString, bool>{}; }
 
 QCoro::Task<QString> AlarmService::requestPermission() {
-    if (!co_await isSupported()) co_return kUnsupported;
+    const bool supported = co_await isSupported();
+    if (!supported) co_return kUnsupported;
     QString answer = co_await requestAuthorization();
     co_return answer;
 }
 
 QCoro::Task<QString> AlarmService::requestAuthorization() {
-    if (!co_await isSupported()) co_return kUnsupported;
+    const bool supported = co_await isSupported();
+    if (!supported) co_return kUnsupported;
     co_return QStringLiteral("denied");
 }
 
