@@ -127,7 +127,7 @@ TEST(CrashReporterTest, UploadStopsAtTheDailyLimit) {
     CrashReporter reporter(f.config());
     EXPECT_EQ(awaitTask(reporter.flush()), 5);
     ASSERT_EQ(f.server.requests().size(), 1);
-    const LocalHttpRequest& request = f.server.requests().first();
+    const LocalHttpRequest request = f.server.requests().first();
     EXPECT_EQ(request.method, QByteArray("POST"));
     EXPECT_EQ(request.header("content-type"), QByteArray("application/json"));
     EXPECT_TRUE(request.body.startsWith(
