@@ -44,7 +44,7 @@ if [[ -n $SANITIZE ]]; then
   # never listed.
   export LSAN_OPTIONS="suppressions=$PWD/testing/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/testing/sanitizer/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
   CTEST_TIMEOUT=${CTEST_TIMEOUT:-900}
 fi
 BUILD_DIR=${BUILD_DIR:-build}
