@@ -124,10 +124,13 @@ TEST(AyahTrayLanguageApp, InstalledStudyMaterialFillsTheCardsOfAnAyah) {
     EXPECT_FALSE(tray->sayingsInstalled());
 }
 
-// The cards as they look in one language, in both themes, wide and narrow.
-// Each language is a test of its own, on a program of its own, so that the
-// two run side by side.
-void cardsInBothThemesAndSizes(const QString& language) {
+// The cards as they look in each language and theme, wide and narrow. Each
+// look is a test of its own, on a program of its own, so that the four run
+// side by side.
+class AyahTrayLooks : public ::testing::TestWithParam<ReaderLook> {};
+
+TEST_P(AyahTrayLooks, TheCardsRenderWideAndNarrow) {
+    const ReaderLook& look = GetParam();
     AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
@@ -135,40 +138,40 @@ void cardsInBothThemesAndSizes(const QString& language) {
     AyahActionCarouselOverlay* tray = nullptr;
     ASSERT_TRUE(readerAt(app, 2, 1, &tray));
     QPointer<AyahActionCarouselOverlay> shown(tray);
-    for (const ReaderLook& look : readerLooks()) {
-        if (look.language != language) continue;
-        SCOPED_TRACE(look.suffix().toStdString());
-        app.chooseLanguage(look.language == QLatin1String("en") ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
-        app.chooseTheme(look.theme);
-        for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
-            const int cardBefore = shown ? shown->currentPage() : -1;
-            app.resize(size.width(), size.height());
-            AssembledApp::pump(200);
-            if (shown && size.width() < 600) {
-                // The spread gave way to one page: the tray is one page's now,
-                // on the same ayah and card.
-                EXPECT_FALSE(shown->config().spread);
-                EXPECT_EQ(shown->config().ayah, 1);
-                EXPECT_EQ(shown->currentPage(), cardBefore);
-            }
-            // A new language or look may build the reader again.
-            if (!shown || !shown->isVisible()) {
-                ASSERT_TRUE(readerAt(app, 2, 1, &tray));
-                shown = tray;
-            }
-            for (const TrayTool tool : {TrayTool::irab, TrayTool::balagha, TrayTool::wordMeanings, TrayTool::ahkam}) {
-                showToolForShot(shown, tool);
-                app.keep(QString::fromLatin1(kShots), QStringLiteral("%1_%2_%3x%4")
-                                                         .arg(trayToolName(tool), look.suffix())
-                                                         .arg(size.width())
-                                                         .arg(size.height()));
-            }
+    // The look is chosen with the tray open, as a user would from the reader.
+    if (look.language == QLatin1String("en")) app.chooseLanguage(QLocale(QLocale::English));
+    app.chooseTheme(look.theme);
+    for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
+        SCOPED_TRACE(size.width());
+        const int cardBefore = shown ? shown->currentPage() : -1;
+        app.resize(size.width(), size.height());
+        AssembledApp::pump(200);
+        if (shown && size.width() < 600) {
+            // The spread gave way to one page: the tray is one page's now,
+            // on the same ayah and card.
+            EXPECT_FALSE(shown->config().spread);
+            EXPECT_EQ(shown->config().ayah, 1);
+            EXPECT_EQ(shown->currentPage(), cardBefore);
+        }
+        // A new language, look or size may build the reader again.
+        if (!shown || !shown->isVisible()) {
+            ASSERT_TRUE(readerAt(app, 2, 1, &tray));
+            shown = tray;
+        }
+        for (const TrayTool tool : {TrayTool::irab, TrayTool::balagha, TrayTool::wordMeanings, TrayTool::ahkam}) {
+            showToolForShot(shown, tool);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("%1_%2_%3x%4")
+                                                     .arg(trayToolName(tool), look.suffix())
+                                                     .arg(size.width())
+                                                     .arg(size.height()));
         }
     }
 }
 
-TEST(AyahTrayLanguageApp, TheCardsRenderInArabicInBothThemesWideAndNarrow) { cardsInBothThemesAndSizes(QStringLiteral("ar")); }
-TEST(AyahTrayLanguageApp, TheCardsRenderInEnglishInBothThemesWideAndNarrow) { cardsInBothThemesAndSizes(QStringLiteral("en")); }
+INSTANTIATE_TEST_SUITE_P(AyahTrayLanguageApp, AyahTrayLooks, ::testing::ValuesIn(readerLooks()),
+                         [](const ::testing::TestParamInfo<ReaderLook>& info) {
+                             return info.param.suffix().toStdString();
+                         });
 
 // The fifth ayah here is the sixth of the other numbering: its rulings,
 // fatwas and questions.

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/fast_animations.h"
 #include "core/guide/guide_overlay.h"
 #include "core/guide/guide_service.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
@@ -86,6 +87,7 @@ TEST(HomeTourApp, AnIdleCardDoesNotRepaintTheWindow) {
 // the desktop has not got (both ways), resets the day it let the user
 // change, is remembered, and plays again from the help page.
 TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
+    const FastAnimations fast;
     AssembledApp app({.windowSize = {1280, 860}, .activate = true, .homeTourSeen = false});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();

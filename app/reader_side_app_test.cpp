@@ -1,4 +1,5 @@
 #include "app/test_support/ayah_tray_steps.h"
+#include "app/test_support/fast_animations.h"
 #include "app/test_support/mushaf_reader_app.h"
 
 #include "core/guide/guide_overlay.h"
@@ -172,6 +173,9 @@ TEST(ReaderSideApp, TheReaderMenuOpensTheReadingStatistics) {
 // walks its bars and page chrome, keeps the bars up while it runs, and
 // plays again when the help page asks for it.
 TEST(ReaderSideApp, TheReaderTourPlaysOnceHoldsTheBarsAndReturnsOnRequest) {
+    // Sixteen steps of card slides at the real pace take most of a minute
+    // on a busy machine; what is checked is where each step lands.
+    const FastAnimations fast;
     AssembledApp app({.windowSize = {1440, 900}, .activate = true, .readerTourSeen = false});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();

@@ -2,6 +2,19 @@
 
 #include <QtMath>
 
+#include <algorithm>
+
+namespace {
+
+double& timeScale() {
+    static double scale = 1.0;
+    return scale;
+}
+
+}  // namespace
+
+void AnimationController::setTimeScaleForTesting(double scale) { timeScale() = scale > 0 ? scale : 1.0; }
+
 AnimationController::AnimationController(int durationMs, int reverseDurationMs, QObject* parent)
     : QObject(parent),
       m_duration(durationMs),
@@ -48,7 +61,8 @@ void AnimationController::setValue(qreal value) {
 
 void AnimationController::runTo(qreal target, int fullDurationMs) {
     m_anim.stop();
-    const int ms = qRound(qAbs(target - m_value) * fullDurationMs);
+    int ms = qRound(qAbs(target - m_value) * fullDurationMs);
+    if (ms > 0) ms = std::max(1, qRound(ms * timeScale()));
     if (ms <= 0) {
         m_value = target;
         emit valueChanged(m_value);

@@ -29,6 +29,11 @@ public:
     void stop();
     void setValue(qreal value);
 
+    // Tests that walk through many animated steps run every controller's
+    // time faster (0.25 is four times as fast); 1 is the real pace. The
+    // runs keep their frames and their ends, only sooner.
+    static void setTimeScaleForTesting(double scale);
+
 signals:
     void valueChanged(qreal value);
     // Emitted when a run reaches its end (completed or dismissed).

@@ -5,6 +5,7 @@
 #include "core/widgets/clear_layout.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -18,6 +19,58 @@ namespace {
 QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
 }
+
+// A commentary runs to thousands of words, and a rich-text label lays all
+// of it out again each time a layout asks its height for a width, several
+// times for every pass of the card around it. The answer only changes with
+// the width, the font or the style, so it is kept for the widths asked.
+class ParagraphLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override {
+        if (text() != m_measured) {
+            m_heights.clear();
+            m_measured = text();
+        }
+        if (const auto it = m_heights.constFind(width); it != m_heights.cend()) return *it;
+        if (m_heights.size() >= 16) m_heights.clear();
+        const int height = QLabel::heightForWidth(width);
+        m_heights.insert(width, height);
+        return height;
+    }
+
+    // The label's own hints lay the whole text out at its natural width, at
+    // no width (a word a line) and at one endless line, only to learn a
+    // width the column around it sets anyway. A paragraph asks for a
+    // reading measure and takes its height from the width it is given.
+    QSize sizeHint() const override {
+        const int width = fontMetrics().averageCharWidth() * 60 + contentsMargins().left() + contentsMargins().right();
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().averageCharWidth() * 8, fontMetrics().height()};
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::ContentsRectChange:
+            m_heights.clear();
+            break;
+        default:
+            break;
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QHash<int, int> m_heights;
+    mutable QString m_measured;
+};
 
 }  // namespace
 
@@ -45,7 +98,7 @@ void TafsirBlockText::setParams(Params params) {
 
 QLabel* TafsirBlockText::paragraph(const QString& text) {
     const AppTextStyle& style = m_params.style;
-    auto* label = new QLabel;
+    auto* label = new ParagraphLabel;
     label->setObjectName(QStringLiteral("tafsirParagraph"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);

@@ -91,10 +91,15 @@ void TrayCarousel::setPosition(double position) {
 
 void TrayCarousel::place() {
     const double pw = width() * m_fraction;
+    // One whole width for every page and every frame: rounding each edge on
+    // its own made the width wobble by a pixel as the pages slid, and every
+    // wobble laid out the cards' long texts again, frame after frame.
+    const int pageWidth = static_cast<int>(std::lround(pw));
     for (int i = 0; i < pageCount(); ++i) {
         // Page 0 at the centre, later pages to its left.
         const double centre = width() / 2.0 + (m_position - i) * pw;
-        m_pages[static_cast<size_t>(i)]->setGeometry(QRectF(centre - pw / 2, 0, pw, height()).toRect());
+        const int left = static_cast<int>(std::lround(centre - pw / 2));
+        m_pages[static_cast<size_t>(i)]->setGeometry(left, 0, pageWidth, height());
     }
 }
 
