@@ -96,11 +96,15 @@ protected:
         return from->mapFromGlobal(grid->mapToGlobal(local.toPoint()));
     }
     void press(ReorderableReciterCell* c) { QTest::mousePress(c, Qt::LeftButton, {}, QPoint(50, 60)); }
-    // Moves the pointer of a press on `c` to `target` in a few steps.
+    // Moves the pointer of a press on `c` to `target` (in `c`'s coordinates
+    // now) in a few steps. Each step is aimed at a fixed point of the
+    // screen: the pressed cell itself slides as the others make room, and
+    // points taken once in its coordinates drift with it on a slow machine.
     void glide(ReorderableReciterCell* c, QPoint target) {
-        const QPoint start(50, 60);
+        const QPoint start = c->mapToGlobal(QPoint(50, 60));
+        const QPoint end = c->mapToGlobal(target);
         for (int step = 1; step <= 6; ++step) {
-            QTest::mouseMove(c, start + (target - start) * step / 6);
+            QTest::mouseMove(c, c->mapFromGlobal(start + (end - start) * step / 6));
             QTest::qWait(16);
         }
     }
