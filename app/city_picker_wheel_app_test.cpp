@@ -3,6 +3,8 @@
 #include "core/prayer/calculation_methods.h"
 #include "features/prayer_times/prayer_times_controller.h"
 
+#include <QScrollArea>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
@@ -73,5 +75,9 @@ TEST(CityPickerWheelApp, TheWheelOverTheMethodsScrollsAndKeepsTheMethod) {
     EXPECT_LT(page->verticalScrollBar()->value(), last);
     EXPECT_EQ(prayers.calculationMethod.value(), method);
     app.keep(QStringLiteral("h127"), QStringLiteral("city_picker_methods"));
+    // The method cards themselves, with their descriptions.
+    if (auto* area = qobject_cast<QScrollArea*>(page); area && area->widget())
+        page->verticalScrollBar()->setValue(methods->mapTo(area->widget(), QPoint(0, 0)).y());
+    app.keep(QStringLiteral("h127"), QStringLiteral("city_picker_method_cards"));
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
 }

@@ -161,7 +161,7 @@ protected:
         p.setFont(font);
         p.setPen(ink);
         const QRectF text(r.left(), r.top(), icon.left() - 12 - r.left(), r.height());
-        p.drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, m_entry.label);
+        p.drawText(text, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextWordWrap, m_entry.label);
         if (isPressed() || keyboardFocus()) p.fillRect(rect(), m_palette.fg(0.05));
     }
 
@@ -330,7 +330,7 @@ protected:
         }
         p.setFont(tasbihFont(16, m_selected ? 800 : 600));
         p.setPen(m_selected ? m_palette.sheetTitle() : m_palette.sheetRowText());
-        p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, m_text);
+        p.drawText(text, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, m_text);
         drawFocusRing(p, r, 20);
     }
 

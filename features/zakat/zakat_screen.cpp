@@ -141,7 +141,9 @@ QWidget* numberField(const QString& label, const FaGlyph& icon, const QColor& co
     auto* edit = new QLineEdit(initial);
     edit->setPlaceholderText(placeholder);
     edit->setLayoutDirection(Qt::LeftToRight);
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Right in either direction: an Arabic placeholder turns the field right
+    // to left, where a plain right alignment would be mirrored to the left.
+    edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     edit->setMinimumHeight(44);
     if (placeholderRtl && initial.isEmpty()) edit->setLayoutDirection(Qt::RightToLeft);
