@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QTextCharFormat>
 #include <QDialog>
 #include <QPainter>
 #include <QToolButton>
@@ -109,6 +110,14 @@ TEST(HomeRendersInTheProgram, TheDatePickerSpeaksTheInterfaceLanguage) {
         ASSERT_NE(month, nullptr);
         EXPECT_EQ(hasArabicLetter(month->text()), arabic) << month->text().toStdString();
         EXPECT_EQ(dialog->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        // The week the user lives by: from Saturday, with Friday, and only
+        // Friday, set apart; no week numbers.
+        EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Saturday);
+        EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+        const auto ink = [&](Qt::DayOfWeek d) { return calendar->weekdayTextFormat(d).foreground().color(); };
+        EXPECT_EQ(ink(Qt::Saturday), ink(Qt::Monday));
+        EXPECT_EQ(ink(Qt::Sunday), ink(Qt::Monday));
+        EXPECT_NE(ink(Qt::Friday), ink(Qt::Monday));
         AssembledApp::pump(100);
         save(dialog->grab().toImage(), arabic ? QStringLiteral("date_picker_ar") : QStringLiteral("date_picker_en"));
         dialog->reject();

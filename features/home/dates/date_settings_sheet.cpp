@@ -27,6 +27,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 namespace {
@@ -187,6 +188,42 @@ QLocale converterPickerLocale(bool arabicInterface, bool easternDigits) {
     return QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
+namespace {
+
+// The calendar in the app's own colours: the week from Saturday, Friday as
+// the day off, no week numbers, the picked day in gold.
+void styleCalendar(QCalendarWidget* calendar, const AppTheme& theme) {
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setFirstDayOfWeek(Qt::Saturday);
+    calendar->setGridVisible(false);
+    QTextCharFormat day;
+    day.setForeground(theme.onSurface);
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d) calendar->setWeekdayTextFormat(Qt::DayOfWeek(d), day);
+    QTextCharFormat friday = day;
+    friday.setForeground(kGold.darker(theme.dark ? 100 : 130));
+    friday.setFontWeight(QFont::DemiBold);
+    calendar->setWeekdayTextFormat(Qt::Friday, friday);
+    QTextCharFormat header;
+    header.setForeground(theme.mutedText);
+    header.setFontWeight(QFont::DemiBold);
+    calendar->setHeaderTextFormat(header);
+    const QString surface = theme.surface.name(), text = theme.onSurface.name(), gold = kGold.name();
+    calendar->setStyleSheet(QStringLiteral(
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; border-bottom: 1px solid %4; }"
+        "QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: 600; padding: 4px 8px;"
+        " border-radius: 8px; }"
+        "QCalendarWidget QToolButton:hover { background: %4; }"
+        "QCalendarWidget QMenu { color: %2; background: %1; }"
+        "QCalendarWidget QSpinBox { color: %2; background: %1; selection-background-color: %3; }"
+        "QCalendarWidget QAbstractItemView:enabled { color: %2; background: %1; selection-background-color: %3;"
+        " selection-color: white; outline: 0; }"
+        "QCalendarWidget QAbstractItemView:disabled { color: %5; }")
+                                .arg(surface, text, gold, withOpacity(kGold, 0.18).name(QColor::HexArgb),
+                                     theme.mutedText.name()));
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<QDate>> pickConverterDate(QWidget* context, QDate initial, QDate first, QDate last,
                                                     QLocale locale) {
     QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
@@ -199,6 +236,7 @@ QCoro::Task<std::optional<QDate>> pickConverterDate(QWidget* context, QDate init
     calendar->setLocale(locale);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
+    styleCalendar(calendar, AppTheme::of(context));
     layout->addWidget(calendar);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     // Qt's own button texts are English only.
