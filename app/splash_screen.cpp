@@ -97,7 +97,11 @@ QCoro::Task<void> OnboardingMarker::write() {
 QCoro::Task<bool> resolveOnboardingDone() {
     Preferences& prefs = Preferences::instance();
     bool done = prefs::readBool(prefs, kOnboardingCompleteKey).value_or(false);
-    if (!done && co_await OnboardingMarker::exists()) {
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    bool marked = false;
+    if (!done) marked = co_await OnboardingMarker::exists();
+    if (marked) {
         done = true;
         try {
             prefs.setBool(kOnboardingCompleteKey, true);

@@ -25,14 +25,18 @@ QCoro::Task<bool> AppFilesGate::readable() {
 }
 
 QCoro::Task<void> AppFilesGate::waitUntilReadable() {
-    if (co_await readable()) co_return;
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    bool ready = co_await readable();
+    if (ready) co_return;
     qDebug().noquote() << "[AppFilesGate] files locked until the first unlock: waiting";
     do {
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(gate().retryMs);
         co_await timer;
-    } while (!co_await readable());
+        ready = co_await readable();
+    } while (!ready);
     qDebug().noquote() << "[AppFilesGate] files readable: starting";
 }
 

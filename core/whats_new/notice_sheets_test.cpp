@@ -21,6 +21,9 @@ using testing_support::Running;
 // what the code asked for rather than what the machine took.
 class HeldDelays {
 public:
+    // A delay still held when the test ends is let go, so its wait (and the
+    // timeout task awaiting it) finishes instead of staying suspended.
+    ~HeldDelays() { releaseAll(); }
     NoticeDelay delay() {
         return [this](int ms) { return hold(this, ms); };
     }

@@ -250,7 +250,10 @@ QCoro::Task<void> AdhkarV2UserStateRepository::setStateValue() {
 }
 
 QCoro::Task<void> AdhkarV2UserStateRepository::migrateToStableIdentityKeys(AdhkarV2IdentityMaps maps) {
-    if (co_await getStateValue(QString::fromLatin1(kIdentityFlag)) == QStringLiteral("complete")) co_return;
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    const std::optional<QString> identityFlag = co_await getStateValue(QString::fromLatin1(kIdentityFlag));
+    if (identityFlag == QStringLiteral("complete")) co_return;
     auto db = co_await database();
     // One statement at a time: a failure leaves the flag unset and the next
     // load runs again, finding the steps already done resolved to themselves.
@@ -315,7 +318,8 @@ QCoro::Task<void> AdhkarV2UserStateRepository::migrateToStableIdentityKeys(Adhka
 
 QCoro::Task<void> AdhkarV2UserStateRepository::migrateCompletionToScopes(
     std::function<QString(const QString&)> scopeForRoutine) {
-    if (co_await getStateValue(QString::fromLatin1(kScopeFlag)) == QStringLiteral("complete")) co_return;
+    const std::optional<QString> scopeFlag = co_await getStateValue(QString::fromLatin1(kScopeFlag));
+    if (scopeFlag == QStringLiteral("complete")) co_return;
     auto db = co_await database();
     QHash<QString, QStringList> scopes;  // "day\nentry" -> scopes in first-seen order
     for (const SqlRow& row : db->rawQuery(QStringLiteral("SELECT * FROM adhkar_routine_progress_v2"))) {

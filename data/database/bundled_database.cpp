@@ -237,7 +237,10 @@ QCoro::Task<DatabasePtr> openFresh(QString assetName, QString fileName, BundledD
         qDebug().noquote() << QStringLiteral("[database] %1 is damaged — copied again from the program's files").arg(fileName);
     }
 
-    if (!co_await AppFilesGate::readable())
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    const bool readable = co_await AppFilesGate::readable();
+    if (!readable)
         throw FileSystemError(QStringLiteral("app files are locked until the first unlock"), target);
 
     BeforeReplace closeReplaced = [replacedOpens, target]() -> QCoro::Task<void> {

@@ -107,8 +107,10 @@ QCoro::Task<std::optional<HadithModel>> HadithRepository::getHadithOfDay(qint64 
     const int correction = hijriCorrection();
     if (m_hooks.ramadan) {
         const auto ramadan = m_hooks.ramadan;
-        if (const std::optional<RamadanDay> entry = co_await ramadan(dayIndex, correction))
-            co_return ramadanHadith(*entry);
+        // Awaited into a local, not inside the condition: GCC 12 leaks a task
+        // awaited in a condition, and crashes when that task has to wait.
+        const std::optional<RamadanDay> entry = co_await ramadan(dayIndex, correction);
+        if (entry) co_return ramadanHadith(*entry);
     }
     if (auto curated = curatedHadithOfDay(dayIndex)) co_return curated;
     co_return co_await runWithFallback<std::optional<HadithModel>>(

@@ -113,7 +113,11 @@ QCoro::Task<std::optional<PrayerTimeModel>> PrayerTimesRepository::getPrayerTime
                                                                                           int month, int year) {
     const auto city = co_await getCityById(cityId);
     if (!city) co_return std::nullopt;
-    if (city->countryCode == kLibya && co_await hasStoredTables()) {
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    bool stored = false;
+    if (city->countryCode == kLibya) stored = co_await hasStoredTables();
+    if (stored) {
         const QVariantList args{cityId, month, day};
         const SqlRows rows = co_await query(
             QStringLiteral("SELECT * FROM prayer_times WHERE city_id = ? AND month = ? AND day = ? LIMIT 1"), args);
@@ -146,7 +150,9 @@ QCoro::Task<QList<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForMont
         }
     };
 
-    if (city->countryCode != kLibya || !co_await hasStoredTables()) {
+    bool stored = false;
+    if (city->countryCode == kLibya) stored = co_await hasStoredTables();
+    if (!stored) {
         const auto coordinates = co_await m_resolver.resolve(*city);
         computeDays(coordinates, {});
         co_return out;
@@ -304,7 +310,9 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::findNearestCity(std
         where += QStringLiteral(" AND c.country_code <> ?");
         args << excludeCountryCode->toUpper();
     }
-    if (requirePrayerRows && co_await hasStoredTables()) where += QStringLiteral(" AND ") + kHasRows;
+    bool stored = false;
+    if (requirePrayerRows) stored = co_await hasStoredTables();
+    if (stored) where += QStringLiteral(" AND ") + kHasRows;
     const SqlRows rows = co_await query(QStringLiteral("SELECT %1 FROM cities c WHERE %2").arg(kCityColumns, where), args);
     std::optional<CityModel> best;
     double bestDistance = 0;
@@ -327,10 +335,14 @@ QCoro::Task<bool> PrayerTimesRepository::hasPrayerRowsForCity(qint64 cityId) {
 }
 
 QCoro::Task<CityModel> PrayerTimesRepository::normalizeMushafSelection(CityModel city) {
-    if (city.countryCode != kLibya || !co_await hasStoredTables() || co_await hasPrayerRowsForCity(city.id))
-        co_return city;
+    if (city.countryCode != kLibya) co_return city;
+    const bool stored = co_await hasStoredTables();
+    if (!stored) co_return city;
+    const bool hasRows = co_await hasPrayerRowsForCity(city.id);
+    if (hasRows) co_return city;
     if (city.hasCoordinates()) {
-        if (auto nearest = co_await findNearestCity(kLibya, true, *city.lat, *city.lng)) co_return *nearest;
+        const auto nearest = co_await findNearestCity(kLibya, true, *city.lat, *city.lng);
+        if (nearest) co_return *nearest;
     }
     co_return co_await getDefaultCity();
 }

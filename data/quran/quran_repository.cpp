@@ -365,7 +365,10 @@ QCoro::Task<int> QuranRepository::pageCount() {
 
 QCoro::Task<std::optional<VerseModel>> QuranRepository::resolveThumnOpeningVerse(ThumunModel thumn) {
     if (thumn.openingAyah) {
-        if (auto verse = co_await getVerse(thumn.openingAyah->surah, thumn.openingAyah->ayah)) co_return verse;
+        // Awaited into a local, not inside the condition: GCC 12 leaks a task
+        // awaited in a condition, and crashes when that task has to wait.
+        auto verse = co_await getVerse(thumn.openingAyah->surah, thumn.openingAyah->ayah);
+        if (verse) co_return verse;
     }
     const std::optional<int> surah = thumn.surahNumber ? thumn.surahNumber : aliasSurahNumber(thumn.surah);
     if (!surah) co_return std::nullopt;
@@ -385,10 +388,13 @@ QCoro::Task<std::optional<VerseModel>> QuranRepository::resolveThumnOpeningVerse
         if (needle.size() >= 14)
             if (auto v = firstContaining(cut(needle, 14))) co_return v;
     }
-    if (auto v = co_await getFirstVerseOfSurahOnKfgqpcPage(*surah, thumn.page)) co_return v;
+    auto onPage = co_await getFirstVerseOfSurahOnKfgqpcPage(*surah, thumn.page);
+    if (onPage) co_return onPage;
     const std::optional<QString> fragment = thumnSqlLikeFragment(thumn.name);
-    if (fragment && fragment->size() >= 4)
-        if (auto v = co_await findVerseInSurahByTextFragment(*surah, *fragment)) co_return v;
+    if (fragment && fragment->size() >= 4) {
+        auto byText = co_await findVerseInSurahByTextFragment(*surah, *fragment);
+        if (byText) co_return byText;
+    }
     co_return std::nullopt;
 }
 

@@ -152,11 +152,13 @@ QCoro::Task<void> AdhkarController::loadCategoriesOnce() {
     categories.set(std::move(list));
     co_await loadCategoryProgress();
     if (!*alive) co_return;
-    if (const auto id = parseId(co_await m_repository->getStateValue(kLastCategory)); id && *alive)
-        activeCategoryId.set(id);
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    const auto lastCategory = parseId(co_await m_repository->getStateValue(kLastCategory));
+    if (lastCategory && *alive) activeCategoryId.set(lastCategory);
     if (!*alive) co_return;
-    if (const auto id = parseId(co_await m_repository->getStateValue(kLastItem)); id && *alive)
-        lastOpenedItemId.set(id);
+    const auto lastItem = parseId(co_await m_repository->getStateValue(kLastItem));
+    if (lastItem && *alive) lastOpenedItemId.set(lastItem);
 }
 
 QCoro::Task<void> AdhkarController::loadCategories() {

@@ -217,7 +217,10 @@ double AdhkarV2Controller::progressForCategory(const QString& categoryId) const 
 
 QCoro::Task<void> AdhkarV2Controller::followNewDay() {
     try {
-        if (co_await m_dayCounts->ensureCurrentDay()) co_await refreshTrackedRoutineProgress();
+        // Awaited into a local, not inside the condition: GCC 12 leaks a task
+        // awaited in a condition, and crashes when that task has to wait.
+        const bool newDay = co_await m_dayCounts->ensureCurrentDay();
+        if (newDay) co_await refreshTrackedRoutineProgress();
     } catch (...) {
         m_followingDay = false;
         throw;
@@ -275,7 +278,8 @@ bool AdhkarV2Controller::isCustomCollectionNameTaken(const QString& name,
 QCoro::Task<std::optional<AdhkarV2CustomCollection>> AdhkarV2Controller::createCustomCollection(QString name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > kAdhkarV2CollectionNameMax) co_return std::nullopt;
-    if (co_await m_userState->customCollectionNameExists(trimmed)) co_return std::nullopt;
+    const bool taken = co_await m_userState->customCollectionNameExists(trimmed);
+    if (taken) co_return std::nullopt;
     AdhkarV2CustomCollection created = co_await m_userState->createCustomCollection(trimmed);
     co_await loadCustomCollections();
     co_return std::optional<AdhkarV2CustomCollection>(std::move(created));
@@ -400,7 +404,8 @@ QCoro::Task<void> AdhkarV2Controller::removeEntryFromCustomCollection(QString co
 QCoro::Task<bool> AdhkarV2Controller::renameCustomCollection(QString collectionId, QString name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > kAdhkarV2CollectionNameMax) co_return false;
-    if (co_await m_userState->customCollectionNameExists(trimmed, collectionId)) co_return false;
+    const bool taken = co_await m_userState->customCollectionNameExists(trimmed, collectionId);
+    if (taken) co_return false;
     co_await m_userState->renameCustomCollection(collectionId, trimmed);
     co_await loadCustomCollections();
     co_return true;

@@ -80,7 +80,10 @@ QCoro::Task<void> BroadcastNotice::firstCheck() {
     std::optional<QString> id;
     if (m_openingPush) {
         try {
-            if (const std::optional<std::optional<QString>> push = co_await m_openingPush()) {
+            // Awaited into a local, not inside the condition: GCC 12 leaks a task
+            // awaited in a condition, and crashes when that task has to wait.
+            const std::optional<std::optional<QString>> push = co_await m_openingPush();
+            if (push) {
                 asked = true;
                 id = *push;
             }
@@ -155,7 +158,8 @@ QCoro::Task<bool> BroadcastNotice::offerNow(QList<BroadcastMessage> list, std::o
         co_return false;
     }
     if (!m_hostContext) co_return false;
-    if (!co_await quietScreen()) co_return false;
+    const bool quiet = co_await quietScreen();
+    if (!quiet) co_return false;
     if (othersShowed() || UpdateNotice::holdsThisLaunch()) {
         m_launchTaken = true;
         co_return false;

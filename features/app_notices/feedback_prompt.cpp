@@ -189,7 +189,10 @@ QCoro::Task<bool> FeedbackPrompt::offerNow() {
     QPointer<QWidget> context = m_context;
     auto othersClear = [this] { return m_config.othersClear ? m_config.othersClear() : defaultOthersClear(); };
     if (!context || !othersClear()) co_return false;
-    if (!co_await isEligible() || alive.expired() || !context) co_return false;
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    const bool eligible = co_await isEligible();
+    if (!eligible || alive.expired() || !context) co_return false;
     co_await m_config.delay(kSettleMs);
     if (alive.expired() || !context) co_return false;
     int streak = 0;
@@ -207,7 +210,8 @@ QCoro::Task<bool> FeedbackPrompt::offerNow() {
         if (alive.expired()) co_return false;
     }
     if (!quiet || !othersClear()) co_return false;
-    if (!co_await isEligible() || alive.expired() || !context || m_shown) co_return false;
+    const bool stillEligible = co_await isEligible();
+    if (!stillEligible || alive.expired() || !context || m_shown) co_return false;
     m_shown = true;
     launchFlag() = true;
     m_timer.stop();

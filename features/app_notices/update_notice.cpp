@@ -260,7 +260,10 @@ QCoro::Task<bool> UpdateNotice::due(const UpdateAnnouncement& announcement, bool
 QCoro::Task<bool> UpdateNotice::offerNow(UpdateAnnouncement announcement, bool asked) {
     std::weak_ptr<bool> alive = m_alive;
     if (m_presenting) co_return false;
-    if (!co_await due(announcement, asked)) co_return false;
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    const bool dueNow = co_await due(announcement, asked);
+    if (!dueNow) co_return false;
     if (alive.expired()) co_return false;
     if (BroadcastNotice::presentedThisLaunch() || m_launchTaken) {
         m_pending.reset();
@@ -275,10 +278,12 @@ QCoro::Task<bool> UpdateNotice::offerNow(UpdateAnnouncement announcement, bool a
     }
     m_pending = Pending{announcement, asked};
     if (!m_hostContext) co_return false;
-    if (!co_await quietScreen()) co_return false;
+    const bool quiet = co_await quietScreen();
+    if (!quiet) co_return false;
     const bool asked2 = asked || m_askedWhileBusy;
     if (!m_hostContext || m_presenting) co_return false;
-    if (!co_await due(announcement, asked2)) co_return false;
+    const bool stillDue = co_await due(announcement, asked2);
+    if (!stillDue) co_return false;
     if (alive.expired()) co_return false;
     m_pending.reset();
     recordShow(announcement);

@@ -162,7 +162,10 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesController::chooseStartCity() {
     if (isLocationAuto.value()) {
         // Following the position: this run uses where the computer is now,
         // without replacing the stored choice.
-        if (auto detected = co_await autoDetectCity()) city = detected;
+        // Awaited into a local, not inside the condition: GCC 12 leaks a task
+        // awaited in a condition, and crashes when that task has to wait.
+        auto detected = co_await autoDetectCity();
+        if (detected) city = detected;
         if (!self) co_return std::nullopt;
     }
     if (city) co_return city;

@@ -42,7 +42,10 @@ QCoro::Task<void> PrayerTimesController::changeCity(CityModel city, bool fromAut
 // city of any other country, whose times are computed.
 QCoro::Task<std::optional<CityModel>> PrayerTimesController::autoDetectCity() {
     try {
-        if (!co_await LocationAccess::grantedQuietly()) co_return std::nullopt;
+        // Awaited into a local, not inside the condition: GCC 12 leaks a task
+        // awaited in a condition, and crashes when that task has to wait.
+        const bool granted = co_await LocationAccess::grantedQuietly();
+        if (!granted) co_return std::nullopt;
         const std::optional<GeoPosition> position =
             co_await LocationAccess::provider().currentPosition(kLocationTimeoutMs);
         if (!position) co_return std::nullopt;

@@ -20,7 +20,10 @@ bool isValidSupportInstallId(const QString& id) {
 
 QCoro::Task<std::optional<QString>> supportInstallId(QString directory, SupportPush* push) {
     SupportPush& bridge = push ? *push : SupportPush::instance();
-    if (std::optional<QString> given = co_await bridge.installId()) co_return given;
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    std::optional<QString> given = co_await bridge.installId();
+    if (given) co_return given;
     try {
         const QString path = QDir(directory).filePath(QStringLiteral("install_id"));
         QFile file(path);

@@ -164,7 +164,10 @@ QCoro::Task<bool> TasmeeModelStore::adoptInstalledTier() {
 }
 
 QCoro::Task<void> TasmeeModelStore::chooseTier() {
-    if (co_await adoptInstalledTier()) co_return;
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    const bool adopted = co_await adoptInstalledTier();
+    if (adopted) co_return;
     const TasmeeDeviceCapability capability = co_await TasmeeDeviceCapability::read();
     m_tier = capability.suggestedTier();
 }

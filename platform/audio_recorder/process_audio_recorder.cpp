@@ -72,7 +72,10 @@ public:
         process->write("q");
         process->closeWriteChannel();
         auto wrapped = qCoro(*process);
-        if (!co_await wrapped.waitForFinished(std::chrono::seconds(5))) {
+        // Awaited into a local, not inside the condition: GCC 12 leaks a task
+        // awaited in a condition, and crashes when that task has to wait.
+        const bool finished = co_await wrapped.waitForFinished(std::chrono::seconds(5));
+        if (!finished) {
             process->kill();
             co_await wrapped.waitForFinished(std::chrono::seconds(1));
             co_return std::nullopt;

@@ -141,7 +141,10 @@ QCoro::Task<void> ProcessAudioCapture::stop() {
     std::unique_ptr<QProcess> process = std::move(m_process);
     process->terminate();
     auto wrapped = qCoro(*process);
-    if (!co_await wrapped.waitForFinished(std::chrono::seconds(2))) {
+    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+    // awaited in a condition, and crashes when that task has to wait.
+    const bool finished = co_await wrapped.waitForFinished(std::chrono::seconds(2));
+    if (!finished) {
         process->kill();
         co_await wrapped.waitForFinished(std::chrono::seconds(1));
     }

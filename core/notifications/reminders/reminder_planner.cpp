@@ -426,7 +426,10 @@ QCoro::Task<void> ReminderPlanner::scheduleCustomNotifications(CustomRemindersIn
                 store.setInt(kSlotsWrittenKey, next - kCustomFirstId);
                 co_return;
             }
-            if (co_await scheduleWeeklyReminder(weekday, hm.hour, next, hm.minute, sound, texts)) ++next;
+            // Awaited into a local, not inside the condition: GCC 12 leaks a task
+            // awaited in a condition, and crashes when that task has to wait.
+            const bool scheduled = co_await scheduleWeeklyReminder(weekday, hm.hour, next, hm.minute, sound, texts);
+            if (scheduled) ++next;
         }
     }
     store.setInt(kSlotsWrittenKey, next - kCustomFirstId);

@@ -160,7 +160,10 @@ QCoro::Task<void> ReaderRecitation::playCurrentSurah() {
                 }
                 case QuranPlaybackStatus::error: {
                     QCoro::Task<bool> again = service->resumeSurah(*s.surahNumber);
-                    if (co_await std::move(again)) co_return;
+                    // Awaited into a local, not inside the condition: GCC 12 leaks a task
+                    // awaited in a condition, and crashes when that task has to wait.
+                    const bool resumed = co_await std::move(again);
+                    if (resumed) co_return;
                     if (!self) co_return;
                     break;
                 }

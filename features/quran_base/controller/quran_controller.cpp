@@ -41,8 +41,10 @@ QCoro::Task<std::optional<ThumnOpeningLocation>> lookUpOpening(std::shared_ptr<Q
 QCoro::Task<QString> lookUpTitle(std::shared_ptr<QuranRepository> quran, ThumunModel thumn) {
     std::optional<QString> ayahText;
     try {
-        if (const std::optional<VerseModel> verse = co_await quran->resolveThumnOpeningVerse(thumn))
-            ayahText = verse->textAr;
+        // Awaited into a local, not inside the condition: GCC 12 leaks a task
+        // awaited in a condition, and crashes when that task has to wait.
+        const std::optional<VerseModel> verse = co_await quran->resolveThumnOpeningVerse(thumn);
+        if (verse) ayahText = verse->textAr;
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("[quran] thumn %1 title: opening ayah unreadable — %2").arg(thumn.id).arg(errorText(e));
     }

@@ -165,8 +165,12 @@ QiblaCard::QiblaCard(PrayerTimesController* controller, std::function<void()> on
         };
     if (!m_sources.deviceFix)
         m_sources.deviceFix = []() -> QCoro::Task<std::optional<GeoPosition>> {
-            if (!co_await LocationAccess::serviceEnabled()) co_return std::nullopt;
-            if (!co_await LocationAccess::grantedQuietly()) co_return std::nullopt;
+            // Awaited into a local, not inside the condition: GCC 12 leaks a task
+            // awaited in a condition, and crashes when that task has to wait.
+            const bool enabled = co_await LocationAccess::serviceEnabled();
+            if (!enabled) co_return std::nullopt;
+            const bool granted = co_await LocationAccess::grantedQuietly();
+            if (!granted) co_return std::nullopt;
             co_return co_await LocationAccess::provider().currentPosition(kFixTimeoutMs);
         };
 
