@@ -1,17 +1,13 @@
-#include "app/test_support/assembled_app.h"
+#include "app/test_support/adhkar_steps.h"
 
 #include "core/widgets/app_toast.h"
 #include "core/widgets/glass_popup_menu.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_completion_screen.h"
-#include "features/adhkar/adhkar_controller.h"
-#include "features/adhkar/adhkar_detail_screen.h"
 #include "features/adhkar/adhkar_progression_picker.h"
 #include "features/adhkar/adhkar_reading_mode_sheet.h"
 #include "features/adhkar/adhkar_scroll_reader.h"
-#include "features/adhkar_home/adhkar_categories_screen.h"
 #include "features/adhkar_home/adhkar_favorites_screen.h"
-#include "features/adhkar_home/adhkar_home_widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -22,39 +18,11 @@ namespace {
 
 const QString kShots = QStringLiteral("adhkar_reader");
 
-template <typename T = QWidget>
-T* visibleNamed(QWidget* under, const QString& name) {
-    for (T* w : under->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
-}
-
 [[nodiscard]] bool clickCentre(QWidget* w) {
     if (!w) return false;
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     AssembledApp::pump(20);
     return true;
-}
-
-AdhkarCategoryCard* cardNamed(QWidget* page, const QString& name) {
-    for (auto* card : page->findChildren<AdhkarCategoryCard*>())
-        if (card->category().nameAr == name && card->isVisible()) return card;
-    return nullptr;
-}
-
-// The reader on top once its category is loaded and shown: the view follows
-// the load on the next turn of the event loop.
-AdhkarDetailScreen* reader(AssembledApp& app) {
-    AdhkarDetailScreen* screen = nullptr;
-    AdhkarController& controller = Registry::instance().find<AdhkarController>();
-    AssembledApp::waitFor([&] {
-        screen = qobject_cast<AdhkarDetailScreen*>(app.router().currentPage());
-        if (!screen || !screen->loadedCategoryId()) return false;
-        const QString state = screen->shownState();
-        return state != QLatin1String("loading") &&
-               (state != QLatin1String("empty") || controller.activeAdhkar().isEmpty());
-    }, 8000);
-    return screen;
 }
 
 // Counts every dhikr of the reader with `press` until the completion shows;
@@ -107,18 +75,16 @@ TEST(AdhkarReaderApp, ACategoryOpenedByMouseAsksTheModeOnceAndCountsByClicksToTh
     ASSERT_EQ(app.settings().adhkarReadingMode.value(), QString()) << "a first start has chosen no mode";
 
     Router& router = app.router();
-    ASSERT_TRUE(router.push(QStringLiteral("/adhkar")));
-    auto* page = qobject_cast<AdhkarCategoriesScreen*>(router.currentPage());
+    AdhkarCategoriesScreen* page = openAdhkarCategories(app);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
 
     // Mouse: the wake-up adhkar of Hisn al-Muslim.
-    AdhkarCategoryCard* wake = cardNamed(page, QStringLiteral("أذكار الاستيقاظ من النوم"));
+    AdhkarCategoryCard* wake = adhkarCardNamed(page, QStringLiteral("أذكار الاستيقاظ من النوم"));
     ASSERT_NE(wake, nullptr);
     // The page rebuilds its cards while the reader loads: keep the id.
     const qint64 wakeId = wake->category().id;
     ASSERT_TRUE(clickCentre(wake));
-    AdhkarDetailScreen* screen = reader(app);
+    AdhkarDetailScreen* screen = shownAdhkarReader(app);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار الاستيقاظ من النوم"));
     AdhkarReadingModePicker* modes = nullptr;
@@ -148,11 +114,11 @@ TEST(AdhkarReaderApp, ACategoryOpenedByMouseAsksTheModeOnceAndCountsByClicksToTh
 
     // Keyboard: the evening adhkar's card by Return, counted by Space on
     // the focused card.
-    AdhkarCategoryCard* evening = cardNamed(page, QStringLiteral("أذكار المساء"));
+    AdhkarCategoryCard* evening = adhkarCardNamed(page, QStringLiteral("أذكار المساء"));
     ASSERT_NE(evening, nullptr);
     evening->setFocus(Qt::TabFocusReason);
     QTest::keyClick(evening, Qt::Key_Return);
-    screen = reader(app);
+    screen = shownAdhkarReader(app);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(app.window().findChild<AdhkarReadingModePicker*>(), nullptr) << "the chosen mode is not asked again";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->shownState() == QLatin1String("card"); }, 4000));
@@ -173,16 +139,14 @@ TEST(AdhkarReaderApp, TheEveningAdhkarOpenedByKeyboardCountBySpaceToTheEnd) {
     auto& controller = Registry::instance().find<AdhkarController>();
     awaitTask(controller.ready(), 10000);
     Router& router = app.router();
-    ASSERT_TRUE(router.push(QStringLiteral("/adhkar")));
-    auto* page = qobject_cast<AdhkarCategoriesScreen*>(router.currentPage());
+    AdhkarCategoriesScreen* page = openAdhkarCategories(app);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
 
-    AdhkarCategoryCard* evening = cardNamed(page, QStringLiteral("أذكار المساء"));
+    AdhkarCategoryCard* evening = adhkarCardNamed(page, QStringLiteral("أذكار المساء"));
     ASSERT_NE(evening, nullptr);
     evening->setFocus(Qt::TabFocusReason);
     QTest::keyClick(evening, Qt::Key_Return);
-    AdhkarDetailScreen* screen = reader(app);
+    AdhkarDetailScreen* screen = shownAdhkarReader(app);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار المساء"));
     EXPECT_EQ(app.window().findChild<AdhkarReadingModePicker*>(), nullptr) << "the stored mode is not asked for";
@@ -225,12 +189,10 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
                                (look.size.width() < 600 ? QStringLiteral("_narrow") : QString());
         app.settings().setAdhkarReadingMode(QStringLiteral("tap"));
         Router& router = app.router();
-        ASSERT_TRUE(router.push(QStringLiteral("/adhkar")));
-        auto* page = qobject_cast<AdhkarCategoriesScreen*>(router.currentPage());
+        AdhkarCategoriesScreen* page = openAdhkarCategories(app);
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
-        ASSERT_TRUE(clickCentre(cardNamed(page, QStringLiteral("أذكار الصباح"))));
-        AdhkarDetailScreen* screen = reader(app);
+        ASSERT_TRUE(clickCentre(adhkarCardNamed(page, QStringLiteral("أذكار الصباح"))));
+        AdhkarDetailScreen* screen = shownAdhkarReader(app);
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(screen->shownState(), QStringLiteral("card"));
         // The first card can still be rebuilt just after the reader opens.
@@ -311,17 +273,15 @@ TEST(AdhkarReaderApp, AFavouriteOpensTheReaderAtItsDhikr) {
     awaitTask(controller.toggleBookmark(items[3].id), 10000);
 
     Router& router = app.router();
-    ASSERT_TRUE(router.push(QStringLiteral("/adhkar")));
-    auto* page = qobject_cast<AdhkarCategoriesScreen*>(router.currentPage());
+    AdhkarCategoriesScreen* page = openAdhkarCategories(app);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
     page->openFavorites();
     QWidget* tile = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         return router.currentPage() && (tile = visibleNamed(router.currentPage(), QStringLiteral("adhkarFavoriteTile")));
     }, 5000));
     ASSERT_TRUE(clickCentre(tile));
-    AdhkarDetailScreen* screen = reader(app);
+    AdhkarDetailScreen* screen = shownAdhkarReader(app);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->currentIndex() == 3; }, 4000));
     EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار المساء"));

@@ -1,9 +1,5 @@
-#include "app/test_support/assembled_app.h"
+#include "app/test_support/adhkar_steps.h"
 
-#include "features/adhkar/adhkar_controller.h"
-#include "features/adhkar/adhkar_detail_screen.h"
-#include "features/adhkar_home/adhkar_categories_screen.h"
-#include "features/adhkar_home/adhkar_home_widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +8,6 @@
 #include <QWindow>
 
 namespace {
-
-template <typename T = QWidget>
-T* visibleNamed(QWidget* under, const QString& name) {
-    for (T* w : under->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
-}
 
 // A run of mouse taps as the window system delivers them: pressed and let
 // go 40 ms later, one every `gapMs`, with the events' own timestamps, so
@@ -73,13 +62,9 @@ TEST(FastTapsApp, HundredQuickTapsOnTheAdhkarReaderCountHundred) {
     auto& controller = Registry::instance().find<AdhkarController>();
     awaitTask(controller.ready(), 10000);
     Router& router = app.router();
-    ASSERT_TRUE(router.push(QStringLiteral("/adhkar")));
-    auto* page = qobject_cast<AdhkarCategoriesScreen*>(router.currentPage());
+    AdhkarCategoriesScreen* page = openAdhkarCategories(app);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !page->showsProgress(); }, 5000));
-    AdhkarCategoryCard* morning = nullptr;
-    for (auto* card : page->findChildren<AdhkarCategoryCard*>())
-        if (card->category().nameAr == QStringLiteral("أذكار الصباح") && card->isVisible()) morning = card;
+    AdhkarCategoryCard* morning = adhkarCardNamed(page, QStringLiteral("أذكار الصباح"));
     ASSERT_NE(morning, nullptr);
     QTest::mouseClick(morning, Qt::LeftButton, {}, morning->rect().center());
     AdhkarDetailScreen* screen = nullptr;
