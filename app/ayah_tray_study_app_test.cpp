@@ -18,6 +18,7 @@
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/tray_tool_chooser.h"
+#include "features/quran/tray/tray_tools.h"
 #include "core/widgets/adaptive_switch.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_widgets.h"
@@ -251,9 +252,31 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
     auto* asbabEmpty = cardOf(tray, TrayTool::asbab)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
     ASSERT_TRUE(asbabEmpty);
     EXPECT_EQ(asbabEmpty->text(), QStringLiteral("أسباب النزول غير مثبّتة على هذا الجهاز."));
-    auto* topicsEmpty = cardOf(tray, TrayTool::topics)->findChild<QLabel*>(QStringLiteral("tray-card-empty-text"));
-    ASSERT_TRUE(topicsEmpty);
-    EXPECT_EQ(topicsEmpty->text(), QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"));
+    // The study database and the readings file do not ship: each of their
+    // cards names what is not installed rather than saying the ayah has
+    // nothing.
+    const struct {
+        TrayTool tool;
+        const char* message;
+    } notInstalled[] = {
+        {TrayTool::sarf, "كتب مشكل الإعراب غير مثبّتة على هذا الجهاز."},
+        {TrayTool::balagha, "الملاحظات البلاغية غير مثبّتة على هذا الجهاز."},
+        {TrayTool::topics, "مواضيع الآيات غير مثبّتة على هذا الجهاز."},
+        {TrayTool::waqafat, "الوقفات غير مثبّتة على هذا الجهاز."},
+        {TrayTool::qiraat, "القراءات غير مثبّتة على هذا الجهاز."},
+    };
+    for (const auto& c : notInstalled) {
+        SCOPED_TRACE(trayToolName(c.tool).toStdString());
+        showCard(tray, c.tool);
+        QStringList said;
+        for (TrayTool t : {c.tool, TrayTools::compactOf(c.tool)})
+            if (QWidget* card = cardOf(tray, t))
+                for (QLabel* l : card->findChildren<QLabel*>(QStringLiteral("tray-card-empty-text")))
+                    if (l->isVisible()) said << l->text();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.message))) << said.join(QStringLiteral(" | ")).toStdString();
+    }
+    showCardForShot(tray, TrayTool::waqafat);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("waqafat_not_installed") + tag);
     ASSERT_TRUE(reopen(surah0, ayah0));
 
     // The shipped list of similar ayahs: an ayah of page 50 that has some.

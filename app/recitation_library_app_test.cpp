@@ -11,7 +11,10 @@
 #include "core/widgets/adaptive_segmented_control.h"
 #include "core/widgets/app_toast.h"
 #include "features/quran_base/controller/quran_controller.h"
+#include "features/quran_audio/recitation_passage.h"
 #include "features/quran_audio/add_to_playlist_sheet.h"
+#include "features/quran_audio/local_quran_audio_cache_store.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/recitation_command_centre.h"
 #include "features/quran_audio/quran_audio_service.h"
@@ -28,6 +31,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -459,6 +464,233 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     }, 15000));
     EXPECT_EQ(service.currentState().repeatCount, 3);
     EXPECT_EQ(service.currentState().playbackSpeed, 1.25);
+    awaitTask(service.stop(), 10000);
+}
+
+// The assembled program with the command centre open over the reciters
+// screen, the reader on the first page, the catalogue taken in.
+struct CommandCentre {
+    AssembledApp& app;
+    QuranAudioDownloadsSheet* sheet = nullptr;
+
+    bool open() {
+        auto& quran = Registry::instance().find<QuranController>();
+        if (!AssembledApp::waitFor([&] { return !quran.surahs.value().isEmpty(); }, 8000)) return false;
+        awaitTask(quran.navigateToPage(1), 8000);
+        if (!AssembledApp::waitFor([&] { return quran.currentSurahNumber.value() == 1; }, 8000)) return false;
+        Router& router = app.router();
+        if (!qobject_cast<QuranRecitersScreen*>(router.currentPage())) {
+            router.push(QStringLiteral("/quran/reciters"));
+            if (!AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()); }, 4000))
+                return false;
+        }
+        QPointer<QWidget> page(router.currentPage());
+        startDetached(showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
+        if (!AssembledApp::waitFor(
+                [&] { return (sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"))); }, 4000))
+            return false;
+        // The sheet takes taps once it has risen.
+        AssembledApp::pump(600);
+        return true;
+    }
+    // Picks division `n` in the picker of the mode's segment (1 thumn, 2
+    // hizb, 3 juz), as a user does.
+    bool pick(int mode, int n) {
+        chooseSegment(QStringLiteral("segmentModes"), mode);
+        if (!clickShown(QStringLiteral("rangeHeader"))) return false;
+        QWidget* row = nullptr;
+        AssembledApp::waitFor([&] {
+            for (QWidget* r : allShown(QStringLiteral("pickerRow")))
+                if (r->property("value").toInt() == n) row = r;
+            return row != nullptr;
+        }, 4000);
+        if (!row) return false;
+        clickCentre(row);
+        return AssembledApp::waitFor([&] { return sheet && !sheet->passage().segmentRanges.isEmpty(); }, 6000);
+    }
+};
+
+// What the service and the program's audio lines say, for a failed wait.
+std::string playbackSays(AssembledApp& app, const QuranAudioService& service) {
+    const QuranAudioPlaybackState& s = service.currentState();
+    QStringList out{QStringLiteral("status %1, surah %2, ayah %3, error %4")
+                        .arg(int(s.status))
+                        .arg(s.surahNumber.value_or(0))
+                        .arg(s.ayahNumber.value_or(0))
+                        .arg(s.errorMessage.value_or(QString()))};
+    for (const QString& line : app.log())
+        if (line.contains(QStringLiteral("Audio"))) out << line;
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+// The first ayah of a division: the opening of its first thumn.
+std::pair<int, int> openingOf(const ThumunModel& thumn) {
+    auto& quran = Registry::instance().find<QuranController>();
+    const std::optional<ThumnOpeningLocation> at = awaitTask(quran.resolveThumnOpeningLocation(thumn), 8000);
+    return at ? std::pair{at->surah, at->ayah} : std::pair{0, 0};
+}
+
+// A passage by thumn, by hizb and by juz, each picked in the command centre
+// and started there: it plays from the server through the real player,
+// from the division's first ayah, and runs to the ayah before the next one.
+TEST(RecitationLibraryApp, PassagesByThumnHizbAndJuzPlayFromTheirFirstAyah) {
+    RecitationServer server;
+    AssembledApp app(server.options({1440, 900}));
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_TRUE(recitationCatalogueArrived());
+    auto& quran = Registry::instance().find<QuranController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.surahs.value().size() == 114 && !quran.allThumuns().isEmpty(); }, 10000));
+    // Surahs 1 and 2 are served, each ayah 0.6 s.
+    for (int surah : {1, 2}) server.offerSurah(surah, QList<int>(quran.surahs.value().at(surah - 1).ayahCount, 600));
+    auto& service = Registry::instance().find<QuranAudioService>();
+    service.setRepeatMode(QuranRepeatMode::off);
+    std::optional<std::pair<int, int>> firstHeard;
+    auto heard = service.state().subscribe([&](const QuranAudioPlaybackState& s) {
+        if (!firstHeard && s.status == QuranPlaybackStatus::playing && s.surahNumber && s.ayahNumber)
+            firstHeard = std::pair{*s.surahNumber, *s.ayahNumber};
+    });
+
+    const ThumunModel secondThumn = quran.allThumuns().at(1);
+    const ThumunModel thirdThumn = quran.allThumuns().at(2);
+    const ThumunModel secondHizb = quran.firstThumnPerHizb().at(1);
+    const ThumunModel thirdHizb = quran.firstThumnPerHizb().at(2);
+    const QList<JuzStartRow> juzStarts = awaitTask(quran.getJuzStarts(), 8000);
+    ASSERT_GE(juzStarts.size(), 2);
+    const auto before = [&](std::pair<int, int> next) {
+        return previousAyah(next.first, next.second,
+                            [&](int s) { return quran.surahs.value().at(s - 1).ayahCount; });
+    };
+    const struct {
+        const char* what;
+        int mode;
+        int n;
+        std::pair<int, int> first, last;
+    } cases[] = {
+        {"thumn 2", 1, secondThumn.id, openingOf(secondThumn), before(openingOf(thirdThumn))},
+        {"hizb 2", 2, secondHizb.hizb, openingOf(secondHizb), before(openingOf(thirdHizb))},
+        {"juz 1", 3, 1, {1, 1}, before({juzStarts.at(1).surahNum, juzStarts.at(1).ayahNum})},
+    };
+    CommandCentre centre{app};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(centre.open());
+        ASSERT_TRUE(centre.pick(c.mode, c.n));
+        const QList<QuranAudioRange> ranges = centre.sheet->passage().effectiveRanges();
+        EXPECT_EQ(std::pair(ranges.first().surah, ranges.first().fromAyah), c.first);
+        EXPECT_EQ(std::pair(ranges.last().surah, ranges.last().toAyah), c.last);
+        EXPECT_FALSE(textOf(QStringLiteral("segmentSummary")).isEmpty());
+        if (c.mode == 3) {
+            AssembledApp::settleForShot(300);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("command_centre_juz_light_ar"));
+        }
+        firstHeard.reset();
+        clickShown(QStringLiteral("startRecitation"));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 20000))
+            << toastText().toStdString();
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return firstHeard.has_value(); }, 15000))
+            << toastText().toStdString() << "\n" << playbackSays(app, service);
+        EXPECT_EQ(*firstHeard, c.first) << playbackSays(app, service);
+        EXPECT_EQ(service.currentState().sourceKind, QuranAudioSourceKind::streamUrl);
+        awaitTask(service.stop(), 10000);
+    }
+}
+
+// A stream cut in mid-surah plays on past the cut: from a server that
+// answers ranges the player takes up the rest itself; from one that does
+// not, the stream ends early, which the service takes for a drop and
+// reconnects, saying so on the way.
+TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
+    for (const bool ranges : {true, false}) {
+        SCOPED_TRACE(ranges ? "a server that answers ranges" : "a server that sends the whole file");
+        RecitationServer server;
+        // Seven ayahs of 1.5 s; the first answer stops after 1.2 s of sound.
+        server.offerSurah(1, QList<int>(7, 1500));
+        int asked = 0;
+        const QByteArray wav = audio_test::sineWav(8000, (7 * 1700 + 500) / 1000.0);
+        server.http.on(QStringLiteral("/q/b/001.mp3"), [&](const LocalHttpRequest& request) {
+            LocalHttpResponse r;
+            if (ranges) {
+                r = RecitationServer::audioAnswer(wav, request);
+            } else {
+                r.headers = {{"Content-Type", "audio/wav"}};
+                r.body = wav;
+            }
+            if (asked++ == 0) r.dropAfterBodyBytes = 44 + 16000 * 12 / 10;
+            return r;
+        });
+        AssembledApp app(server.options());
+        ASSERT_TRUE(app.untilHome());
+        ASSERT_TRUE(recitationCatalogueArrived());
+        auto& service = Registry::instance().find<QuranAudioService>();
+        // The first waits shortened: the test waits on the reconnection, not
+        // on the listener's patience.
+        service.retryDelays = {200ms, 400ms, 800ms};
+        bool reconnecting = false;
+        auto watch = service.state().subscribe([&](const QuranAudioPlaybackState& s) { reconnecting = reconnecting || s.reconnecting; });
+        awaitTask(service.playSurah(1), 20000);
+        // Ayah 3 begins at 3.6 s, well past the cut.
+        ASSERT_TRUE(AssembledApp::waitFor([&] {
+            const QuranAudioPlaybackState& s = service.currentState();
+            return s.status == QuranPlaybackStatus::playing && !s.reconnecting && s.ayahNumber.value_or(0) >= 3;
+        }, 12000)) << "asked " << asked << "\n" << playbackSays(app, service);
+        EXPECT_GE(asked, 2);
+        EXPECT_EQ(service.currentState().surahNumber, 1);
+        EXPECT_FALSE(service.currentState().errorMessage);
+        if (!ranges) {
+            EXPECT_TRUE(reconnecting) << "the drop is said while it lasts";
+        }
+        awaitTask(service.stop(), 10000);
+    }
+}
+
+// A surah downloaded from the command centre's panel lands on disk with its
+// timings, and then plays from the file with the server gone. The download
+// is checked for an MP3, so the clip is one the program ships (a short
+// announcement of 2.9 s), cut into three ayahs.
+TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
+    auto server = std::make_unique<RecitationServer>();
+    QFile mp3(qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/assets/audio/notification/on_prayer_jumaa.mp3"));
+    ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
+    const QByteArray clip = mp3.readAll();
+    server->offerSurahClip(1, {700, 700, 700}, clip);
+    AssembledApp app(server->options({1440, 900}));
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_TRUE(recitationCatalogueArrived());
+    CommandCentre centre{app};
+    ASSERT_TRUE(centre.open());
+    auto& downloads = Registry::instance().find<QuranAudioDownloadController>();
+    EXPECT_EQ(downloads.stateFor(1).status, SurahDownloadStatus::notDownloaded);
+    ASSERT_TRUE(clickShown(QStringLiteral("panelAction")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        const SurahDownloadState d = downloads.stateFor(1);
+        return d.status == SurahDownloadStatus::downloaded && d.timingStatus != TimingDownloadStatus::downloading;
+    }, 20000))
+        << int(downloads.stateFor(1).status) << " " << downloads.stateFor(1).message.value_or(QString()).toStdString() << " "
+        << toastText().toStdString() << " pending " << downloads.pendingCount.value() << " paused " << downloads.isPaused.value()
+        << " " << downloads.pauseMessage.value().value_or(QString()).toStdString() << "\n" << [&] {
+               QStringList asked;
+               for (const LocalHttpRequest& r : server->http.requests())
+                   asked << QString::fromLatin1(r.method + ' ' + r.target + ' ' + r.header("Range"));
+               return asked.join(QLatin1Char('\n')).toStdString();
+           }();
+    EXPECT_EQ(downloads.stateFor(1).timingStatus, TimingDownloadStatus::ready);
+    auto& store = Registry::instance().find<LocalQuranAudioCacheStore>();
+    EXPECT_EQ(QFileInfo(store.surahFile(kReciter, 1)).size(), clip.size()) << "the whole clip is on disk";
+    AssembledApp::settleForShot(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("command_centre_downloaded_light_ar"));
+
+    // The server stops; the surah plays from the file and follows its ayahs.
+    server.reset();
+    auto& service = Registry::instance().find<QuranAudioService>();
+    awaitTask(service.playSurah(1), 20000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        const QuranAudioPlaybackState& s = service.currentState();
+        return s.status == QuranPlaybackStatus::playing && s.ayahNumber.value_or(0) >= 2;
+    }, 10000)) << playbackSays(app, service);
+    EXPECT_EQ(service.currentState().sourceKind, QuranAudioSourceKind::localFile);
+    EXPECT_FALSE(service.currentState().errorMessage);
     awaitTask(service.stop(), 10000);
 }
 

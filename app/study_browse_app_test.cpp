@@ -1,6 +1,7 @@
 #include "app/test_support/assembled_app.h"
 #include "core/services/study_text_scale.h"
 #include "core/study_marks/study_marks.h"
+#include "core/widgets/app_toast.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_notes_repository.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -62,6 +63,16 @@ void popPage(Router& router) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Up to the home page, its first frame drawn, in the light theme at
+// 1440 x 900.
+bool startWideAndLight(AssembledApp& app) {
+    if (!app.untilHome()) return false;
+    app.firstFrame();
+    app.chooseTheme(QStringLiteral("light"));
+    app.resize(1440, 900);
+    return true;
+}
+
 bool inView(QScrollArea* area, QWidget* item) {
     const QRect r(item->mapTo(area->viewport(), QPoint(0, 0)), item->size());
     return r.bottom() > 0 && r.top() < area->viewport()->height();
@@ -71,10 +82,7 @@ bool inView(QScrollArea* area, QWidget* item) {
 // button and its reopening from the saved places, as a user does it.
 TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     AssembledApp app;
-    ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    app.chooseTheme(QStringLiteral("light"));
-    app.resize(1440, 900);
+    ASSERT_TRUE(startWideAndLight(app));
     Router& router = app.router();
     StudyMarks& marks = StudyMarks::instance();
 
@@ -194,10 +202,7 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
 // every card.
 TEST(StudyBrowseApp, ReadingModeAndTheTextSizeSheetApplyToTheList) {
     AssembledApp app;
-    ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    app.chooseTheme(QStringLiteral("light"));
-    app.resize(1440, 900);
+    ASSERT_TRUE(startWideAndLight(app));
     Router& router = app.router();
     router.push(QStringLiteral("/quran/browse"), QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")},
                                                              {QStringLiteral("surah"), 67}});
@@ -243,6 +248,58 @@ TEST(StudyBrowseApp, ReadingModeAndTheTextSizeSheetApplyToTheList) {
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(AssembledApp::waitFor([&] { return !visibleNamed(&app.window(), QStringLiteral("browseTextSizeSheet")); }, 3000));
 
+}
+
+QString toastText() {
+    const OverlayEntryRef entry = AppToast::current();
+    return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+}
+
+// The study database and the readings file do not ship: browsing their
+// features says on each ayah that the content is not installed, and a tap
+// says what is missing, where the list once showed a dot and ignored taps.
+TEST(StudyBrowseApp, AFeatureWhoseContentIsNotInstalledSaysSoOnEveryAyah) {
+    AssembledApp app;
+    ASSERT_TRUE(startWideAndLight(app));
+    Router& router = app.router();
+    const struct {
+        const char* feature;
+        const char* sentence;
+    } cases[] = {
+        {"waqafat", "الوقفات غير مثبّتة على هذا الجهاز."},
+        {"qiraat", "القراءات غير مثبّتة على هذا الجهاز."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.feature);
+        router.push(QStringLiteral("/quran/browse"),
+                    QVariantMap{{QStringLiteral("feature"), QString::fromLatin1(c.feature)}, {QStringLiteral("surah"), 2}});
+        auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
+        AyahListView* list = screen->ayahList();
+        QList<AyahContentCard*> loaded;
+        ASSERT_TRUE(AssembledApp::waitFor([&] {
+            loaded.clear();
+            for (AyahContentCard* card : list->shownCards()) {
+                if (!card->loadStarted()) break;
+                if (card->isLoading()) return false;
+                loaded << card;
+            }
+            return loaded.size() >= 3;
+        }, 10000));
+        for (AyahContentCard* card : loaded) {
+            EXPECT_TRUE(card->notInstalled()) << card->ayah();
+            EXPECT_TRUE(visibleNamed(card, QStringLiteral("ayahNotInstalled"))) << card->ayah();
+            EXPECT_FALSE(visibleNamed(card, QStringLiteral("ayahNoMaterial"))) << card->ayah();
+        }
+        clickCentre(loaded.first());
+        EXPECT_TRUE(AssembledApp::waitFor([&] { return toastText() == QString::fromUtf8(c.sentence); }, 3000))
+            << toastText().toStdString();
+        EXPECT_FALSE(loaded.first()->isExpanded());
+        AssembledApp::settleForShot(300);
+        app.keep(QString::fromLatin1(kShots), QStringLiteral("not_installed_%1_light_ar_1440").arg(QString::fromLatin1(c.feature)));
+        popPage(router);
+    }
 }
 
 // The saved pages and the notes, from the Quran page, in the program as it

@@ -48,6 +48,13 @@ struct RecitationServer {
     // A tone as long as the ayahs, each given as its voice length in ms
     // with 200 ms of silence before it, or `clipSeconds` long when given.
     void offerSurah(int surah, const QList<int>& lengths, double clipSeconds = 0) {
+        int at = 0;
+        for (int length : lengths) at += 200 + length;
+        offerSurahClip(surah, lengths, audio_test::sineWav(8000, clipSeconds > 0 ? clipSeconds : (at + 500) / 1000.0));
+    }
+    // The same with a clip of the test's own (a real MP3 where the program
+    // checks what it saves).
+    void offerSurahClip(int surah, const QList<int>& lengths, const QByteArray& clip) {
         QStringList rows;
         int at = 0;
         for (int i = 0; i < lengths.size(); ++i) {
@@ -56,14 +63,33 @@ struct RecitationServer {
             at += lengths[i];
         }
         const QString nnn = QStringLiteral("%1").arg(surah, 3, 10, QLatin1Char('0'));
-        http.on(QStringLiteral("/q/b/") + nnn + QStringLiteral(".mp3"), 200,
-                audio_test::sineWav(8000, clipSeconds > 0 ? clipSeconds : (at + 500) / 1000.0),
-                {{"Content-Type", "audio/wav"}});
+        http.on(QStringLiteral("/q/b/") + nnn + QStringLiteral(".mp3"),
+                [clip](const LocalHttpRequest& request) { return audioAnswer(clip, request); });
         http.on(QStringLiteral("/timings/talvorin_qaloon/") + nnn + QStringLiteral(".json"), 200,
                 QStringLiteral(R"({"reciter_id": "talvorin_qaloon", "surah": %1, "ayahs": [%2]})")
                     .arg(surah)
                     .arg(rows.join(QLatin1Char(',')))
                     .toUtf8());
+    }
+    // A clip as the service sends it: the whole file, or from the byte a
+    // range asks for (a seek into a streamed surah asks for one).
+    static LocalHttpResponse audioAnswer(const QByteArray& clip, const LocalHttpRequest& request) {
+        LocalHttpResponse answer;
+        answer.headers = {{"Content-Type", "audio/wav"}, {"Accept-Ranges", "bytes"}};
+        answer.body = clip;
+        const QByteArray range = request.header("Range");
+        if (range.startsWith("bytes=") && range.endsWith('-')) {
+            bool ok = false;
+            const qsizetype from = range.mid(6, range.size() - 7).toLongLong(&ok);
+            if (ok && from > 0 && from < clip.size()) {
+                answer.status = 206;
+                answer.headers.append({"Content-Range", QByteArray("bytes ") + QByteArray::number(from) + '-' +
+                                                            QByteArray::number(clip.size() - 1) + '/' +
+                                                            QByteArray::number(clip.size())});
+                answer.body = clip.mid(from);
+            }
+        }
+        return answer;
     }
     AssembledApp::Options options(QSize window = {1280, 800}) {
         const QString host = http.url(QString()).toString();

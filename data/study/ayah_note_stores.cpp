@@ -70,6 +70,11 @@ WaqafatRepository& WaqafatRepository::instance() { return registered<WaqafatRepo
 AyahTopicsRepository& AyahTopicsRepository::instance() { return registered<AyahTopicsRepository>(); }
 WordMeaningsRepository& WordMeaningsRepository::instance() { return registered<WordMeaningsRepository>(); }
 
+bool BalaghaRepository::isMissing() const { return studyDb(m_db).isMissing(); }
+bool WaqafatRepository::isMissing() const { return studyDb(m_db).isMissing(); }
+bool AyahTopicsRepository::isMissing() const { return studyDb(m_db).isMissing(); }
+bool WordMeaningsRepository::isMissing() const { return studyDb(m_db).isMissing(); }
+
 QCoro::Task<QList<BalaghaNote>> BalaghaRepository::getNotes(int surah, int ayah) {
     const QList<BalaghaNote> notes = co_await perAyah<BalaghaNote>(
         studyDb(m_db),

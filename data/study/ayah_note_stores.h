@@ -52,11 +52,14 @@ struct WordMeaning {
 // The per-ayah note stores below take a mushaf (Qalun) ayah, ask for the
 // rows of its Hafs ayahs, and answer an empty list without the study
 // database or on any error. `db` defaults to the registry's study database.
+// After an answer, isMissing() tells an empty list of a database that is not
+// installed from one of an ayah that has nothing.
 
 class BalaghaRepository {
 public:
     explicit BalaghaRepository(StudyExtrasDb* db = nullptr) : m_db(db) {}
     static BalaghaRepository& instance();
+    bool isMissing() const;
     // Notes of more than 25 characters, without those that open a waqafat
     // series; each once, by the first asked ayah they touch, then by id.
     QCoro::Task<QList<BalaghaNote>> getNotes(int surah, int ayah);
@@ -69,6 +72,7 @@ class WaqafatRepository {
 public:
     explicit WaqafatRepository(StudyExtrasDb* db = nullptr) : m_db(db) {}
     static WaqafatRepository& instance();
+    bool isMissing() const;
     // The waqafat notes, then the topic notes (a database without those
     // tables still answers its waqafat), written before talks.
     QCoro::Task<QList<WaqfaNote>> getNotes(int surah, int ayah);
@@ -81,6 +85,7 @@ class AyahTopicsRepository {
 public:
     explicit AyahTopicsRepository(StudyExtrasDb* db = nullptr) : m_db(db) {}
     static AyahTopicsRepository& instance();
+    bool isMissing() const;
     QCoro::Task<QList<AyahTopic>> getTopics(int surah, int ayah);
     // The topic's ayahs in the mushaf numbering, each once, in Quran order.
     QCoro::Task<QList<QPair<int, int>>> getAyahsForTopic(qint64 topicId);
@@ -93,6 +98,7 @@ class WordMeaningsRepository {
 public:
     explicit WordMeaningsRepository(StudyExtrasDb* db = nullptr) : m_db(db) {}
     static WordMeaningsRepository& instance();
+    bool isMissing() const;
     // Whether the study database could be opened.
     QCoro::Task<bool> isAvailable();
     QCoro::Task<QList<WordMeaning>> getWords(int surah, int ayah);

@@ -73,6 +73,8 @@ IrabRepository& IrabRepository::instance() {
     return registry.find<IrabRepository>();
 }
 
+bool IrabRepository::isMissing() const { return (m_db ? *m_db : StudyExtrasDb::instance()).isMissing(); }
+
 QCoro::Task<QList<SarfEntry>> IrabRepository::getEntries(int surah, int ayah) {
     const DatabasePtr database = co_await (m_db ? *m_db : StudyExtrasDb::instance()).database();
     if (!database) co_return {};

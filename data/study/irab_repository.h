@@ -32,6 +32,9 @@ class IrabRepository {
 public:
     explicit IrabRepository(StudyExtrasDb* db = nullptr);
     static IrabRepository& instance();
+    // Whether the study database is not installed (known once a call has
+    // answered): the empty answers then say nothing about the ayah.
+    bool isMissing() const;
 
     // Each distinct text once; empty without the database or on any error.
     QCoro::Task<QList<SarfEntry>> getEntries(int surah, int ayah);

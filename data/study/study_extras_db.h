@@ -40,6 +40,9 @@ public:
     // Why the database is not available: that it is not installed (and
     // which file), or the error of the open. None while it may still open.
     std::optional<QString> problem() const { return m_opening.problem(); }
+    // The shipped file is not there: every reader's empty answer means "not
+    // installed", not "nothing for this ayah". False until an open has failed.
+    bool isMissing() const { return m_opening.isMissing(); }
 
 private:
     static void removeOlderCopies();

@@ -84,6 +84,9 @@ public:
     // The words of an ayah that the ten readings treat differently, with
     // Qalun's row first; empty on any error.
     QCoro::Task<QList<QiraaAshrWord>> qiraatAshr(int surah, int ayah);
+    // Whether the readings file is not installed (known once a call has
+    // answered): the empty answers then say nothing about the ayah.
+    bool readingsMissing();
 
     QCoro::Task<QList<QaSet>> qaSets();
     QCoro::Task<QList<QaItem>> qaItems(qint64 setId);

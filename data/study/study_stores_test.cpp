@@ -2,6 +2,7 @@
 #include "data/study/study_extras_db.h"
 #include "data/study/study_extras_repository.h"
 #include "data/study/irab_repository.h"
+#include "platform/assets/asset_bundle.h"
 
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
@@ -202,6 +203,63 @@ TEST_F(StudyStoresTest, WithoutTheDatabaseEveryAnswerIsEmpty) {
     WordMeaningsRepository meanings(&m_none);
     EXPECT_FALSE(awaitTask(meanings.isAvailable()));
     EXPECT_TRUE(awaitTask(meanings.getWords(2, 1)).isEmpty());
+}
+
+// An empty answer is one of two things: the ayah has nothing, or the
+// database is not installed. Each store tells them apart once it has
+// answered; a database that is there but cannot be opened is neither.
+TEST_F(StudyStoresTest, EachStoreTellsADatabaseThatIsNotInstalledFromAnAyahWithNothing) {
+    StudyExtrasDb absent{[]() -> QCoro::Task<DatabasePtr> {
+        throw AssetMissingError(QString::fromLatin1(StudyExtrasDb::kAsset));
+        co_return DatabasePtr();
+    }};
+    struct Answer {
+        bool empty;
+        bool missing;
+    };
+    const struct {
+        const char* store;
+        std::function<Answer(StudyExtrasDb*)> ask;
+    } stores[] = {
+        {"sarf", [](StudyExtrasDb* db) {
+             IrabRepository r(db);
+             const bool empty = awaitTask(r.getEntries(114, 1)).isEmpty();
+             return Answer{empty, r.isMissing()};
+         }},
+        {"balagha", [](StudyExtrasDb* db) {
+             BalaghaRepository r(db);
+             const bool empty = awaitTask(r.getNotes(114, 1)).isEmpty();
+             return Answer{empty, r.isMissing()};
+         }},
+        {"waqafat", [](StudyExtrasDb* db) {
+             WaqafatRepository r(db);
+             const bool empty = awaitTask(r.getNotes(114, 1)).isEmpty();
+             return Answer{empty, r.isMissing()};
+         }},
+        {"topics", [](StudyExtrasDb* db) {
+             AyahTopicsRepository r(db);
+             const bool empty = awaitTask(r.getTopics(114, 1)).isEmpty();
+             return Answer{empty, r.isMissing()};
+         }},
+        {"word meanings", [](StudyExtrasDb* db) {
+             WordMeaningsRepository r(db);
+             const bool empty = awaitTask(r.getWords(114, 1)).isEmpty();
+             return Answer{empty, r.isMissing()};
+         }},
+    };
+    const struct {
+        const char* database;
+        StudyExtrasDb* db;
+        bool missing;
+    } databases[] = {{"installed", &m_db, false}, {"not installed", &absent, true}, {"unreadable", &m_none, false}};
+    for (const auto& d : databases)
+        for (const auto& store : stores) {
+            SCOPED_TRACE(std::string(store.store) + " over the " + d.database + " database");
+            const Answer a = store.ask(d.db);
+            EXPECT_TRUE(a.empty);
+            EXPECT_EQ(a.missing, d.missing);
+        }
+    EXPECT_FALSE(StudyExtrasDb(openerOf(m_path)).isMissing()) << "nothing is known before an open";
 }
 
 }  // namespace

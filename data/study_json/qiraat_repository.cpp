@@ -68,6 +68,11 @@ QCoro::Task<QStringList> StudyExtrasRepository::spokenWordsOf(int surah, int aya
     co_return spokenWords(*text);
 }
 
+bool StudyExtrasRepository::readingsMissing() {
+    StudyContentRepository* files = m_content ? m_content : Registry::instance().tryFind<StudyContentRepository>();
+    return files && files->isMissing(QString::fromLatin1(StudyContentRepository::kWordReadingsAsset));
+}
+
 QCoro::Task<QList<QiraaAshrWord>> StudyExtrasRepository::qiraatAshr(int surah, int ayah) {
     QList<QiraaAshrWord> out;
     try {
@@ -96,6 +101,8 @@ QCoro::Task<QList<QiraaAshrWord>> StudyExtrasRepository::qiraatAshr(int surah, i
 
 QiraatRepository::QiraatRepository(StudyExtrasRepository& extras, StudyTextCleaner clean)
     : m_extras(extras), m_clean(std::move(clean)) {}
+
+bool QiraatRepository::isMissing() { return m_extras.readingsMissing(); }
 
 QCoro::Task<QList<QiraaEntry>> QiraatRepository::getReadings(int surah, int ayah) {
     const QList<QiraaAshrWord> words = co_await m_extras.qiraatAshr(surah, ayah);

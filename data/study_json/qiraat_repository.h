@@ -47,6 +47,8 @@ public:
     QiraatRepository(StudyExtrasRepository& extras, StudyTextCleaner clean);
 
     QCoro::Task<QList<QiraaEntry>> getReadings(int surah, int ayah);
+    // Whether the readings are not installed on this computer.
+    bool isMissing();
 
 private:
     StudyExtrasRepository& m_extras;

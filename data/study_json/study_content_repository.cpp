@@ -145,6 +145,9 @@ QCoro::Task<QJsonValue> StudyContentRepository::readOnce(QString path) {
     try {
         QJsonValue value = co_await JsonAsset::load<QJsonValue>(path, [](const QJsonValue& v) { return v; }, m_bundle);
         co_return value;
+    } catch (const AssetMissingError&) {
+        m_missing.insert(path);
+        reportUnreadable(path, std::current_exception());
     } catch (...) {
         reportUnreadable(path, std::current_exception());
     }

@@ -6,6 +6,7 @@
 
 #include <QFuture>
 #include <QHash>
+#include <QSet>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -100,6 +101,9 @@ public:
 
     // The decoded file behind `path`, loaded once; null when it failed.
     QFuture<QJsonValue> load(const QString& path);
+    // Whether a load of `path` found no such file: its empty answers mean
+    // "not installed", not "nothing for this ayah".
+    bool isMissing(const QString& path) const { return m_missing.contains(path); }
 
     // How many times an asset was actually read (not served from the cache).
     int readCount() const { return m_reads; }
@@ -110,6 +114,7 @@ private:
 
     AssetBundle* m_bundle;
     QHash<QString, QFuture<QJsonValue>> m_loads;
+    QSet<QString> m_missing;
     std::shared_ptr<const TanzilIndex> m_tanzilat;
     std::optional<QFuture<std::shared_ptr<const TanzilIndex>>> m_tanzilatLoad;
     std::shared_ptr<const WordReadingsIndex> m_readings;

@@ -250,4 +250,32 @@ TEST_F(StudyContentFixture, TenReadingsSwallowDamagedData) {
     EXPECT_TRUE(awaitTask(flat.getReadings(10, 1)).isEmpty());
 }
 
+// The readings' empty answer says "not installed" only when the file is not
+// there: a damaged file, or an ayah the readings pass over, is no such thing.
+TEST(TenReadingsMissing, OnlyAFileThatIsNotThereIsNotInstalled) {
+    const struct {
+        const char* state;
+        std::function<void(TempDir&)> lay;
+        bool missing;
+    } cases[] = {
+        {"not installed", [](TempDir&) {}, true},
+        {"damaged", [](TempDir& root) { root.write(QStringLiteral("assets/data/word_readings.json.gz"), QByteArrayLiteral("not gzip")); },
+         false},
+        {"installed, an ayah without readings", [](TempDir& root) { writeAllAssets(root); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        TempDir root;
+        c.lay(root);
+        AssetBundle bundle{root.path()};
+        StudyContentRepository repository{&bundle};
+        StudyExtrasRepository extras(nullptr, &repository, {});
+        QiraatRepository readings(extras, {});
+        EXPECT_FALSE(readings.isMissing()) << "nothing is known before a call";
+        DebugCapture debug;
+        EXPECT_TRUE(awaitTask(readings.getReadings(114, 1)).isEmpty());
+        EXPECT_EQ(readings.isMissing(), c.missing);
+    }
+}
+
 }  // namespace

@@ -44,7 +44,10 @@ DownloadSheetActionButton::DownloadSheetActionButton(FaGlyph icon, QString label
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(m_label);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_onPressed) m_onPressed();
+        // Run a copy: the action may lead to a new one being set at once
+        // (a download that starts refreshes the panel), which would destroy
+        // the running action under its own feet.
+        if (const std::function<void()> action = m_onPressed) action();
     });
     setAction(std::move(onPressed));
     if (m_width && std::isinf(*m_width)) setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,5 +1,6 @@
 #include "features/quran_audio/recitation_passage.h"
 
+#include "features/quran_audio/current_surah_audio_panel.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 #include "testing/fake_clock.h"
 
@@ -16,6 +17,27 @@ int countOf(int surah) { return surah == 1 ? 7 : 10 * surah; }
 const AyahCountOf kCounts = countOf;
 
 using R = QuranAudioRange;
+
+// The panel's download button: its action starts a download, which
+// refreshes the panel, which sets the button a new action at once. The
+// action that runs must outlive that: it still reads what it holds.
+TEST(RecitationPanelButton, AnActionReplacedWhileItRunsRunsToItsEnd) {
+    static int live = 0;
+    struct Held {
+        Held() { ++live; }
+        Held(const Held&) { ++live; }
+        ~Held() { --live; }
+    };
+    DownloadSheetActionButton button(faSolid(0xF019), QStringLiteral("تحميل"), {});
+    int heldWhenDone = -1;
+    button.setAction([&button, &heldWhenDone, held = Held()] {
+        button.setAction([] {});
+        heldWhenDone = live;
+    });
+    button.click();
+    EXPECT_GE(heldWhenDone, 1) << "what the running action holds is gone";
+    EXPECT_EQ(live, 0);
+}
 
 TEST(RecitationPassage, SavedCountsSnapToTheOfferedOnes) {
     const QList<std::pair<int, int>> cases{{1, 2}, {2, 2}, {4, 5}, {7, 10}, {10, 10}, {12, 10}, {50, 10}, {-1, -1}};

@@ -6,6 +6,7 @@
 #include "core/study_marks/study_marks.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_text_styles.h"
+#include "core/widgets/app_toast.h"
 #include "core/widgets/clear_layout.h"
 #include "core/widgets/fa_icon.h"
 #include "data/quran/quran_repository.h"
@@ -15,6 +16,7 @@
 #include "data/study/irab_repository.h"
 #include "data/study_json/json_ayah_stores.h"
 #include "data/study_json/qiraat_repository.h"
+#include "platform/assets/asset_bundle.h"
 #include "features/quran_base/controller/study_text_utils.h"
 #include "features/study_tools/browse_material.h"
 #include "features/study_tools/browse_widgets.h"
@@ -270,6 +272,19 @@ T* registered() {
     return Registry::instance().tryFind<T>();
 }
 
+// Thrown where the feature's content is not installed: its empty answer is
+// no answer about the ayah.
+struct NotInstalled {};
+
+template <typename Store, typename Answer>
+void throwIfMissing(Store& store, const Answer& answer) {
+    if (!answer && store.isMissing()) throw NotInstalled{};
+}
+template <typename Store, typename T>
+void throwIfMissing(Store& store, const QList<T>& answer) {
+    if (answer.isEmpty() && store.isMissing()) throw NotInstalled{};
+}
+
 // The feature's material of one ayah; none when the store has nothing.
 QCoro::Task<std::optional<Material>> loadMaterial(BrowseFeature feature, int surah, int ayah, QString verseText,
                                                   Colours c) {
@@ -282,10 +297,15 @@ QCoro::Task<std::optional<Material>> loadMaterial(BrowseFeature feature, int sur
     case BrowseFeature::irab:
     case BrowseFeature::sarf: {
         std::optional<QString> text;
-        if (feature == BrowseFeature::irab)
-            text = co_await IrabClassicRepository::instance().getIrab(surah, ayah);
-        else
-            text = co_await IrabRepository::instance().getFullIrab(surah, ayah);
+        if (feature == BrowseFeature::irab) {
+            IrabClassicRepository& store = IrabClassicRepository::instance();
+            text = co_await store.getIrab(surah, ayah);
+            throwIfMissing(store, text);
+        } else {
+            IrabRepository& store = IrabRepository::instance();
+            text = co_await store.getFullIrab(surah, ayah);
+            throwIfMissing(store, text);
+        }
         if (!text || text->trimmed().isEmpty()) co_return std::nullopt;
         co_return textMaterial(StudyTextUtils::stripHtml(*text), c, true);
     }
@@ -297,22 +317,30 @@ QCoro::Task<std::optional<Material>> loadMaterial(BrowseFeature feature, int sur
         co_return textMaterial(*text, c, true);
     }
     case BrowseFeature::wordMeanings: {
-        const auto words = co_await WordMeaningsRepository::instance().getWords(surah, ayah);
+        WordMeaningsRepository& store = WordMeaningsRepository::instance();
+        const auto words = co_await store.getWords(surah, ayah);
+        throwIfMissing(store, words);
         if (words.isEmpty()) co_return std::nullopt;
         co_return wordMeaningsMaterial(words, c);
     }
     case BrowseFeature::balagha: {
-        const auto notes = co_await BalaghaRepository::instance().getNotes(surah, ayah);
+        BalaghaRepository& store = BalaghaRepository::instance();
+        const auto notes = co_await store.getNotes(surah, ayah);
+        throwIfMissing(store, notes);
         if (notes.isEmpty()) co_return std::nullopt;
         co_return notesMaterial(notes, c, false);
     }
     case BrowseFeature::waqafat: {
-        const auto notes = co_await WaqafatRepository::instance().getNotes(surah, ayah);
+        WaqafatRepository& store = WaqafatRepository::instance();
+        const auto notes = co_await store.getNotes(surah, ayah);
+        throwIfMissing(store, notes);
         if (notes.isEmpty()) co_return std::nullopt;
         co_return notesMaterial(notes, c, true);
     }
     case BrowseFeature::topics: {
-        const auto topics = co_await AyahTopicsRepository::instance().getTopics(surah, ayah);
+        AyahTopicsRepository& store = AyahTopicsRepository::instance();
+        const auto topics = co_await store.getTopics(surah, ayah);
+        throwIfMissing(store, topics);
         if (topics.isEmpty()) co_return std::nullopt;
         co_return topicsMaterial(topics, c);
     }
@@ -320,6 +348,7 @@ QCoro::Task<std::optional<Material>> loadMaterial(BrowseFeature feature, int sur
         auto* store = registered<QiraatRepository>();
         if (!store) co_return std::nullopt;
         const auto readings = co_await store->getReadings(surah, ayah);
+        throwIfMissing(*store, readings);
         if (readings.isEmpty()) co_return std::nullopt;
         co_return qiraatMaterial(groupQiraatReadings(readings), c);
     }
@@ -377,18 +406,25 @@ void AyahContentCard::ensureLoading() {
     auto run = [](QPointer<AyahContentCard> self, BrowseFeature feature, int surah, int ayah, QString text,
                   Colours c) -> QCoro::Task<void> {
         std::optional<Material> material;
+        bool missing = false;
         try {
             material = co_await loadMaterial(feature, surah, ayah, text, c);
+        } catch (const NotInstalled&) {
+            missing = true;
+        } catch (const AssetMissingError&) {
+            // The feature's file is not shipped: not installed, not a fault.
+            missing = true;
         } catch (const std::exception& e) {
             qDebug().noquote() << "feature browsing: no material for" << surah << ayah << "—" << e.what();
         }
-        if (self) self->settle(material.value_or(Material{}));
+        if (self) self->settle(material.value_or(Material{}), missing);
     };
     startDetached(run(self, m_feature, m_verse.surahNum, m_verse.ayahNum, m_verse.textAr, coloursFor(m_dark, m_feature)));
 }
 
-void AyahContentCard::settle(Material material) {
+void AyahContentCard::settle(Material material, bool missing) {
     m_loading = false;
+    m_notInstalled = missing;
     m_hasContent = bool(material);
     m_material = std::move(material);
     rebuild();
@@ -408,6 +444,10 @@ void AyahContentCard::setFontScale(qreal scale) {
 }
 
 void AyahContentCard::toggle() {
+    if (m_notInstalled) {
+        AppToast::show(this, browseFeatureNotInstalledText(m_feature), browseFeatureIcon(m_feature));
+        return;
+    }
     if (!m_hasContent || m_reading) return;
     m_expanded = !m_expanded;
     m_turning = true;
@@ -449,6 +489,16 @@ void AyahContentCard::rebuild() {
         QColor ring = c.feature;
         ring.setAlphaF(0.5);
         status = new BrowseSpinner(14, ring);
+    } else if (m_notInstalled) {
+        // Said on every ayah, since each card stands alone; a tap says what
+        // is missing in full.
+        QColor muted = c.muted;
+        muted.setAlphaF(0.7);
+        AppTextStyle small = browseBodyStyle(muted);
+        small.size = 10.5;
+        small.weight = 600;
+        status = browseRichLabel(browseSpan(QStringLiteral("غير مثبّت"), small, m_scale), true, false);
+        status->setObjectName(QStringLiteral("ayahNotInstalled"));
     } else if (!m_hasContent) {
         QColor dot = c.muted;
         dot.setAlphaF(0.4);

@@ -32,6 +32,9 @@ public:
     int ayah() const { return m_verse.ayahNum; }
     bool isLoading() const { return m_loading; }
     bool hasContent() const { return m_hasContent; }
+    // The feature's content is not installed on this computer: the card says
+    // so, and a tap says what is missing.
+    bool notInstalled() const { return m_notInstalled; }
     bool isExpanded() const { return m_expanded; }
     bool loadStarted() const { return m_loadStarted; }
     // Starts the one load of the card's material; later calls do nothing.
@@ -48,7 +51,7 @@ protected:
 private:
     void toggle();
     void rebuild();
-    void settle(Material material);
+    void settle(Material material, bool missing);
 
     BrowseFeature m_feature;
     SurahModel m_surah;
@@ -61,6 +64,7 @@ private:
     bool m_loadStarted = false;
     bool m_expanded;
     bool m_hasContent = false;
+    bool m_notInstalled = false;
     bool m_turning = false;  // the next rebuild follows a tap
     Material m_material;
     QVBoxLayout* m_column;

@@ -1,4 +1,12 @@
 #include "features/study_tools/browse_material.h"
+#include "core/services/registry.h"
+#include "data/study/ayah_note_stores.h"
+#include "data/study/study_extras_db.h"
+#include "features/study_browse/ayah_content_card.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/sqlite/sqlite_database.h"
+#include "testing/fixtures.h"
+#include "testing/temp_dir.h"
 #include "features/study_browse/feature_browse_screen.h"
 #include "features/study_browse/saved_content_screens.h"
 #include "features/study_tools/study_scroll.h"
@@ -7,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -29,6 +39,65 @@ TEST(BrowseMaterial, ReadingsGroupByWordThenReadingInFirstOrder) {
     EXPECT_EQ(words[0].readings[0].text, QStringLiteral("بالألف"));
     EXPECT_EQ(words[0].readings[0].headings, (QStringList{QStringLiteral("عاصم"), QStringLiteral("الكسائي")}));
     EXPECT_EQ(words[0].readings[1].headings, QStringList{QStringLiteral("نافع")});
+}
+
+// A card whose feature's store is not installed says so instead of the
+// dot of an ayah without material; the dot stays for an installed store
+// with nothing for the ayah, and for one that cannot be opened.
+TEST(AyahContentCards, AStoreThatIsNotInstalledIsSaidOnTheCard) {
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("study.db"));
+    fixtures::buildDatabaseFromFile(path, QStringLiteral("data/study/study_fixture.sql"));
+    const struct {
+        const char* state;
+        StudyExtrasDb::Opener open;
+        bool notInstalled;
+    } cases[] = {
+        {"not installed",
+         []() -> QCoro::Task<DatabasePtr> {
+             throw AssetMissingError(QString::fromLatin1(StudyExtrasDb::kAsset));
+             co_return DatabasePtr();
+         },
+         true},
+        {"installed, nothing for the ayah",
+         [path]() -> QCoro::Task<DatabasePtr> {
+             SqliteDatabase::Options options;
+             options.readOnly = true;
+             co_return SqliteDatabase::open(path, options);
+         },
+         false},
+        {"cannot be opened",
+         []() -> QCoro::Task<DatabasePtr> {
+             throw AppError(QStringLiteral("locked"));
+             co_return DatabasePtr();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        Registry::instance().put<StudyExtrasDb>(std::make_shared<StudyExtrasDb>(c.open), false);
+        Registry::instance().remove<BalaghaRepository>(true);
+        SurahModel surah;
+        surah.num = 114;
+        VerseModel verse;
+        verse.surahNum = 114;
+        verse.ayahNum = 1;
+        verse.textAr = QStringLiteral("نص");
+        AyahContentCard card(BrowseFeature::balagha, surah, verse, false, false, {}, false, 1.0);
+        card.ensureLoading();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !card.isLoading(); }, 3000));
+        EXPECT_FALSE(card.hasContent());
+        EXPECT_EQ(card.notInstalled(), c.notInstalled);
+        auto* said = card.findChild<QLabel*>(QStringLiteral("ayahNotInstalled"));
+        EXPECT_EQ(said != nullptr, c.notInstalled);
+        if (said) EXPECT_TRUE(said->text().contains(QStringLiteral("غير مثبّت")));
+        EXPECT_EQ(card.findChild<QWidget*>(QStringLiteral("ayahNoMaterial")) != nullptr, !c.notInstalled);
+        // A tap opens nothing either way.
+        QTest::mouseClick(&card, Qt::LeftButton, {}, card.rect().center());
+        EXPECT_FALSE(card.isExpanded());
+    }
+    Registry::instance().remove<BalaghaRepository>(true);
+    Registry::instance().remove<StudyExtrasDb>(true);
 }
 
 TEST(BrowseMaterial, PhraseHighlightMarksTheFirstFoldedMatch) {

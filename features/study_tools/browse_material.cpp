@@ -34,6 +34,25 @@ QString browseFeatureSubtitle(BrowseFeature feature) {
     return {};
 }
 
+QString browseFeatureNotInstalledText(BrowseFeature feature) {
+    const auto what = [feature]() -> QString {
+        switch (feature) {
+        case BrowseFeature::translation: return QStringLiteral("الترجمة");
+        case BrowseFeature::irab: return QStringLiteral("كتب الإعراب");
+        case BrowseFeature::wordMeanings: return QStringLiteral("كتب الغريب");
+        case BrowseFeature::sarf: return QStringLiteral("كتب مشكل الإعراب");
+        case BrowseFeature::balagha: return QStringLiteral("الملاحظات البلاغية");
+        case BrowseFeature::topics: return QStringLiteral("مواضيع الآيات");
+        case BrowseFeature::waqafat: return QStringLiteral("الوقفات");
+        case BrowseFeature::qiraat: return QStringLiteral("القراءات");
+        case BrowseFeature::asbab: return QStringLiteral("أسباب النزول");
+        case BrowseFeature::mutashabihat: return QStringLiteral("قائمة المتشابهات");
+        }
+        return {};
+    };
+    return what() + QStringLiteral(" غير مثبّتة على هذا الجهاز.");
+}
+
 QList<QiraatWordGroup> groupQiraatReadings(const QList<QiraaEntry>& entries) {
     QList<QiraatWordGroup> words;
     for (const QiraaEntry& entry : entries) {

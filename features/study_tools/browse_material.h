@@ -14,6 +14,10 @@
 QColor browseFeatureColor(BrowseFeature feature);
 FaGlyph browseFeatureIcon(BrowseFeature feature);
 QString browseFeatureSubtitle(BrowseFeature feature);
+// The one sentence that says a feature's content is not installed on this
+// computer, for every place that would otherwise show its empty answer as a
+// fact about the ayah: "<what> غير مثبّتة على هذا الجهاز."
+QString browseFeatureNotInstalledText(BrowseFeature feature);
 
 // The ten readings of an ayah by word, then by reading, each reading with
 // the headings that give it; every level keeps the order of first

@@ -343,7 +343,12 @@ void MpvAudioPlayer::reachEnd() {
     m_completed = true;
     m_playWanted = false;
     m_holdPosition = false;
-    if (const auto length = effectiveDuration()) m_rawPosition = std::max(m_rawPosition, *length);
+    // The end shows at the length only when the sound got near it: a stream
+    // cut short ends where its sound stopped, so whoever follows the
+    // position can tell a dropped stream from a finished one.
+    constexpr milliseconds kNearTheLength{2000};
+    if (const auto length = effectiveDuration(); length && *length - m_rawPosition <= kNearTheLength)
+        m_rawPosition = std::max(m_rawPosition, *length);
     publishPosition();
 }
 

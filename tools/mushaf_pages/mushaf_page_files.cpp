@@ -178,7 +178,7 @@ QByteArray AyahRegionsWriter::json() const {
     return QJsonDocument(QJsonObject{{"meta", meta}, {"ayahs", ayahs}}).toJson(QJsonDocument::Compact);
 }
 
-QJsonObject pagePlacement(const SetPage& page) {
+QJsonObject pagePlacement(const SetPage& page, const PageFurniture& furniture) {
     if (page.page <= 2) return {};
     // Where our own frame art rules the text block.
     const QPointF origin = MushafFrameArt::bodyOrigin(page.page % 2 != 0);
@@ -186,10 +186,30 @@ QJsonObject pagePlacement(const SetPage& page) {
     const double ty = origin.y();
     const double r = tx + page.size.width();
     const double b = ty + page.size.height();
+    // Each mark by its box on the canvas, the division it opens (its hizb,
+    // its eighth from 1 and the word the reader's card names it by) and
+    // the ayah there; a prostration's mark by its ayah alone.
+    static const char* const words[] = {"حزب", "ثمن", "ربع", "ثمن", "نصف", "ثمن", "ربع", "ثمن"};
+    QJsonArray medallions;
+    for (const PageFurniture::Medallion& m : furniture.medallions) {
+        const QRectF box = m.box.translated(tx, ty);
+        QJsonObject o{{"b", QJsonArray{box.left(), box.top(), box.right(), box.bottom()}}};
+        if (m.thumn > 0) {
+            o.insert("t", m.thumn);
+            o.insert("h", (m.thumn - 1) / 8 + 1);
+            o.insert("i", (m.thumn - 1) % 8 + 1);
+            o.insert("l", QString::fromUtf8(words[(m.thumn - 1) % 8]));
+            o.insert("o", QJsonArray{m.surah, m.ayah});
+        } else {
+            o.insert("k", "sajda");
+            o.insert("sj", QJsonArray{m.surah, m.ayah});
+        }
+        medallions.append(o);
+    }
     return QJsonObject{{"m", QJsonArray{1, 0, tx, 0, 1, ty, 0, 0, 1}},
                        {"c", QJsonArray{tx, ty, r, ty, r, b, tx, b}},
                        {"s", page.page % 2 == 0 ? "e" : "o"},
-                       {"md", QJsonArray{}}};
+                       {"md", medallions}};
 }
 
 QByteArray placementJson(const QJsonObject& pages) {

@@ -55,9 +55,10 @@ private:
     QHash<QString, QJsonArray> m_regions;
 };
 
-// The placement of one page's body on the printed canvas; none for the
-// opening pages, which have no printed frame.
-QJsonObject pagePlacement(const SetPage& page);
+// The placement of one page's body on the printed canvas, with the boxes of
+// its margin marks on that canvas; none for the opening pages, which have
+// no printed frame.
+QJsonObject pagePlacement(const SetPage& page, const PageFurniture& furniture);
 QByteArray placementJson(const QJsonObject& pages);
 
 // The word table, format 2, little-endian.

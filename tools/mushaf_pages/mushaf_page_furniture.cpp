@@ -43,6 +43,7 @@ MushafDivisions::MushafDivisions(const std::vector<SourceAyah>& ayahs, const Qur
         const int eighth = (p.id - 1) % 8;  // 0 opens the hizb
         const int hizb = (p.id - 1) / 8 + 1;
         Mark m;
+        m.thumn = p.id;
         if (eighth == 0 && hizb % 2 == 1) {
             m.kind = Kind::juz;
             m.label = words(QStringLiteral("الجزء ") + easternDigits((hizb + 1) / 2) + QStringLiteral(" الحزب ") + easternDigits(hizb));
@@ -177,12 +178,13 @@ public:
 
     // A margin mark beside a line: a green-edged gold panel with its label,
     // or, without one, a small rosette.
-    void marginMark(double cx, double cy, const QStringList& label) {
+    // Answers the box it covers.
+    QRectF marginMark(double cx, double cy, const QStringList& label) {
         if (label.isEmpty()) {
             const double r = rosetteRadius;
             addPath(m_out.green, star({cx, cy}, r, r * 0.78, 8));
             addPath(m_out.gold, pierced(star({cx, cy}, r * 0.8, r * 0.6, 8), {cx, cy}, r * 0.28));
-            return;
+            return QRectF(cx - r, cy - r, 2 * r, 2 * r);
         }
         // Each word on a line of its own, as large as the panel allows.
         const double inner = marginMarkWidth - 24;
@@ -200,6 +202,7 @@ public:
             text(m_out.ink, w, em, cx + width(w, em) / 2, baseline, false);
             baseline += pitch;
         }
+        return panel;
     }
 
     // The ink of a placed item.
@@ -369,7 +372,9 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
         for (const SetItem& item : line.items) {
             if (item.kind != SetItemKind::word) continue;
             if (const MushafDivisions::Mark* m = divisions.at(item.surah, item.ayah, item.word); m && !outerTaken) {
-                draw.marginMark(outerX, cy, m->label);
+                const QRectF box = draw.marginMark(outerX, cy, m->label);
+                // A mark that opens no thumn has no card to open.
+                if (m->thumn > 0) out.medallions.push_back({box, item.surah, item.ayah, m->thumn});
                 outerTaken = true;
                 ++out.marginMarks;
                 out.labelledMarks += !m->label.isEmpty();
@@ -384,7 +389,8 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
             const double over = std::max(ink.top() - 16, line.top - 4);
             bar.addRect(QRectF(QPointF(ink.left(), over - 12), QPointF(ink.right(), over)));
             appendOutline(out.text, bar, QPointF(), 1, &out.textBounds, &out.textStarts);
-            draw.marginMark(outerTaken ? innerX : outerX, cy, {QStringLiteral("سجدة")});
+            out.medallions.push_back(
+                {draw.marginMark(outerTaken ? innerX : outerX, cy, {QStringLiteral("سجدة")}), item.surah, item.ayah, 0});
             ++out.sajdas;
         }
     }

@@ -29,6 +29,7 @@ public:
     struct Mark {
         Kind kind = Kind::unknown;
         QStringList label;  // words of the margin label, read top to bottom; empty when unknown or an eighth
+        int thumn = 0;      // the thumn it opens; 0 for a mark that opens none
     };
 
     MushafDivisions(const std::vector<SourceAyah>& ayahs, const QuranDivisions& places);
@@ -57,6 +58,15 @@ struct PageFurniture {
     QByteArray text;  // path data
     std::vector<QRectF> textBounds;  // of the text contours as written
     std::vector<QPointF> textStarts;
+    // Where each margin mark that stands for a division or a prostration
+    // lies on the page, for the reader to open its card from.
+    struct Medallion {
+        QRectF box;
+        int surah = 0;
+        int ayah = 0;
+        int thumn = 0;  // 0 for a prostration's mark
+    };
+    std::vector<Medallion> medallions;
     int marginMarks = 0;  // division marks, labelled or not
     int labelledMarks = 0;
     int eighthMarks = 0;  // the plain rosettes of the eighths

@@ -38,7 +38,7 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivi
         files.report.sajdas += furniture.sajdas;
         files.svg.push_back(pageSvg(setter, furniture, page, &ink));
         regions.add(page);
-        const QJsonObject placement = pagePlacement(page);
+        const QJsonObject placement = pagePlacement(page, furniture);
         if (!placement.isEmpty()) placements.insert(QString::number(n), placement);
         files.faults << checkLineFit(page);
         for (const SetLine& l : page.lines) {

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -424,6 +425,30 @@ TEST(MushafPages, TheProgramsParsersTakeTheRegionsAndThePlacements) {
         EXPECT_NEAR(centre.x() + single.shiftX, *single.mirrorX, 3) << page;
         EXPECT_NEAR(centre.y(), 7291 / 2.0, 1e-9) << page;
     }
+    // The margin marks the reader opens the division's card from: each lies
+    // on its page's body in the frame and names the ayah there, a division's
+    // with its thumn, hizb and eighth.
+    int divisions = 0;
+    for (int page : {50, 187, 604}) {
+        const PrintPagePlacement& placed = data.pages[page];
+        const QRectF body = QPolygonF(QList<QPointF>(placed.corners.begin(), placed.corners.end())).boundingRect();
+        for (const PrintMedallion& m : placed.medallions) {
+            EXPECT_TRUE(body.contains(m.bounds)) << page;
+            ASSERT_TRUE(m.surah && m.ayah) << page;
+            const MushafAyahRegionRef at = map->find(*m.surah, *m.ayah);
+            ASSERT_TRUE(at) << page;
+            EXPECT_TRUE(std::any_of(at->regions.begin(), at->regions.end(), [&](const auto& r) { return r.page == page; }))
+                << *m.surah << ":" << *m.ayah << " on page " << page;
+            if (!m.thumn) {
+                EXPECT_TRUE(m.sajda);
+                continue;
+            }
+            ++divisions;
+            EXPECT_EQ(m.hizb, (*m.thumn - 1) / 8 + 1);
+            EXPECT_EQ(m.eighth, (*m.thumn - 1) % 8 + 1);
+        }
+    }
+    EXPECT_GT(divisions, 0) << "the pages carry division marks";
 }
 
 TEST(MushafPages, OurFrameArtSplitsIntoItsBoxAndOrnamentAroundTheTextBlock) {

@@ -42,10 +42,14 @@ T& registered() {
     return *store;
 }
 
-// The list one store answers for the ayah.
+// The list one store answers for the ayah. A store that can tell its
+// content is not installed turns its empty list into that, so the card does
+// not say the ayah has nothing.
 template <typename Store, typename List>
 QCoro::Task<TrayAnswer> listOf(Store* store, QCoro::Task<List> (Store::*query)(int, int), TrayAyah a) {
     const List list = co_await (store->*query)(a.surah, a.ayah);
+    if constexpr (requires { store->isMissing(); })
+        if (list.isEmpty() && store->isMissing()) throw TrayStoreMissing{};
     co_return listAnswer(list);
 }
 

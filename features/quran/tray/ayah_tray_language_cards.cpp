@@ -171,7 +171,7 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
             body = cardLoading(card);
         } else if (!has) {
             body = cardEmpty(icon,
-                             state.missing ? trayNotInstalledText(QStringLiteral("كتب الإعراب"))
+                             state.missing ? browseFeatureNotInstalledText(BrowseFeature::irab)
                                            : QStringLiteral("لا يتوفر إعراب لهذه الآية"),
                              card);
         } else {
@@ -207,7 +207,10 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
         if (state.loading) {
             body = cardLoading(card);
         } else if (!has) {
-            body = cardEmpty(icon, QStringLiteral("لا يتوفر إعراب لهذه الآية في قاعدة البيانات"), card);
+            body = cardEmpty(icon,
+                             state.missing ? browseFeatureNotInstalledText(BrowseFeature::sarf)
+                                           : QStringLiteral("لا يتوفر إعراب لهذه الآية في قاعدة البيانات"),
+                             card);
         } else {
             QVBoxLayout* l = nullptr;
             QWidget* inner = stack(nullptr, &l, 10);
@@ -252,7 +255,10 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
         if (state.loading) {
             body = cardLoading(card);
         } else if (!has) {
-            body = cardEmpty(icon, QStringLiteral("لم تُرصد ملاحظات بلاغية لهذه الآية في قاعدة البيانات"), card);
+            body = cardEmpty(icon,
+                             state.missing ? browseFeatureNotInstalledText(BrowseFeature::balagha)
+                                           : QStringLiteral("لم تُرصد ملاحظات بلاغية لهذه الآية في قاعدة البيانات"),
+                             card);
         } else {
             QVBoxLayout* l = nullptr;
             QWidget* inner = stack(nullptr, &l, 10);
@@ -457,7 +463,11 @@ void AyahActionCarouselOverlay::buildQiraatCard(QVBoxLayout* col, QWidget* card)
         return;
     }
     if (!has) {
-        col->addWidget(cardEmpty(icon, QStringLiteral("لا يذكر المصدر في هذه الآية خلافًا في فرش الحروف"), card), 1);
+        col->addWidget(cardEmpty(icon,
+                                 state.missing ? browseFeatureNotInstalledText(BrowseFeature::qiraat)
+                                               : QStringLiteral("لا يذكر المصدر في هذه الآية خلافًا في فرش الحروف"),
+                                 card),
+                       1);
         return;
     }
     QVBoxLayout* l = nullptr;

@@ -173,7 +173,7 @@ QWidget* AyahActionCarouselOverlay::asbabBody(QWidget* parent) {
     if (text.isEmpty() && books.isEmpty()) {
         // Without the collection nothing can be said about the ayah itself.
         l->addWidget(cardEmpty(faSolid(0xF5DA),
-                               state.missing ? trayNotInstalledText(QStringLiteral("أسباب النزول"))
+                               state.missing ? browseFeatureNotInstalledText(BrowseFeature::asbab)
                                              : QStringLiteral("لا يوجد سبب نزول محدد لهذه الآية"),
                                inner),
                      1);
@@ -220,7 +220,10 @@ QWidget* AyahActionCarouselOverlay::waqafatBody(QWidget* parent) {
     if (state.loading) return cardLoading(parent);
     const auto notes = state.answer.data.value<QList<WaqfaNote>>();
     if (notes.isEmpty())
-        return cardEmpty(faRegular(0xF0EB), QStringLiteral("لا تتوفر وقفات لهذه الآية في قاعدة البيانات"), parent);
+        return cardEmpty(faRegular(0xF0EB),
+                         state.missing ? browseFeatureNotInstalledText(BrowseFeature::waqafat)
+                                       : QStringLiteral("لا تتوفر وقفات لهذه الآية في قاعدة البيانات"),
+                         parent);
     const double scale = StudyTextScale::current().value();
     QVBoxLayout* l = nullptr;
     QWidget* body = tray_study::column(nullptr, &l, 10);
@@ -265,7 +268,7 @@ QWidget* AyahActionCarouselOverlay::topicsBody(QWidget* parent) {
     const auto topics = state.answer.data.value<QList<AyahTopic>>();
     if (topics.isEmpty())
         return cardEmpty(faSolid(0xF02C),
-                         state.missing ? trayNotInstalledText(QStringLiteral("مواضيع الآيات"))
+                         state.missing ? browseFeatureNotInstalledText(BrowseFeature::topics)
                                        : QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"),
                          parent);
     QVBoxLayout* l = nullptr;

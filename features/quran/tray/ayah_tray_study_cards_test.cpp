@@ -142,6 +142,8 @@ TEST_F(AyahTrayStudyCardsTest, WithNothingForTheAyahEachCardSaysSoInItsOwnWords)
         {T::irab, "لا يتوفر إعراب لهذه الآية"},
         {T::sarf, "لا يتوفر إعراب لهذه الآية في قاعدة البيانات"},
         {T::balagha, "لم تُرصد ملاحظات بلاغية لهذه الآية في قاعدة البيانات"},
+        {T::topics, "لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"},
+        {T::waqafat, "لا تتوفر وقفات لهذه الآية في قاعدة البيانات"},
         {T::corpus, "لا يوجد لهذه الآية"},
         {T::qiraat, "لا يذكر المصدر في هذه الآية خلافًا في فرش الحروف"},
         {T::nuzha, "لا يذكر الكتاب من غريب هذه الآية شيئًا"},
@@ -171,6 +173,33 @@ TEST_F(AyahTrayStudyCardsTest, AnIrabBookThatIsNotInstalledIsNotAnAnswerAboutThe
     open();
     answers.gate.open();
     EXPECT_EQ(emptyText(T::irab), QStringLiteral("كتب الإعراب غير مثبّتة على هذا الجهاز."));
+}
+
+// A store that is not installed is no answer about the ayah: each card
+// names what is missing in the one sentence every card uses, and offers no
+// count, copy or full-screen reading of nothing.
+TEST_F(AyahTrayStudyCardsTest, ACardWhoseStoreIsNotInstalledSaysWhatIsMissing) {
+    const struct {
+        T tool;
+        L load;
+        const char* message;
+    } cases[] = {
+        {T::sarf, L::sarf, "كتب مشكل الإعراب غير مثبّتة على هذا الجهاز."},
+        {T::balagha, L::balagha, "الملاحظات البلاغية غير مثبّتة على هذا الجهاز."},
+        {T::topics, L::ayahTopics, "مواضيع الآيات غير مثبّتة على هذا الجهاز."},
+        {T::waqafat, L::waqafat, "الوقفات غير مثبّتة على هذا الجهاز."},
+        {T::qiraat, L::qiraat, "القراءات غير مثبّتة على هذا الجهاز."},
+    };
+    for (const auto& c : cases) answers.missing.insert(c.load);
+    open();
+    answers.gate.open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(trayToolName(c.tool).toStdString());
+        EXPECT_EQ(emptyText(c.tool), QString::fromUtf8(c.message));
+        QWidget* w = card(c.tool);
+        EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("tray-card-expand")));
+        EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("tray-card-count")));
+    }
 }
 
 TEST_F(AyahTrayStudyCardsTest, LanguageCardsCountTheirContentAndOpenItFullScreen) {

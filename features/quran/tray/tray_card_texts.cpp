@@ -15,8 +15,6 @@ bool filled(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
 }  // namespace
 
-QString trayNotInstalledText(const QString& what) { return what + QStringLiteral(" غير مثبّتة على هذا الجهاز."); }
-
 QString trayIrabBody(const QString& text) {
     QString body = text;
     body.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));

@@ -19,10 +19,6 @@
 
 // An i'rab text as the card shows it: stored "\r\n" and "\n" escapes become
 // line breaks.
-// The one sentence of a card whose material is not on this computer, naming
-// what is missing ("أسباب النزول غير مثبّتة على هذا الجهاز.").
-QString trayNotInstalledText(const QString& what);
-
 QString trayIrabBody(const QString& text);
 // The credit of the built-in i'rab work.
 QString trayIrabCredit();
