@@ -343,11 +343,14 @@ void MpvAudioPlayer::reachEnd() {
     m_completed = true;
     m_playWanted = false;
     m_holdPosition = false;
-    // The end shows at the length only when the sound got near it: a stream
-    // cut short ends where its sound stopped, so whoever follows the
-    // position can tell a dropped stream from a finished one.
+    // A stream's end shows at the length only when the sound got near it: a
+    // stream cut short ends where its sound stopped, so whoever follows the
+    // position can tell a dropped stream from a finished one. A file on
+    // this computer has truly ended; its length is only the header's
+    // estimate (seconds off for some files), and its end is shown there.
     constexpr milliseconds kNearTheLength{2000};
-    if (const auto length = effectiveDuration(); length && *length - m_rawPosition <= kNearTheLength)
+    if (const auto length = effectiveDuration();
+        length && (!m_streaming || *length - m_rawPosition <= kNearTheLength))
         m_rawPosition = std::max(m_rawPosition, *length);
     publishPosition();
 }
@@ -481,6 +484,7 @@ std::shared_ptr<MpvAudioPlayer::LoadResult> MpvAudioPlayer::startLoad(const Audi
     forgetSource();
     setPaused(true);
     m_diagnostics.clear();
+    m_streaming = target.startsWith(QLatin1String("http://")) || target.startsWith(QLatin1String("https://"));
 
     const QByteArray path = target.toUtf8();
     QByteArray options;

@@ -108,6 +108,9 @@ private:
     bool m_decodedToEnd = false;
     // Played to the end: mpv paused itself there (or was paused at the end).
     bool m_completed = false;
+    // The source is fetched over the network (a cut is possible), not read
+    // from this computer.
+    bool m_streaming = false;
     bool m_pausedForCache = false;
     bool m_playWanted = false;
     bool m_seeking = false;
