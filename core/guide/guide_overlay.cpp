@@ -9,8 +9,8 @@
 #include "core/widgets/animation_controller.h"
 #include "core/widgets/fa_icon.h"
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
-#include <qcoro/qcorosignal.h>
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPromise>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,6 +56,27 @@ QColor gold(qreal alpha = 1) {
     return c;
 }
 
+// Completes at the controller's next status change, or when the controller
+// is destroyed: a closed overlay takes its animations with it, and a wait
+// on the signal alone would then never end (nor free the waiting frames).
+QCoro::Task<void> nextStatusOrGone(AnimationController* controller) {
+    auto woken = std::make_shared<QPromise<void>>();
+    woken->start();
+    QFuture<void> future = woken->future();
+    const auto wake = [woken] {
+        if (!woken->future().isFinished()) woken->finish();
+    };
+    const QMetaObject::Connection changed =
+        QObject::connect(controller, &AnimationController::statusChanged, controller, wake);
+    const QMetaObject::Connection gone = QObject::connect(controller, &QObject::destroyed, wake);
+    QPointer<AnimationController> guard = controller;
+    co_await future;
+    if (guard) {
+        QObject::disconnect(changed);
+        QObject::disconnect(gone);
+    }
+}
+
 // Starts a controller towards its end and completes when it gets there.
 QCoro::Task<void> runTo(AnimationController* controller, bool forward) {
     QPointer<AnimationController> guard = controller;
@@ -63,7 +85,7 @@ QCoro::Task<void> runTo(AnimationController* controller, bool forward) {
     };
     if (forward) controller->forward();
     else controller->reverse();
-    while (guard && !done(guard->status())) co_await qCoro(guard.data(), &AnimationController::statusChanged);
+    while (guard && !done(guard->status())) co_await nextStatusOrGone(guard.data());
 }
 
 struct Ink {

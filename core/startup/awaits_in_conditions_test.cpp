@@ -4,65 +4,99 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
-// GCC 12 never destroys a task awaited inside the condition of an if or a
-// loop: each such call leaks the awaited coroutine's frame, and when that
-// task has to wait before it answers, the caller is resumed through a
-// freed frame and the program crashes. Every answer is therefore taken
-// into a local first; this scan keeps the shape from coming back.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+// GCC 12 mishandles a task awaited inside the condition of an if or a
+// loop: in common shapes (an early co_return in the branch) the awaited
+// frame is never freed, and when that task has to wait before it answers,
+// the program crashes on resuming the caller. Every answer is therefore
+// taken into a local first; this scan keeps the shape from coming back.
 namespace {
+
+// The scan works on the file's bytes with plain loops.
+bool isWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || u >= 0x80;
+}
 
 // The text with comments and string or character literals blanked, so a
 // condition named in a comment or a message is not taken for code.
-QString codeOnly(const QString& text) {
-    QString out = text;
+std::string codeOnly(std::string out) {
     enum { code, line, block, str, chr } state = code;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const QChar c = out[i];
-        const QChar next = i + 1 < out.size() ? out[i + 1] : QChar();
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        const char next = i + 1 < out.size() ? out[i + 1] : '\0';
         switch (state) {
             case code:
-                if (c == u'/' && next == u'/') state = line;
-                else if (c == u'/' && next == u'*') state = block;
-                else if (c == u'"') state = str;
-                else if (c == u'\'' && !(i > 0 && out[i - 1].isLetterOrNumber())) state = chr;  // not 1'000
+                if (c == '/' && next == '/') state = line;
+                else if (c == '/' && next == '*') state = block;
+                else if (c == '"') state = str;
+                else if (c == '\'' && !(i > 0 && isWordByte(out[i - 1]))) state = chr;  // not 1'000
                 else continue;
                 break;
             case line:
-                if (c == u'\n') { state = code; continue; }
+                if (c == '\n') { state = code; continue; }
                 break;
             case block:
-                if (c == u'*' && next == u'/') { out[i] = u' '; out[++i] = u' '; state = code; continue; }
+                if (c == '*' && next == '/') { out[i] = ' '; out[++i] = ' '; state = code; continue; }
                 break;
             case str:
             case chr:
-                if (c == u'\\') { out[i] = u' '; if (i + 1 < out.size()) out[++i] = u' '; continue; }
-                if (c == (state == str ? u'"' : u'\'')) { state = code; continue; }
+                if (c == '\\') { out[i] = ' '; if (i + 1 < out.size()) out[++i] = ' '; continue; }
+                if (c == (state == str ? '"' : '\'')) { state = code; continue; }
                 break;
         }
-        if (c != u'\n') out[i] = u' ';
+        if (c != '\n') out[i] = ' ';
     }
     return out;
 }
 
+// Whether `word` stands at `at` as a whole word.
+bool wordAt(const std::string& code, size_t at, std::string_view word) {
+    if (at + word.size() > code.size()) return false;
+    if (at > 0 && isWordByte(code[at - 1])) return false;
+    if (at + word.size() < code.size() && isWordByte(code[at + word.size()])) return false;
+    return std::string_view(code).substr(at, word.size()) == word;
+}
+
+size_t skipSpace(const std::string& code, size_t at) {
+    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+    return at;
+}
+
 // "line: condition" for every if, while or switch whose parenthesised
 // condition awaits something.
-QStringList awaitsInConditions(const QString& text) {
-    static const QRegularExpression keyword(QStringLiteral(R"(\b(if|while|switch)\s*(constexpr\s*)?\()"));
-    const QString code = codeOnly(text);
+QStringList awaitsInConditions(const std::string& text) {
+    const std::string code = codeOnly(text);
     QStringList found;
-    for (auto it = keyword.globalMatch(code); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        qsizetype end = m.capturedEnd();
-        for (int depth = 1; end < code.size() && depth > 0; ++end) {
-            if (code[end] == u'(') ++depth;
-            else if (code[end] == u')') --depth;
+    for (size_t at = 0; at < code.size(); ++at) {
+        size_t open = std::string::npos;
+        for (const std::string_view keyword : {"if", "while", "switch"}) {
+            if (!wordAt(code, at, keyword)) continue;
+            size_t next = skipSpace(code, at + keyword.size());
+            if (wordAt(code, next, "constexpr")) next = skipSpace(code, next + 9);
+            if (next < code.size() && code[next] == '(') open = next;
+            break;
         }
-        const QString condition = code.mid(m.capturedEnd(), end - 1 - m.capturedEnd());
-        if (condition.contains(QRegularExpression(QStringLiteral(R"(\bco_await\b)"))))
-            found << QStringLiteral("%1: %2").arg(code.left(m.capturedStart()).count(u'\n') + 1).arg(condition.simplified());
+        if (open == std::string::npos) continue;
+        size_t end = open + 1;
+        for (int depth = 1; end < code.size() && depth > 0; ++end) {
+            if (code[end] == '(') ++depth;
+            else if (code[end] == ')') --depth;
+        }
+        const std::string condition = code.substr(open + 1, end - 1 - (open + 1));
+        bool awaits = false;
+        for (size_t a = condition.find("co_await"); a != std::string::npos && !awaits; a = condition.find("co_await", a + 1))
+            awaits = wordAt(condition, a, "co_await");
+        if (awaits)
+            found << QStringLiteral("%1: %2")
+                         .arg(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1)
+                         .arg(QString::fromStdString(condition).simplified());
     }
     return found;
 }
@@ -86,20 +120,23 @@ TEST(AwaitsInConditions, TheScanFindsEveryShapeAndPassesOverTheSafeOnes) {
         {"/* while (co_await f()) */ if (1'000 > n) {}", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(awaitsInConditions(QString::fromUtf8(c.text)).size(), c.found) << c.text;
+        EXPECT_EQ(awaitsInConditions(c.text).size(), c.found) << c.text;
 }
 
 TEST(AwaitsInConditions, NoSourceFileAwaitsInsideACondition) {
     QStringList offenders;
     int scanned = 0;
     for (const char* folder : {"app", "core", "data", "features", "host", "platform", "testing", "tools", "bench"}) {
-        QDirIterator it(fixtures::sourcePath(QString::fromLatin1(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        // No name filters: they match through compiled expressions, which a
+        // memory checker reports by the thousand.
+        QDirIterator it(fixtures::sourcePath(QString::fromLatin1(folder)), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            QFile file(it.next());
+            const QString path = it.next();
+            if (!path.endsWith(QLatin1StringView(".cpp")) && !path.endsWith(QLatin1StringView(".h"))) continue;
+            QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
             ++scanned;
-            for (const QString& place : awaitsInConditions(QString::fromUtf8(file.readAll())))
+            for (const QString& place : awaitsInConditions(file.readAll().toStdString()))
                 offenders << file.fileName().mid(fixtures::sourcePath(QString()).size()) + QStringLiteral(":") + place;
         }
     }
