@@ -1,16 +1,34 @@
 // More of the reader as a reader of the printed mushaf meets it, in the
-// assembled program: a note opened from the notes list marks its ayah on
-// the page, from the hub and from the reader's menu alike.
+// assembled program: a note opened from the notes list marks its ayah, from
+// the hub and from the reader's menu alike, a double click on a zoomed page
+// does one thing, and sharing says what it did and lets the studio go.
 
+#include "app/test_support/ayah_tray_steps.h"
 #include "app/test_support/mushaf_reader_app.h"
 
+#include "core/startup/detached_task.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/share_sheet.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/quran_notes_repository.h"
+#include "features/quran/reader/reader_share.h"
+#include "features/share/mushaf_card_studio.h"
+#include "features/share/share_glass_menu.h"
 #include "features/quran/reader/reader_menu.h"
+#include "features/quran/reader/reader_page_views.h"
+#include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
 #include "features/quran/reflow/reflow_reader_view.h"
 #include "features/study_browse/saved_content_screens.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -99,6 +117,110 @@ TEST(ReaderMendsMoreApp, ANoteOpenedFromTheListMarksItsAyahOnThePage) {
         app.keep(QStringLiteral("reader_mends"), QStringLiteral("note_opened_%1").arg(&row - rows.data()));
     }
     ReflowPrefs::instance().resetForTesting();
+}
+
+// On a zoomed page a double click takes the page back to fit and does only
+// that: the first click of the pair opens no tray. A single click there
+// still opens its ayah's tray, once no second click followed.
+TEST(ReaderMendsMoreApp, ADoubleClickOnAZoomedPageReturnsItToFitAndOpensNoTray) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1600, 1000}});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openMushafReader(app);
+    ASSERT_TRUE(reader);
+    MushafPage* page = readyMushafPage(reader, 50);
+    ASSERT_TRUE(page);
+    QWidget* body = page->body();
+    const auto zoomed = [&] {
+        MushafZoomController* zoom = reader->view()->zoomFor(50);
+        return zoom && zoom->scale() > 1.01;
+    };
+    const auto zoomIn = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == &app.window() ? focus : &app.window(), Qt::Key_Equal,
+                        Qt::ControlModifier);
+        return AssembledApp::waitFor(zoomed, 3000);
+    };
+    // The middle of the text stays where it is under a zoom step.
+    const QPoint at = body->rect().center();
+    const auto click = [&](QEvent::Type type) {
+        QMouseEvent e(type, QPointF(at), body->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(body, &e);
+    };
+    ASSERT_TRUE(zoomIn());
+    // The second press of a pair comes as the double click.
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease})
+        click(t);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !zoomed(); }, 3000));
+    AssembledApp::pump(QApplication::doubleClickInterval() + 150);
+    EXPECT_FALSE(reader->trayHost()->tray()) << "the double click opened the tray too";
+
+    ASSERT_TRUE(zoomIn());
+    click(QEvent::MouseButtonPress);
+    click(QEvent::MouseButtonRelease);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->trayHost()->tray() != nullptr; }, 3000));
+    EXPECT_TRUE(zoomed());
+}
+
+// Sharing from the tray: the text says it went to the clipboard; the
+// picture studio offers the user's pictures folder, closes once the card is
+// saved, and the next save starts where the last one went.
+TEST(ReaderMendsMoreApp, ShareSaysWhatItDidAndTheStudioClosesOnceSaved) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1600, 1000}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();  // the toasts' layer comes with the first frame
+    QStringList offered;
+    const QString chosen = app.scope.dir.file(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    ShareSheet::setSaveLocationChooser([&](QWidget*, const QString& suggested, const QString&) {
+        offered << QFileInfo(suggested).absolutePath();
+        return QDir(chosen).filePath(QStringLiteral("card-%1.png").arg(offered.size()));
+    });
+    struct Restore {
+        ~Restore() { ShareSheet::setSaveLocationChooser({}); }
+    } restore;
+    MushafReaderScreen* reader = openMushafReader(app);
+    ASSERT_TRUE(reader);
+    MushafPage* page = readyMushafPage(reader, 50);
+    const auto toastText = [] {
+        const OverlayEntryRef entry = AppToast::current();
+        return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+    };
+    // Shares the ayah of a fresh tray, taking the menu's row.
+    const auto share = [&](ShareChoice choice) -> bool {
+        AyahActionCarouselOverlay* tray = openTrayOn(reader, page, page ? ayahOnPage(page, 1) : nullptr);
+        if (!tray) return false;
+        tray->config().onShare();
+        share_menu::GlassMenuRoute* menu = nullptr;
+        if (!AssembledApp::waitFor([&] { return (menu = app.window().findChild<share_menu::GlassMenuRoute*>()); }, 3000)) return false;
+        const QList<share_menu::GlassMenuAction<ShareChoice>> rows = ayahShareActions();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].value == choice) menu->close(i);
+        return true;
+    };
+
+    ASSERT_TRUE(share(ShareChoice::text));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return toastText() == ShareSheet::copiedMessage(); }, 3000));
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        AssembledApp::waitFor([&] { return !app.window().findChild<share_menu::GlassMenuRoute*>(); }, 3000);
+        ASSERT_TRUE(share(ShareChoice::studio));
+        QPointer<MushafCardStudio> studio;
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return (studio = app.window().findChild<MushafCardStudio*>()); }, 5000));
+        startDetached(studio->share(false));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return offered.size() == round; }, 20000));
+        EXPECT_TRUE(AssembledApp::waitFor([&] { return !studio || !SheetRoute::of(studio) || SheetRoute::of(studio)->isClosing(); },
+                                          3000))
+            << "the studio stays open after the save";
+        EXPECT_TRUE(QFileInfo::exists(QDir(chosen).filePath(QStringLiteral("card-%1.png").arg(round))));
+        AssembledApp::waitFor([&] { return !studio; }, 3000);
+    }
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    EXPECT_EQ(offered.value(0), QDir(pictures).absolutePath()) << "a picture is offered the pictures folder";
+    EXPECT_EQ(offered.value(1), QDir(chosen).absolutePath()) << "the next save starts where the last went";
 }
 
 }  // namespace reader_mends_more
