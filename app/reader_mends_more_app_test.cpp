@@ -17,6 +17,7 @@
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_host.h"
+#include "features/quran/tray/tray_carousel.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
@@ -221,6 +222,45 @@ TEST(ReaderMendsMoreApp, ShareSaysWhatItDidAndTheStudioClosesOnceSaved) {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     EXPECT_EQ(offered.value(0), QDir(pictures).absolutePath()) << "a picture is offered the pictures folder";
     EXPECT_EQ(offered.value(1), QDir(chosen).absolutePath()) << "the next save starts where the last went";
+}
+
+}  // namespace reader_mends_more
+
+namespace reader_mends_more {
+
+// The tray's cards beside the current one take the pointer: a click on one
+// brings it to the middle (at the small window, where they show least).
+TEST(ReaderMendsMoreApp, AClickOnASideCardOfTheTrayBringsItToTheMiddle) {
+    for (QSize size : {QSize(1100, 800)}) {
+        SCOPED_TRACE(size.width());
+        AssembledApp app(AssembledApp::Options{.windowSize = size});
+        ASSERT_TRUE(app.untilHome());
+        MushafReaderScreen* reader = openMushafReader(app);
+        ASSERT_TRUE(reader);
+        MushafPage* page = readyMushafPage(reader, 50);
+        AyahActionCarouselOverlay* tray = openTrayOn(reader, page, page ? ayahOnPage(page, 1) : nullptr);
+        ASSERT_TRUE(tray);
+        TrayCarousel* carousel = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor([&] {
+            carousel = tray->carousel();
+            return carousel && carousel->pageCount() > 1;
+        }, 5000));
+        const int from = static_cast<int>(std::lround(carousel->position()));
+        // The middle of the part of the next card that shows in the window.
+        const int next = from + 1 < carousel->pageCount() ? from + 1 : from - 1;
+        const QRect shown = carousel->pageWidget(next)->geometry().intersected(carousel->rect()).intersected(
+            QRect(carousel->mapFrom(&app.window(), QPoint(0, 0)), app.window().size()));
+        ASSERT_FALSE(shown.isEmpty()) << "the next card shows beside the current one";
+        const QPoint at = carousel->mapTo(tray, shown.center());
+        ASSERT_TRUE(tray->mask().contains(at)) << "the pointer reaches the side card";
+        QWidget* under = tray->childAt(at);
+        ASSERT_TRUE(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(tray, at));
+        EXPECT_TRUE(AssembledApp::waitFor([&] { return std::abs(carousel->position() - next) < 1e-6; }, 3000));
+        EXPECT_EQ(reader->trayHost()->tray(), tray) << "the tray stays";
+        AssembledApp::settleForShot(400);
+        app.keep(QStringLiteral("reader_mends"), QStringLiteral("tray_side_card_%1").arg(size.width()));
+    }
 }
 
 }  // namespace reader_mends_more

@@ -91,11 +91,24 @@ void TrayCarousel::setPosition(double position) {
 
 void TrayCarousel::place() {
     const double pw = width() * m_fraction;
+    const int current = static_cast<int>(std::lround(m_position));
     for (int i = 0; i < pageCount(); ++i) {
         // Page 0 at the centre, later pages to its left.
         const double centre = width() / 2.0 + (m_position - i) * pw;
-        m_pages[static_cast<size_t>(i)]->setGeometry(QRectF(centre - pw / 2, 0, pw, height()).toRect());
+        QWidget* page = m_pages[static_cast<size_t>(i)];
+        page->setGeometry(QRectF(centre - pw / 2, 0, pw, height()).toRect());
+        // A card beside the current one is not used where it stands: a
+        // click on it brings it to the middle (see mouseReleaseEvent).
+        page->setAttribute(Qt::WA_TransparentForMouseEvents, i != current);
     }
+}
+
+QRegion TrayCarousel::sideCards() const {
+    QRegion region;
+    const int current = static_cast<int>(std::lround(m_position));
+    for (int i = 0; i < pageCount(); ++i)
+        if (i != current) region += m_pages[static_cast<size_t>(i)]->geometry().intersected(rect());
+    return region;
 }
 
 void TrayCarousel::resizeEvent(QResizeEvent*) { place(); }
@@ -144,9 +157,19 @@ void TrayCarousel::mouseReleaseEvent(QMouseEvent* e) {
         settle(rested ? 0 : m_velocityX / std::max(1.0, width() * m_fraction));
     } else if (kind == Drag::vertical) {
         m_tray->sheetDragEnd(rested ? 0 : m_velocityY);
+    } else if (const int side = pageAt(e->position()); kind == Drag::pending && side >= 0 &&
+                                                       side != static_cast<int>(std::lround(m_position))) {
+        animateTo(side);
+        e->accept();
     } else {
         e->ignore();
     }
+}
+
+int TrayCarousel::pageAt(QPointF at) const {
+    for (int i = 0; i < pageCount(); ++i)
+        if (m_pages[static_cast<size_t>(i)]->geometry().contains(at.toPoint())) return i;
+    return -1;
 }
 
 void TrayCarousel::settle(double velocityPages) {
