@@ -20,6 +20,8 @@
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -326,8 +328,8 @@ namespace reader_mends {
 // a page with a thumn mark, a sajda, the last) and the index, at a wide and
 // a small window, kept for a person to look at.
 // Every page a reader is likely to check draws at the largest and the
-// smallest window, and the index opens at both; the pictures are kept when
-// SABELUNE_SHOTS_DIR is set.
+// smallest window, and the index opens at both and scrolls to a whole last
+// row; the pictures are kept when SABELUNE_SHOTS_DIR is set.
 TEST(ReaderMendsApp, RendersOfThePagesAndTheIndexAtTwoWindowSizes) {
     for (const QSize size : {kWide, QSize(1100, 800)}) {
         SCOPED_TRACE(size.width());
@@ -347,6 +349,21 @@ TEST(ReaderMendsApp, RendersOfThePagesAndTheIndexAtTwoWindowSizes) {
         ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/index"); }, 4000));
         AssembledApp::pump(800);
         app.keep(QStringLiteral("reader_mends"), QStringLiteral("index") + suffix);
+        // Scrolled to its end, the last row stands whole above the window's
+        // foot.
+        QScrollArea* list = nullptr;
+        for (QScrollArea* area : app.router().currentPage()->findChildren<QScrollArea*>())
+            if (area->isVisible() && area->verticalScrollBar()->maximum() > 0) list = area;
+        ASSERT_TRUE(list);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        AssembledApp::pump(300);
+        QWidget* last = nullptr;
+        for (QWidget* tile : list->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (tile->isVisible() && (!last || tile->geometry().bottom() >= last->geometry().bottom())) last = tile;
+        ASSERT_TRUE(last);
+        const QRect onWindow(last->mapTo(&app.window(), QPoint(0, 0)), last->size());
+        EXPECT_LE(onWindow.bottom(), app.window().height()) << "the last row is cut";
+        app.keep(QStringLiteral("reader_mends"), QStringLiteral("index_end") + suffix);
     }
 }
 

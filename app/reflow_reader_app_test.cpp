@@ -59,9 +59,12 @@ TEST(ReflowReaderApp, PastTheThresholdTheReaderShowsTheReflowedTextAtItsPage) {
     for (int i = 0; i < 40 && quran().currentPage.value() == before; ++i) view->jumpToOffset(view->offset() + 300, true);
     EXPECT_GT(quran().currentPage.value(), before);
 
-    // A click on the text shows or hides the bars, as off the ayahs of a page.
+    // A click beside the words shows or hides the bars, as off the ayahs of
+    // a page (a click on a word opens its ayah, see reflow_mends).
     const bool bars = reader->chrome().barsVisible();
-    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    const QPoint beside(12, view->height() / 2);
+    ASSERT_FALSE(view->wordAt(view->mapToGlobal(QPointF(beside))));
+    QTest::mouseClick(view, Qt::LeftButton, {}, beside);
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->chrome().barsVisible() != bars; }, 2000));
 
     // A secondary click on a word selects it and opens its ayah's tray.

@@ -31,6 +31,25 @@ QString chooseWithDialog(QWidget* parent, const QString& suggestedPath, const QS
     return QFileDialog::getSaveFileName(parent ? parent->window() : nullptr, title, suggestedPath, filter);
 }
 
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Where the save dialog opens: where the user saved last in this run, else
+// the user's own pictures folder for a picture and documents folder for
+// anything else, never the program's private one. The dialog would fall
+// back to the working folder for a folder that is not there, so a missing
+// standard folder is made, and failing that the home folder is offered.
+QString startFolder(const QString& mimeType) {
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir()) return lastFolder();
+    const QString folder = QStandardPaths::writableLocation(mimeType.startsWith(QLatin1String("image/"))
+                                                                ? QStandardPaths::PicturesLocation
+                                                                : QStandardPaths::DocumentsLocation);
+    if (!folder.isEmpty() && QDir().mkpath(folder)) return folder;
+    return QDir::homePath();
+}
+
 }  // namespace
 
 void ShareSheet::setSaveLocationChooser(SaveLocationChooser chooser) { chooserSlot() = std::move(chooser); }
@@ -38,7 +57,6 @@ void ShareSheet::setSaveLocationChooser(SaveLocationChooser chooser) { chooserSl
 QString ShareSheet::savedMessage() { return AppLanguage::isArabic() ? QStringLiteral("تم حفظ الملف") : QStringLiteral("File saved"); }
 
 QCoro::Task<bool> ShareSheet::shareFile(QWidget* context, QString path, QString mimeType, QString title) {
-    Q_UNUSED(mimeType);  // the dialog's filter follows the file's extension
     QPointer<QWidget> guard(context);
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
@@ -46,13 +64,11 @@ QCoro::Task<bool> ShareSheet::shareFile(QWidget* context, QString path, QString 
     const QByteArray bytes = source.readAll();
     source.close();
 
-    // The user's own documents folder, not the program's private one.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    const QString suggested = QDir(folder).filePath(QFileInfo(path).fileName());
+    const QString suggested = QDir(startFolder(mimeType)).filePath(QFileInfo(path).fileName());
     const SaveLocationChooser& chooser = chooserSlot();
     const QString target = chooser ? chooser(context, suggested, title) : chooseWithDialog(context, suggested, title);
     if (target.isEmpty()) co_return false;
+    lastFolder() = QFileInfo(target).absolutePath();
     if (QFileInfo(target).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) writeFileAtomically(target, bytes);
     if (guard) {
         AppToastOptions options;

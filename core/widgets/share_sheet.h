@@ -37,7 +37,8 @@ public:
     static QString copiedMessage();
 
     // Offers the file at `path` (of type `mimeType`) to be saved under a
-    // name the user picks, starting in the documents folder. Completes with
+    // name the user picks, starting where the user saved last, else in the
+    // pictures folder for a picture and the documents folder otherwise. Completes with
     // true once it was saved (confirmed with a toast), false when the user
     // cancelled; throws FileSystemError when the file cannot be read or the
     // copy cannot be written. The source file is left as it is.

@@ -1,5 +1,7 @@
 #include "features/share/card_files.h"
 
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
+
 #include "core/widgets/share_sheet.h"
 #include "features/share/share_background_art.h"
 #include "platform/base/errors.h"
@@ -143,7 +145,7 @@ void sweep() {
     }
 }
 
-QCoro::Task<void> shareFiles(QWidget* context, std::vector<SharedFile> files, QString subject, QString text,
+QCoro::Task<bool> shareFiles(QWidget* context, std::vector<SharedFile> files, QString subject, QString text,
                              std::optional<QRect> origin) {
     Q_UNUSED(text);    // see the header: the save dialog carries no message
     Q_UNUSED(origin);  // nor an anchor
@@ -161,10 +163,19 @@ QCoro::Task<void> shareFiles(QWidget* context, std::vector<SharedFile> files, QS
     }
     QPointer<QWidget> guard(context);
     for (qsizetype i = 0; i < written.size(); ++i) {
-        if (!guard) co_return;
+        if (!guard) co_return false;
         const bool saved = co_await ShareSheet::shareFile(guard, written[i], files[size_t(i)].mime, subject);
-        if (!saved) co_return;  // a cancelled dialog ends the whole share
+        if (!saved) co_return false;  // a cancelled dialog ends the whole share
     }
+    co_return true;
+}
+
+QCoro::Task<bool> shareFromStudio(QPointer<QWidget> studio, std::vector<SharedFile> files, QString subject, QString text,
+                                  std::optional<QRect> origin) {
+    QCoro::Task<bool> handing = shareFiles(studio.data(), std::move(files), std::move(subject), std::move(text), origin);
+    const bool saved = co_await handing;
+    if (saved && studio) SmoothDraggableSheet::close(studio);
+    co_return saved;
 }
 
 }  // namespace ShareExportFolder

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -65,8 +66,13 @@ void sweep();
 // dialog has no message field and no anchor, so `text` and `origin` are
 // kept for a platform sheet that has them. The files stay until the next
 // share or start sweeps them, so a receiver still reading one is not cut
-// short. A failure reaches the caller.
-QCoro::Task<void> shareFiles(QWidget* context, std::vector<SharedFile> files, QString subject, QString text,
+// short. True once every file was saved, false when the user cancelled; a
+// failure reaches the caller.
+QCoro::Task<bool> shareFiles(QWidget* context, std::vector<SharedFile> files, QString subject, QString text,
                              std::optional<QRect> origin = std::nullopt);
+// The same from a card studio, which closes its sheet once the card is
+// saved: the studio has done its work, and the toast says where it went.
+QCoro::Task<bool> shareFromStudio(QPointer<QWidget> studio, std::vector<SharedFile> files, QString subject, QString text,
+                                  std::optional<QRect> origin = std::nullopt);
 
 }  // namespace ShareExportFolder

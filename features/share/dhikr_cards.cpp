@@ -141,7 +141,7 @@ QCoro::Task<void> shareDhikrCardBytes(QWidget* context, bool asPdf, QByteArray b
                                       QString stem, QString extension, QString mime) {
     const QString name = exportFileName(stem, asPdf ? QStringLiteral("pdf") : extension, QStringLiteral("ذكر"));
     std::vector<SharedFile> files{{std::move(bytes), asPdf ? QStringLiteral("application/pdf") : mime, name}};
-    co_await ShareExportFolder::shareFiles(context, std::move(files), stem, QString(), origin);
+    co_await ShareExportFolder::shareFromStudio(QPointer<QWidget>(context), std::move(files), stem, QString(), origin);
 }
 
 QCoro::Task<void> showDhikrCardStudio(QWidget* context, DhikrCard card, QString title) {

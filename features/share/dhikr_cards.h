@@ -28,7 +28,7 @@ ShareStudioTheme dhikrShareTheme(const QWidget* context);
 QCoro::Task<void> showDhikrCardStudio(QWidget* context, DhikrCard card,
                                       QString title = QStringLiteral("صورة الذكر"));
 // One file named from `stem` (falling back to "ذكر"), handed on with no
-// message.
+// message; once it is saved the studio's sheet closes.
 QCoro::Task<void> shareDhikrCardBytes(QWidget* context, bool asPdf, QByteArray bytes, std::optional<QRect> origin,
                                       QString stem, QString extension = QStringLiteral("png"),
                                       QString mime = QStringLiteral("image/png"));

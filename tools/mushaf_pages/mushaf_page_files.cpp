@@ -73,7 +73,7 @@ QByteArray pageSvg(const MushafSetter& setter, const PageFurniture& furniture, c
                                                                                  : &textStarts;
             const size_t before = bounds ? bounds->size() : 0;
             for (const PlacedGlyph& g : item.glyphs)
-                appendOutline(*into, setter.glyphPath(page.page, g.glyph), g.origin, g.scaleX, bounds, starts);
+                appendOutline(*into, setter.glyphPath(page.page, g), g.origin, g.scaleX, bounds, starts);
             if (item.kind == SetItemKind::word) {
                 words.push_back({item.surah, item.ayah, item.word});
                 textOwners.insert(textOwners.end(), textBounds.size() - before, quint16(words.size()));

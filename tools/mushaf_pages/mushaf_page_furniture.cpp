@@ -212,7 +212,7 @@ public:
             QTransform t;
             t.translate(g.origin.x(), g.origin.y());
             t.scale(g.scaleX, 1);
-            box |= t.map(m_setter.glyphPath(m_page.page, g.glyph)).boundingRect();
+            box |= t.map(m_setter.glyphPath(m_page.page, g)).boundingRect();
         }
         return box;
     }

@@ -23,6 +23,8 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <QRawFont>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -576,6 +578,41 @@ TEST(MushafPages, AStandardRendererShowsTheDrawingsAsTheReaderPaintsThem) {
         const QRgb mostUsed = std::max_element(colours.begin(), colours.end(), [](auto& x, auto& y) { return x.second < y.second; })->first;
         EXPECT_EQ(mostUsed, QString(c.name) == "frame" ? QRgb(0) : palette.background.rgba()) << std::hex << mostUsed;
     }
+}
+
+// The book's face draws ۞ as a plain asterisk: on every page the sign is
+// the glyph of the face for numbers and signs, standing right of the word
+// it opens with a space between them, and nothing else is.
+TEST(MushafPages, TheDivisionSignIsDrawnInTheFaceThatHasIt) {
+    const MushafSetter& setter = qalunSetter();
+    const QRawFont signs = QRawFont(QString::fromUtf8(SABELUNE_NUMBER_FONT), 100);
+    quint32 sign = 0;
+    int count = 1;
+    const QChar mark(0x06DE);
+    ASSERT_TRUE(signs.glyphIndexesForChars(&mark, 1, &sign, &count));
+    int marked = 0;
+    for (int n = 3; n <= 40; ++n) {
+        const SetPage page = setter.page(n);
+        for (const SetLine& line : page.lines)
+            for (const SetItem& item : line.items) {
+                std::vector<const PlacedGlyph*> fromSigns, fromBook;
+                for (const PlacedGlyph& g : item.glyphs) (g.signFace ? fromSigns : fromBook).push_back(&g);
+                if (!item.text.startsWith(mark)) {
+                    EXPECT_TRUE(fromSigns.empty()) << n << ": " << item.text.toStdString();
+                    continue;
+                }
+                ++marked;
+                ASSERT_EQ(fromSigns.size(), 1u) << n;
+                EXPECT_EQ(fromSigns[0]->glyph, sign);
+                // Right of the word's ink, a space clear of it.
+                double wordRight = -1e9;
+                for (const PlacedGlyph* g : fromBook)
+                    wordRight = std::max(wordRight, g->origin.x() + setter.glyphPath(n, *g).boundingRect().right());
+                const double signLeft = fromSigns[0]->origin.x() + setter.glyphPath(n, *fromSigns[0]).boundingRect().left();
+                EXPECT_GT(signLeft - wordRight, 0.3 * page.normalSpace) << n;
+            }
+    }
+    EXPECT_GE(marked, 10);
 }
 
 TEST(MushafPages, KashidaGoesWhereACalligrapherDrawsIt) {

@@ -21,6 +21,7 @@ namespace {
 constexpr QChar kNoBreakSpace(0x00A0);
 constexpr QChar kRightToLeftMark(0x200F);
 constexpr QChar kTatweel(0x0640);
+constexpr QChar kDivisionSign(0x06DE);
 
 // Body drawings are 3904 × 5504 units, the two opening pages 4800 × 7020;
 // the print's line pitch is 353 units.
@@ -218,6 +219,26 @@ MushafSetter::Geometry MushafSetter::geometryOf(int page) const {
 const MushafSetter::Shaped& MushafSetter::shape(const Face& face, const QString& text) const {
     auto found = face.shaped.constFind(text);
     if (found != face.shaped.constEnd()) return *found;
+    // The book's face draws the division sign as a plain asterisk: the
+    // sign comes from the face for numbers and signs, one space before the
+    // word it stands at, which the book's face shapes.
+    if (text.startsWith(kDivisionSign) && face.font.family() == m_family) {
+        const Face& signs = labelFace(m_numberFamily, face.font.pixelSize());
+        const Shaped& sign = shape(signs, QString(kDivisionSign));
+        int from = 1;
+        while (from < text.size() && text[from].isSpace()) ++from;
+        const Shaped& word = shape(face, text.mid(from));
+        Shaped joined = word;
+        const double at = word.advance + face.space;
+        for (PlacedGlyph g : sign.glyphs) {
+            g.origin.rx() += at;
+            g.signFace = true;
+            joined.glyphs.push_back(g);
+        }
+        joined.advance = at + sign.advance;
+        joined.inkRight = at + sign.inkRight;
+        return *face.shaped.insert(text, joined);
+    }
     QTextLayout layout(text, face.font);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(Qt::RightToLeft);
@@ -352,7 +373,8 @@ SetItem MushafSetter::placeItem(const Face& face, const Piece& piece, double rig
     item.inkLeft = item.left + scaleX * shaped.inkLeft;
     item.inkRight = item.left + scaleX * shaped.inkRight;
     for (const auto& g : shaped.glyphs)
-        item.glyphs.push_back({g.glyph, QPointF(item.left + scaleX * g.origin.x(), baseline + g.origin.y()), scaleX});
+        item.glyphs.push_back({g.glyph, QPointF(item.left + scaleX * g.origin.x(), baseline + g.origin.y()), scaleX,
+                               g.signFace});
     return item;
 }
 
@@ -479,6 +501,14 @@ SetPage MushafSetter::page(int pageNumber) const {
         page.lines.push_back(std::move(line));
     }
     return page;
+}
+
+QPainterPath MushafSetter::glyphPath(int page, const PlacedGlyph& glyph) const {
+    if (!glyph.signFace) return glyphPath(page, glyph.glyph);
+    const Face& face = labelFace(m_numberFamily, faceOf(page).font.pixelSize());
+    auto found = face.paths.constFind(glyph.glyph);
+    if (found != face.paths.constEnd()) return *found;
+    return *face.paths.insert(glyph.glyph, face.raw.pathForGlyph(glyph.glyph));
 }
 
 QPainterPath MushafSetter::glyphPath(int page, quint32 glyph) const {

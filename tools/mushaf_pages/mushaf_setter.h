@@ -45,6 +45,7 @@ struct PlacedGlyph {
     quint32 glyph = 0;
     QPointF origin;
     double scaleX = 1;  // below 1 on a line condensed to fit
+    bool signFace = false;  // a glyph of the face for numbers and signs, not the book's
 };
 
 enum class SetItemKind { word, mark, surahName, basmala };
@@ -110,6 +111,8 @@ public:
     SetPage page(int page) const;
     // The outline of a glyph at the size the page is set in, origin at 0,0.
     QPainterPath glyphPath(int page, quint32 glyph) const;
+    // The same for a placed glyph, in the face it was shaped in.
+    QPainterPath glyphPath(int page, const PlacedGlyph& glyph) const;
 
     // A short text of the page's furniture (a running head, a page number,
     // a margin label) shaped at `em`: words in the book's face, a number

@@ -141,7 +141,7 @@ QCoro::Task<void> exportFromStudio(QPointer<QWidget> studio, MushafCardOptions o
         CardFile card = co_await rendering;
         files.push_back({std::move(card.bytes), card.mime, exportFileName(stem, card.extension)});
     }
-    QCoro::Task<void> handing = ShareExportFolder::shareFiles(studio.data(), std::move(files), stem, shareText, origin);
+    QCoro::Task<bool> handing = ShareExportFolder::shareFromStudio(studio, std::move(files), stem, shareText, origin);
     co_await handing;
 }
 
@@ -309,7 +309,7 @@ QCoro::Task<void> shareAyahCard(QWidget* context, std::optional<QRect> anchor, b
     if (card && guard) {
         try {
             std::vector<SharedFile> files{{card->bytes, card->mime, exportFileName(fileStem, card->extension)}};
-            QCoro::Task<void> handing = ShareExportFolder::shareFiles(guard, std::move(files), fileStem, shareText, anchor);
+            QCoro::Task<bool> handing = ShareExportFolder::shareFiles(guard, std::move(files), fileStem, shareText, anchor);
             co_await handing;
             shared = true;
         } catch (const std::exception& e) {
@@ -433,7 +433,7 @@ QCoro::Task<void> exportReaderSurah(QPointer<QWidget> context, int surah, QStrin
         }
         progress->dismiss();
         if (!files.empty() && context) {
-            QCoro::Task<void> handing = ShareExportFolder::shareFiles(context, std::move(files), stem, text);
+            QCoro::Task<bool> handing = ShareExportFolder::shareFiles(context, std::move(files), stem, text);
             co_await handing;
         }
     } catch (const std::exception& e) {

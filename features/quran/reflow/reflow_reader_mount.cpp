@@ -25,7 +25,17 @@ ReflowReaderMount::ReflowReaderMount(MushafReaderScreen& reader, QuranController
     m_subscriptions.push_back(prefs.zoom.subscribe([this](const double&) { apply(); }));
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int&) { apply(); }));
     if (m_theme) m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { apply(); }));
+    // The ayah a search or a note leads to is marked in the text as on the
+    // pages; each new lead brings it into view.
+    m_subscriptions.push_back(m_ctrl.highlightedAyah.subscribe([this](const MushafAyahRegionRef&) { mark(false); }));
+    m_subscriptions.push_back(m_ctrl.highlightGeneration.subscribe([this](const int&) { mark(true); }));
     apply();
+}
+
+void ReflowReaderMount::mark(bool bringIntoView) {
+    if (!m_view) return;
+    const MushafAyahRegionRef& ayah = m_ctrl.highlightedAyah.value();
+    m_view->markAyah(ayah ? std::optional(std::pair(ayah->surah, ayah->ayah)) : std::nullopt, bringIntoView && ayah);
 }
 
 ReflowReaderMount::~ReflowReaderMount() = default;
@@ -90,6 +100,7 @@ void ReflowReaderMount::apply() {
         place();
         m_view->show();
         m_view->setFocus();
+        mark(true);
     } else {
         m_view->setInputs(std::move(in));
     }

@@ -33,6 +33,7 @@ protected:
 private:
     void apply();
     void place();
+    void mark(bool bringIntoView);
     void openTray(int surah, int ayah, int word, int page, QPointF global);
 
     MushafReaderScreen& m_reader;

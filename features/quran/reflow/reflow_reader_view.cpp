@@ -284,13 +284,43 @@ QCoro::Task<void> ReflowReaderView::open(int page) {
             << QStringLiteral("reflow: opened surah %1 at page %2 in %3 ms (whole)").arg(s).arg(page).arg(openMs);
     }
     afterNextFrame([this, key] {
-        if (key.ayah == 1 && key.word == 1) {
-            if (attached()) jumpToOffset(-m_in.insetTop);
-        } else {
-            jumpTo(key, 0);
+        // A marked ayah on the page opened goes before the page's top.
+        if (!showMarked()) {
+            if (key.ayah == 1 && key.word == 1) {
+                if (attached()) jumpToOffset(-m_in.insetTop);
+            } else {
+                jumpTo(key, 0);
+            }
         }
         onScroll(false);
     });
+}
+
+void ReflowReaderView::markAyah(std::optional<std::pair<int, int>> ayah, bool bringIntoView) {
+    m_marked = ayah;
+    m_showMarked = ayah && bringIntoView;
+    if (m_showMarked && showMarked()) onScroll(false);
+    update();
+}
+
+bool ReflowReaderView::showMarked() {
+    if (!m_showMarked || !m_marked || !attached()) return false;
+    const Entry* entry = entryOf(MushafWordKey{m_marked->first, m_marked->second, 1});
+    if (!entry) return false;
+    m_showMarked = false;
+    // A row or two of what leads to it stays above.
+    jumpToOffset(offsetOf(entry) - m_in.insetTop - 0.2 * std::max(0.0, height() - m_in.insetTop));
+    return true;
+}
+
+bool ReflowReaderView::markedInView() const {
+    if (!m_marked || !attached()) return false;
+    for (const OnScreen& o : onScreen())
+        for (const ReflowBox& b : o.entry->row->boxes())
+            if (b.item->unit->kind == ReflowUnitKind::word && o.entry->surah == m_marked->first &&
+                b.item->unit->ayah == m_marked->second && o.top - m_offset >= m_in.textTop && o.top - m_offset < height())
+                return true;
+    return false;
 }
 
 void ReflowReaderView::recentre(int surah, std::optional<ReflowItem> split) {
@@ -717,7 +747,16 @@ void ReflowReaderView::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    // Other taps are the reader's (its bars, its tray).
+    // A click on a word opens its ayah's tools, as a click on an ayah of a
+    // page does on the desktop; other taps are the reader's (its bars, its
+    // tray).
+    if (tap && event->button() == Qt::LeftButton && m_in.onPress)
+        if (const auto w = wordAt(event->globalPosition())) {
+            select(w->key);
+            m_in.onPress(w->key, w->page, event->globalPosition());
+            event->accept();
+            return;
+        }
     if (tap && event->button() == Qt::LeftButton && m_in.onTap) {
         m_in.onTap(event->globalPosition());
         event->accept();
@@ -813,7 +852,7 @@ void ReflowReaderView::paintEvent(QPaintEvent*) {
 void ReflowReaderView::paintHighlights(QPainter& painter, const MushafInks& inks) {
     const std::optional<RecitedAyah> washed =
         m_audioAyah && m_dismissedAyah != std::pair(m_audioAyah->surah, m_audioAyah->ayah) ? m_audioAyah : std::nullopt;
-    if (!m_selected && !washed && !m_recited && !m_glide.current) return;
+    if (!m_selected && !washed && !m_marked && !m_recited && !m_glide.current) return;
     m_ayahFade.restart(m_selected ? QStringLiteral("ayah %1:%2").arg(m_selected->surah).arg(m_selected->ayah) : QString());
     QString words;
     if (m_selected && m_selected->word != 0) words = m_selected->toString();
@@ -833,6 +872,8 @@ void ReflowReaderView::paintHighlights(QPainter& painter, const MushafInks& inks
         gold.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
         painter.fillPath(AyahHighlightPainter::washPath(lines), gold);
     };
+    if (m_marked && (!m_selected || std::pair(m_selected->surah, m_selected->ayah) != *m_marked))
+        wash(m_marked->first, m_marked->second, 0.22);
     if (m_selected) wash(m_selected->surah, m_selected->ayah, 0.1 + 0.12 * m_ayahFade.value());
     if (washed) {
         const double a = m_audioFade.value();

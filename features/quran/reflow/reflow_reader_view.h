@@ -54,10 +54,12 @@ public:
         double insetBottom = 0;
         std::function<void(int page)> onPage;
         std::function<void(MushafWordKey, int page, QPointF global)> onHold;
+        // A click on a word, with either button.
         std::function<void(MushafWordKey, int page, QPointF global)> onPress;
         std::function<void()> onDoubleTap;
         std::function<void()> onUserScroll;
-        // A plain left click that neither held, dragged nor hid a wash.
+        // A plain left click off the words that neither held, dragged nor hid
+        // a wash.
         std::function<void(QPointF global)> onTap;
     };
 
@@ -108,6 +110,14 @@ public:
     void setRecitedWord(std::optional<MushafWordKey> key);
     void setAudioAyah(std::optional<RecitedAyah> ayah);
 
+    // The ayah a search, a note or a link led to, washed as the pages mark
+    // it; `bringIntoView` scrolls its first row under the top band once it
+    // is laid out (now, or when the open under way completes).
+    void markAyah(std::optional<std::pair<int, int>> ayah, bool bringIntoView);
+    std::optional<std::pair<int, int>> markedAyah() const { return m_marked; }
+    // The marked ayah's first row lies on screen.
+    bool markedInView() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -141,6 +151,9 @@ private:
     void grow(bool down);
     QCoro::Task<void> open(int page);
     void jumpTo(MushafWordKey key, double delta);
+    // Brings the marked ayah into view when asked to and it is laid out;
+    // true once it is there.
+    bool showMarked();
     void recentre(int surah, std::optional<ReflowItem> split);
     void rebuildLists();
     QCoro::Task<void> loadWhole(int surah);
@@ -203,6 +216,8 @@ private:
     std::optional<MushafWordKey> m_selected;
     std::optional<MushafWordKey> m_recited;
     std::optional<RecitedAyah> m_audioAyah;
+    std::optional<std::pair<int, int>> m_marked;
+    bool m_showMarked = false;
     std::optional<std::pair<int, int>> m_dismissedAyah;
     WordFrameGlide m_glide;
     QTimer m_frameTicker;

@@ -141,6 +141,9 @@ void AyahActionCarouselOverlay::applyMask() {
     QRegion region;
     for (TrayLayer* layer : {m_detailLayer, m_railLayer, m_grabLayer})
         if (layer && layer->isVisibleTo(this)) region += layer->target().toAlignedRect().adjusted(-14, -14, 14, 22);
+    // The cards beside the current one, which a click brings to the middle.
+    if (m_carousel && m_carousel->isVisibleTo(this))
+        region += m_carousel->sideCards().translated(m_carousel->mapTo(this, QPoint(0, 0))).intersected(rect());
     setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
 }
 

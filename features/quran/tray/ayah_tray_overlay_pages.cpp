@@ -48,6 +48,7 @@ void AyahActionCarouselOverlay::onCarouselPage(int page) {
     m_currentPage = page;
     refreshPageFaces();
     scheduleFit();
+    applyMask();  // other cards stand beside it now
 }
 
 int AyahActionCarouselOverlay::currentCarouselPage() const {

@@ -95,12 +95,25 @@ void TrayCarousel::place() {
     // its own made the width wobble by a pixel as the pages slid, and every
     // wobble laid out the cards' long texts again, frame after frame.
     const int pageWidth = static_cast<int>(std::lround(pw));
+    const int current = static_cast<int>(std::lround(m_position));
     for (int i = 0; i < pageCount(); ++i) {
         // Page 0 at the centre, later pages to its left.
         const double centre = width() / 2.0 + (m_position - i) * pw;
         const int left = static_cast<int>(std::lround(centre - pw / 2));
-        m_pages[static_cast<size_t>(i)]->setGeometry(left, 0, pageWidth, height());
+        QWidget* page = m_pages[static_cast<size_t>(i)];
+        page->setGeometry(left, 0, pageWidth, height());
+        // A card beside the current one is not used where it stands: a
+        // click on it brings it to the middle (see mouseReleaseEvent).
+        page->setAttribute(Qt::WA_TransparentForMouseEvents, i != current);
     }
+}
+
+QRegion TrayCarousel::sideCards() const {
+    QRegion region;
+    const int current = static_cast<int>(std::lround(m_position));
+    for (int i = 0; i < pageCount(); ++i)
+        if (i != current) region += m_pages[static_cast<size_t>(i)]->geometry().intersected(rect());
+    return region;
 }
 
 void TrayCarousel::resizeEvent(QResizeEvent*) { place(); }
@@ -149,9 +162,19 @@ void TrayCarousel::mouseReleaseEvent(QMouseEvent* e) {
         settle(rested ? 0 : m_velocityX / std::max(1.0, width() * m_fraction));
     } else if (kind == Drag::vertical) {
         m_tray->sheetDragEnd(rested ? 0 : m_velocityY);
+    } else if (const int side = pageAt(e->position()); kind == Drag::pending && side >= 0 &&
+                                                       side != static_cast<int>(std::lround(m_position))) {
+        animateTo(side);
+        e->accept();
     } else {
         e->ignore();
     }
+}
+
+int TrayCarousel::pageAt(QPointF at) const {
+    for (int i = 0; i < pageCount(); ++i)
+        if (m_pages[static_cast<size_t>(i)]->geometry().contains(at.toPoint())) return i;
+    return -1;
 }
 
 void TrayCarousel::settle(double velocityPages) {

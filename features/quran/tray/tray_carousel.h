@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRegion>
 #include <QWidget>
 
 #include <vector>
@@ -27,6 +28,9 @@ public:
     bool scrolling() const;
     void jumpTo(int page);
     void animateTo(int page, int ms = 320);
+    // Where the cards beside the current one show, in the carousel's
+    // coordinates: the tray lets the pointer in there too.
+    QRegion sideCards() const;
     // Whether a vertical drag on the cards moves the sheet.
     void setSheetDrag(bool on) { m_sheetDrag = on; }
 
@@ -41,6 +45,7 @@ private:
     void place();
     void setPosition(double position);
     void settle(double velocityPages);
+    int pageAt(QPointF at) const;
 
     AyahActionCarouselOverlay* m_tray;
     std::vector<QWidget*> m_pages;

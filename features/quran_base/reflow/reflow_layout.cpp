@@ -78,7 +78,10 @@ private:
 
     // Where the next unit goes, left of the previous one: at its printed
     // distance on one printed line, else with its ink one gap from the
-    // previous unit's ink wherever the two meet in height.
+    // previous unit's ink wherever the two meet in height. Ink of the
+    // previous unit that hangs out over the gap above (a pause mark over
+    // a word's end) keeps the next unit out from under it, down to the
+    // previous unit's foot: packed beneath it, the two words read as one.
     double after(const ReflowPlaced& previous, const ReflowItem& next) const {
         const ReflowUnitGeom& a = *previous.item.unit;
         const ReflowUnitGeom& b = *next.unit;
@@ -96,6 +99,17 @@ private:
                 const double candidate = previous.x + l - r;
                 if (!least || candidate < *least) least = candidate;
             }
+        }
+        double over = kInf;  // the leftmost ink of the previous unit's bands so far, top down
+        for (int i = 0; i < rowsA; ++i) {
+            const float l = a.profile[size_t(2 * i)];
+            if (!std::isnan(l)) over = std::min(over, double(l));
+            const int j = i + a.profileTop - b.profileTop;
+            if (over == kInf || j < 0 || j >= rowsB) continue;
+            const float r = b.profile[size_t(2 * j + 1)];
+            if (std::isnan(r)) continue;
+            const double candidate = previous.x + over - r;
+            if (!least || candidate < *least) least = candidate;
         }
         if (!least) return previous.x - p.gap - widthOf(b);
         return *least - p.gap;

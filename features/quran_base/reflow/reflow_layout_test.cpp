@@ -146,6 +146,39 @@ TEST(ReflowLayout, NeighboursArePlacedByPrintOrProfileOrWidth) {
     }
 }
 
+// A pause mark over a word's end hangs out over the gap to the next word:
+// the next word stays one gap clear of it, even where it has no ink at the
+// mark's height, down to the marked word's foot; below that foot the next
+// word's ink meets nothing.
+TEST(ReflowLayout, InkHangingOverTheGapKeepsTheNextWordOutFromUnderIt) {
+    struct Case {
+        const char* name;
+        Shape next;
+        double x;  // of the second unit, before the row is centred
+    };
+    // The first unit at 9700: its body from 100 to 300, a mark from 0 to 80
+    // over its top 24 units.
+    const Case cases[] = {
+        {"under the mark", {.above = 30, .below = 20}, 9700 - 300 - pitch(0.1)},
+        {"wholly below the marked word", {.width = 200, .above = -40, .below = 100}, 9700 - pitch(0.1) - 200},
+    };
+    for (const Case& c : cases) {
+        auto page = std::make_shared<ReflowPageGeom>();
+        page->page = 3;
+        ReflowUnitGeom marked = unitOf({.above = 80, .below = 20});
+        for (int r = 0; r < marked.profileRows(); ++r) {
+            const bool mark = r < 3;
+            marked.profile[size_t(2 * r)] = mark ? 0 : 100;
+            marked.profile[size_t(2 * r + 1)] = mark ? 80 : 300;
+        }
+        page->units = {marked, unitOf(c.next)};
+        const std::vector<ReflowRow> rows = layoutReflow(itemsOf(page), width(10000));
+        ASSERT_EQ(rows.size(), 1u) << c.name;
+        const std::vector<double> x = xs(rows[0]);
+        EXPECT_NEAR(x[1] - x[0], c.x - 9700, 1e-9) << c.name;
+    }
+}
+
 TEST(ReflowLayout, TextRowsKeepAPitchAndAClearance) {
     struct Case {
         const char* name;

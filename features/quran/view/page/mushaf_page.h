@@ -169,6 +169,10 @@ public:
     void handleInteractionEnd(double scaleVelocity);
     MushafDoubleTapAction doubleTapAction() const;
     void handleDoubleTap();
+    // A double tap would change the view (back to fit, or the frame away):
+    // a single click then waits to see whether a second one follows, so
+    // that a double click does that one thing and opens no tray.
+    bool doubleTapChangesView() const;
 
     // A press held still on the page (the mouse's long press): selects the
     // ayah under it; off the text, opens the card of the medallion under it

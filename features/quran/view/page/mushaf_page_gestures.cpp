@@ -109,6 +109,12 @@ MushafDoubleTapAction MushafPage::doubleTapAction() const {
     return MushafDoubleTapAction::none;
 }
 
+bool MushafPage::doubleTapChangesView() const {
+    const PrintFullPageController* full = m_inputs.fullPage;
+    return (m_geometry && full && !full->always() && full->target()) ||
+           doubleTapAction() == MushafDoubleTapAction::returnToFit;
+}
+
 void MushafPage::handleDoubleTap() {
     PrintFullPageController* full = m_inputs.fullPage;
     if (m_geometry && full && !full->always() && full->target()) {

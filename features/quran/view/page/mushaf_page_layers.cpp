@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -19,6 +20,8 @@ MushafPageBody::MushafPageBody(MushafPage* page) : QWidget(nullptr), m_page(page
     m_hold.setSingleShot(true);
     m_hold.setInterval(kLongPressMs);
     QObject::connect(&m_hold, &QTimer::timeout, this, [this] { held(); });
+    m_pendingTap.setSingleShot(true);
+    QObject::connect(&m_pendingTap, &QTimer::timeout, this, [this] { m_page->tapAt(m_tapAt, m_tapGlobal); });
 }
 
 void MushafPageBody::resizeEvent(QResizeEvent* event) {
@@ -33,6 +36,8 @@ void MushafPageBody::mouseDoubleClickEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
+    // The first click of the pair was no tap.
+    m_pendingTap.stop();
     m_page->handleDoubleTap();
     event->accept();
 }
@@ -60,8 +65,15 @@ void MushafPageBody::mouseReleaseEvent(QMouseEvent* event) {
     m_hold.stop();
     const std::optional<QPointF> pressAt = std::exchange(m_pressAt, std::nullopt);
     if (event->button() == Qt::LeftButton && pressAt && !std::exchange(m_longPressed, false) &&
-        (event->position() - *pressAt).manhattanLength() < 6 && !pinching() && !m_page->m_inputs.inOverview)
-        m_page->tapAt(event->position(), event->globalPosition());
+        (event->position() - *pressAt).manhattanLength() < 6 && !pinching() && !m_page->m_inputs.inOverview) {
+        if (m_page->doubleTapChangesView()) {
+            m_tapAt = event->position();
+            m_tapGlobal = event->globalPosition();
+            m_pendingTap.start(QApplication::doubleClickInterval());
+        } else {
+            m_page->tapAt(event->position(), event->globalPosition());
+        }
+    }
     event->ignore();
 }
 

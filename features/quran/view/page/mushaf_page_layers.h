@@ -40,6 +40,10 @@ private:
     QPointF m_pressGlobal;
     bool m_longPressed = false;
     QTimer m_hold;
+    // A click waiting out the double-click interval (see
+    // MushafPage::doubleTapChangesView).
+    QTimer m_pendingTap;
+    QPointF m_tapAt, m_tapGlobal;
 };
 
 // The layers over the page drawing: crease, edge line, hover glow and
