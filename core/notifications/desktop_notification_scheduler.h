@@ -34,8 +34,9 @@ public:
     // The longest the scheduler sleeps while alerts wait. It sleeps until
     // the first one is due, but a timer counts the machine's running time,
     // which stops while it sleeps, and the wall clock may be set: this
-    // re-check bounds how late an alert can come after either.
-    static constexpr int kRecheckMs = 10000;
+    // re-check bounds how late an alert can come after either. It falls on
+    // a turn of the second, where the countdown wakes the program anyway.
+    static constexpr int kRecheckMs = 2000;
     // How late an alert may still be shown, as with the adhan.
     static constexpr int kMaxLatenessMinutes = 10;
 
