@@ -2,12 +2,14 @@
 
 #include "core/constants/adhan_sounds.h"
 #include "core/notifications/notification_channel_ids.h"
+#include "core/notifications/wall_clock_second.h"
 #include "core/startup/detached_task.h"
 #include "platform/audio/session_safe_audio_player.h"
 #include "platform/base/clock.h"
 #include "platform/desktop_notifications/desktop_notifications.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <QPointer>
 
 namespace {
@@ -26,7 +28,10 @@ QCoro::Task<void> playOnce(QPointer<AudioPlayer> player, AudioSource source) {
 DesktopNotificationScheduler::DesktopNotificationScheduler(DesktopNotifications* service, Preferences* preferences,
                                                            QObject* parent)
     : QObject(parent), m_service(service), m_ledger(preferences) {
-    m_tick.setInterval(kTickMs);
+    // Precise: it is armed for an alert's instant, and for a turn of the
+    // second that the countdown wakes on too.
+    m_tick.setSingleShot(true);
+    m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &DesktopNotificationScheduler::deliverDue);
 }
 
@@ -61,16 +66,40 @@ QCoro::Task<void> DesktopNotificationScheduler::scheduleRepeating(RepeatingNotif
 void DesktopNotificationScheduler::add(Entry entry) {
     const int id = entry.request.id;
     m_pending.insert(id, std::move(entry));
-    if (!m_tick.isActive()) m_tick.start();
+    arm();
+}
+
+void DesktopNotificationScheduler::arm() {
+    if (m_pending.isEmpty()) {
+        m_tick.stop();
+        return;
+    }
+    const QDateTime now = Clock::get().now();
+    QDateTime first = m_pending.first().due;
+    for (const Entry& entry : std::as_const(m_pending)) first = std::min(first, entry.due);
+    const qint64 untilDue = now.msecsTo(first);
+    if (untilDue <= kRecheckMs) {
+        m_tick.start(int(std::max<qint64>(0, untilDue)));
+        return;
+    }
+    // Far off: a re-check on a turn of the second, shared with the countdown.
+    m_tick.start(msUntilNextWallSecond(now) + kRecheckMs - 1000);
+}
+
+std::optional<int> DesktopNotificationScheduler::msUntilNextCheck() const {
+    if (!m_tick.isActive()) return std::nullopt;
+    return m_tick.remainingTime();
 }
 
 QCoro::Task<void> DesktopNotificationScheduler::cancel(int id) {
     m_pending.remove(id);
+    arm();
     co_return;
 }
 
 QCoro::Task<void> DesktopNotificationScheduler::cancelAll() {
     m_pending.clear();
+    arm();
     co_return;
 }
 
@@ -133,7 +162,7 @@ void DesktopNotificationScheduler::deliverDue() {
         }
     }
     for (int id : done) m_pending.remove(id);
-    if (m_pending.isEmpty()) m_tick.stop();
+    arm();
     for (const NotificationRequest& request : toShow) show(request);
 }
 

@@ -31,7 +31,12 @@ class DesktopNotificationScheduler : public QObject,
     Q_OBJECT
 
 public:
-    static constexpr int kTickMs = 1000;
+    // The longest the scheduler sleeps while alerts wait. It sleeps until
+    // the first one is due, but a timer counts the machine's running time,
+    // which stops while it sleeps, and the wall clock may be set: this
+    // re-check bounds how late an alert can come after either. It falls on
+    // a turn of the second, where the countdown wakes the program anyway.
+    static constexpr int kRecheckMs = 2000;
     // How late an alert may still be shown, as with the adhan.
     static constexpr int kMaxLatenessMinutes = 10;
 
@@ -49,8 +54,11 @@ public:
 
     // Whether the desktop's notification service is there.
     bool canShow() const override;
-    // Shows what is due now; the timer calls it every tick.
+    // Shows what is due now; the timer calls it when the first alert is due
+    // and at each re-check.
     void deliverDue();
+    // How long until the scheduler looks again, none while nothing waits.
+    std::optional<int> msUntilNextCheck() const;
 
     // Plays a request's sound; by default through the program's own player.
     using SoundPlayer = std::function<void(const NotificationRequest&)>;
@@ -67,6 +75,7 @@ private:
     };
     DesktopNotifications& service() const;
     void add(Entry entry);
+    void arm();
     void show(const NotificationRequest& request);
     void playSound(const NotificationRequest& request);
     static std::optional<QDateTime> following(const Entry& entry, const QDateTime& after);

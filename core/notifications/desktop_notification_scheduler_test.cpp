@@ -114,6 +114,41 @@ TEST_F(DesktopSchedulerTest, ReplannedAlertsReplaceTheOldAndLateOnesAreNotShown)
     EXPECT_EQ(service->openNotices().size(), 1);
 }
 
+TEST_F(DesktopSchedulerTest, SleepsUntilTheFirstAlertWithACoarseRecheckAndWakesForItOnItsOwn) {
+    using S = DesktopNotificationScheduler;
+    EXPECT_EQ(scheduler->msUntilNextCheck(), std::nullopt) << "awake with nothing waiting";
+
+    // Hours away: no tick a second, only the re-check, on a turn of the second.
+    clock.set(kNoon.addMSecs(250));
+    awaitTask(scheduler->schedule(request(9400, kNoon.addSecs(3 * 3600), u"later"_qs)));
+    ASSERT_TRUE(scheduler->msUntilNextCheck());
+    EXPECT_GT(*scheduler->msUntilNextCheck(), S::kRecheckMs - 1000);
+    EXPECT_LE(*scheduler->msUntilNextCheck(), S::kRecheckMs - 250 + 3);
+
+    // A nearer alert brings the wake forward to its instant, and the timer
+    // shows it by itself, nobody calling in.
+    const QDateTime soon = clock.now().addMSecs(400);
+    awaitTask(scheduler->schedule(request(9401, soon, u"soon"_qs)));
+    ASSERT_TRUE(scheduler->msUntilNextCheck());
+    EXPECT_LE(*scheduler->msUntilNextCheck(), 400);
+    EXPECT_GT(*scheduler->msUntilNextCheck(), 200);
+    clock.set(soon);
+    ASSERT_SOON(titles() == QStringList{u"soon"_qs});
+    ASSERT_TRUE(scheduler->msUntilNextCheck());
+    EXPECT_GT(*scheduler->msUntilNextCheck(), S::kRecheckMs - 1000) << "back to the coarse re-check";
+
+    // The machine slept, or the clock was set, past the later alert: the
+    // re-check finds it due and shows it.
+    clock.set(kNoon.addSecs(3 * 3600 + 5));
+    scheduler->deliverDue();
+    ASSERT_SOON(titles() == (QStringList{u"soon"_qs, u"later"_qs}));
+    EXPECT_EQ(scheduler->msUntilNextCheck(), std::nullopt);
+
+    awaitTask(scheduler->schedule(request(9402, clock.now().addSecs(60))));
+    awaitTask(scheduler->cancelAll());
+    EXPECT_EQ(scheduler->msUntilNextCheck(), std::nullopt) << "awake after everything was cancelled";
+}
+
 TEST_F(DesktopSchedulerTest, RepeatingRemindersComeBackOncePerInstant) {
     // 08:00 every day, in a zone with a daylight-saving change.
     ZoneScope zone("Europe/Berlin");

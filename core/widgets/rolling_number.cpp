@@ -143,7 +143,11 @@ private:
         if (gen != generation || !previous) return;
         const auto interval = m_owner->m_motion.frameInterval;
         if (interval.count() > 0) {
+            // The roll's first frame at rest would only redraw what is on
+            // screen: the change itself draws the first step, and the steps
+            // after it follow one interval ahead of the clock.
             m_clock.start();
+            value = m_owner->m_motion.controllerValue(interval.count() / 1000.0);
             m_step.start(interval);
             return;
         }
@@ -160,7 +164,7 @@ private:
     }
 
     void step() {
-        const qint64 elapsed = m_clock.elapsed();
+        const qint64 elapsed = m_clock.elapsed() + m_owner->m_motion.frameInterval.count();
         if (elapsed >= m_owner->m_motion.duration.count()) {
             m_step.stop();
             previous.reset();
@@ -329,7 +333,35 @@ void RollingNumber::paintLayer(QPainter& p, const Digit& d, const QString& c, bo
         }
         p.drawImage(slot.topLeft() - QPointF(pad, pad), gaussianBlurred(img, blur));
     } else {
-        drawGlyph(p, slot);
+        const qreal dpr = devicePixelRatioF();
+        // The glyph keeps its place within the pixel: the picture is put on
+        // whole pixels and the fraction is drawn into it.
+        const QPointF at = p.transform().map(slot.topLeft());
+        const QPointF fraction(at.x() - std::floor(at.x()), at.y() - std::floor(at.y()));
+        const QString key = c + u'|' + font.key() + u'|' + QString::number(color.rgba()) + u'|' +
+                            QString::number(dpr) + u'|' + QString::number(slot.width()) + u'x' +
+                            QString::number(slot.height()) + u'|' + QString::number(qRound(fraction.x() * 4)) +
+                            u',' + QString::number(qRound(fraction.y() * 4));
+        auto found = m_glyphs.constFind(key);
+        if (found == m_glyphs.constEnd()) {
+            // A countdown shows ten digits in a few colours; a bound keeps a
+            // theme or size change from piling up pictures.
+            if (m_glyphs.size() >= 96) m_glyphs.clear();
+            const QSize size(static_cast<int>(std::ceil(slot.width())) + 2, static_cast<int>(std::ceil(slot.height())) + 2);
+            QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::transparent);
+            {
+                QPainter gp(&img);
+                gp.setRenderHint(QPainter::TextAntialiasing);
+                drawGlyph(gp, QRectF(QPointF(1 + qRound(fraction.x() * 4) / 4.0, 1 + qRound(fraction.y() * 4) / 4.0),
+                                     slot.size()));
+            }
+            found = m_glyphs.insert(key, img);
+        }
+        // Scaled while it rolls: smoothly, as the glyph itself would be.
+        if (scale != 1) p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(slot.topLeft() - QPointF(1, 1) - fraction, *found);
     }
     p.restore();
 }

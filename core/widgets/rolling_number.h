@@ -3,6 +3,7 @@
 #include "core/theme/app_text_style.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QSizeF>
 #include <QStringList>
@@ -108,6 +109,11 @@ private:
     RollingNumberMotion m_motion;
     QStringList m_chars;
     QHash<QString, Digit*> m_digits;
+    // Each glyph drawn once into a picture of its slot, then only copied:
+    // drawing text with an opacity or a scale goes through the painter's
+    // span filler, which shares large glyphs out to helper threads and makes
+    // the interface thread wait for them at every step of a roll.
+    mutable QHash<QString, QImage> m_glyphs;
     qreal m_slotHeight = 0;
     QSizeF m_targetSize;
     QSizeF m_shownSize;

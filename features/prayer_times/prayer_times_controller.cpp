@@ -1,6 +1,7 @@
 #include "features/prayer_times/prayer_times_controller.h"
 
 #include "core/l10n/numerals.h"
+#include "core/notifications/wall_clock_second.h"
 #include "core/prayer/first_fajr.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
@@ -52,8 +53,16 @@ PrayerTimesController::PrayerTimesController(std::shared_ptr<PrayerTimesSource> 
     m_resumedAt = now;
     m_lastAutoCityCheck = now;
 
-    m_countdownTimer.setInterval(kTickMs);
-    connect(&m_countdownTimer, &QTimer::timeout, this, &PrayerTimesController::updateCountdown);
+    // On each turn of the wall clock's second, where the alerts' re-check
+    // also wakes: one wake of the interface thread for both, and the shown
+    // second changes when the clock's does.
+    m_countdownTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_countdownTimer, &QTimer::timeout, this, [this] {
+        updateCountdown();
+        // Aimed anew at each tick: a repeating timer keeps the running time's
+        // beat, which drifts from the wall clock's. Unless the tick stopped it.
+        if (m_countdownTimer.isActive()) m_countdownTimer.setInterval(msUntilNextWallSecond(Clock::get().now()));
+    });
     m_rescheduleTimer.setSingleShot(true);
     m_rescheduleTimer.setInterval(kRescheduleCoalesceMs);
     connect(&m_rescheduleTimer, &QTimer::timeout, this, &PrayerTimesController::endRescheduleWindow);
@@ -366,7 +375,7 @@ QCoro::Task<void> PrayerTimesController::loadTomorrowFajr(int generation, qint64
 void PrayerTimesController::startCountdown() {
     m_countdownTimer.stop();
     updateCountdown();
-    m_countdownTimer.start();
+    m_countdownTimer.start(msUntilNextWallSecond(Clock::get().now()));
 }
 
 QString PrayerTimesController::clockText(qint64 milliseconds) {

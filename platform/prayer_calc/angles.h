@@ -8,7 +8,37 @@ namespace prayer_angles {
 inline constexpr double kDegToRad = M_PI / 180.0;
 inline constexpr double kRadToDeg = 180.0 / M_PI;
 
+// The whole number at or below x, for values far inside the range of a
+// 64-bit integer. Without SSE4.1 in the baseline the library's floor is a
+// call, and a day's times take a dozen of them.
+inline double floorOf(double x) {
+    const double t = static_cast<double>(static_cast<long long>(x));
+    return t > x ? t - 1 : t;
+}
+
 // The angle brought into [0, 360).
-inline double unwind(double degrees) { return degrees - 360.0 * std::floor(degrees / 360.0); }
+inline double unwind(double degrees) { return degrees - 360.0 * floorOf(degrees / 360.0); }
+
+// Sine and cosine in one call where the library has it: both come from the
+// same argument reduction.
+inline void sinCos(double radians, double* s, double* c) {
+#if defined(__GLIBC__)
+    ::sincos(radians, s, c);
+#else
+    *s = std::sin(radians);
+    *c = std::cos(radians);
+#endif
+}
+
+// Sine and cosine of an angle of at most kSmallAngle radians by their
+// series, which are exact to double precision there and cost a fraction of
+// the library functions.
+inline constexpr double kSmallAngle = 0.02;
+
+inline void smallSinCos(double x, double* s, double* c) {
+    const double x2 = x * x;
+    *s = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0))));
+    *c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0))));
+}
 
 }  // namespace prayer_angles

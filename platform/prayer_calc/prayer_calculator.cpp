@@ -9,8 +9,12 @@
 
 namespace {
 
+using prayer_angles::floorOf;
 using prayer_angles::kDegToRad;
 using prayer_angles::kRadToDeg;
+using prayer_angles::kSmallAngle;
+using prayer_angles::sinCos;
+using prayer_angles::smallSinCos;
 using prayer_angles::unwind;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kHorizonAltitude = -50.0 / 60.0;
@@ -26,15 +30,6 @@ constexpr double kTurnsPerDegree = 1.0 / 360.0;
 // The nearest whole number, halves away from zero, for values far inside
 // the range of a 64-bit integer; cheaper than the library call.
 double nearestWhole(double x) { return static_cast<double>(static_cast<qint64>(x + (x < 0 ? -0.5 : 0.5))); }
-
-void sinCos(double radians, double* s, double* c) {
-#if defined(__GLIBC__)
-    ::sincos(radians, s, c);
-#else
-    *s = std::sin(radians);
-    *c = std::cos(radians);
-#endif
-}
 
 // Three-point interpolation of a value tabulated at 0h of the day before,
 // the day itself (y2) and the day after, at n days from 0h of the day:
@@ -55,17 +50,6 @@ struct Interpolation {
     double at(double n) const { return y2 + (n / 2) * (sum + n * c); }
 };
 
-// Sine and cosine of an angle of at most kSmallAngle radians by their
-// series, which are exact to double precision there and cost a fraction of
-// the library functions.
-constexpr double kSmallAngle = 0.02;
-
-void smallSinCos(double x, double* s, double* c) {
-    const double x2 = x * x;
-    *s = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0))));
-    *c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0))));
-}
-
 double smallAsin(double y) {
     const double y2 = y * y;
     return y * (1.0 + y2 * (1.0 / 6.0 + y2 * (3.0 / 40.0 + y2 * (5.0 / 112.0 + y2 * (35.0 / 1152.0)))));
@@ -78,7 +62,15 @@ struct Observer {
     double cosLatitude;
 
     explicit Observer(const GeoCoordinates& place) : latitude(place.latitude), longitude(place.longitude) {
-        sinCos(place.latitude * kDegToRad, &sinLatitude, &cosLatitude);
+        // A place is asked for day after day: its latitude's sine and cosine
+        // are kept from the call before.
+        thread_local double lastLatitude = kNaN, lastSin = 0, lastCos = 1;
+        if (place.latitude != lastLatitude) {
+            sinCos(place.latitude * kDegToRad, &lastSin, &lastCos);
+            lastLatitude = place.latitude;
+        }
+        sinLatitude = lastSin;
+        cosLatitude = lastCos;
     }
 };
 
@@ -130,7 +122,7 @@ public:
         // Fraction of the day at which the sun crosses the meridian, from the
         // positions at 0h, then corrected once with the interpolated position.
         double m0 = (today.rightAscension - observer.longitude - today.apparentSiderealTime) * kTurnsPerDegree;
-        m0 -= std::floor(m0);
+        m0 -= floorOf(m0);
         m_approximateTransit = m0;
         const double theta = unwind(today.apparentSiderealTime + 360.985647 * m0);
         const double alpha = unwind(m_rightAscension.at(m0));
@@ -238,12 +230,15 @@ private:
 };
 
 qint64 roundedToMinute(double seconds) {
-    return static_cast<qint64>(std::floor((seconds + 30.0) / 60.0)) * 60;
+    return static_cast<qint64>(floorOf((seconds + 30.0) / 60.0)) * 60;
 }
 
+// `afterNext` gives the coordinates two days on, which only a night cut at
+// its middle reads: at most latitudes they are never worked out.
+template <class AfterNext>
 std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double julianDay,
                                          const SolarCoordinates& previous, const SolarCoordinates& today,
-                                         const SolarCoordinates& next, const SolarCoordinates& afterNext,
+                                         const SolarCoordinates& next, const AfterNext& afterNext,
                                          const CalculationParameters& p) {
     const Observer observer(place);
     const SolarTime day(observer, previous, today, next);
@@ -277,7 +272,7 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
     const bool neverCut = std::fabs(place.latitude) <= 60.0 && sunrise - fajr < halfNightAtLeast &&
                           (!ishaByAngle || isha - sunset < halfNightAtLeast);
     if (!neverCut) {
-        const SolarTime following(observer, today, next, afterNext);
+        const SolarTime following(observer, today, next, afterNext());
         // Near the date line a transit lies close to a UTC midnight, and the
         // next date's transit may fall on the same solar day as this one or
         // skip one; the night ends at the sunrise of the solar day after this.
@@ -322,14 +317,14 @@ QDateTime PrayerInstants::localTime(int slot) const {
 std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& place, int year, int month, int day,
                                                         const CalculationParameters& parameters) {
     const double jd = julianDayOf(year, month, day);
-    SolarCoordinates sun[4];
-    SolarDayCache::shared().around(jd, sun);
-    return computeDay(place, jd, sun[0], sun[1], sun[2], sun[3], parameters);
+    SolarDayCache& cache = SolarDayCache::shared();
+    return computeDay(place, jd, cache.day(jd - 1), cache.day(jd), cache.day(jd + 1),
+                      [&]() -> const SolarCoordinates& { return cache.day(jd + 2); }, parameters);
 }
 
 std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& place, const SolarEphemeris& ephemeris,
                                                         int dayIndex, const CalculationParameters& parameters) {
     return computeDay(place, ephemeris.julianDayOfIndex(dayIndex), ephemeris.around(dayIndex, -1),
-                      ephemeris.around(dayIndex, 0), ephemeris.around(dayIndex, 1), ephemeris.around(dayIndex, 2),
-                      parameters);
+                      ephemeris.around(dayIndex, 0), ephemeris.around(dayIndex, 1),
+                      [&]() -> const SolarCoordinates& { return ephemeris.around(dayIndex, 2); }, parameters);
 }

@@ -9,6 +9,8 @@ namespace {
 
 using prayer_angles::kDegToRad;
 using prayer_angles::kRadToDeg;
+using prayer_angles::sinCos;
+using prayer_angles::smallSinCos;
 using prayer_angles::unwind;
 
 }  // namespace
@@ -39,41 +41,68 @@ SolarCoordinates SolarCoordinates::at(double julianDay) {
     const double lunarNode = unwind(125.04452 - 1934.136261 * t + 0.0020708 * t2 + t3 / 450000.0);
     const double meanAnomaly = unwind(357.52911 + 35999.05029 * t - 0.0001537 * t2) * kDegToRad;
 
-    const double centre = (1.914602 - 0.004817 * t - 0.000014 * t2) * std::sin(meanAnomaly) +
-                          (0.019993 - 0.000101 * t) * std::sin(2 * meanAnomaly) +
-                          0.000289 * std::sin(3 * meanAnomaly);
-    // Apparent longitude: true longitude less aberration and nutation.
-    const double omega = (125.04 - 1934.136 * t) * kDegToRad;
-    const double apparentLongitude =
-        unwind(meanLongitude + centre - 0.00569 - 0.00478 * std::sin(omega)) * kDegToRad;
+    // The library's trigonometry is most of the cost of a day, so each
+    // angle's sine and cosine are taken once, in one call, and its multiples
+    // follow by the double- and triple-angle formulas.
+    double sinM, cosM;
+    sinCos(meanAnomaly, &sinM, &cosM);
+    const double sin2M = 2 * sinM * cosM;
+    const double sin3M = sinM * (3 - 4 * sinM * sinM);
+    const double centre = (1.914602 - 0.004817 * t - 0.000014 * t2) * sinM + (0.019993 - 0.000101 * t) * sin2M +
+                          0.000289 * sin3M;
 
-    const double meanObliquity =
-        23.439291 - 0.013004167 * t - 0.0000001639 * t2 + 0.0000005036 * t3;
-    const double apparentObliquity = (meanObliquity + 0.00256 * std::cos(omega)) * kDegToRad;
+    double sinNode, cosNode;
+    sinCos(lunarNode * kDegToRad, &sinNode, &cosNode);
+    // The node of the aberration term is the same angle to a few thousandths
+    // of a degree: its sine and cosine follow from the node's by the
+    // addition formulas and the series for the small difference. The
+    // difference is taken of the two expressions before reduction, so the
+    // turns they were reduced by cancel.
+    const double omegaLessNode =
+        ((125.04 - 125.04452) + (-1934.136 + 1934.136261) * t - 0.0020708 * t2 - t3 / 450000.0) * kDegToRad;
+    double sinD, cosD;
+    smallSinCos(omegaLessNode, &sinD, &cosD);
+    const double sinOmega = sinNode * cosD + cosNode * sinD;
+    const double cosOmega = cosNode * cosD - sinNode * sinD;
 
-    const double node = lunarNode * kDegToRad;
-    const double l0 = meanLongitude * kDegToRad;
-    const double lp = meanLunarLongitude * kDegToRad;
-    const double nutationLongitude = (-17.2 * std::sin(node) - 1.32 * std::sin(2 * l0) -
-                                      0.23 * std::sin(2 * lp) + 0.21 * std::sin(2 * node)) /
-                                     3600.0;
-    const double nutationObliquity = (9.2 * std::cos(node) + 0.57 * std::cos(2 * l0) +
-                                      0.1 * std::cos(2 * lp) - 0.09 * std::cos(2 * node)) /
-                                     3600.0;
+    // Apparent longitude: true longitude less aberration and nutation. It
+    // lies within two degrees of the mean longitude, whose sine and cosine
+    // the nutation needs anyway: its own follow by the addition formulas.
+    const double fromMeanLongitude = (centre - 0.00569 - 0.00478 * sinOmega) * kDegToRad;
+
+    const double meanObliquity = 23.439291 - 0.013004167 * t - 0.0000001639 * t2 + 0.0000005036 * t3;
+    const double apparentObliquity = meanObliquity + 0.00256 * cosOmega;
+
+    double sinL0, cosL0, sinLp, cosLp;
+    sinCos(meanLongitude * kDegToRad, &sinL0, &cosL0);
+    sinCos(meanLunarLongitude * kDegToRad, &sinLp, &cosLp);
+    const double sin2Node = 2 * sinNode * cosNode, cos2Node = 1 - 2 * sinNode * sinNode;
+    const double sin2L0 = 2 * sinL0 * cosL0, cos2L0 = 1 - 2 * sinL0 * sinL0;
+    const double sin2Lp = 2 * sinLp * cosLp, cos2Lp = 1 - 2 * sinLp * sinLp;
+    const double nutationLongitude = (-17.2 * sinNode - 1.32 * sin2L0 - 0.23 * sin2Lp + 0.21 * sin2Node) / 3600.0;
+    const double nutationObliquity = (9.2 * cosNode + 0.57 * cos2L0 + 0.1 * cos2Lp - 0.09 * cos2Node) / 3600.0;
 
     const double meanSidereal = unwind(280.46061837 + 360.98564736629 * (julianDay - 2451545.0) +
                                        0.000387933 * t2 - t3 / 38710000.0);
 
+    smallSinCos(fromMeanLongitude, &sinD, &cosD);
+    const double sinLambda = sinL0 * cosD + cosL0 * sinD;
+    const double cosLambda = cosL0 * cosD - sinL0 * sinD;
+    double sinEpsilon, cosEpsilon;
+    sinCos(apparentObliquity * kDegToRad, &sinEpsilon, &cosEpsilon);
+    // The true obliquity differs from the apparent one by thousandths of a
+    // degree: its cosine by the addition formula again.
+    const double trueLessApparent = (meanObliquity + nutationObliquity - apparentObliquity) * kDegToRad;
+    smallSinCos(trueLessApparent, &sinD, &cosD);
+    const double cosTrueObliquity = cosEpsilon * cosD - sinEpsilon * sinD;
+
     SolarCoordinates c;
-    const double sinLambda = std::sin(apparentLongitude);
-    c.declination = std::asin(std::sin(apparentObliquity) * sinLambda) * kRadToDeg;
-    c.rightAscension = unwind(
-        std::atan2(std::cos(apparentObliquity) * sinLambda, std::cos(apparentLongitude)) * kRadToDeg);
+    c.sinDeclination = sinEpsilon * sinLambda;
+    c.cosDeclination = std::sqrt((1 - c.sinDeclination) * (1 + c.sinDeclination));
+    c.declination = std::asin(c.sinDeclination) * kRadToDeg;
+    c.rightAscension = unwind(std::atan2(cosEpsilon * sinLambda, cosLambda) * kRadToDeg);
     // Equation of the equinoxes: nutation in longitude projected on the equator.
-    c.apparentSiderealTime =
-        meanSidereal + nutationLongitude * std::cos((meanObliquity + nutationObliquity) * kDegToRad);
-    c.sinDeclination = std::sin(c.declination * kDegToRad);
-    c.cosDeclination = std::cos(c.declination * kDegToRad);
+    c.apparentSiderealTime = meanSidereal + nutationLongitude * cosTrueObliquity;
     return c;
 }
 
@@ -101,18 +130,17 @@ SolarDayCache& SolarDayCache::shared() {
     return cache;
 }
 
-void SolarDayCache::around(double julianDay, SolarCoordinates (&out)[4]) {
+const SolarCoordinates& SolarDayCache::day(double julianDay) {
     // A 0h UT Julian day ends in .5; the whole number after it names the day.
-    const auto first = static_cast<std::int64_t>(std::floor(julianDay + 0.5)) - 1;
-    const auto slotOf = [](std::int64_t day) {
-        return static_cast<std::size_t>(((day % kCapacity) + kCapacity) % kCapacity);
-    };
-    for (int i = 0; i < 4; ++i) {
-        Slots::Entry& e = m_slots->entries[slotOf(first + i)];
-        if (e.day != first + i) {
-            e.coordinates = SolarCoordinates::at(julianDay - 1 + i);
-            e.day = first + i;
-        }
-        out[i] = e.coordinates;
+    const auto key = static_cast<std::int64_t>(prayer_angles::floorOf(julianDay + 0.5));
+    Slots::Entry& e = m_slots->entries[static_cast<std::size_t>(((key % kCapacity) + kCapacity) % kCapacity)];
+    if (e.day != key) {
+        e.coordinates = SolarCoordinates::at(julianDay);
+        e.day = key;
     }
+    return e.coordinates;
+}
+
+void SolarDayCache::around(double julianDay, SolarCoordinates (&out)[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = day(julianDay - 1 + i);
 }

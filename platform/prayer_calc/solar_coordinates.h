@@ -35,8 +35,13 @@ public:
     // The calling thread's cache.
     static SolarDayCache& shared();
 
-    // Coordinates at 0h UT of the day before `julianDay` (a 0h UT Julian
-    // day), of the day itself and of the two days after it, in that order.
+    // Coordinates at 0h UT of `julianDay` (a 0h UT Julian day), computed
+    // on first use. The reference stays valid until the day's slot is taken
+    // by another day: consecutive days never share a slot.
+    const SolarCoordinates& day(double julianDay);
+
+    // Coordinates at 0h UT of the day before `julianDay`, of the day itself
+    // and of the two days after it, in that order.
     void around(double julianDay, SolarCoordinates (&out)[4]);
 
     SolarDayCache();

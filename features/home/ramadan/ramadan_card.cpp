@@ -191,10 +191,10 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     card->setAccessibleName(homeText("رمضان", "Ramadan"));
     outer->addWidget(card);
     refresh();
-    // The time left moves on by itself, and the card turns to "broken" at maghrib.
-    m_tick.setInterval(1000);
-    connect(&m_tick, &QTimer::timeout, this, &RamadanCard::refresh);
-    m_tick.start();
+    // The time left moves on by itself, and the card turns to "broken" at
+    // maghrib: on the countdown's tick, which wakes the program once a second
+    // for every card that counts.
+    m_tick = m_controller.countdown.subscribe([this](const QString&) { refresh(); });
 }
 
 void RamadanCard::refresh() {

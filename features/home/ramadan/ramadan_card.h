@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/prayer/prayer_time_model.h"
+#include "platform/base/observable.h"
 
 #include <QDateTime>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -52,7 +52,7 @@ private:
     StyledLabel* m_countdown = nullptr;
     StyledLabel* m_broken = nullptr;
     StyledLabel* m_caption = nullptr;
-    QTimer m_tick;
+    Subscription m_tick;
 };
 
 // The day's six times with suhoor and iftar marked, and the fast's length.
