@@ -71,7 +71,10 @@ case "${1:-run}" in
   test)
     build
     cd "$BUILD_DIR"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" \
+    # The program's tests spend a quarter of their time waiting on its own
+    # timers and animations, so a quarter more of them than cores keeps
+    # the cores busy; on a small machine it is one each.
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$((JOBS + JOBS / 4))" \
       ${CTEST_TIMEOUT:+--timeout "$CTEST_TIMEOUT"} ${CTEST_ARGS:-}
     ;;
   run)

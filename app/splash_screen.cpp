@@ -131,11 +131,24 @@ SplashServices SplashServices::standard() {
     return s;
 }
 
+namespace {
+
+std::optional<int>& shortenedMinimum() {
+    static std::optional<int> ms;
+    return ms;
+}
+
+}  // namespace
+
+int SplashScreen::minimumMs() { return shortenedMinimum().value_or(kMinimumMs); }
+
+void SplashScreen::setMinimumForTesting(std::optional<int> ms) { shortenedMinimum() = ms; }
+
 QCoro::Task<void> splashNavigate(SplashServices services, std::function<bool()> alive,
                                  std::function<void(const QString&, const QVariant&)> navigate) {
     QCoro::Task<bool> doneTask = services.onboardingDone();
     QCoro::Task<bool> alarmTask = services.alarmSupported();
-    QCoro::Task<void> minimum = services.delay(SplashScreen::kMinimumMs);
+    QCoro::Task<void> minimum = services.delay(SplashScreen::minimumMs());
     const bool done = co_await std::move(doneTask);
     const bool alarmSupported = co_await std::move(alarmTask);
     if (done) {

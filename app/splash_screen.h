@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QVariant>
@@ -52,6 +54,10 @@ class SplashScreen : public QWidget {
 
 public:
     static constexpr int kMinimumMs = 1000;
+    // The least time the splash shows: kMinimumMs, unless a test that
+    // starts the whole program many times over shortens it.
+    static int minimumMs();
+    static void setMinimumForTesting(std::optional<int> ms);
     static constexpr int kHomeReadyTimeoutMs = 6000;
     static constexpr int kEntranceMs = 700;
 

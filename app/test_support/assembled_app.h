@@ -4,6 +4,7 @@
 #include "app/router.h"
 #include "app/startup_sequence.h"
 #include "app/startup_steps.h"
+#include "app/splash_screen.h"
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
@@ -60,6 +61,9 @@ public:
         // The same for the reader's tour, which plays a moment after the
         // reader first opens.
         bool readerTourSeen = true;
+        // The splash's least showing time. A test that is not about the
+        // splash does not wait out the second a user sees it for.
+        int splashMinimumMs = 0;
     };
 
     AssembledApp() : AssembledApp(Options{}) {}
@@ -71,6 +75,7 @@ public:
         if (options.readerTourSeen) scope.prefs.setInt(QStringLiteral("guide_seen.reader"), 1);
         if (options.preferences) options.preferences(scope.prefs);
         MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
+        SplashScreen::setMinimumForTesting(options.splashMinimumMs);
         const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
         AssetBundle::setRootFolder(data);
         m_engine = std::make_unique<HostEngine>(EngineProject{data + QStringLiteral("/assets"), QString(), {}});
@@ -100,6 +105,7 @@ public:
         m_engine.reset();
         AssetBundle::setRootFolder(QString());
         MpvAudioPlayer::setAudioOutput(QString());
+        SplashScreen::setMinimumForTesting(std::nullopt);
         // The start-up installed the process's crash reporter; the next
         // test's program installs its own over its own folders.
         AppCrashReports::resetForTesting();
