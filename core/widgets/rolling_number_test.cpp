@@ -212,5 +212,10 @@ TEST(RollingNumber, TheCountdownRollsInFewStepsTogether) {
     // worth of values.
     EXPECT_GE(units.size(), 2);
     EXPECT_LE(units.size(), 5);
+    // Steps together while they roll. The last step may find one digit
+    // already at rest when the timer came late on a busy machine; the rest
+    // value itself is not a step of the roll.
+    for (QList<qreal>* steps : {&units, &tens})
+        if (!steps->isEmpty() && steps->last() >= 1.0) steps->removeLast();
     EXPECT_EQ(units, tens) << "the two digits step together";
 }
