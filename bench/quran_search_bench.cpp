@@ -14,11 +14,26 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 QCoro::Task<DatabasePtr> handOver(DatabasePtr db) { co_return db; }
+
+// A search whose indexes are built answers without waiting on anything, and
+// the program awaits it from a coroutine of its own. awaitTask spins a
+// nested event loop for every call, whose set-up and wake-up would be timed
+// as the search's; a search that has answered by the time it returns is
+// taken as it is, and only one that is still waiting gets the loop.
+template <typename T>
+T answerOf(QCoro::Task<T> task) {
+    std::optional<T> answer;
+    auto take = [](QCoro::Task<T> t, std::optional<T>& out) -> QCoro::Task<void> { out = co_await std::move(t); };
+    QCoro::Task<void> taking = take(std::move(task), answer);
+    if (!taking.isReady()) awaitTask(std::move(taking));
+    return std::move(*answer);
+}
 
 // Queries of 2 to 12 letters as users type them: without marks, in everyday
 // spelling, single words and phrases, common and rare.
@@ -77,7 +92,7 @@ void BM_SearchShippedText(benchmark::State& state) {
     const QuranVerseSearch first = awaitTask(shipped.repo.searchVersesDetailed(query));
     qsizetype verses = 0;
     for (auto _ : state) {
-        const QuranVerseSearch found = awaitTask(shipped.repo.searchVersesDetailed(query));
+        const QuranVerseSearch found = answerOf(shipped.repo.searchVersesDetailed(query));
         verses = found.verses.size();
         benchmark::DoNotOptimize(verses);
     }

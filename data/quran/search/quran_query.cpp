@@ -142,6 +142,9 @@ bool isProcliticPrefix(QStringView prefix, bool kafAllowed) {
 struct QuranPattern::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_data* match = nullptr;
+    // Letters the interpreter has run through so far; see find().
+    qsizetype interpreted = 0;
+    bool jitTried = false;
     ~Compiled() {
         if (match) pcre2_match_data_free(match);
         if (code) pcre2_code_free(code);
@@ -160,8 +163,6 @@ QuranPattern::QuranPattern(const QString& pattern) : m_text(pattern), m_compiled
                              .arg(offset)
                              .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(message))));
     }
-    // Without JIT the interpreter gives the same matches, only slower.
-    pcre2_jit_compile(m_compiled->code, PCRE2_JIT_COMPLETE);
     m_compiled->match = pcre2_match_data_create_from_pattern(m_compiled->code, nullptr);
 }
 
@@ -169,6 +170,19 @@ QuranPattern::~QuranPattern() = default;
 
 std::optional<QuranPattern::Match> QuranPattern::find(QStringView text, qsizetype from) const {
     if (from > text.size()) return std::nullopt;
+    // Compiling to machine code costs as much as interpreting some
+    // thousands of letters, and most single words meet only a few dozen
+    // short words through the index: a pattern is compiled only once it
+    // has run through that much text. Without JIT the interpreter gives the
+    // same matches, only slower.
+    constexpr qsizetype kInterpretedLetters = 1500;
+    if (!m_compiled->jitTried) {
+        m_compiled->interpreted += text.size() - from;
+        if (m_compiled->interpreted > kInterpretedLetters) {
+            m_compiled->jitTried = true;
+            pcre2_jit_compile(m_compiled->code, PCRE2_JIT_COMPLETE);
+        }
+    }
     static const char16_t nothing[1] = {0};
     const char16_t* subject = text.isEmpty() ? nothing : text.utf16();
     const int rc = pcre2_match(m_compiled->code, reinterpret_cast<PCRE2_SPTR>(subject), PCRE2_SIZE(text.size()),
