@@ -15,7 +15,9 @@
 # been started once (so no first-start work is timed), pinned to CORE.
 #
 #   bench/start_figures.sh [build-folder]
-# Environment: RUNS (5), CORE (2), SETTLE_S (3), IDLE_S (10).
+# Environment: RUNS (5), CORE (2), SETTLE_S (3), IDLE_S (10); TOUR=1 leaves
+# home's tour unseen, so that every timed start shows it and the idle
+# figures are those with the tour open.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -24,6 +26,7 @@ RUNS=${RUNS:-5}
 CORE=${CORE:-2}
 SETTLE_S=${SETTLE_S:-3}
 IDLE_S=${IDLE_S:-10}
+TOUR=${TOUR:-0}
 [[ -x $PROGRAM ]] || { echo "no program at $PROGRAM: build it first" >&2; exit 1; }
 
 WORK=$(mktemp -d)
@@ -91,6 +94,17 @@ launch "$WORK/base"
 wait_for_mark "$WORK/base" home
 sleep 1
 stop_program
+if [[ $TOUR == 1 ]]; then
+    python3 - "$WORK/base/config/Sabelune/preferences.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+with open(path) as f:
+    prefs = json.load(f)
+prefs["values"].pop("guide_seen.home", None)
+with open(path, "w") as f:
+    json.dump(prefs, f)
+PY
+fi
 
 echo "load before: $(uptime)"
 : >"$WORK/frame" >"$WORK/home" >"$WORK/rss" >"$WORK/wake" >"$WORK/switch" >"$WORK/cpu"
