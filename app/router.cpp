@@ -7,6 +7,8 @@
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 
+#include <utility>
+
 namespace {
 
 // A stack whose size is that of the page on top. The pages below keep
@@ -65,6 +67,25 @@ QWidget* Router::build(const RouteDefinition& route, const QVariant& arguments) 
     return page;
 }
 
+void Router::prepare(const QString& path, const QVariant& arguments) {
+    const RouteDefinition* found = route(path);
+    if (!found) return;
+    delete m_prepared.page.data();
+    QWidget* page = build(*found, arguments);
+    // A child of the router, so that the page finds its navigator while it
+    // waits; hidden, and outside the stack, until it is asked for.
+    page->setParent(this);
+    page->hide();
+    m_prepared = Prepared{path, arguments, page};
+}
+
+QWidget* Router::take(const RouteDefinition& route, const QVariant& arguments) {
+    Prepared prepared = std::exchange(m_prepared, Prepared{});
+    if (prepared.page && prepared.path == route.path && prepared.arguments == arguments) return prepared.page;
+    delete prepared.page.data();
+    return build(route, arguments);
+}
+
 void Router::show(const Entry& entry, const RouteDefinition* route) {
     // Esc leaves every page pushed over another, whether or not the page
     // asked for it (placeholders, the tasbih, plain pages).
@@ -106,7 +127,7 @@ void Router::dropTop() {
 bool Router::push(const QString& path, const QVariant& arguments) {
     const RouteDefinition* found = route(path);
     if (!found) return false;
-    m_stack.push_back(Entry{path, build(*found, arguments)});
+    m_stack.push_back(Entry{path, take(*found, arguments)});
     show(m_stack.back(), found);
     return true;
 }

@@ -49,6 +49,12 @@ public:
     // Removes every route, then opens `path`.
     bool replaceAll(const QString& path, const QVariant& arguments = {});
 
+    // Builds the page of `path` ahead, hidden, while the window has time to
+    // spare (the splash's wait); the next push, replace or replaceAll of the
+    // same path and arguments shows it instead of building it then. Any other
+    // navigation drops it.
+    void prepare(const QString& path, const QVariant& arguments = {});
+
     // Pushes a page that has no route of its own (a page a screen opens
     // directly); its path is empty. The router owns it from then on.
     void pushPage(QWidget* page);
@@ -70,10 +76,18 @@ private:
     };
 
     QWidget* build(const RouteDefinition& route, const QVariant& arguments);
+    // The prepared page of `path` with `arguments`, or a fresh one.
+    QWidget* take(const RouteDefinition& route, const QVariant& arguments);
     void show(const Entry& entry, const RouteDefinition* route);
     void dropTop();
 
     std::vector<RouteDefinition> m_routes;
     std::vector<Entry> m_stack;
+    struct Prepared {
+        QString path;
+        QVariant arguments;
+        QPointer<QWidget> page;
+    };
+    Prepared m_prepared;
     QStackedLayout* m_layout;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +44,52 @@ TEST(RouterTest, TheMinimumSizeIsThatOfThePageOnTop) {
 
     router->pop();
     EXPECT_EQ(window.minimumSizeHint().width(), wide);
+}
+
+}  // namespace
+
+namespace {
+
+// A page built ahead is the one shown by the navigation that asks for it,
+// built once and hidden until then; a navigation elsewhere drops it.
+TEST(RouterTest, APreparedPageIsShownByItsNavigationAndDroppedByAnyOther) {
+    AppScope scope;
+    auto built = std::make_shared<QStringList>();
+    const auto routeOf = [built](const char* path) {
+        return RouteDefinition{QString::fromLatin1(path), [built, path](const QVariant& argument) {
+                                   built->append(QString::fromLatin1(path) + u':' + argument.toString());
+                                   return new QWidget;
+                               }};
+    };
+    std::vector<RouteDefinition> routes{routeOf("/splash"), routeOf("/home"), routeOf("/onboarding")};
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* router = new Router(std::move(routes), &window);
+    layout->addWidget(router);
+    ASSERT_TRUE(router->push(QStringLiteral("/splash")));
+    window.show();
+
+    router->prepare(QStringLiteral("/home"));
+    ASSERT_EQ(built->size(), 2);
+    QPointer<QWidget> prepared = router->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).constLast();
+    ASSERT_TRUE(prepared);
+    EXPECT_FALSE(prepared->isVisible());
+    EXPECT_EQ(router->currentPath(), QStringLiteral("/splash"));
+
+    ASSERT_TRUE(router->replaceAll(QStringLiteral("/home")));
+    EXPECT_EQ(router->currentPage(), prepared.data());
+    EXPECT_TRUE(prepared->isVisible());
+    EXPECT_EQ(*built, (QStringList{QStringLiteral("/splash:"), QStringLiteral("/home:")}));
+
+    // Prepared with other arguments, or for another path: built afresh, and
+    // the page made ahead is gone.
+    router->prepare(QStringLiteral("/onboarding"), true);
+    QPointer<QWidget> unused = router->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).constLast();
+    ASSERT_TRUE(router->replaceAll(QStringLiteral("/onboarding"), false));
+    EXPECT_NE(router->currentPage(), unused.data());
+    EXPECT_TRUE(unused.isNull());
+    EXPECT_EQ(built->size(), 4);
+    EXPECT_EQ(built->constLast(), QStringLiteral("/onboarding:false"));
 }
 
 }  // namespace

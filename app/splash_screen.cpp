@@ -145,7 +145,8 @@ int SplashScreen::minimumMs() { return shortenedMinimum().value_or(kMinimumMs); 
 void SplashScreen::setMinimumForTesting(std::optional<int> ms) { shortenedMinimum() = ms; }
 
 QCoro::Task<void> splashNavigate(SplashServices services, std::function<bool()> alive,
-                                 std::function<void(const QString&, const QVariant&)> navigate) {
+                                 std::function<void(const QString&, const QVariant&)> navigate,
+                                 std::function<void(const QString&, const QVariant&)> prepare) {
     QCoro::Task<bool> doneTask = services.onboardingDone();
     QCoro::Task<bool> alarmTask = services.alarmSupported();
     QCoro::Task<void> minimum = services.delay(SplashScreen::minimumMs());
@@ -156,14 +157,15 @@ QCoro::Task<void> splashNavigate(SplashServices services, std::function<bool()> 
             co_await waitAtMost(std::move(*ready), SplashScreen::kHomeReadyTimeoutMs, services.delay);
         }
     }
+    const QString path = done ? QStringLiteral("/home") : QStringLiteral("/onboarding");
+    const QVariant argument = done ? QVariant() : QVariant(alarmSupported);
+    // The page is built while the splash holds its minimum, which the
+    // window spends idle, so that at its end the page is only shown.
+    if (prepare && alive()) prepare(path, argument);
     co_await std::move(minimum);
     StartMarks::note("splash minimum");
     if (!alive()) co_return;
-    if (done) {
-        navigate(QStringLiteral("/home"), QVariant());
-    } else {
-        navigate(QStringLiteral("/onboarding"), QVariant(alarmSupported));
-    }
+    navigate(path, argument);
 }
 
 SplashScreen::SplashScreen(SplashServices services, QWidget* parent)
@@ -202,6 +204,9 @@ SplashScreen::SplashScreen(SplashServices services, QWidget* parent)
         std::move(services), [self] { return !self.isNull(); },
         [self](const QString& path, const QVariant& argument) {
             if (auto* router = Router::of(self)) router->replaceAll(path, argument);
+        },
+        [self](const QString& path, const QVariant& argument) {
+            if (auto* router = Router::of(self)) router->prepare(path, argument);
         }));
 }
 

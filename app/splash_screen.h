@@ -45,9 +45,12 @@ QCoro::Task<bool> resolveOnboardingDone();
 // The splash's decision: at least one second on screen; after a completed
 // onboarding until the prayer-times controller is ready, at most six seconds
 // more. Calls `navigate` with the route and its argument unless `alive` says
-// the splash is gone by then.
+// the splash is gone by then. Once the route is known, and home's data is
+// ready, `prepare` (when given) is called with the same route, so that the
+// page is built while the splash still waits out its minimum.
 QCoro::Task<void> splashNavigate(SplashServices services, std::function<bool()> alive,
-                                 std::function<void(const QString& path, const QVariant& argument)> navigate);
+                                 std::function<void(const QString& path, const QVariant& argument)> navigate,
+                                 std::function<void(const QString& path, const QVariant& argument)> prepare = {});
 
 class SplashScreen : public QWidget {
     Q_OBJECT

@@ -64,6 +64,7 @@ struct Navigation {
 
 struct SplashRun {
     std::optional<Navigation> navigation;
+    std::optional<Navigation> prepared;
     bool homeReadyAsked = false;
 };
 
@@ -84,9 +85,14 @@ SplashRun runSplash(FakeTimeline& timeline, bool onboardingDone, std::optional<i
         if (*readyAfterMs < 0) return never->wait();
         return delay(*readyAfterMs);
     };
-    auto task = splashNavigate(services, alive, [&run, &timeline](const QString& path, const QVariant& arg) {
-        run.navigation = Navigation{path, arg, timeline.elapsedMs()};
-    });
+    auto task = splashNavigate(
+        services, alive,
+        [&run, &timeline](const QString& path, const QVariant& arg) {
+            run.navigation = Navigation{path, arg, timeline.elapsedMs()};
+        },
+        [&run, &timeline](const QString& path, const QVariant& arg) {
+            run.prepared = Navigation{path, arg, timeline.elapsedMs()};
+        });
     timeline.runUntil([&run] { return run.navigation.has_value(); }, 8000);
     return run;
 }
@@ -99,13 +105,14 @@ TEST(SplashDecisionTest, WaitsAtLeastASecondAndAtMostSixForTheController) {
         const char* path;
         qint64 atMs;
         bool asksController;
+        qint64 preparedAtMs;  // the page is built ahead as soon as home's data is there
     };
     const Case cases[] = {
-        {"first launch", false, 300, "/onboarding", 1000, false},
-        {"done, ready early", true, 300, "/home", 1000, true},
-        {"done, ready late", true, 4000, "/home", 4000, true},
-        {"done, never ready", true, -1, "/home", 6000, true},
-        {"done, no controller", true, std::nullopt, "/home", 1000, true},
+        {"first launch", false, 300, "/onboarding", 1000, false, 0},
+        {"done, ready early", true, 300, "/home", 1000, true, 300},
+        {"done, ready late", true, 4000, "/home", 4000, true, 4000},
+        {"done, never ready", true, -1, "/home", 6000, true, 6000},
+        {"done, no controller", true, std::nullopt, "/home", 1000, true, 0},
     };
     for (const auto& c : cases) {
         FakeTimeline timeline;
@@ -114,6 +121,10 @@ TEST(SplashDecisionTest, WaitsAtLeastASecondAndAtMostSixForTheController) {
         EXPECT_EQ(run.navigation->path, QString::fromLatin1(c.path)) << c.name;
         EXPECT_EQ(run.navigation->atMs, c.atMs) << c.name;
         EXPECT_EQ(run.homeReadyAsked, c.asksController) << c.name;
+        ASSERT_TRUE(run.prepared.has_value()) << c.name;
+        EXPECT_EQ(run.prepared->path, run.navigation->path) << c.name;
+        EXPECT_EQ(run.prepared->argument, run.navigation->argument) << c.name;
+        EXPECT_EQ(run.prepared->atMs, c.preparedAtMs) << c.name;
         if (!c.onboardingDone) {
             EXPECT_EQ(run.navigation->argument, QVariant(false)) << c.name;
         }
