@@ -1,7 +1,10 @@
 #include "core/content/content_loader.h"
 #include "core/content/json_asset.h"
 #include "core/content/test_support/await_task.h"
+#include "data/study_json/study_content_repository.h"
 #include "data/study_json/word_readings.h"
+#include "platform/assets/asset_bundle.h"
+#include "testing/temp_dir.h"
 #include "platform/compress/compression.h"
 
 #include <benchmark/benchmark.h>
@@ -88,26 +91,30 @@ struct ReadingsFixture {
     }
 };
 
-// Inflating and decoding the file on the JSON worker, as the first look at
-// an ayah's readings does.
+// The first look at a word's readings in a fresh repository: the file read,
+// inflated, checked and indexed on the JSON worker, then the word's entries
+// decoded, as the readings card does.
 void BM_WordReadingsDecodeOnWorker(benchmark::State& state) {
     ReadingsFixture& fx = ReadingsFixture::get();
     JsonAsset::setOffThread(true);
+    TempDir root;
+    root.write(QString::fromLatin1(StudyContentRepository::kWordReadingsAsset), fx.gz);
+    AssetBundle bundle{root.path()};
     for (auto _ : state) {
-        QJsonValue value = awaitTask(JsonAsset::decodeBytes<QJsonValue>(
-            QStringLiteral("assets/data/word_readings.json.gz"), fx.gz, [](const QJsonValue& v) { return v; }));
-        benchmark::DoNotOptimize(value);
+        StudyContentRepository repository{&bundle};
+        const auto index = awaitTask(repository.readings());
+        benchmark::DoNotOptimize(index->reading(2, 5, 2));
     }
     state.counters["gz_MB"] = double(fx.gz.size()) / 1e6;
     state.counters["json_MB"] = double(fx.rawBytes) / 1e6;
 }
 
-// Grouping the decoded entries by word, which follows on the UI thread.
+// The index alone: one checking pass over the inflated text.
 void BM_WordReadingsIndex(benchmark::State& state) {
     ReadingsFixture& fx = ReadingsFixture::get();
-    const QJsonValue value = JsonAsset::decode(QStringLiteral("word_readings.json.gz"), fx.gz);
+    const QByteArray raw = JsonAsset::inflateChecked(QStringLiteral("word_readings.json.gz"), fx.gz);
     for (auto _ : state) {
-        WordReadingsIndex index = WordReadingsIndex::parse(value);
+        WordReadingsIndex index = WordReadingsIndex::fromJson(raw);
         benchmark::DoNotOptimize(index);
     }
 }

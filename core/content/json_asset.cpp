@@ -51,6 +51,11 @@ bool JsonAsset::isCompressedPath(const QString& path) {
 }
 
 QJsonValue JsonAsset::decode(const QString& path, const QByteArray& bytes) {
+    const QByteArray raw = inflateChecked(path, bytes);
+    return parseJson(path, raw);
+}
+
+QByteArray JsonAsset::inflateChecked(const QString& path, const QByteArray& bytes) {
     QByteArray raw;
     if (path.endsWith(QLatin1String(".gz")))
         raw = Compression::gunzip(bytes);
@@ -61,7 +66,7 @@ QJsonValue JsonAsset::decode(const QString& path, const QByteArray& bytes) {
     // Strict decoding first, so malformed text is reported as such rather
     // than as a JSON error; the parser then reads the checked bytes.
     content::checkUtf8Strict(raw, path);
-    return parseJson(path, raw);
+    return raw;
 }
 
 QJsonValue JsonAsset::decodeText(const QString& path, const QString& text) {

@@ -51,6 +51,9 @@ public:
     // then decodes strict UTF-8 and JSON. Any JSON value may be at the top.
     // Throws ContentFormatError (or the decoder's error for a damaged stream).
     static QJsonValue decode(const QString& path, const QByteArray& bytes);
+    // The first half of decode: the bytes inflated by the path's suffix and
+    // checked as strict UTF-8, for a reader that parses the text itself.
+    static QByteArray inflateChecked(const QString& path, const QByteArray& bytes);
     static QJsonValue decodeText(const QString& path, const QString& text);
 
 private:

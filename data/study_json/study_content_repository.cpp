@@ -29,6 +29,36 @@ QCoro::Task<std::shared_ptr<const TanzilIndex>> loadTanzilat(QString path, Asset
     co_return std::make_shared<const TanzilIndex>(TanzilIndex::parse(QJsonValue(QJsonValue::Null)));
 }
 
+// Built outside the coroutine: GCC 12 mishandles lambda captures that move
+// from a coroutine's own variables.
+auto readingsJob(QString path, QByteArray bytes) {
+    return [path = std::move(path), bytes = std::move(bytes)] {
+        return std::make_shared<const WordReadingsIndex>(
+            WordReadingsIndex::fromJson(JsonAsset::inflateChecked(path, bytes)));
+    };
+}
+
+// The readings file is read into an index of where its entries lie, which
+// decodes them at lookup: building all of it at the first look at a word
+// took most of the time of that look.
+QCoro::Task<std::shared_ptr<const WordReadingsIndex>> loadReadings(QString path, AssetBundle* bundle, int* reads,
+                                                                   QSet<QString>* missing) {
+    ++*reads;
+    try {
+        QByteArray bytes = co_await loadContentBytes(path, bundle);
+        if (!JsonAsset::offThread()) co_return readingsJob(path, std::move(bytes))();
+        auto index = co_await runOnNamedWorker(QString::fromLatin1(JsonAsset::kWorkerName),
+                                               readingsJob(path, std::move(bytes)));
+        co_return index;
+    } catch (const AssetMissingError&) {
+        missing->insert(path);
+        reportUnreadable(path, std::current_exception());
+    } catch (...) {
+        reportUnreadable(path, std::current_exception());
+    }
+    co_return std::make_shared<const WordReadingsIndex>();
+}
+
 AyahRangeNote rangeOf(const QJsonArray& element, const char* what) {
     AyahRangeNote note;
     note.fromAyah = int(intOf(at(element, 1, what), what));
@@ -203,8 +233,10 @@ QCoro::Task<QList<QuizQuestion>> StudyContentRepository::quiz() {
 
 QCoro::Task<std::shared_ptr<const WordReadingsIndex>> StudyContentRepository::readings() {
     if (m_readings) co_return study_json::copyOf(m_readings);
-    const QJsonValue value = co_await load(QString::fromLatin1(kWordReadingsAsset));
-    auto index = std::make_shared<const WordReadingsIndex>(WordReadingsIndex::parse(value));
+    if (!m_readingsLoad)
+        m_readingsLoad = shareTask(loadReadings(QString::fromLatin1(kWordReadingsAsset), m_bundle, &m_reads, &m_missing));
+    QFuture<std::shared_ptr<const WordReadingsIndex>> pending = *m_readingsLoad;
+    auto index = co_await pending;
     m_readings = index;
     co_return index;
 }

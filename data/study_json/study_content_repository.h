@@ -118,6 +118,7 @@ private:
     std::shared_ptr<const TanzilIndex> m_tanzilat;
     std::optional<QFuture<std::shared_ptr<const TanzilIndex>>> m_tanzilatLoad;
     std::shared_ptr<const WordReadingsIndex> m_readings;
+    std::optional<QFuture<std::shared_ptr<const WordReadingsIndex>>> m_readingsLoad;
     std::optional<QList<QuizQuestion>> m_quiz;
     std::optional<QJsonObject> m_extras;
     int m_reads = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
-#include <QJsonObject>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -51,12 +52,20 @@ struct WordReading {
 // The ten readings of the Quran's words, grouped by (surah, ayah, word) in
 // the mushaf's numbering. Lookups that meet an index outside its table or an
 // element of the wrong type throw ContentFormatError.
+//
+// The file runs to megabytes, and a look at one ayah needs a few hundred
+// bytes of it: the index keeps the checked text, and where each entry and
+// each table row lies in it, found by one pass over the text that checks
+// its syntax as it goes; an element is decoded when a lookup reads it.
 class WordReadingsIndex {
 public:
     WordReadingsIndex() = default;
 
-    // An empty index for null (or anything that is not an object).
-    static WordReadingsIndex parse(const QJsonValue& json);
+    // The index of a JSON text already checked as UTF-8; an empty index when
+    // the text holds anything but an object at the top. Throws
+    // ContentFormatError for text that is not JSON, or whose ayah keys or
+    // word entries are not of the file's format.
+    static WordReadingsIndex fromJson(QByteArray json);
 
     bool isEmpty() const { return m_byWord.isEmpty(); }
     QList<int> wordsOfAyah(int surah, int ayah) const;
@@ -64,11 +73,27 @@ public:
     std::optional<ReadingTier> tierOf(int surah, int ayah, int word) const;
 
 private:
+    struct Span {
+        qsizetype at = 0;
+        qsizetype size = 0;
+    };
+    // A table of rows referenced by index; `kind` tells a missing or null
+    // table (empty) from a value that is not an array (a format error at
+    // the first lookup, as for the file's other optional arrays).
+    struct Table {
+        enum class Kind { absent, array, other } kind = Kind::absent;
+        QList<Span> rows;
+    };
+
     static quint64 key(int surah, int ayah, int word);
+    QJsonValue decode(const Span& span) const;
     QList<QJsonArray> entries(int surah, int ayah, int word) const;
-    QString tableText(const char* table, qint64 index) const;
+    QJsonValue tableRow(const Table& table, const char* name, qint64 index) const;
+    QString tableText(const Table& table, const char* name, qint64 index) const;
     QList<ReadingRow> rowsOf(qint64 group) const;
 
-    QJsonObject m_data;
-    QHash<quint64, QList<QJsonArray>> m_byWord;
+    QByteArray m_json;
+    QHash<quint64, QList<Span>> m_byWord;
+    QHash<quint64, QList<int>> m_wordsOfAyah;
+    Table m_notes, m_texts, m_rules, m_why;
 };
