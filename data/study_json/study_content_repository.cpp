@@ -145,10 +145,9 @@ QCoro::Task<QJsonValue> StudyContentRepository::readOnce(QString path) {
     try {
         QJsonValue value = co_await JsonAsset::load<QJsonValue>(path, [](const QJsonValue& v) { return v; }, m_bundle);
         co_return value;
-    } catch (const AssetMissingError&) {
-        m_missing.insert(path);
-        reportUnreadable(path, std::current_exception());
     } catch (...) {
+        // A file that is there but does not decode is as unusable as none.
+        m_unavailable.insert(path);
         reportUnreadable(path, std::current_exception());
     }
     co_return QJsonValue(QJsonValue::Null);
@@ -203,8 +202,18 @@ QCoro::Task<QList<QuizQuestion>> StudyContentRepository::quiz() {
 
 QCoro::Task<std::shared_ptr<const WordReadingsIndex>> StudyContentRepository::readings() {
     if (m_readings) co_return study_json::copyOf(m_readings);
-    const QJsonValue value = co_await load(QString::fromLatin1(kWordReadingsAsset));
-    auto index = std::make_shared<const WordReadingsIndex>(WordReadingsIndex::parse(value));
+    const QString path = QString::fromLatin1(kWordReadingsAsset);
+    const QJsonValue value = co_await load(path);
+    // A file that is not an object holds no readings at all.
+    if (!value.isObject()) m_unavailable.insert(path);
+    std::shared_ptr<const WordReadingsIndex> index;
+    try {
+        index = std::make_shared<const WordReadingsIndex>(WordReadingsIndex::parse(value));
+    } catch (...) {
+        // JSON of another shape: the readings are not there to be read.
+        m_unavailable.insert(path);
+        throw;
+    }
     m_readings = index;
     co_return index;
 }

@@ -3,12 +3,15 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_fonts.h"
+#include "features/adhkar_export/adhkar_reader_pdf_arabic.h"
+#include "platform/sqlite/sqlite_database.h"
 #include "testing/fake_clock.h"
 #include "testing/await_task.h"
 #include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QRegularExpression>
 
 namespace {
@@ -213,4 +216,39 @@ TEST(AdhkarPdfFooter, DateFollowsTheDigitsSetting) {
         EXPECT_EQ(adhkarPdfDateText(), eastern ? QStringLiteral("٢٠٢٦/١٢/١٦") : QStringLiteral("2026/12/16"));
     }
     Registry::instance().clear();
+}
+
+// Ayat al-Kursi as the shipped adhkar give it, in the Quran face and in the
+// prose face: the text set on the page keeps every mark, and the face it is
+// set in draws each of them itself (no fallback face, no empty box).
+TEST_F(AdhkarPdfPagesTest, AyatAlKursiKeepsItsMarksInBothFaces) {
+    SqliteDatabase::Options options;
+    options.readOnly = true;
+    const auto db = SqliteDatabase::open(qEnvironmentVariable("SABELUNE_DATA_DIR") + "/assets/data/adhkar.db", options);
+    const SqlRows rows = db->rawQuery(QStringLiteral("SELECT text_ar FROM adhkar WHERE id = 1"));
+    ASSERT_EQ(rows.size(), 1);
+    const QString kursi = rows.first().value(QStringLiteral("text_ar")).toString();
+    const QRegularExpression mark(QStringLiteral("[\\x{064B}-\\x{065F}\\x{0670}]"));
+    ASSERT_TRUE(QString(kursi).remove(mark).contains(QStringLiteral("الحي القيوم لا تأخذه سنة ولا نوم")))
+        << "the shipped first dhikr is Ayat al-Kursi";
+    const auto marksOf = [&mark](const QString& text) {
+        QString marks;
+        for (const QChar c : text)
+            if (mark.match(QString(c)).hasMatch()) marks += c;
+        return marks;
+    };
+    const QString marks = marksOf(kursi);
+    ASSERT_GT(marks.size(), 100);
+    for (const bool quran : {true, false}) {
+        SCOPED_TRACE(quran ? "Quran face" : "prose face");
+        const QString set = quran ? shapeQuranicForPdf(kursi) : shapeArabicForPdf(kursi);
+        EXPECT_EQ(marksOf(set), marks) << "every mark in its place";
+        const QFontMetrics face(QFont(quran ? adhkarPdfQuranFamily() : adhkarPdfProseFamily()));
+        for (const QChar c : marks) EXPECT_TRUE(face.inFont(c)) << std::hex << int(c.unicode());
+        AdhkarReaderPdfEntry e = entry(kursi);
+        e.isQuran = quran;
+        kept_renders::keep(AdhkarPdfPages(document({e}, true), QStringLiteral("2026/12/16"), QImage()).render(0),
+                           QStringLiteral("i127"),
+                           quran ? QStringLiteral("pdf_kursi_quran_face") : QStringLiteral("pdf_kursi_prose_face"));
+    }
 }
