@@ -6,11 +6,23 @@
 
 #include <algorithm>
 
+#include <libdeflate.h>
+
 namespace {
 
-// A zlib stream as FlateDecode reads it: qCompress puts a 4-byte length
-// in front of one.
-QByteArray deflate(const QByteArray& raw) { return qCompress(raw, 6).mid(4); }
+// A zlib stream as FlateDecode reads it, at level 6. libdeflate writes the
+// same format about three times as fast as zlib for a page's samples (and a
+// little smaller), which is most of a page's writing time.
+QByteArray deflate(const QByteArray& raw) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    if (!c) throw StateError(QStringLiteral("cannot start the page compressor"));
+    QByteArray out(qsizetype(libdeflate_zlib_compress_bound(c, size_t(raw.size()))), Qt::Uninitialized);
+    const size_t n = libdeflate_zlib_compress(c, raw.constData(), size_t(raw.size()), out.data(), size_t(out.size()));
+    libdeflate_free_compressor(c);
+    if (n == 0) throw StateError(QStringLiteral("the page would not compress"));
+    out.truncate(qsizetype(n));
+    return out;
+}
 
 // A text string of the document information: UTF-16 big-endian with its
 // byte-order mark, written in hex so no byte needs escaping.
