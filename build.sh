@@ -16,6 +16,7 @@ PACKAGES=(
   sox libsox-fmt-base libsox-fmt-mp3 espeak-ng
   dbus dbus-daemon
   brotli qt6-image-formats-plugins libturbojpeg0-dev
+  poppler-utils
 )
 
 install_missing() {

@@ -70,10 +70,10 @@ WaqafatRepository& WaqafatRepository::instance() { return registered<WaqafatRepo
 AyahTopicsRepository& AyahTopicsRepository::instance() { return registered<AyahTopicsRepository>(); }
 WordMeaningsRepository& WordMeaningsRepository::instance() { return registered<WordMeaningsRepository>(); }
 
-bool BalaghaRepository::isMissing() const { return studyDb(m_db).isMissing(); }
-bool WaqafatRepository::isMissing() const { return studyDb(m_db).isMissing(); }
-bool AyahTopicsRepository::isMissing() const { return studyDb(m_db).isMissing(); }
-bool WordMeaningsRepository::isMissing() const { return studyDb(m_db).isMissing(); }
+bool BalaghaRepository::isMissing() const { return studyDb(m_db).isUnavailable(); }
+bool WaqafatRepository::isMissing() const { return studyDb(m_db).isUnavailable(); }
+bool AyahTopicsRepository::isMissing() const { return studyDb(m_db).isUnavailable(); }
+bool WordMeaningsRepository::isMissing() const { return studyDb(m_db).isUnavailable(); }
 
 QCoro::Task<QList<BalaghaNote>> BalaghaRepository::getNotes(int surah, int ayah) {
     const QList<BalaghaNote> notes = co_await perAyah<BalaghaNote>(
@@ -131,6 +131,7 @@ QCoro::Task<QList<QPair<int, int>>> AyahTopicsRepository::getAyahsForTopic(qint6
         }
         co_return ayahs;
     } catch (...) {
+        studyDb(m_db).noteFailure(std::current_exception());
         co_return {};
     }
 }

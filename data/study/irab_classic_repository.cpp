@@ -29,7 +29,7 @@ IrabClassicRepository::IrabClassicRepository(QString folder)
     : m_folder(std::move(folder)),
       m_opening(QStringLiteral("The classical i'rab database"), QString::fromLatin1(kAsset), [](const QString& error) {
           qDebug().noquote() << QStringLiteral("[IrabClassicRepository] FAILED to open: ") + error;
-      }) {}
+      }, {QStringLiteral("irab")}) {}
 
 IrabClassicRepository& IrabClassicRepository::instance() {
     auto& registry = Registry::instance();
@@ -98,6 +98,7 @@ QCoro::Task<std::optional<QString>> IrabClassicRepository::getIrab(int surah, in
         if (kept.isEmpty()) co_return std::nullopt;
         co_return kept.join(QStringLiteral("\n\n"));
     } catch (...) {
+        m_opening.noteFailure(std::current_exception());
         co_return std::nullopt;
     }
 }

@@ -29,7 +29,9 @@ public:
 
     // Why the database is not available, once an open has failed.
     std::optional<QString> problem() const { return m_opening.problem(); }
-    bool isMissing() const { return m_opening.isMissing(); }
+    // Not installed, or there but not a readable i'rab database: an empty
+    // answer then says nothing about the ayah.
+    bool isMissing() const { return m_opening.isUnavailable(); }
 
 private:
     QCoro::Task<DatabasePtr> copyAndOpen();

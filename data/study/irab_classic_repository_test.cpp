@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 class IrabClassicTest : public ::testing::Test {
@@ -73,6 +75,40 @@ TEST_F(IrabClassicTest, WithoutTheShippedFileItSaysSoAndStaysClosed) {
     ship();
     EXPECT_FALSE(awaitTask(irab.getIrab(2, 2)).has_value()) << "no second attempt in the run";
     EXPECT_FALSE(QFile::exists(copied(IrabClassicRepository::kFileName)));
+}
+
+// A shipped file or a kept copy that is not the i'rab database (not one at
+// all, or another database) is no i'rab for the ayah: the books count as
+// not installed.
+TEST_F(IrabClassicTest, AFileThatIsNotTheIrabDatabaseCountsAsNotInstalled) {
+    const struct {
+        const char* file;
+        std::function<void(const QString& asset)> lay;
+    } files[] = {
+        {"a shipped file that is not a database",
+         [](const QString& asset) {
+             QDir().mkpath(QFileInfo(asset).path());
+             QFile f(asset);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(9000, 'x'));
+         }},
+        {"a shipped database of other tables",
+         [](const QString& asset) {
+             QDir().mkpath(QFileInfo(asset).path());
+             fixtures::buildDatabase(asset, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT);");
+         }},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        TempDir documents;
+        const QString asset = m_assets.file(QLatin1String(IrabClassicRepository::kAsset));
+        QFile::remove(asset);
+        f.lay(asset);
+        IrabClassicRepository irab(documents.path());
+        EXPECT_FALSE(awaitTask(irab.getIrab(2, 2)).has_value());
+        EXPECT_TRUE(irab.isMissing());
+        EXPECT_TRUE(irab.problem().has_value());
+    }
 }
 
 }  // namespace

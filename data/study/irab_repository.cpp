@@ -73,7 +73,7 @@ IrabRepository& IrabRepository::instance() {
     return registry.find<IrabRepository>();
 }
 
-bool IrabRepository::isMissing() const { return (m_db ? *m_db : StudyExtrasDb::instance()).isMissing(); }
+bool IrabRepository::isMissing() const { return (m_db ? *m_db : StudyExtrasDb::instance()).isUnavailable(); }
 
 QCoro::Task<QList<SarfEntry>> IrabRepository::getEntries(int surah, int ayah) {
     const DatabasePtr database = co_await (m_db ? *m_db : StudyExtrasDb::instance()).database();
@@ -118,6 +118,7 @@ QCoro::Task<QList<SarfEntry>> IrabRepository::getEntries(int surah, int ayah) {
         }
         co_return entries;
     } catch (...) {
+        (m_db ? *m_db : StudyExtrasDb::instance()).noteFailure(std::current_exception());
         co_return {};
     }
 }

@@ -11,7 +11,8 @@ StudyExtrasDb::StudyExtrasDb(Opener open)
           qDebug().noquote() << QStringLiteral("[StudyExtrasDb] FAILED to open: ") + error + QLatin1Char('\n') +
                                     QStringLiteral("  while opening %1 from %2")
                                         .arg(QLatin1String(kFileName), QLatin1String(kAsset));
-      }) {
+      }, {QStringLiteral("sarf"), QStringLiteral("balagha"), QStringLiteral("waqafat"), QStringLiteral("topics_by_ayah"),
+          QStringLiteral("meanings"), QStringLiteral("surah_info"), QStringLiteral("qa_sets"), QStringLiteral("nasekh")}) {
     if (!m_open) m_open = []() -> QCoro::Task<DatabasePtr> {
         BundledDatabaseOptions options;
         options.readOnly = true;

@@ -40,9 +40,12 @@ public:
     // Why the database is not available: that it is not installed (and
     // which file), or the error of the open. None while it may still open.
     std::optional<QString> problem() const { return m_opening.problem(); }
-    // The shipped file is not there: every reader's empty answer means "not
-    // installed", not "nothing for this ayah". False until an open has failed.
-    bool isMissing() const { return m_opening.isMissing(); }
+    // The shipped file is not there, or is there but is not a readable study
+    // database: every reader's empty answer means "not installed", not
+    // "nothing for this ayah". False until an open or a read has failed.
+    bool isUnavailable() const { return m_opening.isUnavailable(); }
+    // A reader's query failed; a damaged file makes the database unavailable.
+    void noteFailure(std::exception_ptr error) { m_opening.noteFailure(error); }
 
 private:
     static void removeOlderCopies();

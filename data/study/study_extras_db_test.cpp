@@ -52,6 +52,8 @@ TEST_F(StudyExtrasDbTest, EarlyCallersShareOneOpen) {
     gate->start();
     int opens = 0;
     const DatabasePtr memory = SqliteDatabase::open(QStringLiteral(":memory:"));
+    // One of the study tables: an empty database is not the study database.
+    memory->execute(QStringLiteral("CREATE TABLE sarf (id INTEGER PRIMARY KEY)"));
     StudyExtrasDb db([&, gate]() -> QCoro::Task<DatabasePtr> {
         ++opens;
         co_await gate->future();

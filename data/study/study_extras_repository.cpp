@@ -91,6 +91,7 @@ QCoro::Task<QList<QaSet>> StudyExtrasRepository::qaSets() {
         }
         co_return sets;
     } catch (...) {
+        db().noteFailure(std::current_exception());
         co_return {};
     }
 }
@@ -105,6 +106,7 @@ QCoro::Task<QList<QaItem>> StudyExtrasRepository::qaItems(qint64 setId) {
             items.append(*readQa(row));
         co_return items;
     } catch (...) {
+        db().noteFailure(std::current_exception());
         co_return {};
     }
 }
@@ -227,6 +229,7 @@ QCoro::Task<QList<AsbabBookEntry>> StudyExtrasRepository::asbabBooks(int surah, 
         }
         co_return entries;
     } catch (...) {
+        db().noteFailure(std::current_exception());
         co_return {};
     }
 }
@@ -247,6 +250,7 @@ QCoro::Task<std::optional<SurahInfo>> StudyExtrasRepository::surahInfo(int surah
                             cleaned(row, QStringLiteral("virtues")),
                             cleaned(row, QStringLiteral("prophet_guidance"))};
     } catch (...) {
+        db().noteFailure(std::current_exception());
         co_return std::nullopt;
     }
 }

@@ -29,6 +29,7 @@ QCoro::Task<std::optional<QList<T>>> tryPerAyah(StudyExtrasDb& db, QString sql, 
             if (std::optional<T> item = read(row)) out.append(std::move(*item));
         co_return out;
     } catch (...) {
+        db.noteFailure(std::current_exception());
         co_return std::nullopt;
     }
 }

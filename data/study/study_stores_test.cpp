@@ -3,12 +3,18 @@
 #include "data/study/study_extras_repository.h"
 #include "data/study/irab_repository.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/sqlite/sqlite_database.h"
 
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -205,22 +211,21 @@ TEST_F(StudyStoresTest, WithoutTheDatabaseEveryAnswerIsEmpty) {
     EXPECT_TRUE(awaitTask(meanings.getWords(2, 1)).isEmpty());
 }
 
-// An empty answer is one of two things: the ayah has nothing, or the
-// database is not installed. Each store tells them apart once it has
-// answered; a database that is there but cannot be opened is neither.
-TEST_F(StudyStoresTest, EachStoreTellsADatabaseThatIsNotInstalledFromAnAyahWithNothing) {
-    StudyExtrasDb absent{[]() -> QCoro::Task<DatabasePtr> {
-        throw AssetMissingError(QString::fromLatin1(StudyExtrasDb::kAsset));
-        co_return DatabasePtr();
-    }};
-    struct Answer {
-        bool empty;
-        bool missing;
-    };
-    const struct {
-        const char* store;
-        std::function<Answer(StudyExtrasDb*)> ask;
-    } stores[] = {
+struct Answer {
+    bool empty;
+    bool missing;
+};
+
+// Each per-ayah store over a database, asked for an ayah that the fixture
+// gives nothing: whether it answered empty, and whether it says the content
+// is not installed.
+struct StoreAsk {
+    const char* store;
+    std::function<Answer(StudyExtrasDb*)> ask;
+};
+
+const std::vector<StoreAsk>& perAyahStores() {
+    static const std::vector<StoreAsk> stores{
         {"sarf", [](StudyExtrasDb* db) {
              IrabRepository r(db);
              const bool empty = awaitTask(r.getEntries(114, 1)).isEmpty();
@@ -247,19 +252,72 @@ TEST_F(StudyStoresTest, EachStoreTellsADatabaseThatIsNotInstalledFromAnAyahWithN
              return Answer{empty, r.isMissing()};
          }},
     };
+    return stores;
+}
+
+// An empty answer is one of two things: the ayah has nothing, or the
+// database is not there to be read (not installed, or failing to open).
+// Each store tells them apart once it has answered.
+TEST_F(StudyStoresTest, EachStoreTellsADatabaseThatIsNotInstalledFromAnAyahWithNothing) {
+    StudyExtrasDb absent{[]() -> QCoro::Task<DatabasePtr> {
+        throw AssetMissingError(QString::fromLatin1(StudyExtrasDb::kAsset));
+        co_return DatabasePtr();
+    }};
     const struct {
         const char* database;
         StudyExtrasDb* db;
         bool missing;
-    } databases[] = {{"installed", &m_db, false}, {"not installed", &absent, true}, {"unreadable", &m_none, false}};
+    } databases[] = {{"installed", &m_db, false}, {"not installed", &absent, true}, {"unopenable", &m_none, true}};
     for (const auto& d : databases)
-        for (const auto& store : stores) {
+        for (const auto& store : perAyahStores()) {
             SCOPED_TRACE(std::string(store.store) + " over the " + d.database + " database");
             const Answer a = store.ask(d.db);
             EXPECT_TRUE(a.empty);
             EXPECT_EQ(a.missing, d.missing);
         }
-    EXPECT_FALSE(StudyExtrasDb(openerOf(m_path)).isMissing()) << "nothing is known before an open";
+    EXPECT_FALSE(StudyExtrasDb(openerOf(m_path)).isUnavailable()) << "nothing is known before an open";
+}
+
+// SQLite opens any file and fails only when it reads: a file in the
+// database's place that is not it must not pass for a database whose every
+// ayah has nothing. Each store, over each such file, says the content is
+// not installed.
+TEST_F(StudyStoresTest, AFileInTheDatabasesPlaceThatIsNotItAnswersAsNotInstalled) {
+    QFile fixture(m_path);
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray whole = fixture.readAll();
+    fixture.close();
+    ASSERT_GT(whole.size(), 8 * 4096) << "the fixture spans pages to cut and spoil";
+    const auto spoiled = [&whole] {
+        // The first page (the schema) reads; every table's pages are noise.
+        QByteArray bytes = whole;
+        for (qsizetype i = 4096; i < bytes.size(); ++i) bytes[i] = char((i * 131) & 0xff);
+        return bytes;
+    };
+    // Each lays its file under the name given and answers its path.
+    const struct {
+        const char* file;
+        std::function<QString(const TempDir&, const QString&)> lay;
+    } files[] = {
+        {"not a database", [](const TempDir& d, const QString& n) { return d.write(n, QByteArray(20000, 'x')); }},
+        {"cut short", [&whole](const TempDir& d, const QString& n) { return d.write(n, whole.left(whole.size() / 2)); }},
+        {"damaged inside", [&spoiled](const TempDir& d, const QString& n) { return d.write(n, spoiled()); }},
+        {"another database", [](const TempDir& d, const QString& n) {
+             SqliteDatabase::open(d.file(n))->execute(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"));
+             return d.file(n);
+         }},
+    };
+    for (const auto& f : files) {
+        const QString path = f.lay(m_dir, QString::fromLatin1(f.file).replace(QLatin1Char(' '), QLatin1Char('_')) + ".db");
+        for (const auto& store : perAyahStores()) {
+            SCOPED_TRACE(std::string(store.store) + " over a file that is " + f.file);
+            StudyExtrasDb db{openerOf(path)};
+            const Answer a = store.ask(&db);
+            EXPECT_TRUE(a.empty);
+            EXPECT_TRUE(a.missing);
+            EXPECT_TRUE(db.problem().has_value());
+        }
+    }
 }
 
 }  // namespace

@@ -89,7 +89,16 @@ QCoro::Task<void> AsbabAlNuzoolRepository::ensureLoaded() {
             QString::fromLatin1(kAsset),
             [clean](const QJsonValue& v) { return std::make_shared<const Index>(parse(v, clean)); }, m_bundle));
     }
-    auto index = co_await awaitLoad<Index>(m_pending, m_generation, m_alive, QString::fromLatin1(kAsset));
+    std::shared_ptr<const Index> index;
+    std::shared_ptr<bool> alive = m_alive;
+    try {
+        index = co_await awaitLoad<Index>(m_pending, m_generation, m_alive, QString::fromLatin1(kAsset));
+    } catch (...) {
+        // Every failure of the one local file leaves the occasions unusable.
+        if (*alive) m_unavailable = true;
+        throw;
+    }
+    m_unavailable = false;
     if (!m_index) {
         m_index = index;
         m_source = index->source;

@@ -37,6 +37,10 @@ public:
     QCoro::Task<std::optional<QString>> getAsbab(int surah, int ayah);
     // The collection's source line, once loaded.
     const std::optional<QString>& source() const { return m_source; }
+    // Whether the last load found no file, or one that does not read as the
+    // collection: its failure then says the occasions are not installed,
+    // nothing about the ayah.
+    bool isMissing() const { return m_unavailable; }
 
 private:
     struct Index {
@@ -52,6 +56,7 @@ private:
     std::optional<QString> m_source;
     std::optional<QFuture<std::shared_ptr<const Index>>> m_pending;
     int m_generation = 0;
+    bool m_unavailable = false;
     // A call still reading the file when the store goes ends with an error
     // instead of filling the store that is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -41,8 +41,10 @@ TEST_F(JsonAyahStores, AFailedOccasionsLoadReachesTheCallerAndIsRetried) {
     EXPECT_THROW(awaitTask(asbab.getAsbab(2, 1)), AssetMissingError);
     root.write(QStringLiteral("assets/data/quran_asbab_al_nuzool.json"), QByteArrayLiteral(R"({"meta": {}, "entries": [{"s": 2}]})"));
     EXPECT_THROW(awaitTask(asbab.getAsbab(2, 1)), ContentFormatError);
+    EXPECT_TRUE(asbab.isMissing()) << "a file that does not read is no answer about the ayah";
     writeAllAssets(root);
     EXPECT_EQ(awaitTask(asbab.getAsbab(2, 1)), QStringLiteral("سبب أول"));
+    EXPECT_FALSE(asbab.isMissing());
 }
 
 TEST_F(JsonAyahStores, SimilarAyahsAreMushafNumberedWithoutTheAyahItselfOrRepeats) {

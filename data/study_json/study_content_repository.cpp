@@ -33,16 +33,20 @@ QCoro::Task<std::shared_ptr<const TanzilIndex>> loadTanzilat(QString path, Asset
 // from a coroutine's own variables.
 auto readingsJob(QString path, QByteArray bytes) {
     return [path = std::move(path), bytes = std::move(bytes)] {
-        return std::make_shared<const WordReadingsIndex>(
-            WordReadingsIndex::fromJson(JsonAsset::inflateChecked(path, bytes)));
+        QByteArray text = JsonAsset::inflateChecked(path, bytes);
+        // A file that is not an object holds no readings at all.
+        if (!text.trimmed().startsWith('{'))
+            throw ContentFormatError(QStringLiteral("%1 does not hold an object").arg(path));
+        return std::make_shared<const WordReadingsIndex>(WordReadingsIndex::fromJson(std::move(text)));
     };
 }
 
 // The readings file is read into an index of where its entries lie, which
 // decodes them at lookup: building all of it at the first look at a word
-// took most of the time of that look.
+// took most of the time of that look. A file that is not there, or does not
+// read, is as unusable as none: `unavailable` learns of it.
 QCoro::Task<std::shared_ptr<const WordReadingsIndex>> loadReadings(QString path, AssetBundle* bundle, int* reads,
-                                                                   QSet<QString>* missing) {
+                                                                   QSet<QString>* unavailable) {
     ++*reads;
     try {
         QByteArray bytes = co_await loadContentBytes(path, bundle);
@@ -50,10 +54,8 @@ QCoro::Task<std::shared_ptr<const WordReadingsIndex>> loadReadings(QString path,
         auto index = co_await runOnNamedWorker(QString::fromLatin1(JsonAsset::kWorkerName),
                                                readingsJob(path, std::move(bytes)));
         co_return index;
-    } catch (const AssetMissingError&) {
-        missing->insert(path);
-        reportUnreadable(path, std::current_exception());
     } catch (...) {
+        unavailable->insert(path);
         reportUnreadable(path, std::current_exception());
     }
     co_return std::make_shared<const WordReadingsIndex>();
@@ -175,10 +177,9 @@ QCoro::Task<QJsonValue> StudyContentRepository::readOnce(QString path) {
     try {
         QJsonValue value = co_await JsonAsset::load<QJsonValue>(path, [](const QJsonValue& v) { return v; }, m_bundle);
         co_return value;
-    } catch (const AssetMissingError&) {
-        m_missing.insert(path);
-        reportUnreadable(path, std::current_exception());
     } catch (...) {
+        // A file that is there but does not decode is as unusable as none.
+        m_unavailable.insert(path);
         reportUnreadable(path, std::current_exception());
     }
     co_return QJsonValue(QJsonValue::Null);
@@ -234,7 +235,8 @@ QCoro::Task<QList<QuizQuestion>> StudyContentRepository::quiz() {
 QCoro::Task<std::shared_ptr<const WordReadingsIndex>> StudyContentRepository::readings() {
     if (m_readings) co_return study_json::copyOf(m_readings);
     if (!m_readingsLoad)
-        m_readingsLoad = shareTask(loadReadings(QString::fromLatin1(kWordReadingsAsset), m_bundle, &m_reads, &m_missing));
+        m_readingsLoad =
+            shareTask(loadReadings(QString::fromLatin1(kWordReadingsAsset), m_bundle, &m_reads, &m_unavailable));
     QFuture<std::shared_ptr<const WordReadingsIndex>> pending = *m_readingsLoad;
     auto index = co_await pending;
     m_readings = index;

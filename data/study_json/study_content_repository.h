@@ -78,7 +78,8 @@ struct QuizQuestion {
 
 // The shipped study JSON assets, each decoded at most once per run and
 // answered per mushaf ayah. A missing or undecodable file answers empty for
-// the rest of the run; the first time, one debug line names the file.
+// the rest of the run, and counts as not installed; the first time, one
+// debug line names the file.
 class StudyContentRepository {
 public:
     static constexpr const char* kWordReadingsAsset = "assets/data/word_readings.json.gz";
@@ -101,9 +102,10 @@ public:
 
     // The decoded file behind `path`, loaded once; null when it failed.
     QFuture<QJsonValue> load(const QString& path);
-    // Whether a load of `path` found no such file: its empty answers mean
-    // "not installed", not "nothing for this ayah".
-    bool isMissing(const QString& path) const { return m_missing.contains(path); }
+    // Whether a load of `path` found no such file, or a file that does not
+    // decode or read as its content: its empty answers mean "not installed",
+    // not "nothing for this ayah".
+    bool isMissing(const QString& path) const { return m_unavailable.contains(path); }
 
     // How many times an asset was actually read (not served from the cache).
     int readCount() const { return m_reads; }
@@ -114,7 +116,7 @@ private:
 
     AssetBundle* m_bundle;
     QHash<QString, QFuture<QJsonValue>> m_loads;
-    QSet<QString> m_missing;
+    QSet<QString> m_unavailable;
     std::shared_ptr<const TanzilIndex> m_tanzilat;
     std::optional<QFuture<std::shared_ptr<const TanzilIndex>>> m_tanzilatLoad;
     std::shared_ptr<const WordReadingsIndex> m_readings;

@@ -250,9 +250,10 @@ TEST_F(StudyContentFixture, TenReadingsSwallowDamagedData) {
     EXPECT_TRUE(awaitTask(flat.getReadings(10, 1)).isEmpty());
 }
 
-// The readings' empty answer says "not installed" only when the file is not
-// there: a damaged file, or an ayah the readings pass over, is no such thing.
-TEST(TenReadingsMissing, OnlyAFileThatIsNotThereIsNotInstalled) {
+// The readings' empty answer says "not installed" when the file is not
+// there or does not read as the readings; an ayah they pass over is no such
+// thing.
+TEST(TenReadingsMissing, AFileThatIsNotThereOrDoesNotReadIsNotInstalled) {
     const struct {
         const char* state;
         std::function<void(TempDir&)> lay;
@@ -260,7 +261,12 @@ TEST(TenReadingsMissing, OnlyAFileThatIsNotThereIsNotInstalled) {
     } cases[] = {
         {"not installed", [](TempDir&) {}, true},
         {"damaged", [](TempDir& root) { root.write(QStringLiteral("assets/data/word_readings.json.gz"), QByteArrayLiteral("not gzip")); },
-         false},
+         true},
+        {"another file's JSON",
+         [](TempDir& root) {
+             root.write(QStringLiteral("assets/data/word_readings.json.gz"), Compression::gzip(QByteArrayLiteral("[1, 2, 3]")));
+         },
+         true},
         {"installed, an ayah without readings", [](TempDir& root) { writeAllAssets(root); }, false},
     };
     for (const auto& c : cases) {

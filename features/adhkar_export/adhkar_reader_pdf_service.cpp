@@ -16,6 +16,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -113,14 +114,27 @@ public:
     qreal contentWidth() const { return m_contentWidth; }
     bool isEmpty() const { return !m_layout; }
     void draw(QPainter& painter, qreal x, qreal y) const {
-        if (m_layout) m_layout->draw(&painter, QPointF(x, y));
+        if (!m_layout) return;
+        m_layout->draw(&painter, QPointF(x, y));
+        if (!t_lines) return;
+        for (int i = 0; i < m_layout->lineCount(); ++i) {
+            const QTextLine line = m_layout->lineAt(i);
+            const QString text = m_layout->text().mid(line.textStart(), line.textLength()).trimmed();
+            if (!text.isEmpty()) t_lines->append({line.naturalTextRect().translated(x, y), text});
+        }
     }
+
+    // Where a page being rendered gathers the lines it draws, for the text
+    // over its picture; none while only measuring.
+    static thread_local QList<PdfTextLine>* t_lines;
 
 private:
     std::shared_ptr<QTextLayout> m_layout;
     qreal m_height = 0;
     qreal m_contentWidth = 0;
 };
+
+thread_local QList<PdfTextLine>* TextBlock::t_lines = nullptr;
 
 TextBlock textBlock(const QString& text, Style style, qreal width, Qt::Alignment alignment,
                     Qt::LayoutDirection direction = Qt::RightToLeft) {
@@ -441,7 +455,9 @@ void paintFooter(QPainter& p, const QString& date, const QImage& icon) {
 
 }  // namespace
 
-QImage AdhkarPdfPages::render(int page) const {
+QImage AdhkarPdfPages::render(int page, QList<PdfTextLine>* lines) const {
+    TextBlock::t_lines = lines;
+    const auto done = qScopeGuard([] { TextBlock::t_lines = nullptr; });
     QImage canvas(kWidth, kHeight, QImage::Format_RGB32);
     canvas.fill(kPage);
     QPainter p(&canvas);
@@ -460,7 +476,8 @@ QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument doc
     const AdhkarPdfPages pages(std::move(document), adhkarPdfDateText(), loadAppIcon());
     ImagePdfWriter writer(title, kAppName);
     for (int i = 0; i < pages.count(); ++i) {
-        QImage raster = pages.render(i);
+        QList<PdfTextLine> lines;
+        QImage raster = pages.render(i, &lines);
         if (raster.isNull() || raster.sizeInBytes() == 0) throw StateError(QStringLiteral("the page would not encode"));
         // The UI thread only draws; the reduction runs on a worker of its
         // own while the next page waits for it, so one raster is held at a time.
@@ -468,7 +485,7 @@ QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument doc
             return quantiseToPalette(raster, kPaletteColours);
         });
         const QImage indexed = co_await reduced;
-        writer.addImagePage(kPagePoints, indexed);
+        writer.addImagePage(kPagePoints, indexed, std::move(lines));
     }
     co_return writer.toBytes();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/adhkar_export/adhkar_reader_pdf_document.h"
+#include "platform/pdf/image_pdf_writer.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -34,8 +35,9 @@ public:
 
     int count() const { return int(m_pages.size()); }
     const QList<Card>& cards(int page) const { return m_pages.at(page); }
-    // The page's canvas, opaque RGB.
-    QImage render(int page) const;
+    // The page's canvas, opaque RGB; `lines`, when given, gathers every line
+    // of text drawn, where it is drawn and in reading order.
+    QImage render(int page, QList<PdfTextLine>* lines = nullptr) const;
 
 private:
     AdhkarReaderPdfDocument m_document;

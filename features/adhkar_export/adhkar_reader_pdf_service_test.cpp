@@ -3,12 +3,17 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/theme/app_fonts.h"
+#include "features/adhkar_export/adhkar_reader_pdf_arabic.h"
+#include "platform/sqlite/sqlite_database.h"
 #include "testing/fake_clock.h"
 #include "testing/await_task.h"
 #include "testing/kept_renders.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -213,4 +218,99 @@ TEST(AdhkarPdfFooter, DateFollowsTheDigitsSetting) {
         EXPECT_EQ(adhkarPdfDateText(), eastern ? QStringLiteral("٢٠٢٦/١٢/١٦") : QStringLiteral("2026/12/16"));
     }
     Registry::instance().clear();
+}
+
+// The shipped classic adhkar's first dhikr, Ayat al-Kursi; empty when the
+// database does not give it.
+QString shippedAyatAlKursi() {
+    SqliteDatabase::Options options;
+    options.readOnly = true;
+    const auto db = SqliteDatabase::open(qEnvironmentVariable("SABELUNE_DATA_DIR") + "/assets/data/adhkar.db", options);
+    const SqlRows rows = db->rawQuery(QStringLiteral("SELECT text_ar FROM adhkar WHERE id = 1"));
+    return rows.size() == 1 ? rows.first().value(QStringLiteral("text_ar")).toString() : QString();
+}
+
+// Ayat al-Kursi as the shipped adhkar give it, in the Quran face and in the
+// prose face: the text set on the page keeps every mark, and the face it is
+// set in draws each of them itself (no fallback face, no empty box).
+TEST_F(AdhkarPdfPagesTest, AyatAlKursiKeepsItsMarksInBothFaces) {
+    const QString kursi = shippedAyatAlKursi();
+    ASSERT_FALSE(kursi.isEmpty());
+    const QRegularExpression mark(QStringLiteral("[\\x{064B}-\\x{065F}\\x{0670}]"));
+    ASSERT_TRUE(QString(kursi).remove(mark).contains(QStringLiteral("الحي القيوم لا تأخذه سنة ولا نوم")))
+        << "the shipped first dhikr is Ayat al-Kursi";
+    const auto marksOf = [&mark](const QString& text) {
+        QString marks;
+        for (const QChar c : text)
+            if (mark.match(QString(c)).hasMatch()) marks += c;
+        return marks;
+    };
+    const QString marks = marksOf(kursi);
+    ASSERT_GT(marks.size(), 100);
+    for (const bool quran : {true, false}) {
+        SCOPED_TRACE(quran ? "Quran face" : "prose face");
+        const QString set = quran ? shapeQuranicForPdf(kursi) : shapeArabicForPdf(kursi);
+        EXPECT_EQ(marksOf(set), marks) << "every mark in its place";
+        const QFontMetrics face(QFont(quran ? adhkarPdfQuranFamily() : adhkarPdfProseFamily()));
+        for (const QChar c : marks) EXPECT_TRUE(face.inFont(c)) << std::hex << int(c.unicode());
+        AdhkarReaderPdfEntry e = entry(kursi);
+        e.isQuran = quran;
+        kept_renders::keep(AdhkarPdfPages(document({e}, true), QStringLiteral("2026/12/16"), QImage()).render(0),
+                           QStringLiteral("i127"),
+                           quran ? QStringLiteral("pdf_kursi_quran_face") : QStringLiteral("pdf_kursi_prose_face"));
+    }
+}
+
+// The file's text can be read back: a PDF reader's own text extraction
+// finds Ayat al-Kursi's words, with their marks, in reading order, and the
+// pages still show the picture.
+TEST_F(AdhkarPdfPagesTest, TheFileCarriesItsTextForAReaderToSelectAndFind) {
+    const QString kursi = shippedAyatAlKursi();
+    ASSERT_FALSE(kursi.isEmpty());
+    AdhkarReaderPdfEntry e = entry(kursi, 1, QStringLiteral("آية الكرسي"));
+    e.isQuran = true;
+    const QByteArray pdf = awaitTask(generateAdhkarReaderPdfBytes(document({e, entry(kTasbih, 100)})));
+    TempDir dir;
+    const QString file = dir.write(QStringLiteral("adhkar.pdf"), pdf);
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(10000)) << "pdftotext is installed by the build script";
+    ASSERT_EQ(extract.exitCode(), 0) << extract.readAllStandardError().toStdString();
+    // The extractor wraps its runs in direction marks of its own.
+    const QString text =
+        QString::fromUtf8(extract.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+    qsizetype at = 0;
+    for (const QString& word : shapeQuranicForPdf(kursi).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype found = text.indexOf(word, at);
+        ASSERT_GE(found, 0) << "missing or out of order: " << word.toStdString() << "\n" << text.toStdString();
+        at = found + word.size();
+    }
+    EXPECT_TRUE(text.contains(kTasbih)) << text.toStdString();
+    // A number inside a right-to-left line keeps its own order (the
+    // extractor's placing of the space beside it is its own).
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ ?100 ?مرة$"), QRegularExpression::MultilineOption).match(text).hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("آية الكرسي")));
+
+    // Drawn by the same reader, the page is the picture alone: the text
+    // over it is not painted (its ink would darken the page's blank band).
+    QProcess draw;
+    draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("135"), QStringLiteral("-png"),
+                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("1"), QStringLiteral("-singlefile"), file, dir.file(QStringLiteral("page"))});
+    ASSERT_TRUE(draw.waitForFinished(10000));
+    ASSERT_EQ(draw.exitCode(), 0) << draw.readAllStandardError().toStdString();
+    const QImage shown(dir.file(QStringLiteral("page.png")));
+    ASSERT_EQ(shown.size(), QSize(1080, 1350));
+    kept_renders::keep(shown, QStringLiteral("i127"), QStringLiteral("pdf_kursi_as_a_reader_draws_it"));
+    const QImage drawn = AdhkarPdfPages(document({e, entry(kTasbih, 100)}), adhkarPdfDateText(), QImage()).render(0);
+    int differing = 0;
+    // Above the footer (the export's icon is not in this picture), every
+    // third pixel of each third row: the palette and the reader's scaling
+    // leave about 4400 apart at the edges of the letters, the text drawn
+    // over them about 11800.
+    for (int y = 0; y < 1230; y += 3)
+        for (int x = 0; x < 1080; x += 3)
+            differing += !near(shown.pixel(x, y), QColor(drawn.pixel(x, y)), 40);
+    EXPECT_LT(differing, 7000) << differing;
 }

@@ -312,7 +312,13 @@ QCoro::Task<std::optional<Material>> loadMaterial(BrowseFeature feature, int sur
     case BrowseFeature::asbab: {
         auto* store = registered<AsbabAlNuzoolRepository>();
         if (!store) co_return std::nullopt;
-        const auto text = co_await store->getAsbab(surah, ayah);
+        std::optional<QString> text;
+        try {
+            text = co_await store->getAsbab(surah, ayah);
+        } catch (...) {
+            if (store->isMissing()) throw NotInstalled{};
+            throw;
+        }
         if (!text || text->trimmed().isEmpty()) co_return std::nullopt;
         co_return textMaterial(*text, c, true);
     }

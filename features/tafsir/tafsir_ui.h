@@ -14,6 +14,10 @@ inline const QColor kGold = QColor(0xC5, 0xA0, 0x59);
 
 // What every tafsir view says when no tafsir book is on this computer.
 inline QString noTafsirBooksText() { return QStringLiteral("كتب التفسير غير مثبّتة على هذا الجهاز."); }
+// A listed book whose text does not read here is no answer about the ayah.
+inline QString tafsirBookNotInstalledText(const QString& title) {
+    return QStringLiteral("«%1» غير مثبّت على هذا الجهاز.").arg(title);
+}
 
 QFont font(qreal size, int weight = 400);
 QColor withAlpha(QColor color, qreal alpha);

@@ -204,14 +204,18 @@ QCoro::Task<std::optional<TafsirUnderSurah>> TafsirUnderAyahsScreen::read(int su
     std::shared_ptr<LibraryRepository> library = m_library;
     VerseList verses = co_await quran->getVersesBySurah(surah);
     QList<TafsirAyah> entries;
+    bool unreadable = false;
     try {
         if (library->isLazyTafsir(book)) entries = (co_await library->getTafsirSurah(book, surah)).ayahs;
         else entries = (co_await library->getTafsirContent(book)).ayahs();
     } catch (const std::exception& e) {
-        // The ayahs still show, each with the note that it has no tafsir.
+        // The ayahs still show, each with the note that the book is not there.
+        unreadable = true;
         qDebug().noquote() << QStringLiteral("tafsir: surah %1 of %2 not read — %3").arg(surah).arg(book.id, QString::fromUtf8(e.what()));
     }
-    co_return tafsirUnderSurah(surah, verses ? *verses : QList<VerseModel>(), entries);
+    TafsirUnderSurah out = tafsirUnderSurah(surah, verses ? *verses : QList<VerseModel>(), entries);
+    out.bookUnreadable = unreadable;
+    co_return out;
 }
 
 QCoro::Task<void> TafsirUnderAyahsScreen::start() {
@@ -452,6 +456,8 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
         if (passages.isEmpty()) {
             QLabel* note = tafsir_ui::label(cached->shownAfter.contains(place.ayah)
                                                 ? QStringLiteral("تفسيرها بعد الآية ") + number(cached->shownAfter.value(place.ayah))
+                                            : cached->bookUnreadable && m_book
+                                                ? tafsir_ui::tafsirBookNotInstalledText(m_book->titleAr)
                                                 : kNoPassage,
                                             12, 400, tafsir_ui::withAlpha(theme.onSurface, 0.5));
             note->setObjectName(QStringLiteral("tafsirUnderNote"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -61,15 +62,25 @@ QImage quantiseToPalette(const QImage& image, int colours) {
     const int height = source.height();
     if (source.isNull()) return {};
 
+    // Counted run by run: a page is mostly long runs of one colour, and one
+    // update per run instead of per pixel is most of the counting saved.
     std::vector<Bin> histogram(kBins);
+    const auto count = [&histogram](QRgb c, qint64 run) {
+        Bin& bin = histogram[binOf(c)];
+        bin.count += run;
+        bin.r += qRed(c) * run;
+        bin.g += qGreen(c) * run;
+        bin.b += qBlue(c) * run;
+    };
     for (int y = 0; y < height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            Bin& bin = histogram[binOf(line[x])];
-            ++bin.count;
-            bin.r += qRed(line[x]);
-            bin.g += qGreen(line[x]);
-            bin.b += qBlue(line[x]);
+        int x = 0;
+        while (x < width) {
+            const QRgb c = line[x] & 0x00FFFFFFu;
+            int end = x + 1;
+            while (end < width && (line[end] & 0x00FFFFFFu) == c) ++end;
+            count(c, end - x);
+            x = end;
         }
     }
 
@@ -145,20 +156,29 @@ QImage quantiseToPalette(const QImage& image, int colours) {
         return best;
     };
 
+    // A page holds a few hundred distinct colours (the flat inks and the
+    // edges of the text), each met many times: a small table remembers the
+    // answer for each, so the search runs about once per distinct colour.
+    constexpr int kCacheBits = 12;
+    struct Remembered {
+        QRgb colour = 0;
+        int index = -1;
+    };
+    std::vector<Remembered> cache(size_t(1) << kCacheBits);
     QImage out(width, height, QImage::Format_Indexed8);
     out.setColorTable(palette);
-    QRgb lastColour = 0;
-    int lastIndex = -1;
     for (int y = 0; y < height; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         uchar* line = out.scanLine(y);
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        while (x < width) {
             const QRgb c = in[x] | 0xFF000000u;
-            if (lastIndex < 0 || c != lastColour) {
-                lastColour = c;
-                lastIndex = nearest(c);
-            }
-            line[x] = static_cast<uchar>(lastIndex);
+            int end = x + 1;
+            while (end < width && (in[end] | 0xFF000000u) == c) ++end;
+            Remembered& slot = cache[(quint32(c) * 2654435761u) >> (32 - kCacheBits)];
+            if (slot.index < 0 || slot.colour != c) slot = {c, nearest(c)};
+            std::memset(line + x, slot.index, size_t(end - x));
+            x = end;
         }
     }
     return out;

@@ -6,11 +6,23 @@
 
 #include <algorithm>
 
+#include <libdeflate.h>
+
 namespace {
 
-// A zlib stream as FlateDecode reads it: qCompress puts a 4-byte length
-// in front of one.
-QByteArray deflate(const QByteArray& raw) { return qCompress(raw, 6).mid(4); }
+// A zlib stream as FlateDecode reads it, at level 6. libdeflate writes the
+// same format about three times as fast as zlib for a page's samples (and a
+// little smaller), which is most of a page's writing time.
+QByteArray deflate(const QByteArray& raw) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    if (!c) throw StateError(QStringLiteral("cannot start the page compressor"));
+    QByteArray out(qsizetype(libdeflate_zlib_compress_bound(c, size_t(raw.size()))), Qt::Uninitialized);
+    const size_t n = libdeflate_zlib_compress(c, raw.constData(), size_t(raw.size()), out.data(), size_t(out.size()));
+    libdeflate_free_compressor(c);
+    if (n == 0) throw StateError(QStringLiteral("the page would not compress"));
+    out.truncate(qsizetype(n));
+    return out;
+}
 
 // A text string of the document information: UTF-16 big-endian with its
 // byte-order mark, written in hex so no byte needs escaping.
@@ -21,6 +33,103 @@ QByteArray pdfTextString(const QString& text) {
         utf16.append(static_cast<char>(c.unicode() & 0xFF));
     }
     return '<' + utf16.toHex().toUpper() + '>';
+}
+
+// A right-to-left line is written as it is seen, its first character at
+// the right: readers put a line's characters back into reading order by
+// their places, as they do for any typeset Arabic.
+bool readsRightToLeft(const QString& text) {
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL) return true;
+        if (d == QChar::DirL) return false;
+    }
+    return false;
+}
+
+// The line as it is seen, left to right: the characters of a right-to-left
+// line reversed, except that numbers and left-to-right words inside it keep
+// their own order (a separator between two digits stays with them).
+QString visualOrder(const QString& text) {
+    const auto forward = [](QChar::Direction d) {
+        return d == QChar::DirL || d == QChar::DirEN || d == QChar::DirAN;
+    };
+    const auto joins = [](QChar::Direction d) {
+        return d == QChar::DirCS || d == QChar::DirES || d == QChar::DirET;
+    };
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = text.size();
+    while (i > 0) {
+        qsizetype start = i - 1;
+        if (!forward(text[start].direction())) {
+            out += text[start];
+            i = start;
+            continue;
+        }
+        while (start > 0 && (forward(text[start - 1].direction()) ||
+                             (start > 1 && joins(text[start - 1].direction()) && forward(text[start - 2].direction()))))
+            --start;
+        out += text.mid(start, i - start);
+        i = start;
+    }
+    return out;
+}
+
+QByteArray utf16Hex(const QString& text) {
+    QByteArray units;
+    units.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        units.append(static_cast<char>(c.unicode() >> 8));
+        units.append(static_cast<char>(c.unicode() & 0xFF));
+    }
+    return "<" + units.toHex().toUpper() + ">";
+}
+
+// The line's words with a one-character gap for each space between them:
+// readers find word breaks in the gaps, as in typeset text, where a space
+// character beside a number would be taken as part of it.
+QByteArray wordsArray(const QString& shown) {
+    QByteArray out = "[";
+    QString word;
+    int gap = 0;
+    const auto flush = [&] {
+        if (word.isEmpty()) return;
+        if (gap > 0 && out.size() > 1) out += " " + QByteArray::number(-1000 * gap) + " ";
+        out += utf16Hex(word);
+        word.clear();
+        gap = 0;
+    };
+    for (const QChar c : shown) {
+        if (c.isSpace()) {
+            flush();
+            ++gap;
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return out + "]";
+}
+
+// The character codes are UTF-16 units, each its own character: 256
+// ranges cover them all (a range may not cross its last byte).
+QByteArray toUnicodeCMap() {
+    QByteArray map =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Sabelune-UTF16 def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    for (int block = 0; block < 256; block += 128) {
+        map += "128 beginbfrange\n";
+        for (int high = block; high < block + 128; ++high) {
+            const QByteArray h = QByteArray::number(high, 16).rightJustified(2, '0').toUpper();
+            map += "<" + h + "00> <" + h + "FF> <" + h + "00>\n";
+        }
+        map += "endbfrange\n";
+    }
+    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return map;
 }
 
 QByteArray number(qreal value) {
@@ -61,10 +170,11 @@ QSize jpegPixelSize(const QByteArray& jpeg) {
 ImagePdfWriter::ImagePdfWriter(QString title, QString author)
     : m_title(std::move(title)), m_author(std::move(author)) {}
 
-void ImagePdfWriter::addImagePage(const QSizeF& pagePoints, const QImage& image) {
+void ImagePdfWriter::addImagePage(const QSizeF& pagePoints, const QImage& image, QList<PdfTextLine> text) {
     if (image.isNull()) throw StateError(QStringLiteral("the page has no picture"));
     Page page;
     page.points = pagePoints;
+    page.text = std::move(text);
     page.width = image.width();
     page.height = image.height();
     page.filter = "FlateDecode";
@@ -176,6 +286,7 @@ QByteArray ImagePdfWriter::toBytes() const {
     // picture of each page in turn.
     const int count = static_cast<int>(m_pages.size());
     const auto pageId = [](int i) { return 4 + 3 * i; };
+    const int fontId = pageId(count);
 
     begin(1);
     out += "<< /Type /Catalog /Pages 2 0 R >>\n";
@@ -200,16 +311,35 @@ QByteArray ImagePdfWriter::toBytes() const {
         // A pixel page is drawn from the origin over the whole page, and its
         // picture is named after its object.
         const QByteArray name = page.upPredicted ? "X" + QByteArray::number(imageId) : QByteArray("Im0");
-        const QByteArray content =
+        const QByteArray picture =
             page.upPredicted
                 ? "q " + QByteArray::number(pw, 'f', 3) + " 0 0 " + QByteArray::number(ph, 'f', 3) + " 0 0 cm /" +
                       name + " Do Q\n"
                 : "q " + number(w) + " 0 0 " + number(h) + " " + number((pw - w) / 2) + " " + number((ph - h) / 2) +
                       " cm /Im0 Do Q\n";
+        QByteArray content = picture;
+        // Invisible text (mode 3) over the lines of the picture, each
+        // stretched to its line's width: every code advances by the font
+        // size, so the line's characters share its width evenly.
+        const qreal ox = (pw - w) / 2;
+        const qreal oy = (ph - h) / 2;
+        for (const PdfTextLine& line : page.text) {
+            QString shown = line.text.trimmed();
+            if (shown.isEmpty() || line.box.isEmpty()) continue;
+            if (readsRightToLeft(shown)) shown = visualOrder(shown);
+            const qreal size = std::max<qreal>(1, line.box.height() * scale * 0.8);
+            const qreal stretch = 100 * line.box.width() * scale / (size * qreal(shown.size()));
+            const qreal x = ox + line.box.left() * scale;
+            const qreal baseline = ph - (oy + (line.box.bottom() - line.box.height() * 0.2) * scale);
+            content += "BT 3 Tr /T0 " + number(size) + " Tf " + number(stretch) + " Tz 1 0 0 1 " + number(x) + " " +
+                       number(baseline) + " Tm " + wordsArray(shown) + " TJ ET\n";
+        }
+        const QByteArray fonts =
+            page.text.isEmpty() ? QByteArray() : " /Font << /T0 " + QByteArray::number(fontId) + " 0 R >>";
         begin(pageId(i));
         out += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(pw) + " " + number(ph) +
-               "] /Resources << /XObject << /" + name + " " + QByteArray::number(imageId) +
-               " 0 R >> >> /Contents " + QByteArray::number(pageId(i) + 1) + " 0 R >>\n";
+               "] /Resources << /XObject << /" + name + " " + QByteArray::number(imageId) + " 0 R >>" + fonts +
+               " >> /Contents " + QByteArray::number(pageId(i) + 1) + " 0 R >>\n";
         end();
         begin(pageId(i) + 1);
         out += "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream\n";
@@ -225,6 +355,27 @@ QByteArray ImagePdfWriter::toBytes() const {
                QByteArray::number(page.data.size()) + " >>\nstream\n";
         out += page.data;
         out += "\nendstream\n";
+        end();
+    }
+
+    // The one font of the text: named, not embedded (it draws nothing).
+    if (std::any_of(m_pages.cbegin(), m_pages.cend(), [](const Page& p) { return !p.text.isEmpty(); })) {
+        begin(fontId);
+        out += "<< /Type /Font /Subtype /Type0 /BaseFont /SabeluneText /Encoding /Identity-H /DescendantFonts [" +
+               QByteArray::number(fontId + 1) + " 0 R] /ToUnicode " + QByteArray::number(fontId + 3) + " 0 R >>\n";
+        end();
+        begin(fontId + 1);
+        out += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /SabeluneText /CIDSystemInfo << /Registry (Adobe) "
+               "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+               QByteArray::number(fontId + 2) + " 0 R /DW 1000 /CIDToGIDMap /Identity >>\n";
+        end();
+        begin(fontId + 2);
+        out += "<< /Type /FontDescriptor /FontName /SabeluneText /Flags 4 /FontBBox [0 -250 1000 1000] "
+               "/ItalicAngle 0 /Ascent 1000 /Descent -250 /CapHeight 700 /StemV 80 >>\n";
+        end();
+        const QByteArray cmap = toUnicodeCMap();
+        begin(fontId + 3);
+        out += "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "endstream\n";
         end();
     }
 

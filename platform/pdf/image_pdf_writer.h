@@ -3,12 +3,24 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
-// A PDF document whose pages each hold one picture and nothing else: no
-// text layer, no fonts. The document information carries a title and an
-// author (the toolkit's own PDF writer cannot set an author).
+// A line of text over a page's picture: where the picture shows it (in the
+// picture's pixels) and its characters in reading order.
+struct PdfTextLine {
+    QRectF box;
+    QString text;
+};
+
+// A PDF document whose pages each hold one picture, and over it, where the
+// caller gives them, invisible lines of text that a reader can select, find
+// and copy: the picture is what is seen, the text is what is read. The text
+// is set in a font that is only named (nothing is drawn with it), whose
+// character codes are the text's own UTF-16 units and map back to them.
+// The document information carries a title and an author (the toolkit's own
+// PDF writer cannot set an author).
 //
 // A page is either JPEG bytes passed through as they are, or an image whose
 // samples are Flate-compressed: a palette image (QImage::Format_Indexed8, up
@@ -20,7 +32,7 @@ public:
 
     // The picture covers the page (scaled to cover and centred; a picture
     // of the page's proportions fills it exactly).
-    void addImagePage(const QSizeF& pagePoints, const QImage& image);
+    void addImagePage(const QSizeF& pagePoints, const QImage& image, QList<PdfTextLine> text = {});
     // Throws StateError when the bytes are not a baseline or progressive
     // JPEG whose size can be read.
     void addJpegPage(const QSizeF& pagePoints, const QByteArray& jpeg);
@@ -44,6 +56,7 @@ private:
         QByteArray colourSpace;   // "/DeviceRGB" or an indexed array
         QByteArray data;
         bool upPredicted = false;
+        QList<PdfTextLine> text;
     };
     QString m_title;
     QString m_author;

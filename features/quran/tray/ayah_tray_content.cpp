@@ -72,7 +72,15 @@ QCoro::Task<TrayAnswer> loadTranslation(TrayAyah a) {
 }
 
 QCoro::Task<TrayAnswer> loadAsbab(TrayAyah a) {
-    const std::optional<QString> text = co_await registered<AsbabAlNuzoolRepository>().getAsbab(a.surah, a.ayah);
+    AsbabAlNuzoolRepository& store = registered<AsbabAlNuzoolRepository>();
+    std::optional<QString> text;
+    try {
+        text = co_await store.getAsbab(a.surah, a.ayah);
+    } catch (...) {
+        // A collection file that does not read is no answer about the ayah.
+        if (store.isMissing()) throw TrayStoreMissing{};
+        throw;
+    }
     co_return textAnswer(text);
 }
 

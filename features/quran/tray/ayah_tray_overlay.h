@@ -298,6 +298,9 @@ private:
     std::optional<LibraryBook> m_tafsirBook;
     bool m_tafsirLoading = false;
     std::optional<TrayTafsirText> m_tafsirText;
+    // The chosen book's text did not read (a file missing, cut short or not
+    // its content): the card names the book instead of speaking of the ayah.
+    bool m_tafsirUnreadable = false;
     std::optional<qint64> m_selectedTopic;
     std::optional<QList<QPair<int, int>>> m_topicAyahs;
     // Whether the sayings database was there at the last sayings load.

@@ -299,7 +299,9 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
         // Without any book nothing was looked up: say what is missing, not
         // something about the ayah.
         none->setText(m_tafsirBooks.isEmpty() ? tafsir_ui::noTafsirBooksText()
-                                              : QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد."));
+                      : m_tafsirUnreadable && m_tafsirBook
+                          ? tafsir_ui::tafsirBookNotInstalledText(m_tafsirBook->titleAr)
+                          : QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد."));
         none->setWordWrap(true);
         none->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont f = none->font();
@@ -328,23 +330,28 @@ QCoro::Task<void> AyahActionCarouselOverlay::runTafsirText(LibraryBook book) {
     m_tafsirBook = book;
     m_tafsirLoading = true;
     m_tafsirText.reset();
+    m_tafsirUnreadable = false;
     refreshCards(TrayLoader::tafsirBooks);
     const int surah = m_config.surah;
     const int ayah = m_config.ayah;
     const QList<int> hafs = m_config.hafsAyahs.value_or(trayHafsAyahsForQalun(surah, ayah));
     std::shared_ptr<bool> alive = m_alive;
     std::optional<TrayTafsirText> text;
+    bool unreadable = false;
     try {
         text = co_await loadTrayTafsirText(*library, Registry::instance().tryFind<QuranRepository>(), book, surah, ayah,
                                            hafs);
     } catch (const std::exception& e) {
+        unreadable = true;
         qDebug().noquote() << "ayah tray: the tafsir did not load —" << e.what();
     } catch (...) {
+        unreadable = true;
     }
     // Kept only for the book still chosen and the ayah still shown.
     if (!*alive || !m_tafsirBook || m_tafsirBook->id != book.id || m_config.surah != surah || m_config.ayah != ayah)
         co_return;
     m_tafsirText = text;
+    m_tafsirUnreadable = unreadable;
     m_tafsirLoading = false;
     refreshCards(TrayLoader::tafsirBooks);
 }
