@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 PrintLabelView::PrintLabelView(QWidget* parent) : QWidget(parent) {
@@ -50,9 +51,21 @@ PrintLabelBox PrintLabelView::box() const {
     return PrintLabelBox{m_label ? m_label->bounds() : QRectF(), m_scale, m_lineHeight};
 }
 
+// How far the fallback's ink reaches past its advance on either side: the
+// Quran face's final letters (the tails of ل، م، س، ش) sweep left of the
+// pen's end, so a box only as wide as the advance cuts the word's end.
+QMarginsF PrintLabelView::fallbackOverhang() const {
+    const QFontMetricsF metrics(font());
+    const QRectF ink = metrics.boundingRect(m_fallback);
+    const double advance = metrics.horizontalAdvance(m_fallback);
+    return QMarginsF(std::max(0.0, std::ceil(-ink.left())), 0, std::max(0.0, std::ceil(ink.right() - advance)), 0);
+}
+
 QSizeF PrintLabelView::fallbackSize() const {
     const QFontMetricsF metrics(font());
-    return QSizeF(metrics.horizontalAdvance(m_fallback), m_lineHeight ? *m_lineHeight : metrics.height());
+    const QMarginsF over = fallbackOverhang();
+    return QSizeF(metrics.horizontalAdvance(m_fallback) + over.left() + over.right(),
+                  m_lineHeight ? *m_lineHeight : metrics.height());
 }
 
 double PrintLabelView::baseline() const {
@@ -79,7 +92,7 @@ void PrintLabelView::paintEvent(QPaintEvent*) {
         // same baseline.
         painter.setPen(m_colour);
         const double advance = QFontMetricsF(font()).horizontalAdvance(m_fallback);
-        painter.drawText(QPointF(width() - advance, baseline()), m_fallback);
+        painter.drawText(QPointF(width() - fallbackOverhang().right() - advance, baseline()), m_fallback);
         return;
     }
     const PrintLabelBox b = box();

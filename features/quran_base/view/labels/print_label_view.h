@@ -3,6 +3,7 @@
 #include "features/quran_base/view/labels/print_label.h"
 
 #include <QColor>
+#include <QMarginsF>
 #include <QString>
 #include <QWidget>
 
@@ -40,6 +41,7 @@ protected:
 private:
     PrintLabelBox box() const;
     QSizeF fallbackSize() const;
+    QMarginsF fallbackOverhang() const;
 
     PrintLabelRef m_label;
     double m_scale = 1;

@@ -1,0 +1,108 @@
+// The page's own furniture and the index's names as a reader sees them in
+// the assembled program at the smallest window the renders check: the
+// running heads and the page number stand tall enough to read, and no
+// surah name of the index loses the tail of its last letter.
+
+#include "app/test_support/mushaf_reader_app.h"
+
+#include "features/quran/index/fahras_tiles.h"
+#include "features/quran/reader/reader_page_views.h"
+#include "features/quran_base/names/surah_name_glyph.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QSize kSmall{1100, 800};
+
+// Rows of `area` in which a pixel is text ink: dark in every channel, so
+// the gold of the lozenges beside the number does not count.
+int inkRows(const QImage& image, const QRect& area) {
+    const QRect box = area.intersected(image.rect());
+    int first = -1, last = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) < 150) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+}  // namespace
+
+// At 1100 × 800 the page is drawn a little over 650 px high and its heads
+// and number were set 72 units of its 5504: their dark ink spanned 2 and
+// 4 px, the rest faint edges. They are drawn again larger.
+TEST(ReaderFurnitureApp, HeadsAndPageNumberReadAtTheSmallWindow) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kSmall});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openMushafReader(app);
+    ASSERT_TRUE(reader);
+    for (const int page : {5, 293, 604}) {
+        SCOPED_TRACE(page);
+        awaitTask(reader->jumpToPage(page));
+        MushafPage* shown = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(shown = reader->view()->pageShowing(page)); }, 20000));
+        AssembledApp::pump(300);
+        const QImage window = app.shot(QStringLiteral("reader_furniture"), QStringLiteral("page_%1").arg(page));
+        // The drawing's box on the window, and one unit of the drawing in pixels.
+        const QRectF image = shown->imageRect().translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
+        const double unit = image.height() / 5504;
+        ASSERT_GT(unit, 0);
+        // Above the first line: the surah at the right end, the juz at the
+        // left; the number in the middle of the foot.
+        const int top = qRound(image.top()), w = qRound(image.width());
+        const QRect surahHead(qRound(image.left() + w / 2.0), top, w / 2, qRound(100 * unit));
+        const QRect juzHead(qRound(image.left()), top, w / 2, qRound(100 * unit));
+        const QRect number(qRound(image.center().x() - 500 * unit), qRound(image.bottom() - 102 * unit),
+                           qRound(1000 * unit), qRound(102 * unit));
+        EXPECT_GE(inkRows(window, surahHead), 8) << "the surah's running head";
+        EXPECT_GE(inkRows(window, juzHead), 8) << "the juz's running head";
+        EXPECT_GE(inkRows(window, number), 8) << "the page number";
+        EXPECT_EQ(shown->liftedFurniture(), 3);
+    }
+}
+
+// Each name of the index is written whole: its ink lies inside the name's
+// box, whose left edge (where an Arabic word ends) it never touches.
+TEST(ReaderFurnitureApp, IndexNamesKeepTheirLastLetters) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kSmall});
+    ASSERT_TRUE(app.untilHome());
+    app.router().push(QStringLiteral("/quran/index"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/index"); }, 4000));
+    AssembledApp::pump(400);
+    // يونس، إبراهيم، النحل، النمل، مريم، الفيل، قريش: each ends in a letter
+    // whose tail sweeps left.
+    const QList<int> surahs = {10, 14, 16, 27, 19, 105, 106};
+    QHash<int, SurahTile*> tiles;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChildren<SurahTile*>().isEmpty(); }, 4000));
+    for (SurahTile* tile : app.window().findChildren<SurahTile*>())
+        if (surahs.contains(tile->number())) tiles.insert(tile->number(), tile);
+    ASSERT_EQ(tiles.size(), surahs.size());
+    for (const int surah : surahs) {
+        SCOPED_TRACE(surah);
+        PrintedNameGlyph* glyph = tiles.value(surah)->findChild<PrintedNameGlyph*>();
+        ASSERT_TRUE(glyph);
+        glyph->ensurePolished();
+        QImage image(glyph->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        glyph->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int left = image.width();
+        for (int x = 0; x < image.width() && left == image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) > 40) {
+                    left = x;
+                    break;
+                }
+        ASSERT_LT(left, image.width()) << "no ink at all";
+        EXPECT_GT(left, 0) << "the word's end runs past the box";
+    }
+    app.keep(QStringLiteral("reader_furniture"), QStringLiteral("index"));
+}
