@@ -71,7 +71,8 @@ TEST(ReaderFurnitureApp, HeadsAndPageNumberReadAtTheSmallWindow) {
 }
 
 // Each name of the index is written whole: its ink lies inside the name's
-// box, whose left edge (where an Arabic word ends) it never touches.
+// box, touching neither its left edge (where an Arabic word ends) nor its
+// foot, under which the bowls of its last letter sink.
 TEST(ReaderFurnitureApp, IndexNamesKeepTheirLastLetters) {
     AssembledApp app(AssembledApp::Options{.windowSize = kSmall});
     ASSERT_TRUE(app.untilHome());
@@ -94,15 +95,17 @@ TEST(ReaderFurnitureApp, IndexNamesKeepTheirLastLetters) {
         QImage image(glyph->size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         glyph->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        int left = image.width();
-        for (int x = 0; x < image.width() && left == image.width(); ++x)
-            for (int y = 0; y < image.height(); ++y)
+        // The first column and the last row that hold ink.
+        int left = image.width(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
                 if (qAlpha(image.pixel(x, y)) > 40) {
-                    left = x;
-                    break;
+                    left = std::min(left, x);
+                    bottom = std::max(bottom, y);
                 }
-        ASSERT_LT(left, image.width()) << "no ink at all";
+        ASSERT_GE(bottom, 0) << "no ink at all";
         EXPECT_GT(left, 0) << "the word's end runs past the box";
+        EXPECT_LT(bottom, image.height() - 1) << "the last letter's tail is cut under the line";
     }
     app.keep(QStringLiteral("reader_furniture"), QStringLiteral("index"));
 }

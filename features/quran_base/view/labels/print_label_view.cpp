@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +55,25 @@ PrintLabelBox PrintLabelView::box() const {
 // How far the fallback's ink reaches past its advance on either side: the
 // Quran face's final letters (the tails of ل، م، س، ش) sweep left of the
 // pen's end, so a box only as wide as the advance cuts the word's end.
+// The fallback's outline box, grown by the pixel and a half that the
+// glyphs' antialiased (and hinted) edges spread past the outline.
+QRectF PrintLabelView::fallbackInk() const {
+    QPainterPath outline;
+    outline.addText(QPointF(0, 0), font(), m_fallback);
+    return outline.boundingRect().adjusted(-1.5, -1.5, 1.5, 1.5);
+}
+
 QMarginsF PrintLabelView::fallbackOverhang() const {
-    const QFontMetricsF metrics(font());
-    const QRectF ink = metrics.boundingRect(m_fallback);
-    const double advance = metrics.horizontalAdvance(m_fallback);
+    const QRectF ink = fallbackInk();
+    const double advance = QFontMetricsF(font()).horizontalAdvance(m_fallback);
     return QMarginsF(std::max(0.0, std::ceil(-ink.left())), 0, std::max(0.0, std::ceil(ink.right() - advance)), 0);
+}
+
+QMarginsF PrintLabelView::inkOverflow() const {
+    if (m_label) return {};
+    const QRectF ink = fallbackInk().translated(0, baseline());
+    const QSizeF box = fallbackSize();
+    return QMarginsF(0, std::max(0.0, std::ceil(-ink.top())), 0, std::max(0.0, std::ceil(ink.bottom() - box.height())));
 }
 
 QSizeF PrintLabelView::fallbackSize() const {
