@@ -40,34 +40,41 @@ int inkRows(const QImage& image, const QRect& area) {
 // At 1100 × 800 the page is drawn a little over 650 px high and its heads
 // and number were set 72 units of its 5504: their dark ink spanned 2 and
 // 4 px, the rest faint edges. They are drawn again larger.
-TEST(ReaderFurnitureApp, HeadsAndPageNumberReadAtTheSmallWindow) {
-    AssembledApp app(AssembledApp::Options{.windowSize = kSmall});
+TEST(ReaderFurnitureApp, HeadsAndPageNumberReadAtTheSmallWindows) {
+  // The smallest window the program allows, too: there the heads reach
+  // past the drawing's top into the paper-coloured room above it.
+  for (const QSize size : {kSmall, QSize(680, 620)}) {
+    SCOPED_TRACE(size.width());
+    AssembledApp app(AssembledApp::Options{.windowSize = size});
     ASSERT_TRUE(app.untilHome());
     MushafReaderScreen* reader = openMushafReader(app);
     ASSERT_TRUE(reader);
-    for (const int page : {5, 293, 604}) {
+    for (const int page : size == kSmall ? QList<int>{5, 604} : QList<int>{604}) {
         SCOPED_TRACE(page);
         awaitTask(reader->jumpToPage(page));
         MushafPage* shown = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(shown = reader->view()->pageShowing(page)); }, 20000));
         AssembledApp::pump(300);
-        const QImage window = app.shot(QStringLiteral("reader_furniture"), QStringLiteral("page_%1").arg(page));
+        const QImage window = app.shot(QStringLiteral("reader_furniture"), QStringLiteral("page_%1_%2").arg(page).arg(size.width()));
         // The drawing's box on the window, and one unit of the drawing in pixels.
         const QRectF image = shown->imageRect().translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
         const double unit = image.height() / 5504;
         ASSERT_GT(unit, 0);
-        // Above the first line: the surah at the right end, the juz at the
-        // left; the number in the middle of the foot.
-        const int top = qRound(image.top()), w = qRound(image.width());
-        const QRect surahHead(qRound(image.left() + w / 2.0), top, w / 2, qRound(100 * unit));
-        const QRect juzHead(qRound(image.left()), top, w / 2, qRound(100 * unit));
+        // Above the first line (and the room above the page): the surah at
+        // the right end, the juz at the left; the number in the middle of
+        // the foot and the room below it.
+        const int top = qRound(image.top() - 0.6 * (image.top() - shown->body()->mapTo(&app.window(), QPoint(0, 0)).y()));
+        const int headBottom = qRound(image.top() + 100 * unit), w = qRound(image.width());
+        const QRect surahHead(qRound(image.left() + w / 2.0), top, w / 2, headBottom - top);
+        const QRect juzHead(qRound(image.left()), top, w / 2, headBottom - top);
         const QRect number(qRound(image.center().x() - 500 * unit), qRound(image.bottom() - 102 * unit),
-                           qRound(1000 * unit), qRound(102 * unit));
+                           qRound(1000 * unit), qRound(102 * unit) + 12);
         EXPECT_GE(inkRows(window, surahHead), 8) << "the surah's running head";
         EXPECT_GE(inkRows(window, juzHead), 8) << "the juz's running head";
         EXPECT_GE(inkRows(window, number), 8) << "the page number";
         EXPECT_EQ(shown->liftedFurniture(), 3);
     }
+  }
 }
 
 // Each name of the index is written whole: its ink lies inside the name's

@@ -25,19 +25,28 @@ bool sameSize(const QSizeF& a, const QSizeF& b) {
 
 }  // namespace
 
-std::vector<MushafFurnitureLift::Piece> MushafFurnitureLift::piecesOf(const QSizeF& d) {
+std::vector<MushafFurnitureLift::Choice> MushafFurnitureLift::piecesOf(const QSizeF& d, const QMarginsF& beyond) {
+    const double up = std::max(0.0, beyond.top()), down = std::max(0.0, beyond.bottom());
     if (sameSize(d, kBody)) {
         const double w = d.width(), mid = w / 2;
-        // The heads grow about the middle of their ink, which keeps them in
-        // the 100 units above the first line up to half as large again; the
-        // number grows up from its baseline into the empty foot.
-        return {{QRectF(mid, 0, w - mid, 100), QPointF(w - kMeasureInset, 51), 1.45, kHeadMinEm},
-                {QRectF(0, 0, mid, 100), QPointF(kMeasureInset, 51), 1.45, kHeadMinEm},
-                {QRectF(mid - 700, 5402, 1400, d.height() - 5402), QPointF(mid, 5482), 2.3, kNumberMinEm}};
+        // Inside, the heads grow about the middle of their ink (17 to 85
+        // units down), which keeps them in the 100 units above the first
+        // line up to half as large again, and the number grows up from its
+        // baseline into the empty foot. Spilling, the heads grow up from
+        // the foot of their ink, the number down from the top of its own.
+        const auto head = [&](double left, double width, double x) {
+            return Choice{{QRectF(left, 0, width, 100), QPointF(x, 51), 1.45, kHeadMinEm},
+                          {QRectF(left, -up, width, 100 + up), QPointF(x, 88), (84 + up) / 71, kHeadMinEm}};
+        };
+        const QRectF foot(mid - 700, 5402, 1400, d.height() - 5402);
+        return {head(mid, w - mid, w - kMeasureInset), head(0, mid, kMeasureInset),
+                {{foot, QPointF(mid, 5482), 2.3, kNumberMinEm},
+                 {foot.adjusted(0, 0, 0, down), QPointF(mid, 5444), (d.height() + down - 4 - 5444) / 38, kNumberMinEm}}};
     }
     if (sameSize(d, kOpening)) {
         const double mid = d.width() / 2, baseline = d.height() - 320;
-        return {{QRectF(mid - 800, baseline - 250, 1600, 450), QPointF(mid, baseline), 2.5, kNumberMinEm}};
+        const Piece number{QRectF(mid - 800, baseline - 250, 1600, 450), QPointF(mid, baseline), 2.5, kNumberMinEm};
+        return {{number, number}};
     }
     return {};
 }
@@ -50,7 +59,8 @@ double MushafFurnitureLift::liftOf(const Piece& piece, const QSizeF& drawing, do
     return std::clamp(piece.minEm / em, 1.0, piece.maxLift);
 }
 
-void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const QRectF& imageRect, double dpr) {
+void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const QRectF& imageRect, double dpr,
+                                const QMarginsF& beyond) {
     const QSizeF d = picture.size;
     if (d.isEmpty() || imageRect.isEmpty()) return;
     // From drawing units to the painter's logical pixels.
@@ -58,13 +68,21 @@ void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const
     toImage.translate(imageRect.left(), imageRect.top());
     toImage.scale(imageRect.width() / d.width(), imageRect.height() / d.height());
     const QTransform world = toImage * p.transform();
-    if (&picture != m_for || world != m_key || dpr != m_dpr) {
+    if (&picture != m_for || world != m_key || dpr != m_dpr || beyond != m_beyond) {
         m_for = &picture;
         m_key = world;
         m_dpr = dpr;
+        m_beyond = beyond;
         m_strips.clear();
         const double heightPx = std::abs(world.map(QLineF(0, 0, 0, d.height())).dy());
-        for (const Piece& piece : piecesOf(d)) {
+        const double perUnit = imageRect.height() / d.height();
+        const QMarginsF room(0, beyond.top() / perUnit, 0, beyond.bottom() / perUnit);
+        for (const Choice& choice : piecesOf(d, room)) {
+            // The margin's own room while it is enough; past it, the room
+            // beyond the drawing where there is more.
+            const double needed = liftOf({.maxLift = 1e9, .minEm = choice.inside.minEm}, d, heightPx);
+            const Piece& piece =
+                needed > choice.inside.maxLift && choice.spilling.maxLift > choice.inside.maxLift ? choice.spilling : choice.inside;
             const double k = liftOf(piece, d, heightPx);
             if (k <= 1.001) continue;
             const QRect target = world.mapRect(piece.box).toAlignedRect();

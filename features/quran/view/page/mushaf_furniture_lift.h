@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -35,8 +36,15 @@ public:
     };
     // The furniture of a drawing of this size: the two running heads and
     // the number of a body page, the number of an opening page; none for
-    // a drawing of another size.
-    static std::vector<Piece> piecesOf(const QSizeF& drawing);
+    // a drawing of another size. Each piece comes in the margin's own room
+    // and, where the view leaves paper-coloured room past the drawing's
+    // top and foot (`beyond`, in drawing units), a second time reaching
+    // into it, grown from the edge of its ink nearer the text.
+    struct Choice {
+        Piece inside;
+        Piece spilling;
+    };
+    static std::vector<Choice> piecesOf(const QSizeF& drawing, const QMarginsF& beyond = {});
     // The furniture's body size in logical pixels, for a drawing shown
     // `heightPx` high.
     static double emPixels(const QSizeF& drawing, double heightPx);
@@ -45,8 +53,11 @@ public:
     static double liftOf(const Piece& piece, const QSizeF& drawing, double heightPx);
 
     // Draws the lifted pieces over the page shown in `imageRect` under the
-    // painter's transform; nothing where none needs it.
-    void paint(QPainter& painter, const MushafPicture& picture, const QRectF& imageRect, double dpr);
+    // painter's transform; nothing where none needs it. `beyond` is the
+    // room past the drawing's top and foot, in the painter's units, that
+    // shows the same colour as the paper.
+    void paint(QPainter& painter, const MushafPicture& picture, const QRectF& imageRect, double dpr,
+               const QMarginsF& beyond = {});
     // How many pieces the last paint lifted.
     int lifted() const { return int(m_strips.size()); }
 
@@ -58,5 +69,6 @@ private:
     const MushafPicture* m_for = nullptr;
     QTransform m_key;
     double m_dpr = 0;
+    QMarginsF m_beyond;
     std::vector<Strip> m_strips;
 };

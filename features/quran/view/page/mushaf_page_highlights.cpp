@@ -99,7 +99,15 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
     if (const MushafPageRef* ref = m_vector ? m_vector->reference() : nullptr; ref && ref->picture()) {
         p.save();
         PrintFraming::at(m_geometry.get(), t, false).apply(p);
-        m_furnitureLift.paint(p, *ref->picture(), m_imageRect, devicePixelRatioF());
+        // At rest, the room above and below the page shows the paper's own
+        // colour (most of it: the bars may stand over its outer edge), and
+        // the furniture may reach into it; under the printed frame or a
+        // zoom it stays on the page.
+        QMarginsF beyond;
+        if (t == 0 && zoomCtrl().value().isIdentity())
+            beyond = QMarginsF(0, 0.6 * std::max(0.0, m_imageRect.top()), 0,
+                               0.6 * std::max(0.0, size.height() - m_imageRect.bottom()));
+        m_furnitureLift.paint(p, *ref->picture(), m_imageRect, devicePixelRatioF(), beyond);
         p.restore();
     }
     if (pageFoldShown()) {
