@@ -176,25 +176,27 @@ public:
     }
     double width(const QString& s, int em) const { return m_setter.label(s, em).advance; }
 
-    // A margin mark beside a line: a green-edged gold panel with its label,
-    // or, without one, a small rosette.
-    // Answers the box it covers.
-    QRectF marginMark(double cx, double cy, const QStringList& label) {
+    // A margin mark beside a line, in the room [lo, hi] across the margin:
+    // a green-edged gold panel with its label, or, without one, a small
+    // rosette. Answers the box it covers.
+    QRectF marginMark(double lo, double hi, double cy, const QStringList& label) {
+        const double cx = (lo + hi) / 2;
         if (label.isEmpty()) {
-            const double r = rosetteRadius;
+            const double r = std::min(rosetteRadius, (hi - lo) / 2);
             addPath(m_out.green, star({cx, cy}, r, r * 0.78, 8));
             addPath(m_out.gold, pierced(star({cx, cy}, r * 0.8, r * 0.6, 8), {cx, cy}, r * 0.28));
             return QRectF(cx - r, cy - r, 2 * r, 2 * r);
         }
         // Each word on a line of its own, as large as the panel allows.
-        const double inner = marginMarkWidth - 24;
+        const double panelWidth = std::min(marginMarkWidth, hi - lo);
+        const double inner = panelWidth - 24;
         int em = 52;
         for (const QString& w : label)
             while (em > 30 && width(w, em) > inner) --em;
         const double pitch = em * 1.25;
         const double end = 60;
         const double height = std::max(label.size() * pitch + 2 * end - 20, 330.0);
-        const QRectF panel(cx - marginMarkWidth / 2, cy - height / 2, marginMarkWidth, height);
+        const QRectF panel(cx - panelWidth / 2, cy - height / 2, panelWidth, height);
         addPath(m_out.green, pointedPanel(panel, end, false));
         addPath(m_out.gold, pointedPanel(panel.adjusted(8, 12, -8, -12), end - 8, false));
         double baseline = cy - (label.size() * pitch) / 2 + 0.8 * pitch;
@@ -362,17 +364,27 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
     // Margin marks in the outer margin (the right one on an odd page, the
     // right-hand leaf of a spread); a sajda on a line that already has a
     // division mark goes in the inner one.
-    const double margin = page.textFrame.left();
-    const double outerX = page.page % 2 ? page.size.width() - margin / 2 : margin / 2;
-    const double innerX = page.size.width() - outerX;
+    const bool outerRight = page.page % 2;
     for (const SetLine& line : page.lines) {
         if (line.kind != SetLineKind::text) continue;
         const double cy = (line.top + line.bottom) / 2;
+        // The room a mark has beside this line: from near the paper's edge
+        // to a clear gap short of the line's ink, which a pause sign or a
+        // final letter's tail carries a little past the measure.
+        double inkLeft = page.textFrame.left(), inkRight = page.textFrame.right();
+        for (const SetItem& item : line.items) {
+            inkLeft = std::min(inkLeft, item.inkLeft);
+            inkRight = std::max(inkRight, item.inkRight);
+        }
+        const auto mark = [&](bool right, const QStringList& label) {
+            return right ? draw.marginMark(inkRight + markClearance, page.size.width() - markEdge, cy, label)
+                         : draw.marginMark(markEdge, inkLeft - markClearance, cy, label);
+        };
         bool outerTaken = false;
         for (const SetItem& item : line.items) {
             if (item.kind != SetItemKind::word) continue;
             if (const MushafDivisions::Mark* m = divisions.at(item.surah, item.ayah, item.word); m && !outerTaken) {
-                const QRectF box = draw.marginMark(outerX, cy, m->label);
+                const QRectF box = mark(outerRight, m->label);
                 // A mark that opens no thumn has no card to open.
                 if (m->thumn > 0) out.medallions.push_back({box, item.surah, item.ayah, m->thumn});
                 outerTaken = true;
@@ -390,7 +402,7 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
             bar.addRect(QRectF(QPointF(ink.left(), over - 12), QPointF(ink.right(), over)));
             appendOutline(out.text, bar, QPointF(), 1, &out.textBounds, &out.textStarts);
             out.medallions.push_back(
-                {draw.marginMark(outerTaken ? innerX : outerX, cy, {QStringLiteral("سجدة")}), item.surah, item.ayah, 0});
+                {mark(outerTaken ? !outerRight : outerRight, {QStringLiteral("سجدة")}), item.surah, item.ayah, 0});
             ++out.sajdas;
         }
     }

@@ -82,4 +82,6 @@ inline constexpr double headBaseline = 78;  // from the top of the page
 inline constexpr double numberBaseline = 5482;
 inline constexpr double marginMarkWidth = 140;
 inline constexpr double rosetteRadius = 40;  // an unlabelled mark
+inline constexpr double markClearance = 14;  // between a mark and its line's ink
+inline constexpr double markEdge = 4;        // between a mark and the paper's edge
 }  // namespace MushafFurniture

@@ -304,3 +304,35 @@ TEST(MushafPageFurniture, TheOpeningPagesAreFramedByAnOrnamentOffTheirText) {
 }
 
 }  // namespace
+
+// A mark stands whole in the margin and clear of its line's ink, which a
+// pause sign or a final letter's tail carries past the measure: page 82
+// opens juz 5 beside "أيمانكم", whose end once touched its panel.
+TEST(MushafPageFurniture, MarginMarksKeepClearOfTheirLinesInk) {
+    const MushafSetter& setter = qalunSetter();
+    const MushafDivisions divisions(setter.ayahs(), qalunDivisions());
+    int checked = 0;
+    for (const int n : {3, 5, 50, 69, 77, 81, 82, 187, 293, 582}) {
+        SCOPED_TRACE(n);
+        const SetPage page = setter.page(n);
+        const PageFurniture furniture = pageFurniture(setter, divisions, page);
+        for (const PageFurniture::Medallion& m : furniture.medallions) {
+            const auto line = std::find_if(page.lines.begin(), page.lines.end(), [&](const SetLine& l) {
+                return l.kind == SetLineKind::text && m.box.center().y() > l.top && m.box.center().y() < l.bottom;
+            });
+            ASSERT_NE(line, page.lines.end());
+            double inkLeft = page.textFrame.left(), inkRight = page.textFrame.right();
+            for (const SetItem& item : line->items) {
+                inkLeft = std::min(inkLeft, item.inkLeft);
+                inkRight = std::max(inkRight, item.inkRight);
+            }
+            EXPECT_GE(m.box.left(), 0);
+            EXPECT_LE(m.box.right(), page.size.width());
+            const bool right = m.box.center().x() > page.size.width() / 2;
+            if (right) EXPECT_GE(m.box.left() - inkRight, 10) << "line " << line->number;
+            else EXPECT_GE(inkLeft - m.box.right(), 10) << "line " << line->number;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 8);
+}

@@ -137,7 +137,11 @@ void SurahTile::placeGlyph() {
     const int end = 70;
     const QSize hint = m_glyph->sizeHint();
     const int w = std::max(0, std::min(hint.width(), width() - start - end));
-    m_glyph->setGeometry(width() - start - w, 8, w, hint.height());
+    // The name keeps its line; the box reaches down to the tails of its
+    // last letter, which the line alone would cut off.
+    const QMarginsF over = m_glyph->inkOverflow();
+    m_glyph->setGeometry(width() - start - w, 8 - int(over.top()), w, hint.height() + int(over.top() + over.bottom()));
+    m_nameLine = hint.height();
 }
 
 void SurahTile::resizeEvent(QResizeEvent* e) {
@@ -157,7 +161,7 @@ void SurahTile::paintContent(QPainter& p, bool dark) {
     const double right = width() - 16 - 44 - 12;
     p.setFont(interfaceFont(12.5, 500));
     p.setPen(AppColors::mutedTextFor(dark));
-    const QRectF kindBox(70, 8 + m_glyph->height(), right - 70, 20);
+    const QRectF kindBox(70, 8 + m_nameLine, right - 70, 20);
     p.drawText(kindBox, Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, m_makki ? QStringLiteral("مكية") : QStringLiteral("مدنية"));
     const QRectF countBox(12, height() / 2.0 - 22, 52, 24);
     p.setFont(interfaceFont(16, 800));

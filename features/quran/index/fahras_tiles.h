@@ -63,6 +63,7 @@ private:
     int m_ayahCount;
     bool m_makki;
     PrintedNameGlyph* m_glyph;
+    int m_nameLine = 0;  // the height of the name's line, above the kind
 };
 
 // A naqza, juz, hizb or thumn: the star, a title of at most two lines and

@@ -4,6 +4,7 @@
 #include "features/quran_base/view/geometry/mushaf_page_fit.h"
 #include "features/quran_base/view/geometry/mushaf_zoom.h"
 #include "features/quran_base/view/geometry/print_full_page_geometry.h"
+#include "features/quran/view/page/mushaf_furniture_lift.h"
 #include "features/quran/view/page/mushaf_page_data.h"
 #include "features/quran/view/page/mushaf_page_semantics.h"
 #include "features/quran/view/page/mushaf_touches.h"
@@ -156,6 +157,8 @@ public:
     double landscapeHeaderReserve() const;
     QWidget* body() const;
     MushafVectorPage* vectorPage() const { return m_vector; }
+    // How many of the page's heads and number are drawn larger than set.
+    int liftedFurniture() const { return m_furnitureLift.lifted(); }
     PrintFullPageFrame* frameLayer() const { return m_frame; }
     Observable<std::optional<AyahHoverTarget>>& hoverTarget() { return m_hoverTarget; }
     double hoverFade() const { return m_hoverFade.value(); }
@@ -266,6 +269,7 @@ private:
 
     std::shared_ptr<const PrintFullPageGeometry> m_geometry;
     QRectF m_imageRect;
+    MushafFurnitureLift m_furnitureLift;
     QSizeF m_bodySize;
     QMarginsF m_bodyInsets;
     double m_landscapeOffset = 0;

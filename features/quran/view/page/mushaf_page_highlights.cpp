@@ -3,6 +3,7 @@
 
 #include "core/services/settings_controller.h"
 #include "features/quran/view/page/mushaf_page_layers.h"
+#include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
 #include "features/quran_base/view/frame/mushaf_crease.h"
 #include "features/quran_base/view/frame/mushaf_spread_crease.h"
@@ -93,6 +94,22 @@ void MushafPage::highlightChanged() {
 void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
     p.setTransform(zoomCtrl().value());
     const double t = reveal();
+    // The page's heads and number, larger where the page is shown too small
+    // to read them, under everything else the overlay draws.
+    if (const MushafPageRef* ref = m_vector ? m_vector->reference() : nullptr; ref && ref->picture()) {
+        p.save();
+        PrintFraming::at(m_geometry.get(), t, false).apply(p);
+        // At rest, the room above and below the page shows the paper's own
+        // colour (most of it: the bars may stand over its outer edge), and
+        // the furniture may reach into it; under the printed frame or a
+        // zoom it stays on the page.
+        QMarginsF beyond;
+        if (t == 0 && zoomCtrl().value().isIdentity())
+            beyond = QMarginsF(0, 0.6 * std::max(0.0, m_imageRect.top()), 0,
+                               0.6 * std::max(0.0, size.height() - m_imageRect.bottom()));
+        m_furnitureLift.paint(p, *ref->picture(), m_imageRect, devicePixelRatioF(), beyond);
+        p.restore();
+    }
     if (pageFoldShown()) {
         if (m_inputs.inSpread || !m_inputs.continuous) {
             const MushafSpreadCrease crease{m_inputs.page, m_inputs.page % 2 == 1, m_imageRect, m_palette,

@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 PrintLabelView::PrintLabelView(QWidget* parent) : QWidget(parent) {
@@ -50,9 +52,35 @@ PrintLabelBox PrintLabelView::box() const {
     return PrintLabelBox{m_label ? m_label->bounds() : QRectF(), m_scale, m_lineHeight};
 }
 
+// How far the fallback's ink reaches past its advance on either side: the
+// Quran face's final letters (the tails of ل، م، س، ش) sweep left of the
+// pen's end, so a box only as wide as the advance cuts the word's end.
+// The fallback's outline box, grown by the pixel and a half that the
+// glyphs' antialiased (and hinted) edges spread past the outline.
+QRectF PrintLabelView::fallbackInk() const {
+    QPainterPath outline;
+    outline.addText(QPointF(0, 0), font(), m_fallback);
+    return outline.boundingRect().adjusted(-1.5, -1.5, 1.5, 1.5);
+}
+
+QMarginsF PrintLabelView::fallbackOverhang() const {
+    const QRectF ink = fallbackInk();
+    const double advance = QFontMetricsF(font()).horizontalAdvance(m_fallback);
+    return QMarginsF(std::max(0.0, std::ceil(-ink.left())), 0, std::max(0.0, std::ceil(ink.right() - advance)), 0);
+}
+
+QMarginsF PrintLabelView::inkOverflow() const {
+    if (m_label) return {};
+    const QRectF ink = fallbackInk().translated(0, baseline());
+    const QSizeF box = fallbackSize();
+    return QMarginsF(0, std::max(0.0, std::ceil(-ink.top())), 0, std::max(0.0, std::ceil(ink.bottom() - box.height())));
+}
+
 QSizeF PrintLabelView::fallbackSize() const {
     const QFontMetricsF metrics(font());
-    return QSizeF(metrics.horizontalAdvance(m_fallback), m_lineHeight ? *m_lineHeight : metrics.height());
+    const QMarginsF over = fallbackOverhang();
+    return QSizeF(metrics.horizontalAdvance(m_fallback) + over.left() + over.right(),
+                  m_lineHeight ? *m_lineHeight : metrics.height());
 }
 
 double PrintLabelView::baseline() const {
@@ -79,7 +107,7 @@ void PrintLabelView::paintEvent(QPaintEvent*) {
         // same baseline.
         painter.setPen(m_colour);
         const double advance = QFontMetricsF(font()).horizontalAdvance(m_fallback);
-        painter.drawText(QPointF(width() - advance, baseline()), m_fallback);
+        painter.drawText(QPointF(width() - fallbackOverhang().right() - advance, baseline()), m_fallback);
         return;
     }
     const PrintLabelBox b = box();

@@ -3,6 +3,7 @@
 #include "features/quran_base/view/labels/print_label.h"
 
 #include <QColor>
+#include <QMarginsF>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +33,11 @@ public:
     double baseline() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // How far the fallback text's ink reaches above and below its line:
+    // the Quran face's final letters (the bowls of ن، س، ل، م) sink below
+    // a line of 1.6 times its size. Whoever places the view gives it that
+    // much more room, the baseline staying where it is. None for a label.
+    QMarginsF inkOverflow() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +46,8 @@ protected:
 private:
     PrintLabelBox box() const;
     QSizeF fallbackSize() const;
+    QMarginsF fallbackOverhang() const;
+    QRectF fallbackInk() const;
 
     PrintLabelRef m_label;
     double m_scale = 1;
