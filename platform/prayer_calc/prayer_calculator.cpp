@@ -184,19 +184,23 @@ const Altitude& horizon() {
 
 // The passages asked of a day: in each lane an altitude and whether it is
 // sought after the transit (sign +1) or before it (-1). Lanes from `count`
-// on repeat the last one added.
+// on repeat the first.
 struct PassageLanes {
     Lanes altitudeSin, altitudeCos, sign;
     double altitudeDegrees[kLanes];
-    int count = 0;
+    int count = 1;
 
+    PassageLanes(const Altitude& a, bool afterTransit) {
+        altitudeSin = lanesOf(a.sin);
+        altitudeCos = lanesOf(a.cos);
+        sign = lanesOf(afterTransit ? 1.0 : -1.0);
+        for (double& d : altitudeDegrees) d = a.degrees;
+    }
     void add(const Altitude& a, bool afterTransit) {
-        for (int i = count; i < kLanes; ++i) {
-            altitudeSin[i] = a.sin;
-            altitudeCos[i] = a.cos;
-            sign[i] = afterTransit ? 1.0 : -1.0;
-            altitudeDegrees[i] = a.degrees;
-        }
+        altitudeSin[count] = a.sin;
+        altitudeCos[count] = a.cos;
+        sign[count] = afterTransit ? 1.0 : -1.0;
+        altitudeDegrees[count] = a.degrees;
         ++count;
     }
 };
@@ -351,8 +355,7 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
     const Altitude& h = horizon();
     const Altitude dawn = Altitude::ofDegrees(-p.fajrAngle);
     const bool ishaByAngle = p.ishaInterval <= 0;
-    PassageLanes lanes;
-    lanes.add(h, false);
+    PassageLanes lanes(h, false);
     lanes.add(h, true);
     lanes.add(day.afternoonAltitude(p.madhab == Madhab::hanafi ? 2.0 : 1.0), true);
     lanes.add(dawn, false);
@@ -382,8 +385,7 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
         // next date's transit may fall on the same solar day as this one or
         // skip one; the night ends at the sunrise of the solar day after this.
         const double solarDays = nearestWhole((following.transit() + 24.0 - day.transit()) / 24.0);
-        PassageLanes rising;
-        rising.add(h, false);
+        const PassageLanes rising(h, false);
         double nextTimes[kLanes];
         following.passages(rising, nextTimes);
         const double nextSunrise = nextTimes[0] + 24.0 * (2.0 - solarDays);
