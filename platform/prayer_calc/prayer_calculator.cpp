@@ -5,7 +5,10 @@
 #include "platform/prayer_calc/angles.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <emmintrin.h>
 
 namespace {
 
@@ -31,6 +34,87 @@ constexpr double kTurnsPerDegree = 1.0 / 360.0;
 // the range of a 64-bit integer; cheaper than the library call.
 double nearestWhole(double x) { return static_cast<double>(static_cast<qint64>(x + (x < 0 ? -0.5 : 0.5))); }
 
+// Lanes of passages worked out together (a day asks for five), in pairs of
+// doubles, which every x86-64 has.
+constexpr int kPairs = 3;
+constexpr int kLanes = 2 * kPairs;
+
+struct Lanes {
+    union {
+        __m128d pair[kPairs];
+        double lane[kLanes];
+    };
+    double operator[](int i) const { return lane[i]; }
+    double& operator[](int i) { return lane[i]; }
+};
+
+template <class Op>
+Lanes each(const Lanes& a, const Lanes& b, Op op) {
+    Lanes r;
+    for (int k = 0; k < kPairs; ++k) r.pair[k] = op(a.pair[k], b.pair[k]);
+    return r;
+}
+
+Lanes lanesOf(double x) {
+    Lanes r;
+    for (__m128d& p : r.pair) p = _mm_set1_pd(x);
+    return r;
+}
+
+Lanes operator+(const Lanes& a, const Lanes& b) { return each(a, b, _mm_add_pd); }
+Lanes operator-(const Lanes& a, const Lanes& b) { return each(a, b, _mm_sub_pd); }
+Lanes operator*(const Lanes& a, const Lanes& b) { return each(a, b, _mm_mul_pd); }
+Lanes operator/(const Lanes& a, const Lanes& b) { return each(a, b, _mm_div_pd); }
+Lanes operator+(double a, const Lanes& b) { return lanesOf(a) + b; }
+Lanes operator-(double a, const Lanes& b) { return lanesOf(a) - b; }
+Lanes operator*(double a, const Lanes& b) { return lanesOf(a) * b; }
+Lanes operator+(const Lanes& a, double b) { return a + lanesOf(b); }
+Lanes operator-(const Lanes& a, double b) { return a - lanesOf(b); }
+Lanes operator*(const Lanes& a, double b) { return a * lanesOf(b); }
+Lanes operator/(const Lanes& a, double b) { return a / lanesOf(b); }
+
+// Comparisons give lanes of all ones where they hold, of zeros elsewhere.
+Lanes operator<(const Lanes& a, const Lanes& b) { return each(a, b, _mm_cmplt_pd); }
+Lanes operator<=(const Lanes& a, const Lanes& b) { return each(a, b, _mm_cmple_pd); }
+Lanes operator&&(const Lanes& a, const Lanes& b) { return each(a, b, _mm_and_pd); }
+// Bit i set where lane i of a comparison holds.
+int holds(const Lanes& mask) {
+    int bits = 0;
+    for (int k = 0; k < kPairs; ++k) bits |= _mm_movemask_pd(mask.pair[k]) << (2 * k);
+    return bits;
+}
+
+Lanes select(const Lanes& mask, const Lanes& a, const Lanes& b) {
+    Lanes r;
+    for (int k = 0; k < kPairs; ++k)
+        r.pair[k] = _mm_or_pd(_mm_and_pd(mask.pair[k], a.pair[k]), _mm_andnot_pd(mask.pair[k], b.pair[k]));
+    return r;
+}
+
+Lanes sqrtOf(Lanes x) {
+    for (__m128d& p : x.pair) p = _mm_sqrt_pd(p);
+    return x;
+}
+
+Lanes fabsOf(Lanes x) {
+    const __m128d sign = _mm_set1_pd(-0.0);
+    for (__m128d& p : x.pair) p = _mm_andnot_pd(sign, p);
+    return x;
+}
+
+// nearestWhole() for each lane, for values far inside the range of an int.
+Lanes nearestWholeOf(const Lanes& x) {
+    Lanes r = x + select(x < lanesOf(0), lanesOf(-0.5), lanesOf(0.5));
+    for (__m128d& p : r.pair) p = _mm_cvtepi32_pd(_mm_cvttpd_epi32(p));
+    return r;
+}
+
+inline void smallSinCosOf(const Lanes& x, Lanes* s, Lanes* c) {
+    const Lanes x2 = x * x;
+    *s = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0))));
+    *c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0))));
+}
+
 // Three-point interpolation of a value tabulated at 0h of the day before,
 // the day itself (y2) and the day after, at n days from 0h of the day:
 // y2 + n/2 (a + b + n c) with the first differences a, b and c = b - a.
@@ -48,12 +132,8 @@ struct Interpolation {
         c = b - a;
     }
     double at(double n) const { return y2 + (n / 2) * (sum + n * c); }
+    Lanes at(const Lanes& n) const { return y2 + (n * 0.5) * (sum + n * c); }
 };
-
-double smallAsin(double y) {
-    const double y2 = y * y;
-    return y * (1.0 + y2 * (1.0 / 6.0 + y2 * (3.0 / 40.0 + y2 * (5.0 / 112.0 + y2 * (35.0 / 1152.0)))));
-}
 
 struct Observer {
     double latitude;
@@ -102,13 +182,27 @@ const Altitude& horizon() {
     return a;
 }
 
-// Half the arc the sun spends above an altitude, as an hour angle at the
-// declination of 0h: its cosine, sine and degrees.
-struct SemiArc {
-    double cos = kNaN;
-    double sin = kNaN;
-    double degrees = kNaN;
-    bool exists() const { return !std::isnan(degrees); }
+// The passages asked of a day: in each lane an altitude and whether it is
+// sought after the transit (sign +1) or before it (-1). Lanes from `count`
+// on repeat the first.
+struct PassageLanes {
+    Lanes altitudeSin, altitudeCos, sign;
+    double altitudeDegrees[kLanes];
+    int count = 1;
+
+    PassageLanes(const Altitude& a, bool afterTransit) {
+        altitudeSin = lanesOf(a.sin);
+        altitudeCos = lanesOf(a.cos);
+        sign = lanesOf(afterTransit ? 1.0 : -1.0);
+        for (double& d : altitudeDegrees) d = a.degrees;
+    }
+    void add(const Altitude& a, bool afterTransit) {
+        altitudeSin[count] = a.sin;
+        altitudeCos[count] = a.cos;
+        sign[count] = afterTransit ? 1.0 : -1.0;
+        altitudeDegrees[count] = a.degrees;
+        ++count;
+    }
 };
 
 // The sun's passages over one observer on one day, in hours after 0h UT.
@@ -133,74 +227,14 @@ public:
 
     double transit() const { return m_transit; }
 
-    // The semi-arc of `altitude`; none when the sun never reaches it, or
-    // never sinks below it, that day.
-    SemiArc semiArc(const Altitude& altitude) const {
-        const double cosH0 = (altitude.sin - m_observer.sinLatitude * m_today.sinDeclination) /
-                             (m_observer.cosLatitude * m_today.cosDeclination);
-        SemiArc arc;
-        if (!(cosH0 >= -1.0 && cosH0 <= 1.0)) return arc;
-        arc.cos = cosH0;
-        arc.sin = std::sqrt((1.0 - cosH0) * (1.0 + cosH0));
-        arc.degrees = std::acos(cosH0) * kRadToDeg;
-        return arc;
-    }
-
-    // When the sun's centre stands at `altitude` (with its semi-arc) before
-    // or after the transit; NaN when it never does that day.
-    double passage(const Altitude& altitude, const SemiArc& arc, bool afterTransit) const {
-        if (!arc.exists()) return kNaN;
-        const double h0 = arc.degrees;
-        const double m = afterTransit ? m_approximateTransit + h0 * kTurnsPerDegree
-                                      : m_approximateTransit - h0 * kTurnsPerDegree;
-
-        const double theta = m_today.apparentSiderealTime + 360.985647 * m;
-        const double localHourAngle = theta + m_observer.longitude - m_rightAscension.at(m);
-        // The declination moves less than a degree from its 0h value over
-        // the span of m, so its sine and cosine follow from those at 0h by
-        // the addition formulas and the series for a small step.
-        const double step = (m_declination.at(m) - m_today.declination) * kDegToRad;
-        double sinStep, cosStep;
-        smallSinCos(step, &sinStep, &cosStep);
-        const double sinDelta = m_today.sinDeclination * cosStep + m_today.cosDeclination * sinStep;
-        const double cosDelta = m_today.cosDeclination * cosStep - m_today.sinDeclination * sinStep;
-        // The hour angle at m lies within a degree of the semi-arc (less a
-        // whole number of turns), so the same holds for it.
-        const double signedArc = afterTransit ? h0 : -h0;
-        double drift = localHourAngle - signedArc;
-        drift = (drift - 360.0 * nearestWhole(drift * kTurnsPerDegree)) * kDegToRad;
-        double sinH, cosH;
-        if (std::fabs(drift) <= kSmallAngle) {
-            double sinDrift, cosDrift;
-            smallSinCos(drift, &sinDrift, &cosDrift);
-            const double sinArc = afterTransit ? arc.sin : -arc.sin;
-            sinH = sinArc * cosDrift + arc.cos * sinDrift;
-            cosH = arc.cos * cosDrift - sinArc * sinDrift;
-        } else {
-            sinCos(localHourAngle * kDegToRad, &sinH, &cosH);
-        }
-        // How far the altitude reached at m misses the one sought: the sine
-        // of the difference by the subtraction formula, the angle by its
-        // series while it is small.
-        const double sinReached = m_observer.sinLatitude * sinDelta + m_observer.cosLatitude * cosDelta * cosH;
-        const double cosReached = std::sqrt(std::max(0.0, (1.0 - sinReached) * (1.0 + sinReached)));
-        const double sinMiss = sinReached * altitude.cos - cosReached * altitude.sin;
-        const double miss = std::fabs(sinMiss) <= kSmallAngle
-                                ? smallAsin(sinMiss) * kRadToDeg
-                                : std::asin(sinReached) * kRadToDeg - altitude.inDegrees();
-        double correction = miss / (360.0 * cosDelta * m_observer.cosLatitude * sinH);
-        // Where the sun barely reaches the altitude the hour angle is near
-        // zero or half a turn and the step above divides by almost nothing;
-        // it then overshoots by hours, even to the other side of noon. Such
-        // a step is dropped, and no time of the afternoon comes before noon.
-        if (!(std::fabs(correction) <= kLargestCorrection)) correction = 0;
-        const double hours = (m + correction) * 24.0;
-        return afterTransit ? std::max(hours, m_transit) : std::min(hours, m_transit);
-    }
-
-    double passage(const Altitude& altitude, bool afterTransit) const {
-        return passage(altitude, semiArc(altitude), afterTransit);
-    }
+    // When the sun's centre stands at each lane's altitude before or after
+    // the transit, for all lanes at once; NaN where it never does that day.
+    // The passages of a day are independent and each is a serial chain of
+    // square roots and divisions: computed side by side in vectors, their
+    // chains overlap. Every lane takes the same operations in the same order
+    // as a lone computation would, so a time does not depend on which others
+    // it was computed with.
+    void passages(const PassageLanes& in, double (&out)[kLanes]) const;
 
     // Asr: the sun's altitude at which a shadow is `shadowLength` times the
     // object plus the noon shadow (noon zenith distance from the day's
@@ -229,8 +263,82 @@ private:
     double m_transit = 0;
 };
 
-qint64 roundedToMinute(double seconds) {
-    return static_cast<qint64>(floorOf((seconds + 30.0) / 60.0)) * 60;
+void SolarTime::passages(const PassageLanes& in, double (&out)[kLanes]) const {
+    const double sinLat = m_observer.sinLatitude, cosLat = m_observer.cosLatitude;
+    const double sinDec = m_today.sinDeclination, cosDec = m_today.cosDeclination;
+
+    // Half the arc the sun spends above each altitude, as an hour angle at
+    // the declination of 0h; none when the sun never reaches it, or never
+    // sinks below it, that day.
+    const Lanes cosH0 = (in.altitudeSin - sinLat * sinDec) / (cosLat * cosDec);
+    const int exists = holds(lanesOf(-1.0) <= cosH0 && cosH0 <= lanesOf(1.0));
+    // NaN where there is no arc, which only those lanes carry.
+    const Lanes arcSin = sqrtOf((1.0 - cosH0) * (1.0 + cosH0));
+    Lanes h0 = lanesOf(0);
+    for (int i = 0; i < in.count; ++i)
+        if (exists >> i & 1)
+            // Sunrise and sunset share their semi-arc.
+            h0[i] = i > 0 && cosH0[i] == cosH0[i - 1] ? h0[i - 1] : std::acos(cosH0[i]) * kRadToDeg;
+    const Lanes& arcCos = cosH0;
+
+    const Lanes m = m_approximateTransit + in.sign * (h0 * kTurnsPerDegree);
+    const Lanes theta = m_today.apparentSiderealTime + 360.985647 * m;
+    const Lanes localHourAngle = theta + m_observer.longitude - m_rightAscension.at(m);
+    // The declination moves less than a degree from its 0h value over the
+    // span of m, so its sine and cosine follow from those at 0h by the
+    // addition formulas and the series for a small step.
+    const Lanes step = (m_declination.at(m) - m_today.declination) * kDegToRad;
+    Lanes sinStep, cosStep;
+    smallSinCosOf(step, &sinStep, &cosStep);
+    const Lanes sinDelta = sinDec * cosStep + cosDec * sinStep;
+    const Lanes cosDelta = cosDec * cosStep - sinDec * sinStep;
+    // The hour angle at m lies within a degree of the semi-arc (less a
+    // whole number of turns), so the same holds for it.
+    Lanes drift = localHourAngle - in.sign * h0;
+    drift = (drift - 360.0 * nearestWholeOf(drift * kTurnsPerDegree)) * kDegToRad;
+    Lanes sinDrift, cosDrift;
+    smallSinCosOf(drift, &sinDrift, &cosDrift);
+    const Lanes sinArc = in.sign * arcSin;
+    Lanes sinH = sinArc * cosDrift + arcCos * sinDrift;
+    Lanes cosH = arcCos * cosDrift - sinArc * sinDrift;
+    const int driftSmall = holds(fabsOf(drift) <= lanesOf(kSmallAngle));
+    for (int i = 0; i < in.count; ++i)
+        if ((exists & ~driftSmall) >> i & 1) {
+            double s, c;
+            sinCos(localHourAngle[i] * kDegToRad, &s, &c);
+            sinH[i] = s;
+            cosH[i] = c;
+        }
+    // How far the altitude reached at m misses the one sought: the sine of
+    // the difference by the subtraction formula, the angle by its series
+    // while it is small.
+    const Lanes sinReached = sinLat * sinDelta + cosLat * cosDelta * cosH;
+    const Lanes cosSquared = (1.0 - sinReached) * (1.0 + sinReached);
+    const Lanes cosReached = sqrtOf(select(lanesOf(0) < cosSquared, cosSquared, lanesOf(0)));
+    const Lanes sinMiss = sinReached * in.altitudeCos - cosReached * in.altitudeSin;
+    const Lanes sinMiss2 = sinMiss * sinMiss;
+    Lanes miss = sinMiss * (1.0 + sinMiss2 * (1.0 / 6.0 + sinMiss2 * (3.0 / 40.0 + sinMiss2 * (5.0 / 112.0 +
+                                                                                   sinMiss2 * (35.0 / 1152.0))))) *
+                 kRadToDeg;
+    const int missSmall = holds(fabsOf(sinMiss) <= lanesOf(kSmallAngle));
+    for (int i = 0; i < in.count; ++i)
+        if ((exists & ~missSmall) >> i & 1) {
+            const double degrees = std::isnan(in.altitudeDegrees[i])
+                                       ? std::atan2(in.altitudeSin[i], in.altitudeCos[i]) * kRadToDeg
+                                       : in.altitudeDegrees[i];
+            miss[i] = std::asin(sinReached[i]) * kRadToDeg - degrees;
+        }
+    Lanes correction = miss / (360.0 * cosDelta * cosLat * sinH);
+    // Where the sun barely reaches the altitude the hour angle is near zero
+    // or half a turn and the step above divides by almost nothing; it then
+    // overshoots by hours, even to the other side of noon. Such a step is
+    // dropped, and no time of the afternoon comes before noon.
+    correction = select(fabsOf(correction) <= lanesOf(kLargestCorrection), correction, lanesOf(0));
+    const Lanes hours = (m + correction) * 24.0;
+    const Lanes transit = lanesOf(m_transit);
+    const Lanes bounded = select(lanesOf(0) < in.sign, select(hours < transit, transit, hours),
+                                 select(transit < hours, transit, hours));
+    for (int i = 0; i < kLanes; ++i) out[i] = exists >> i & 1 ? bounded[i] : kNaN;
 }
 
 // `afterNext` gives the coordinates two days on, which only a night cut at
@@ -243,24 +351,24 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
     const Observer observer(place);
     const SolarTime day(observer, previous, today, next);
 
-    // Sunrise and sunset share their semi-arc.
+    // Sunrise, sunset, asr, fajr and, by its angle, isha, side by side.
     const Altitude& h = horizon();
-    const SemiArc daylight = day.semiArc(h);
-    const double sunrise = day.passage(h, daylight, false);
-    const double sunset = day.passage(h, daylight, true);
-    const double asr = day.passage(day.afternoonAltitude(p.madhab == Madhab::hanafi ? 2.0 : 1.0), true);
-    if (std::isnan(sunrise) || std::isnan(sunset) || std::isnan(asr)) return std::nullopt;
-
     const Altitude dawn = Altitude::ofDegrees(-p.fajrAngle);
-    const SemiArc dawnArc = day.semiArc(dawn);
-    double fajr = day.passage(dawn, dawnArc, false);
     const bool ishaByAngle = p.ishaInterval <= 0;
-    double isha = sunset + p.ishaInterval / 60.0;
-    if (ishaByAngle) {
-        // Many methods take the same angle for both twilights.
-        isha = p.ishaAngle == p.fajrAngle ? day.passage(dawn, dawnArc, true)
-                                          : day.passage(Altitude::ofDegrees(-p.ishaAngle), true);
-    }
+    PassageLanes lanes(h, false);
+    lanes.add(h, true);
+    lanes.add(day.afternoonAltitude(p.madhab == Madhab::hanafi ? 2.0 : 1.0), true);
+    lanes.add(dawn, false);
+    // Many methods take the same angle for both twilights.
+    if (ishaByAngle) lanes.add(p.ishaAngle == p.fajrAngle ? dawn : Altitude::ofDegrees(-p.ishaAngle), true);
+    double times[kLanes];
+    day.passages(lanes, times);
+    const double sunrise = times[0];
+    const double sunset = times[1];
+    const double asr = times[2];
+    if (std::isnan(sunrise) || std::isnan(sunset) || std::isnan(asr)) return std::nullopt;
+    double fajr = times[3];
+    double isha = ishaByAngle ? times[4] : sunset + p.ishaInterval / 60.0;
 
     // Middle of the night: twilight that lasts longer than half the night,
     // or never ends, is cut there. The night runs to the next sunrise, a
@@ -277,7 +385,10 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
         // next date's transit may fall on the same solar day as this one or
         // skip one; the night ends at the sunrise of the solar day after this.
         const double solarDays = nearestWhole((following.transit() + 24.0 - day.transit()) / 24.0);
-        const double nextSunrise = following.passage(h, false) + 24.0 * (2.0 - solarDays);
+        const PassageLanes rising(h, false);
+        double nextTimes[kLanes];
+        following.passages(rising, nextTimes);
+        const double nextSunrise = nextTimes[0] + 24.0 * (2.0 - solarDays);
         if (std::isnan(nextSunrise)) return std::nullopt;
         const double night = nextSunrise - sunset;
         const double earliestFajr = sunrise - night / 2;
@@ -289,18 +400,19 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
     }
 
     const double base = (julianDay - kUnixEpochJulianDay) * 86400.0;
-    const auto at = [&](double hours, int methodMinutes, int userMinutes) {
-        return roundedToMinute(base + hours * 3600.0 + (methodMinutes + userMinutes) * 60.0);
-    };
     const PrayerAdjustments& m = p.methodAdjustments;
     const PrayerAdjustments& u = p.adjustments;
+    const double hours[PrayerInstants::slotCount] = {fajr, sunrise, day.transit(), asr, sunset, isha};
+    const int minutes[PrayerInstants::slotCount] = {m.fajr + u.fajr,     m.sunrise + u.sunrise, m.dhuhr + u.dhuhr,
+                                                     m.asr + u.asr,       m.maghrib + u.maghrib, m.isha + u.isha};
+    // Rounded to the minute, the six divisions side by side.
+    Lanes seconds;
+    for (int slot = 0; slot < PrayerInstants::slotCount; ++slot)
+        seconds[slot] = base + hours[slot] * 3600.0 + minutes[slot] * 60.0;
+    const Lanes wholeMinutes = (seconds + 30.0) / 60.0;
     PrayerInstants r;
-    r.seconds[PrayerInstants::fajr] = at(fajr, m.fajr, u.fajr);
-    r.seconds[PrayerInstants::sunrise] = at(sunrise, m.sunrise, u.sunrise);
-    r.seconds[PrayerInstants::dhuhr] = at(day.transit(), m.dhuhr, u.dhuhr);
-    r.seconds[PrayerInstants::asr] = at(asr, m.asr, u.asr);
-    r.seconds[PrayerInstants::maghrib] = at(sunset, m.maghrib, u.maghrib);
-    r.seconds[PrayerInstants::isha] = at(isha, m.isha, u.isha);
+    for (int slot = 0; slot < PrayerInstants::slotCount; ++slot)
+        r.seconds[slot] = static_cast<qint64>(floorOf(wholeMinutes[slot])) * 60;
     // Near the polar circles the sun can stay so low that a time exists on
     // paper but falls out of the day's order; such a day has no times.
     for (int slot = 1; slot < PrayerInstants::slotCount; ++slot)
