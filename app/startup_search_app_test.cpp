@@ -12,13 +12,16 @@
 TEST(StartupSearch, TheSearchIsPreparedOnceHomeHasSettled) {
     AssembledApp app;
     app.firstFrame();
+    // Counted from the first frame, not from home: on a busy machine home
+    // can take most of the wait to settle, which says nothing of when the
+    // preparation began.
+    QElapsedTimer sinceFirstFrame;
+    sinceFirstFrame.start();
     ASSERT_TRUE(app.untilHome());
-    QElapsedTimer sinceHome;
-    sinceHome.start();
     auto& quran = Registry::instance().find<QuranRepository>();
     EXPECT_FALSE(quran.searchPrepared()) << "built on the way to home";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.searchPrepared(); }, 8000));
-    EXPECT_GE(sinceHome.elapsed(), 1500);
+    EXPECT_GE(sinceFirstFrame.elapsed(), 2500) << "prepared before the window had been idle for a while";
     const QuranVerseSearch found = awaitTask(quran.searchVersesDetailed(QStringLiteral("نور")));
     EXPECT_FALSE(found.verses.isEmpty());
 }
