@@ -6,6 +6,7 @@
 #include "core/whats_new/notice_sheets.h"
 #include "data/database/bundled_database.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "platform/base/teardown.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
@@ -65,7 +66,9 @@ public:
             waitFor([prayer] { return prayer->isReady(); }, 5000);
             prayer->onClose();
         }
-        Registry::instance().clear();
+        // As the program's end does: what still waits is woken as the
+        // services go, not left suspended past the test.
+        Teardown::run([] { Registry::instance().clear(); });
         // The open databases are process-wide and keyed by file name: left
         // open, the next test's program would read this test's copies (from
         // a folder about to be deleted) instead of its own profile.
