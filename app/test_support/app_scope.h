@@ -59,16 +59,21 @@ public:
         const AppVersionInfo info = AppVersionInfo::parseManifest(QString::fromUtf8(manifest.readAll()));
         return info.appVersion.isEmpty() ? QString() : info.appVersion + QLatin1Char('+') + info.buildNumber;
     }
-    ~AppScope() {
+    // The services go, as at the program's end: what still waits is woken
+    // as they go, not left suspended past the test. A test of the assembled
+    // program ends them while its engine is still there, as the program does.
+    static void endServices() {
         // A controller's first load still under way must end before the
         // services it reaches go.
         if (auto* prayer = Registry::instance().tryFind<PrayerTimesController>()) {
             waitFor([prayer] { return prayer->isReady(); }, 5000);
             prayer->onClose();
         }
-        // As the program's end does: what still waits is woken as the
-        // services go, not left suspended past the test.
         Teardown::run([] { Registry::instance().clear(); });
+    }
+
+    ~AppScope() {
+        endServices();
         // The open databases are process-wide and keyed by file name: left
         // open, the next test's program would read this test's copies (from
         // a folder about to be deleted) instead of its own profile.
