@@ -3,6 +3,7 @@
 #include "app/startup_steps.h"
 #include "platform/assets/asset_bundle.h"
 #include "core/services/registry.h"
+#include "platform/base/teardown.h"
 #include "platform/engine/engine.h"
 #include "platform/sqlite/sqlite_shutdown.h"
 
@@ -16,7 +17,9 @@ extern "C" Q_DECL_EXPORT int sabelune_app_main(Engine* engine) {
     // application object and the window's widgets are still there to let go
     // of; left to the process's static teardown they outlived both.
     engine->addShutdownCallback([] {
-        Registry::instance().clear();
+        // Tasks still waiting when the services go are woken as they go,
+        // and run to their end rather than stay suspended past the process.
+        Teardown::run([] { Registry::instance().clear(); });
         // What the services no longer hold may still be held by a start-up
         // task that never got to its end: written out all the same.
         closeEveryOpenDatabase();

@@ -169,6 +169,7 @@ protected:
 
     void TearDown() override {
         delete m_app;
+        AppScope::endServices();  // while the engine is still there, as the program does
         m_engine.reset();
         AssetBundle::setRootFolder(QString());
         MpvAudioPlayer::setAudioOutput(QString());

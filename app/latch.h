@@ -2,7 +2,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QCoroSignal>
+#include "platform/base/teardown.h"
+
 #include <QCoroTask>
 
 #include <functional>
@@ -20,8 +21,9 @@ public:
         m_fired = true;
         emit fired();
     }
+    // Ends also when the latch goes or the program ends before a fire.
     QCoro::Task<void> wait() {
-        if (!m_fired) co_await qCoro(this, &Latch::fired);
+        if (!m_fired) co_await untilSignal(this, &Latch::fired);
     }
 
 signals:

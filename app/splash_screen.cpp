@@ -7,6 +7,7 @@
 #include "app/router.h"
 #include "core/startup/detached_task.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/base/teardown.h"
 #include "core/notifications/alarm_service.h"
 #include "core/services/registry.h"
 #include "core/theme/app_colors.h"
@@ -17,7 +18,6 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
-#include <QCoroTimer>
 #include <QDebug>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -122,7 +122,8 @@ SplashServices SplashServices::standard() {
         co_return done;
     };
     s.alarmSupported = [] { return AlarmService::isSupported(); };
-    s.delay = [](int ms) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::milliseconds(ms)); };
+    // Cut short by the program's end; the splash is gone by then.
+    s.delay = [](int ms) -> QCoro::Task<void> { (void)co_await pauseFor(std::chrono::milliseconds(ms)); };
     s.homeReady = []() -> std::optional<QCoro::Task<void>> {
         auto* controller = Registry::instance().tryFind<PrayerTimesController>();
         if (!controller) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "core/whats_new/notice_sheets.h"
 #include "data/database/bundled_database.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "platform/base/teardown.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
@@ -58,14 +59,21 @@ public:
         const AppVersionInfo info = AppVersionInfo::parseManifest(QString::fromUtf8(manifest.readAll()));
         return info.appVersion.isEmpty() ? QString() : info.appVersion + QLatin1Char('+') + info.buildNumber;
     }
-    ~AppScope() {
+    // The services go, as at the program's end: what still waits is woken
+    // as they go, not left suspended past the test. A test of the assembled
+    // program ends them while its engine is still there, as the program does.
+    static void endServices() {
         // A controller's first load still under way must end before the
         // services it reaches go.
         if (auto* prayer = Registry::instance().tryFind<PrayerTimesController>()) {
             waitFor([prayer] { return prayer->isReady(); }, 5000);
             prayer->onClose();
         }
-        Registry::instance().clear();
+        Teardown::run([] { Registry::instance().clear(); });
+    }
+
+    ~AppScope() {
+        endServices();
         // The open databases are process-wide and keyed by file name: left
         // open, the next test's program would read this test's copies (from
         // a folder about to be deleted) instead of its own profile.

@@ -102,6 +102,7 @@ public:
         delete root();
         if (AppLanguage::notifier().value() != AppLanguage::arabic) AppLanguage::adopt(QLocale(QLocale::Arabic));
         m_window.reset();
+        AppScope::endServices();
         m_engine.reset();
         AssetBundle::setRootFolder(QString());
         MpvAudioPlayer::setAudioOutput(QString());

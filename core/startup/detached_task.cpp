@@ -2,6 +2,7 @@
 
 #include "core/startup/error_hooks.h"
 #include "platform/base/error_text.h"
+#include "platform/base/teardown.h"
 
 #include <QDebug>
 #include <QPromise>
@@ -15,6 +16,8 @@ namespace {
 QCoro::Task<void> awaitReporting(QCoro::Task<void> task) {
     try {
         co_await std::move(task);
+    } catch (const WaitCancelled&) {
+        // The program ended while it waited: nothing failed.
     } catch (...) {
         // Reported from inside the handler: the handlers can still see the
         // exception itself (its class), and the stack is the one that
@@ -28,6 +31,7 @@ QCoro::Task<void> awaitReporting(QCoro::Task<void> task) {
 QCoro::Task<void> awaitLogging(QCoro::Task<void> task, QString context) {
     try {
         co_await std::move(task);
+    } catch (const WaitCancelled&) {
     } catch (...) {
         qDebug().noquote() << context + errorText(std::current_exception());
     }

@@ -2,6 +2,7 @@
 
 #include "core/startup/detached_task.h"
 #include "core/widgets/overlay_host.h"
+#include "platform/base/teardown.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -21,7 +22,8 @@ QCoro::Task<void> settleAfter(QCoro::Task<void> wait, std::shared_ptr<OneShot<bo
 }  // namespace
 
 NoticeDelay realNoticeDelay() {
-    return [](int ms) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::milliseconds(ms)); };
+    // Cut short by the program's end, which settles the gate as a timeout.
+    return [](int ms) -> QCoro::Task<void> { (void)co_await pauseFor(std::chrono::milliseconds(ms)); };
 }
 
 NoticeLaunch& NoticeLaunch::instance() {

@@ -163,3 +163,24 @@ TEST(NoticeSheetOptions, SizesOfADismissibleSheet) {
     EXPECT_DOUBLE_EQ(small.maxSize, 0.4);
     EXPECT_DOUBLE_EQ(small.minSize, 0.4);
 }
+
+// At the program's end nothing settles the gate, ends the five seconds or
+// closes the sheet: the waits end there (as cancelled, having no value),
+// rather than leaving the sheet's task and the clear wait suspended.
+TEST_F(NoticeSheetsTest, TheProgramsEndEndsTheGateTheDelayAndAnOpenSheetsWait) {
+    OneShot<bool> never;
+    Running<int> sheet(NoticeSheets::hold<int>([&never] { return answering(&never); }));
+    Running<void> clear(NoticeSheets::whenClear(realNoticeDelay()));
+    settle();
+    ASSERT_FALSE(clear.done());
+    Teardown::run({});
+    ASSERT_TRUE(sheet.done());
+    EXPECT_THROW(sheet.wait(0), WaitCancelled);
+    EXPECT_EQ(NoticeSheets::openCount().value(), 0);
+    ASSERT_TRUE(clear.done()) << "the clear wait outlived the end";
+    // Ended either way: cleared, or cancelled on the sheet it still saw.
+    try {
+        clear.wait(0);
+    } catch (const WaitCancelled&) {
+    }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/teardown.h"
+
 #include <QObject>
 
 #include <qcoro/qcorosignal.h>
@@ -35,10 +37,14 @@ public:
     }
 
     // The settled value. The signal object is kept alive by the waiter, so a
-    // reset while it waits only leaves it waiting.
+    // reset while it waits only leaves it waiting; the program's end throws
+    // WaitCancelled, as there is no value to give.
     QCoro::Task<T> wait() {
         std::shared_ptr<OneShotSignal> signal = m_signal;
-        if (!m_value) co_await qCoro(signal.get(), &OneShotSignal::settled);
+        if (!m_value) {
+            const bool settled = co_await untilSignal(signal.get(), &OneShotSignal::settled);
+            if (!settled || !m_value) throw WaitCancelled();
+        }
         co_return *m_value;
     }
 

@@ -25,8 +25,11 @@ CorpusDb& CorpusDb::instance() {
 }
 
 QCoro::Task<DatabasePtr> CorpusDb::openOnce() {
+    const std::shared_ptr<bool> alive = m_alive;
     try {
         DatabasePtr db = co_await m_open();
+        // The holder went while the file opened (the services' end).
+        if (!*alive) co_return db;
         if (!db) throw StateError(QStringLiteral("no database"));
         m_db = db;
         m_problem.reset();
@@ -43,6 +46,7 @@ QCoro::Task<DatabasePtr> CorpusDb::openOnce() {
         }
         const QString text = errorText(error);
         qDebug().noquote() << QStringLiteral("[CorpusDb] failed: ") + text;
+        if (!*alive) co_return DatabasePtr();
         m_missing = missing;
         m_problem = missing ? QStringLiteral("The Quran corpus is not installed (%1)").arg(QLatin1String(kAsset))
                             : QStringLiteral("The Quran corpus cannot be opened: %1").arg(text);
@@ -58,7 +62,9 @@ QCoro::Task<DatabasePtr> CorpusDb::database() {
     m_db.reset();
     if (!m_pending) m_pending = shareTask(openOnce());
     QFuture<DatabasePtr> pending = *m_pending;
+    const std::shared_ptr<bool> alive = m_alive;
     DatabasePtr db = co_await pending;
+    if (!*alive) co_return db;
     // Forgotten once settled, so that a failed open is tried again.
     if (m_pending && m_pending->isFinished()) m_pending.reset();
     co_return db;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The read-only corpus database: the shipped file is copied once into the
@@ -24,6 +25,9 @@ public:
 
     // `open` defaults to the shipped file through openBundledDatabase.
     explicit CorpusDb(Opener open = {});
+    ~CorpusDb() { *m_alive = false; }
+    CorpusDb(const CorpusDb&) = delete;
+    CorpusDb& operator=(const CorpusDb&) = delete;
 
     // The registry's holder (bound on first use).
     static CorpusDb& instance();
@@ -44,4 +48,6 @@ private:
     std::optional<QFuture<DatabasePtr>> m_pending;
     std::optional<QString> m_problem;
     bool m_missing = false;
+    // False once this holder is gone: an open it started may end later.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -7,6 +7,7 @@
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
+#include "platform/base/teardown.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/saved_city_restore.h"
 #include "platform/prefs/preferences.h"
@@ -101,7 +102,10 @@ void PrayerTimesController::onClose() {
 
 QCoro::Task<void> PrayerTimesController::ready() {
     if (m_ready) co_return;
-    co_await qCoro(this, &PrayerTimesController::readyCompleted);
+    // A controller that goes (or a program that ends) before its first load
+    // was never ready: what waited for it must not go on as if it were.
+    const bool loaded = co_await untilSignal(this, &PrayerTimesController::readyCompleted);
+    if (!loaded) throw WaitCancelled();
 }
 
 QCoro::Task<void> PrayerTimesController::reload() { co_await loadInitialData(); }

@@ -71,7 +71,8 @@ public:
     void onInit();
     // Stops every timer and completes a pending coalesced planning request.
     void onClose();
-    // Completes once the first initial load has ended, successfully or not.
+    // Completes once the first initial load has ended, successfully or not;
+    // throws WaitCancelled when the controller or the program ends first.
     QCoro::Task<void> ready();
     bool isReady() const { return m_ready; }
     // The initial load again (the retry of the home hero).

@@ -1,10 +1,29 @@
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 
+#include "platform/base/teardown.h"
 #include "testing/debug_capture.h"
 
 namespace {
 
 class PrayerTimesControllerTest : public PrayerTimesFixture {};
+
+// What waits for the first load of a controller that goes before it ends
+// (the program's end, while today's times are still being read) is told so,
+// rather than left waiting for good or let go on as if the times were there.
+TEST_F(PrayerTimesControllerTest, AControllerGoneBeforeItsFirstLoadCancelsWhatWaitsForIt) {
+    source->held.insert(kTuesday);
+    controller = std::make_shared<PrayerTimesController>(source, prefs.get());
+    controller->onInit();
+    testing_support::Running<void> waiting(controller->ready());
+    settle();
+    ASSERT_FALSE(waiting.done()) << "today's times are held back";
+    controller->onClose();
+    controller.reset();
+    ASSERT_TRUE(waiting.done());
+    EXPECT_THROW(waiting.wait(0), WaitCancelled);
+    source->gate.open();
+    settle();
+}
 
 TEST(PrayerTimesClockText, WritesMinutesAndHoursInTheChosenDigits) {
     struct Case {

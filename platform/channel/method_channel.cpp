@@ -1,6 +1,7 @@
 #include "platform/channel/method_channel.h"
 
 #include "platform/base/error_text.h"
+#include "platform/base/teardown.h"
 
 #include <coroutine>
 #include <exception>
@@ -79,8 +80,20 @@ QCoro::Task<MethodResult> MethodChannel::invokeMethod(const QString& method, con
     // awaiter of co_await twice, which released the shared state while the
     // messenger's reply callback still held it, and the callback's last
     // release then wrote into memory already handed to someone else.
+    // A reply that has not come by the program's end never will (the other
+    // side and the event loop go): the call ends as cancelled instead.
+    Teardown::WaiterId cancel = 0;
+    if (!state->done) {
+        cancel = Teardown::add([state] {
+            if (state->done) return;
+            state->done = true;
+            state->bytes = errorReply(QStringLiteral("cancelled"), QStringLiteral("the program ended before the reply"));
+            if (auto waiter = std::exchange(state->waiter, nullptr)) waiter.resume();
+        });
+    }
     ReplyAwaiter awaiter{state};
     const QByteArray reply = co_await awaiter;
+    if (cancel) Teardown::remove(cancel);
     co_return StandardMethodCodec::decodeEnvelope(reply);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/channel/method_channel.h"
+#include "platform/base/teardown.h"
 #include "testing/event_wait.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,37 @@ TEST_F(MethodChannelTest, MalformedBytesAreAnsweredOrReportedNeverCrash) {
     // So does an argument that has no wire form, before anything is sent.
     EXPECT_THROW(call(app, QStringLiteral("x"), QDateTime::currentDateTimeUtc()), ChannelCodecError);
     EXPECT_FALSE(called);
+}
+
+// A call whose reply never comes (the other side keeps it; the event loop
+// that would carry it stops) ends as "cancelled" at the program's end
+// instead of waiting on for good; one answered before is not touched.
+TEST_F(MethodChannelTest, TheProgramsEndCancelsACallStillWaitingForItsReply) {
+    BinaryReply kept;
+    messenger.hostSide().setMessageHandler(kChannel, [&](const QByteArray&, BinaryReply answer) { kept = answer; });
+    std::optional<MethodResult> ended;
+    auto waiter = [&]() -> QCoro::Task<> {
+        ended = co_await app.invokeMethod(QStringLiteral("setTrayTip"), QStringLiteral("الظهر"));
+    };
+    auto waiting = waiter();
+    QElapsedTimer waited;
+    waited.start();
+    while (!kept && waited.elapsed() < 5000) testing_support::processEventsFor(10);
+    ASSERT_TRUE(kept) << "the call never reached the other side";
+    EXPECT_FALSE(ended);
+
+    Teardown::run({});
+    ASSERT_TRUE(ended) << "the call still waits";
+    ASSERT_TRUE(ended->isError());
+    EXPECT_EQ(ended->errorCode, QStringLiteral("cancelled"));
+    // The reply that comes after all is let go.
+    kept(StandardMethodCodec::encodeResult(MethodResult::success()));
+    testing_support::processEventsFor(20);
+
+    host.setMethodCallHandler([](const MethodCall&) { return MethodResult::success(7); });
+    const MethodResult answered = call(app, QStringLiteral("getLaunchAtSignIn"));
+    Teardown::run({});
+    EXPECT_EQ(answered.value, QVariant(7));
 }
 
 }  // namespace

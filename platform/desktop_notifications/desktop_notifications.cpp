@@ -1,5 +1,7 @@
 #include "platform/desktop_notifications/desktop_notifications.h"
 
+#include "platform/base/teardown.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -77,7 +79,12 @@ QCoro::Task<uint> DesktopNotifications::show(DesktopNotice notice) {
          << (notice.resident ? 0 : -1);
     QPointer<DesktopNotifications> self(this);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), this);
-    if (!watcher->isFinished()) co_await qCoro(watcher, &QDBusPendingCallWatcher::finished);
+    if (!watcher->isFinished()) {
+        // The watcher goes with this object: gone (or the program ended)
+        // before the bus answered, there is no notice to tell of.
+        const bool answered = co_await untilSignal(watcher, &QDBusPendingCallWatcher::finished);
+        if (!answered) co_return 0u;
+    }
     if (!self) co_return 0u;
     const QDBusPendingReply<uint> reply = *watcher;
     watcher->deleteLater();

@@ -74,4 +74,20 @@ TEST(DesktopNotifications, AServiceThatIsGoneGivesNoNoticeAndNoWait) {
     EXPECT_EQ(awaitTask(unconnected.show(DesktopNotice{})), 0u);
 }
 
+// A client that goes (with the program's end) before the bus answered ends
+// the show it waits on with no notice, rather than leaving it suspended.
+TEST(DesktopNotifications, AClientGoneBeforeTheAnswerEndsItsShowWithNoNotice) {
+    PrivateSessionBus bus;
+    REQUIRE_BUS(bus);
+    FakeNotificationService service(bus.connect());
+    auto client = std::make_unique<DesktopNotifications>(bus.connect());
+    DesktopNotice notice;
+    notice.title = QStringLiteral("t");
+    testing_support::Running<uint> showing(client->show(notice));
+    ASSERT_FALSE(showing.done()) << "the bus answered before the event loop ran";
+    client.reset();
+    ASSERT_TRUE(showing.done()) << "the show still waits for an answer no one will hear";
+    EXPECT_EQ(showing.wait(0), 0u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 
 #include "platform/base/atomic_file.h"
+#include "platform/base/teardown.h"
 #include "platform/http/secure_address.h"
 
 #include <QCoreApplication>
@@ -467,7 +468,17 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         }
     } cleanup{transfer, reply};
 
+    // A reply still running at the program's end is aborted then: nothing
+    // would finish it once the event loop is gone, and the waiting
+    // coroutine would keep the client, the reply and itself for good.
+    const Teardown::WaiterId abortAtEnd = Teardown::add([reply = QPointer<QNetworkReply>(reply)] {
+        if (reply) reply->abort();
+    });
     co_await reply;
+    Teardown::remove(abortAtEnd);
+    // At the end no later pass of the event loop may come, and the aborted
+    // reply has nothing left to read.
+    if (Teardown::running()) throw HttpError(HttpError::Kind::cancelled, QStringLiteral("request cancelled"));
     co_await NextEventLoopPass{};
     // From here on only the transfer and the reply are used: the client may
     // be gone.

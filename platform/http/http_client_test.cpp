@@ -1,4 +1,5 @@
 #include "platform/http/http_client.h"
+#include "platform/base/teardown.h"
 
 #include "testing/await_task.h"
 #include "testing/local_http_server.h"
@@ -320,6 +321,25 @@ TEST_F(HttpClientTest, ARequestWithoutItsOwnLimitHasTheDefaultOne) {
         SCOPED_TRACE(path);
         EXPECT_EQ(failureKind(client, getRequest(server.url(QString::fromLatin1(path)), {2000ms, 2000ms, 2000ms})),
                   HttpError::Kind::bodyTooLarge);
+    }
+}
+
+// At the program's end no event loop will finish a request still running:
+// the end aborts it, and its caller hears "cancelled" there and then.
+TEST_F(HttpClientTest, TheProgramsEndCancelsARequestStillRunning) {
+    LocalHttpResponse late;
+    late.delayBeforeHeadersMs = 2000;
+    server.on(QStringLiteral("/late"), late);
+    Running<HttpResponse> running(client.get(server.url(QStringLiteral("/late"))));
+    spin(50);
+    ASSERT_FALSE(running.done());
+    Teardown::run({});
+    ASSERT_TRUE(running.done()) << "the request still waits after the end";
+    try {
+        running.wait(0);
+        ADD_FAILURE() << "the request did not fail";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.kind(), HttpError::Kind::cancelled);
     }
 }
 

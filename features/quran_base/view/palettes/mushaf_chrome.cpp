@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -18,11 +19,18 @@ struct Blends {
 
 const MushafChrome& MushafChrome::from(const MushafPalette& palette) {
     // Keyed by the palette object, not its colours: two equal palettes that
-    // are distinct objects each get their own (equal) entry.
-    static std::unordered_map<const MushafPalette*, std::unique_ptr<MushafChrome>> derived;
-    auto& slot = derived[&palette];
-    if (!slot) slot = std::make_unique<MushafChrome>(derive(palette));
-    return *slot;
+    // are distinct objects each get their own (equal) entry. An address comes
+    // back for another palette once the first is gone (one on the stack), so
+    // each entry keeps the colours it was made from and a palette that
+    // differs gets one of its own; none is dropped, as callers keep them.
+    static std::unordered_map<const MushafPalette*, std::vector<std::pair<MushafPalette, std::unique_ptr<MushafChrome>>>>
+        derived;
+    auto& entries = derived[&palette];
+    for (const auto& [source, chrome] : entries) {
+        if (source == palette) return *chrome;
+    }
+    entries.emplace_back(palette, std::make_unique<MushafChrome>(derive(palette)));
+    return *entries.back().second;
 }
 
 MushafChrome MushafChrome::derive(const MushafPalette& palette) {

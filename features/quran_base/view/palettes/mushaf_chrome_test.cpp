@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const MushafPalette& palette(const char* id) {
@@ -82,6 +84,15 @@ TEST(MushafChrome, IsKeptPerPaletteObject) {
     EXPECT_NE(&MushafChrome::from(twin), &MushafChrome::from(light));
     EXPECT_EQ(MushafChrome::from(twin), MushafChrome::from(light));
     EXPECT_EQ(qHash(MushafChrome::from(twin)), qHash(MushafChrome::from(light)));
+
+    // Another palette where a gone one was gets its own chrome, not the
+    // gone one's colours.
+    const MushafPalette& dark = palette("default_dark");
+    std::optional<MushafPalette> slot(light);
+    EXPECT_EQ(MushafChrome::from(*slot), MushafChrome::from(light));
+    slot.reset();
+    slot.emplace(dark);
+    EXPECT_EQ(MushafChrome::from(*slot), MushafChrome::from(dark));
 }
 
 }  // namespace
