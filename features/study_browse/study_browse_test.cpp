@@ -41,9 +41,9 @@ TEST(BrowseMaterial, ReadingsGroupByWordThenReadingInFirstOrder) {
     EXPECT_EQ(words[0].readings[1].headings, QStringList{QStringLiteral("نافع")});
 }
 
-// A card whose feature's store is not installed says so instead of the
-// dot of an ayah without material; the dot stays for an installed store
-// with nothing for the ayah, and for one that cannot be opened.
+// A card whose feature's store is not installed, or is there but cannot be
+// opened, says so instead of the dot of an ayah without material; the dot
+// stays for an installed store with nothing for the ayah.
 TEST(AyahContentCards, AStoreThatIsNotInstalledIsSaidOnTheCard) {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("study.db"));
@@ -71,7 +71,7 @@ TEST(AyahContentCards, AStoreThatIsNotInstalledIsSaidOnTheCard) {
              throw AppError(QStringLiteral("locked"));
              co_return DatabasePtr();
          },
-         false},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
