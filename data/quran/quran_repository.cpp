@@ -142,14 +142,19 @@ QCoro::Task<VerseList> QuranRepository::getAllVerses() {
     SqlQuery q;
     q.columns = {QStringLiteral("surah_num"), QStringLiteral("ayah_num"), QStringLiteral("text_ar")};
     q.orderBy = QStringLiteral("surah_num ASC, ayah_num ASC");
+    const std::weak_ptr<int> alive = m_alive;
     const SqlRows rows = co_await query(QStringLiteral("verses"), q);
-    m_allVerses = std::make_shared<const QList<VerseModel>>(toVerses(rows));
+    auto verses = std::make_shared<const QList<VerseModel>>(toVerses(rows));
+    if (alive.expired()) co_return VerseList(verses);
+    m_allVerses = verses;
     co_return VerseList(m_allVerses);
 }
 
 QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
     if (m_tabLabels) co_return *m_tabLabels;
+    const std::weak_ptr<int> gone = m_alive;
     const VerseList verses = co_await getAllVerses();
+    if (gone.expired()) co_return FahrasTabLabels();
     QStringList texts;
     texts.reserve(verses->size());
     for (const VerseModel& v : *verses) texts.append(v.textAr);
@@ -157,7 +162,10 @@ QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
     // opens, so they run beside the interface.
     QFuture<FahrasTabLabels> resolved = runOnNamedWorker(
         QStringLiteral("index captions"), [texts = std::move(texts)] { return FahrasText::resolveTabLabels(texts); });
+    const std::weak_ptr<int> alive = m_alive;
     const FahrasTabLabels labels = co_await resolved;
+    // The repository may have gone meanwhile (the services' end).
+    if (alive.expired()) co_return labels;
     if (!m_tabLabels) m_tabLabels = labels;
     co_return *m_tabLabels;
 }
