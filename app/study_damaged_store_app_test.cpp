@@ -77,6 +77,11 @@ TEST(StudyDamagedStoreApp, TheTrayNamesWhatDoesNotReadInsteadOfSpeakingOfTheAyah
         {TrayTool::balagha, "الملاحظات البلاغية غير مثبّتة على هذا الجهاز."},
         {TrayTool::waqafat, "الوقفات غير مثبّتة على هذا الجهاز."},
         {TrayTool::topics, "مواضيع الآيات غير مثبّتة على هذا الجهاز."},
+        // The same database's encyclopedia cards, and the corpus, which does
+        // not ship.
+        {TrayTool::surahInfo, "معلومات السور غير مثبّتة على هذا الجهاز."},
+        {TrayTool::qa, "الأسئلة والأجوبة غير مثبّتة على هذا الجهاز."},
+        {TrayTool::corpus, "تحليل الكلمات غير مثبّت على هذا الجهاز."},
     };
     for (const auto& c : cards) {
         SCOPED_TRACE(trayToolName(c.tool).toStdString());
@@ -96,6 +101,10 @@ TEST(StudyDamagedStoreApp, TheTrayNamesWhatDoesNotReadInsteadOfSpeakingOfTheAyah
     AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
     AssembledApp::settleForShot(200);
     app.keep(QString::fromLatin1(kDamagedStoreShots), QStringLiteral("waqafat_damaged_light_ar_1440"));
+    tray->openTool(TrayTool::surahInfo);
+    AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
+    AssembledApp::settleForShot(200);
+    app.keep(QString::fromLatin1(kDamagedStoreShots), QStringLiteral("surah_info_damaged_light_ar_1440"));
 
     // The chosen book's surah does not read: the tafsir card names the book.
     tray->openTool(TrayTool::tafsir);

@@ -95,6 +95,8 @@ QuranCorpusRepository& QuranCorpusRepository::instance() {
 
 CorpusDb& QuranCorpusRepository::db() { return m_db ? *m_db : CorpusDb::instance(); }
 
+bool QuranCorpusRepository::isUnavailable() { return db().isMissing() || db().problem().has_value(); }
+
 QString QuranCorpusRepository::cleanText(const QString& text) {
     QString out;
     out.reserve(text.size());

@@ -92,6 +92,9 @@ public:
     static QuranCorpusRepository& instance();
 
     QCoro::Task<QList<CorpusWord>> words(int surah, int ayah);
+    // After an answer: the corpus is not installed, or is there but did not
+    // open, so an empty answer says nothing of the ayah.
+    bool isUnavailable();
     QCoro::Task<QStringList> rootLetters();
     QCoro::Task<QList<CorpusRoot>> roots(QString letter);
     QCoro::Task<std::optional<CorpusRoot>> root(QString key);

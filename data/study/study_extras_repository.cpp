@@ -79,6 +79,8 @@ StudyExtrasRepository& StudyExtrasRepository::instance() {
 
 StudyExtrasDb& StudyExtrasRepository::db() { return m_db ? *m_db : StudyExtrasDb::instance(); }
 
+bool StudyExtrasRepository::isUnavailable() { return db().isUnavailable(); }
+
 QCoro::Task<QList<QaSet>> StudyExtrasRepository::qaSets() {
     const DatabasePtr database = co_await db().database();
     if (!database) co_return {};

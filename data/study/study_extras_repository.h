@@ -99,6 +99,9 @@ public:
     // Excerpts whose span overlaps the ayah's Hafs span, in the books' order.
     QCoro::Task<QList<AsbabBookEntry>> asbabBooks(int surah, int ayah);
     QCoro::Task<std::optional<SurahInfo>> surahInfo(int surah);
+    // After an answer: the study database is not installed, or is there but
+    // not readable, so the empty answers say nothing of the ayah.
+    bool isUnavailable();
 
     // The Arabic name of a fatwa site by the host of its link ("www."
     // dropped); none for an unknown site or a link without a host.

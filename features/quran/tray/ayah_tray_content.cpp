@@ -153,12 +153,18 @@ QCoro::Task<TrayAnswer> loadStudyExtras(TrayAyah a) {
     put("asbabBooks", QVariant::fromValue(asbabBooks), asbabBooks.isEmpty());
     // The corpus is a separate database that may not be installed: without
     // it the other answers still stand.
+    QuranCorpusRepository& corpus = QuranCorpusRepository::instance();
     try {
         const QList<CorpusWord> words = co_await std::move(wordsTask);
         put("corpusWords", QVariant::fromValue(words), words.isEmpty());
     } catch (const std::exception& e) {
         qDebug().noquote() << "ayah tray: the corpus words did not load —" << e.what();
     }
+    // What is not installed is said on its cards, not taken for an ayah
+    // without material.
+    if (!out.contains(QStringLiteral("corpusWords")) && corpus.isUnavailable())
+        out.insert(QStringLiteral("corpusMissing"), true);
+    if (store.isUnavailable()) out.insert(QStringLiteral("studyMissing"), true);
     co_return mapAnswer(out);
 }
 

@@ -181,6 +181,12 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
     const double damped = (scale - 1) * 0.6 + 1;
     const QVariantMap x = load(L::studyExtras).answer.data.toMap();
     const bool extrasLoading = load(L::studyExtras).loading;
+    // The study database holds these cards' material: without it they say
+    // what is not installed instead of that the ayah has none.
+    const bool studyMissing = x.value(QStringLiteral("studyMissing")).toBool();
+    const auto emptyOr = [studyMissing](const char* notInstalled) {
+        return studyMissing ? QString::fromUtf8(notInstalled) : QStringLiteral("لا يوجد لهذه الآية");
+    };
     switch (tool) {
     case T::nuzha: {
         const FaGlyph icon = faSolid(0xF19D);
@@ -304,7 +310,7 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             return true;
         }
         if (items.isEmpty()) {
-            col->addWidget(cardEmpty(icon, QStringLiteral("لا يوجد لهذه الآية"), card), 1);
+            col->addWidget(cardEmpty(icon, emptyOr("الأسئلة والأجوبة غير مثبّتة على هذا الجهاز."), card), 1);
             return true;
         }
         QVBoxLayout* l = nullptr;
@@ -322,7 +328,7 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
     case T::fatwas: {
         const auto notes = x.value(QStringLiteral("fatwas")).value<QList<StudyNote>>();
         addExtrasCard(col, card, faRegular(0xF059), QStringLiteral("الفتاوى"), trayFatwaItems(notes),
-                      QColor::fromRgba(kFatwaAccent), QStringLiteral("لا يوجد لهذه الآية"), trayEncyclopediaFooter(),
+                      QColor::fromRgba(kFatwaAccent), emptyOr("الفتاوى غير مثبّتة على هذا الجهاز."), trayEncyclopediaFooter(),
                       StudyNouns::fatwa.count(notes.size()));
         return true;
     }
@@ -331,14 +337,14 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         QList<bool> talks;
         for (const StudyNote& n : notes) talks << StudyNote::isTalkNote(n.text, n.media);
         addExtrasCard(col, card, faSolid(0xF24E), QStringLiteral("أحكام القرآن"), trayRulingItems(notes),
-                      QColor::fromRgba(kRulingAccent), QStringLiteral("لا يوجد لهذه الآية"), trayEncyclopediaFooter(),
+                      QColor::fromRgba(kRulingAccent), emptyOr("أحكام القرآن غير مثبّتة على هذا الجهاز."), trayEncyclopediaFooter(),
                       StudyNouns::countWithTalks(StudyNouns::benefit, talks));
         return true;
     }
     case T::nasekh: {
         const auto entries = x.value(QStringLiteral("nasekh")).value<QList<NasekhEntry>>();
         addExtrasCard(col, card, faSolid(0xF0EC), QStringLiteral("الناسخ والمنسوخ"), trayNasekhItems(entries),
-                      QColor::fromRgba(kNasekhAccent), QStringLiteral("لا يوجد لهذه الآية"), trayNasekhFooter(), QString());
+                      QColor::fromRgba(kNasekhAccent), emptyOr("الناسخ والمنسوخ غير مثبّت على هذا الجهاز."), trayNasekhFooter(), QString());
         return true;
     }
     case T::surahInfo: {
@@ -356,7 +362,11 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         if (extrasLoading) {
             col->addWidget(cardLoading(card), 1);
         } else if (!facts.info) {
-            col->addWidget(cardEmpty(icon, QStringLiteral("لا تتوفر معلومات عن هذه السورة"), card), 1);
+            col->addWidget(cardEmpty(icon,
+                                     studyMissing ? QStringLiteral("معلومات السور غير مثبّتة على هذا الجهاز.")
+                                                  : QStringLiteral("لا تتوفر معلومات عن هذه السورة"),
+                                     card),
+                           1);
         } else {
             auto* view = new SurahInfoView(facts, m_palette.text, m_palette.muted, scale, openAyah, false, card);
             view->setObjectName(QStringLiteral("tray-surah-info"));

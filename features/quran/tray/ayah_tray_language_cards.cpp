@@ -343,7 +343,12 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                                    has ? countLabel(StudyNouns::word.count(words.size()), card) : nullptr);
         QWidget* body = nullptr;
         if (loading) body = cardLoading(card);
-        else if (!has) body = cardEmpty(icon, QStringLiteral("لا يوجد لهذه الآية"), card);
+        else if (!has)
+            body = cardEmpty(icon,
+                             load(L::studyExtras).answer.data.toMap().value(QStringLiteral("corpusMissing")).toBool()
+                                 ? QStringLiteral("تحليل الكلمات غير مثبّت على هذا الجهاز.")
+                                 : QStringLiteral("لا يوجد لهذه الآية"),
+                             card);
         else body = corpusWordsList(words, scale, card);
         add(head, body);
         return true;

@@ -168,6 +168,30 @@ TEST_F(AyahTrayStudyCardsTest, WithNothingForTheAyahEachCardSaysSoInItsOwnWords)
               QStringList{QStringLiteral("بيانات الكلمات غير متوفرة بعد")});
 }
 
+// Without the study database (or the corpus) the encyclopedia's cards say
+// what is not installed; with it, an empty list is an ayah with nothing.
+TEST_F(AyahTrayStudyCardsTest, TheEncyclopediaCardsSayWhatIsNotInstalled) {
+    QVariantMap extras;
+    extras.insert(QStringLiteral("studyMissing"), true);
+    extras.insert(QStringLiteral("corpusMissing"), true);
+    answers.answers[L::studyExtras] = {extras, 5};
+    open();
+    answers.gate.open();
+    const struct {
+        T tool;
+        const char* message;
+    } cases[] = {
+        {T::qa, "الأسئلة والأجوبة غير مثبّتة على هذا الجهاز."},
+        {T::fatwas, "الفتاوى غير مثبّتة على هذا الجهاز."},
+        {T::ahkam, "أحكام القرآن غير مثبّتة على هذا الجهاز."},
+        {T::nasekh, "الناسخ والمنسوخ غير مثبّت على هذا الجهاز."},
+        {T::surahInfo, "معلومات السور غير مثبّتة على هذا الجهاز."},
+        {T::corpus, "تحليل الكلمات غير مثبّت على هذا الجهاز."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(emptyText(c.tool), QString::fromUtf8(c.message)) << trayToolName(c.tool).toStdString();
+}
+
 TEST_F(AyahTrayStudyCardsTest, AnIrabBookThatIsNotInstalledIsNotAnAnswerAboutTheAyah) {
     answers.missing = {L::irab};
     open();
