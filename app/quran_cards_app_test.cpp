@@ -81,7 +81,7 @@ TEST(QuranCardsApp, TheTraysSurahInformationCardSaysWhatIsMissingOnTheShippedCon
     QLabel* nothing = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] {
         for (QLabel* label : tray->findChildren<QLabel*>(QStringLiteral("tray-card-empty-text")))
-            if (label->isVisible() && label->text() == QStringLiteral("لا تتوفر معلومات عن هذه السورة")) nothing = label;
+            if (label->isVisible() && label->text() == QStringLiteral("معلومات السور غير مثبّتة على هذا الجهاز.")) nothing = label;
         return nothing != nullptr;
     }, 5000)) << "no study database is shipped";
     QWidget* card = nothing->parentWidget();
