@@ -62,10 +62,15 @@ QString describeNetworkError(QNetworkReply::NetworkError error) {
 // inside whatever ended it (an abort from a timer, a read handler, the
 // client's destructor); resuming there would let the caller tear down the
 // client, and with it the reply and the transfer, while that code is still
-// running on them.
+// running on them. At the program's end no pass of the event loop comes:
+// the end's own round of wakes stands in for it.
 struct NextEventLoopPass {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter) const {
+        if (Teardown::running()) {
+            Teardown::add([waiter] { waiter.resume(); });
+            return;
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
@@ -476,10 +481,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     });
     co_await reply;
     Teardown::remove(abortAtEnd);
-    // At the end no later pass of the event loop may come, and the aborted
-    // reply has nothing left to read.
-    if (Teardown::running()) throw HttpError(HttpError::Kind::cancelled, QStringLiteral("request cancelled"));
     co_await NextEventLoopPass{};
+    // At the end the aborted reply has nothing left to read.
+    if (Teardown::running()) throw HttpError(HttpError::Kind::cancelled, QStringLiteral("request cancelled"));
     // From here on only the transfer and the reply are used: the client may
     // be gone.
     if (!transfer) throw HttpError(HttpError::Kind::cancelled, QStringLiteral("request cancelled"));

@@ -343,6 +343,38 @@ TEST_F(HttpClientTest, TheProgramsEndCancelsARequestStillRunning) {
     }
 }
 
+// A caller may let its own client go as soon as it hears: the manager then
+// deletes its replies. Hearing from inside the aborted reply's own signal,
+// the caller deleted the reply while it was still sending (a crash at some
+// program ends, with a catalogue request under way). It hears once the
+// abort is over.
+TEST_F(HttpClientTest, ACallerThatLetsItsClientGoAtTheEndHearsAfterTheAbortIsOver) {
+    LocalHttpResponse late;
+    late.delayBeforeHeadersMs = 2000;
+    server.on(QStringLiteral("/late"), late);
+    bool ended = false;
+    const auto withOwnClient = [](QUrl url, bool* ended) -> QCoro::Task<void> {
+        HttpClient own;
+        try {
+            co_await own.get(url);
+        } catch (const HttpError&) {
+        }
+        *ended = true;
+    };
+    Running<void> running(withOwnClient(server.url(QStringLiteral("/late")), &ended));
+    spin(50);
+    ASSERT_FALSE(running.done());
+    // Woken after the request's abort, and before anything the abort itself
+    // leaves for later.
+    std::optional<bool> endedWhenTheAbortWasOver;
+    Teardown::add([&] { endedWhenTheAbortWasOver = ended; });
+    Teardown::run({});
+    ASSERT_TRUE(endedWhenTheAbortWasOver.has_value());
+    EXPECT_FALSE(*endedWhenTheAbortWasOver) << "the caller ran on inside the reply's abort";
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(running.done());
+}
+
 TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatIsRunning) {
     LocalHttpResponse late;
     late.delayBeforeHeadersMs = 2000;
