@@ -233,7 +233,11 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         }, 3000));
 
         // The picker from the position pill.
-        ASSERT_TRUE(clickCentre(visibleNamed(screen, QStringLiteral("adhkarPositionLabel"))));
+        // The card may still be moving on to the next dhikr after the count.
+        QWidget* position = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (position = visibleNamed(screen, QStringLiteral("adhkarPositionLabel"))); }, 3000));
+        ASSERT_TRUE(clickCentre(position));
         AdhkarProgressionPicker* picker = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<AdhkarProgressionPicker*>()); }, 3000));
         AssembledApp::settleForShot(700);

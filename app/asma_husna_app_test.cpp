@@ -159,9 +159,13 @@ TEST(AsmaHusnaApp, EscapeLeavesFromEveryTabAndANameWithoutExplanationSaysSo) {
         auto* tabs = screen->findChild<AdaptiveSegmentedControl*>(QStringLiteral("asmaTabs"));
         ASSERT_NE(tabs, nullptr);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(segment).center().toPoint());
-        AssembledApp::pump(100);
         // The window's own focus: the test system may leave no window active.
-        QWidget* focus = screen->window()->focusWidget();
+        // The choice rebuilds the page from the event loop.
+        QWidget* focus = nullptr;
+        AssembledApp::waitFor([&] {
+            focus = screen->window()->focusWidget();
+            return focus && screen->isAncestorOf(focus);
+        }, 2000);
         ASSERT_NE(focus, nullptr) << "segment " << segment << ": the focus went with the old page";
         EXPECT_TRUE(screen->isAncestorOf(focus)) << "segment " << segment;
         QTest::keyClick(focus, Qt::Key_Escape);

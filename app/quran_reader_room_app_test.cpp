@@ -193,9 +193,16 @@ TEST(QuranReaderRoomApp, TheListenButtonOpensTheRecitationBandWithItsScrubRow) {
     ASSERT_TRUE(player->band()->isVisible());
     EXPECT_FALSE(listen->wanted());
     EXPECT_GT(reader->bottomBar()->height(), barBefore);
-    EXPECT_EQ(reader->view()->height(), viewBefore - (reader->bottomBar()->height() - barBefore))
-        << "the pages give the band its room";
-    EXPECT_EQ(player->bar()->config().title, QStringLiteral("سورة ") + quran().currentSurahName.value());
+    // The pages take the new room once the band rests.
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return reader->view()->height() == viewBefore - (reader->bottomBar()->height() - barBefore); }, 2000))
+        << "the pages give the band its room: " << reader->view()->height() << " of " << viewBefore;
+    // The surah's name comes with the page's data, which a busy machine
+    // may still be reading; the title takes it when it comes.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !quran().currentSurahName.value().isEmpty(); }, 10000));
+    EXPECT_TRUE(AssembledApp::waitFor([&] {
+        return player->bar()->config().title == QStringLiteral("سورة ") + quran().currentSurahName.value();
+    }, 2000)) << player->bar()->config().title.toStdString();
     EXPECT_EQ(player->bar()->progressRow()->totalText(), QStringLiteral("--:--"));
     EXPECT_FALSE(player->bar()->progressRow()->scrubbable());
     EXPECT_EQ(reader->view()->geometry().bottom() + 1, reader->bottomBar()->y());

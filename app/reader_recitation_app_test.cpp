@@ -80,7 +80,12 @@ TEST(ReaderRecitationApp, TheListenButtonRaisesTheIdlePlayerAndClosingItBringsTh
         << "the pages give the band its room";
     ReaderPlayerBar* bar = player->bar();
     EXPECT_FALSE(bar->config().expandable);
-    EXPECT_EQ(bar->config().title, QStringLiteral("سورة ") + quran().currentSurahName.value());
+    // The surah's name comes with the page's data, which a busy machine
+    // may still be reading; the title takes it when it comes.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !quran().currentSurahName.value().isEmpty(); }, 10000));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return bar->config().title == QStringLiteral("سورة ") + quran().currentSurahName.value(); }, 2000))
+        << bar->config().title.toStdString();
     EXPECT_EQ(bar->leadingCorner()->toolTip(), QStringLiteral("إعدادات القرآن"));
     EXPECT_EQ(bar->trailingCorner()->toolTip(), QStringLiteral("قائمة التلاوة"));
     EXPECT_TRUE(bar->centralButton()->isEnabled());

@@ -161,12 +161,19 @@ AdhkarShareMenuButton::AdhkarShareMenuButton(AdhkarReaderSharePayload payload, s
 void AdhkarShareMenuButton::openMenu() {
     if (!isVisible() || width() <= 0) return;
     QPointer<AdhkarShareMenuButton> self(this);
+    QPointer<QWidget> window(this->window());
     const QPointF anchor = mapToGlobal(QPointF(0, 0));
-    startDetached(GlassPopupMenu::showFromItems<QString>(window(), anchor, QSizeF(size()),
-                                                         AdhkarReaderShell::shareMenuItems(),
-                                                         [self](const QString& value) {
-                                                             if (self) self->choose(value);
-                                                         }));
+    // The card under the menu may move on to the next dhikr while the menu
+    // is open (a count's advance), and take this button with it: the choice
+    // is still for the dhikr the menu was opened on, told over the window.
+    const AdhkarReaderSharePayload payload = m_payload;
+    const std::optional<QRect> origin = ShareSheet::anchorRect(this);
+    startDetached(GlassPopupMenu::showFromItems<QString>(
+        window, anchor, QSizeF(size()), AdhkarReaderShell::shareMenuItems(),
+        [self, window, payload, origin](const QString& value) {
+            if (self) return self->choose(value);
+            if (window) AdhkarReaderShell::handleShareMenuSelection(value, window, payload, {}, origin);
+        }));
 }
 
 void AdhkarShareMenuButton::choose(const QString& value) {

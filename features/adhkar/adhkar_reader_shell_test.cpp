@@ -5,6 +5,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/glass_popup_menu.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_completion_screen.h"
@@ -127,6 +128,28 @@ TEST_F(AdhkarReaderShellTest, ChoicesCopyShareAndSayWhatIsNotOfferedHere) {
     const QRect band = AdhkarReaderShell::shareAnchorRect(&unshown);
     EXPECT_EQ(band.height(), 48);
     EXPECT_NEAR(band.width(), 0.6 * QGuiApplication::primaryScreen()->geometry().width(), 1);
+}
+
+// The card that opened the share menu may be replaced by the next dhikr's
+// while the menu is open: the choice still copies the dhikr it was opened on.
+TEST_F(AdhkarReaderShellTest, AChoiceOutlivesTheButtonThatOpenedTheMenu) {
+    QWidget window;
+    window.resize(480, 500);
+    window.show();
+    OverlayHost::attach(&window);
+    const AdhkarReaderSharePayload payload{"ورد", "نص الذكر", "حصن المسلم", "", 3, {}, false};
+    auto* button = AdhkarReaderShell::shareMenuButton(payload, {}, &window);
+    button->move(200, 400);
+    button->show();
+    QGuiApplication::clipboard()->clear();
+    button->openMenu();
+    GlassMenuOverlay* menu = nullptr;
+    for (int i = 0; i < 100 && !(menu = window.findChild<GlassMenuOverlay*>()); ++i) QTest::qWait(10);
+    ASSERT_NE(menu, nullptr);
+    delete button;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), payload.formattedText());
+    EXPECT_EQ(toastText(), QStringLiteral("تم نسخ الذكر"));
 }
 
 TEST(AdhkarSpringCurve, OvershootsThenSettlesAtOne) {
