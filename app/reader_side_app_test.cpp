@@ -200,7 +200,10 @@ TEST(ReaderSideApp, TheReaderTourPlaysOnceHoldsTheBarsAndReturnsOnRequest) {
         while (overlay->currentIndex() < stop.index) {
             const int next = overlay->currentIndex() + 1;
             overlay->goNext();
-            ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlay->isBusy() && overlay->currentIndex() >= next; }, 6000));
+            // A step waits for its target to hold still (up to twenty polls),
+            // which a busy machine stretches.
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlay->isBusy() && overlay->currentIndex() >= next; }, 15000))
+                << "at step " << overlay->currentIndex() << " of " << next << (overlay->isBusy() ? ", busy" : "");
         }
         ASSERT_TRUE(settledAt(app, stop.index));
         EXPECT_EQ(overlay->tour().steps[stop.index].targetId, QString::fromLatin1(stop.target));

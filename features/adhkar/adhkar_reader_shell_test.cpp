@@ -144,8 +144,13 @@ TEST_F(AdhkarReaderShellTest, AChoiceOutlivesTheButtonThatOpenedTheMenu) {
     QGuiApplication::clipboard()->clear();
     button->openMenu();
     GlassMenuOverlay* menu = nullptr;
-    for (int i = 0; i < 100 && !(menu = window.findChild<GlassMenuOverlay*>()); ++i) QTest::qWait(10);
-    ASSERT_NE(menu, nullptr);
+    // Laid over the window, so that the click lands on the first row.
+    const auto laidOut = [&] {
+        menu = window.findChild<GlassMenuOverlay*>();
+        return menu && menu->rect().contains(menu->rowRect(0).toRect());
+    };
+    for (int i = 0; i < 200 && !laidOut(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(laidOut());
     delete button;
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), payload.formattedText());

@@ -112,6 +112,7 @@ TEST_F(CorpusScreensTest, ALetterLeftWhileItsRootsLoadIsDropped) {
     screen->pick(QStringLiteral("ك"));
     EXPECT_EQ(tileTitles(screen), QStringList{QStringLiteral("أله")});
     (*gate)->finish();
+    EXPECT_TRUE(rig.until([&] { return tileTitles(screen) != QStringList{QStringLiteral("أله")}; }));
     rig.settle();
     EXPECT_EQ(screen->selectedLetter(), QStringLiteral("ك"));
     EXPECT_EQ(tileTitles(screen), QStringList{QStringLiteral("كتب")});
