@@ -4,6 +4,7 @@
 #include "features/study_tools/study_marks_views.h"
 #include "features/study_tools/study_widgets.h"
 #include "features/study_tools/test_support/study_screens_rig.h"
+#include "testing/assert_soon.h"
 #include "testing/await_task.h"
 
 #include <qcoro/qcorofuture.h>
@@ -112,7 +113,8 @@ TEST_F(CorpusScreensTest, ALetterLeftWhileItsRootsLoadIsDropped) {
     screen->pick(QStringLiteral("ك"));
     EXPECT_EQ(tileTitles(screen), QStringList{QStringLiteral("أله")});
     (*gate)->finish();
-    EXPECT_TRUE(rig.until([&] { return tileTitles(screen) != QStringList{QStringLiteral("أله")}; }));
+    // The roots come from a worker's query, which a busy machine delays.
+    ASSERT_SOON(tileTitles(screen) != QStringList{QStringLiteral("أله")});
     rig.settle();
     EXPECT_EQ(screen->selectedLetter(), QStringLiteral("ك"));
     EXPECT_EQ(tileTitles(screen), QStringList{QStringLiteral("كتب")});

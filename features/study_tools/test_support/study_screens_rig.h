@@ -23,7 +23,6 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -112,16 +111,4 @@ struct StudyScreensRig {
     }
     QWidget* top() const { return pages.isEmpty() ? nullptr : pages.last().data(); }
     static void settle(int ms = 30) { QTest::qWait(ms); }
-    // Waits for what a worker's query brings: a busy machine takes longer
-    // than a fixed pause.
-    template <typename Predicate>
-    static bool until(Predicate done, int limitMs = 3000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > limitMs) return false;
-            QTest::qWait(10);
-        }
-        return true;
-    }
 };
