@@ -42,6 +42,8 @@ QCoro::Task<void> AlarmService::initialize() {
 
 bool AlarmService::isInitialized() { return g_initialized; }
 
+void AlarmService::resetForTesting() { g_initialized = false; }
+
 QCoro::Task<QMap<QString, bool>> AlarmService::capabilities() { co_return QMap<QString, bool>{}; }
 
 QCoro::Task<QString> AlarmService::requestPermission() {

@@ -23,6 +23,9 @@ public:
     static QCoro::Task<std::optional<bool>> isIgnoringBatteryOptimizations();
     static QCoro::Task<void> initialize();
     static bool isInitialized();
+    // A test process starts the program many times over; the flag is the
+    // process's.
+    static void resetForTesting();
     static QCoro::Task<QMap<QString, bool>> capabilities();
     static QCoro::Task<QString> requestPermission();
     static QCoro::Task<QString> requestAuthorization();
