@@ -50,7 +50,6 @@ public:
     // below one minute. The home card and the adhan's notice both read it.
     static std::optional<QDateTime> iqamahTimeFor(const SettingsController* store, PrayerName prayer,
                                                   const QDateTime& adhan);
-    static constexpr int kTickMs = 1000;
     static constexpr int kRescheduleCoalesceMs = 400;
     static constexpr int kWidgetRefreshMs = 350;
     static constexpr int kAutoCityRecheckSecs = 15 * 60;
