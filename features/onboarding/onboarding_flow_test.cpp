@@ -68,6 +68,14 @@ struct FakeServices {
         settle();
     }
 
+    void releaseAll() {
+        for (auto& p : delays) p.hold->open();
+        for (const auto& hold : {detectHold, persistHold}) {
+            if (hold) hold->open();
+        }
+        settle();
+    }
+
     OnboardingServices services() {
         OnboardingServices s;
         s.locationServiceEnabled = [this]() -> QCoro::Task<bool> { co_return serviceOn; };
@@ -114,7 +122,15 @@ struct FakeServices {
 class OnboardingFlowTest : public ::testing::Test {
 protected:
     void SetUp() override { previous = ErrorHooks::uncaughtHandler(); }
-    void TearDown() override { ErrorHooks::setUncaughtHandler(previous); }
+    void TearDown() override {
+        // The flow goes first, as with its screen; the waits the test still
+        // holds (a slow-search timer never run out, a search never answered)
+        // then end, so their tasks run to their end instead of staying
+        // suspended past the test.
+        flow.reset();
+        fake.releaseAll();
+        ErrorHooks::setUncaughtHandler(previous);
+    }
     ErrorHooks::UncaughtHandler previous;
 
     OnboardingFlow& make(const QVariant& argument = QVariant(false), bool english = true) {
