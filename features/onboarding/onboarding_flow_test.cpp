@@ -1,5 +1,7 @@
 #include "core/startup/error_hooks.h"
 #include "features/onboarding/onboarding_flow.h"
+#include "platform/base/teardown.h"
+#include "testing/await_task.h"
 #include "testing/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +427,22 @@ TEST_F(OnboardingFlowTest, StatusTextsKeepTheLanguageTheyWereSetIn) {
     EXPECT_EQ(flow->message(OnboardingAction::location),
               QStringLiteral("لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك."));
     EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::disabled);
+}
+
+// The program's own slow-search timer runs out as a timer, and one still
+// waiting when the program ends ends there with a throw the flow takes for a
+// timer that came to nothing (left waiting, it outlived the process).
+TEST(OnboardingStandardServices, TheSlowSearchTimerRunsOutOrEndsWithTheProgram) {
+    const OnboardingServices services = OnboardingServices::standard({}, {}, {});
+    testing_support::Running<void> shortWait(services.delay(10));
+    EXPECT_NO_THROW(shortWait.wait(2000));
+
+    testing_support::Running<void> longWait(services.delay(60000));
+    settle();
+    EXPECT_FALSE(longWait.done());
+    Teardown::run({});
+    ASSERT_TRUE(longWait.done());
+    EXPECT_THROW(longWait.wait(), WaitCancelled);
 }
 
 }  // namespace
