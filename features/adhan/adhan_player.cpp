@@ -5,6 +5,7 @@
 #include "features/adhan/adhan_voice_store.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
+#include "platform/base/teardown.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -143,7 +144,11 @@ QCoro::Task<void> AdhanPlayer::playAdhan(AdhanSoundOption sound) {
         }
         if (!self) co_return;
         if (hasEnded(m_player->processingState())) ended->resolve(true);
+        // A voice still playing when the program ends hears nothing more
+        // from the player: the end cuts the wait short.
+        const Teardown::WaiterId endAtEnd = Teardown::add([ended] { ended->reject(WaitCancelled()); });
         co_await ended->wait();
+        Teardown::remove(endAtEnd);
         if (!self) co_return;
         disconnect(errors);
         if (*playbackFailure) std::rethrow_exception(*playbackFailure);

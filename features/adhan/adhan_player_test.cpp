@@ -4,6 +4,7 @@
 #include "platform/audio/session_safe_audio_player.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/audio/test_support/fake_audio_player.h"
+#include "platform/base/teardown.h"
 #include "testing/debug_capture.h"
 #include "testing/temp_dir.h"
 
@@ -127,6 +128,28 @@ TEST_F(AdhanPlayerTest, TheSafetyTimerStopsAPlayerThatNeverEnds) {
     EXPECT_FALSE(run->error);
     EXPECT_GE(m_fake->stopCalls, 1);
     EXPECT_FALSE(m_player->isPlaying());
+}
+
+// The program ending while a voice plays: no pass of the event loop comes
+// after its end, so the voice's task must run to its end within it (left
+// suspended, it kept its frame and the caller's past the process).
+TEST_F(AdhanPlayerTest, AVoiceStillPlayingAtTheProgramsEndEndsWithIt) {
+    auto run = follow(m_player->playAdhan(asset(QStringLiteral("assets/a.mp3"))));
+    ASSERT_TRUE(spinUntil([&] { return m_fake->isPlaying(); }));
+    const int stopsBefore = m_fake->stopCalls;
+    Teardown::run({});
+    ASSERT_TRUE(run->done);
+    EXPECT_THROW(run->rethrow(), WaitCancelled);
+    EXPECT_FALSE(m_player->isPlaying());
+    EXPECT_FALSE(m_player->playing.value());
+    EXPECT_EQ(m_fake->stopCalls, stopsBefore + 1);
+
+    // Once the end is over, a voice plays and ends as before.
+    auto next = follow(m_player->playAdhan(asset(QStringLiteral("assets/a.mp3"))));
+    ASSERT_TRUE(spinUntil([&] { return m_fake->isPlaying(); }));
+    m_fake->publish(false, AudioProcessingState::completed);
+    ASSERT_TRUE(spinUntil([&] { return next->done; }));
+    EXPECT_FALSE(next->error);
 }
 
 TEST(AdhanPlayerAudio, PlaysAGeneratedClipToItsEnd) {

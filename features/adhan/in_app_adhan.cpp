@@ -4,6 +4,7 @@
 #include "features/adhan/adhan_player.h"
 #include "core/startup/detached_task.h"
 #include "platform/base/error_text.h"
+#include "platform/base/teardown.h"
 #include "features/adhan/windows_desktop_bridge.h"
 #include "core/notifications/notification_service.h"
 #include "core/services/registry.h"
@@ -63,6 +64,8 @@ QCoro::Task<void> InAppAdhan::run(QString label, AdhanSoundOption sound, QDateTi
     startDetached(WindowsDesktopBridge::adhanStarted(label, notified));
     try {
         co_await target->playAdhan(sound);
+    } catch (const WaitCancelled&) {
+        // The program ended with the voice playing: nothing went wrong.
     } catch (...) {
         qDebug().noquote() << QStringLiteral("[AdhanPlayer] the adhan ended with an error: ") +
                                   errorText(std::current_exception());

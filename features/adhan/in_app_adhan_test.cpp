@@ -6,6 +6,7 @@
 #include "features/adhan/test_support/fake_desktop_host.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/audio/test_support/fake_audio_player.h"
+#include "platform/base/teardown.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
 
@@ -38,6 +39,10 @@ public:
         m_window.show();
     }
     void TearDown() override {
+        // The test's services end here as the program's do: a voice still
+        // playing and a call the host has not answered yet are woken, and
+        // the adhan's task runs to its end before its player and host go.
+        Teardown::run({});
         AdhanForegroundBanner::dismiss();
         AdhanForegroundBanner::setRootWindow(nullptr);
         AdhanPlayer::setInstance(nullptr);

@@ -1,5 +1,7 @@
 #include "core/startup/error_hooks.h"
 #include "features/onboarding/onboarding_flow.h"
+#include "platform/base/teardown.h"
+#include "testing/await_task.h"
 #include "testing/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,14 @@ struct FakeServices {
         settle();
     }
 
+    void releaseAll() {
+        for (auto& p : delays) p.hold->open();
+        for (const auto& hold : {detectHold, persistHold}) {
+            if (hold) hold->open();
+        }
+        settle();
+    }
+
     OnboardingServices services() {
         OnboardingServices s;
         s.locationServiceEnabled = [this]() -> QCoro::Task<bool> { co_return serviceOn; };
@@ -114,7 +124,15 @@ struct FakeServices {
 class OnboardingFlowTest : public ::testing::Test {
 protected:
     void SetUp() override { previous = ErrorHooks::uncaughtHandler(); }
-    void TearDown() override { ErrorHooks::setUncaughtHandler(previous); }
+    void TearDown() override {
+        // The flow goes first, as with its screen; the waits the test still
+        // holds (a slow-search timer never run out, a search never answered)
+        // then end, so their tasks run to their end instead of staying
+        // suspended past the test.
+        flow.reset();
+        fake.releaseAll();
+        ErrorHooks::setUncaughtHandler(previous);
+    }
     ErrorHooks::UncaughtHandler previous;
 
     OnboardingFlow& make(const QVariant& argument = QVariant(false), bool english = true) {
@@ -409,6 +427,22 @@ TEST_F(OnboardingFlowTest, StatusTextsKeepTheLanguageTheyWereSetIn) {
     EXPECT_EQ(flow->message(OnboardingAction::location),
               QStringLiteral("لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك."));
     EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::disabled);
+}
+
+// The program's own slow-search timer runs out as a timer, and one still
+// waiting when the program ends ends there with a throw the flow takes for a
+// timer that came to nothing (left waiting, it outlived the process).
+TEST(OnboardingStandardServices, TheSlowSearchTimerRunsOutOrEndsWithTheProgram) {
+    const OnboardingServices services = OnboardingServices::standard({}, {}, {});
+    testing_support::Running<void> shortWait(services.delay(10));
+    EXPECT_NO_THROW(shortWait.wait(2000));
+
+    testing_support::Running<void> longWait(services.delay(60000));
+    settle();
+    EXPECT_FALSE(longWait.done());
+    Teardown::run({});
+    ASSERT_TRUE(longWait.done());
+    EXPECT_THROW(longWait.wait(), WaitCancelled);
 }
 
 }  // namespace

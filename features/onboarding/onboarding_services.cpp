@@ -8,9 +8,9 @@
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/location_access.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "platform/base/teardown.h"
 #include "platform/prefs/preferences.h"
 
-#include <QCoroTimer>
 #include <QPointer>
 
 #include <chrono>
@@ -67,6 +67,11 @@ OnboardingServices OnboardingServices::standard(std::function<QCoro::Task<void>(
         prefs.setBool(OnboardingFlow::kAlarmAnnouncementKey, true);
     };
     s.openHome = std::move(openHome);
-    s.delay = [](int ms) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::milliseconds(ms)); };
+    // The slow-search timer may still be waiting when the program ends; the
+    // end wakes it, and the flow takes the throw for a timer that came to
+    // nothing.
+    s.delay = [](int ms) -> QCoro::Task<void> {
+        if (!co_await pauseFor(std::chrono::milliseconds(ms))) throw WaitCancelled();
+    };
     return s;
 }

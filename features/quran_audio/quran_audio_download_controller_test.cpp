@@ -6,6 +6,7 @@
 #include "features/quran_audio/surah_audio_record.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/audio/test_support/fake_audio_player.h"
+#include "platform/base/teardown.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 #include "testing/assert_soon.h"
@@ -37,11 +38,12 @@ public:
     QCoro::Task<std::optional<AyahTiming>> getAyahTiming(QString, int, int) override { co_return std::nullopt; }
 };
 
-// A timing source that never answers.
+// A timing source that never answers while the test runs; its wait ends
+// with the test's services.
 class StuckTimings : public NoTimings {
 public:
     QCoro::Task<std::optional<SurahAyahTimings>> getSurahTimings(QString, int) override {
-        co_await QCoro::sleepFor(std::chrono::hours(1));
+        co_await pauseFor(std::chrono::hours(1));
         co_return std::nullopt;
     }
 };
@@ -66,6 +68,9 @@ protected:
     void TearDown() override {
         controller.reset();
         player.reset();
+        // A wait the controller gave up on (a timing source that never
+        // answers) ends here, as at the program's end.
+        Teardown::run({});
         Preferences::setInstance(nullptr);
     }
 

@@ -399,10 +399,18 @@ public:
         auto never = AudioDeferred<bool>::create();
         m_unanswered.push_back(never);
         co_await never->wait();
+        ++m_ended;
+    }
+    // The seeks left unanswered are answered at the test's end, so that their
+    // tasks run to their end rather than stay suspended past it.
+    bool answerLeftSeeks() {
+        for (const auto& seek : m_unanswered) seek->resolve(true);
+        return audio_test::spinUntil([this] { return m_ended == m_unanswered.size(); }, 2000);
     }
 
 private:
     std::vector<std::shared_ptr<AudioDeferred<bool>>> m_unanswered;
+    std::size_t m_ended = 0;
 };
 
 TEST(QuranAudioStepTest, ASeekThePlayerLeavesUnansweredIsTakenAsDone) {
@@ -419,6 +427,7 @@ TEST(QuranAudioStepTest, ASeekThePlayerLeavesUnansweredIsTakenAsDone) {
     EXPECT_GE(clock.elapsed(), 70);
     EXPECT_EQ(rig.state().position, 20000ms);
     EXPECT_TRUE(log.contains(QStringLiteral("[QuranAudioService] seek to 20000 went unanswered")));
+    EXPECT_TRUE(deaf->answerLeftSeeks());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/teardown.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -74,7 +76,11 @@ private:
         auto resume = [self] {
             if (auto waiter = std::exchange(self->m_waiter, {})) waiter.resume();
         };
-        if (auto* app = QCoreApplication::instance()) {
+        // At the program's end no pass of the event loop comes: the end's
+        // own round of wakes stands in for it.
+        if (Teardown::running()) {
+            Teardown::add(resume);
+        } else if (auto* app = QCoreApplication::instance()) {
             QMetaObject::invokeMethod(app, resume, Qt::QueuedConnection);
         } else {
             resume();
