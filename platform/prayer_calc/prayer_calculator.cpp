@@ -430,7 +430,9 @@ std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& pl
                                                         const CalculationParameters& parameters) {
     const double jd = julianDayOf(year, month, day);
     SolarDayCache& cache = SolarDayCache::shared();
-    return computeDay(place, jd, cache.day(jd - 1), cache.day(jd), cache.day(jd + 1),
+    const SolarCoordinates* around[3];
+    cache.days(jd, around);
+    return computeDay(place, jd, *around[0], *around[1], *around[2],
                       [&]() -> const SolarCoordinates& { return cache.day(jd + 2); }, parameters);
 }
 

@@ -18,6 +18,9 @@ struct SolarCoordinates {
     double cosDeclination = 1;
 
     static SolarCoordinates at(double julianDay);
+    // Two instants at once, each exactly as at() gives it alone: computing
+    // them side by side costs little more than one.
+    static void at(double first, double second, SolarCoordinates* a, SolarCoordinates* b);
 };
 
 // Julian day number at 0h UT of a Gregorian calendar date.
@@ -41,6 +44,11 @@ public:
     const SolarCoordinates& day(double julianDay);
 
     // Coordinates at 0h UT of the day before `julianDay`, of the day itself
+    // and of the day after, in that order: those not held are computed two
+    // at a time. The same validity as day()'s.
+    void days(double julianDay, const SolarCoordinates* (&out)[3]);
+
+    // Coordinates at 0h UT of the day before `julianDay`, of the day itself
     // and of the two days after it, in that order.
     void around(double julianDay, SolarCoordinates (&out)[4]);
 
@@ -52,6 +60,7 @@ public:
 private:
     struct Slots;
     Slots* m_slots;
+
 };
 
 // Solar coordinates at 0h UT of consecutive days, for computing many places
