@@ -19,6 +19,16 @@ inline double floorOf(double x) {
 // The angle brought into [0, 360).
 inline double unwind(double degrees) { return degrees - 360.0 * floorOf(degrees / 360.0); }
 
+// unwind() for an angle less than a turn below 0 or under two turns above
+// it: the turns are found by comparison, which agrees with the rounded
+// quotient all over that range, and taken off the same way, so the result
+// is unwind()'s to the bit without its division, which sat on the path of
+// every passage of the day.
+inline double unwindNear(double degrees) {
+    const int turns = (degrees >= 360.0) + (degrees >= 720.0) - (degrees < 0.0);
+    return degrees - 360.0 * turns;
+}
+
 // Sine and cosine in one call where the library has it: both come from the
 // same argument reduction.
 inline void sinCos(double radians, double* s, double* c) {

@@ -18,7 +18,7 @@ using prayer_angles::kRadToDeg;
 using prayer_angles::kSmallAngle;
 using prayer_angles::sinCos;
 using prayer_angles::smallSinCos;
-using prayer_angles::unwind;
+using prayer_angles::unwindNear;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kHorizonAltitude = -50.0 / 60.0;
 // Julian day of the Unix epoch.
@@ -102,17 +102,23 @@ Lanes fabsOf(Lanes x) {
     return x;
 }
 
-// nearestWhole() for each lane, for values far inside the range of an int.
+// The nearest whole number in each lane, for values far inside 2^51: adding
+// 1.5 * 2^52 and taking it off again leaves it, in two additions where
+// the conversions to whole numbers and back took five steps. Halves go to
+// the even neighbour; the one use, the turns of an angle within a degree
+// of a whole turn, never comes near them.
 Lanes nearestWholeOf(const Lanes& x) {
-    Lanes r = x + select(x < lanesOf(0), lanesOf(-0.5), lanesOf(0.5));
-    for (__m128d& p : r.pair) p = _mm_cvtepi32_pd(_mm_cvttpd_epi32(p));
-    return r;
+    constexpr double kRounder = 6755399441055744.0;
+    return (x + kRounder) - kRounder;
 }
 
+// The series are taken by pairs of terms (in powers of x^4), which halves
+// their chains of dependent steps: a day's passages wait on little else.
 inline void smallSinCosOf(const Lanes& x, Lanes* s, Lanes* c) {
     const Lanes x2 = x * x;
-    *s = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0))));
-    *c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0))));
+    const Lanes x4 = x2 * x2;
+    *s = x * ((1.0 + x2 * (-1.0 / 6.0)) + x4 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0)));
+    *c = (1.0 + x2 * -0.5) + x4 * ((1.0 / 24.0 + x2 * (-1.0 / 720.0)) + x4 * (1.0 / 40320.0));
 }
 
 // Three-point interpolation of a value tabulated at 0h of the day before,
@@ -125,8 +131,8 @@ struct Interpolation {
         double b = y3 - y2v;
         // An angle may wrap through 360 between two days.
         if (angle) {
-            a = unwind(a);
-            b = unwind(b);
+            a = unwindNear(a);
+            b = unwindNear(b);
         }
         sum = a + b;
         c = b - a;
@@ -218,8 +224,8 @@ public:
         double m0 = (today.rightAscension - observer.longitude - today.apparentSiderealTime) * kTurnsPerDegree;
         m0 -= floorOf(m0);
         m_approximateTransit = m0;
-        const double theta = unwind(today.apparentSiderealTime + 360.985647 * m0);
-        const double alpha = unwind(m_rightAscension.at(m0));
+        const double theta = unwindNear(today.apparentSiderealTime + 360.985647 * m0);
+        const double alpha = unwindNear(m_rightAscension.at(m0));
         double hourAngle = theta + observer.longitude - alpha;
         if (hourAngle < -180 || hourAngle > 180) hourAngle -= 360.0 * std::round(hourAngle * kTurnsPerDegree);
         m_transit = (m0 - hourAngle * kTurnsPerDegree) * 24.0;
@@ -317,8 +323,10 @@ void SolarTime::passages(const PassageLanes& in, double (&out)[kLanes]) const {
     const Lanes cosReached = sqrtOf(select(lanesOf(0) < cosSquared, cosSquared, lanesOf(0)));
     const Lanes sinMiss = sinReached * in.altitudeCos - cosReached * in.altitudeSin;
     const Lanes sinMiss2 = sinMiss * sinMiss;
-    Lanes miss = sinMiss * (1.0 + sinMiss2 * (1.0 / 6.0 + sinMiss2 * (3.0 / 40.0 + sinMiss2 * (5.0 / 112.0 +
-                                                                                   sinMiss2 * (35.0 / 1152.0))))) *
+    const Lanes sinMiss4 = sinMiss2 * sinMiss2;
+    Lanes miss = sinMiss *
+                 (((1.0 + sinMiss2 * (1.0 / 6.0)) + sinMiss4 * (3.0 / 40.0 + sinMiss2 * (5.0 / 112.0))) +
+                  sinMiss4 * sinMiss4 * (35.0 / 1152.0)) *
                  kRadToDeg;
     const int missSmall = holds(fabsOf(sinMiss) <= lanesOf(kSmallAngle));
     for (int i = 0; i < in.count; ++i)

@@ -18,9 +18,13 @@ struct SolarCoordinates {
     double cosDeclination = 1;
 
     static SolarCoordinates at(double julianDay);
-    // Two instants at once, each exactly as at() gives it alone: computing
-    // them side by side costs little more than one.
-    static void at(double first, double second, SolarCoordinates* a, SolarCoordinates* b);
+    // Four instants at once, each exactly as at() gives it alone: computing
+    // them side by side costs about what one does.
+    static void at(const double (&julianDays)[4], SolarCoordinates (&out)[4]);
+    // The same with the instructions every x86-64 has, whatever this
+    // processor has besides: at() takes wider ones where there are, and the
+    // two must agree to the bit.
+    static void atOnAnyProcessor(const double (&julianDays)[4], SolarCoordinates (&out)[4]);
 };
 
 // Julian day number at 0h UT of a Gregorian calendar date.
@@ -44,8 +48,9 @@ public:
     const SolarCoordinates& day(double julianDay);
 
     // Coordinates at 0h UT of the day before `julianDay`, of the day itself
-    // and of the day after, in that order: those not held are computed two
-    // at a time. The same validity as day()'s.
+    // and of the day after, in that order: those not held are computed
+    // together, with the days after them while there is room. The same
+    // validity as day()'s.
     void days(double julianDay, const SolarCoordinates* (&out)[3]);
 
     // Coordinates at 0h UT of the day before `julianDay`, of the day itself
