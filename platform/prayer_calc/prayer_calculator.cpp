@@ -130,7 +130,7 @@ LanesOf<P> fabsOf(LanesOf<P> x) {
 // the even neighbour; the one use, the turns of an angle within a degree
 // of a whole turn, never comes near them.
 template <int P>
-LanesOf<P> nearestWholeOf(const LanesOf<P>& x) {
+[[gnu::always_inline]] inline LanesOf<P> nearestWholeOf(const LanesOf<P>& x) {
     constexpr double kRounder = 6755399441055744.0;
     return (x + kRounder) - kRounder;
 }
@@ -138,7 +138,7 @@ LanesOf<P> nearestWholeOf(const LanesOf<P>& x) {
 // The series are taken by pairs of terms (in powers of x^4), which halves
 // their chains of dependent steps: a day's passages wait on little else.
 template <int P>
-inline void smallSinCosOf(const LanesOf<P>& x, LanesOf<P>* s, LanesOf<P>* c) {
+[[gnu::always_inline]] inline void smallSinCosOf(const LanesOf<P>& x, LanesOf<P>* s, LanesOf<P>* c) {
     const LanesOf<P> x2 = x * x;
     const LanesOf<P> x4 = x2 * x2;
     *s = x * ((1.0 + x2 * (-1.0 / 6.0)) + x4 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0)));
