@@ -17,7 +17,6 @@ using prayer_angles::kDegToRad;
 using prayer_angles::kRadToDeg;
 using prayer_angles::kSmallAngle;
 using prayer_angles::sinCos;
-using prayer_angles::smallSinCos;
 using prayer_angles::unwindNear;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kHorizonAltitude = -50.0 / 60.0;

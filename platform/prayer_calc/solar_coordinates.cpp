@@ -14,7 +14,7 @@ namespace {
 using prayer_angles::kDegToRad;
 using prayer_angles::kRadToDeg;
 
-// V side by side, in the compiler's vectors: four in a register where
+// Days side by side, in the compiler's vectors: four in a register where
 // the processor has AVX, two in a pair of doubles, which every x86-64 has.
 // Each lane takes the same operations either way, so a day's coordinates
 // never depend on the days computed beside it nor on the processor: a
@@ -124,7 +124,7 @@ template <class V>
     return reinterpret_cast<V>(maskOf(a * kRadToDeg) ^ signOf(y));
 }
 
-// The small-angle series of angles.h, for four days.
+// Sine and cosine of angles of at most kSmallAngle radians by their series.
 template <class V>
 [[gnu::always_inline]] inline void smallSinCos(V x, V* s, V* c) {
     const V x2 = x * x;
@@ -233,7 +233,9 @@ void positionsBaseline(const double (&julianDays)[4], SolarCoordinates (&out)[4]
 }
 
 void positions(const double (&julianDays)[4], SolarCoordinates (&out)[4]) {
-    static const bool wide = __builtin_cpu_supports("avx");
+    // Asked once; the processor's features may not be read yet if the first
+    // position is wanted while the program's statics are being built.
+    static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
     if (wide)
         positionsWide(julianDays, out);
     else
