@@ -79,6 +79,8 @@ LanesOf<P> operator-(double a, const LanesOf<P>& b) { return lanesOf<P>(a) - b; 
 template <int P>
 LanesOf<P> operator*(double a, const LanesOf<P>& b) { return lanesOf<P>(a) * b; }
 template <int P>
+LanesOf<P> operator/(double a, const LanesOf<P>& b) { return lanesOf<P>(a) / b; }
+template <int P>
 LanesOf<P> operator+(const LanesOf<P>& a, double b) { return a + lanesOf<P>(b); }
 template <int P>
 LanesOf<P> operator-(const LanesOf<P>& a, double b) { return a - lanesOf<P>(b); }
@@ -307,7 +309,10 @@ void SolarTime::passages(const PassageLanes<P>& in, double (&out)[2 * P]) const 
     // Half the arc the sun spends above each altitude, as an hour angle at
     // the declination of 0h; none when the sun never reaches it, or never
     // sinks below it, that day.
-    const Lanes cosH0 = (in.altitudeSin - sinLat * sinDec) / (cosLat * cosDec);
+    // The divisor is the day's and the observer's alone: divided out once,
+    // before the lanes' altitudes arrive.
+    const double perArc = 1.0 / (cosLat * cosDec);
+    const Lanes cosH0 = (in.altitudeSin - sinLat * sinDec) * perArc;
     const int exists = holds(lanesOf<P>(-1.0) <= cosH0 && cosH0 <= lanesOf<P>(1.0));
     // The arcs come from the library one at a time. They are taken before
     // anything else of the lanes is alive, which the calls would have to
@@ -352,6 +357,9 @@ void SolarTime::passages(const PassageLanes<P>& in, double (&out)[2 * P]) const 
             sinH[i] = s;
             cosH[i] = c;
         }
+    // Days per degree of altitude at m, divided out while the miss is being
+    // worked out rather than after it, at the end of the lane's chain.
+    const Lanes stepPerDegree = 1.0 / (360.0 * cosDelta * cosLat * sinH);
     // How far the altitude reached at m misses the one sought: the sine of
     // the difference by the subtraction formula, the angle by its series
     // while it is small.
@@ -373,7 +381,7 @@ void SolarTime::passages(const PassageLanes<P>& in, double (&out)[2 * P]) const 
                                        : in.altitudeDegrees[i];
             miss[i] = std::asin(sinReached[i]) * kRadToDeg - degrees;
         }
-    Lanes correction = miss / (360.0 * cosDelta * cosLat * sinH);
+    Lanes correction = miss * stepPerDegree;
     // Where the sun barely reaches the altitude the hour angle is near zero
     // or half a turn and the step above divides by almost nothing; it then
     // overshoots by hours, even to the other side of noon. Such a step is
