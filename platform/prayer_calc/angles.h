@@ -16,8 +16,15 @@ inline double floorOf(double x) {
     return t > x ? t - 1 : t;
 }
 
-// The angle brought into [0, 360).
-inline double unwind(double degrees) { return degrees - 360.0 * floorOf(degrees / 360.0); }
+// An angle within a turn below 0 to two turns above it brought into
+// [0, 360): the turns are found by comparison, which agrees with the
+// rounded quotient x / 360 all over that range, and taken off as
+// x - 360 floor(x / 360) would, so the result is that to the bit without
+// its division, which sat on the path of every passage of the day.
+inline double unwindNear(double degrees) {
+    const int turns = (degrees >= 360.0) + (degrees >= 720.0) - (degrees < 0.0);
+    return degrees - 360.0 * turns;
+}
 
 // Sine and cosine in one call where the library has it: both come from the
 // same argument reduction.
@@ -30,15 +37,9 @@ inline void sinCos(double radians, double* s, double* c) {
 #endif
 }
 
-// Sine and cosine of an angle of at most kSmallAngle radians by their
-// series, which are exact to double precision there and cost a fraction of
+// Angles of at most this many radians take the series for their sine and
+// cosine, which are exact to double precision there and cost a fraction of
 // the library functions.
 inline constexpr double kSmallAngle = 0.02;
-
-inline void smallSinCos(double x, double* s, double* c) {
-    const double x2 = x * x;
-    *s = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0))));
-    *c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0))));
-}
 
 }  // namespace prayer_angles

@@ -17,8 +17,7 @@ using prayer_angles::kDegToRad;
 using prayer_angles::kRadToDeg;
 using prayer_angles::kSmallAngle;
 using prayer_angles::sinCos;
-using prayer_angles::smallSinCos;
-using prayer_angles::unwind;
+using prayer_angles::unwindNear;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kHorizonAltitude = -50.0 / 60.0;
 // Julian day of the Unix epoch.
@@ -35,84 +34,116 @@ constexpr double kTurnsPerDegree = 1.0 / 360.0;
 double nearestWhole(double x) { return static_cast<double>(static_cast<qint64>(x + (x < 0 ? -0.5 : 0.5))); }
 
 // Lanes of passages worked out together (a day asks for five), in pairs of
-// doubles, which every x86-64 has.
+// doubles, which every x86-64 has. The night's end asks for one passage of
+// the next day, which takes a single pair.
 constexpr int kPairs = 3;
 constexpr int kLanes = 2 * kPairs;
 
-struct Lanes {
+template <int P>
+struct LanesOf {
     union {
-        __m128d pair[kPairs];
-        double lane[kLanes];
+        __m128d pair[P];
+        double lane[2 * P];
     };
     double operator[](int i) const { return lane[i]; }
     double& operator[](int i) { return lane[i]; }
 };
+using Lanes = LanesOf<kPairs>;
 
-template <class Op>
-Lanes each(const Lanes& a, const Lanes& b, Op op) {
-    Lanes r;
-    for (int k = 0; k < kPairs; ++k) r.pair[k] = op(a.pair[k], b.pair[k]);
+template <int P, class Op>
+LanesOf<P> each(const LanesOf<P>& a, const LanesOf<P>& b, Op op) {
+    LanesOf<P> r;
+    for (int k = 0; k < P; ++k) r.pair[k] = op(a.pair[k], b.pair[k]);
     return r;
 }
 
-Lanes lanesOf(double x) {
-    Lanes r;
+template <int P = kPairs>
+LanesOf<P> lanesOf(double x) {
+    LanesOf<P> r;
     for (__m128d& p : r.pair) p = _mm_set1_pd(x);
     return r;
 }
 
-Lanes operator+(const Lanes& a, const Lanes& b) { return each(a, b, _mm_add_pd); }
-Lanes operator-(const Lanes& a, const Lanes& b) { return each(a, b, _mm_sub_pd); }
-Lanes operator*(const Lanes& a, const Lanes& b) { return each(a, b, _mm_mul_pd); }
-Lanes operator/(const Lanes& a, const Lanes& b) { return each(a, b, _mm_div_pd); }
-Lanes operator+(double a, const Lanes& b) { return lanesOf(a) + b; }
-Lanes operator-(double a, const Lanes& b) { return lanesOf(a) - b; }
-Lanes operator*(double a, const Lanes& b) { return lanesOf(a) * b; }
-Lanes operator+(const Lanes& a, double b) { return a + lanesOf(b); }
-Lanes operator-(const Lanes& a, double b) { return a - lanesOf(b); }
-Lanes operator*(const Lanes& a, double b) { return a * lanesOf(b); }
-Lanes operator/(const Lanes& a, double b) { return a / lanesOf(b); }
+template <int P>
+LanesOf<P> operator+(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_add_pd); }
+template <int P>
+LanesOf<P> operator-(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_sub_pd); }
+template <int P>
+LanesOf<P> operator*(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_mul_pd); }
+template <int P>
+LanesOf<P> operator/(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_div_pd); }
+template <int P>
+LanesOf<P> operator+(double a, const LanesOf<P>& b) { return lanesOf<P>(a) + b; }
+template <int P>
+LanesOf<P> operator-(double a, const LanesOf<P>& b) { return lanesOf<P>(a) - b; }
+template <int P>
+LanesOf<P> operator*(double a, const LanesOf<P>& b) { return lanesOf<P>(a) * b; }
+template <int P>
+LanesOf<P> operator/(double a, const LanesOf<P>& b) { return lanesOf<P>(a) / b; }
+template <int P>
+LanesOf<P> operator+(const LanesOf<P>& a, double b) { return a + lanesOf<P>(b); }
+template <int P>
+LanesOf<P> operator-(const LanesOf<P>& a, double b) { return a - lanesOf<P>(b); }
+template <int P>
+LanesOf<P> operator*(const LanesOf<P>& a, double b) { return a * lanesOf<P>(b); }
+template <int P>
+LanesOf<P> operator/(const LanesOf<P>& a, double b) { return a / lanesOf<P>(b); }
 
 // Comparisons give lanes of all ones where they hold, of zeros elsewhere.
-Lanes operator<(const Lanes& a, const Lanes& b) { return each(a, b, _mm_cmplt_pd); }
-Lanes operator<=(const Lanes& a, const Lanes& b) { return each(a, b, _mm_cmple_pd); }
-Lanes operator&&(const Lanes& a, const Lanes& b) { return each(a, b, _mm_and_pd); }
+template <int P>
+LanesOf<P> operator<(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_cmplt_pd); }
+template <int P>
+LanesOf<P> operator<=(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_cmple_pd); }
+template <int P>
+LanesOf<P> operator&&(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_and_pd); }
 // Bit i set where lane i of a comparison holds.
-int holds(const Lanes& mask) {
+template <int P>
+int holds(const LanesOf<P>& mask) {
     int bits = 0;
-    for (int k = 0; k < kPairs; ++k) bits |= _mm_movemask_pd(mask.pair[k]) << (2 * k);
+    for (int k = 0; k < P; ++k) bits |= _mm_movemask_pd(mask.pair[k]) << (2 * k);
     return bits;
 }
 
-Lanes select(const Lanes& mask, const Lanes& a, const Lanes& b) {
-    Lanes r;
-    for (int k = 0; k < kPairs; ++k)
+template <int P>
+LanesOf<P> select(const LanesOf<P>& mask, const LanesOf<P>& a, const LanesOf<P>& b) {
+    LanesOf<P> r;
+    for (int k = 0; k < P; ++k)
         r.pair[k] = _mm_or_pd(_mm_and_pd(mask.pair[k], a.pair[k]), _mm_andnot_pd(mask.pair[k], b.pair[k]));
     return r;
 }
 
-Lanes sqrtOf(Lanes x) {
+template <int P>
+LanesOf<P> sqrtOf(LanesOf<P> x) {
     for (__m128d& p : x.pair) p = _mm_sqrt_pd(p);
     return x;
 }
 
-Lanes fabsOf(Lanes x) {
+template <int P>
+LanesOf<P> fabsOf(LanesOf<P> x) {
     const __m128d sign = _mm_set1_pd(-0.0);
     for (__m128d& p : x.pair) p = _mm_andnot_pd(sign, p);
     return x;
 }
 
-// nearestWhole() for each lane, for values far inside the range of an int.
-Lanes nearestWholeOf(const Lanes& x) {
-    Lanes r = x + select(x < lanesOf(0), lanesOf(-0.5), lanesOf(0.5));
-    for (__m128d& p : r.pair) p = _mm_cvtepi32_pd(_mm_cvttpd_epi32(p));
-    return r;
+// The nearest whole number in each lane, for values far inside 2^51: adding
+// 1.5 * 2^52 and taking it off again leaves it, in two additions where
+// the conversions to whole numbers and back took five steps. Halves go to
+// the even neighbour; the one use, the turns of an angle within a degree
+// of a whole turn, never comes near them.
+template <int P>
+[[gnu::always_inline]] inline LanesOf<P> nearestWholeOf(const LanesOf<P>& x) {
+    constexpr double kRounder = 6755399441055744.0;
+    return (x + kRounder) - kRounder;
 }
 
-inline void smallSinCosOf(const Lanes& x, Lanes* s, Lanes* c) {
-    const Lanes x2 = x * x;
-    *s = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0))));
-    *c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0))));
+// The series are taken by pairs of terms (in powers of x^4), which halves
+// their chains of dependent steps: a day's passages wait on little else.
+template <int P>
+[[gnu::always_inline]] inline void smallSinCosOf(const LanesOf<P>& x, LanesOf<P>* s, LanesOf<P>* c) {
+    const LanesOf<P> x2 = x * x;
+    const LanesOf<P> x4 = x2 * x2;
+    *s = x * ((1.0 + x2 * (-1.0 / 6.0)) + x4 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0)));
+    *c = (1.0 + x2 * -0.5) + x4 * ((1.0 / 24.0 + x2 * (-1.0 / 720.0)) + x4 * (1.0 / 40320.0));
 }
 
 // Three-point interpolation of a value tabulated at 0h of the day before,
@@ -125,14 +156,15 @@ struct Interpolation {
         double b = y3 - y2v;
         // An angle may wrap through 360 between two days.
         if (angle) {
-            a = unwind(a);
-            b = unwind(b);
+            a = unwindNear(a);
+            b = unwindNear(b);
         }
         sum = a + b;
         c = b - a;
     }
     double at(double n) const { return y2 + (n / 2) * (sum + n * c); }
-    Lanes at(const Lanes& n) const { return y2 + (n * 0.5) * (sum + n * c); }
+    template <int P>
+    LanesOf<P> at(const LanesOf<P>& n) const { return y2 + (n * 0.5) * (sum + n * c); }
 };
 
 struct Observer {
@@ -185,15 +217,16 @@ const Altitude& horizon() {
 // The passages asked of a day: in each lane an altitude and whether it is
 // sought after the transit (sign +1) or before it (-1). Lanes from `count`
 // on repeat the first.
+template <int P = kPairs>
 struct PassageLanes {
-    Lanes altitudeSin, altitudeCos, sign;
-    double altitudeDegrees[kLanes];
+    LanesOf<P> altitudeSin, altitudeCos, sign;
+    double altitudeDegrees[2 * P];
     int count = 1;
 
     PassageLanes(const Altitude& a, bool afterTransit) {
-        altitudeSin = lanesOf(a.sin);
-        altitudeCos = lanesOf(a.cos);
-        sign = lanesOf(afterTransit ? 1.0 : -1.0);
+        altitudeSin = lanesOf<P>(a.sin);
+        altitudeCos = lanesOf<P>(a.cos);
+        sign = lanesOf<P>(afterTransit ? 1.0 : -1.0);
         for (double& d : altitudeDegrees) d = a.degrees;
     }
     void add(const Altitude& a, bool afterTransit) {
@@ -218,8 +251,8 @@ public:
         double m0 = (today.rightAscension - observer.longitude - today.apparentSiderealTime) * kTurnsPerDegree;
         m0 -= floorOf(m0);
         m_approximateTransit = m0;
-        const double theta = unwind(today.apparentSiderealTime + 360.985647 * m0);
-        const double alpha = unwind(m_rightAscension.at(m0));
+        const double theta = unwindNear(today.apparentSiderealTime + 360.985647 * m0);
+        const double alpha = unwindNear(m_rightAscension.at(m0));
         double hourAngle = theta + observer.longitude - alpha;
         if (hourAngle < -180 || hourAngle > 180) hourAngle -= 360.0 * std::round(hourAngle * kTurnsPerDegree);
         m_transit = (m0 - hourAngle * kTurnsPerDegree) * 24.0;
@@ -234,23 +267,27 @@ public:
     // chains overlap. Every lane takes the same operations in the same order
     // as a lone computation would, so a time does not depend on which others
     // it was computed with.
-    void passages(const PassageLanes& in, double (&out)[kLanes]) const;
+    template <int P>
+    void passages(const PassageLanes<P>& in, double (&out)[2 * P]) const;
 
     // Asr: the sun's altitude at which a shadow is `shadowLength` times the
     // object plus the noon shadow (noon zenith distance from the day's
     // declination at 0h). The altitude's cotangent is shadowLength plus the
     // tangent of the noon zenith distance, which follows from the sines and
-    // cosines at hand.
+    // cosines at hand: over the noon zenith's cosine, it is the numerator
+    // below, and the altitude's sine and cosine are that cosine and the
+    // numerator over their hypotenuse, with one division where the
+    // cotangent took two.
     Altitude afternoonAltitude(double shadowLength) const {
         const double sinZenith = std::fabs(m_observer.sinLatitude * m_today.cosDeclination -
                                            m_observer.cosLatitude * m_today.sinDeclination);
         const double cosZenith = m_observer.cosLatitude * m_today.cosDeclination +
                                  m_observer.sinLatitude * m_today.sinDeclination;
-        const double cotangent = shadowLength + sinZenith / cosZenith;
-        const double r = 1.0 / std::sqrt(1.0 + cotangent * cotangent);
+        const double numerator = shadowLength * cosZenith + sinZenith;
+        const double r = 1.0 / std::sqrt(numerator * numerator + cosZenith * cosZenith);
         Altitude a;
-        a.sin = cotangent >= 0 ? r : -r;
-        a.cos = std::fabs(cotangent) * r;
+        a.sin = (numerator >= 0 ? cosZenith : -cosZenith) * r;
+        a.cos = std::fabs(numerator) * r;
         return a;
     }
 
@@ -263,22 +300,33 @@ private:
     double m_transit = 0;
 };
 
-void SolarTime::passages(const PassageLanes& in, double (&out)[kLanes]) const {
+template <int P>
+void SolarTime::passages(const PassageLanes<P>& in, double (&out)[2 * P]) const {
+    using Lanes = LanesOf<P>;
     const double sinLat = m_observer.sinLatitude, cosLat = m_observer.cosLatitude;
     const double sinDec = m_today.sinDeclination, cosDec = m_today.cosDeclination;
 
     // Half the arc the sun spends above each altitude, as an hour angle at
     // the declination of 0h; none when the sun never reaches it, or never
     // sinks below it, that day.
-    const Lanes cosH0 = (in.altitudeSin - sinLat * sinDec) / (cosLat * cosDec);
-    const int exists = holds(lanesOf(-1.0) <= cosH0 && cosH0 <= lanesOf(1.0));
-    // NaN where there is no arc, which only those lanes carry.
-    const Lanes arcSin = sqrtOf((1.0 - cosH0) * (1.0 + cosH0));
-    Lanes h0 = lanesOf(0);
+    // The divisor is the day's and the observer's alone: divided out once,
+    // before the lanes' altitudes arrive.
+    const double perArc = 1.0 / (cosLat * cosDec);
+    const Lanes cosH0 = (in.altitudeSin - sinLat * sinDec) * perArc;
+    const int exists = holds(lanesOf<P>(-1.0) <= cosH0 && cosH0 <= lanesOf<P>(1.0));
+    // The arcs come from the library one at a time. They are taken before
+    // anything else of the lanes is alive, which the calls would have to
+    // save and restore, and read back value by value: a pair loaded at once
+    // from two values just stored one at a time waits for both to land.
+    double arc[2 * P] = {};
     for (int i = 0; i < in.count; ++i)
         if (exists >> i & 1)
             // Sunrise and sunset share their semi-arc.
-            h0[i] = i > 0 && cosH0[i] == cosH0[i - 1] ? h0[i - 1] : std::acos(cosH0[i]) * kRadToDeg;
+            arc[i] = i > 0 && cosH0[i] == cosH0[i - 1] ? arc[i - 1] : std::acos(cosH0[i]) * kRadToDeg;
+    Lanes h0;
+    for (int k = 0; k < P; ++k) h0.pair[k] = _mm_loadh_pd(_mm_load_sd(&arc[2 * k]), &arc[2 * k + 1]);
+    // NaN where there is no arc, which only those lanes carry.
+    const Lanes arcSin = sqrtOf((1.0 - cosH0) * (1.0 + cosH0));
     const Lanes& arcCos = cosH0;
 
     const Lanes m = m_approximateTransit + in.sign * (h0 * kTurnsPerDegree);
@@ -301,7 +349,7 @@ void SolarTime::passages(const PassageLanes& in, double (&out)[kLanes]) const {
     const Lanes sinArc = in.sign * arcSin;
     Lanes sinH = sinArc * cosDrift + arcCos * sinDrift;
     Lanes cosH = arcCos * cosDrift - sinArc * sinDrift;
-    const int driftSmall = holds(fabsOf(drift) <= lanesOf(kSmallAngle));
+    const int driftSmall = holds(fabsOf(drift) <= lanesOf<P>(kSmallAngle));
     for (int i = 0; i < in.count; ++i)
         if ((exists & ~driftSmall) >> i & 1) {
             double s, c;
@@ -309,18 +357,23 @@ void SolarTime::passages(const PassageLanes& in, double (&out)[kLanes]) const {
             sinH[i] = s;
             cosH[i] = c;
         }
+    // Days per degree of altitude at m, divided out while the miss is being
+    // worked out rather than after it, at the end of the lane's chain.
+    const Lanes stepPerDegree = 1.0 / (360.0 * cosDelta * cosLat * sinH);
     // How far the altitude reached at m misses the one sought: the sine of
     // the difference by the subtraction formula, the angle by its series
     // while it is small.
     const Lanes sinReached = sinLat * sinDelta + cosLat * cosDelta * cosH;
     const Lanes cosSquared = (1.0 - sinReached) * (1.0 + sinReached);
-    const Lanes cosReached = sqrtOf(select(lanesOf(0) < cosSquared, cosSquared, lanesOf(0)));
+    const Lanes cosReached = sqrtOf(select(lanesOf<P>(0) < cosSquared, cosSquared, lanesOf<P>(0)));
     const Lanes sinMiss = sinReached * in.altitudeCos - cosReached * in.altitudeSin;
     const Lanes sinMiss2 = sinMiss * sinMiss;
-    Lanes miss = sinMiss * (1.0 + sinMiss2 * (1.0 / 6.0 + sinMiss2 * (3.0 / 40.0 + sinMiss2 * (5.0 / 112.0 +
-                                                                                   sinMiss2 * (35.0 / 1152.0))))) *
+    const Lanes sinMiss4 = sinMiss2 * sinMiss2;
+    Lanes miss = sinMiss *
+                 (((1.0 + sinMiss2 * (1.0 / 6.0)) + sinMiss4 * (3.0 / 40.0 + sinMiss2 * (5.0 / 112.0))) +
+                  sinMiss4 * sinMiss4 * (35.0 / 1152.0)) *
                  kRadToDeg;
-    const int missSmall = holds(fabsOf(sinMiss) <= lanesOf(kSmallAngle));
+    const int missSmall = holds(fabsOf(sinMiss) <= lanesOf<P>(kSmallAngle));
     for (int i = 0; i < in.count; ++i)
         if ((exists & ~missSmall) >> i & 1) {
             const double degrees = std::isnan(in.altitudeDegrees[i])
@@ -328,17 +381,17 @@ void SolarTime::passages(const PassageLanes& in, double (&out)[kLanes]) const {
                                        : in.altitudeDegrees[i];
             miss[i] = std::asin(sinReached[i]) * kRadToDeg - degrees;
         }
-    Lanes correction = miss / (360.0 * cosDelta * cosLat * sinH);
+    Lanes correction = miss * stepPerDegree;
     // Where the sun barely reaches the altitude the hour angle is near zero
     // or half a turn and the step above divides by almost nothing; it then
     // overshoots by hours, even to the other side of noon. Such a step is
     // dropped, and no time of the afternoon comes before noon.
-    correction = select(fabsOf(correction) <= lanesOf(kLargestCorrection), correction, lanesOf(0));
+    correction = select(fabsOf(correction) <= lanesOf<P>(kLargestCorrection), correction, lanesOf<P>(0));
     const Lanes hours = (m + correction) * 24.0;
-    const Lanes transit = lanesOf(m_transit);
-    const Lanes bounded = select(lanesOf(0) < in.sign, select(hours < transit, transit, hours),
+    const Lanes transit = lanesOf<P>(m_transit);
+    const Lanes bounded = select(lanesOf<P>(0) < in.sign, select(hours < transit, transit, hours),
                                  select(transit < hours, transit, hours));
-    for (int i = 0; i < kLanes; ++i) out[i] = exists >> i & 1 ? bounded[i] : kNaN;
+    for (int i = 0; i < 2 * P; ++i) out[i] = exists >> i & 1 ? bounded[i] : kNaN;
 }
 
 // `afterNext` gives the coordinates two days on, which only a night cut at
@@ -355,7 +408,7 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
     const Altitude& h = horizon();
     const Altitude dawn = Altitude::ofDegrees(-p.fajrAngle);
     const bool ishaByAngle = p.ishaInterval <= 0;
-    PassageLanes lanes(h, false);
+    PassageLanes<> lanes(h, false);
     lanes.add(h, true);
     lanes.add(day.afternoonAltitude(p.madhab == Madhab::hanafi ? 2.0 : 1.0), true);
     lanes.add(dawn, false);
@@ -385,8 +438,8 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
         // next date's transit may fall on the same solar day as this one or
         // skip one; the night ends at the sunrise of the solar day after this.
         const double solarDays = nearestWhole((following.transit() + 24.0 - day.transit()) / 24.0);
-        const PassageLanes rising(h, false);
-        double nextTimes[kLanes];
+        const PassageLanes<1> rising(h, false);
+        double nextTimes[2];
         following.passages(rising, nextTimes);
         const double nextSunrise = nextTimes[0] + 24.0 * (2.0 - solarDays);
         if (std::isnan(nextSunrise)) return std::nullopt;
@@ -430,7 +483,9 @@ std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& pl
                                                         const CalculationParameters& parameters) {
     const double jd = julianDayOf(year, month, day);
     SolarDayCache& cache = SolarDayCache::shared();
-    return computeDay(place, jd, cache.day(jd - 1), cache.day(jd), cache.day(jd + 1),
+    const SolarCoordinates* around[3];
+    cache.days(jd, around);
+    return computeDay(place, jd, *around[0], *around[1], *around[2],
                       [&]() -> const SolarCoordinates& { return cache.day(jd + 2); }, parameters);
 }
 

@@ -18,6 +18,13 @@ struct SolarCoordinates {
     double cosDeclination = 1;
 
     static SolarCoordinates at(double julianDay);
+    // Four instants at once, each exactly as at() gives it alone: computing
+    // them side by side costs about what one does.
+    static void at(const double (&julianDays)[4], SolarCoordinates (&out)[4]);
+    // The same with the instructions every x86-64 has, whatever this
+    // processor has besides: at() takes wider ones where there are, and the
+    // two must agree to the bit.
+    static void atOnAnyProcessor(const double (&julianDays)[4], SolarCoordinates (&out)[4]);
 };
 
 // Julian day number at 0h UT of a Gregorian calendar date.
@@ -41,6 +48,12 @@ public:
     const SolarCoordinates& day(double julianDay);
 
     // Coordinates at 0h UT of the day before `julianDay`, of the day itself
+    // and of the day after, in that order: those not held are computed
+    // together, with the days after them while there is room. The same
+    // validity as day()'s.
+    void days(double julianDay, const SolarCoordinates* (&out)[3]);
+
+    // Coordinates at 0h UT of the day before `julianDay`, of the day itself
     // and of the two days after it, in that order.
     void around(double julianDay, SolarCoordinates (&out)[4]);
 
@@ -52,6 +65,7 @@ public:
 private:
     struct Slots;
     Slots* m_slots;
+
 };
 
 // Solar coordinates at 0h UT of consecutive days, for computing many places

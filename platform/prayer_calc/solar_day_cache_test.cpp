@@ -81,6 +81,30 @@ TEST(SolarDayCacheTest, KeepsItsBoundAndAnswersRightAfterOverwriting) {
     }
 }
 
+TEST(SolarDayCacheTest, DaysComputedTogetherMatchLoneDaysOnEveryProcessor) {
+    // Four days go through one computation, with instructions that depend
+    // on the processor; a day must not depend on its neighbours in it, nor
+    // on which instructions ran. Days far apart and out of order, over
+    // centuries.
+    const double first = julianDayOf(1800, 1, 1);
+    for (int i = 0; i < 4000; ++i) {
+        const double days[4] = {first + 37 * i, first + 146000 - 29 * i, first + 11 * i + 3, first + 53 * i + 1};
+        SolarCoordinates together[4], portable[4];
+        SolarCoordinates::at(days, together);
+        SolarCoordinates::atOnAnyProcessor(days, portable);
+        for (int k = 0; k < 4; ++k) {
+            const SolarCoordinates alone = SolarCoordinates::at(days[k]);
+            for (const SolarCoordinates* c : {&together[k], &portable[k]}) {
+                ASSERT_EQ(c->declination, alone.declination) << i << " " << k;
+                ASSERT_EQ(c->rightAscension, alone.rightAscension) << i << " " << k;
+                ASSERT_EQ(c->apparentSiderealTime, alone.apparentSiderealTime) << i << " " << k;
+                ASSERT_EQ(c->sinDeclination, alone.sinDeclination) << i << " " << k;
+                ASSERT_EQ(c->cosDeclination, alone.cosDeclination) << i << " " << k;
+            }
+        }
+    }
+}
+
 TEST(SolarDayCacheTest, TwoThreadsComputingAtOnceGetTheSameDays) {
     // Two threads walk overlapping years in opposite directions at once,
     // each through its own cache, which holds fewer days than they ask for,
