@@ -481,11 +481,19 @@ QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument doc
         if (raster.isNull() || raster.sizeInBytes() == 0) throw StateError(QStringLiteral("the page would not encode"));
         // The UI thread only draws; the reduction runs on a worker of its
         // own while the next page waits for it, so one raster is held at a time.
-        QFuture<QImage> reduced = runOnNamedWorker(QStringLiteral("adhkar-pdf-page"), [raster = std::move(raster)] {
-            return quantiseToPalette(raster, kPaletteColours);
+        struct Coded {
+            RunLengthPalettePicture picture;
+            QByteArray deflated;
+        };
+        QFuture<Coded> reduced = runOnNamedWorker(QStringLiteral("adhkar-pdf-page"), [raster = std::move(raster)] {
+            Coded coded{quantiseToRunLengths(raster, kPaletteColours), {}};
+            coded.deflated = deflateRunLengthSamples(coded.picture.runs, coded.picture.size,
+                                                     int(coded.picture.palette.size()));
+            return coded;
         });
-        const QImage indexed = co_await reduced;
-        writer.addImagePage(kPagePoints, indexed, std::move(lines));
+        const Coded coded = co_await reduced;
+        writer.addRunLengthPalettePage(kPagePoints, coded.picture.size, coded.picture.palette, coded.deflated,
+                                       std::move(lines));
     }
     co_return writer.toBytes();
 }

@@ -53,14 +53,10 @@ int channelMean(const Bin& bin, int ch) {
     return int((ch == 0 ? bin.r : ch == 1 ? bin.g : bin.b) / bin.count);
 }
 
-}  // namespace
-
-QImage quantiseToPalette(const QImage& image, int colours) {
-    colours = std::clamp(colours, 1, 256);
-    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+// The palette of an opaque RGB32 picture.
+QList<QRgb> paletteOf(const QImage& source, int colours) {
     const int width = source.width();
     const int height = source.height();
-    if (source.isNull()) return {};
 
     // Counted run by run: a page is mostly long runs of one colour, and one
     // update per run instead of per pixel is most of the counting saved.
@@ -137,7 +133,15 @@ QImage quantiseToPalette(const QImage& image, int colours) {
         if (n) palette.push_back(qRgb(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n)));
     }
     if (palette.isEmpty()) palette.push_back(qRgb(0, 0, 0));
+    return palette;
+}
 
+// Hands every run of one colour, row after row, to `take(y, x, index,
+// length)` with the index of the palette colour nearest to it.
+template <typename Take>
+void mapRuns(const QImage& source, const QList<QRgb>& palette, Take&& take) {
+    const int width = source.width();
+    const int height = source.height();
     // Every pixel takes the palette colour nearest to it. Pages are mostly
     // long runs of one colour, so the last answer is kept for the next pixel.
     const auto nearest = [&](QRgb c) {
@@ -165,11 +169,8 @@ QImage quantiseToPalette(const QImage& image, int colours) {
         int index = -1;
     };
     std::vector<Remembered> cache(size_t(1) << kCacheBits);
-    QImage out(width, height, QImage::Format_Indexed8);
-    out.setColorTable(palette);
     for (int y = 0; y < height; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        uchar* line = out.scanLine(y);
         int x = 0;
         while (x < width) {
             const QRgb c = in[x] | 0xFF000000u;
@@ -177,9 +178,93 @@ QImage quantiseToPalette(const QImage& image, int colours) {
             while (end < width && (in[end] | 0xFF000000u) == c) ++end;
             Remembered& slot = cache[(quint32(c) * 2654435761u) >> (32 - kCacheBits)];
             if (slot.index < 0 || slot.colour != c) slot = {c, nearest(c)};
-            std::memset(line + x, slot.index, size_t(end - x));
+            take(y, x, uchar(slot.index), end - x);
             x = end;
         }
     }
+}
+
+// The run-length code of a PDF RunLengthDecode filter, fed runs of one
+// index: a length byte n below 128 leads n + 1 literal bytes, 257 - n
+// repeats the next byte n times (2..128), and 128 ends the data. Runs of
+// the same index that follow each other (the end of a row and the start
+// of the next) are one run.
+class RunLengthCode {
+public:
+    explicit RunLengthCode(qsizetype reserve) { m_out.reserve(reserve); }
+
+    void add(uchar index, qsizetype length) {
+        if (m_count > 0 && index == m_value) {
+            m_count += length;
+            return;
+        }
+        flushRun();
+        m_value = index;
+        m_count = length;
+    }
+
+    QByteArray finish() {
+        flushRun();
+        flushLiteral();
+        m_out.append(char(128));
+        return std::move(m_out);
+    }
+
+private:
+    void flushRun() {
+        if (m_count >= 2) {
+            flushLiteral();
+            for (; m_count >= 2; m_count -= std::min<qsizetype>(m_count, 128)) {
+                m_out.append(char(257 - std::min<qsizetype>(m_count, 128)));
+                m_out.append(char(m_value));
+            }
+        }
+        if (m_count == 1) {
+            m_literal[m_literalCount++] = m_value;
+            if (m_literalCount == 128) flushLiteral();
+        }
+        m_count = 0;
+    }
+
+    void flushLiteral() {
+        if (m_literalCount == 0) return;
+        m_out.append(char(m_literalCount - 1));
+        m_out.append(reinterpret_cast<const char*>(m_literal), m_literalCount);
+        m_literalCount = 0;
+    }
+
+    QByteArray m_out;
+    uchar m_value = 0;
+    qsizetype m_count = 0;
+    uchar m_literal[128] = {};
+    int m_literalCount = 0;
+};
+
+}  // namespace
+
+QImage quantiseToPalette(const QImage& image, int colours) {
+    colours = std::clamp(colours, 1, 256);
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull()) return {};
+    const QList<QRgb> palette = paletteOf(source, colours);
+    QImage out(source.width(), source.height(), QImage::Format_Indexed8);
+    out.setColorTable(palette);
+    mapRuns(source, palette, [&out](int y, int x, uchar index, int length) {
+        std::memset(out.scanLine(y) + x, index, size_t(length));
+    });
+    return out;
+}
+
+RunLengthPalettePicture quantiseToRunLengths(const QImage& image, int colours) {
+    colours = std::clamp(colours, 1, 256);
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull()) return {};
+    RunLengthPalettePicture out;
+    out.size = source.size();
+    out.palette = paletteOf(source, colours);
+    // A page of flat inks codes to a few per cent of its pixels.
+    RunLengthCode code(qsizetype(source.width()) * source.height() / 16);
+    mapRuns(source, out.palette, [&code](int, int, uchar index, int length) { code.add(index, length); });
+    out.runs = code.finish();
     return out;
 }

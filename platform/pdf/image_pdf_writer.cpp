@@ -24,6 +24,18 @@ QByteArray deflate(const QByteArray& raw) {
     return out;
 }
 
+// The colour space of a palette picture: its table in hex.
+QByteArray indexedColourSpace(const QList<QRgb>& table) {
+    QByteArray lookup;
+    lookup.reserve(table.size() * 3);
+    for (const QRgb c : table) {
+        lookup.append(static_cast<char>(qRed(c)));
+        lookup.append(static_cast<char>(qGreen(c)));
+        lookup.append(static_cast<char>(qBlue(c)));
+    }
+    return "[/Indexed /DeviceRGB " + QByteArray::number(table.size() - 1) + " <" + lookup.toHex().toUpper() + ">]";
+}
+
 // A text string of the document information: UTF-16 big-endian with its
 // byte-order mark, written in hex so no byte needs escaping.
 QByteArray pdfTextString(const QString& text) {
@@ -177,17 +189,10 @@ void ImagePdfWriter::addImagePage(const QSizeF& pagePoints, const QImage& image,
     page.text = std::move(text);
     page.width = image.width();
     page.height = image.height();
-    page.filter = "FlateDecode";
+    page.filter = "/FlateDecode";
     if (image.format() == QImage::Format_Indexed8 && !image.colorTable().isEmpty()) {
         const QList<QRgb> table = image.colorTable();
-        QByteArray lookup;
-        for (const QRgb c : table) {
-            lookup.append(static_cast<char>(qRed(c)));
-            lookup.append(static_cast<char>(qGreen(c)));
-            lookup.append(static_cast<char>(qBlue(c)));
-        }
-        page.colourSpace = "[/Indexed /DeviceRGB " + QByteArray::number(table.size() - 1) + " <" +
-                           lookup.toHex().toUpper() + ">]";
+        page.colourSpace = indexedColourSpace(table);
         QByteArray samples;
         samples.reserve(qsizetype(page.width) * page.height);
         for (int y = 0; y < page.height; ++y)
@@ -231,7 +236,7 @@ void ImagePdfWriter::addJpegPage(const QSizeF& pagePoints, const QByteArray& jpe
     page.points = pagePoints;
     page.width = size.width();
     page.height = size.height();
-    page.filter = "DCTDecode";
+    page.filter = "/DCTDecode";
     page.colourSpace = "/DeviceRGB";
     page.data = jpeg;
     m_pages.push_back(std::move(page));
@@ -258,13 +263,55 @@ QByteArray deflateUpFilteredRows(const QByteArray& rgb, int width, int height) {
     return deflate(filtered);
 }
 
+QByteArray deflateRunLengthSamples(const QByteArray& runs, QSize pixels, int colours) {
+    if (pixels.isEmpty()) throw StateError(QStringLiteral("the page has no picture"));
+    // Decoded here without being written out: a short or long stream, or an
+    // index past the table, would leave a reader with a broken picture.
+    const auto* code = reinterpret_cast<const uchar*>(runs.constData());
+    const qsizetype size = runs.size();
+    const qint64 expected = qint64(pixels.width()) * pixels.height();
+    qint64 decoded = 0;
+    bool ended = false;
+    bool valid = true;
+    qsizetype i = 0;
+    while (i < size && valid) {
+        const int n = code[i++];
+        if (n == 128) {
+            ended = true;
+            break;
+        }
+        if (n < 128) {
+            if (i + n + 1 > size) valid = false;
+            for (int k = 0; valid && k <= n; ++k) valid = code[i + k] < colours;
+            i += n + 1;
+            decoded += n + 1;
+        } else {
+            valid = i < size && code[i] < colours;
+            ++i;
+            decoded += 257 - n;
+        }
+    }
+    if (!valid || !ended || decoded != expected)
+        throw StateError(QStringLiteral("the page's samples do not make its picture"));
+    return deflate(runs);
+}
+
+void ImagePdfWriter::addRunLengthPalettePage(const QSizeF& pagePoints, QSize pixels, const QList<QRgb>& palette,
+                                             const QByteArray& deflatedRuns, QList<PdfTextLine> text) {
+    if (pixels.isEmpty() || deflatedRuns.isEmpty() || palette.isEmpty() || palette.size() > 256)
+        throw StateError(QStringLiteral("the page has no picture"));
+    // A reader inflates the stream, then undoes the run-length code.
+    m_pages.push_back(Page{pagePoints, pixels.width(), pixels.height(), "[/FlateDecode /RunLengthDecode]",
+                           indexedColourSpace(palette), deflatedRuns, false, std::move(text)});
+}
+
 void ImagePdfWriter::addPixelPage(const QSizeF& pagePoints, QSize pixels, const QByteArray& deflatedRows) {
     if (pixels.isEmpty() || deflatedRows.isEmpty()) throw StateError(QStringLiteral("the page has no picture"));
     Page page;
     page.points = pagePoints;
     page.width = pixels.width();
     page.height = pixels.height();
-    page.filter = "FlateDecode";
+    page.filter = "/FlateDecode";
     page.colourSpace = "/DeviceRGB";
     page.data = deflatedRows;
     page.upPredicted = true;
@@ -347,7 +394,7 @@ QByteArray ImagePdfWriter::toBytes() const {
         begin(pageId(i) + 2);
         out += "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(page.width) + " /Height " +
                QByteArray::number(page.height) + " /ColorSpace " + page.colourSpace +
-               " /BitsPerComponent 8 /Filter /" + page.filter +
+               " /BitsPerComponent 8 /Filter " + page.filter +
                (page.upPredicted ? " /DecodeParms << /Predictor 12 /Colors 3 /BitsPerComponent 8 /Columns " +
                                        QByteArray::number(page.width) + " >>"
                                  : QByteArray()) +
