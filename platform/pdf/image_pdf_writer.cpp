@@ -10,11 +10,11 @@
 
 namespace {
 
-// A zlib stream as FlateDecode reads it, at level 6. libdeflate writes the
-// same format about three times as fast as zlib for a page's samples (and a
-// little smaller), which is most of a page's writing time.
-QByteArray deflate(const QByteArray& raw) {
-    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+// A zlib stream as FlateDecode reads it, at level 6 unless told. libdeflate
+// writes the same format about three times as fast as zlib for a page's
+// samples (and a little smaller), which is most of a page's writing time.
+QByteArray deflate(const QByteArray& raw, int level = 6) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
     if (!c) throw StateError(QStringLiteral("cannot start the page compressor"));
     QByteArray out(qsizetype(libdeflate_zlib_compress_bound(c, size_t(raw.size()))), Qt::Uninitialized);
     const size_t n = libdeflate_zlib_compress(c, raw.constData(), size_t(raw.size()), out.data(), size_t(out.size()));
@@ -293,7 +293,10 @@ QByteArray deflateRunLengthSamples(const QByteArray& runs, QSize pixels, int col
     }
     if (!valid || !ended || decoded != expected)
         throw StateError(QStringLiteral("the page's samples do not make its picture"));
-    return deflate(runs);
+    // At level 1: a run-length coded page is already a few per cent of its
+    // samples, and level 6 makes a 50-entry adhkar file 5 % smaller for
+    // twice the time.
+    return deflate(runs, 1);
 }
 
 void ImagePdfWriter::addRunLengthPalettePage(const QSizeF& pagePoints, QSize pixels, const QList<QRgb>& palette,
@@ -321,6 +324,11 @@ void ImagePdfWriter::addPixelPage(const QSizeF& pagePoints, QSize pixels, const 
 QByteArray ImagePdfWriter::toBytes() const {
     if (m_pages.isEmpty()) throw StateError(QStringLiteral("a PDF needs at least one page"));
     QByteArray out("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // The pictures are most of the file: room for them at once, rather
+    // than the file copied over as it grows.
+    qsizetype pictures = 0;
+    for (const Page& page : m_pages) pictures += page.data.size() + 1024 + 128 * page.text.size();
+    out.reserve(pictures + 16384);
     QList<qsizetype> offsets;  // of objects 1..n
     const auto begin = [&](int id) {
         if (offsets.size() < id) offsets.resize(id);

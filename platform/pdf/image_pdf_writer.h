@@ -75,7 +75,7 @@ private:
 QByteArray deflateUpFilteredRows(const QByteArray& rgb, int width, int height);
 
 // Run-length coded palette samples (as a RunLengthDecode filter reads them)
-// compressed as a zlib stream at level 6, once they are checked to decode
+// compressed as a zlib stream at level 1, once they are checked to decode
 // to exactly the picture's samples, each an index below `colours`. Throws
 // StateError otherwise.
 QByteArray deflateRunLengthSamples(const QByteArray& runs, QSize pixels, int colours);
