@@ -1,6 +1,5 @@
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
 
-#include "core/content/named_worker.h"
 #include "core/l10n/numerals.h"
 #include "core/quran/quran_text_font.h"
 #include "core/theme/app_fonts.h"
@@ -14,6 +13,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <QFontDatabase>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -604,8 +604,8 @@ QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument doc
     const AdhkarPdfPages pages(std::move(document), adhkarPdfDateText(), loadAppIcon());
     ImagePdfWriter writer(title, kAppName);
     // The UI thread draws (text drawn on another thread comes out a shade
-    // different); each page is reduced and compressed on a worker while the
-    // next is drawn. Two canvases take turns, each drawn over again rather
+    // different); each page is reduced and compressed on a pooled worker
+    // while the next is drawn. Two canvases take turns, each drawn over again rather
     // than a new one a page: a fresh 5.8 MB canvas a page had the kernel
     // spend about as long handing out its memory as the reduction took.
     QImage canvases[2];
@@ -617,12 +617,11 @@ QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument doc
         // The worker lets its reference go before it answers, so the canvas
         // is not copied when it is drawn over next.
         auto held = std::make_shared<QImage>(canvas);
-        QFuture<CodedPage> coded =
-            runOnNamedWorker(QStringLiteral("adhkar-pdf-page"), [held, lines = std::move(lines)]() mutable {
-                CodedPage page = codePage(*held, std::move(lines));
-                *held = QImage();
-                return page;
-            });
+        QFuture<CodedPage> coded = QtConcurrent::run([held, lines = std::move(lines)]() mutable {
+            CodedPage page = codePage(*held, std::move(lines));
+            *held = QImage();
+            return page;
+        });
         if (pending) addPage(writer, co_await *pending);
         pending = std::move(coded);
     }
