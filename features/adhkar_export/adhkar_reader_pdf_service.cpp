@@ -105,6 +105,10 @@ public:
         m_height = lines * lineHeight;
     }
 
+    // A paragraph laid out before, kept to be drawn.
+    TextBlock(std::shared_ptr<QTextLayout> layout, qreal height, qreal contentWidth)
+        : m_layout(std::move(layout)), m_height(height), m_contentWidth(contentWidth) {}
+
     static QFont fontOf(const Style& style) {
         QFont font(style.family);
         font.setPixelSize(std::max(1, qRound(style.size)));
@@ -116,6 +120,7 @@ public:
     qreal height() const { return m_height; }
     qreal contentWidth() const { return m_contentWidth; }
     bool isEmpty() const { return !m_layout; }
+    const std::shared_ptr<QTextLayout>& layout() const { return m_layout; }
     void draw(QPainter& painter, qreal x, qreal y) const {
         if (!m_layout) return;
         m_layout->draw(&painter, QPointF(x, y));
@@ -243,6 +248,12 @@ struct AdhkarPdfPages::Prepared {
     QString benefit;
     qreal metaHeight = 0;
     qreal headerRow = 0;  // in a stack of cards
+    // The body as the layout last set it in its card, at bodySize, for the
+    // drawing to use as it is.
+    qreal bodySize = -1;
+    std::shared_ptr<QTextLayout> bodyLayout;
+    qreal bodyHeight = 0;
+    qreal bodyContentWidth = 0;
 };
 
 namespace {
@@ -341,12 +352,14 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
     // A card's height at a body size, each laid out once: the search for a
     // page's size asks for the same ones again.
     std::map<std::pair<int, qreal>, qreal> cardHeights;
+    std::map<int, std::pair<qreal, TextBlock>> lastBody;  // the last body laid out for each entry
     const auto stackedCardHeight = [&](int i, qreal bodySize) {
         const auto [at, added] = cardHeights.try_emplace({i, bodySize}, 0);
         if (added) {
             const Prepared& entry = m_prepared[size_t(i)];
-            const qreal body = bodyBlock(entry, bodySize, kContentWidth, Qt::AlignRight).height();
-            at->second = std::max(220.0, entry.headerRow + 72 + body + entry.metaHeight + 52);
+            TextBlock body = bodyBlock(entry, bodySize, kContentWidth, Qt::AlignRight);
+            at->second = std::max(220.0, entry.headerRow + 72 + body.height() + entry.metaHeight + 52);
+            lastBody[i] = {bodySize, std::move(body)};
         }
         return at->second;
     };
@@ -390,6 +403,15 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
             const qreal h = heights[i - next] + share;
             page.push_back(Card{i, cursor, h, size, numbered ? std::optional<int>(i + 1) : std::nullopt});
             cursor += h + kGap;
+            // The body at the page's size is kept for the drawing; the
+            // search may have laid the entry out at another size since.
+            auto& [laidAt, body] = lastBody[i];
+            if (laidAt != size) body = bodyBlock(m_prepared[size_t(i)], size, kContentWidth, Qt::AlignRight);
+            Prepared& entry = m_prepared[size_t(i)];
+            entry.bodySize = size;
+            entry.bodyLayout = body.layout();
+            entry.bodyHeight = body.height();
+            entry.bodyContentWidth = body.contentWidth();
         }
         next = last + 1;
         m_pages.push_back(page);
@@ -451,7 +473,8 @@ void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& en
         }
         if (size < 22) body = bodyBlock(entry, 22, kContentWidth, alignment);
     } else {
-        body = bodyBlock(entry, card.bodySize, kContentWidth, alignment);
+        body = entry.bodySize == card.bodySize ? TextBlock(entry.bodyLayout, entry.bodyHeight, entry.bodyContentWidth)
+                                               : bodyBlock(entry, card.bodySize, kContentWidth, alignment);
     }
     const qreal afterBody = single ? 40 : 28;
     const qreal content = titleReserve + headerRow + body.height() + afterBody + bottom;
