@@ -1,6 +1,5 @@
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
 
-#include "core/content/named_worker.h"
 #include "core/l10n/numerals.h"
 #include "core/quran/quran_text_font.h"
 #include "core/theme/app_fonts.h"
@@ -14,12 +13,16 @@
 #include <qcoro/qcorofuture.h>
 
 #include <QFontDatabase>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScopeGuard>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -102,6 +105,10 @@ public:
         m_height = lines * lineHeight;
     }
 
+    // A paragraph laid out before, kept to be drawn.
+    TextBlock(std::shared_ptr<QTextLayout> layout, qreal height, qreal contentWidth)
+        : m_layout(std::move(layout)), m_height(height), m_contentWidth(contentWidth) {}
+
     static QFont fontOf(const Style& style) {
         QFont font(style.family);
         font.setPixelSize(std::max(1, qRound(style.size)));
@@ -113,6 +120,7 @@ public:
     qreal height() const { return m_height; }
     qreal contentWidth() const { return m_contentWidth; }
     bool isEmpty() const { return !m_layout; }
+    const std::shared_ptr<QTextLayout>& layout() const { return m_layout; }
     void draw(QPainter& painter, qreal x, qreal y) const {
         if (!m_layout) return;
         m_layout->draw(&painter, QPointF(x, y));
@@ -160,75 +168,143 @@ QString benefitOf(const AdhkarReaderPdfEntry& entry) {
 
 QString repeatLabel(const AdhkarReaderPdfEntry& entry) { return pdfRepeatLabel(std::max(1, entry.repeatCount)); }
 
-qreal metaHeight(const AdhkarReaderPdfEntry& entry) {
-    qreal h = repeatLabel(entry).isEmpty() ? 60 : 100;
-    if (!metaLine(entry).isEmpty()) h += 36;
-    if (!benefitOf(entry).isEmpty()) h += 36;
-    return h;
-}
+}  // namespace
 
-TextBlock titleBlock(const AdhkarReaderPdfEntry& entry, qreal width, Qt::Alignment alignment) {
-    const QString title = trimmedTitle(entry);
-    if (title.isEmpty()) return {};
-    Style style;
-    style.size = 38;
-    style.weight = 700;
-    return textBlock(shapeArabicForPdf(title), style, width, alignment);
-}
+// Named, not anonymous: the pages' prepared texts and the export's
+// coroutine frame hold these.
+namespace adhkar_pdf_pages {
 
-QList<Run> runsParagraph(const QList<AdhkarTextRun>& runs, qreal size) {
-    QList<Run> out;
+// A run of the body as it is set in a body of size 1 (a Quran run is set
+// larger than the prose around it).
+struct BodyPiece {
+    QString text;
+    QString family;
+    qreal scale = 1;
+    qreal lineHeight = 1.85;
+};
+
+// A page as it goes into the file: its picture reduced and compressed, and
+// the lines of text over it.
+struct CodedPage {
+    QSize size;
+    QList<QRgb> palette;
+    QByteArray deflatedRuns;
+    QList<PdfTextLine> lines;
+};
+
+}  // namespace adhkar_pdf_pages
+
+using adhkar_pdf_pages::BodyPiece;
+using adhkar_pdf_pages::CodedPage;
+
+namespace {
+
+QList<BodyPiece> runsParagraph(const QList<AdhkarTextRun>& runs) {
+    QList<BodyPiece> out;
     for (int i = 0; i < runs.size(); ++i) {
         const AdhkarTextRun& run = runs[i];
-        Style style;
-        style.lineHeight = 1.85;
-        QString text;
+        BodyPiece piece;
         if (run.isQuran) {
-            text = shapeQuranicForPdf(run.text);
-            style.family = adhkarPdfQuranFamily();
-            style.size = 1.18 * size;
+            piece.text = shapeQuranicForPdf(run.text);
+            piece.family = adhkarPdfQuranFamily();
+            piece.scale = 1.18;
         } else {
-            text = shapeArabicForPdf(run.text);
-            style.size = size;
+            piece.text = shapeArabicForPdf(run.text);
+            piece.family = adhkarPdfProseFamily();
         }
-        if (text.isEmpty()) continue;
+        if (piece.text.isEmpty()) continue;
         if (i + 1 < runs.size())
-            text += run.text.endsWith(QLatin1Char('\n')) || run.text.endsWith(QChar(0x2029)) ? QStringLiteral("\n")
-                                                                                             : QStringLiteral(" ");
-        out.push_back(Run{text, style});
+            piece.text += run.text.endsWith(QLatin1Char('\n')) || run.text.endsWith(QChar(0x2029))
+                              ? QStringLiteral("\n")
+                              : QStringLiteral(" ");
+        out.push_back(piece);
     }
     // Line breaks inside a paragraph are line separators to the layout.
-    for (Run& run : out) run.text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    for (BodyPiece& piece : out) piece.text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
     return out;
 }
 
-TextBlock bodyBlock(const AdhkarReaderPdfEntry& entry, qreal size, qreal width, Qt::Alignment alignment) {
-    if (entry.runs) return TextBlock(runsParagraph(*entry.runs, size), width, alignment);
-    if (entry.isQuran) {
-        Style style;
-        style.family = adhkarPdfQuranFamily();
-        style.size = 1.18 * size;
-        style.lineHeight = 1.95;
-        return textBlock(shapeQuranicForPdf(entry.text), style, width, alignment);
-    }
-    if (hasQuranicSpan(entry.text)) return TextBlock(runsParagraph(splitQuranicSpans(entry.text), size), width, alignment);
+QList<BodyPiece> bodyPieces(const AdhkarReaderPdfEntry& entry) {
+    if (entry.runs) return runsParagraph(*entry.runs);
+    if (entry.isQuran) return {BodyPiece{shapeQuranicForPdf(entry.text), adhkarPdfQuranFamily(), 1.18, 1.95}};
+    if (hasQuranicSpan(entry.text)) return runsParagraph(splitQuranicSpans(entry.text));
+    return {BodyPiece{shapeArabicForPdf(entry.text), adhkarPdfProseFamily(), 1, 1.85}};
+}
+
+}  // namespace
+
+// An entry's texts as they are set on the page, shaped once when the
+// document is laid out: the digits follow the user's setting there, on the
+// caller's thread, and the pages are then drawn from these alone.
+struct AdhkarPdfPages::Prepared {
+    bool hasTitle = false;
+    QString title;
+    QList<BodyPiece> body;
+    bool hasRepeat = false;
+    QString repeat;
+    bool hasMeta = false;
+    QString meta;
+    bool hasBenefit = false;
+    QString benefit;
+    qreal metaHeight = 0;
+    qreal headerRow = 0;  // in a stack of cards
+    // The body as the layout last set it in its card, at bodySize, for the
+    // drawing to use as it is.
+    qreal bodySize = -1;
+    std::shared_ptr<QTextLayout> bodyLayout;
+    qreal bodyHeight = 0;
+    qreal bodyContentWidth = 0;
+};
+
+namespace {
+
+using Prepared = AdhkarPdfPages::Prepared;
+
+Prepared prepare(const AdhkarReaderPdfEntry& entry) {
+    Prepared out;
+    const QString title = trimmedTitle(entry);
+    out.hasTitle = !title.isEmpty();
+    if (out.hasTitle) out.title = shapeArabicForPdf(title);
+    out.body = bodyPieces(entry);
+    const QString repeat = repeatLabel(entry);
+    out.hasRepeat = !repeat.isEmpty();
+    if (out.hasRepeat) out.repeat = shapeArabicForPdf(repeat);
+    const QString meta = metaLine(entry);
+    out.hasMeta = !meta.isEmpty();
+    if (out.hasMeta) out.meta = shapeArabicForPdf(meta);
+    const QString benefit = benefitOf(entry);
+    out.hasBenefit = !benefit.isEmpty();
+    if (out.hasBenefit) out.benefit = shapeArabicForPdf(benefit);
+    out.metaHeight = (out.hasRepeat ? 100 : 60) + (out.hasMeta ? 36 : 0) + (out.hasBenefit ? 36 : 0);
+    return out;
+}
+
+TextBlock titleBlock(const Prepared& entry, qreal width, Qt::Alignment alignment) {
+    if (!entry.hasTitle) return {};
     Style style;
-    style.size = size;
-    style.lineHeight = 1.85;
-    return textBlock(shapeArabicForPdf(entry.text), style, width, alignment);
+    style.size = 38;
+    style.weight = 700;
+    return textBlock(entry.title, style, width, alignment);
 }
 
-qreal headerRowHeight(const AdhkarReaderPdfEntry& entry, bool numbered) {
-    const bool hasTitle = !trimmedTitle(entry).isEmpty();
-    if (!hasTitle && !numbered) return 0;
+TextBlock bodyBlock(const Prepared& entry, qreal size, qreal width, Qt::Alignment alignment) {
+    QList<Run> runs;
+    runs.reserve(entry.body.size());
+    for (const BodyPiece& piece : entry.body) {
+        Style style;
+        style.family = piece.family;
+        style.size = piece.scale * size;
+        style.lineHeight = piece.lineHeight;
+        runs.push_back(Run{piece.text, style});
+    }
+    return TextBlock(runs, width, alignment);
+}
+
+qreal headerRowHeight(const Prepared& entry, bool numbered) {
+    if (!entry.hasTitle && !numbered) return 0;
     const qreal title =
-        hasTitle ? titleBlock(entry, numbered ? kTitleBesideBadge : kContentWidth, Qt::AlignRight).height() : 0;
+        entry.hasTitle ? titleBlock(entry, numbered ? kTitleBesideBadge : kContentWidth, Qt::AlignRight).height() : 0;
     return (numbered ? std::max(title, 40.0) : title) + 26;
-}
-
-qreal stackedCardHeight(const AdhkarReaderPdfEntry& entry, bool numbered, qreal bodySize) {
-    const qreal body = bodyBlock(entry, bodySize, kContentWidth, Qt::AlignRight).height();
-    return std::max(220.0, headerRowHeight(entry, numbered) + 72 + body + metaHeight(entry) + 52);
 }
 
 QImage loadAppIcon() {
@@ -268,6 +344,25 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
     : m_document(std::move(document)), m_date(std::move(dateText)), m_icon(std::move(icon)) {
     const QList<AdhkarReaderPdfEntry>& entries = m_document.entries;
     const bool numbered = entries.size() >= 2;
+    m_prepared.reserve(size_t(entries.size()));
+    for (const AdhkarReaderPdfEntry& entry : entries) {
+        m_prepared.push_back(prepare(entry));
+        if (!m_document.singleEntry) m_prepared.back().headerRow = headerRowHeight(m_prepared.back(), numbered);
+    }
+    // A card's height at a body size, each laid out once: the search for a
+    // page's size asks for the same ones again.
+    std::map<std::pair<int, qreal>, qreal> cardHeights;
+    std::map<int, std::pair<qreal, TextBlock>> lastBody;  // the last body laid out for each entry
+    const auto stackedCardHeight = [&](int i, qreal bodySize) {
+        const auto [at, added] = cardHeights.try_emplace({i, bodySize}, 0);
+        if (added) {
+            const Prepared& entry = m_prepared[size_t(i)];
+            TextBlock body = bodyBlock(entry, bodySize, kContentWidth, Qt::AlignRight);
+            at->second = std::max(220.0, entry.headerRow + 72 + body.height() + entry.metaHeight + 52);
+            lastBody[i] = {bodySize, std::move(body)};
+        }
+        return at->second;
+    };
     int next = 0;
     while (next < entries.size()) {
         qreal cursor = kStackTop;
@@ -281,7 +376,7 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
         const qreal budget = kStackBottom - cursor;
         const auto stackHeight = [&](int first, int last, qreal size) {
             qreal h = 0;
-            for (int i = first; i <= last; ++i) h += stackedCardHeight(entries[i], numbered, size) + (i > first ? kGap : 0);
+            for (int i = first; i <= last; ++i) h += stackedCardHeight(i, size) + (i > first ? kGap : 0);
             return h;
         };
         int last = next;
@@ -300,7 +395,7 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
         QList<qreal> heights;
         qreal used = 0;
         for (int i = next; i <= last; ++i) {
-            heights.push_back(stackedCardHeight(entries[i], numbered, size));
+            heights.push_back(stackedCardHeight(i, size));
             used += heights.last() + (i > next ? kGap : 0);
         }
         const qreal share = budget - used > 0 ? (budget - used) / heights.size() : 0;
@@ -308,6 +403,15 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
             const qreal h = heights[i - next] + share;
             page.push_back(Card{i, cursor, h, size, numbered ? std::optional<int>(i + 1) : std::nullopt});
             cursor += h + kGap;
+            // The body at the page's size is kept for the drawing; the
+            // search may have laid the entry out at another size since.
+            auto& [laidAt, body] = lastBody[i];
+            if (laidAt != size) body = bodyBlock(m_prepared[size_t(i)], size, kContentWidth, Qt::AlignRight);
+            Prepared& entry = m_prepared[size_t(i)];
+            entry.bodySize = size;
+            entry.bodyLayout = body.layout();
+            entry.bodyHeight = body.height();
+            entry.bodyContentWidth = body.contentWidth();
         }
         next = last + 1;
         m_pages.push_back(page);
@@ -320,14 +424,28 @@ AdhkarPdfPages::~AdhkarPdfPages() = default;
 
 namespace {
 
-void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const AdhkarReaderPdfEntry& entry, bool single) {
+// The pixels that a card's opaque fill covers whole: the rows clear of its
+// rounded corners, two pixels in from every edge so none is left to the
+// antialiasing. What was under them before the card does not show.
+QRect cardInside(const AdhkarPdfPages::Card& card) {
+    const int top = int(std::ceil(card.y + 24)) + 2;
+    const int bottom = int(std::floor(card.y + card.height - 24)) - 2;
+    if (bottom <= top) return {};
+    return QRect(QPoint(int(kCardLeft) + 2, top), QPoint(int(kCardRight) - 3, bottom - 1));
+}
+
+void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& entry, bool single) {
     const qreal y = card.y;
     const qreal height = card.height;
     const QRectF box(kCardLeft, y, kCardRight - kCardLeft, height);
     QPainterPath shape;
     shape.addRoundedRect(box, 24, 24);
     p.setPen(Qt::NoPen);
+    // The shadow shows only around the card.
+    p.save();
+    p.setClipRegion(QRegion(0, 0, AdhkarPdfPages::kWidth, AdhkarPdfPages::kHeight) - QRegion(cardInside(card)));
     p.fillPath(shape.translated(0, 4), kShadow);
+    p.restore();
     p.fillPath(shape, kCard);
     QPainterPath accent;
     accent.addRoundedRect(QRectF(999, y + 28, 5, std::max(0.0, height - 56)), 3, 3);
@@ -341,8 +459,8 @@ void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const AdhkarReader
     const qreal titleWidth = single ? kContentWidth : (numbered ? kTitleBesideBadge : kContentWidth);
     const TextBlock title = titleBlock(entry, titleWidth, alignment);
     const qreal titleReserve = single && !title.isEmpty() ? title.height() + 32 : 0;
-    const qreal headerRow = single ? 0 : headerRowHeight(entry, numbered);
-    const qreal meta = metaHeight(entry);
+    const qreal headerRow = single ? 0 : entry.headerRow;
+    const qreal meta = entry.metaHeight;
     const qreal bottom = meta + (single ? 56 : 48);
 
     TextBlock body;
@@ -355,7 +473,8 @@ void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const AdhkarReader
         }
         if (size < 22) body = bodyBlock(entry, 22, kContentWidth, alignment);
     } else {
-        body = bodyBlock(entry, card.bodySize, kContentWidth, alignment);
+        body = entry.bodySize == card.bodySize ? TextBlock(entry.bodyLayout, entry.bodyHeight, entry.bodyContentWidth)
+                                               : bodyBlock(entry, card.bodySize, kContentWidth, alignment);
     }
     const qreal afterBody = single ? 40 : 28;
     const qreal content = titleReserve + headerRow + body.height() + afterBody + bottom;
@@ -393,30 +512,27 @@ void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const AdhkarReader
     p.drawLine(QPointF(kContentX, g), QPointF(980, g));
     g += 20;
 
-    const QString repeat = repeatLabel(entry);
-    if (!repeat.isEmpty()) {
+    if (entry.hasRepeat) {
         Style style;
         style.size = 30;
         style.weight = 700;
         style.colour = kGold;
-        const TextBlock block = textBlock(shapeArabicForPdf(repeat), style, kContentWidth, alignment);
+        const TextBlock block = textBlock(entry.repeat, style, kContentWidth, alignment);
         block.draw(p, kContentX, g);
         g += block.height() + 8;
     }
-    const QString line = metaLine(entry);
-    if (!line.isEmpty()) {
+    if (entry.hasMeta) {
         Style style;
         style.size = 27;
         style.colour = kSecondary;
-        const TextBlock block = textBlock(shapeArabicForPdf(line), style, kContentWidth, alignment);
+        const TextBlock block = textBlock(entry.meta, style, kContentWidth, alignment);
         block.draw(p, kContentX, g);
         g += block.height() + 8;
     }
-    const QString benefit = benefitOf(entry);
-    if (!benefit.isEmpty()) {
+    if (entry.hasBenefit) {
         Style style;
         style.size = 27;
-        textBlock(shapeArabicForPdf(benefit), style, kContentWidth, alignment).draw(p, kContentX, g);
+        textBlock(entry.benefit, style, kContentWidth, alignment).draw(p, kContentX, g);
     }
 }
 
@@ -456,36 +572,82 @@ void paintFooter(QPainter& p, const QString& date, const QImage& icon) {
 }  // namespace
 
 QImage AdhkarPdfPages::render(int page, QList<PdfTextLine>* lines) const {
+    QImage canvas;
+    render(page, canvas, lines);
+    return canvas;
+}
+
+void AdhkarPdfPages::render(int page, QImage& canvas, QList<PdfTextLine>* lines) const {
     TextBlock::t_lines = lines;
     const auto done = qScopeGuard([] { TextBlock::t_lines = nullptr; });
-    QImage canvas(kWidth, kHeight, QImage::Format_RGB32);
-    canvas.fill(kPage);
+    if (canvas.size() != QSize(kWidth, kHeight) || canvas.format() != QImage::Format_RGB32)
+        canvas = QImage(kWidth, kHeight, QImage::Format_RGB32);
+    // The page's colour everywhere but inside the cards, which their fill
+    // covers: filling a whole page was most of the time spent on flat ink.
+    const QList<Card>& cards = m_pages.at(page);
+    QRegion inside;
+    for (const Card& card : cards) inside += cardInside(card);
+    const QRgb ground = kPage.rgba();
+    for (const QRect& r : QRegion(0, 0, kWidth, kHeight) - inside)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+            std::fill(line + r.left(), line + r.right() + 1, ground);
+        }
     QPainter p(&canvas);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     if (m_document.singleEntry) p.fillRect(QRectF(0, 0, kWidth, 8), kGold);
-    for (const Card& card : m_pages.at(page))
-        paintCard(p, card, m_document.entries.at(card.entryIndex), m_document.singleEntry);
+    for (const Card& card : cards) paintCard(p, card, m_prepared.at(size_t(card.entryIndex)), m_document.singleEntry);
     paintFooter(p, m_date, m_icon);
     p.end();
-    return canvas;
 }
+
+namespace {
+
+// The page's picture reduced to its palette and compressed, on a worker.
+CodedPage codePage(const QImage& raster, QList<PdfTextLine> lines) {
+    RunLengthPalettePicture picture = quantiseToRunLengths(raster, kPaletteColours);
+    if (picture.size.isEmpty()) throw StateError(QStringLiteral("the page would not encode"));
+    CodedPage page;
+    page.size = picture.size;
+    page.deflatedRuns = deflateRunLengthSamples(picture.runs, picture.size, int(picture.palette.size()));
+    page.palette = std::move(picture.palette);
+    page.lines = std::move(lines);
+    return page;
+}
+
+void addPage(ImagePdfWriter& writer, CodedPage page) {
+    writer.addRunLengthPalettePage(kPagePoints, page.size, page.palette, page.deflatedRuns, std::move(page.lines));
+}
+
+}  // namespace
 
 QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument document) {
     ensureExportFontsLoaded();
     const QString title = document.title;
     const AdhkarPdfPages pages(std::move(document), adhkarPdfDateText(), loadAppIcon());
     ImagePdfWriter writer(title, kAppName);
+    // The UI thread draws (text drawn on another thread comes out a shade
+    // different); each page is reduced and compressed on a pooled worker
+    // while the next is drawn. Two canvases take turns, each drawn over again rather
+    // than a new one a page: a fresh 5.8 MB canvas a page had the kernel
+    // spend about as long handing out its memory as the reduction took.
+    QImage canvases[2];
+    std::optional<QFuture<CodedPage>> pending;
     for (int i = 0; i < pages.count(); ++i) {
+        QImage& canvas = canvases[i % 2];
         QList<PdfTextLine> lines;
-        QImage raster = pages.render(i, &lines);
-        if (raster.isNull() || raster.sizeInBytes() == 0) throw StateError(QStringLiteral("the page would not encode"));
-        // The UI thread only draws; the reduction runs on a worker of its
-        // own while the next page waits for it, so one raster is held at a time.
-        QFuture<QImage> reduced = runOnNamedWorker(QStringLiteral("adhkar-pdf-page"), [raster = std::move(raster)] {
-            return quantiseToPalette(raster, kPaletteColours);
+        pages.render(i, canvas, &lines);
+        // The worker lets its reference go before it answers, so the canvas
+        // is not copied when it is drawn over next.
+        auto held = std::make_shared<QImage>(canvas);
+        QFuture<CodedPage> coded = QtConcurrent::run([held, lines = std::move(lines)]() mutable {
+            CodedPage page = codePage(*held, std::move(lines));
+            *held = QImage();
+            return page;
         });
-        const QImage indexed = co_await reduced;
-        writer.addImagePage(kPagePoints, indexed, std::move(lines));
+        if (pending) addPage(writer, co_await *pending);
+        pending = std::move(coded);
     }
+    if (pending) addPage(writer, co_await *pending);
     co_return writer.toBytes();
 }

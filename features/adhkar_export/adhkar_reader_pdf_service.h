@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // A document's pages, drawn one at a time onto 1080 x 1350 canvases: cards
 // stacked in the area y 56..1216 (or one large card for a single dhikr),
@@ -38,9 +39,15 @@ public:
     // The page's canvas, opaque RGB; `lines`, when given, gathers every line
     // of text drawn, where it is drawn and in reading order.
     QImage render(int page, QList<PdfTextLine>* lines = nullptr) const;
+    // The same drawn over `canvas`, whose memory is kept when it is already
+    // a page's canvas.
+    void render(int page, QImage& canvas, QList<PdfTextLine>* lines = nullptr) const;
+
+    struct Prepared;
 
 private:
     AdhkarReaderPdfDocument m_document;
+    std::vector<Prepared> m_prepared;  // one per entry
     QString m_date;
     QImage m_icon;
     QList<QList<Card>> m_pages;
@@ -57,7 +64,7 @@ QString adhkarPdfQuranFamily();
 // The footer date: today in the current locale as "yyyy/MM/dd".
 QString adhkarPdfDateText();
 
-// The PDF file: every page rendered in turn, reduced to 48 colours on a
-// worker thread while the next waits, and placed on a 576 x 720 pt page;
-// the document's title and "Sabelune" as author.
+// The PDF file: every page drawn in turn, reduced to 48 colours on a worker
+// while the next is drawn, and placed on a 576 x 720 pt page with its text
+// over it; the document's title and "Sabelune" as author.
 QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument document);

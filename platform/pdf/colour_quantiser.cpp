@@ -20,6 +20,27 @@ struct Bin {
     qint64 r = 0, g = 0, b = 0;
 };
 
+// The 5-bit cells of the colours met: a page meets a few hundred of the
+// 32768, so only those hold their sums (a full table of sums is a megabyte
+// the kernel would hand out zeroed for every page).
+class Histogram {
+public:
+    Bin& add(int cell) {
+        int& slot = m_slots[size_t(cell)];
+        if (slot < 0) {
+            slot = int(m_bins.size());
+            m_bins.emplace_back();
+        }
+        return m_bins[size_t(slot)];
+    }
+    bool has(int cell) const { return m_slots[size_t(cell)] >= 0; }
+    const Bin& operator[](int cell) const { return m_bins[size_t(m_slots[size_t(cell)])]; }
+
+private:
+    std::vector<int> m_slots = std::vector<int>(kBins, -1);
+    std::vector<Bin> m_bins;
+};
+
 struct Box {
     std::vector<int> bins;  // occupied histogram cells
     qint64 pixels = 0;
@@ -27,7 +48,7 @@ struct Box {
     int spread = 0;
 };
 
-void measure(Box& box, const std::vector<Bin>& histogram) {
+void measure(Box& box, const Histogram& histogram) {
     std::array<int, 3> lo{255, 255, 255};
     std::array<int, 3> hi{0, 0, 0};
     box.pixels = 0;
@@ -53,40 +74,59 @@ int channelMean(const Bin& bin, int ch) {
     return int((ch == 0 ? bin.r : ch == 1 ? bin.g : bin.b) / bin.count);
 }
 
-}  // namespace
+// A run of pixels of one colour (its alpha byte set); a run ends at its
+// row's end.
+struct ColourRun {
+    QRgb colour;
+    int length;
+};
 
-QImage quantiseToPalette(const QImage& image, int colours) {
-    colours = std::clamp(colours, 1, 256);
-    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+// An opaque RGB32 picture as its runs, row after row. Both the counting and
+// the mapping go over these, not over the pixels: a page is mostly long runs
+// of one colour, and a row like the one above it (the blank bands between
+// the lines of text and around the cards) is compared at once and takes the
+// same runs.
+std::vector<ColourRun> runsOf(const QImage& source) {
     const int width = source.width();
     const int height = source.height();
-    if (source.isNull()) return {};
-
-    // Counted run by run: a page is mostly long runs of one colour, and one
-    // update per run instead of per pixel is most of the counting saved.
-    std::vector<Bin> histogram(kBins);
-    const auto count = [&histogram](QRgb c, qint64 run) {
-        Bin& bin = histogram[binOf(c)];
-        bin.count += run;
-        bin.r += qRed(c) * run;
-        bin.g += qGreen(c) * run;
-        bin.b += qBlue(c) * run;
-    };
+    std::vector<ColourRun> runs;
+    runs.reserve(size_t(height) * 16);
+    size_t above = 0;
     for (int y = 0; y < height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        int x = 0;
-        while (x < width) {
-            const QRgb c = line[x] & 0x00FFFFFFu;
-            int end = x + 1;
-            while (end < width && (line[end] & 0x00FFFFFFu) == c) ++end;
-            count(c, end - x);
-            x = end;
+        const size_t start = runs.size();
+        if (y > 0 && std::memcmp(line, source.constScanLine(y - 1), size_t(width) * sizeof(QRgb)) == 0) {
+            for (size_t i = above; i < start; ++i) runs.push_back(runs[i]);
+        } else {
+            int x = 0;
+            while (x < width) {
+                const QRgb c = line[x] | 0xFF000000u;
+                int end = x + 1;
+                while (end < width && (line[end] | 0xFF000000u) == c) ++end;
+                runs.push_back({c, end - x});
+                x = end;
+            }
         }
+        above = start;
+    }
+    return runs;
+}
+
+// The palette of a picture's runs.
+QList<QRgb> paletteOf(const std::vector<ColourRun>& runs, int colours) {
+    // Counted run by run: one update per run instead of per pixel.
+    Histogram histogram;
+    for (const ColourRun& run : runs) {
+        Bin& bin = histogram.add(binOf(run.colour));
+        bin.count += run.length;
+        bin.r += qint64(qRed(run.colour)) * run.length;
+        bin.g += qint64(qGreen(run.colour)) * run.length;
+        bin.b += qint64(qBlue(run.colour)) * run.length;
     }
 
     std::vector<Box> boxes(1);
     for (int cell = 0; cell < kBins; ++cell)
-        if (histogram[cell].count) boxes[0].bins.push_back(cell);
+        if (histogram.has(cell)) boxes[0].bins.push_back(cell);
     measure(boxes[0], histogram);
 
     // Split the box with the most pixels among those that can still be
@@ -137,9 +177,13 @@ QImage quantiseToPalette(const QImage& image, int colours) {
         if (n) palette.push_back(qRgb(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n)));
     }
     if (palette.isEmpty()) palette.push_back(qRgb(0, 0, 0));
+    return palette;
+}
 
-    // Every pixel takes the palette colour nearest to it. Pages are mostly
-    // long runs of one colour, so the last answer is kept for the next pixel.
+// Hands every run, row after row, to `take(y, x, index, length)` with the
+// index of the palette colour nearest to its colour.
+template <typename Take>
+void mapRuns(const std::vector<ColourRun>& runs, int width, const QList<QRgb>& palette, Take&& take) {
     const auto nearest = [&](QRgb c) {
         int best = 0;
         int bestDistance = std::numeric_limits<int>::max();
@@ -165,21 +209,103 @@ QImage quantiseToPalette(const QImage& image, int colours) {
         int index = -1;
     };
     std::vector<Remembered> cache(size_t(1) << kCacheBits);
-    QImage out(width, height, QImage::Format_Indexed8);
-    out.setColorTable(palette);
-    for (int y = 0; y < height; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        uchar* line = out.scanLine(y);
-        int x = 0;
-        while (x < width) {
-            const QRgb c = in[x] | 0xFF000000u;
-            int end = x + 1;
-            while (end < width && (in[end] | 0xFF000000u) == c) ++end;
-            Remembered& slot = cache[(quint32(c) * 2654435761u) >> (32 - kCacheBits)];
-            if (slot.index < 0 || slot.colour != c) slot = {c, nearest(c)};
-            std::memset(line + x, slot.index, size_t(end - x));
-            x = end;
+    int x = 0;
+    int y = 0;
+    for (const ColourRun& run : runs) {
+        Remembered& slot = cache[(quint32(run.colour) * 2654435761u) >> (32 - kCacheBits)];
+        if (slot.index < 0 || slot.colour != run.colour) slot = {run.colour, nearest(run.colour)};
+        take(y, x, uchar(slot.index), run.length);
+        x += run.length;
+        if (x == width) {
+            x = 0;
+            ++y;
         }
     }
+}
+
+// The run-length code of a PDF RunLengthDecode filter, fed runs of one
+// index: a length byte n below 128 leads n + 1 literal bytes, 257 - n
+// repeats the next byte n times (2..128), and 128 ends the data. Runs of
+// the same index that follow each other (the end of a row and the start
+// of the next) are one run.
+class RunLengthCode {
+public:
+    explicit RunLengthCode(qsizetype reserve) { m_out.reserve(reserve); }
+
+    void add(uchar index, qsizetype length) {
+        if (m_count > 0 && index == m_value) {
+            m_count += length;
+            return;
+        }
+        flushRun();
+        m_value = index;
+        m_count = length;
+    }
+
+    QByteArray finish() {
+        flushRun();
+        flushLiteral();
+        m_out.append(char(128));
+        return std::move(m_out);
+    }
+
+private:
+    void flushRun() {
+        if (m_count >= 2) {
+            flushLiteral();
+            for (; m_count >= 2; m_count -= std::min<qsizetype>(m_count, 128)) {
+                m_out.append(char(257 - std::min<qsizetype>(m_count, 128)));
+                m_out.append(char(m_value));
+            }
+        }
+        if (m_count == 1) {
+            m_literal[m_literalCount++] = m_value;
+            if (m_literalCount == 128) flushLiteral();
+        }
+        m_count = 0;
+    }
+
+    void flushLiteral() {
+        if (m_literalCount == 0) return;
+        m_out.append(char(m_literalCount - 1));
+        m_out.append(reinterpret_cast<const char*>(m_literal), m_literalCount);
+        m_literalCount = 0;
+    }
+
+    QByteArray m_out;
+    uchar m_value = 0;
+    qsizetype m_count = 0;
+    uchar m_literal[128] = {};
+    int m_literalCount = 0;
+};
+
+}  // namespace
+
+QImage quantiseToPalette(const QImage& image, int colours) {
+    colours = std::clamp(colours, 1, 256);
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull()) return {};
+    const std::vector<ColourRun> runs = runsOf(source);
+    const QList<QRgb> palette = paletteOf(runs, colours);
+    QImage out(source.width(), source.height(), QImage::Format_Indexed8);
+    out.setColorTable(palette);
+    mapRuns(runs, source.width(), palette, [&out](int y, int x, uchar index, int length) {
+        std::memset(out.scanLine(y) + x, index, size_t(length));
+    });
+    return out;
+}
+
+RunLengthPalettePicture quantiseToRunLengths(const QImage& image, int colours) {
+    colours = std::clamp(colours, 1, 256);
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull()) return {};
+    RunLengthPalettePicture out;
+    out.size = source.size();
+    const std::vector<ColourRun> runs = runsOf(source);
+    out.palette = paletteOf(runs, colours);
+    // A page of flat inks codes to a few per cent of its pixels.
+    RunLengthCode code(qsizetype(source.width()) * source.height() / 16);
+    mapRuns(runs, source.width(), out.palette, [&code](int, int, uchar index, int length) { code.add(index, length); });
+    out.runs = code.finish();
     return out;
 }

@@ -10,11 +10,11 @@
 
 namespace {
 
-// A zlib stream as FlateDecode reads it, at level 6. libdeflate writes the
-// same format about three times as fast as zlib for a page's samples (and a
-// little smaller), which is most of a page's writing time.
-QByteArray deflate(const QByteArray& raw) {
-    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+// A zlib stream as FlateDecode reads it, at level 6 unless told. libdeflate
+// writes the same format about three times as fast as zlib for a page's
+// samples (and a little smaller), which is most of a page's writing time.
+QByteArray deflate(const QByteArray& raw, int level = 6) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
     if (!c) throw StateError(QStringLiteral("cannot start the page compressor"));
     QByteArray out(qsizetype(libdeflate_zlib_compress_bound(c, size_t(raw.size()))), Qt::Uninitialized);
     const size_t n = libdeflate_zlib_compress(c, raw.constData(), size_t(raw.size()), out.data(), size_t(out.size()));
@@ -22,6 +22,18 @@ QByteArray deflate(const QByteArray& raw) {
     if (n == 0) throw StateError(QStringLiteral("the page would not compress"));
     out.truncate(qsizetype(n));
     return out;
+}
+
+// The colour space of a palette picture: its table in hex.
+QByteArray indexedColourSpace(const QList<QRgb>& table) {
+    QByteArray lookup;
+    lookup.reserve(table.size() * 3);
+    for (const QRgb c : table) {
+        lookup.append(static_cast<char>(qRed(c)));
+        lookup.append(static_cast<char>(qGreen(c)));
+        lookup.append(static_cast<char>(qBlue(c)));
+    }
+    return "[/Indexed /DeviceRGB " + QByteArray::number(table.size() - 1) + " <" + lookup.toHex().toUpper() + ">]";
 }
 
 // A text string of the document information: UTF-16 big-endian with its
@@ -177,17 +189,10 @@ void ImagePdfWriter::addImagePage(const QSizeF& pagePoints, const QImage& image,
     page.text = std::move(text);
     page.width = image.width();
     page.height = image.height();
-    page.filter = "FlateDecode";
+    page.filter = "/FlateDecode";
     if (image.format() == QImage::Format_Indexed8 && !image.colorTable().isEmpty()) {
         const QList<QRgb> table = image.colorTable();
-        QByteArray lookup;
-        for (const QRgb c : table) {
-            lookup.append(static_cast<char>(qRed(c)));
-            lookup.append(static_cast<char>(qGreen(c)));
-            lookup.append(static_cast<char>(qBlue(c)));
-        }
-        page.colourSpace = "[/Indexed /DeviceRGB " + QByteArray::number(table.size() - 1) + " <" +
-                           lookup.toHex().toUpper() + ">]";
+        page.colourSpace = indexedColourSpace(table);
         QByteArray samples;
         samples.reserve(qsizetype(page.width) * page.height);
         for (int y = 0; y < page.height; ++y)
@@ -231,7 +236,7 @@ void ImagePdfWriter::addJpegPage(const QSizeF& pagePoints, const QByteArray& jpe
     page.points = pagePoints;
     page.width = size.width();
     page.height = size.height();
-    page.filter = "DCTDecode";
+    page.filter = "/DCTDecode";
     page.colourSpace = "/DeviceRGB";
     page.data = jpeg;
     m_pages.push_back(std::move(page));
@@ -258,13 +263,58 @@ QByteArray deflateUpFilteredRows(const QByteArray& rgb, int width, int height) {
     return deflate(filtered);
 }
 
+QByteArray deflateRunLengthSamples(const QByteArray& runs, QSize pixels, int colours) {
+    if (pixels.isEmpty()) throw StateError(QStringLiteral("the page has no picture"));
+    // Decoded here without being written out: a short or long stream, or an
+    // index past the table, would leave a reader with a broken picture.
+    const auto* code = reinterpret_cast<const uchar*>(runs.constData());
+    const qsizetype size = runs.size();
+    const qint64 expected = qint64(pixels.width()) * pixels.height();
+    qint64 decoded = 0;
+    bool ended = false;
+    bool valid = true;
+    qsizetype i = 0;
+    while (i < size && valid) {
+        const int n = code[i++];
+        if (n == 128) {
+            ended = true;
+            break;
+        }
+        if (n < 128) {
+            if (i + n + 1 > size) valid = false;
+            for (int k = 0; valid && k <= n; ++k) valid = code[i + k] < colours;
+            i += n + 1;
+            decoded += n + 1;
+        } else {
+            valid = i < size && code[i] < colours;
+            ++i;
+            decoded += 257 - n;
+        }
+    }
+    if (!valid || !ended || decoded != expected)
+        throw StateError(QStringLiteral("the page's samples do not make its picture"));
+    // At level 1: a run-length coded page is already a few per cent of its
+    // samples, and level 6 makes a 50-entry adhkar file 5 % smaller for
+    // twice the time.
+    return deflate(runs, 1);
+}
+
+void ImagePdfWriter::addRunLengthPalettePage(const QSizeF& pagePoints, QSize pixels, const QList<QRgb>& palette,
+                                             const QByteArray& deflatedRuns, QList<PdfTextLine> text) {
+    if (pixels.isEmpty() || deflatedRuns.isEmpty() || palette.isEmpty() || palette.size() > 256)
+        throw StateError(QStringLiteral("the page has no picture"));
+    // A reader inflates the stream, then undoes the run-length code.
+    m_pages.push_back(Page{pagePoints, pixels.width(), pixels.height(), "[/FlateDecode /RunLengthDecode]",
+                           indexedColourSpace(palette), deflatedRuns, false, std::move(text)});
+}
+
 void ImagePdfWriter::addPixelPage(const QSizeF& pagePoints, QSize pixels, const QByteArray& deflatedRows) {
     if (pixels.isEmpty() || deflatedRows.isEmpty()) throw StateError(QStringLiteral("the page has no picture"));
     Page page;
     page.points = pagePoints;
     page.width = pixels.width();
     page.height = pixels.height();
-    page.filter = "FlateDecode";
+    page.filter = "/FlateDecode";
     page.colourSpace = "/DeviceRGB";
     page.data = deflatedRows;
     page.upPredicted = true;
@@ -274,6 +324,11 @@ void ImagePdfWriter::addPixelPage(const QSizeF& pagePoints, QSize pixels, const 
 QByteArray ImagePdfWriter::toBytes() const {
     if (m_pages.isEmpty()) throw StateError(QStringLiteral("a PDF needs at least one page"));
     QByteArray out("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // The pictures are most of the file: room for them at once, rather
+    // than the file copied over as it grows.
+    qsizetype pictures = 0;
+    for (const Page& page : m_pages) pictures += page.data.size() + 1024 + 128 * page.text.size();
+    out.reserve(pictures + 16384);
     QList<qsizetype> offsets;  // of objects 1..n
     const auto begin = [&](int id) {
         if (offsets.size() < id) offsets.resize(id);
@@ -347,7 +402,7 @@ QByteArray ImagePdfWriter::toBytes() const {
         begin(pageId(i) + 2);
         out += "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(page.width) + " /Height " +
                QByteArray::number(page.height) + " /ColorSpace " + page.colourSpace +
-               " /BitsPerComponent 8 /Filter /" + page.filter +
+               " /BitsPerComponent 8 /Filter " + page.filter +
                (page.upPredicted ? " /DecodeParms << /Predictor 12 /Colors 3 /BitsPerComponent 8 /Columns " +
                                        QByteArray::number(page.width) + " >>"
                                  : QByteArray()) +

@@ -37,6 +37,12 @@ public:
     // JPEG whose size can be read.
     void addJpegPage(const QSizeF& pagePoints, const QByteArray& jpeg);
 
+    // A palette page: `pixels` indices into `palette` (up to 256 colours) in
+    // the run-length code of a RunLengthDecode filter, then deflated (see
+    // deflateRunLengthSamples); the stream goes into the file as it is.
+    void addRunLengthPalettePage(const QSizeF& pagePoints, QSize pixels, const QList<QRgb>& palette,
+                                 const QByteArray& deflatedRuns, QList<PdfTextLine> text = {});
+
     // A page of `pixels` 8-bit RGB samples whose rows were each led by a
     // PNG "Up" filter byte and then deflated (see deflateUpFilteredRows);
     // the stream goes into the file as it is and the picture fills the page.
@@ -52,7 +58,7 @@ private:
         QSizeF points;
         int width = 0;
         int height = 0;
-        QByteArray filter;        // "DCTDecode" or "FlateDecode"
+        QByteArray filter;        // "/DCTDecode", "/FlateDecode" or a chain of them
         QByteArray colourSpace;   // "/DeviceRGB" or an indexed array
         QByteArray data;
         bool upPredicted = false;
@@ -67,6 +73,12 @@ private:
 // holding its difference to the row above, compressed as a zlib stream at
 // level 6: what a Flate image stream with predictor 12 decodes.
 QByteArray deflateUpFilteredRows(const QByteArray& rgb, int width, int height);
+
+// Run-length coded palette samples (as a RunLengthDecode filter reads them)
+// compressed as a zlib stream at level 1, once they are checked to decode
+// to exactly the picture's samples, each an index below `colours`. Throws
+// StateError otherwise.
+QByteArray deflateRunLengthSamples(const QByteArray& runs, QSize pixels, int colours);
 
 // The size of a JPEG from its frame header, or an empty size.
 QSize jpegPixelSize(const QByteArray& jpeg);

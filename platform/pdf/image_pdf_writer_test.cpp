@@ -25,6 +25,41 @@ QImage palettePicture() {
     return image;
 }
 
+// A page-like picture: background, a thin gold band, dark text strokes
+// with antialiased edges (many in-between shades).
+QImage pageLikePicture() {
+    QImage page(216, 270, QImage::Format_RGB32);
+    page.fill(QColor(0xF7, 0xF5, 0xF0));
+    QPainter p(&page);
+    p.fillRect(QRect(0, 0, 216, 2), QColor(0xC5, 0xA0, 0x59));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1A, 0x1A, 0x1A), 1.3));
+    for (int i = 0; i < 30; ++i) p.drawLine(QPointF(10 + i * 6.3, 40), QPointF(20 + i * 5.1, 250));
+    QLinearGradient ramp(0, 0, 216, 0);
+    ramp.setColorAt(0, Qt::red);
+    ramp.setColorAt(1, Qt::blue);
+    p.fillRect(QRect(0, 260, 216, 10), ramp);
+    p.end();
+    return page;
+}
+
+// What a RunLengthDecode filter gives back.
+QByteArray undoRunLength(const QByteArray& code) {
+    QByteArray out;
+    for (qsizetype i = 0; i < code.size();) {
+        const int n = uchar(code[i++]);
+        if (n == 128) break;
+        if (n < 128) {
+            out += code.mid(i, n + 1);
+            i += n + 1;
+        } else {
+            out += QByteArray(257 - n, i < code.size() ? code[i] : '\0');
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(ImagePdfWriter, CrossReferenceInformationAndPagesReadBack) {
@@ -97,21 +132,7 @@ TEST(ImagePdfWriter, RefusesWhatItCannotWrite) {
 }
 
 TEST(ColourQuantiser, KeepsFewColoursExactlyAndCapsMany) {
-    // A page-like picture: background, a thin gold band, dark text strokes
-    // with antialiased edges (many in-between shades).
-    QImage page(216, 270, QImage::Format_RGB32);
-    page.fill(QColor(0xF7, 0xF5, 0xF0));
-    {
-        QPainter p(&page);
-        p.fillRect(QRect(0, 0, 216, 2), QColor(0xC5, 0xA0, 0x59));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x1A, 0x1A, 0x1A), 1.3));
-        for (int i = 0; i < 30; ++i) p.drawLine(QPointF(10 + i * 6.3, 40), QPointF(20 + i * 5.1, 250));
-        QLinearGradient ramp(0, 0, 216, 0);
-        ramp.setColorAt(0, Qt::red);
-        ramp.setColorAt(1, Qt::blue);
-        p.fillRect(QRect(0, 260, 216, 10), ramp);
-    }
+    const QImage page = pageLikePicture();
     QSet<QRgb> distinct;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) distinct.insert(page.pixel(x, y));
@@ -186,4 +207,60 @@ TEST(ImagePdfWriterTest, PixelPageKeepsItsPredictedRowsAndFillsThePageFromItsOri
     EXPECT_EQ(pdf.streamOf(image), deflated);
     EXPECT_EQ(undoUpFilter(inflate(deflated, h * (w * 3 + 1)), w, h), rgb);
     EXPECT_THROW(deflateUpFilteredRows(rgb.left(10), w, h), StateError);
+}
+
+// The run-length palette page holds the very samples of the reduced
+// picture: long flat runs (a run longer than 128, runs that carry on into
+// the next row) and the single pixels of antialiased edges alike.
+TEST(ImagePdfWriter, RunLengthPalettePageDecodesToTheReducedPicture) {
+    QImage blank(300, 200, QImage::Format_RGB32);
+    blank.fill(QColor(0xF7, 0xF5, 0xF0));
+    // One run across all its rows: 469 repeats (468 of 128, one of 96) and the end.
+    EXPECT_EQ(quantiseToRunLengths(blank, 48).runs.size(), 2 * 469 + 1);
+    for (const QImage& source : {pageLikePicture(), palettePicture().convertToFormat(QImage::Format_RGB32), blank}) {
+        const QImage reduced = quantiseToPalette(source, 48);
+        const RunLengthPalettePicture coded = quantiseToRunLengths(source, 48);
+        ASSERT_EQ(coded.size, source.size());
+        ASSERT_EQ(coded.palette, reduced.colorTable());
+        QByteArray samples;
+        for (int y = 0; y < reduced.height(); ++y)
+            samples.append(reinterpret_cast<const char*>(reduced.constScanLine(y)), reduced.width());
+        EXPECT_EQ(undoRunLength(coded.runs), samples);
+
+        ImagePdfWriter writer(QStringLiteral("t"), QStringLiteral("a"));
+        const QByteArray deflated = deflateRunLengthSamples(coded.runs, coded.size, int(coded.palette.size()));
+        writer.addRunLengthPalettePage(QSizeF(576, 720), coded.size, coded.palette, deflated,
+                                       {{QRectF(10, 10, 100, 20), QStringLiteral("سبحان الله")}});
+        const ParsedPdf pdf(writer.toBytes());
+        const QByteArray page = pdf.object(pdf.pageIds().value(0));
+        EXPECT_TRUE(page.contains("/Font << /T0 ")) << page.constData();
+        const int image = pdf.reference(page, "/Im0");
+        const QByteArray dictionary = pdf.object(image);
+        EXPECT_TRUE(dictionary.contains("/Width " + QByteArray::number(source.width()) + " /Height " +
+                                        QByteArray::number(source.height())));
+        EXPECT_TRUE(dictionary.contains("/ColorSpace [/Indexed /DeviceRGB " +
+                                        QByteArray::number(coded.palette.size() - 1) + " <"));
+        EXPECT_TRUE(dictionary.contains("/Filter [/FlateDecode /RunLengthDecode]")) << dictionary.constData();
+        EXPECT_EQ(undoRunLength(inflate(pdf.streamOf(image), coded.runs.size())), samples);
+    }
+}
+
+// A stream that would not give the picture's samples is refused before it
+// reaches a file.
+TEST(ImagePdfWriter, RunLengthSamplesThatDoNotMakeThePictureAreRefused) {
+    const QSize pixels(4, 2);  // 8 samples
+    EXPECT_EQ(inflate(deflateRunLengthSamples(QByteArray("\xFC\x01\x02\x00\x01\x02\x80", 7), pixels, 3), 7),
+              QByteArray("\xFC\x01\x02\x00\x01\x02\x80", 7));
+    const std::pair<const char*, QByteArray> broken[] = {
+        {"short", QByteArray("\xFB\x01\x80", 3)},
+        {"long", QByteArray("\xF8\x01\x80", 3)},
+        {"no end", QByteArray("\xFC\x01\x02\x00\x01\x02", 6)},
+        {"literal cut off", QByteArray("\xFC\x01\x05\x00\x01", 5)},
+        {"run past the palette", QByteArray("\xFC\x03\x02\x00\x01\x02\x80", 7)},
+        {"literal past the palette", QByteArray("\xFC\x01\x02\x00\x01\x07\x80", 7)},
+    };
+    for (const auto& [what, code] : broken) EXPECT_THROW(deflateRunLengthSamples(code, pixels, 3), StateError) << what;
+    ImagePdfWriter writer(QStringLiteral("t"), QStringLiteral("a"));
+    EXPECT_THROW(writer.addRunLengthPalettePage(QSizeF(10, 10), pixels, {}, QByteArray("x")), StateError);
+    EXPECT_EQ(writer.pageCount(), 0);
 }
