@@ -71,7 +71,8 @@ OnboardingServices OnboardingServices::standard(std::function<QCoro::Task<void>(
     // end wakes it, and the flow takes the throw for a timer that came to
     // nothing.
     s.delay = [](int ms) -> QCoro::Task<void> {
-        if (!co_await pauseFor(std::chrono::milliseconds(ms))) throw WaitCancelled();
+        const bool ranOut = co_await pauseFor(std::chrono::milliseconds(ms));
+        if (!ranOut) throw WaitCancelled();
     };
     return s;
 }
