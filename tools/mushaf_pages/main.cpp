@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
                     r.words ? 100.0 * r.stretchedWords / r.words : 0.0, r.kashidas, r.widestKashida, r.meanSpace,
                     r.widestSpace, r.centredLines, r.condensedLines, 100 * r.narrowest, 100 * r.meanCondensed, r.marginMarks, r.labelledMarks, r.eighthMarks,
                     r.marginMarks - r.labelledMarks - r.eighthMarks, r.sajdas);
+        std::printf("mushaf pages: justified lines with spaces over 2, 3 and 5 normal spaces: %d, %d, %d; loosest:",
+                    r.linesOver2, r.linesOver3, r.linesOver5);
+        for (const auto& l : r.loosest) std::printf(" page %d line %d (%d items) %.2f;", l.page, l.line, l.words, l.space);
+        std::printf("\n");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_mushaf_pages: %s\n", e.what());

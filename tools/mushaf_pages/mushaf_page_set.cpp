@@ -49,7 +49,12 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivi
             if (l.condensed < 1) condensedSum += l.condensed;
             fills.push_back(l.natural / page.textFrame.width());
             if (l.justified && l.items.size() > 1) {
-                files.report.widestSpace = std::max(files.report.widestSpace, l.space / page.normalSpace);
+                const double space = l.space / page.normalSpace;
+                files.report.widestSpace = std::max(files.report.widestSpace, space);
+                files.report.linesOver2 += space > 2;
+                files.report.linesOver3 += space > 3;
+                files.report.linesOver5 += space > 5;
+                if (space > 2) files.report.loosest.push_back({n, l.number, int(l.items.size()), space});
                 spaceSum += (l.items.size() - 1) * l.space / page.normalSpace;
                 spaces += int(l.items.size()) - 1;
             }
@@ -77,6 +82,10 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivi
         std::nth_element(fills.begin(), fills.begin() + fills.size() / 2, fills.end());
         files.report.medianFill = fills[fills.size() / 2];
     }
+    constexpr size_t kLoosestShown = 8;
+    std::sort(files.report.loosest.begin(), files.report.loosest.end(),
+              [](const auto& a, const auto& b) { return a.space > b.space; });
+    if (files.report.loosest.size() > kLoosestShown) files.report.loosest.resize(kLoosestShown);
     files.report.meanSpace = spaces ? spaceSum / spaces : 0;
     if (files.report.condensedLines) files.report.meanCondensed = condensedSum / files.report.condensedLines;
     files.report.pages = int(files.pages.size());

@@ -34,6 +34,14 @@ struct MushafPageSetReport {
     double widestSpace = 0;  // in normal spaces, over justified lines
     double meanSpace = 0;    // in normal spaces, over every space of a justified line
     double medianFill = 0;   // a text line's natural width over the measure, the median line
+    // Justified lines by their spaces, in normal spaces: how many stand
+    // looser than 2, 3 and 5, and the loosest few.
+    int linesOver2 = 0, linesOver3 = 0, linesOver5 = 0;
+    struct LooseLine {
+        int page = 0, line = 0, words = 0;
+        double space = 0;
+    };
+    std::vector<LooseLine> loosest;  // loosest first
     int marginMarks = 0;     // division marks in the margins
     int labelledMarks = 0;   // of them, a hizb's or a quarter's with its label
     int eighthMarks = 0;     // the plain rosettes of the eighths
