@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -621,12 +622,16 @@ TEST(MushafPages, KashidaGoesWhereACalligrapherDrawsIt) {
         int at;  // where the tatweels go, in the word's code units; -1 for none
     };
     const std::vector<Case> cases{
-        {"رَبِّ", -1},            // three letters or fewer keep their shape
+        {"رَبِّ", -1},            // the ra joins nothing after it, the beh is the last letter
+        {"مَا", 2},               // a short word too: into its last letter
+        {"مِن", 2},
+        {"ثُمَّ", -1},            // not into the meem the face stacks
+        {"لَا", -1},              // lam-alef is one glyph
         {"نَعْبُدُ", 6},          // into the last letter: beh-dal
         {"لِلهِ", -1},            // the name of God is one ligature
         {"يَسْتَحْيِۦ", 4},      // after the seen; not into the yeh the face stacks on the hah
         {"اَ۬لْعَٰلَمِينَ", 13}, // yeh-noon: not into the meem or the yeh the face stacks
-        {"عَلَيْهِمْ", -1},       // ends in a meem the face draws under the heh
+        {"عَلَيْهِمْ", 2},        // not into the meem the face draws under the heh: after the ain
         {"قَالُوا", 2},           // the last alef follows a waw, which joins nothing after it: into the qaf's alef
         {"أَنزَلْنَا", 9},        // the word's last letter before the zay inside it
     };
@@ -642,6 +647,51 @@ TEST(MushafPages, KashidaGoesWhereACalligrapherDrawsIt) {
         QString back = stretched;
         EXPECT_EQ(back.remove(QChar(0x0640)), word);
     }
+}
+
+// The pages whose loose lines stood with gaps of four to eleven spaces
+// between short words: they are drawn out over their words instead. Over
+// the whole book only a handful of lines keep gaps past three spaces, each
+// where every word that takes a kashida carries the most one takes.
+TEST(MushafPages, LooseLinesAreDrawnOutByTheirWordsNotByGaps) {
+    const MushafSetter& setter = qalunSetter();
+    constexpr double kWidestGap = 3;        // normal spaces
+    constexpr double kLongestStrokeEm = 1.5;  // the longest kashida the print draws on a word
+    const QChar tatweel(0x0640);
+    int stretched = 0;
+    for (int n : {5, 81, 604}) {
+        const SetPage page = setter.page(n);
+        const QRawFont face(QString::fromUtf8(SABELUNE_QALUN_FONT), page.em);
+        quint32 tatweelGlyph = 0;
+        int one = 1;
+        ASSERT_TRUE(face.glyphIndexesForChars(&tatweel, 1, &tatweelGlyph, &one));
+        const double stroke = face.advancesForGlyphIndexes({tatweelGlyph}).value(0).x();
+        ASSERT_GT(stroke, 0);
+        for (const SetLine& l : page.lines) {
+            if (l.kind != SetLineKind::text || !l.justified || l.items.size() < 2) continue;
+            int drawnOut = 0, atLongest = 0;
+            for (const SetItem& i : l.items) {
+                if (i.kashidas == 0) continue;
+                ++drawnOut;
+                atLongest += i.kashidas * stroke >= kLongestStrokeEm * page.em;
+                ++stretched;
+                // The print's word, its letters whole: the tatweels are all
+                // that is added, to the text and to the glyphs.
+                QString letters = withKashida(i.text, i.kashidas);
+                EXPECT_EQ(letters.count(tatweel), i.kashidas) << n << ":" << l.number;
+                EXPECT_EQ(letters.remove(tatweel), i.text) << n << ":" << l.number;
+                EXPECT_EQ(std::count_if(i.glyphs.begin(), i.glyphs.end(),
+                                        [&](const PlacedGlyph& g) { return g.glyph == tatweelGlyph; }),
+                          i.kashidas)
+                    << n << ":" << l.number << " " << i.text.toStdString();
+            }
+            // Past the bound only where every word drawn out already
+            // carries the longest stroke.
+            if (drawnOut > 0 && atLongest == drawnOut) continue;
+            EXPECT_LE(l.space / page.normalSpace, kWidestGap) << "page " << n << " line " << l.number;
+        }
+    }
+    EXPECT_GT(stretched, 100);
 }
 
 }  // namespace

@@ -71,17 +71,19 @@ QList<int> kashidaPoints(const QString& word) {
             letters.append(word[i]);
             last = i;
         }
-    // Short words keep their shape; the name of God is one ligature of the
-    // face, and stretching it breaks it.
-    if (letters.size() <= 3 || letters.contains(QStringLiteral("\u0644\u0644\u0647"))) return {};
+    // A word of one letter has no joint to draw out; the name of God is one
+    // ligature of the face, and stretching it breaks it.
+    if (letters.size() < 2 || letters.contains(QStringLiteral("\u0644\u0644\u0647"))) return {};
     // Letters the face draws stacked on or curled under the letter before:
     // a tatweel there would pull the pair apart.
     static const std::set<char16_t> stacked{0x062C, 0x062D, 0x062E, 0x0645, 0x0649, 0x064A, 0x06CC, 0x06D2};
     static const std::set<char16_t> seenSad{0x0633, 0x0634, 0x0635, 0x0636};
     // Best after a seen or a sad, then into the word's last letter, then
     // into the last letter of a joined part inside the word (before an
-    // alef, a dal, a ra or a waw), where the pen also draws the stroke out.
-    QList<int> best, final, inner;
+    // alef, a dal, a ra or a waw), where the pen also draws the stroke out;
+    // last any other joint, for the lines that need more words drawn out
+    // than those give.
+    QList<int> best, final, inner, other;
     for (int i = 0; i < word.size(); ++i) {
         const char16_t c = word[i].unicode();
         if (!isArabicLetter(c) || c == kTatweel.unicode() || joinsOnlyBefore(c)) continue;
@@ -94,8 +96,9 @@ QList<int> kashidaPoints(const QString& word) {
         if (seenSad.count(c)) best.append(j);
         else if (j == last) final.append(j);
         else if (joinsOnlyBefore(n)) inner.append(j);
+        else other.append(j);
     }
-    return best + final + inner;
+    return best + final + inner + other;
 }
 
 QString withKashida(const QString& word, int count) {
@@ -172,7 +175,9 @@ void MushafSetter::makeFace(Face& face, const QString& family, int em) const {
     if (!face.raw.isValid() || face.raw.familyName() != family)
         throw MushafSettingError(QStringLiteral("the font ") + family + QStringLiteral(" does not load"));
     face.space = shape(face, QStringLiteral(" ")).advance;
-    face.tatweel = shape(face, QString(kTatweel)).advance;
+    const Shaped& tatweel = shape(face, QString(kTatweel));
+    face.tatweel = tatweel.advance;
+    face.tatweelGlyph = tatweel.glyphs.empty() ? 0 : tatweel.glyphs.front().glyph;
 }
 
 const MushafSetter::Face& MushafSetter::labelFace(const QString& family, int em) const {
@@ -284,6 +289,30 @@ const MushafSetter::Shaped& MushafSetter::shape(const Face& face, const QString&
         shaped.inkRight = inkRight;
     }
     return *face.shaped.insert(text, std::move(shaped));
+}
+
+bool MushafSetter::drawsLongerJoint(const Face& face, const QString& word, int count) const {
+    const Shaped& plain = shape(face, word);
+    const Shaped& drawn = shape(face, withKashida(word, count));
+    // Every letter keeps a glyph of its own: a ligature the tatweel split
+    // would come back as more glyphs than the tatweels add.
+    if (drawn.glyphs.size() != plain.glyphs.size() + size_t(count)) return false;
+    // The joint opens by the tatweels and no more: letters the face draws
+    // stacked or overlapping would come apart wider, a form that cannot
+    // take the stroke narrower.
+    const double grown = drawn.advance - plain.advance;
+    if (grown < 0.8 * count * face.tatweel || grown > 1.1 * count * face.tatweel) return false;
+    // The marks and letters stand at the heights they had: one left over
+    // a joint would float.
+    std::vector<double> heights, drawnHeights;
+    for (const PlacedGlyph& g : plain.glyphs) heights.push_back(g.origin.y());
+    for (const PlacedGlyph& g : drawn.glyphs)
+        if (g.glyph != face.tatweelGlyph) drawnHeights.push_back(g.origin.y());
+    if (drawnHeights.size() != heights.size()) return false;
+    const double tolerance = 0.05 * face.font.pixelSize();
+    for (size_t i = 0; i < heights.size(); ++i)
+        if (std::abs(heights[i] - drawnHeights[i]) > tolerance) return false;
+    return true;
 }
 
 QString MushafSetter::textOf(const Piece& piece) const {
@@ -448,24 +477,26 @@ SetPage MushafSetter::page(int pageNumber) const {
         line.right = line.left + width;
         if (!shortEnd && width - line.natural > spaceRoom) {
             // What spaces within their bound do not carry goes into kashidas,
-            // one at a time on the longest words that take one, until the
-            // spaces come down to their bound. Tatweels come whole, so the
-            // last one may take the spaces under it, never under what the
-            // narrowest kashida leaves. A stretch the face does not draw as
-            // a longer joint is passed over for the next word.
+            // a tatweel a round on each word that takes one, longest words
+            // first, so that a loose line is drawn out over its words and
+            // not on one, until the spaces come down to their bound.
+            // Tatweels come whole, so the last one may take the spaces under
+            // it, never under what the narrowest kashida leaves. A stretch
+            // the face does not draw as a longer joint is passed over.
             std::vector<int> candidates;
             for (int i = 0; i < n; ++i)
                 if (pieces[i].word != 0 && !kashidaPoints(textOf(pieces[i])).isEmpty()) candidates.push_back(i);
             std::stable_sort(candidates.begin(), candidates.end(), [&](int x, int y) { return widths[x] > widths[y]; });
-            const std::vector<double> plain = widths;
             const double target = width - gaps * spaceBoundFactor * face.space;
             const double budget = width - gaps * kashidaSpaceFactor * face.space;
             for (int round = 1; round <= maxKashidaPerWord && sum < target; ++round)
                 for (int i : candidates) {
                     if (sum >= target) break;
                     if (kashidas[i] != round - 1) continue;
-                    const double stretched = shape(face, withKashida(textOf(pieces[i]), round)).advance;
-                    if (stretched - plain[i] < 0.8 * round * face.tatweel || sum + stretched - widths[i] > budget) continue;
+                    const QString text = textOf(pieces[i]);
+                    if (!drawsLongerJoint(face, text, round)) continue;
+                    const double stretched = shape(face, withKashida(text, round)).advance;
+                    if (sum + stretched - widths[i] > budget) continue;
                     sum += stretched - widths[i];
                     widths[i] = stretched;
                     kashidas[i] = round;

@@ -97,7 +97,7 @@ class MushafPrintAlignment;
 
 // Sets the pages of the print from the text: every line with the words the
 // print has on it, justified to the text width by spaces within bounds
-// first and then by kashida on the line's longest words.
+// first and then by kashida spread over the line's words, longest first.
 class MushafSetter {
 public:
     // Throws MushafSettingError when the font cannot be read or the text
@@ -135,7 +135,9 @@ public:
     // The narrowest kashida leaves the spaces of a line it stretches.
     static constexpr double kashidaSpaceFactor = 1.3;
     static constexpr double maxSpaceFactor = 12.0;
-    static constexpr int maxKashidaPerWord = 2;
+    // Tatweels on one word: about one and a half ems, the longest stroke the
+    // print draws on a loose line.
+    static constexpr int maxKashidaPerWord = 5;
     // The narrowest a line's words may be drawn to fit the measure, where
     // spaces at their narrowest do not make room enough.
     static constexpr double minCondensed = 0.78;
@@ -153,6 +155,7 @@ private:
         QRawFont raw;
         double space = 0;
         double tatweel = 0;
+        quint32 tatweelGlyph = 0;
         mutable QHash<QString, Shaped> shaped;
         mutable QHash<quint32, QPainterPath> paths;
     };
@@ -174,6 +177,9 @@ private:
     Geometry geometryOf(int page) const;
     int lineCountOf(int page) const { return page <= 2 ? 8 : 15; }
     const Shaped& shape(const Face& face, const QString& text) const;
+    // Whether `count` tatweels at the word's best kashida point draw as a
+    // longer joint: the same letters and marks, only drawn apart.
+    bool drawsLongerJoint(const Face& face, const QString& word, int count) const;
     QString textOf(const Piece& piece) const;
     void placeLines();
     SetItem placeItem(const Face& face, const Piece& piece, double right, double baseline, int kashidas,
@@ -196,7 +202,8 @@ private:
 
 // Kashida points of a word: the indexes before which a tatweel may go,
 // best first: after a letter of the seen and sad families, then into the
-// word's last letter. None on a word of three letters or fewer, and none
+// word's last letter, then before a letter that joins nothing after it,
+// then any other joint. None across lam-alef or in the name of God, and none
 // into the letters the face draws stacked on the one before.
 QList<int> kashidaPoints(const QString& word);
 // The word with `count` tatweels at its best kashida point.
