@@ -677,7 +677,7 @@ TEST(MushafPages, LooseLinesAreDrawnOutByTheirWordsNotByGaps) {
                 ++stretched;
                 // The print's word, its letters whole: the tatweels are all
                 // that is added, to the text and to the glyphs.
-                QString letters = withKashida(i.text, i.kashidas);
+                QString letters = withKashida(i.text, i.kashidas, i.kashidaAt);
                 EXPECT_EQ(letters.count(tatweel), i.kashidas) << n << ":" << l.number;
                 EXPECT_EQ(letters.remove(tatweel), i.text) << n << ":" << l.number;
                 EXPECT_EQ(std::count_if(i.glyphs.begin(), i.glyphs.end(),

@@ -101,11 +101,11 @@ QList<int> kashidaPoints(const QString& word) {
     return best + final + inner + other;
 }
 
-QString withKashida(const QString& word, int count) {
+QString withKashida(const QString& word, int count, int point) {
     const QList<int> points = kashidaPoints(word);
-    if (points.isEmpty() || count <= 0) return word;
+    if (point < 0 || point >= points.size() || count <= 0) return word;
     QString out = word;
-    out.insert(points.first(), QString(count, kTatweel));
+    out.insert(points[point], QString(count, kTatweel));
     return out;
 }
 
@@ -291,9 +291,9 @@ const MushafSetter::Shaped& MushafSetter::shape(const Face& face, const QString&
     return *face.shaped.insert(text, std::move(shaped));
 }
 
-bool MushafSetter::drawsLongerJoint(const Face& face, const QString& word, int count) const {
+bool MushafSetter::drawsLongerJoint(const Face& face, const QString& word, int count, int point) const {
     const Shaped& plain = shape(face, word);
-    const Shaped& drawn = shape(face, withKashida(word, count));
+    const Shaped& drawn = shape(face, withKashida(word, count, point));
     // Every letter keeps a glyph of its own: a ligature the tatweel split
     // would come back as more glyphs than the tatweels add.
     if (drawn.glyphs.size() != plain.glyphs.size() + size_t(count)) return false;
@@ -387,7 +387,7 @@ void MushafSetter::placeLines() {
 }
 
 SetItem MushafSetter::placeItem(const Face& face, const Piece& piece, double right, double baseline, int kashidas,
-                                double scaleX) const {
+                                int kashidaAt, double scaleX) const {
     const SourceAyah& a = m_ayahs[piece.ayahIndex];
     SetItem item;
     item.kind = piece.word == 0 ? SetItemKind::mark : SetItemKind::word;
@@ -396,7 +396,8 @@ SetItem MushafSetter::placeItem(const Face& face, const Piece& piece, double rig
     item.word = piece.word;
     item.text = textOf(piece);
     item.kashidas = kashidas;
-    const Shaped& shaped = shape(face, kashidas ? withKashida(item.text, kashidas) : item.text);
+    item.kashidaAt = kashidas ? kashidaAt : 0;
+    const Shaped& shaped = shape(face, kashidas ? withKashida(item.text, kashidas, kashidaAt) : item.text);
     item.right = right;
     item.left = right - scaleX * shaped.advance;
     item.inkLeft = item.left + scaleX * shaped.inkLeft;
@@ -457,6 +458,7 @@ SetPage MushafSetter::page(int pageNumber) const {
         const int n = int(pieces.size());
         std::vector<double> widths(n);
         std::vector<int> kashidas(n, 0);
+        std::vector<int> kashidaAt(n, 0);  // which of the word's kashida points
         double sum = 0;
         for (int i = 0; i < n; ++i) sum += widths[i] = shape(face, textOf(pieces[i])).advance;
         const int gaps = n - 1;
@@ -481,11 +483,21 @@ SetPage MushafSetter::page(int pageNumber) const {
             // first, so that a loose line is drawn out over its words and
             // not on one, until the spaces come down to their bound.
             // Tatweels come whole, so the last one may take the spaces under
-            // it, never under what the narrowest kashida leaves. A stretch
-            // the face does not draw as a longer joint is passed over.
+            // it, never under what the narrowest kashida leaves. A word
+            // takes its stroke at the best of its points that the face draws
+            // as a longer joint; a longer stroke it does not draw so is
+            // passed over.
             std::vector<int> candidates;
-            for (int i = 0; i < n; ++i)
-                if (pieces[i].word != 0 && !kashidaPoints(textOf(pieces[i])).isEmpty()) candidates.push_back(i);
+            for (int i = 0; i < n; ++i) {
+                if (pieces[i].word == 0) continue;
+                const QString text = textOf(pieces[i]);
+                const int points = int(kashidaPoints(text).size());
+                int at = 0;
+                while (at < points && !drawsLongerJoint(face, text, 1, at)) ++at;
+                if (at == points) continue;
+                kashidaAt[i] = at;
+                candidates.push_back(i);
+            }
             std::stable_sort(candidates.begin(), candidates.end(), [&](int x, int y) { return widths[x] > widths[y]; });
             const double target = width - gaps * spaceBoundFactor * face.space;
             const double budget = width - gaps * kashidaSpaceFactor * face.space;
@@ -494,8 +506,8 @@ SetPage MushafSetter::page(int pageNumber) const {
                     if (sum >= target) break;
                     if (kashidas[i] != round - 1) continue;
                     const QString text = textOf(pieces[i]);
-                    if (!drawsLongerJoint(face, text, round)) continue;
-                    const double stretched = shape(face, withKashida(text, round)).advance;
+                    if (!drawsLongerJoint(face, text, round, kashidaAt[i])) continue;
+                    const double stretched = shape(face, withKashida(text, round, kashidaAt[i])).advance;
                     if (sum + stretched - widths[i] > budget) continue;
                     sum += stretched - widths[i];
                     widths[i] = stretched;
@@ -526,7 +538,7 @@ SetPage MushafSetter::page(int pageNumber) const {
         }
         double x = line.justified ? line.right : g.textFrame.center().x() + (sum + gaps * line.space) / 2;
         for (int i = 0; i < n; ++i) {
-            line.items.push_back(placeItem(face, pieces[i], x, line.baseline, kashidas[i], line.condensed));
+            line.items.push_back(placeItem(face, pieces[i], x, line.baseline, kashidas[i], kashidaAt[i], line.condensed));
             x = line.items.back().left - line.space;
         }
         page.lines.push_back(std::move(line));

@@ -59,6 +59,7 @@ struct SetItem {
     int word = 0;       // position in the ayah from 1; 0 for everything else
     QString text;       // as the source writes it (no kashida)
     int kashidas = 0;   // tatweels inserted to justify the line
+    int kashidaAt = 0;  // at which of the word's kashida points (see kashidaPoints)
     double left = 0;    // advance box on the line, page units
     double right = 0;
     double inkLeft = 0;   // where its outlines reach on the line
@@ -177,13 +178,13 @@ private:
     Geometry geometryOf(int page) const;
     int lineCountOf(int page) const { return page <= 2 ? 8 : 15; }
     const Shaped& shape(const Face& face, const QString& text) const;
-    // Whether `count` tatweels at the word's best kashida point draw as a
-    // longer joint: the same letters and marks, only drawn apart.
-    bool drawsLongerJoint(const Face& face, const QString& word, int count) const;
+    // Whether `count` tatweels at the word's kashida point `point` draw as
+    // a longer joint: the same letters and marks, only drawn apart.
+    bool drawsLongerJoint(const Face& face, const QString& word, int count, int point) const;
     QString textOf(const Piece& piece) const;
     void placeLines();
     SetItem placeItem(const Face& face, const Piece& piece, double right, double baseline, int kashidas,
-                      double scaleX = 1) const;
+                      int kashidaAt, double scaleX = 1) const;
 
     std::vector<SourceAyah> m_ayahs;
     std::unique_ptr<const MushafPrintLayout> m_layout;
@@ -206,5 +207,6 @@ private:
 // then any other joint. None across lam-alef or in the name of God, and none
 // into the letters the face draws stacked on the one before.
 QList<int> kashidaPoints(const QString& word);
-// The word with `count` tatweels at its best kashida point.
-QString withKashida(const QString& word, int count);
+// The word with `count` tatweels at its kashida point `point` (0 the best);
+// the word as it is when it has no such point.
+QString withKashida(const QString& word, int count, int point = 0);
