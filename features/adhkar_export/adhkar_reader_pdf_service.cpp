@@ -18,6 +18,8 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScopeGuard>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -74,7 +76,6 @@ public:
               Qt::LayoutDirection direction = Qt::RightToLeft) {
         QString text;
         QList<QTextLayout::FormatRange> formats;
-        qreal lineHeight = 0;
         for (const Run& run : runs) {
             QTextLayout::FormatRange range;
             range.start = int(text.size());
@@ -83,8 +84,8 @@ public:
             range.format.setForeground(run.style.colour);
             formats.push_back(range);
             text += run.text;
-            lineHeight = std::max(lineHeight, run.style.size * run.style.lineHeight);
         }
+        const qreal lineHeight = lineHeightOf(runs);
         if (text.isEmpty()) return;
         m_layout = std::make_shared<QTextLayout>(text, runs.isEmpty() ? QFont() : fontOf(runs.first().style));
         m_layout->setFormats(formats);
@@ -109,22 +110,46 @@ public:
     TextBlock(std::shared_ptr<QTextLayout> layout, qreal height, qreal contentWidth)
         : m_layout(std::move(layout)), m_height(height), m_contentWidth(contentWidth) {}
 
+    // Every line of a paragraph is as tall as its tallest run sets it.
+    static qreal lineHeightOf(const QList<Run>& runs) {
+        qreal lineHeight = 0;
+        for (const Run& run : runs) lineHeight = std::max(lineHeight, run.style.size * run.style.lineHeight);
+        return lineHeight;
+    }
+
+    // The runs' sizes as the layout sets them, in whole pixels: where the
+    // lines break depends on these alone, not on the exact size asked for.
+    static QList<int> pixelSizesOf(const QList<Run>& runs) {
+        QList<int> sizes;
+        sizes.reserve(runs.size());
+        for (const Run& run : runs) sizes.push_back(fontPixelSize(run.style));
+        return sizes;
+    }
+
+    static int fontPixelSize(const Style& style) { return std::max(1, qRound(style.size)); }
+
     static QFont fontOf(const Style& style) {
         QFont font(style.family);
-        font.setPixelSize(std::max(1, qRound(style.size)));
+        font.setPixelSize(fontPixelSize(style));
         font.setWeight(QFont::Weight(style.weight));
         font.setHintingPreference(QFont::PreferNoHinting);
         return font;
     }
 
     qreal height() const { return m_height; }
+    int lineCount() const { return m_layout ? m_layout->lineCount() : 0; }
     qreal contentWidth() const { return m_contentWidth; }
     bool isEmpty() const { return !m_layout; }
     const std::shared_ptr<QTextLayout>& layout() const { return m_layout; }
     void draw(QPainter& painter, qreal x, qreal y) const {
         if (!m_layout) return;
-        m_layout->draw(&painter, QPointF(x, y));
-        if (!t_lines) return;
+        if (!drawnAsClusters(painter, QPointF(x, y))) m_layout->draw(&painter, QPointF(x, y));
+        gatherLines(x, y);
+    }
+
+    // The lines as draw() would gather them, without drawing.
+    void gatherLines(qreal x, qreal y) const {
+        if (!t_lines || !m_layout) return;
         for (int i = 0; i < m_layout->lineCount(); ++i) {
             const QTextLine line = m_layout->lineAt(i);
             const QString text = m_layout->text().mid(line.textStart(), line.textLength()).trimmed();
@@ -137,6 +162,73 @@ public:
     static thread_local QList<PdfTextLine>* t_lines;
 
 private:
+    // Glyphs larger than this are not taken from the toolkit's glyph cache
+    // but filled as outlines, a run of glyphs as one path.
+    static constexpr int kLargestCachedGlyph = 64;
+
+    // A paragraph set in glyphs too large for the glyph cache, in one colour,
+    // is drawn one cluster of glyphs at a time: a cluster holds the glyphs
+    // whose boxes (two pixels wider all round) meet, so no pixel is touched
+    // by two clusters and each pixel comes out as when the whole run is one
+    // path. The rasteriser's time grows much faster than the path, and the
+    // lines of a large body are most of a page's drawing. Anything else is
+    // left to the layout (false).
+    bool drawnAsClusters(QPainter& painter, QPointF origin) const {
+        const QList<QTextLayout::FormatRange> formats = m_layout->formats();
+        if (formats.isEmpty()) return false;
+        for (const QTextLayout::FormatRange& f : formats)
+            if (f.format.font().pixelSize() <= kLargestCachedGlyph ||
+                f.format.foreground() != formats.first().format.foreground())
+                return false;
+        painter.setPen(formats.first().format.foreground().color());
+        for (int i = 0; i < m_layout->lineCount(); ++i)
+            for (const QGlyphRun& run : m_layout->lineAt(i).glyphRuns()) drawClusters(painter, origin, run);
+        return true;
+    }
+
+    static void drawClusters(QPainter& painter, QPointF origin, const QGlyphRun& run) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const qsizetype n = glyphs.size();
+        if (n < 2) {
+            painter.drawGlyphRun(origin, run);
+            return;
+        }
+        const QRawFont font = run.rawFont();
+        QList<QRectF> boxes(n);
+        for (qsizetype g = 0; g < n; ++g)
+            boxes[g] = font.boundingRect(glyphs[g]).translated(positions[g]).adjusted(-2, -2, 2, 2);
+        // Clusters as a union-find over the glyphs whose boxes meet.
+        std::vector<qsizetype> parent(static_cast<size_t>(n));
+        for (qsizetype g = 0; g < n; ++g) parent[size_t(g)] = g;
+        const auto root = [&](qsizetype g) {
+            while (parent[size_t(g)] != g) g = parent[size_t(g)] = parent[size_t(parent[size_t(g)])];
+            return g;
+        };
+        for (qsizetype a = 0; a < n; ++a)
+            for (qsizetype b = a + 1; b < n; ++b)
+                if (boxes[a].intersects(boxes[b])) parent[size_t(root(b))] = root(a);
+        std::vector<bool> drawn(size_t(n), false);
+        QList<quint32> clusterGlyphs;
+        QList<QPointF> clusterPositions;
+        for (qsizetype g = 0; g < n; ++g) {
+            if (drawn[size_t(g)]) continue;
+            const qsizetype cluster = root(g);
+            clusterGlyphs.clear();
+            clusterPositions.clear();
+            for (qsizetype k = g; k < n; ++k)
+                if (!drawn[size_t(k)] && root(k) == cluster) {
+                    drawn[size_t(k)] = true;
+                    clusterGlyphs.push_back(glyphs[k]);
+                    clusterPositions.push_back(positions[k]);
+                }
+            QGlyphRun part(run);
+            part.setGlyphIndexes(clusterGlyphs);
+            part.setPositions(clusterPositions);
+            painter.drawGlyphRun(origin, part);
+        }
+    }
+
     std::shared_ptr<QTextLayout> m_layout;
     qreal m_height = 0;
     qreal m_contentWidth = 0;
@@ -287,7 +379,7 @@ TextBlock titleBlock(const Prepared& entry, qreal width, Qt::Alignment alignment
     return textBlock(entry.title, style, width, alignment);
 }
 
-TextBlock bodyBlock(const Prepared& entry, qreal size, qreal width, Qt::Alignment alignment) {
+QList<Run> bodyRuns(const Prepared& entry, qreal size) {
     QList<Run> runs;
     runs.reserve(entry.body.size());
     for (const BodyPiece& piece : entry.body) {
@@ -297,7 +389,11 @@ TextBlock bodyBlock(const Prepared& entry, qreal size, qreal width, Qt::Alignmen
         style.lineHeight = piece.lineHeight;
         runs.push_back(Run{piece.text, style});
     }
-    return TextBlock(runs, width, alignment);
+    return runs;
+}
+
+TextBlock bodyBlock(const Prepared& entry, qreal size, qreal width, Qt::Alignment alignment) {
+    return TextBlock(bodyRuns(entry, size), width, alignment);
 }
 
 qreal headerRowHeight(const Prepared& entry, bool numbered) {
@@ -349,19 +445,23 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
         m_prepared.push_back(prepare(entry));
         if (!m_document.singleEntry) m_prepared.back().headerRow = headerRowHeight(m_prepared.back(), numbered);
     }
-    // A card's height at a body size, each laid out once: the search for a
-    // page's size asks for the same ones again.
-    std::map<std::pair<int, qreal>, qreal> cardHeights;
+    // A card's height at a body size. The search for a page's size asks
+    // for many sizes that set the body in the same whole pixel sizes, whose
+    // lines break alike: the body is laid out once for each of those and
+    // only its line height follows the size.
+    std::map<std::pair<int, QList<int>>, int> bodyLines;
     std::map<int, std::pair<qreal, TextBlock>> lastBody;  // the last body laid out for each entry
     const auto stackedCardHeight = [&](int i, qreal bodySize) {
-        const auto [at, added] = cardHeights.try_emplace({i, bodySize}, 0);
+        const Prepared& entry = m_prepared[size_t(i)];
+        const QList<Run> runs = bodyRuns(entry, bodySize);
+        const auto [at, added] = bodyLines.try_emplace({i, TextBlock::pixelSizesOf(runs)}, 0);
         if (added) {
-            const Prepared& entry = m_prepared[size_t(i)];
-            TextBlock body = bodyBlock(entry, bodySize, kContentWidth, Qt::AlignRight);
-            at->second = std::max(220.0, entry.headerRow + 72 + body.height() + entry.metaHeight + 52);
+            TextBlock body(runs, kContentWidth, Qt::AlignRight);
+            at->second = body.lineCount();
             lastBody[i] = {bodySize, std::move(body)};
         }
-        return at->second;
+        const qreal body = at->second * TextBlock::lineHeightOf(runs);
+        return std::max(220.0, entry.headerRow + 72 + body + entry.metaHeight + 52);
     };
     int next = 0;
     while (next < entries.size()) {
