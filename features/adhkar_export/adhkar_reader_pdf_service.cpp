@@ -26,6 +26,10 @@
 #include <cmath>
 #include <map>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // Page geometry, in canvas pixels.
@@ -703,6 +707,26 @@ void AdhkarPdfPages::render(int page, QImage& canvas, QList<PdfTextLine>* lines)
 
 namespace {
 
+// A canvas for the pages in memory handed over whole: the two canvases are
+// new for every export, and taking their 5.8 MB a page fault at a time cost
+// about as long as drawing a page. Huge pages where the system gives them.
+QImage pageCanvas() {
+    constexpr int kStride = AdhkarPdfPages::kWidth * 4;
+#ifdef Q_OS_LINUX
+    constexpr size_t kBytes = size_t(kStride) * AdhkarPdfPages::kHeight;
+    void* memory = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory != MAP_FAILED) {
+        madvise(memory, kBytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        madvise(memory, kBytes, MADV_POPULATE_WRITE);  // an older kernel leaves it to the faults
+#endif
+        return QImage(static_cast<uchar*>(memory), AdhkarPdfPages::kWidth, AdhkarPdfPages::kHeight, kStride,
+                      QImage::Format_RGB32, [](void* at) { munmap(at, kBytes); }, memory);
+    }
+#endif
+    return QImage(AdhkarPdfPages::kWidth, AdhkarPdfPages::kHeight, QImage::Format_RGB32);
+}
+
 // The page's picture reduced to its palette and compressed, on a worker.
 CodedPage codePage(const QImage& raster, QList<PdfTextLine> lines) {
     RunLengthPalettePicture picture = quantiseToRunLengths(raster, kPaletteColours);
@@ -731,7 +755,7 @@ QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument doc
     // while the next is drawn. Two canvases take turns, each drawn over again rather
     // than a new one a page: a fresh 5.8 MB canvas a page had the kernel
     // spend about as long handing out its memory as the reduction took.
-    QImage canvases[2];
+    QImage canvases[2] = {pageCanvas(), pageCanvas()};
     std::optional<QFuture<CodedPage>> pending;
     for (int i = 0; i < pages.count(); ++i) {
         QImage& canvas = canvases[i % 2];
