@@ -30,6 +30,19 @@
 #include <sys/mman.h>
 #endif
 
+namespace adhkar_pdf_pages {
+
+// A paragraph laid out once and kept to be drawn on every page.
+struct KeptText {
+    std::shared_ptr<QTextLayout> layout;
+    qreal height = 0;
+    qreal contentWidth = 0;
+};
+
+}  // namespace adhkar_pdf_pages
+
+using adhkar_pdf_pages::KeptText;
+
 namespace {
 
 // Page geometry, in canvas pixels.
@@ -113,6 +126,8 @@ public:
     // A paragraph laid out before, kept to be drawn.
     TextBlock(std::shared_ptr<QTextLayout> layout, qreal height, qreal contentWidth)
         : m_layout(std::move(layout)), m_height(height), m_contentWidth(contentWidth) {}
+    explicit TextBlock(const KeptText& kept) : TextBlock(kept.layout, kept.height, kept.contentWidth) {}
+    KeptText kept() const { return {m_layout, m_height, m_contentWidth}; }
 
     // Every line of a paragraph is as tall as its tallest run sets it.
     static qreal lineHeightOf(const QList<Run>& runs) {
@@ -352,6 +367,12 @@ struct AdhkarPdfPages::Prepared {
     qreal bodyContentWidth = 0;
 };
 
+// The footer's two texts, laid out once for all the pages.
+struct AdhkarPdfPages::Footer {
+    KeptText name;
+    KeptText date;
+};
+
 namespace {
 
 using Prepared = AdhkarPdfPages::Prepared;
@@ -442,6 +463,16 @@ QString adhkarPdfDateText() { return formatNumerals(Clock::get().today().toStrin
 
 AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateText, QImage icon)
     : m_document(std::move(document)), m_date(std::move(dateText)), m_icon(std::move(icon)) {
+    Style nameStyle;
+    nameStyle.size = 24;
+    nameStyle.weight = 600;
+    Style dateStyle;
+    dateStyle.size = 24;
+    dateStyle.colour = kSecondary;
+    const TextBlock name = textBlock(kAppName, nameStyle, 140, Qt::AlignRight);
+    const TextBlock date = textBlock(m_date, dateStyle, 200, Qt::AlignLeft, Qt::LeftToRight);
+    m_footer = std::make_unique<Footer>(Footer{name.kept(), date.kept()});
+
     const QList<AdhkarReaderPdfEntry>& entries = m_document.entries;
     const bool numbered = entries.size() >= 2;
     m_prepared.reserve(size_t(entries.size()));
@@ -538,7 +569,8 @@ QRect cardInside(const AdhkarPdfPages::Card& card) {
     return QRect(QPoint(int(kCardLeft) + 2, top), QPoint(int(kCardRight) - 3, bottom - 1));
 }
 
-void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& entry, bool single) {
+// Returns how far down the card's content reached.
+qreal paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& entry, bool single) {
     const qreal y = card.y;
     const qreal height = card.height;
     const QRectF box(kCardLeft, y, kCardRight - kCardLeft, height);
@@ -636,41 +668,41 @@ void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& en
     if (entry.hasBenefit) {
         Style style;
         style.size = 27;
-        textBlock(entry.benefit, style, kContentWidth, alignment).draw(p, kContentX, g);
+        const TextBlock block = textBlock(entry.benefit, style, kContentWidth, alignment);
+        block.draw(p, kContentX, g);
+        g += block.height();
     }
+    return g;
 }
 
-void paintFooter(QPainter& p, const QString& date, const QImage& icon) {
-    p.setPen(QPen(kBorder, 1));
-    p.drawLine(QPointF(kCardLeft, kFooterRule), QPointF(kCardRight, kFooterRule));
-
-    Style nameStyle;
-    nameStyle.size = 24;
-    nameStyle.weight = 600;
-    const TextBlock name = textBlock(kAppName, nameStyle, 140, Qt::AlignRight);
+// Drawn when given a painter; the lines are gathered either way.
+void paintFooter(QPainter* p, const TextBlock& name, const TextBlock& date, const QImage& icon) {
+    if (p) {
+        p->setPen(QPen(kBorder, 1));
+        p->drawLine(QPointF(kCardLeft, kFooterRule), QPointF(kCardRight, kFooterRule));
+    }
     const qreal nameWidth = std::min<qreal>(140, name.contentWidth());
     const bool withIcon = !icon.isNull();
     const qreal nameLeft = kCardRight - nameWidth - (withIcon ? 60 : 0);
     // The block is laid out right-aligned in 140; shift it so its text
     // starts at nameLeft.
-    name.draw(p, nameLeft - (140 - nameWidth), kFooterText);
-    if (withIcon) {
+    const qreal nameX = nameLeft - (140 - nameWidth);
+    if (p) name.draw(*p, nameX, kFooterText);
+    else name.gatherLines(nameX, kFooterText);
+    if (withIcon && p) {
         const QRectF square(976, kFooterText + (name.height() - 48) / 2, 48, 48);
         QPainterPath clip;
         clip.addRoundedRect(square, 12, 12);
-        p.save();
-        p.setClipPath(clip);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p->save();
+        p->setClipPath(clip);
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
         const qreal scale = std::max(square.width() / icon.width(), square.height() / icon.height());
         const QSizeF drawn(icon.width() * scale, icon.height() * scale);
-        p.drawImage(QRectF(square.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), icon);
-        p.restore();
+        p->drawImage(QRectF(square.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), icon);
+        p->restore();
     }
-
-    Style dateStyle;
-    dateStyle.size = 24;
-    dateStyle.colour = kSecondary;
-    textBlock(date, dateStyle, 200, Qt::AlignLeft, Qt::LeftToRight).draw(p, kCardLeft, kFooterText);
+    if (p) date.draw(*p, kCardLeft, kFooterText);
+    else date.gatherLines(kCardLeft, kFooterText);
 }
 
 }  // namespace
@@ -682,27 +714,59 @@ QImage AdhkarPdfPages::render(int page, QList<PdfTextLine>* lines) const {
 }
 
 void AdhkarPdfPages::render(int page, QImage& canvas, QList<PdfTextLine>* lines) const {
-    TextBlock::t_lines = lines;
-    const auto done = qScopeGuard([] { TextBlock::t_lines = nullptr; });
     if (canvas.size() != QSize(kWidth, kHeight) || canvas.format() != QImage::Format_RGB32)
         canvas = QImage(kWidth, kHeight, QImage::Format_RGB32);
+    const bool shared = m_sharedDrawn.removeAll(canvas.cacheKey()) > 0;
+    const qsizetype before = lines ? lines->size() : 0;
+    bool kept = renderOver(page, canvas, lines, shared);
+    if (shared && !kept) {
+        // Ink past the stack's area lands on the shared parts (and under the
+        // footer, drawn after the cards): the page is drawn whole instead.
+        if (lines) lines->resize(before);
+        kept = renderOver(page, canvas, lines, false);
+    }
+    if (kept) {
+        m_sharedDrawn.append(canvas.cacheKey());
+        if (m_sharedDrawn.size() > 2) m_sharedDrawn.removeFirst();
+    }
+}
+
+bool AdhkarPdfPages::renderOver(int page, QImage& canvas, QList<PdfTextLine>* lines, bool keepShared) const {
+    TextBlock::t_lines = lines;
+    const auto done = qScopeGuard([] { TextBlock::t_lines = nullptr; });
+    // Where the cards, their shadows and their content stay on every page
+    // laid out to fit; the margins, the band and the footer around it are
+    // the same on every page.
+    const QRect stackArea(48, 48, kWidth - 96, 1236 - 48);
+    const QList<Card>& cards = m_pages.at(page);
+    bool inside = std::all_of(cards.cbegin(), cards.cend(), [&](const Card& card) {
+        return card.y - 2 >= stackArea.top() && card.y + card.height + 6 <= stackArea.bottom();
+    });
+    if (keepShared && !inside) return false;
     // The page's colour everywhere but inside the cards, which their fill
     // covers: filling a whole page was most of the time spent on flat ink.
-    const QList<Card>& cards = m_pages.at(page);
-    QRegion inside;
-    for (const Card& card : cards) inside += cardInside(card);
+    QRegion covered;
+    for (const Card& card : cards) covered += cardInside(card);
     const QRgb ground = kPage.rgba();
-    for (const QRect& r : QRegion(0, 0, kWidth, kHeight) - inside)
+    for (const QRect& r : (keepShared ? QRegion(stackArea) : QRegion(0, 0, kWidth, kHeight)) - covered)
         for (int y = r.top(); y <= r.bottom(); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
             std::fill(line + r.left(), line + r.right() + 1, ground);
         }
     QPainter p(&canvas);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    if (m_document.singleEntry) p.fillRect(QRectF(0, 0, kWidth, 8), kGold);
-    for (const Card& card : cards) paintCard(p, card, m_prepared.at(size_t(card.entryIndex)), m_document.singleEntry);
-    paintFooter(p, m_date, m_icon);
+    if (!keepShared && m_document.singleEntry) p.fillRect(QRectF(0, 0, kWidth, 8), kGold);
+    for (const Card& card : cards) {
+        const qreal reached = paintCard(p, card, m_prepared.at(size_t(card.entryIndex)), m_document.singleEntry);
+        // A line's ink reaches past its box by less than its size.
+        inside = inside && reached + 40 <= stackArea.bottom();
+    }
+    if (keepShared && !inside) return false;
+    const TextBlock name(m_footer->name);
+    const TextBlock date(m_footer->date);
+    paintFooter(keepShared ? nullptr : &p, name, date, m_icon);
     p.end();
+    return inside;
 }
 
 namespace {
