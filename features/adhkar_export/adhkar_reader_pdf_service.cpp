@@ -18,11 +18,30 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScopeGuard>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace adhkar_pdf_pages {
+
+// A paragraph laid out once and kept to be drawn on every page.
+struct KeptText {
+    std::shared_ptr<QTextLayout> layout;
+    qreal height = 0;
+    qreal contentWidth = 0;
+};
+
+}  // namespace adhkar_pdf_pages
+
+using adhkar_pdf_pages::KeptText;
 
 namespace {
 
@@ -74,7 +93,6 @@ public:
               Qt::LayoutDirection direction = Qt::RightToLeft) {
         QString text;
         QList<QTextLayout::FormatRange> formats;
-        qreal lineHeight = 0;
         for (const Run& run : runs) {
             QTextLayout::FormatRange range;
             range.start = int(text.size());
@@ -83,8 +101,8 @@ public:
             range.format.setForeground(run.style.colour);
             formats.push_back(range);
             text += run.text;
-            lineHeight = std::max(lineHeight, run.style.size * run.style.lineHeight);
         }
+        const qreal lineHeight = lineHeightOf(runs);
         if (text.isEmpty()) return;
         m_layout = std::make_shared<QTextLayout>(text, runs.isEmpty() ? QFont() : fontOf(runs.first().style));
         m_layout->setFormats(formats);
@@ -108,23 +126,49 @@ public:
     // A paragraph laid out before, kept to be drawn.
     TextBlock(std::shared_ptr<QTextLayout> layout, qreal height, qreal contentWidth)
         : m_layout(std::move(layout)), m_height(height), m_contentWidth(contentWidth) {}
+    explicit TextBlock(const KeptText& kept) : TextBlock(kept.layout, kept.height, kept.contentWidth) {}
+    KeptText kept() const { return {m_layout, m_height, m_contentWidth}; }
+
+    // Every line of a paragraph is as tall as its tallest run sets it.
+    static qreal lineHeightOf(const QList<Run>& runs) {
+        qreal lineHeight = 0;
+        for (const Run& run : runs) lineHeight = std::max(lineHeight, run.style.size * run.style.lineHeight);
+        return lineHeight;
+    }
+
+    // The runs' sizes as the layout sets them, in whole pixels: where the
+    // lines break depends on these alone, not on the exact size asked for.
+    static QList<int> pixelSizesOf(const QList<Run>& runs) {
+        QList<int> sizes;
+        sizes.reserve(runs.size());
+        for (const Run& run : runs) sizes.push_back(fontPixelSize(run.style));
+        return sizes;
+    }
+
+    static int fontPixelSize(const Style& style) { return std::max(1, qRound(style.size)); }
 
     static QFont fontOf(const Style& style) {
         QFont font(style.family);
-        font.setPixelSize(std::max(1, qRound(style.size)));
+        font.setPixelSize(fontPixelSize(style));
         font.setWeight(QFont::Weight(style.weight));
         font.setHintingPreference(QFont::PreferNoHinting);
         return font;
     }
 
     qreal height() const { return m_height; }
+    int lineCount() const { return m_layout ? m_layout->lineCount() : 0; }
     qreal contentWidth() const { return m_contentWidth; }
     bool isEmpty() const { return !m_layout; }
     const std::shared_ptr<QTextLayout>& layout() const { return m_layout; }
     void draw(QPainter& painter, qreal x, qreal y) const {
         if (!m_layout) return;
-        m_layout->draw(&painter, QPointF(x, y));
-        if (!t_lines) return;
+        if (!drawnAsClusters(painter, QPointF(x, y))) m_layout->draw(&painter, QPointF(x, y));
+        gatherLines(x, y);
+    }
+
+    // The lines as draw() would gather them, without drawing.
+    void gatherLines(qreal x, qreal y) const {
+        if (!t_lines || !m_layout) return;
         for (int i = 0; i < m_layout->lineCount(); ++i) {
             const QTextLine line = m_layout->lineAt(i);
             const QString text = m_layout->text().mid(line.textStart(), line.textLength()).trimmed();
@@ -137,6 +181,73 @@ public:
     static thread_local QList<PdfTextLine>* t_lines;
 
 private:
+    // Glyphs larger than this are not taken from the toolkit's glyph cache
+    // but filled as outlines, a run of glyphs as one path.
+    static constexpr int kLargestCachedGlyph = 64;
+
+    // A paragraph set in glyphs too large for the glyph cache, in one colour,
+    // is drawn one cluster of glyphs at a time: a cluster holds the glyphs
+    // whose boxes (two pixels wider all round) meet, so no pixel is touched
+    // by two clusters and each pixel comes out as when the whole run is one
+    // path. The rasteriser's time grows much faster than the path, and the
+    // lines of a large body are most of a page's drawing. Anything else is
+    // left to the layout (false).
+    bool drawnAsClusters(QPainter& painter, QPointF origin) const {
+        const QList<QTextLayout::FormatRange> formats = m_layout->formats();
+        if (formats.isEmpty()) return false;
+        for (const QTextLayout::FormatRange& f : formats)
+            if (f.format.font().pixelSize() <= kLargestCachedGlyph ||
+                f.format.foreground() != formats.first().format.foreground())
+                return false;
+        painter.setPen(formats.first().format.foreground().color());
+        for (int i = 0; i < m_layout->lineCount(); ++i)
+            for (const QGlyphRun& run : m_layout->lineAt(i).glyphRuns()) drawClusters(painter, origin, run);
+        return true;
+    }
+
+    static void drawClusters(QPainter& painter, QPointF origin, const QGlyphRun& run) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const qsizetype n = glyphs.size();
+        if (n < 2) {
+            painter.drawGlyphRun(origin, run);
+            return;
+        }
+        const QRawFont font = run.rawFont();
+        QList<QRectF> boxes(n);
+        for (qsizetype g = 0; g < n; ++g)
+            boxes[g] = font.boundingRect(glyphs[g]).translated(positions[g]).adjusted(-2, -2, 2, 2);
+        // Clusters as a union-find over the glyphs whose boxes meet.
+        std::vector<qsizetype> parent(static_cast<size_t>(n));
+        for (qsizetype g = 0; g < n; ++g) parent[size_t(g)] = g;
+        const auto root = [&](qsizetype g) {
+            while (parent[size_t(g)] != g) g = parent[size_t(g)] = parent[size_t(parent[size_t(g)])];
+            return g;
+        };
+        for (qsizetype a = 0; a < n; ++a)
+            for (qsizetype b = a + 1; b < n; ++b)
+                if (boxes[a].intersects(boxes[b])) parent[size_t(root(b))] = root(a);
+        std::vector<bool> drawn(size_t(n), false);
+        QList<quint32> clusterGlyphs;
+        QList<QPointF> clusterPositions;
+        for (qsizetype g = 0; g < n; ++g) {
+            if (drawn[size_t(g)]) continue;
+            const qsizetype cluster = root(g);
+            clusterGlyphs.clear();
+            clusterPositions.clear();
+            for (qsizetype k = g; k < n; ++k)
+                if (!drawn[size_t(k)] && root(k) == cluster) {
+                    drawn[size_t(k)] = true;
+                    clusterGlyphs.push_back(glyphs[k]);
+                    clusterPositions.push_back(positions[k]);
+                }
+            QGlyphRun part(run);
+            part.setGlyphIndexes(clusterGlyphs);
+            part.setPositions(clusterPositions);
+            painter.drawGlyphRun(origin, part);
+        }
+    }
+
     std::shared_ptr<QTextLayout> m_layout;
     qreal m_height = 0;
     qreal m_contentWidth = 0;
@@ -256,6 +367,12 @@ struct AdhkarPdfPages::Prepared {
     qreal bodyContentWidth = 0;
 };
 
+// The footer's two texts, laid out once for all the pages.
+struct AdhkarPdfPages::Footer {
+    KeptText name;
+    KeptText date;
+};
+
 namespace {
 
 using Prepared = AdhkarPdfPages::Prepared;
@@ -287,7 +404,7 @@ TextBlock titleBlock(const Prepared& entry, qreal width, Qt::Alignment alignment
     return textBlock(entry.title, style, width, alignment);
 }
 
-TextBlock bodyBlock(const Prepared& entry, qreal size, qreal width, Qt::Alignment alignment) {
+QList<Run> bodyRuns(const Prepared& entry, qreal size) {
     QList<Run> runs;
     runs.reserve(entry.body.size());
     for (const BodyPiece& piece : entry.body) {
@@ -297,7 +414,11 @@ TextBlock bodyBlock(const Prepared& entry, qreal size, qreal width, Qt::Alignmen
         style.lineHeight = piece.lineHeight;
         runs.push_back(Run{piece.text, style});
     }
-    return TextBlock(runs, width, alignment);
+    return runs;
+}
+
+TextBlock bodyBlock(const Prepared& entry, qreal size, qreal width, Qt::Alignment alignment) {
+    return TextBlock(bodyRuns(entry, size), width, alignment);
 }
 
 qreal headerRowHeight(const Prepared& entry, bool numbered) {
@@ -342,6 +463,16 @@ QString adhkarPdfDateText() { return formatNumerals(Clock::get().today().toStrin
 
 AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateText, QImage icon)
     : m_document(std::move(document)), m_date(std::move(dateText)), m_icon(std::move(icon)) {
+    Style nameStyle;
+    nameStyle.size = 24;
+    nameStyle.weight = 600;
+    Style dateStyle;
+    dateStyle.size = 24;
+    dateStyle.colour = kSecondary;
+    const TextBlock name = textBlock(kAppName, nameStyle, 140, Qt::AlignRight);
+    const TextBlock date = textBlock(m_date, dateStyle, 200, Qt::AlignLeft, Qt::LeftToRight);
+    m_footer = std::make_unique<Footer>(Footer{name.kept(), date.kept()});
+
     const QList<AdhkarReaderPdfEntry>& entries = m_document.entries;
     const bool numbered = entries.size() >= 2;
     m_prepared.reserve(size_t(entries.size()));
@@ -349,19 +480,23 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
         m_prepared.push_back(prepare(entry));
         if (!m_document.singleEntry) m_prepared.back().headerRow = headerRowHeight(m_prepared.back(), numbered);
     }
-    // A card's height at a body size, each laid out once: the search for a
-    // page's size asks for the same ones again.
-    std::map<std::pair<int, qreal>, qreal> cardHeights;
+    // A card's height at a body size. The search for a page's size asks
+    // for many sizes that set the body in the same whole pixel sizes, whose
+    // lines break alike: the body is laid out once for each of those and
+    // only its line height follows the size.
+    std::map<std::pair<int, QList<int>>, int> bodyLines;
     std::map<int, std::pair<qreal, TextBlock>> lastBody;  // the last body laid out for each entry
     const auto stackedCardHeight = [&](int i, qreal bodySize) {
-        const auto [at, added] = cardHeights.try_emplace({i, bodySize}, 0);
+        const Prepared& entry = m_prepared[size_t(i)];
+        const QList<Run> runs = bodyRuns(entry, bodySize);
+        const auto [at, added] = bodyLines.try_emplace({i, TextBlock::pixelSizesOf(runs)}, 0);
         if (added) {
-            const Prepared& entry = m_prepared[size_t(i)];
-            TextBlock body = bodyBlock(entry, bodySize, kContentWidth, Qt::AlignRight);
-            at->second = std::max(220.0, entry.headerRow + 72 + body.height() + entry.metaHeight + 52);
+            TextBlock body(runs, kContentWidth, Qt::AlignRight);
+            at->second = body.lineCount();
             lastBody[i] = {bodySize, std::move(body)};
         }
-        return at->second;
+        const qreal body = at->second * TextBlock::lineHeightOf(runs);
+        return std::max(220.0, entry.headerRow + 72 + body + entry.metaHeight + 52);
     };
     int next = 0;
     while (next < entries.size()) {
@@ -434,7 +569,8 @@ QRect cardInside(const AdhkarPdfPages::Card& card) {
     return QRect(QPoint(int(kCardLeft) + 2, top), QPoint(int(kCardRight) - 3, bottom - 1));
 }
 
-void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& entry, bool single) {
+// Returns how far down the card's content reached.
+qreal paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& entry, bool single) {
     const qreal y = card.y;
     const qreal height = card.height;
     const QRectF box(kCardLeft, y, kCardRight - kCardLeft, height);
@@ -532,41 +668,41 @@ void paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& en
     if (entry.hasBenefit) {
         Style style;
         style.size = 27;
-        textBlock(entry.benefit, style, kContentWidth, alignment).draw(p, kContentX, g);
+        const TextBlock block = textBlock(entry.benefit, style, kContentWidth, alignment);
+        block.draw(p, kContentX, g);
+        g += block.height();
     }
+    return g;
 }
 
-void paintFooter(QPainter& p, const QString& date, const QImage& icon) {
-    p.setPen(QPen(kBorder, 1));
-    p.drawLine(QPointF(kCardLeft, kFooterRule), QPointF(kCardRight, kFooterRule));
-
-    Style nameStyle;
-    nameStyle.size = 24;
-    nameStyle.weight = 600;
-    const TextBlock name = textBlock(kAppName, nameStyle, 140, Qt::AlignRight);
+// Drawn when given a painter; the lines are gathered either way.
+void paintFooter(QPainter* p, const TextBlock& name, const TextBlock& date, const QImage& icon) {
+    if (p) {
+        p->setPen(QPen(kBorder, 1));
+        p->drawLine(QPointF(kCardLeft, kFooterRule), QPointF(kCardRight, kFooterRule));
+    }
     const qreal nameWidth = std::min<qreal>(140, name.contentWidth());
     const bool withIcon = !icon.isNull();
     const qreal nameLeft = kCardRight - nameWidth - (withIcon ? 60 : 0);
     // The block is laid out right-aligned in 140; shift it so its text
     // starts at nameLeft.
-    name.draw(p, nameLeft - (140 - nameWidth), kFooterText);
-    if (withIcon) {
+    const qreal nameX = nameLeft - (140 - nameWidth);
+    if (p) name.draw(*p, nameX, kFooterText);
+    else name.gatherLines(nameX, kFooterText);
+    if (withIcon && p) {
         const QRectF square(976, kFooterText + (name.height() - 48) / 2, 48, 48);
         QPainterPath clip;
         clip.addRoundedRect(square, 12, 12);
-        p.save();
-        p.setClipPath(clip);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p->save();
+        p->setClipPath(clip);
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
         const qreal scale = std::max(square.width() / icon.width(), square.height() / icon.height());
         const QSizeF drawn(icon.width() * scale, icon.height() * scale);
-        p.drawImage(QRectF(square.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), icon);
-        p.restore();
+        p->drawImage(QRectF(square.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), icon);
+        p->restore();
     }
-
-    Style dateStyle;
-    dateStyle.size = 24;
-    dateStyle.colour = kSecondary;
-    textBlock(date, dateStyle, 200, Qt::AlignLeft, Qt::LeftToRight).draw(p, kCardLeft, kFooterText);
+    if (p) date.draw(*p, kCardLeft, kFooterText);
+    else date.gatherLines(kCardLeft, kFooterText);
 }
 
 }  // namespace
@@ -578,30 +714,82 @@ QImage AdhkarPdfPages::render(int page, QList<PdfTextLine>* lines) const {
 }
 
 void AdhkarPdfPages::render(int page, QImage& canvas, QList<PdfTextLine>* lines) const {
-    TextBlock::t_lines = lines;
-    const auto done = qScopeGuard([] { TextBlock::t_lines = nullptr; });
     if (canvas.size() != QSize(kWidth, kHeight) || canvas.format() != QImage::Format_RGB32)
         canvas = QImage(kWidth, kHeight, QImage::Format_RGB32);
+    const bool shared = m_sharedDrawn.removeAll(canvas.cacheKey()) > 0;
+    const qsizetype before = lines ? lines->size() : 0;
+    bool kept = renderOver(page, canvas, lines, shared);
+    if (shared && !kept) {
+        // Ink past the stack's area lands on the shared parts (and under the
+        // footer, drawn after the cards): the page is drawn whole instead.
+        if (lines) lines->resize(before);
+        kept = renderOver(page, canvas, lines, false);
+    }
+    if (kept) {
+        m_sharedDrawn.append(canvas.cacheKey());
+        if (m_sharedDrawn.size() > 2) m_sharedDrawn.removeFirst();
+    }
+}
+
+bool AdhkarPdfPages::renderOver(int page, QImage& canvas, QList<PdfTextLine>* lines, bool keepShared) const {
+    TextBlock::t_lines = lines;
+    const auto done = qScopeGuard([] { TextBlock::t_lines = nullptr; });
+    // Where the cards, their shadows and their content stay on every page
+    // laid out to fit; the margins, the band and the footer around it are
+    // the same on every page.
+    const QRect stackArea(48, 48, kWidth - 96, 1236 - 48);
+    const QList<Card>& cards = m_pages.at(page);
+    bool inside = std::all_of(cards.cbegin(), cards.cend(), [&](const Card& card) {
+        return card.y - 2 >= stackArea.top() && card.y + card.height + 6 <= stackArea.bottom();
+    });
+    if (keepShared && !inside) return false;
     // The page's colour everywhere but inside the cards, which their fill
     // covers: filling a whole page was most of the time spent on flat ink.
-    const QList<Card>& cards = m_pages.at(page);
-    QRegion inside;
-    for (const Card& card : cards) inside += cardInside(card);
+    QRegion covered;
+    for (const Card& card : cards) covered += cardInside(card);
     const QRgb ground = kPage.rgba();
-    for (const QRect& r : QRegion(0, 0, kWidth, kHeight) - inside)
+    for (const QRect& r : (keepShared ? QRegion(stackArea) : QRegion(0, 0, kWidth, kHeight)) - covered)
         for (int y = r.top(); y <= r.bottom(); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
             std::fill(line + r.left(), line + r.right() + 1, ground);
         }
     QPainter p(&canvas);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    if (m_document.singleEntry) p.fillRect(QRectF(0, 0, kWidth, 8), kGold);
-    for (const Card& card : cards) paintCard(p, card, m_prepared.at(size_t(card.entryIndex)), m_document.singleEntry);
-    paintFooter(p, m_date, m_icon);
+    if (!keepShared && m_document.singleEntry) p.fillRect(QRectF(0, 0, kWidth, 8), kGold);
+    for (const Card& card : cards) {
+        const qreal reached = paintCard(p, card, m_prepared.at(size_t(card.entryIndex)), m_document.singleEntry);
+        // A line's ink reaches past its box by less than its size.
+        inside = inside && reached + 40 <= stackArea.bottom();
+    }
+    if (keepShared && !inside) return false;
+    const TextBlock name(m_footer->name);
+    const TextBlock date(m_footer->date);
+    paintFooter(keepShared ? nullptr : &p, name, date, m_icon);
     p.end();
+    return inside;
 }
 
 namespace {
+
+// A canvas for the pages in memory handed over whole: the two canvases are
+// new for every export, and taking their 5.8 MB a page fault at a time cost
+// about as long as drawing a page. Huge pages where the system gives them.
+QImage pageCanvas() {
+    constexpr int kStride = AdhkarPdfPages::kWidth * 4;
+#ifdef Q_OS_LINUX
+    constexpr size_t kBytes = size_t(kStride) * AdhkarPdfPages::kHeight;
+    void* memory = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory != MAP_FAILED) {
+        madvise(memory, kBytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        madvise(memory, kBytes, MADV_POPULATE_WRITE);  // an older kernel leaves it to the faults
+#endif
+        return QImage(static_cast<uchar*>(memory), AdhkarPdfPages::kWidth, AdhkarPdfPages::kHeight, kStride,
+                      QImage::Format_RGB32, [](void* at) { munmap(at, kBytes); }, memory);
+    }
+#endif
+    return QImage(AdhkarPdfPages::kWidth, AdhkarPdfPages::kHeight, QImage::Format_RGB32);
+}
 
 // The page's picture reduced to its palette and compressed, on a worker.
 CodedPage codePage(const QImage& raster, QList<PdfTextLine> lines) {
@@ -631,7 +819,7 @@ QCoro::Task<QByteArray> generateAdhkarReaderPdfBytes(AdhkarReaderPdfDocument doc
     // while the next is drawn. Two canvases take turns, each drawn over again rather
     // than a new one a page: a fresh 5.8 MB canvas a page had the kernel
     // spend about as long handing out its memory as the reduction took.
-    QImage canvases[2];
+    QImage canvases[2] = {pageCanvas(), pageCanvas()};
     std::optional<QFuture<CodedPage>> pending;
     for (int i = 0; i < pages.count(); ++i) {
         QImage& canvas = canvases[i % 2];

@@ -40,17 +40,28 @@ public:
     // of text drawn, where it is drawn and in reading order.
     QImage render(int page, QList<PdfTextLine>* lines = nullptr) const;
     // The same drawn over `canvas`, whose memory is kept when it is already
-    // a page's canvas.
+    // a page's canvas. A canvas this document drew a page on last, unchanged
+    // since, keeps what every page has alike (the margins, the footer and
+    // the band): only the stack of cards is drawn again.
     void render(int page, QImage& canvas, QList<PdfTextLine>* lines = nullptr) const;
 
     struct Prepared;
+    struct Footer;
 
 private:
+    // Whether the page was drawn keeping the canvas's shared parts; false
+    // (nothing kept) when something reached past the stack's area.
+    bool renderOver(int page, QImage& canvas, QList<PdfTextLine>* lines, bool keepShared) const;
+
     AdhkarReaderPdfDocument m_document;
     std::vector<Prepared> m_prepared;  // one per entry
     QString m_date;
     QImage m_icon;
     QList<QList<Card>> m_pages;
+    std::unique_ptr<Footer> m_footer;
+    // The canvases (by cache key) whose shared parts this document drew and
+    // that nothing wrote to since; render() is called on one thread.
+    mutable QList<qint64> m_sharedDrawn;
 };
 
 // Registers the two export families once per process; a failure is thrown

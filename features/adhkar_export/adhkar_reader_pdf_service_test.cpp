@@ -177,6 +177,38 @@ TEST_F(AdhkarPdfPagesTest, FooterShowsTheIconOnlyWhenThereIsOne) {
     EXPECT_GT(countNear(without, QRect(56, 1262, 200, 40), QColor(0x6B, 0x65, 0x60)), 10);
 }
 
+// One canvas takes every page in turn, keeping what the pages share (the
+// margins, the footer): each page, and its lines of text, comes out as
+// drawn on a new canvas, also a page whose last card's long benefit runs
+// past the card into the band above the footer, and the page after it.
+TEST_F(AdhkarPdfPagesTest, APageDrawnOverTheLastComesOutAsDrawnAfresh) {
+    QList<AdhkarReaderPdfEntry> entries;
+    for (int i = 0; i < 9; ++i) {
+        AdhkarReaderPdfEntry e = entry(repeated(i % 2 ? kTasbih : kTahlil, 1 + i % 3), i % 2 ? 100 : 3);
+        if (i == 4) e.benefit = repeated(kTahlil, 9);
+        entries.push_back(e);
+    }
+    const AdhkarPdfPages pages(document(entries), QStringLiteral("2026/12/16"), QImage());
+    ASSERT_GE(pages.count(), 4);
+    const QRect aboveFooter(56, 1222, 968, 14);
+    int overflowing = 0;
+    QImage canvas;
+    for (int i = 0; i < pages.count(); ++i) {
+        QList<PdfTextLine> kept;
+        QList<PdfTextLine> fresh;
+        pages.render(i, canvas, &kept);
+        const QImage alone = pages.render(i, &fresh);
+        overflowing += countNear(alone, aboveFooter, QColor(0x1A, 0x1A, 0x1A)) > 0;
+        EXPECT_TRUE(canvas == alone) << "page " << i;
+        ASSERT_EQ(kept.size(), fresh.size()) << "page " << i;
+        for (qsizetype k = 0; k < kept.size(); ++k) {
+            EXPECT_EQ(kept[k].box, fresh[k].box);
+            EXPECT_EQ(kept[k].text, fresh[k].text);
+        }
+    }
+    EXPECT_EQ(overflowing, 1) << "the long benefit's page reaches past its card";
+}
+
 TEST_F(AdhkarPdfPagesTest, GeneratedFileHasAPalettePicturePerPage) {
     QList<AdhkarReaderPdfEntry> entries;
     for (int i = 0; i < 7; ++i) entries.push_back(entry(repeated(kTahlil, 2), 3));

@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -81,39 +87,96 @@ struct ColourRun {
     int length;
 };
 
+// A row's runs written from `out` on (at most one a pixel), left to right;
+// returns the end of what it wrote. Four pixels are compared with their
+// right neighbours at once where the processor can: most of a page is long
+// runs, and the pixel-by-pixel walk was the reduction's largest part.
+ColourRun* rowRuns(const QRgb* line, int width, ColourRun* out) {
+    int from = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 < width; x += 4) {
+        const __m128i here = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x)), opaque);
+        const __m128i next = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x + 1)), opaque);
+        unsigned differs = ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(here, next)))) & 0xFu;
+        while (differs) {
+            const int last = x + std::countr_zero(differs);
+            *out++ = {line[from] | 0xFF000000u, last + 1 - from};
+            from = last + 1;
+            differs &= differs - 1;
+        }
+    }
+#endif
+    for (; x + 1 < width; ++x)
+        if ((line[x] | 0xFF000000u) != (line[x + 1] | 0xFF000000u)) {
+            *out++ = {line[from] | 0xFF000000u, x + 1 - from};
+            from = x + 1;
+        }
+    *out++ = {line[from] | 0xFF000000u, width - from};
+    return out;
+}
+
+// A picture's runs, row after row, in memory handed out unwritten: a page
+// has tens of thousands, and zeroing room for them first cost as much as
+// finding them.
+class Runs {
+public:
+    explicit Runs(size_t capacity)
+        : m_runs(std::make_unique_for_overwrite<ColourRun[]>(capacity)), m_capacity(capacity) {}
+
+    const ColourRun* begin() const { return m_runs.get(); }
+    const ColourRun* end() const { return m_runs.get() + m_size; }
+
+    // Room for `more` runs past the end; returns where they go.
+    ColourRun* reserveMore(size_t more) {
+        if (m_capacity - m_size < more) {
+            const size_t capacity = std::max(m_capacity * 3 / 2, m_size + more);
+            auto grown = std::make_unique_for_overwrite<ColourRun[]>(capacity);
+            std::copy(begin(), end(), grown.get());
+            m_runs = std::move(grown);
+            m_capacity = capacity;
+        }
+        return m_runs.get() + m_size;
+    }
+    void setSize(size_t size) { m_size = size; }
+    size_t size() const { return m_size; }
+    ColourRun* data() { return m_runs.get(); }
+
+private:
+    std::unique_ptr<ColourRun[]> m_runs;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // An opaque RGB32 picture as its runs, row after row. Both the counting and
 // the mapping go over these, not over the pixels: a page is mostly long runs
 // of one colour, and a row like the one above it (the blank bands between
 // the lines of text and around the cards) is compared at once and takes the
 // same runs.
-std::vector<ColourRun> runsOf(const QImage& source) {
+Runs runsOf(const QImage& source) {
     const int width = source.width();
     const int height = source.height();
-    std::vector<ColourRun> runs;
-    runs.reserve(size_t(height) * 16);
+    // A page of text holds about one run for every 30 pixels.
+    Runs runs(size_t(width) * size_t(height) / 24 + size_t(width));
     size_t above = 0;
     for (int y = 0; y < height; ++y) {
+        ColourRun* out = runs.reserveMore(size_t(width));
         const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         const size_t start = runs.size();
         if (y > 0 && std::memcmp(line, source.constScanLine(y - 1), size_t(width) * sizeof(QRgb)) == 0) {
-            for (size_t i = above; i < start; ++i) runs.push_back(runs[i]);
+            out = std::copy(runs.data() + above, runs.data() + start, out);
         } else {
-            int x = 0;
-            while (x < width) {
-                const QRgb c = line[x] | 0xFF000000u;
-                int end = x + 1;
-                while (end < width && (line[end] | 0xFF000000u) == c) ++end;
-                runs.push_back({c, end - x});
-                x = end;
-            }
+            out = rowRuns(line, width, out);
         }
+        runs.setSize(size_t(out - runs.data()));
         above = start;
     }
     return runs;
 }
 
 // The palette of a picture's runs.
-QList<QRgb> paletteOf(const std::vector<ColourRun>& runs, int colours) {
+QList<QRgb> paletteOf(const Runs& runs, int colours) {
     // Counted run by run: one update per run instead of per pixel.
     Histogram histogram;
     for (const ColourRun& run : runs) {
@@ -183,7 +246,7 @@ QList<QRgb> paletteOf(const std::vector<ColourRun>& runs, int colours) {
 // Hands every run, row after row, to `take(y, x, index, length)` with the
 // index of the palette colour nearest to its colour.
 template <typename Take>
-void mapRuns(const std::vector<ColourRun>& runs, int width, const QList<QRgb>& palette, Take&& take) {
+void mapRuns(const Runs& runs, int width, const QList<QRgb>& palette, Take&& take) {
     const auto nearest = [&](QRgb c) {
         int best = 0;
         int bestDistance = std::numeric_limits<int>::max();
@@ -230,7 +293,7 @@ void mapRuns(const std::vector<ColourRun>& runs, int width, const QList<QRgb>& p
 // of the next) are one run.
 class RunLengthCode {
 public:
-    explicit RunLengthCode(qsizetype reserve) { m_out.reserve(reserve); }
+    explicit RunLengthCode(qsizetype reserve) : m_out(std::max<qsizetype>(reserve, 1024), Qt::Uninitialized) {}
 
     void add(uchar index, qsizetype length) {
         if (m_count > 0 && index == m_value) {
@@ -245,17 +308,29 @@ public:
     QByteArray finish() {
         flushRun();
         flushLiteral();
-        m_out.append(char(128));
+        room(1);
+        m_at[m_size++] = 128;
+        m_out.resize(m_size);
         return std::move(m_out);
     }
 
 private:
+    // The code is written into the array's own bytes, grown as it goes: an
+    // append a run cost more than the run itself.
+    void room(qsizetype bytes) {
+        if (m_size + bytes > m_out.size()) {
+            m_out.resize(std::max(m_out.size() * 2, m_size + bytes));
+            m_at = reinterpret_cast<uchar*>(m_out.data());
+        }
+    }
+
     void flushRun() {
         if (m_count >= 2) {
             flushLiteral();
+            room(2 * (m_count / 128 + 1));
             for (; m_count >= 2; m_count -= std::min<qsizetype>(m_count, 128)) {
-                m_out.append(char(257 - std::min<qsizetype>(m_count, 128)));
-                m_out.append(char(m_value));
+                m_at[m_size++] = uchar(257 - std::min<qsizetype>(m_count, 128));
+                m_at[m_size++] = m_value;
             }
         }
         if (m_count == 1) {
@@ -267,12 +342,16 @@ private:
 
     void flushLiteral() {
         if (m_literalCount == 0) return;
-        m_out.append(char(m_literalCount - 1));
-        m_out.append(reinterpret_cast<const char*>(m_literal), m_literalCount);
+        room(m_literalCount + 1);
+        m_at[m_size++] = uchar(m_literalCount - 1);
+        std::memcpy(m_at + m_size, m_literal, size_t(m_literalCount));
+        m_size += m_literalCount;
         m_literalCount = 0;
     }
 
     QByteArray m_out;
+    uchar* m_at = reinterpret_cast<uchar*>(m_out.data());
+    qsizetype m_size = 0;
     uchar m_value = 0;
     qsizetype m_count = 0;
     uchar m_literal[128] = {};
@@ -285,7 +364,7 @@ QImage quantiseToPalette(const QImage& image, int colours) {
     colours = std::clamp(colours, 1, 256);
     const QImage source = image.convertToFormat(QImage::Format_RGB32);
     if (source.isNull()) return {};
-    const std::vector<ColourRun> runs = runsOf(source);
+    const Runs runs = runsOf(source);
     const QList<QRgb> palette = paletteOf(runs, colours);
     QImage out(source.width(), source.height(), QImage::Format_Indexed8);
     out.setColorTable(palette);
@@ -301,7 +380,7 @@ RunLengthPalettePicture quantiseToRunLengths(const QImage& image, int colours) {
     if (source.isNull()) return {};
     RunLengthPalettePicture out;
     out.size = source.size();
-    const std::vector<ColourRun> runs = runsOf(source);
+    const Runs runs = runsOf(source);
     out.palette = paletteOf(runs, colours);
     // A page of flat inks codes to a few per cent of its pixels.
     RunLengthCode code(qsizetype(source.width()) * source.height() / 16);

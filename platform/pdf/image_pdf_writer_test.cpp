@@ -165,6 +165,34 @@ TEST(ColourQuantiser, KeepsFewColoursExactlyAndCapsMany) {
         for (int x = 0; x < 40; ++x) ASSERT_EQ(three.pixel(x, y), original.pixel(x, y)) << x << "," << y;
 }
 
+// Runs are found several pixels at a time: a colour change at any place in
+// a row of any width (the last few pixels of a row are walked one by one)
+// ends its run there, a row like the one above takes its runs, and what a
+// picture carries in its unused alpha byte changes nothing.
+TEST(ColourQuantiser, RunsEndExactlyWhereTheColourChanges) {
+    const QRgb inks[] = {qRgb(247, 245, 240), qRgb(197, 160, 89), qRgb(26, 26, 26)};
+    for (int width = 1; width <= 13; ++width) {
+        QImage picture(width, 4, QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                // A change at every pixel, runs of one and two (rows 1 and 2
+                // alike, byte for byte), runs of three.
+                const int ink = y == 0 ? x % 3 : y < 3 ? (x * 2 / 3) % 3 : (x / 3) % 3;
+                line[x] = (inks[ink] & 0x00FFFFFFu) | (quint32(x * 37) << 24);
+            }
+        }
+        const QImage reduced = quantiseToPalette(picture, 48);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(reduced.pixel(x, y), picture.pixel(x, y)) << "width " << width << " at " << x << "," << y;
+        const RunLengthPalettePicture coded = quantiseToRunLengths(picture, 48);
+        QByteArray samples;
+        for (int y = 0; y < 4; ++y) samples.append(reinterpret_cast<const char*>(reduced.constScanLine(y)), width);
+        EXPECT_EQ(undoRunLength(coded.runs), samples) << "width " << width;
+    }
+}
+
 namespace {
 
 // Undoes the "Up" predictor: each row starts with its filter byte (2) and
