@@ -407,9 +407,8 @@ TEST_F(SupportControllerTest, AFlushWaitingOnAPassEndsWhenTheControllerGoes) {
     server.stopReadingBodiesOn(QStringLiteral("/sync/v1/support/threads/t1/messages"));
     auto c = makeController();
     awaitTask(c->start());
-    const int connections = server.connectionCount();
     testing_support::Running<void> sending(c->send(QStringLiteral("held"), {}));
-    ASSERT_SOON_WITHIN(server.connectionCount() > connections, 5000);
+    ASSERT_SOON_WITHIN(!c->pending().isEmpty() && c->isSending(c->pending().first().clientId), 5000);
     testing_support::Running<void> waiting(c->flush());
     testing_support::processEventsFor(50);
     ASSERT_FALSE(waiting.done());
