@@ -17,6 +17,7 @@
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
+#include "testing/touch_screen.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <QNativeGestureEvent>
@@ -203,7 +204,8 @@ TEST(QuranReaderViewsApp, TheSpreadTurnsByTheWheelAndLeafsThroughTheOverview) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->fullPage().isAnimating(); }, 3000));
     key(app, Qt::Key_0);
     ASSERT_TRUE(leaf->zoom().value().isIdentity());
-    QPointingDevice* fingers = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> fingersDevice = makeTouchScreen();
+    QPointingDevice* fingers = fingersDevice.get();
     QWidget* right = reader->view()->pageShowing(101);
     QWidget* left = reader->view()->pageShowing(102);
     ASSERT_TRUE(right && left);

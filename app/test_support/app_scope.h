@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_notices.h"
+#include "core/notifications/alarm_service.h"
 #include "core/services/registry.h"
 #include "core/startup/app_version_info.h"
 #include "core/whats_new/notice_sheets.h"
@@ -40,6 +41,9 @@ public:
         Preferences::setInstance(&prefs);
         NoticeLaunch::resetForTesting();
         AppNotices::resetForTesting();
+        // The alarm service is set up once a program's first frame is shown;
+        // each test's program starts before that, as a fresh process does.
+        AlarmService::resetForTesting();
         const QString installed = installedVersion();
         // Written through a store of its own: the scope's store loads the
         // file only when the program first reads it, after a test has laid

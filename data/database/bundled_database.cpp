@@ -14,7 +14,9 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +55,28 @@ struct CopyEntry {
 QHash<QString, CopyEntry>& copiesInFlight() {
     static QHash<QString, CopyEntry> copies;
     return copies;
+}
+
+// Requests not yet answered, waiting or copying: a test lets them end in
+// its own folder before it takes that folder away.
+int& requestsInFlight() {
+    static int n = 0;
+    return n;
+}
+
+struct InFlight {
+    InFlight() { ++requestsInFlight(); }
+    ~InFlight() { --requestsInFlight(); }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
+// A request belongs to the databases folder it was made in. Once the folder
+// changed under a waiting request, opening or copying anew would write into
+// the new folder and close the handles its own users hold there.
+void requireFolder(const QString& folder) {
+    if (Sqlite::databasesPath() != folder)
+        throw FileSystemError(QStringLiteral("the databases folder changed while the database was opening"), folder);
 }
 
 quint64 nextId() {
@@ -274,6 +298,8 @@ QCoro::Task<DatabasePtr> openFresh(QString assetName, QString fileName, BundledD
 }  // namespace
 
 QCoro::Task<DatabasePtr> openBundledDatabase(QString assetName, QString fileName, BundledDatabaseOptions options) {
+    const InFlight inFlight;
+    const QString folder = Sqlite::databasesPath();
     auto& cache = openDatabases();
     const QString key = cacheKey(fileName, options.readOnly);
     std::vector<QFuture<DatabasePtr>> replacedOpens;
@@ -288,12 +314,14 @@ QCoro::Task<DatabasePtr> openBundledDatabase(QString assetName, QString fileName
     } else {
         while (cache.contains(key)) {
             const CacheEntry entry = cache.value(key);
+            DatabasePtr db;
             try {
-                DatabasePtr db = co_await QFuture<DatabasePtr>(entry.future);
-                if (db && db->isOpen()) co_return db;
+                db = co_await QFuture<DatabasePtr>(entry.future);
             } catch (...) {
                 // a failed open is retried below
             }
+            requireFolder(folder);
+            if (db && db->isOpen()) co_return db;
             forgetEntry(cache, key, entry.id);
         }
     }
@@ -323,6 +351,16 @@ QCoro::Task<QString> bundledDatabasePath() {
 }
 
 void closeBundledDatabasesForTesting() {
+    // What the test started (a save it did not wait for) ends here, in the
+    // test's own folder, rather than in the next test. The wait is bounded:
+    // a test may hold an open back on purpose. Quiet for a few passes, as an
+    // answered request resumes its callers through queued events.
+    QElapsedTimer waited;
+    waited.start();
+    for (int quiet = 0; quiet < 3 && waited.elapsed() < 3000;) {
+        quiet = requestsInFlight() == 0 && copiesInFlight().isEmpty() ? quiet + 1 : 0;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     auto& cache = openDatabases();
     for (const CacheEntry& entry : cache) {
         if (!entry.future.isFinished()) continue;

@@ -166,6 +166,33 @@ TEST_F(BundledDatabase, ACopyThatIsNotAWholeDatabaseIsRejected) {
     EXPECT_TRUE(databaseFolder().isEmpty());
 }
 
+// A request waiting on another one belongs to the folder both were made in:
+// when that open fails after the folder changed, the waiter fails too rather
+// than copying into the new folder (and closing what is open there). The
+// close that ends a test lets what is still in flight end in its own folder.
+TEST_F(BundledDatabase, ARequestStaysInTheFolderItWasMadeIn) {
+    const QByteArray gz = Compression::gzip(databaseBytes("whole"));
+    m_assets.write(kAsset + ".gz", gz.left(gz.size() / 2));
+    auto first = openBundledDatabase(kAsset, "tawkit.db");
+    auto waiter = openBundledDatabase(kAsset, "tawkit.db");
+    TempDir other;
+    Sqlite::setDatabasesPath(other.path());
+    m_assets.write(kAsset + ".gz", gz);
+    EXPECT_THROW(awaitTask(std::move(first)), CompressionError);
+    EXPECT_THROW(awaitTask(std::move(waiter)), FileSystemError);
+    EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files).isEmpty()) << QDir(other.path()).entryList().join(' ').toStdString();
+
+    Sqlite::setDatabasesPath(m_databases.path());
+    bool answered = false;
+    auto inFlight = [](QCoro::Task<DatabasePtr> open, bool& answered) -> QCoro::Task<void> {
+        DatabasePtr db = co_await std::move(open);
+        answered = db && db->isOpen();
+    }(openBundledDatabase(kAsset, "tawkit.db"), answered);
+    closeBundledDatabasesForTesting();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(databaseFolder(), QStringList{"tawkit.db"});
+}
+
 TEST_F(BundledDatabase, MissingAssetIsTheBundlesError) {
     EXPECT_THROW(awaitTask(openBundledDatabase("assets/data/none.db", "none.db")), AssetMissingError);
     EXPECT_TRUE(databaseFolder().isEmpty());

@@ -8,6 +8,7 @@
 #include "testing/fixtures.h"
 #include "testing/kept_renders.h"
 #include "testing/temp_dir.h"
+#include "testing/touch_screen.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,8 @@ TEST_F(AdhkarFitViewTest, PaddingTextColumnAndZoomLimit) {
 TEST_F(AdhkarFitViewTest, TwoFingersPinchAndSaveOnceAMouseNever) {
     auto view = shown(prose(repeated(20)));
     QWidget* surface = view->scrollArea()->viewport();
-    QPointingDevice* touch = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> touchDevice = makeTouchScreen();
+    QPointingDevice* touch = touchDevice.get();
     int saved = 0;
     auto sub = AdhkarReaderZoom::notifier().subscribe([&](double) { ++saved; });
 
@@ -175,7 +177,8 @@ TEST_F(AdhkarFitViewTest, DraggingTheTextRetiresTheCueWordsTheWheelDoesNot) {
     EXPECT_GT(view->scrollArea()->verticalScrollBar()->value(), 0);
     EXPECT_FALSE(AdhkarFitView::scrollHintSeen());
 
-    QPointingDevice* touch = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> touchDevice = makeTouchScreen();
+    QPointingDevice* touch = touchDevice.get();
     QTest::touchEvent(surface, touch).press(0, {100, 300});
     QTest::touchEvent(surface, touch).move(0, {100, 280});  // 20 px: not yet
     EXPECT_FALSE(AdhkarFitView::scrollHintSeen());

@@ -270,19 +270,22 @@ TEST_F(SayingsPanelFixture, RendersThePanel) {
     });
 }
 
-void whenAlert(std::function<void(QMessageBox*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
+// Each look schedules a copy of itself: nothing holds it once the alert is
+// answered (a function holding itself would never be freed).
+struct AlertPoll {
+    std::function<void(QMessageBox*)> act;
+    void operator()() const {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
                 act(box);
                 return;
             }
         }
-        QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(20, *poll);
-}
+        QTimer::singleShot(20, *this);
+    }
+};
+
+void whenAlert(std::function<void(QMessageBox*)> act) { QTimer::singleShot(20, AlertPoll{std::move(act)}); }
 
 void press(QMessageBox* box, const QString& label) {
     for (QAbstractButton* b : box->findChildren<QAbstractButton*>())

@@ -6,6 +6,7 @@
 #include "features/support/support_identity.h"
 #include "features/support/support_push.h"
 #include "platform/base/clock.h"
+#include "platform/base/teardown.h"
 #include "platform/http/network_connectivity.h"
 
 #include <QFileInfo>
@@ -193,8 +194,10 @@ QCoro::Task<void> SupportController::flush() {
     QPointer<SupportController> self(this);
     if (m_passRunning) {
         m_again = true;
-        co_await qCoro(this, &SupportController::passEnded);
-        if (self && m_passError) std::rethrow_exception(m_passError);
+        // A wait that also ends as the controller goes or the program ends:
+        // a plain wait on our own signal would stay suspended past both.
+        const bool ended = co_await untilSignal(this, &SupportController::passEnded);
+        if (ended && self && m_passError) std::rethrow_exception(m_passError);
         co_return;
     }
     m_passRunning = true;
@@ -573,8 +576,8 @@ QCoro::Task<void> SupportController::sendPush() {
     QPointer<SupportController> self(this);
     // One registration at a time; a request made meanwhile runs after it.
     while (m_pushRunning) {
-        co_await qCoro(this, &SupportController::pushEnded);
-        if (!self) co_return;
+        const bool ended = co_await untilSignal(this, &SupportController::pushEnded);
+        if (!ended || !self) co_return;
     }
     m_pushRunning = true;
     try {

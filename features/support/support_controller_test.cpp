@@ -5,6 +5,7 @@
 #include "features/support/support_push.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
+#include "testing/event_wait.h"
 #include "testing/fake_connectivity.h"
 #include "testing/fake_credential_vault.h"
 #include "testing/local_http_server.h"
@@ -396,6 +397,23 @@ TEST_F(SupportControllerTest, RepliesAreReadWhileShownAndUnreadOtherwise) {
     service.script = [](const LocalHttpRequest&) -> std::optional<LocalHttpResponse> { return answer(500, R"({"error":"down"})"); };
     awaitTask(c->refresh());
     EXPECT_EQ(c->error(), QStringLiteral("down"));
+}
+
+// A flush asked for while a pass runs waits for that pass; the controller
+// going meanwhile ends the wait rather than leaving it suspended for good.
+TEST_F(SupportControllerTest, AFlushWaitingOnAPassEndsWhenTheControllerGoes) {
+    storeThread();
+    // The message's request is never answered: the pass stays running.
+    server.stopReadingBodiesOn(QStringLiteral("/sync/v1/support/threads/t1/messages"));
+    auto c = makeController();
+    awaitTask(c->start());
+    testing_support::Running<void> sending(c->send(QStringLiteral("held"), {}));
+    ASSERT_SOON_WITHIN(!c->pending().isEmpty() && c->isSending(c->pending().first().clientId), 5000);
+    testing_support::Running<void> waiting(c->flush());
+    testing_support::processEventsFor(50);
+    ASSERT_FALSE(waiting.done());
+    c.reset();
+    ASSERT_SOON_WITHIN(waiting.done(), 2000);
 }
 
 // A connection coming back sends what waits.

@@ -1,4 +1,5 @@
 #include "features/quran/view/page/mushaf_touches.h"
+#include "testing/touch_screen.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -100,7 +101,8 @@ TEST(MushafTouchCounter, CountsTheTouchesThatReachTheContent) {
     window.show();
     MushafTouches touches;
     MushafTouchCounter counter(content, touches);
-    QPointingDevice* screen = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> screenDevice = makeTouchScreen();
+    QPointingDevice* screen = screenDevice.get();
     QTest::touchEvent(child, screen).press(0, QPoint(100, 100));
     QTest::touchEvent(child, screen).move(0, QPoint(100, 100)).press(1, QPoint(300, 100));
     EXPECT_TRUE(touches.isPinching());

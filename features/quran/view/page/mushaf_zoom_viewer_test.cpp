@@ -1,4 +1,5 @@
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
+#include "testing/touch_screen.h"
 
 #include <QApplication>
 #include <QNativeGestureEvent>
@@ -132,7 +133,8 @@ TEST_F(ZoomViewerTest, ATrackpadPinchZoomsByEachStepsRatioAndSettlesAtTheEnd) {
 }
 
 TEST_F(ZoomViewerTest, ATwoFingerPinchIsReportedButDoesNotZoom) {
-    QPointingDevice* screen = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> screenDevice = makeTouchScreen();
+    QPointingDevice* screen = screenDevice.get();
     QTest::touchEvent(viewer, screen).press(0, QPoint(150, 300)).press(1, QPoint(250, 300));
     QTest::touchEvent(viewer, screen).move(0, QPoint(100, 300)).move(1, QPoint(300, 300));
     EXPECT_NEAR(lastScale, 2.0, 1e-9);
