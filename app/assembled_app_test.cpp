@@ -71,8 +71,6 @@ QColor pixelAt(const QImage& shot, const QWidget& window, const QWidget* widget,
 // Start-up runs every step it has, names each one it lacks, and the steps
 // after the first frame run only once the host reports it.
 TEST(AssembledAppTest, StartUpRunsEveryStepOrNamesItAndReachesTheHomePage) {
-    // An earlier program in the same process has set the alarms up.
-    AlarmService::resetForTesting();
     AssembledApp app;
     ASSERT_NE(app.root(), nullptr);
     for (const char* step : {"date-formatting data"})

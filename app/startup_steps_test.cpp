@@ -14,8 +14,6 @@ namespace {
 // The desktop steps as the host runs them, in a window of the test's own,
 // with every file of the run in a temporary folder.
 TEST(DesktopStartupTest, RealStepsReachTheShellWithTheDesktopChannelAnswered) {
-    // An earlier program in the same process has set the alarms up.
-    AlarmService::resetForTesting();
     AssembledApp program({.windowSize = {1200, 800}});
     QWidget& window = program.window();
     HostEngine& engine = program.engine();
