@@ -8,6 +8,7 @@
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
+#include "data/quran/mushaf_bookmarks.h"
 #include "core/services/settings_controller.h"
 #include "features/crash_reporter/app_crash_reports.h"
 #include "features/home/screen/home_screen.h"
@@ -74,6 +75,9 @@ public:
         if (options.homeTourSeen) scope.prefs.setInt(QStringLiteral("guide_seen.home"), 1);
         if (options.readerTourSeen) scope.prefs.setInt(QStringLiteral("guide_seen.reader"), 1);
         if (options.preferences) options.preferences(scope.prefs);
+        // The saved ayahs are read once per process; each test's program
+        // reads its own profile's, as a program started on it would.
+        AyahBookmarkStore::instance().reload();
         MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
         SplashScreen::setMinimumForTesting(options.splashMinimumMs);
         const QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");

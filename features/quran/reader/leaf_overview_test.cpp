@@ -78,8 +78,8 @@ TEST(LeafOverviewTest, APinchDrivesTFromWhereItStartedAndAnAnimationRunsToTheFla
     overview.setOn(true);
     overview.animateTo(true);
     EXPECT_TRUE(overview.animating());
-    QTest::qWait(260 * 0.5 + 140 + 150);
-    EXPECT_FALSE(overview.animating());
+    // The animation's own length, but a busy machine delays its frames.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !overview.animating(); }, 3000));
     EXPECT_DOUBLE_EQ(overview.t(), 1);
 }
 

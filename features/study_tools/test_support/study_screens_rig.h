@@ -18,7 +18,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QPalette>
 #include <QFileInfo>
 #include <QList>
 #include <QPointer>
@@ -31,6 +34,10 @@
 // registered as the program registers it, and a navigation that records
 // what the screens open (pages are shown in the window, one over another).
 struct StudyScreensRig {
+    // The rig themes the whole application; the next test gets it back as
+    // it was (a font left changed changes every later test's layouts).
+    const QPalette previousPalette = QApplication::palette();
+    const QFont previousFont = QApplication::font();
     TempDir assets;
     TempDir databases;
     TempDir work;
@@ -63,6 +70,8 @@ struct StudyScreensRig {
         Sqlite::setDatabasesPath({});
         AssetBundle::setRootFolder({});
         Preferences::setInstance(nullptr);
+        QApplication::setPalette(previousPalette);
+        QApplication::setFont(previousFont);
     }
 
     static QCoro::Task<DatabasePtr> given(DatabasePtr db) { co_return db; }
