@@ -360,7 +360,7 @@ void GlobalBinding::dependencies() {
 
     // The settings store finds the installed adhan voices through the store.
     if (!registry.isRegistered<AdhanVoiceStore>()) {
-        auto voices = AdhanVoiceStore::sharedInstance();
+        auto voices = AdhanVoiceStore::forProgram();
         registry.put(voices);
         registry.put<AdhanVoiceInstaller>(voices);
         // More voices come from the server the user set, if any.

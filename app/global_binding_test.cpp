@@ -13,6 +13,7 @@
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "platform/paths/app_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,30 @@ TEST_F(GlobalBindingTest, WhatStartUpRegisteredStaysAndTheRepositoryIsBuiltOnDem
     EXPECT_FALSE(r.isBuilt<PrayerTimesRepository>());
     EXPECT_NE(r.findShared<PrayerTimesRepository>(), first);
     r.remove<PrayerTimesController>(true);  // never started: nothing to wait for
+}
+
+// The voice store is one of the program's services: the registry's end lets
+// it go while the application lives, and no static keeps it (or the folder
+// it read) for a program started after it in the same process.
+TEST(GlobalBindingVoiceStore, GoesWithTheProgramsServicesAndTheNextProgramReadsItsOwnFolder) {
+    std::weak_ptr<AdhanVoiceStore> first;
+    QString firstFolder;
+    {
+        AppScope scope;
+        AdhanVoiceStore::instance();  // a screen asked for it before the program bound its services
+        GlobalBinding::dependencies();
+        first = Registry::instance().findShared<AdhanVoiceStore>();
+        EXPECT_EQ(&AdhanVoiceStore::instance(), first.lock().get());
+        firstFolder = AdhanVoiceStore::instance().folder();
+        AppScope::endServices();
+    }
+    EXPECT_TRUE(first.expired());
+    AppScope scope;
+    GlobalBinding::dependencies();
+    const QString folder = AdhanVoiceStore::instance().folder();
+    EXPECT_NE(folder, firstFolder);
+    EXPECT_TRUE(folder.startsWith(AppPaths::applicationSupport())) << folder.toStdString();
+    AppScope::endServices();
 }
 
 class CountingWatch : public PrayerWatchSync {

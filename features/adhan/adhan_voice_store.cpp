@@ -10,6 +10,7 @@
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"
 #include "core/constants/server_paths.h"
+#include "core/services/registry.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -101,9 +102,16 @@ AdhanVoiceStore::AdhanVoiceStore(AdhanVoiceStoreOptions options, QObject* parent
 AdhanVoiceStore::~AdhanVoiceStore() = default;
 
 std::shared_ptr<AdhanVoiceStore> AdhanVoiceStore::sharedInstance() {
+    Registry& registry = Registry::instance();
+    if (registry.isRegistered<AdhanVoiceStore>()) return registry.findShared<AdhanVoiceStore>();
     auto& slot = sharedSlot();
     if (!slot) slot = std::make_shared<AdhanVoiceStore>();
     return slot;
+}
+
+std::shared_ptr<AdhanVoiceStore> AdhanVoiceStore::forProgram() {
+    std::shared_ptr<AdhanVoiceStore> store = std::move(sharedSlot());
+    return store ? store : std::make_shared<AdhanVoiceStore>();
 }
 
 AdhanVoiceStore& AdhanVoiceStore::instance() { return *sharedInstance(); }

@@ -85,9 +85,16 @@ public:
     explicit AdhanVoiceStore(AdhanVoiceStoreOptions options = {}, QObject* parent = nullptr);
     ~AdhanVoiceStore() override;
 
-    // The process-wide store, created on first use.
+    // The program's store is the one in the registry, made and let go with
+    // the other services while the application lives, and made again for
+    // each program a test process starts. Asked for where none is
+    // registered (a screen tested alone), one is made that lasts until a
+    // program takes it over.
     static AdhanVoiceStore& instance();
     static std::shared_ptr<AdhanVoiceStore> sharedInstance();
+    // The store a program registers: the one made before it, if any, which
+    // no static then holds any longer.
+    static std::shared_ptr<AdhanVoiceStore> forProgram();
 
     const AdhanVoiceStoreOptions& options() const { return m_options; }
 
