@@ -53,6 +53,8 @@ void DesktopNotifications::useBus(const QString& connectionName) {
     sharedSlot() = std::make_unique<DesktopNotifications>(connectionName);
 }
 
+void DesktopNotifications::release() { sharedSlot().reset(); }
+
 bool DesktopNotifications::isAvailable() const {
     const QDBusConnection bus = busFor(m_connectionName);
     if (!bus.isConnected()) return false;

@@ -48,6 +48,9 @@ public:
     // Moves the process-wide service to another bus connection (tests
     // start their own bus); an empty name is the session bus again.
     static void useBus(const QString& connectionName);
+    // The program lets the service go at its end, while the application
+    // and its bus connection still live; asked for again, it is made anew.
+    static void release();
 
     // Whether a notification service runs on the bus, or the bus can start one.
     bool isAvailable() const;
