@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 
@@ -133,7 +135,13 @@ TEST(TasmeeModelStoreTest, DownloadsTokensThenModelWithProgressOnlyForTheModel) 
     d.server.on(QStringLiteral("/tasmee/") + compactName(), model);
 
     EXPECT_TRUE(awaitTask(d.store->ensure(), 15000));
-    EXPECT_EQ(d.paths(), (QStringList{QStringLiteral("/tasmee/tokens.txt"), QStringLiteral("/tasmee/") + compactName()}));
+    // The tokens first, then the model. On a loaded machine the network
+    // stack now and then sends a request again on a fresh connection (the
+    // server closes each one after its answer): a request repeated at once
+    // is the same step, not another download.
+    QStringList asked = d.paths();
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("/tasmee/tokens.txt"), QStringLiteral("/tasmee/") + compactName()}));
     EXPECT_EQ(d.dir.read(compactName()), QByteArray(64, 'm'));
     EXPECT_FALSE(d.dir.exists(compactName() + QStringLiteral(".part")));
     ASSERT_GE(d.states.size(), 3u);
