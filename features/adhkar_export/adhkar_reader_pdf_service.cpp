@@ -159,7 +159,6 @@ public:
     int lineCount() const { return m_layout ? m_layout->lineCount() : 0; }
     qreal contentWidth() const { return m_contentWidth; }
     bool isEmpty() const { return !m_layout; }
-    const std::shared_ptr<QTextLayout>& layout() const { return m_layout; }
     void draw(QPainter& painter, qreal x, qreal y) const {
         if (!m_layout) return;
         if (!drawnAsClusters(painter, QPointF(x, y))) m_layout->draw(&painter, QPointF(x, y));
@@ -359,12 +358,6 @@ struct AdhkarPdfPages::Prepared {
     QString benefit;
     qreal metaHeight = 0;
     qreal headerRow = 0;  // in a stack of cards
-    // The body as the layout last set it in its card, at bodySize, for the
-    // drawing to use as it is.
-    qreal bodySize = -1;
-    std::shared_ptr<QTextLayout> bodyLayout;
-    qreal bodyHeight = 0;
-    qreal bodyContentWidth = 0;
 };
 
 // The footer's two texts, laid out once for all the pages.
@@ -485,15 +478,12 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
     // lines break alike: the body is laid out once for each of those and
     // only its line height follows the size.
     std::map<std::pair<int, QList<int>>, int> bodyLines;
-    std::map<int, std::pair<qreal, TextBlock>> lastBody;  // the last body laid out for each entry
     const auto stackedCardHeight = [&](int i, qreal bodySize) {
         const Prepared& entry = m_prepared[size_t(i)];
         const QList<Run> runs = bodyRuns(entry, bodySize);
         const auto [at, added] = bodyLines.try_emplace({i, TextBlock::pixelSizesOf(runs)}, 0);
         if (added) {
-            TextBlock body(runs, kContentWidth, Qt::AlignRight);
-            at->second = body.lineCount();
-            lastBody[i] = {bodySize, std::move(body)};
+            at->second = TextBlock(runs, kContentWidth, Qt::AlignRight).lineCount();
         }
         const qreal body = at->second * TextBlock::lineHeightOf(runs);
         return std::max(220.0, entry.headerRow + 72 + body + entry.metaHeight + 52);
@@ -538,15 +528,6 @@ AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateTex
             const qreal h = heights[i - next] + share;
             page.push_back(Card{i, cursor, h, size, numbered ? std::optional<int>(i + 1) : std::nullopt});
             cursor += h + kGap;
-            // The body at the page's size is kept for the drawing; the
-            // search may have laid the entry out at another size since.
-            auto& [laidAt, body] = lastBody[i];
-            if (laidAt != size) body = bodyBlock(m_prepared[size_t(i)], size, kContentWidth, Qt::AlignRight);
-            Prepared& entry = m_prepared[size_t(i)];
-            entry.bodySize = size;
-            entry.bodyLayout = body.layout();
-            entry.bodyHeight = body.height();
-            entry.bodyContentWidth = body.contentWidth();
         }
         next = last + 1;
         m_pages.push_back(page);
@@ -609,8 +590,7 @@ qreal paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& e
         }
         if (size < 22) body = bodyBlock(entry, 22, kContentWidth, alignment);
     } else {
-        body = entry.bodySize == card.bodySize ? TextBlock(entry.bodyLayout, entry.bodyHeight, entry.bodyContentWidth)
-                                               : bodyBlock(entry, card.bodySize, kContentWidth, alignment);
+        body = bodyBlock(entry, card.bodySize, kContentWidth, alignment);
     }
     const qreal afterBody = single ? 40 : 28;
     const qreal content = titleReserve + headerRow + body.height() + afterBody + bottom;

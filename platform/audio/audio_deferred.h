@@ -2,9 +2,6 @@
 
 #include "platform/base/teardown.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -73,18 +70,9 @@ private:
         m_settled = true;
         if (!m_waiter) return;
         auto self = this->shared_from_this();
-        auto resume = [self] {
+        Teardown::resumeLater([self] {
             if (auto waiter = std::exchange(self->m_waiter, {})) waiter.resume();
-        };
-        // At the program's end no pass of the event loop comes: the end's
-        // own round of wakes stands in for it.
-        if (Teardown::running()) {
-            Teardown::add(resume);
-        } else if (auto* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(app, resume, Qt::QueuedConnection);
-        } else {
-            resume();
-        }
+        });
     }
 
     bool m_settled = false;

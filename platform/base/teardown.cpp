@@ -1,5 +1,6 @@
 #include "platform/base/teardown.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <map>
@@ -47,6 +48,16 @@ WaiterId add(std::function<void()> wake) {
 }
 
 void remove(WaiterId id) { waiters().wakes.erase(id); }
+
+void resumeLater(std::function<void()> resume) {
+    if (running()) {
+        add(std::move(resume));
+    } else if (auto* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, std::move(resume), Qt::QueuedConnection);
+    } else {
+        resume();
+    }
+}
 
 }  // namespace Teardown
 

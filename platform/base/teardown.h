@@ -33,6 +33,11 @@ using WaiterId = quint64;
 WaiterId add(std::function<void()> wake);
 void remove(WaiterId id);
 
+// Runs `resume` from the event loop's next pass, as a coroutine resumed out
+// of the code that settled its wait. At the end no pass comes: the end's own
+// round of wakes stands in for it. Without an application, at once.
+void resumeLater(std::function<void()> resume);
+
 }  // namespace Teardown
 
 // Thrown by a wait that has no answer to give when the end cut it short;

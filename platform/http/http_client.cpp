@@ -67,12 +67,7 @@ QString describeNetworkError(QNetworkReply::NetworkError error) {
 struct NextEventLoopPass {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter) const {
-        if (Teardown::running()) {
-            Teardown::add([waiter] { waiter.resume(); });
-            return;
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        Teardown::resumeLater([waiter] { waiter.resume(); });
     }
     void await_resume() const noexcept {}
 };

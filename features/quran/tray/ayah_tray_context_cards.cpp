@@ -184,8 +184,8 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
     // The study database holds these cards' material: without it they say
     // what is not installed instead of that the ayah has none.
     const bool studyMissing = x.value(QStringLiteral("studyMissing")).toBool();
-    const auto emptyOr = [studyMissing](const char* notInstalled) {
-        return studyMissing ? QString::fromUtf8(notInstalled) : QStringLiteral("لا يوجد لهذه الآية");
+    const auto emptyOr = [studyMissing](const char* notInstalled, const char* none = "لا يوجد لهذه الآية") {
+        return QString::fromUtf8(studyMissing ? notInstalled : none);
     };
     switch (tool) {
     case T::nuzha: {
@@ -362,11 +362,9 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         if (extrasLoading) {
             col->addWidget(cardLoading(card), 1);
         } else if (!facts.info) {
-            col->addWidget(cardEmpty(icon,
-                                     studyMissing ? QStringLiteral("معلومات السور غير مثبّتة على هذا الجهاز.")
-                                                  : QStringLiteral("لا تتوفر معلومات عن هذه السورة"),
-                                     card),
-                           1);
+            col->addWidget(
+                cardEmpty(icon, emptyOr("معلومات السور غير مثبّتة على هذا الجهاز.", "لا تتوفر معلومات عن هذه السورة"), card),
+                1);
         } else {
             auto* view = new SurahInfoView(facts, m_palette.text, m_palette.muted, scale, openAyah, false, card);
             view->setObjectName(QStringLiteral("tray-surah-info"));
