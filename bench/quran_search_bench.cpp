@@ -61,13 +61,13 @@ struct ShippedSearch {
 
 // The first search of a run, on a repository that has read nothing yet:
 // argument 0 as a search right after start-up meets it (the verses, their
-// search text and the near forms built within the search), 1 after the
-// preparation start-up runs once the window is idle. Timed is the search
-// alone, from the call to its answer.
+// search text and words built within the search), 1 after the preparation
+// start-up runs once the window is idle, 2 a phrase asked first, as 0.
+// Timed is the search alone, from the call to its answer.
 void BM_FirstSearch(benchmark::State& state) {
     static ShippedSearch shipped;
     const bool prepared = state.range(0) == 1;
-    const QString query = QStringLiteral("نور");
+    const QString query = state.range(0) == 2 ? QStringLiteral("رب العالمين") : QStringLiteral("نور");
     for (auto _ : state) {
         state.PauseTiming();
         auto repo = std::make_unique<QuranRepository>([db = shipped.db](bool) { return handOver(db); }, &shipped.prefs);
@@ -80,15 +80,16 @@ void BM_FirstSearch(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // One search of the shipped text (6,214 verses) through the program's one
-// entry, with the canonical index and the near forms index already built:
-// what every search after the first costs. Argument: the query's row.
+// entry, with the canonical index and the near forms index already built,
+// as the preparation at idle leaves them: what every search after the first
+// costs. Argument: the query's row.
 void BM_SearchShippedText(benchmark::State& state) {
     static ShippedSearch shipped;
     const QString query = QString::fromUtf16(kQueries[state.range(0)]);
-    // The first search builds the indexes; it is not measured here.
+    if (!shipped.repo.searchPrepared()) awaitTask(shipped.repo.prepareSearch());
     const QuranVerseSearch first = awaitTask(shipped.repo.searchVersesDetailed(query));
     qsizetype verses = 0;
     for (auto _ : state) {
@@ -217,5 +218,19 @@ void BM_BuildNearForms(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildNearForms)->Unit(benchmark::kMillisecond);
+
+// The near forms of one query's key alone, which a one-word search asked
+// before the preparation at idle gathers on the interface thread.
+void BM_BuildNearFormsOfOneKey(benchmark::State& state) {
+    static ShippedSearch shipped;
+    QStringList texts;
+    for (const VerseModel& v : *awaitTask(shipped.repo.getAllVerses())) texts.append(v.textAr);
+    const QString key = alifBlindKey(QStringLiteral("نور"));
+    for (auto _ : state) {
+        NearFormIndex index = NearFormIndex::buildOfKey(texts, key);
+        benchmark::DoNotOptimize(index.keyCount());
+    }
+}
+BENCHMARK(BM_BuildNearFormsOfOneKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,5 +34,5 @@ awk -F, '
             printf "query %2d: %8.1f us, reference %8.1f us, %.2fx\n", k, ours[k], ref[k], r
         }
         printf "worst: query %d at %.2fx the reference (goal <= 1.5)\n", at, worst
-        printf "first search: %s unprepared, %s after the idle preparation (goal <= 50 ms)\n", first[0], first[1]
+        printf "first search: %s unprepared (a phrase: %s), %s after the idle preparation (goal <= 50 ms)\n", first[0], first[2], first[1]
     }' "$OUT"

@@ -10,6 +10,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <QDebug>
 
 namespace {
@@ -155,9 +157,7 @@ QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
     const std::weak_ptr<int> gone = m_alive;
     const VerseList verses = co_await getAllVerses();
     if (gone.expired()) co_return FahrasTabLabels();
-    QStringList texts;
-    texts.reserve(verses->size());
-    for (const VerseModel& v : *verses) texts.append(v.textAr);
+    QStringList texts = textsOf(verses);
     // Five walks over every verse: a visible stall when the index first
     // opens, so they run beside the interface.
     QFuture<FahrasTabLabels> resolved = runOnNamedWorker(
@@ -172,35 +172,50 @@ QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
 
 QCoro::Task<QuranRepository::SearchIndex> QuranRepository::loadSearchIndex() {
     const VerseList verses = co_await getAllVerses();
-    QStringList texts;
-    texts.reserve(verses->size());
-    for (const VerseModel& v : *verses) texts.append(v.textAr);
-    // About a tenth of a second over every verse: the first search would
-    // stall the window, so the index is built beside the interface. It is
-    // never changed once built, so the interface may read it from then on.
+    QStringList texts = textsOf(verses);
+    // The text and its words, without what narrows a search: a search asked
+    // before the preparation at idle waits for this alone, beside the
+    // interface. It is never changed once built, so the interface may read
+    // it from then on.
+    // The verses' search texts are independent of each other: where there
+    // are cores to spare, they take them.
     QFuture<SearchIndex> built = runOnNamedWorker(QStringLiteral("search index"), [texts = std::move(texts)] {
-        QStringList canonical;
-        canonical.reserve(texts.size());
-        for (const QString& text : texts) canonical.append(QuranSearchText::canonicalOf(text));
-        return SearchIndex(std::make_shared<const QuranVerseIndex>(QuranVerseIndex::build(canonical)));
+        const QStringList canonical = QtConcurrent::blockingMapped<QStringList>(
+            texts, [](const QString& text) { return QuranSearchText::canonicalOf(text); });
+        return SearchIndex(std::make_shared<const QuranVerseIndex>(QuranVerseIndex::buildUnnarrowed(canonical)));
     });
     co_return co_await built;
 }
 
-void QuranRepository::buildNearForms(const VerseList& verses) {
+QStringList QuranRepository::textsOf(const VerseList& verses) {
     QStringList texts;
     texts.reserve(verses->size());
     for (const VerseModel& v : *verses) texts.append(v.textAr);
-    m_nearForms = NearFormIndex::build(texts);
+    return texts;
 }
 
 QCoro::Task<void> QuranRepository::prepareSearch() {
     try {
         const VerseList verses = co_await getAllVerses();
-        co_await ensureSearchIndex();
-        // A few tens of milliseconds, taken while the window is idle rather
-        // than at the first one-word search.
-        if (!m_nearForms) buildNearForms(verses);
+        const SearchIndex index = co_await ensureSearchIndex();
+        const std::weak_ptr<int> alive = m_alive;
+        // What narrows every later search, and the near forms of every word:
+        // a tenth of a second and more each, beside the interface.
+        if (index && !index->isNarrowed()) {
+            QFuture<SearchIndex> narrowing = runOnNamedWorker(QStringLiteral("search index"), [index] {
+                return SearchIndex(std::make_shared<const QuranVerseIndex>(index->narrowed()));
+            });
+            const SearchIndex narrowed = co_await narrowing;
+            if (alive.expired()) co_return;
+            if (m_searchIndex == index) m_searchIndex = narrowed;
+        }
+        if (!m_nearForms) {
+            QFuture<NearFormIndex> building = runOnNamedWorker(
+                QStringLiteral("search index"), [texts = textsOf(verses)] { return NearFormIndex::build(texts); });
+            NearFormIndex nearForms = co_await building;
+            if (alive.expired()) co_return;
+            if (!m_nearForms) m_nearForms = std::move(nearForms);
+        }
     } catch (...) {
         // The first search meets the failure again and answers nothing.
     }
@@ -251,8 +266,12 @@ QCoro::Task<QuranVerseSearch> QuranRepository::searchVersesDetailed(QString quer
         result.wholeWordCount = int(found.wholeWord.size());
 
         if (!compiled->isPhrase()) {
-            if (!m_nearForms) buildNearForms(verses);
-            for (const NearForm& form : m_nearForms->lookup(*compiled)) {
+            // Until the preparation has built the near forms of every word,
+            // those of this query's key alone.
+            const NearFormIndex ofKey = m_nearForms ? NearFormIndex()
+                                                    : NearFormIndex::buildOfKey(textsOf(verses),
+                                                                                alifBlindKey(compiled->text()));
+            for (const NearForm& form : (m_nearForms ? *m_nearForms : ofKey).lookup(*compiled)) {
                 NearVerses near;
                 near.form = form.form;
                 near.count = form.count;

@@ -68,13 +68,15 @@ public:
     // verses is built at the first search and then kept; concurrent first
     // searches share one build.
     QCoro::Task<QuranVerseSearch> searchVersesDetailed(QString query);
-    // Builds what the first search would otherwise build: the verses'
-    // search text beside the interface, then the near forms of their words.
-    // Start-up calls it once the window is idle. Failures are left to the
-    // first search to meet again.
+    // Builds, beside the interface, the verses' search text and their
+    // words (which a search asked first would build), then what narrows
+    // every later search and the near forms of every word (which a search
+    // before it does without, slower, with the same results). Start-up
+    // calls it once the window is idle. Failures are left to the first
+    // search to meet again.
     QCoro::Task<void> prepareSearch();
     // Whether a search now finds everything it needs built.
-    bool searchPrepared() const { return m_searchIndex && m_nearForms; }
+    bool searchPrepared() const { return m_searchIndex && m_searchIndex->isNarrowed() && m_nearForms; }
 
     // The matching form used to compare Quran words and openings.
     static QString normalizeThumnTextForMatch(const QString& text);
@@ -93,7 +95,7 @@ private:
     using SearchIndex = std::shared_ptr<const QuranVerseIndex>;
     QCoro::Task<SearchIndex> ensureSearchIndex();
     QCoro::Task<SearchIndex> loadSearchIndex();
-    void buildNearForms(const VerseList& verses);
+    static QStringList textsOf(const VerseList& verses);
 
     // A shared result in flight; the id tells a finished one from the one
     // that replaced it.

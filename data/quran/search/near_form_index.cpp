@@ -18,31 +18,62 @@ QString quranWordSkeleton(const QString& word) {
     return out;
 }
 
+namespace {
+
+// What a unit of a word's skeleton becomes in its alif-blind key; 0 for an
+// alif, which the key drops.
+char16_t alifBlindUnit(char16_t u) {
+    switch (u) {
+    case 0x0627: case 0x0623: case 0x0625: case 0x0622: case 0x0671:
+        return 0;
+    case 0x0649: case 0x06D2: case 0x06CC:
+        return 0x064A;
+    case 0x0629:
+        return 0x0647;
+    case 0x0624: case 0x0626: case 0x06D3:
+        return 0x0621;
+    default:
+        return u;
+    }
+}
+
+// Whether alifBlindKey(word) is `key`, read unit by unit without making it:
+// most words differ from it in their first letters.
+bool hasAlifBlindKey(QStringView word, QStringView key) {
+    qsizetype at = 0;
+    for (QChar c : word) {
+        if (isQuranWordMark(c.unicode())) continue;
+        const char16_t unit = alifBlindUnit(c.unicode());
+        if (unit == 0) continue;
+        if (at == key.size() || key.at(at) != QChar(unit)) return false;
+        ++at;
+    }
+    return at == key.size();
+}
+
+}  // namespace
+
 QString alifBlindKey(const QString& word) {
     QString out;
     const QString skeleton = quranWordSkeleton(word);
     out.reserve(skeleton.size());
-    for (QChar c : skeleton) {
-        switch (c.unicode()) {
-        case 0x0627: case 0x0623: case 0x0625: case 0x0622: case 0x0671:
-            break;
-        case 0x0649: case 0x06D2: case 0x06CC:
-            out.append(QChar(0x064A));
-            break;
-        case 0x0629:
-            out.append(QChar(0x0647));
-            break;
-        case 0x0624: case 0x0626: case 0x06D3:
-            out.append(QChar(0x0621));
-            break;
-        default:
-            out.append(c);
-        }
-    }
+    for (QChar c : skeleton)
+        if (const char16_t unit = alifBlindUnit(c.unicode())) out.append(QChar(unit));
     return out;
 }
 
 NearFormIndex NearFormIndex::build(const QStringList& verseTexts) {
+    return buildOf(verseTexts, [](QStringView) { return true; });
+}
+
+NearFormIndex NearFormIndex::buildOfKey(const QStringList& verseTexts, const QString& key) {
+    // An empty key is never indexed.
+    if (key.isEmpty()) return {};
+    return buildOf(verseTexts, [&key](QStringView word) { return hasAlifBlindKey(word, key); });
+}
+
+template <typename Wanted>
+NearFormIndex NearFormIndex::buildOf(const QStringList& verseTexts, Wanted wanted) {
     NearFormIndex index;
     // A written form has one key, so one table finds its place.
     QHash<QString, std::pair<qsizetype, qsizetype>> placeOf;
@@ -53,7 +84,7 @@ NearFormIndex NearFormIndex::build(const QStringList& verseTexts) {
             while (k < text.size() && isWordBreak(text.at(k))) ++k;
             const qsizetype start = k;
             while (k < text.size() && !isWordBreak(text.at(k))) ++k;
-            if (k == start) continue;
+            if (k == start || !wanted(QStringView(text).mid(start, k - start))) continue;
             const QString word = text.mid(start, k - start);
             auto place = placeOf.constFind(word);
             if (place == placeOf.cend()) {

@@ -26,6 +26,10 @@ struct NearForm {
 class NearFormIndex {
 public:
     static NearFormIndex build(const QStringList& verseTexts);
+    // Only the forms of one alif-blind key: a look-up of a query with that
+    // key finds what it finds in the whole index, at a small part of the
+    // whole index's cost.
+    static NearFormIndex buildOfKey(const QStringList& verseTexts, const QString& key);
 
     // Best first; empty for a phrase, a key under three letters, or a key the
     // Quran does not hold.
@@ -40,6 +44,8 @@ private:
         QList<int> verses;
     };
     QString canonicalOf(const QString& form) const;
+    template <typename Wanted>
+    static NearFormIndex buildOf(const QStringList& verseTexts, Wanted wanted);
 
     // The written forms of each key, in the order first met.
     std::vector<std::vector<Occurrences>> m_forms;

@@ -1,5 +1,7 @@
 #include "data/quran/search/near_form_index.h"
 
+#include "data/quran/search/test_support/shipped_verses.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +61,36 @@ TEST_F(NearFormIndexTest, NothingForPhrasesShortKeysOrUnknownWords) {
     EXPECT_TRUE(near(u"اذا").isEmpty());
     EXPECT_TRUE(near(u"قلم").isEmpty());
     EXPECT_FALSE(near(u"الكتاب").isEmpty());
+}
+
+// The forms of one key, gathered for a search asked before the whole index
+// is built, are offered exactly as the whole index offers them: over the
+// shipped text, for words with alif, yeh, teh marbuta and hamza seats, ones
+// with no near forms and a key the text does not hold.
+TEST(NearFormIndexShipped, OneKeyOffersWhatTheWholeIndexOffers) {
+    const QStringList& texts = shippedVerseTexts();
+    ASSERT_EQ(texts.size(), 6214) << "the build has not written the Quran text into SABELUNE_DATA_DIR";
+    const NearFormIndex whole = NearFormIndex::build(texts);
+    int offered = 0;
+    for (const char16_t* raw : {u"الكتب", u"الكتاب", u"رحمة", u"رحمه", u"الصلاة", u"الصلوة", u"موسى", u"موسي",
+                                u"مؤمن", u"السماء", u"شيء", u"ابراهيم", u"نور", u"الرحمان", u"قلم", u"زيتونة"}) {
+        const auto query = QuranQuery::compile(u(raw));
+        ASSERT_TRUE(query);
+        const QList<NearForm> expected = whole.lookup(*query);
+        const QList<NearForm> got = NearFormIndex::buildOfKey(texts, alifBlindKey(query->text())).lookup(*query);
+        const std::string label = u(raw).toStdString();
+        ASSERT_EQ(got.size(), expected.size()) << label;
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].form, expected[i].form) << label;
+            EXPECT_EQ(got[i].forms, expected[i].forms) << label;
+            EXPECT_EQ(got[i].count, expected[i].count) << label;
+            EXPECT_EQ(got[i].verses, expected[i].verses) << label;
+        }
+        offered += int(got.size());
+    }
+    // Seven groups over these words when this was written: not a vacuous comparison.
+    EXPECT_GE(offered, 5) << "the words above should have near forms to compare";
+    EXPECT_EQ(NearFormIndex::buildOfKey(texts, QString()).keyCount(), 0);
 }
 
 }  // namespace

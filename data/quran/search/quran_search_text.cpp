@@ -93,12 +93,20 @@ struct Units {
     QList<int> starts;
     QList<int> ends;
     QList<bool> bareYeh;
+    // Where each unit stands in the source is wanted for highlighting only;
+    // the search text of every verse is built without it.
+    bool withOffsets = true;
 
     void push(char16_t u, const Cluster& c, bool bare = false) {
         code.append(QChar(u));
-        starts.append(c.start);
-        ends.append(c.end);
+        if (withOffsets) {
+            starts.append(c.start);
+            ends.append(c.end);
+        }
         bareYeh.append(bare);
+    }
+    void setLastEnd(int end) {
+        if (withOffsets) ends.back() = end;
     }
     bool empty() const { return code.isEmpty(); }
     char16_t last() const { return code.isEmpty() ? 0 : code.back().unicode(); }
@@ -107,15 +115,17 @@ struct Units {
 // The canonicalisation of one text, with the word look-ups the rules need.
 class Canonicaliser {
 public:
-    explicit Canonicaliser(std::vector<Cluster> cs) : m_c(std::move(cs)) {}
+    Canonicaliser(std::vector<Cluster> cs, bool withOffsets) : m_c(std::move(cs)) { m_u.withOffsets = withOffsets; }
 
     Units run() {
         const int n = int(m_c.size());
         for (int i = 0; i < n; ++i) visit(i);
         while (!m_u.empty() && m_u.last() == kSpace) {
             m_u.code.chop(1);
-            m_u.starts.removeLast();
-            m_u.ends.removeLast();
+            if (m_u.withOffsets) {
+                m_u.starts.removeLast();
+                m_u.ends.removeLast();
+            }
             m_u.bareYeh.removeLast();
         }
         return std::move(m_u);
@@ -277,7 +287,7 @@ private:
             if (c.hasHamzaMark()) {
                 if (!m_u.empty() && m_u.last() == kYeh && m_u.bareYeh.back()) {
                     m_u.code.back() = QChar(kYehHamza);
-                    m_u.ends.back() = c.end;
+                    m_u.setLastEnd(c.end);
                 } else if (base(i + 1) == kAlef) {
                     m_u.push(kHamzaAbove, c);
                 } else if (i > 0 &&
@@ -288,7 +298,7 @@ private:
                     m_u.push(hamzaUnit(i), c);
                 }
             } else if (!m_u.empty() && m_u.last() != kSpace) {
-                m_u.ends.back() = c.end;
+                m_u.setLastEnd(c.end);
             }
             return true;
         case kHamza: {
@@ -377,9 +387,9 @@ private:
     Units m_u;
 };
 
-Units canonicalUnits(const QString& text) {
+Units canonicalUnits(const QString& text, bool withOffsets) {
     const QString shortened = quran_search_text::withoutTrailingAyahNumber(text);
-    return Canonicaliser(clusters(shortened, shortened.size())).run();
+    return Canonicaliser(clusters(shortened, shortened.size()), withOffsets).run();
 }
 
 }  // namespace
@@ -402,7 +412,7 @@ bool isClusterMark(char16_t u) {
 }  // namespace quran_search_text
 
 QuranSearchText QuranSearchText::of(const QString& text) {
-    Units units = canonicalUnits(text);
+    Units units = canonicalUnits(text, true);
     QuranSearchText out;
     out.source = text;
     out.canonical = std::move(units.code);
@@ -411,7 +421,7 @@ QuranSearchText QuranSearchText::of(const QString& text) {
     return out;
 }
 
-QString QuranSearchText::canonicalOf(const QString& text) { return canonicalUnits(text).code; }
+QString QuranSearchText::canonicalOf(const QString& text) { return canonicalUnits(text, false).code; }
 
 std::pair<int, int> QuranSearchText::textRange(int start, int end) const {
     if (!starts || !ends) throw StateError(QStringLiteral("QuranSearchText built without offsets"));

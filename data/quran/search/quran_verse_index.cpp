@@ -62,21 +62,20 @@ void QuranVerseIndex::addKeys(Postings& postings, QStringView text, int id) {
     }
 }
 
-QuranVerseIndex QuranVerseIndex::build(const QStringList& canonical) {
+QuranVerseIndex QuranVerseIndex::build(const QStringList& canonical) { return buildUnnarrowed(canonical).narrowed(); }
+
+QuranVerseIndex QuranVerseIndex::buildUnnarrowed(const QStringList& canonical) {
     QuranVerseIndex index;
     index.m_canonical = canonical;
     QHash<QStringView, int> wordIds;
     for (qsizetype v = 0; v < canonical.size(); ++v) {
         const QString& text = canonical.at(v);
-        addKeys(index.m_verses, text, int(v));
         for (const QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
             auto at = wordIds.constFind(word);
             if (at == wordIds.cend()) {
-                const int id = int(index.m_words.size());
                 index.m_words.append(word.toString());
                 index.m_wordVerses.emplace_back();
-                addKeys(index.m_wordKeys, index.m_words.back(), id);
-                at = wordIds.insert(word, id);
+                at = wordIds.insert(word, int(index.m_words.size() - 1));
             }
             addId(index.m_wordVerses[size_t(*at)], int(v));
         }
@@ -84,8 +83,23 @@ QuranVerseIndex QuranVerseIndex::build(const QStringList& canonical) {
     return index;
 }
 
-QList<int> QuranVerseIndex::narrow(const Postings& postings, const QuranQuery& query, qsizetype all) {
+QuranVerseIndex QuranVerseIndex::narrowed() const {
+    QuranVerseIndex index = *this;
+    if (m_narrowed) return index;
+    for (qsizetype v = 0; v < m_canonical.size(); ++v) addKeys(index.m_verses, m_canonical.at(v), int(v));
+    for (qsizetype w = 0; w < m_words.size(); ++w) addKeys(index.m_wordKeys, m_words.at(w), int(w));
+    index.m_narrowed = true;
+    return index;
+}
+
+QList<int> QuranVerseIndex::narrow(const Postings& postings, const QuranQuery& query, qsizetype all) const {
     static const QList<int> none;
+    const auto every = [all] {
+        QList<int> ids(all);
+        std::iota(ids.begin(), ids.end(), 0);
+        return ids;
+    };
+    if (!m_narrowed) return every();
     QList<const QList<int>*> lists;
     for (const QString& run : query.requiredRuns()) {
         const auto add = [&](quint64 key) {
@@ -98,11 +112,7 @@ QList<int> QuranVerseIndex::narrow(const Postings& postings, const QuranQuery& q
         for (qsizetype k = 2; k < run.size(); ++k)
             add(keyOf(run.at(k - 2).unicode(), run.at(k - 1).unicode(), run.at(k).unicode()));
     }
-    if (lists.isEmpty()) {
-        QList<int> every(all);
-        std::iota(every.begin(), every.end(), 0);
-        return every;
-    }
+    if (lists.isEmpty()) return every();
     std::sort(lists.begin(), lists.end(), [](const QList<int>* a, const QList<int>* b) { return a->size() < b->size(); });
     QList<int> out = *lists.front();
     QList<int> narrowed;

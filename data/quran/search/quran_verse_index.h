@@ -19,9 +19,19 @@
 // The same is kept for the distinct words of the text, so that a one-word
 // query, which never matches across a space, is matched once per distinct
 // word instead of once per verse.
+//
+// The letters, pairs and triples take most of the build. An index built
+// without them finds the same verses, visiting every verse for a phrase
+// and every distinct word for one word: a first search asked before they
+// are built waits for the text and its words alone.
 class QuranVerseIndex {
 public:
     static QuranVerseIndex build(const QStringList& canonical);
+    // The text and its distinct words, without what narrows a search.
+    static QuranVerseIndex buildUnnarrowed(const QStringList& canonical);
+    // This index with what narrows a search; itself if it has it.
+    QuranVerseIndex narrowed() const;
+    bool isNarrowed() const { return m_narrowed; }
 
     qsizetype size() const { return m_canonical.size(); }
     bool isEmpty() const { return m_canonical.isEmpty(); }
@@ -43,9 +53,10 @@ private:
     // words), ascending.
     using Postings = QHash<quint64, QList<int>>;
     static void addKeys(Postings& postings, QStringView text, int id);
-    static QList<int> narrow(const Postings& postings, const QuranQuery& query, qsizetype all);
+    QList<int> narrow(const Postings& postings, const QuranQuery& query, qsizetype all) const;
 
     QStringList m_canonical;
+    bool m_narrowed = false;
     Postings m_verses;
     QStringList m_words;
     std::vector<QList<int>> m_wordVerses;  // per distinct word, ascending

@@ -2,37 +2,32 @@
 
 #include "data/quran/search/quran_search_text.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
+#include "data/quran/search/test_support/shipped_verses.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
 
-// The canonical text of every shipped verse, in verse order, as the build
-// wrote the text.
+// The canonical text of every shipped verse, in verse order.
 const QStringList& shippedCanonical() {
     static const QStringList canonical = [] {
         QStringList out;
-        const QString path = qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/assets/data/quran.db");
-        if (!QFileInfo::exists(path)) return out;
-        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement verses(db, "SELECT text_ar FROM verses ORDER BY surah_num, ayah_num");
-        while (verses.executeStep())
-            out.append(QuranSearchText::canonicalOf(QString::fromStdString(verses.getColumn(0).getString())));
+        for (const QString& text : shippedVerseTexts()) out.append(QuranSearchText::canonicalOf(text));
         return out;
     }();
     return canonical;
 }
 
 // Skipping verses and matching distinct words are shortcuts: over the whole
-// text they find exactly what matching every verse finds.
+// text they find exactly what matching every verse finds, and so does an
+// index without what narrows a search.
 TEST(QuranVerseIndexTest, ShortcutsFindWhatMatchingEveryVerseFinds) {
     const QStringList& canonical = shippedCanonical();
     ASSERT_EQ(canonical.size(), 6214) << "the build has not written the Quran text into SABELUNE_DATA_DIR";
     const QuranVerseIndex index = QuranVerseIndex::build(canonical);
+    const QuranVerseIndex unnarrowed = QuranVerseIndex::buildUnnarrowed(canonical);
+    ASSERT_TRUE(index.isNarrowed());
+    ASSERT_FALSE(unnarrowed.isNarrowed());
     // Letters of every class: alif and hamza seats, waw, yeh (the prophet's
     // with its hamza), noon, heh and teh marbuta, the optional lam and yeh.
     const char16_t* queries[] = {u"نور",    u"موسى",      u"الله",     u"من",       u"يا أيها",  u"الصلاة",
@@ -52,10 +47,13 @@ TEST(QuranVerseIndexTest, ShortcutsFindWhatMatchingEveryVerseFinds) {
         for (const QList<int>* found : {&whole, &partial})
             for (const int v : *found)
                 EXPECT_TRUE(std::binary_search(candidates.cbegin(), candidates.cend(), v)) << label << " skips " << v;
+        EXPECT_EQ(unnarrowed.candidates(*query).size(), canonical.size()) << label;
         if (query->isPhrase()) continue;
-        const QuranVerseIndex::Found words = index.findWord(*query);
-        EXPECT_EQ(words.wholeWord, whole) << label;
-        EXPECT_EQ(words.partial, partial) << label;
+        for (const QuranVerseIndex* words : {&index, &unnarrowed}) {
+            const QuranVerseIndex::Found found = words->findWord(*query);
+            EXPECT_EQ(found.wholeWord, whole) << label << (words == &index ? "" : " unnarrowed");
+            EXPECT_EQ(found.partial, partial) << label << (words == &index ? "" : " unnarrowed");
+        }
     }
 }
 

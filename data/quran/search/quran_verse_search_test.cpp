@@ -49,6 +49,7 @@ protected:
     }
 
     QuranVerseSearch search(const char16_t* query) { return awaitTask(repo->searchVersesDetailed(u(query))); }
+    void expectNearFormsForOneWordOnly();
 
     TempDir dir;
     DatabasePtr db;
@@ -85,14 +86,29 @@ TEST_F(QuranVerseSearchTest, WholeWordMatchesComeFirstInVerseOrder) {
         // A typed heh is a heh; the teh marbuta of 31:2 only loosely.
         {u"رحمه", {"6:17", "9:72", "31:2"}, 1},
     };
-    for (const Case& c : cases) {
-        const QuranVerseSearch found = search(c.query);
-        EXPECT_EQ(keysOf(found.verses), c.verses) << QString::fromUtf16(c.query).toStdString();
-        EXPECT_EQ(found.wholeWordCount, c.wholeWords) << QString::fromUtf16(c.query).toStdString();
+    // Searched first, before the preparation at idle builds what narrows a
+    // search and the near forms of every word, then after it.
+    for (const bool prepared : {false, true}) {
+        if (prepared) awaitTask(repo->prepareSearch());
+        ASSERT_EQ(repo->searchPrepared(), prepared);
+        for (const Case& c : cases) {
+            const QuranVerseSearch found = search(c.query);
+            const std::string label = QString::fromUtf16(c.query).toStdString() + (prepared ? " prepared" : "");
+            EXPECT_EQ(keysOf(found.verses), c.verses) << label;
+            EXPECT_EQ(found.wholeWordCount, c.wholeWords) << label;
+        }
     }
 }
 
 TEST_F(QuranVerseSearchTest, NearFormsForOneWordOnly) {
+    for (const bool prepared : {false, true}) {
+        if (prepared) awaitTask(repo->prepareSearch());
+        ASSERT_EQ(repo->searchPrepared(), prepared);
+        expectNearFormsForOneWordOnly();
+    }
+}
+
+void QuranVerseSearchTest::expectNearFormsForOneWordOnly() {
     // "الكتب" is not how 2:1 writes "the book", but it shares its key.
     const QuranVerseSearch book = search(u"الكتب");
     EXPECT_TRUE(book.verses.isEmpty());
