@@ -167,25 +167,6 @@ struct Interpolation {
     LanesOf<P> at(const LanesOf<P>& n) const { return y2 + (n * 0.5) * (sum + n * c); }
 };
 
-struct Observer {
-    double latitude;
-    double longitude;
-    double sinLatitude;
-    double cosLatitude;
-
-    explicit Observer(const GeoCoordinates& place) : latitude(place.latitude), longitude(place.longitude) {
-        // A place is asked for day after day: its latitude's sine and cosine
-        // are kept from the call before.
-        thread_local double lastLatitude = kNaN, lastSin = 0, lastCos = 1;
-        if (place.latitude != lastLatitude) {
-            sinCos(place.latitude * kDegToRad, &lastSin, &lastCos);
-            lastLatitude = place.latitude;
-        }
-        sinLatitude = lastSin;
-        cosLatitude = lastCos;
-    }
-};
-
 // An altitude of the sun's centre by its sine and cosine; the degrees are
 // worked out only when a correction step needs them.
 struct Altitude {
@@ -194,15 +175,9 @@ struct Altitude {
     double degrees = kNaN;
 
     static Altitude ofDegrees(double degrees) {
-        // A thread computes day after day with the same twilight angles.
-        thread_local Altitude last[2];
-        for (const Altitude& a : last)
-            if (a.degrees == degrees) return a;
         Altitude a;
         sinCos(degrees * kDegToRad, &a.sin, &a.cos);
         a.degrees = degrees;
-        last[1] = last[0];
-        last[0] = a;
         return a;
     }
     double inDegrees() const { return std::isnan(degrees) ? std::atan2(sin, cos) * kRadToDeg : degrees; }
@@ -213,6 +188,53 @@ const Altitude& horizon() {
     static const Altitude a = Altitude::ofDegrees(kHorizonAltitude);
     return a;
 }
+
+// What a thread keeps from one day's calculation to the next: a place is
+// asked for day after day, with the same twilight angles. One variable,
+// constant-initialised: from the shared library the program loads, every
+// thread-local variable read is a call to find the thread's block, and one
+// with a constructor is a call more to see it built.
+struct ThreadMemory {
+    SolarDayCache* days = nullptr;
+    double latitude = kNaN;
+    double sinLatitude = 0;
+    double cosLatitude = 1;
+    Altitude twilights[2];
+
+    static ThreadMemory& ofThisThread() {
+        thread_local ThreadMemory memory;
+        return memory;
+    }
+    SolarDayCache& dayCache() {
+        if (!days) days = &SolarDayCache::shared();
+        return *days;
+    }
+    Altitude twilight(double degrees) {
+        for (const Altitude& a : twilights)
+            if (a.degrees == degrees) return a;
+        const Altitude a = Altitude::ofDegrees(degrees);
+        twilights[1] = twilights[0];
+        twilights[0] = a;
+        return a;
+    }
+};
+
+struct Observer {
+    double latitude;
+    double longitude;
+    double sinLatitude;
+    double cosLatitude;
+
+    Observer(const GeoCoordinates& place, ThreadMemory& memory)
+        : latitude(place.latitude), longitude(place.longitude) {
+        if (place.latitude != memory.latitude) {
+            sinCos(place.latitude * kDegToRad, &memory.sinLatitude, &memory.cosLatitude);
+            memory.latitude = place.latitude;
+        }
+        sinLatitude = memory.sinLatitude;
+        cosLatitude = memory.cosLatitude;
+    }
+};
 
 // The passages asked of a day: in each lane an altitude and whether it is
 // sought after the transit (sign +1) or before it (-1). Lanes from `count`
@@ -400,20 +422,20 @@ template <class AfterNext>
 std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double julianDay,
                                          const SolarCoordinates& previous, const SolarCoordinates& today,
                                          const SolarCoordinates& next, const AfterNext& afterNext,
-                                         const CalculationParameters& p) {
-    const Observer observer(place);
+                                         const CalculationParameters& p, ThreadMemory& memory) {
+    const Observer observer(place, memory);
     const SolarTime day(observer, previous, today, next);
 
     // Sunrise, sunset, asr, fajr and, by its angle, isha, side by side.
     const Altitude& h = horizon();
-    const Altitude dawn = Altitude::ofDegrees(-p.fajrAngle);
+    const Altitude dawn = memory.twilight(-p.fajrAngle);
     const bool ishaByAngle = p.ishaInterval <= 0;
     PassageLanes<> lanes(h, false);
     lanes.add(h, true);
     lanes.add(day.afternoonAltitude(p.madhab == Madhab::hanafi ? 2.0 : 1.0), true);
     lanes.add(dawn, false);
     // Many methods take the same angle for both twilights.
-    if (ishaByAngle) lanes.add(p.ishaAngle == p.fajrAngle ? dawn : Altitude::ofDegrees(-p.ishaAngle), true);
+    if (ishaByAngle) lanes.add(p.ishaAngle == p.fajrAngle ? dawn : memory.twilight(-p.ishaAngle), true);
     double times[kLanes];
     day.passages(lanes, times);
     const double sunrise = times[0];
@@ -482,16 +504,18 @@ QDateTime PrayerInstants::localTime(int slot) const {
 std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& place, int year, int month, int day,
                                                         const CalculationParameters& parameters) {
     const double jd = julianDayOf(year, month, day);
-    SolarDayCache& cache = SolarDayCache::shared();
+    ThreadMemory& memory = ThreadMemory::ofThisThread();
+    SolarDayCache& cache = memory.dayCache();
     const SolarCoordinates* around[3];
     cache.days(jd, around);
     return computeDay(place, jd, *around[0], *around[1], *around[2],
-                      [&]() -> const SolarCoordinates& { return cache.day(jd + 2); }, parameters);
+                      [&]() -> const SolarCoordinates& { return cache.day(jd + 2); }, parameters, memory);
 }
 
 std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& place, const SolarEphemeris& ephemeris,
                                                         int dayIndex, const CalculationParameters& parameters) {
     return computeDay(place, ephemeris.julianDayOfIndex(dayIndex), ephemeris.around(dayIndex, -1),
                       ephemeris.around(dayIndex, 0), ephemeris.around(dayIndex, 1),
-                      [&]() -> const SolarCoordinates& { return ephemeris.around(dayIndex, 2); }, parameters);
+                      [&]() -> const SolarCoordinates& { return ephemeris.around(dayIndex, 2); }, parameters,
+                      ThreadMemory::ofThisThread());
 }

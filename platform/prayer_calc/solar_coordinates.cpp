@@ -245,22 +245,6 @@ void positions(const double (&julianDays)[4], SolarCoordinates (&out)[4]) {
 }  // namespace
 }  // namespace solar_lanes
 
-double julianDayOf(int year, int month, int day) {
-    // Gregorian calendar to Julian day at 0h UT (valid for any date after
-    // 1582), in whole numbers: every quotient below is of positive values,
-    // so integer division is the floor the formula asks for.
-    int y = year;
-    int m = month;
-    if (m <= 2) {
-        y -= 1;
-        m += 12;
-    }
-    const int a = y / 100;
-    const int b = 2 - a + a / 4;
-    const long long days = (1461LL * (y + 4716)) / 4 + (306001LL * (m + 1)) / 10000 + day + b;
-    return static_cast<double>(days) - 1524.5;
-}
-
 SolarCoordinates SolarCoordinates::at(double julianDay) {
     SolarCoordinates out[4];
     solar_lanes::positions({julianDay, julianDay, julianDay, julianDay}, out);
@@ -287,17 +271,6 @@ SolarEphemeris::SolarEphemeris(int year, int month, int day, int dayCount)
     }
 }
 
-struct SolarDayCache::Slots {
-    struct Entry {
-        std::int64_t day = INT64_MIN;  // Julian day number of the noon after 0h; never a real key
-        SolarCoordinates coordinates;
-    };
-    Entry entries[kCapacity];
-
-    static_assert((kCapacity & (kCapacity - 1)) == 0, "slots are picked by the low bits of the day");
-    Entry& of(std::int64_t key) { return entries[static_cast<std::size_t>(key) & (kCapacity - 1)]; }
-};
-
 SolarDayCache::SolarDayCache() : m_slots(new Slots) {}
 SolarDayCache::~SolarDayCache() { delete m_slots; }
 
@@ -308,14 +281,9 @@ SolarDayCache& SolarDayCache::shared() {
     return cache;
 }
 
-// A 0h UT Julian day ends in .5; the whole number after it names the day.
-static std::int64_t keyOf(double julianDay) {
-    return static_cast<std::int64_t>(prayer_angles::floorOf(julianDay + 0.5));
-}
-
 const SolarCoordinates& SolarDayCache::day(double julianDay) {
     const std::int64_t key = keyOf(julianDay);
-    Slots::Entry& e = m_slots->of(key);
+    Entry& e = m_slots->of(key);
     if (e.day != key) {
         e.coordinates = SolarCoordinates::at(julianDay);
         e.day = key;
@@ -323,20 +291,17 @@ const SolarCoordinates& SolarDayCache::day(double julianDay) {
     return e.coordinates;
 }
 
-void SolarDayCache::days(double julianDay, const SolarCoordinates* (&out)[3]) {
+void SolarDayCache::fill(double julianDay) {
     const std::int64_t first = keyOf(julianDay) - 1;
     double missing[4];
     std::int64_t keys[4];
     int count = 0;
     for (int i = 0; i < 3; ++i) {
-        Slots::Entry& e = m_slots->of(first + i);
-        out[i] = &e.coordinates;
-        if (e.day != first + i) {
+        if (m_slots->of(first + i).day != first + i) {
             missing[count] = julianDay - 1 + i;
             keys[count++] = first + i;
         }
     }
-    if (count == 0) return;
     // Four days cost what one does: the lanes left over take the days after
     // the three, which the next dates ask for.
     for (int i = 0; count < 4; ++i, ++count) {
@@ -346,7 +311,7 @@ void SolarDayCache::days(double julianDay, const SolarCoordinates* (&out)[3]) {
     SolarCoordinates four[4];
     SolarCoordinates::at(missing, four);
     for (int k = 0; k < 4; ++k) {
-        Slots::Entry& e = m_slots->of(keys[k]);
+        Entry& e = m_slots->of(keys[k]);
         e.coordinates = four[k];
         e.day = keys[k];
     }

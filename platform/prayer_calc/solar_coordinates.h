@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/prayer_calc/angles.h"
+
+#include <cstdint>
 #include <vector>
 
 // The sun's apparent position for one instant, after the low-accuracy solar
@@ -27,8 +30,24 @@ struct SolarCoordinates {
     static void atOnAnyProcessor(const double (&julianDays)[4], SolarCoordinates (&out)[4]);
 };
 
-// Julian day number at 0h UT of a Gregorian calendar date.
-double julianDayOf(int year, int month, int day);
+// Julian day number at 0h UT of a Gregorian calendar date. Inline, as the
+// look-up below: a day's times ask for both, and from the shared library
+// the program loads every call into another unit goes through its table.
+inline double julianDayOf(int year, int month, int day) {
+    // Meeus' algorithm for the Gregorian calendar (any date after October
+    // 1582), in whole numbers: every quotient below is of positive values,
+    // so integer division is the floor the formula asks for.
+    int y = year;
+    int m = month;
+    if (m <= 2) {
+        y -= 1;
+        m += 12;
+    }
+    const int a = y / 100;
+    const int b = 2 - a + a / 4;
+    const long long days = (1461LL * (y + 4716)) / 4 + (306001LL * (m + 1)) / 10000 + day + b;
+    return static_cast<double>(days) - 1524.5;
+}
 
 // The sun's coordinates at 0h UT of the days asked most recently: they
 // depend only on the date, so a month of days or a list of cities computes
@@ -51,7 +70,16 @@ public:
     // and of the day after, in that order: those not held are computed
     // together, with the days after them while there is room. The same
     // validity as day()'s.
-    void days(double julianDay, const SolarCoordinates* (&out)[3]);
+    void days(double julianDay, const SolarCoordinates* (&out)[3]) {
+        const std::int64_t first = keyOf(julianDay) - 1;
+        bool held = true;
+        for (int i = 0; i < 3; ++i) {
+            const Entry& e = m_slots->of(first + i);
+            out[i] = &e.coordinates;
+            held &= e.day == first + i;
+        }
+        if (!held) fill(julianDay);
+    }
 
     // Coordinates at 0h UT of the day before `julianDay`, of the day itself
     // and of the two days after it, in that order.
@@ -63,9 +91,24 @@ public:
     SolarDayCache& operator=(const SolarDayCache&) = delete;
 
 private:
-    struct Slots;
-    Slots* m_slots;
+    struct Entry {
+        std::int64_t day = INT64_MIN;  // Julian day number of the noon after 0h; never a real key
+        SolarCoordinates coordinates;
+    };
+    struct Slots {
+        Entry entries[kCapacity];
+        static_assert((kCapacity & (kCapacity - 1)) == 0, "slots are picked by the low bits of the day");
+        Entry& of(std::int64_t key) { return entries[static_cast<std::size_t>(key) & (kCapacity - 1)]; }
+    };
+    // A 0h UT Julian day ends in .5; the whole number after it names the day.
+    static std::int64_t keyOf(double julianDay) {
+        return static_cast<std::int64_t>(prayer_angles::floorOf(julianDay + 0.5));
+    }
+    // Computes the days around `julianDay` that are not held, with the days
+    // after them.
+    void fill(double julianDay);
 
+    Slots* m_slots;
 };
 
 // Solar coordinates at 0h UT of consecutive days, for computing many places
