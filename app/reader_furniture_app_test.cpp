@@ -8,6 +8,7 @@
 #include "features/quran/index/fahras_tiles.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran_base/names/surah_name_glyph.h"
+#include "features/quran_base/view/palettes/mushaf_palette.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,7 +36,93 @@ int inkRows(const QImage& image, const QRect& area) {
     return first < 0 ? 0 : last - first + 1;
 }
 
+// The page's drawing on the window, and one of its units in pixels.
+QRectF imageOnWindow(AssembledApp& app, MushafPage* page) {
+    return page->imageRect().translated(page->body()->mapTo(&app.window(), QPoint(0, 0)));
+}
+
+// The rows of text ink inside a margin mark's panel, as runs of rows: one
+// a word of its label. Ink is dark in every channel and not the panel's
+// green edge, which the middle third of the panel stays clear of.
+std::vector<int> labelRuns(const QImage& image, const QRectF& mark) {
+    const QRect inner = QRectF(mark.left() + mark.width() / 3, mark.top() + mark.height() * 0.12, mark.width() / 3,
+                               mark.height() * 0.76).toAlignedRect().intersected(image.rect());
+    std::vector<int> runs;
+    int run = 0;
+    for (int y = inner.top(); y <= inner.bottom() + 1; ++y) {
+        bool ink = false;
+        for (int x = inner.left(); x <= inner.right() && y <= inner.bottom() && !ink; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink = std::max({c.red(), c.green(), c.blue()}) < 110;
+        }
+        if (ink) ++run;
+        else if (run > 0) runs.push_back(std::exchange(run, 0));
+    }
+    return runs;
+}
+
+bool near(QRgb a, QRgb b, int by) {
+    return std::abs(qRed(a) - qRed(b)) <= by && std::abs(qGreen(a) - qGreen(b)) <= by && std::abs(qBlue(a) - qBlue(b)) <= by;
+}
+
 }  // namespace
+
+// A margin mark stands in the 150 units beside its line, where its label
+// came to 3 or 4 pixels a word at 1600 × 1000 and less at 1100 × 800.
+// Beside the page, in the paper-coloured room past its edge line, it is
+// drawn again larger, its label readable, and its place in the margin left
+// to the paper; a hizb's mark on the left-hand leaf and a quarter's on the
+// right-hand one.
+TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
+    struct Case {
+        int page;  // the leaf that holds the mark
+        int words;  // of its label
+    };
+    for (const QSize size : {QSize(1600, 1000), kSmall}) {
+        SCOPED_TRACE(size.width());
+        AssembledApp app(AssembledApp::Options{.windowSize = size});
+        ASSERT_TRUE(app.untilHome());
+        MushafReaderScreen* reader = openMushafReader(app);
+        ASSERT_TRUE(reader);
+        // "الجزء ٥ الحزب ٩" beside 4:24 on page 82, "ربع الحزب ١" beside 2:25
+        // on page 5.
+        for (const Case c : {Case{82, 4}, Case{5, 3}}) {
+            SCOPED_TRACE(c.page);
+            awaitTask(reader->jumpToPage(c.page));
+            MushafPage* shown = nullptr;
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(shown = reader->view()->pageShowing(c.page)); }, 20000));
+            ASSERT_TRUE(shown->fullGeometry());
+            AssembledApp::pump(300);
+            const QImage window =
+                app.shot(QStringLiteral("reader_furniture"), QStringLiteral("marks_%1_%2").arg(c.page).arg(size.width()));
+            const QRectF image = imageOnWindow(app, shown);
+            ASSERT_EQ(shown->movedMarginMarks().size(), 1u);
+            const QRectF mark = shown->movedMarginMarks().front().translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
+            // Outside the leaf's outer edge (the right one of an odd page),
+            // inside the window.
+            if (c.page % 2) EXPECT_GT(mark.left(), image.right() + 4);
+            else EXPECT_LT(mark.right(), image.left() - 4);
+            EXPECT_TRUE(QRectF(window.rect()).contains(mark));
+            // Each word of the label on a line of its own, the tallest at
+            // least 8 pixels of ink.
+            const std::vector<int> runs = labelRuns(window, mark);
+            EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](int rows) { return rows >= 5; }), c.words);
+            EXPECT_GE(runs.empty() ? 0 : *std::max_element(runs.begin(), runs.end()), 8);
+            // Where it stood, the margin shows the paper alone: no gold of
+            // the panel.
+            const PrintMedallion& placed = shown->fullGeometry()->placement().medallions.front();
+            const QRectF drawn = shown->fullGeometry()->placement().matrix.inverse().applyRect(placed.bounds);
+            const double unit = image.height() / 5504;
+            const QRect margin = QRectF(image.left() + drawn.left() * unit, image.top() + drawn.top() * unit,
+                                        drawn.width() * unit, drawn.height() * unit).toAlignedRect();
+            const QRgb gold = shown->mushafPalette().gold.rgb();
+            int golden = 0;
+            for (int y = margin.top(); y <= margin.bottom(); ++y)
+                for (int x = margin.left(); x <= margin.right(); ++x) golden += near(window.pixel(x, y), gold, 24);
+            EXPECT_EQ(golden, 0) << "the small mark still shows in the margin";
+        }
+    }
+}
 
 // At 1100 × 800 the page is drawn a little over 650 px high and its heads
 // and number were set 72 units of its 5504: their dark ink spanned 2 and

@@ -101,13 +101,33 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
         PrintFraming::at(m_geometry.get(), t, false).apply(p);
         // At rest, the room above and below the page shows the paper's own
         // colour (most of it: the bars may stand over its outer edge), and
-        // the furniture may reach into it; under the printed frame or a
-        // zoom it stays on the page.
+        // the furniture may reach into it; beside the page (but for the
+        // other leaf of a spread) it takes the margin marks, drawn larger.
+        // Under the printed frame or a zoom everything stays on the page.
         QMarginsF beyond;
-        if (t == 0 && zoomCtrl().value().isIdentity())
-            beyond = QMarginsF(0, 0.6 * std::max(0.0, m_imageRect.top()), 0,
+        std::vector<QRectF> marks;
+        if (t == 0 && zoomCtrl().value().isIdentity()) {
+            const bool spineLeft = m_inputs.inSpread && m_inputs.page % 2 == 1;
+            const bool spineRight = m_inputs.inSpread && m_inputs.page % 2 == 0;
+            beyond = QMarginsF(spineLeft ? 0 : 0.9 * std::max(0.0, m_imageRect.left()),
+                               0.6 * std::max(0.0, m_imageRect.top()),
+                               spineRight ? 0 : 0.9 * std::max(0.0, size.width() - m_imageRect.right()),
                                0.6 * std::max(0.0, size.height() - m_imageRect.bottom()));
-        m_furnitureLift.paint(p, *ref->picture(), m_imageRect, devicePixelRatioF(), beyond);
+            if (m_geometry) {
+                const PrintMat3 toDrawing = m_geometry->placement().matrix.inverse();
+                for (const PrintMedallion& m : m_geometry->placement().medallions)
+                    marks.push_back(toDrawing.applyRect(m.bounds));
+            }
+        }
+        // A moved mark stands past the edge line, with a few pixels between.
+        double clear = 4;
+        if (pageFoldShown()) {
+            const MushafEdgeLinePainter edge{m_imageRect, m_inputs.page % 2 == 1, {}, 1 / devicePixelRatioF()};
+            const double x = edge.lineX(size);
+            clear += edge.rightSide ? x + edge.width - m_imageRect.right() : m_imageRect.left() - x;
+        }
+        m_furnitureLift.paint(p, *ref->picture(), m_imageRect, devicePixelRatioF(), beyond, marks, m_palette->background,
+                              clear);
         p.restore();
     }
     if (pageFoldShown()) {
