@@ -41,6 +41,16 @@ QRectF imageOnWindow(AssembledApp& app, MushafPage* page) {
     return page->imageRect().translated(page->body()->mapTo(&app.window(), QPoint(0, 0)));
 }
 
+// Where the page's first margin mark stands in its drawing, on the window.
+QRectF placedMarkOnWindow(AssembledApp& app, MushafPage* page) {
+    const PrintPagePlacement& placement = page->fullGeometry()->placement();
+    const QRectF drawn = placement.matrix.inverse().applyRect(placement.medallions.front().bounds);
+    const QRectF image = imageOnWindow(app, page);
+    const double unit = image.height() / 5504;
+    return QRectF(image.left() + drawn.left() * unit, image.top() + drawn.top() * unit, drawn.width() * unit,
+                  drawn.height() * unit);
+}
+
 // The rows of text ink inside a margin mark's panel, as runs of rows: one
 // a word of its label. Ink is dark in every channel and not the panel's
 // green edge, which the middle third of the panel stays clear of.
@@ -110,11 +120,7 @@ TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
             EXPECT_GE(runs.empty() ? 0 : *std::max_element(runs.begin(), runs.end()), 8);
             // Where it stood, the margin shows the paper alone: no gold of
             // the panel.
-            const PrintMedallion& placed = shown->fullGeometry()->placement().medallions.front();
-            const QRectF drawn = shown->fullGeometry()->placement().matrix.inverse().applyRect(placed.bounds);
-            const double unit = image.height() / 5504;
-            const QRect margin = QRectF(image.left() + drawn.left() * unit, image.top() + drawn.top() * unit,
-                                        drawn.width() * unit, drawn.height() * unit).toAlignedRect();
+            const QRect margin = placedMarkOnWindow(app, shown).toAlignedRect();
             const QRgb gold = shown->mushafPalette().gold.rgb();
             int golden = 0;
             for (int y = margin.top(); y <= margin.bottom(); ++y)
@@ -202,4 +208,56 @@ TEST(ReaderFurnitureApp, IndexNamesKeepTheirLastLetters) {
         EXPECT_LT(bottom, image.height() - 1) << "the last letter's tail is cut under the line";
     }
     app.keep(QStringLiteral("reader_furniture"), QStringLiteral("index"));
+}
+
+// The heads, the number and the margin marks drawn larger reach into the
+// room around the page, where they carry the page's paper with them: in
+// every palette the reader offers, light and dark, that room, the paper
+// under them and the page's own paper are one colour, so no seam shows.
+TEST(ReaderFurnitureApp, WhatReachesPastThePageKeepsThePapersColourInEveryPalette) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kSmall});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openMushafReader(app);
+    ASSERT_TRUE(reader);
+    awaitTask(reader->jumpToPage(5));
+    MushafPage *right = nullptr, *left = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] {
+        return mushafPageDrawn(right = reader->view()->pageShowing(5)) && mushafPageDrawn(left = reader->view()->pageShowing(6));
+    }, 20000));
+    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        app.chooseTheme(mode);
+        for (const MushafThemeFamily& family : MushafThemes::all()) {
+            SCOPED_TRACE((family.id + QLatin1Char(' ') + mode).toStdString());
+            const MushafPalette& palette = mode == QLatin1String("dark") ? *family.dark : *family.light;
+            app.settings().setMushafPalette(family.id);
+            ASSERT_TRUE(AssembledApp::waitFor([&] {
+                return right->mushafPalette() == palette && left->mushafPalette() == palette && mushafPageDrawn(right) &&
+                       mushafPageDrawn(left);
+            }, 10000));
+            AssembledApp::pump(200);
+            const QImage window = app.shot(QStringLiteral("reader_furniture"), QStringLiteral("palette_%1_%2").arg(family.id, mode));
+            const QRgb paper = palette.background.rgb();
+            ASSERT_EQ(right->liftedFurniture(), 3);
+            ASSERT_EQ(right->movedMarginMarks().size(), 1u);
+            const QRectF image = imageOnWindow(app, right);
+            const QRectF mark = right->movedMarginMarks().front().translated(right->body()->mapTo(&app.window(), QPoint(0, 0)));
+            const QRectF other = imageOnWindow(app, left);
+            struct Spot {
+                const char* what;
+                QPointF at;
+            };
+            for (const Spot& spot : {Spot{"the page's paper", {image.left() + 6, image.center().y()}},
+                                     Spot{"the room above the page", {image.center().x() + 30, image.top() - 3}},
+                                     Spot{"the room below the page", {image.center().x() - 60, image.bottom() + 3}},
+                                     Spot{"the room beside the page", {image.right() + 2, image.bottom() - 20}},
+                                     Spot{"the room past the other leaf", {other.left() - 2, other.bottom() - 20}},
+                                     Spot{"the paper drawn with a moved mark", {mark.left() + 1, mark.top() + 1}},
+                                     Spot{"where the mark stood", placedMarkOnWindow(app, right).center()},
+                                     Spot{"the room past a moved mark", {mark.right() + 2, mark.center().y()}}}) {
+                const QRgb seen = window.pixel(spot.at.toPoint());
+                EXPECT_TRUE(near(seen, paper, 2)) << spot.what << ": " << QColor(seen).name().toStdString() << " on "
+                                                  << palette.background.name().toStdString();
+            }
+        }
+    }
 }
