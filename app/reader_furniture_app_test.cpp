@@ -8,9 +8,13 @@
 #include "features/quran/index/fahras_tiles.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran_base/names/surah_name_glyph.h"
+#include "core/constants/mushaf_frame_geometry.h"
+#include "features/quran_base/view/frame/print_full_page_frame.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 
+#include <QApplication>
 #include <QScrollArea>
+#include <QTest>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -87,6 +91,7 @@ TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
     struct Case {
         int page;  // the leaf that holds the mark
         int words;  // of its label
+        bool framed;  // looked at under the printed frame too
     };
     for (const QSize size : {QSize(1600, 1000), kSmall}) {
         SCOPED_TRACE(size.width());
@@ -96,7 +101,7 @@ TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
         ASSERT_TRUE(reader);
         // "الجزء ٥ الحزب ٩" beside 4:24 on page 82, "ربع الحزب ١" beside 2:25
         // on page 5.
-        for (const Case c : {Case{82, 4}, Case{5, 3}}) {
+        for (const Case c : {Case{82, 4, true}, Case{5, 3, false}}) {
             SCOPED_TRACE(c.page);
             awaitTask(reader->jumpToPage(c.page));
             MushafPage* shown = nullptr;
@@ -107,7 +112,7 @@ TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
                 app.shot(QStringLiteral("reader_furniture"), QStringLiteral("marks_%1_%2").arg(c.page).arg(size.width()));
             const QRectF image = imageOnWindow(app, shown);
             ASSERT_EQ(shown->movedMarginMarks().size(), 1u);
-            const QRectF mark = shown->movedMarginMarks().front().translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
+            const QRectF mark = shown->movedMarginMarks().front().box.translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
             // Outside the leaf's outer edge (the right one of an odd page),
             // inside the window.
             if (c.page % 2) EXPECT_GT(mark.left(), image.right() + 4);
@@ -126,6 +131,32 @@ TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
             for (int y = margin.top(); y <= margin.bottom(); ++y)
                 for (int x = margin.left(); x <= margin.right(); ++x) golden += near(window.pixel(x, y), gold, 24);
             EXPECT_EQ(golden, 0) << "the small mark still shows in the margin";
+            if (!c.framed) continue;
+
+            // Under the printed frame it stands out in the frame's outer
+            // margin, past the band, as readable, and a press there finds it.
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == &app.window() ? focus : &app.window(), Qt::Key_Minus,
+                            Qt::ControlModifier);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return shown->inputs().fullPage->value() >= 1; }, 4000));
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return shown->frameLayer() && shown->frameLayer()->picture(); }, 20000));
+            AssembledApp::pump(300);
+            const QImage framed =
+                app.shot(QStringLiteral("reader_furniture"), QStringLiteral("framed_%1_%2").arg(c.page).arg(size.width()));
+            ASSERT_EQ(shown->movedMarginMarks().size(), 1u);
+            const MushafFurnitureLift::MovedMark moved = shown->movedMarginMarks().front();
+            const QRectF inFrame = moved.box.translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
+            const PrintFullPageGeometry& g = *shown->fullGeometry();
+            const QRectF body(g.fromBody(shown->imageRect().topLeft(), 1), g.fromBody(shown->imageRect().bottomRight(), 1));
+            const double band = mushaf_frame_geometry::kBandFar * body.height() / 5504;
+            const QRectF bodyOnWindow = body.translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
+            if (c.page % 2) EXPECT_GT(inFrame.left(), bodyOnWindow.right() + band);
+            else EXPECT_LT(inFrame.right(), bodyOnWindow.left() - band);
+            const std::vector<int> framedRuns = labelRuns(framed, inFrame);
+            EXPECT_EQ(std::count_if(framedRuns.begin(), framedRuns.end(), [](int rows) { return rows >= 5; }), c.words);
+            EXPECT_EQ(shown->medallionAt(moved.box.center()), moved.index);
+            QTest::keyClick(focus && focus->window() == &app.window() ? focus : &app.window(), Qt::Key_0, Qt::ControlModifier);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return shown->inputs().fullPage->value() <= 0; }, 4000));
         }
     }
 }
@@ -240,7 +271,7 @@ TEST(ReaderFurnitureApp, WhatReachesPastThePageKeepsThePapersColourInEveryPalett
             ASSERT_EQ(right->liftedFurniture(), 3);
             ASSERT_EQ(right->movedMarginMarks().size(), 1u);
             const QRectF image = imageOnWindow(app, right);
-            const QRectF mark = right->movedMarginMarks().front().translated(right->body()->mapTo(&app.window(), QPoint(0, 0)));
+            const QRectF mark = right->movedMarginMarks().front().box.translated(right->body()->mapTo(&app.window(), QPoint(0, 0)));
             const QRectF other = imageOnWindow(app, left);
             struct Spot {
                 const char* what;

@@ -61,17 +61,19 @@ double MushafFurnitureLift::liftOf(const Piece& piece, const QSizeF& drawing, do
 
 std::vector<MushafFurnitureLift::MarkMove> MushafFurnitureLift::marksMovedOut(const QSizeF& d, double heightPx,
                                                                               const std::vector<QRectF>& marks,
-                                                                              const QMarginsF& beyond, double clear) {
+                                                                              const QMarginsF& beyond, double clear,
+                                                                              const std::vector<QRectF>& keepOut) {
     if (marks.empty() || d.isEmpty() || heightPx <= 0) return {};
     const double perUnit = heightPx / d.height();
     // The marks beside an edge with room past it, left and right.
-    std::vector<QRectF> sides[2];
+    std::vector<int> sides[2];  // indexes into `marks`
     const double rooms[2] = {std::max(0.0, beyond.left()), std::max(0.0, beyond.right())};
     double widest = 0;
-    for (const QRectF& m : marks) {
+    for (int i = 0; i < int(marks.size()); ++i) {
+        const QRectF& m = marks[i];
         const int side = m.center().x() < d.width() / 2 ? 0 : 1;
         if (m.isEmpty() || rooms[side] <= 0) continue;
-        sides[side].push_back(m);
+        sides[side].push_back(i);
         widest = std::max(widest, m.width());
     }
     if (widest <= 0) return {};
@@ -86,27 +88,43 @@ std::vector<MushafFurnitureLift::MarkMove> MushafFurnitureLift::marksMovedOut(co
     double k = kMarkMinWidth / (kPanelWidth * perUnit);
     const double height = d.height() + std::max(0.0, beyond.top()) + std::max(0.0, beyond.bottom());
     for (int side = 0; side < 2; ++side) {
-        std::vector<QRectF>& on = sides[side];
+        std::vector<int>& on = sides[side];
         if (on.empty()) continue;
-        std::sort(on.begin(), on.end(), [](const QRectF& a, const QRectF& b) { return a.center().y() < b.center().y(); });
+        std::sort(on.begin(), on.end(), [&](int a, int b) { return marks[a].center().y() < marks[b].center().y(); });
         k = std::min(k, (rooms[side] - clear) / widest);
         for (size_t i = 0; i < on.size(); ++i) {
-            k = std::min(k, height / on[i].height());
-            if (i > 0)
-                k = std::min(k, (on[i].center().y() - on[i - 1].center().y()) /
-                                    ((1 + kGap) * (on[i].height() + on[i - 1].height()) / 2));
+            const QRectF& m = marks[on[i]];
+            k = std::min(k, height / m.height());
+            if (i > 0) {
+                const QRectF& above = marks[on[i - 1]];
+                k = std::min(k, (m.center().y() - above.center().y()) / ((1 + kGap) * (m.height() + above.height()) / 2));
+            }
         }
     }
     // Readable as set, or no room to grow: the marks stay where they are.
     if (k <= 1.05) return {};
     std::vector<MarkMove> out;
+    const auto placed = [&](const QRectF& m, int side, double grow) {
+        const QSizeF size = m.size() * grow;
+        const double x = side == 0 ? -clear - size.width() : d.width() + clear;
+        const double cy = std::clamp(m.center().y(), -std::max(0.0, beyond.top()) + size.height() / 2,
+                                     d.height() + std::max(0.0, beyond.bottom()) - size.height() / 2);
+        return QRectF(QPointF(x, cy - size.height() / 2), size);
+    };
     for (int side = 0; side < 2; ++side)
-        for (const QRectF& m : sides[side]) {
-            const QSizeF size = m.size() * k;
-            const double x = side == 0 ? -clear - size.width() : d.width() + clear;
-            const double cy = std::clamp(m.center().y(), -std::max(0.0, beyond.top()) + size.height() / 2,
-                                         d.height() + std::max(0.0, beyond.bottom()) - size.height() / 2);
-            out.push_back({m, QRectF(QPointF(x, cy - size.height() / 2), size)});
+        for (const int i : sides[side]) {
+            const QRectF& m = marks[i];
+            QRectF to = placed(m, side, k);
+            // A mark that would reach over something it must keep clear of
+            // stays short of it, as large as the room before it allows.
+            for (const QRectF& keep : keepOut) {
+                const QRectF near = keep.adjusted(-kGap * to.height(), -kGap * to.height(), kGap * to.height(),
+                                                  kGap * to.height());
+                if (!to.intersects(near)) continue;
+                const double before = side == 0 ? -clear - near.right() : near.left() - d.width() - clear;
+                if (before > 0) to = placed(m, side, std::min(k, std::max(1.0, before / m.width())));
+            }
+            out.push_back({m, to, i});
         }
     return out;
 }
@@ -130,7 +148,7 @@ void MushafFurnitureLift::addStrip(const MushafPicture& picture, const QTransfor
 
 void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const QRectF& imageRect, double dpr,
                                 const QMarginsF& beyond, const std::vector<QRectF>& marks, const QColor& paper,
-                                double clear) {
+                                double clear, const std::vector<QRectF>& keepOut) {
     const QSizeF d = picture.size;
     if (d.isEmpty() || imageRect.isEmpty()) return;
     // From drawing units to the painter's logical pixels.
@@ -139,7 +157,7 @@ void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const
     toImage.scale(imageRect.width() / d.width(), imageRect.height() / d.height());
     const QTransform world = toImage * p.transform();
     if (&picture != m_for || world != m_key || dpr != m_dpr || beyond != m_beyond || marks != m_marks ||
-        paper != m_paper || clear != m_clear) {
+        paper != m_paper || clear != m_clear || keepOut != m_keepOut) {
         m_for = &picture;
         m_key = world;
         m_dpr = dpr;
@@ -147,6 +165,7 @@ void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const
         m_marks = marks;
         m_paper = paper;
         m_clear = clear;
+        m_keepOut = keepOut;
         m_strips.clear();
         m_movedMarks.clear();
         const double heightPx = std::abs(world.map(QLineF(0, 0, 0, d.height())).dy());
@@ -171,7 +190,7 @@ void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const
         const QMarginsF around(beyond.left() / perUnit, beyond.top() / perUnit, beyond.right() / perUnit,
                                beyond.bottom() / perUnit);
         const std::vector<MarkMove> moves =
-            paper.isValid() ? marksMovedOut(d, heightPx, marks, around, clear / perUnit) : std::vector<MarkMove>{};
+            paper.isValid() ? marksMovedOut(d, heightPx, marks, around, clear / perUnit, keepOut) : std::vector<MarkMove>{};
         for (const MarkMove& move : moves) {
             // The paper over its place in the margin, a little past its
             // antialiased edge.
@@ -187,7 +206,7 @@ void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const
             grow.scale(k, k);
             grow.translate(-move.from.left(), -move.from.top());
             addStrip(picture, world, move.to, grow, dpr);
-            m_movedMarks.push_back(world.mapRect(move.to));
+            m_movedMarks.push_back({move.index, world.mapRect(move.to)});
         }
     }
     if (m_strips.empty()) return;
