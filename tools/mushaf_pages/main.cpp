@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
         std::printf("mushaf pages: justified lines with spaces over 2, 3 and 5 normal spaces: %d, %d, %d; loosest:",
                     r.linesOver2, r.linesOver3, r.linesOver5);
         for (const auto& l : r.loosest) std::printf(" page %d line %d (%d items) %.2f;", l.page, l.line, l.words, l.space);
+        std::printf("\nmushaf pages: %zu loose lines drawn out past %d tatweels a word:", r.drawnFurther.size(),
+                    MushafSetter::maxKashidaPerWord);
+        for (const auto& l : r.drawnFurther) std::printf(" page %d line %d %.2f;", l.page, l.line, l.space);
         std::printf("\n");
         return 0;
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/compress/compression.h"
 #include "core/constants/mushaf_assets.h"
+#include "core/constants/mushaf_frame_geometry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,8 +22,8 @@ namespace {
 // Reading the band from the text block outwards, in canvas units.
 constexpr double kBoxNear = 50;    // the ruled box's inner edge
 constexpr double kBoxFar = 70;     // and its outer edge
-constexpr double kBandNear = 100;  // the ornamental band
-constexpr double kBandFar = 230;
+using mushaf_frame_geometry::kBandFar;  // the ornamental band
+using mushaf_frame_geometry::kBandNear;
 constexpr double kLine = 16;       // the band's edge lines
 constexpr double kCorner = 150;    // side of a corner piece
 
@@ -146,7 +147,8 @@ QString svg(bool odd) {
     // A lozenge in the middle of the outer margin, where the leaf is widest.
     const double outerX = odd ? (bandOuter.right() + kCanvasWidth) / 2 : bandOuter.left() / 2;
     out += group(MushafPageRoles::frameInk,
-                 {diamond({outerX, centre.center().y()}, 60, 180)});
+                 {diamond({outerX, centre.center().y()}, mushaf_frame_geometry::kMarginLozengeHalfWidth,
+                          mushaf_frame_geometry::kMarginLozengeHalfHeight)});
     out += group(MushafPageRoles::gold, {diamond({outerX, centre.center().y()}, 30, 110)});
     return out + QStringLiteral("</svg>\n");
 }

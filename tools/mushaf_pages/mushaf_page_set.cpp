@@ -58,6 +58,9 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivi
                 spaceSum += (l.items.size() - 1) * l.space / page.normalSpace;
                 spaces += int(l.items.size()) - 1;
             }
+            if (std::any_of(l.items.begin(), l.items.end(),
+                            [](const SetItem& i) { return i.kashidas > MushafSetter::maxKashidaPerWord; }))
+                files.report.drawnFurther.push_back({n, l.number, int(l.items.size()), l.space / page.normalSpace});
             for (const SetItem& i : l.items) {
                 files.report.kashidas += i.kashidas;
                 files.report.words += i.kind == SetItemKind::word;

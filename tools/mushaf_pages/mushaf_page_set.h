@@ -42,6 +42,9 @@ struct MushafPageSetReport {
         double space = 0;
     };
     std::vector<LooseLine> loosest;  // loosest first
+    // Lines that would stand loose but for strokes past the normal bound,
+    // with their spaces as set.
+    std::vector<LooseLine> drawnFurther;
     int marginMarks = 0;     // division marks in the margins
     int labelledMarks = 0;   // of them, a hizb's or a quarter's with its label
     int eighthMarks = 0;     // the plain rosettes of the eighths

@@ -650,16 +650,18 @@ TEST(MushafPages, KashidaGoesWhereACalligrapherDrawsIt) {
 }
 
 // The pages whose loose lines stood with gaps of four to eleven spaces
-// between short words: they are drawn out over their words instead. Over
-// the whole book only a handful of lines keep gaps past three spaces, each
-// where every word that takes a kashida carries the most one takes.
+// between short words: they are drawn out over their words instead. A line
+// that stays loose after the normal strokes (604's few short words, 31 and
+// 69) takes longer ones, and only such a line does; none keeps gaps past
+// two spaces unless every word that takes a kashida carries the most one
+// takes.
 TEST(MushafPages, LooseLinesAreDrawnOutByTheirWordsNotByGaps) {
     const MushafSetter& setter = qalunSetter();
-    constexpr double kWidestGap = 3;        // normal spaces
-    constexpr double kLongestStrokeEm = 1.5;  // the longest kashida the print draws on a word
+    constexpr double kWidestGap = 2;        // normal spaces
+    constexpr double kLongestStrokeEm = 3.4;  // the longest kashida the print draws on a loose line
     const QChar tatweel(0x0640);
-    int stretched = 0;
-    for (int n : {5, 81, 604}) {
+    int stretched = 0, drawnFurther = 0;
+    for (int n : {5, 31, 69, 81, 604}) {
         const SetPage page = setter.page(n);
         const QRawFont face(QString::fromUtf8(SABELUNE_QALUN_FONT), page.em);
         quint32 tatweelGlyph = 0;
@@ -685,6 +687,16 @@ TEST(MushafPages, LooseLinesAreDrawnOutByTheirWordsNotByGaps) {
                           i.kashidas)
                     << n << ":" << l.number << " " << i.text.toStdString();
             }
+            // A stroke past the normal bound only on a line that would
+            // stand loose without what it adds.
+            double further = 0;
+            for (const SetItem& i : l.items)
+                further += std::max(0, i.kashidas - MushafSetter::maxKashidaPerWord) * stroke;
+            if (further > 0) {
+                ++drawnFurther;
+                EXPECT_GT((l.space + further / (l.items.size() - 1)) / page.normalSpace, MushafSetter::looseSpaceFactor)
+                    << "page " << n << " line " << l.number << " was not loose";
+            }
             // Past the bound only where every word drawn out already
             // carries the longest stroke.
             if (drawnOut > 0 && atLongest == drawnOut) continue;
@@ -692,6 +704,7 @@ TEST(MushafPages, LooseLinesAreDrawnOutByTheirWordsNotByGaps) {
         }
     }
     EXPECT_GT(stretched, 100);
+    EXPECT_GE(drawnFurther, 3) << "604:14, 31:10 and 69:12 stood loose";
 }
 
 }  // namespace

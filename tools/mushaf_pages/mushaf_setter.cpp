@@ -501,18 +501,27 @@ SetPage MushafSetter::page(int pageNumber) const {
             std::stable_sort(candidates.begin(), candidates.end(), [&](int x, int y) { return widths[x] > widths[y]; });
             const double target = width - gaps * spaceBoundFactor * face.space;
             const double budget = width - gaps * kashidaSpaceFactor * face.space;
-            for (int round = 1; round <= maxKashidaPerWord && sum < target; ++round)
-                for (int i : candidates) {
-                    if (sum >= target) break;
-                    if (kashidas[i] != round - 1) continue;
-                    const QString text = textOf(pieces[i]);
-                    if (!drawsLongerJoint(face, text, round, kashidaAt[i])) continue;
-                    const double stretched = shape(face, withKashida(text, round, kashidaAt[i])).advance;
-                    if (sum + stretched - widths[i] > budget) continue;
-                    sum += stretched - widths[i];
-                    widths[i] = stretched;
-                    kashidas[i] = round;
-                }
+            const auto drawOut = [&](int firstRound, int lastRound) {
+                for (int round = firstRound; round <= lastRound && sum < target; ++round)
+                    for (int i : candidates) {
+                        if (sum >= target) break;
+                        if (kashidas[i] != round - 1) continue;
+                        const QString text = textOf(pieces[i]);
+                        if (!drawsLongerJoint(face, text, round, kashidaAt[i])) continue;
+                        const double stretched = shape(face, withKashida(text, round, kashidaAt[i])).advance;
+                        if (sum + stretched - widths[i] > budget) continue;
+                        sum += stretched - widths[i];
+                        widths[i] = stretched;
+                        kashidas[i] = round;
+                    }
+            };
+            drawOut(1, maxKashidaPerWord);
+            // A line that would still stand with holes between its words
+            // (a few short words over the whole measure, as on the last
+            // pages) draws them out further, as the print does there, by
+            // the same rounds and checks.
+            if (gaps > 0 && (width - sum) / gaps > looseSpaceFactor * face.space)
+                drawOut(maxKashidaPerWord + 1, maxLooseKashidaPerWord);
         }
         const double tightest = width - gaps * minSpaceFactor * face.space;
         if (sum > tightest) {

@@ -139,6 +139,11 @@ public:
     // Tatweels on one word: about one and a half ems, the longest stroke the
     // print draws on a loose line.
     static constexpr int maxKashidaPerWord = 5;
+    // A line whose spaces would still stand wider than this after those
+    // strokes is loose: its words take longer ones, up to the second bound
+    // a word (about three and a half ems).
+    static constexpr double looseSpaceFactor = 2.0;
+    static constexpr int maxLooseKashidaPerWord = 11;
     // The narrowest a line's words may be drawn to fit the measure, where
     // spaces at their narrowest do not make room enough.
     static constexpr double minCondensed = 0.78;

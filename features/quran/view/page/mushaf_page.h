@@ -159,6 +159,10 @@ public:
     MushafVectorPage* vectorPage() const { return m_vector; }
     // How many of the page's heads and number are drawn larger than set.
     int liftedFurniture() const { return m_furnitureLift.lifted(); }
+    // The margin marks the page moved out beside its edge or into the
+    // printed frame's margin, by their medallion's index, in the page
+    // view's pixels.
+    const std::vector<MushafFurnitureLift::MovedMark>& movedMarginMarks() const { return m_furnitureLift.movedMarks(); }
     PrintFullPageFrame* frameLayer() const { return m_frame; }
     Observable<std::optional<AyahHoverTarget>>& hoverTarget() { return m_hoverTarget; }
     double hoverFade() const { return m_hoverFade.value(); }

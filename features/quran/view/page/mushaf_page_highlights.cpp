@@ -1,6 +1,7 @@
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_page_internal.h"
 
+#include "core/constants/mushaf_frame_geometry.h"
 #include "core/services/settings_controller.h"
 #include "features/quran/view/page/mushaf_page_layers.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
@@ -101,13 +102,48 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
         PrintFraming::at(m_geometry.get(), t, false).apply(p);
         // At rest, the room above and below the page shows the paper's own
         // colour (most of it: the bars may stand over its outer edge), and
-        // the furniture may reach into it; under the printed frame or a
-        // zoom it stays on the page.
+        // the furniture may reach into it; beside the page (but for the
+        // other leaf of a spread) it takes the margin marks, drawn larger.
+        // Under a zoom everything stays on the page; under the printed
+        // frame the marks go out into its outer margin, past the band and
+        // clear of the lozenge in the margin's middle, as the print has
+        // them outside its frame.
         QMarginsF beyond;
-        if (t == 0 && zoomCtrl().value().isIdentity())
-            beyond = QMarginsF(0, 0.6 * std::max(0.0, m_imageRect.top()), 0,
+        std::vector<QRectF> marks;
+        double clear = 4;
+        std::vector<QRectF> keepOut;
+        const bool spineLeft = m_inputs.inSpread && m_inputs.page % 2 == 1;
+        const bool spineRight = m_inputs.inSpread && m_inputs.page % 2 == 0;
+        if (m_geometry && (t == 0 || m_geometry->placement().fromPrint) && zoomCtrl().value().isIdentity()) {
+            const PrintMat3 toDrawing = m_geometry->placement().matrix.inverse();
+            for (const PrintMedallion& m : m_geometry->placement().medallions) marks.push_back(toDrawing.applyRect(m.bounds));
+        }
+        if (t == 0 && zoomCtrl().value().isIdentity()) {
+            beyond = QMarginsF(spineLeft ? 0 : 0.9 * std::max(0.0, m_imageRect.left()),
+                               0.6 * std::max(0.0, m_imageRect.top()),
+                               spineRight ? 0 : 0.9 * std::max(0.0, size.width() - m_imageRect.right()),
                                0.6 * std::max(0.0, size.height() - m_imageRect.bottom()));
-        m_furnitureLift.paint(p, *ref->picture(), m_imageRect, devicePixelRatioF(), beyond);
+            // Past the edge line, with a few pixels between.
+            if (pageFoldShown()) {
+                const MushafEdgeLinePainter edge{m_imageRect, m_inputs.page % 2 == 1, {}, 1 / devicePixelRatioF()};
+                const double x = edge.lineX(size);
+                clear += edge.rightSide ? x + edge.width - m_imageRect.right() : m_imageRect.left() - x;
+            }
+        } else if (!marks.empty()) {
+            using namespace mushaf_frame_geometry;
+            const QSizeF d = ref->picture()->size;
+            const double perUnit = m_imageRect.height() / d.height();
+            const QRectF canvas = m_geometry->placement().matrix.inverse().applyRect(m_geometry->layout().rect());
+            const double left = -canvas.left(), right = canvas.right() - d.width();
+            beyond = QMarginsF(spineLeft ? 0 : perUnit * (left - 30), 0, spineRight ? 0 : perUnit * (right - 30), 0);
+            clear = perUnit * (kBandFar + 30);
+            // The lozenges halfway out, at mid-height.
+            for (const double x : {-(kBandFar + left) / 2, d.width() + (kBandFar + right) / 2})
+                keepOut.push_back(QRectF(x - kMarginLozengeHalfWidth, d.height() / 2 - kMarginLozengeHalfHeight,
+                                         2 * kMarginLozengeHalfWidth, 2 * kMarginLozengeHalfHeight));
+        }
+        m_furnitureLift.paint(p, *ref->picture(), m_imageRect, devicePixelRatioF(), beyond, marks, m_palette->background,
+                              clear, keepOut);
         p.restore();
     }
     if (pageFoldShown()) {

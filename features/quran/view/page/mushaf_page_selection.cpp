@@ -148,6 +148,9 @@ const std::vector<PrintMedallion>* MushafPage::medallions() const {
 std::optional<int> MushafPage::medallionAt(QPointF position) const {
     const std::vector<PrintMedallion>* all = medallions();
     if (!all || all->empty()) return std::nullopt;
+    // A mark drawn again out in the margin answers where it is shown.
+    for (const MushafFurnitureLift::MovedMark& moved : movedMarginMarks())
+        if (moved.box.contains(position) && moved.index < int(all->size())) return moved.index;
     const QPointF canvas = m_geometry->canvasToPage(reveal()).inverse().apply(position);
     std::optional<int> best;
     double bestDistance = 0;

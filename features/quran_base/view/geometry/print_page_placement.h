@@ -30,6 +30,7 @@ struct PrintMedallion {
     // None when the object has no valid box. A value of the wrong JSON type
     // throws ContentFormatError: it fails the whole file.
     static std::optional<PrintMedallion> fromJson(const QJsonObject& object);
+    bool operator==(const PrintMedallion& o) const = default;
 };
 
 // Where a page's text block sits on the printed-page canvas.
@@ -48,9 +49,11 @@ struct PrintPagePlacement {
     // centred, without frame art.
     static PrintPagePlacement opening(int page);
 
+    // Pages of one side share their matrix and corners: the medallions tell
+    // them apart, so a page view moved to another page takes its own.
     bool operator==(const PrintPagePlacement& o) const {
         return matrix == o.matrix && corners == o.corners && odd == o.odd && bodySize == o.bodySize &&
-               fromPrint == o.fromPrint && medallions.size() == o.medallions.size();
+               fromPrint == o.fromPrint && medallions == o.medallions;
     }
 };
 
