@@ -60,8 +60,9 @@ struct ShippedSearch {
 };
 
 // The first search of a run, on a repository that has read nothing yet:
-// argument 0 as a search right after start-up meets it (the verses, their
-// search text and words built within the search), 1 after the preparation
+// argument 0 as a search right after start-up meets it (the verses and the
+// search text the build stored beside them read, their words built within
+// the search), 1 after the preparation
 // start-up runs once the window is idle, 2 a phrase asked first, as 0.
 // Timed is the search alone, from the call to its answer.
 void BM_FirstSearch(benchmark::State& state) {

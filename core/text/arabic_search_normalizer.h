@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/ecma_space.h"
+
 #include <QString>
 
 // The loose comparison form of an Arabic (or mixed Arabic and Latin) text
@@ -10,7 +12,6 @@
 // they search. ZWNJ and ZWJ are kept.
 QString normalizeArabicForQuranSearch(const QString& text);
 
-// White space as ECMAScript's "\s" knows it.
-bool isEcmaScriptSpace(QChar c);
-// Every run of such white space as one space, none at either end.
+// Every run of white space (isEcmaScriptSpace) as one space, none at either
+// end.
 QString collapseWhiteSpace(const QString& text);

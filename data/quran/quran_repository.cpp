@@ -55,6 +55,30 @@ std::optional<int> aliasSurahNumber(const QString& name) {
     return *it;
 }
 
+// Every verse in order; the argument names the columns after the verse's
+// numbers.
+constexpr const char* kAllVersesSql = "SELECT surah_num, ayah_num, %1 FROM verses ORDER BY surah_num ASC, ayah_num ASC";
+
+// The canonical text the build stored beside each verse, in verse order:
+// none where the database stores none, or one made by other rules than the
+// program's, or not one for each of `verses`.
+std::optional<QStringList> storedSearchTexts(SqliteDatabase& db, qsizetype verses) {
+    const QString rulesTable = QString::fromLatin1(quran_search_text::kRulesTable);
+    const SqlRows tables =
+        db.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {rulesTable});
+    if (tables.isEmpty()) return std::nullopt;
+    std::optional<qint64> rules;
+    db.forEachRow(QStringLiteral("SELECT version FROM ") + rulesTable, {},
+                  [&](const SqlCursor& row) { rules = row.optionalInt(0); });
+    if (rules != quran_search_text::kRulesVersion) return std::nullopt;
+    QStringList texts;
+    texts.reserve(verses);
+    db.forEachRow(QString::fromLatin1(kAllVersesSql).arg(QLatin1String(quran_search_text::kStoredColumn)), {},
+                  [&](const SqlCursor& row) { texts.append(row.requiredText(2)); });
+    if (texts.size() != verses) return std::nullopt;
+    return texts;
+}
+
 QList<VerseModel> toVerses(const SqlRows& rows) {
     QList<VerseModel> verses;
     verses.reserve(rows.size());
@@ -141,12 +165,19 @@ QCoro::Task<std::optional<SurahModel>> QuranRepository::getSurah(int num) {
 
 QCoro::Task<VerseList> QuranRepository::getAllVerses() {
     if (m_allVerses) co_return VerseList(m_allVerses);
-    SqlQuery q;
-    q.columns = {QStringLiteral("surah_num"), QStringLiteral("ayah_num"), QStringLiteral("text_ar")};
-    q.orderBy = QStringLiteral("surah_num ASC, ayah_num ASC");
     const std::weak_ptr<int> alive = m_alive;
-    const SqlRows rows = co_await query(QStringLiteral("verses"), q);
-    auto verses = std::make_shared<const QList<VerseModel>>(toVerses(rows));
+    const DatabasePtr db = co_await database();
+    // Stepped column by column: a map per row was most of the first
+    // search's reading.
+    auto read = std::make_shared<QList<VerseModel>>();
+    db->forEachRow(QString::fromLatin1(kAllVersesSql).arg(QStringLiteral("text_ar")), {}, [&](const SqlCursor& row) {
+        VerseModel v;
+        v.surahNum = int(row.requiredInt(0));
+        v.ayahNum = int(row.requiredInt(1));
+        v.textAr = row.requiredText(2);
+        read->append(std::move(v));
+    });
+    VerseList verses = std::move(read);
     if (alive.expired()) co_return VerseList(verses);
     m_allVerses = verses;
     co_return VerseList(m_allVerses);
@@ -171,19 +202,29 @@ QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
 }
 
 QCoro::Task<QuranRepository::SearchIndex> QuranRepository::loadSearchIndex() {
+    const std::weak_ptr<int> alive = m_alive;
     const VerseList verses = co_await getAllVerses();
-    QStringList texts = textsOf(verses);
+    if (alive.expired()) co_return SearchIndex();
+    const DatabasePtr db = co_await database();
+    std::optional<QStringList> stored = storedSearchTexts(*db, verses->size());
+    if (!stored)
+        qDebug().noquote() << QStringLiteral(
+            "[quran] the installed text stores no search text of these rules: the first search builds it");
     // The text and its words, without what narrows a search: a search asked
     // before the preparation at idle waits for this alone, beside the
     // interface. It is never changed once built, so the interface may read
     // it from then on.
-    // The verses' search texts are independent of each other: where there
-    // are cores to spare, they take them.
-    QFuture<SearchIndex> built = runOnNamedWorker(QStringLiteral("search index"), [texts = std::move(texts)] {
-        const QStringList canonical = QtConcurrent::blockingMapped<QStringList>(
-            texts, [](const QString& text) { return QuranSearchText::canonicalOf(text); });
-        return SearchIndex(std::make_shared<const QuranVerseIndex>(QuranVerseIndex::buildUnnarrowed(canonical)));
-    });
+    QStringList texts = stored ? QStringList() : textsOf(verses);
+    QFuture<SearchIndex> built = runOnNamedWorker(
+        QStringLiteral("search index"), [stored = std::move(stored), texts = std::move(texts)] {
+            // The verses' search texts are independent of each other: where
+            // there are cores to spare, they take them.
+            const QStringList canonical =
+                stored ? *stored : QtConcurrent::blockingMapped<QStringList>(texts, [](const QString& text) {
+                    return QuranSearchText::canonicalOf(text);
+                });
+            return SearchIndex(std::make_shared<const QuranVerseIndex>(QuranVerseIndex::buildUnnarrowed(canonical)));
+        });
     co_return co_await built;
 }
 

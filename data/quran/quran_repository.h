@@ -33,7 +33,8 @@ class QuranRepository {
 public:
     static constexpr const char* kAssetName = "assets/data/quran.db";
     static constexpr const char* kFileName = "quran.db";
-    static constexpr int kShippedVersion = 3;
+    // 4: the verses' search text stored beside them.
+    static constexpr int kShippedVersion = 4;
     static constexpr const char* kVersionKey = "quran_db_asset_version";
     static constexpr const char* kLastPageKey = "quran_last_page";
 
@@ -65,8 +66,10 @@ public:
     // Every verse that contains the query, whole-word matches first, with
     // the near forms of a one-word query. Never fails: an unsearchable query
     // or any failure gives the empty result. The canonical text of all
-    // verses is built at the first search and then kept; concurrent first
-    // searches share one build.
+    // verses is read at the first search from where the build stored it
+    // beside them (built there, as the program's rules make it, from a
+    // database that stores none or one of other rules) and then kept;
+    // concurrent first searches share one load.
     QCoro::Task<QuranVerseSearch> searchVersesDetailed(QString query);
     // Builds, beside the interface, the verses' search text and their
     // words (which a search asked first would build), then what narrows

@@ -253,6 +253,19 @@ SqlRows SqliteDatabase::run(const QString& sql, const QVariantList* positional, 
     return rows;
 }
 
+void SqliteDatabase::forEachRow(const QString& sql, const QVariantList& args,
+                                const std::function<void(const SqlCursor&)>& visit) {
+    SQLite::Database& db = handle(sql);
+    try {
+        SQLite::Statement st(db, utf8(sql));
+        prepare(st, &args, nullptr);
+        const SqlCursor cursor(st);
+        while (st.executeStep()) visit(cursor);
+    } catch (const SQLite::Exception& e) {
+        rethrow(e, sql);
+    }
+}
+
 qint64 SqliteDatabase::runInsert(const QString& sql, const QVariantList* positional, const QVariantMap* named) {
     run(sql, positional, named);
     if (m_db->getChanges() == 0) return -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/errors.h"
+#include "platform/sqlite/sql_cursor.h"
 
 #include <QList>
 #include <QString>
@@ -146,6 +147,10 @@ public:
     int rawUpdate(const QString& sql, const QVariantMap& namedArgs);
 
     SqlRows query(const QString& table, const SqlQuery& query = {});
+    // Steps through the rows of one statement, handing each to `visit`
+    // without building a map per row. An exception from `visit` ends the
+    // stepping and is passed on.
+    void forEachRow(const QString& sql, const QVariantList& args, const std::function<void(const SqlCursor&)>& visit);
     // Inserts one row (DEFAULT VALUES when `values` is empty); yields the new
     // row's id, or -1 when the conflict algorithm skipped it.
     qint64 insert(const QString& table, const QVariantMap& values,

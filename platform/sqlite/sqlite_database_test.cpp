@@ -70,6 +70,48 @@ TEST_F(SqliteTest, CrudKeepsEveryStorageClass) {
     EXPECT_EQ(db->insert(QStringLiteral("t"), {{"s", arabic}}, ConflictAlgorithm::ignore), -1);
 }
 
+// Rows stepped through column by column: each value as stored, NULL as
+// none, and a column of another storage class refused with its name.
+TEST_F(SqliteTest, RowsSteppedByColumnKeepTheirStorageClass) {
+    const qint64 big = (qint64(1) << 62) + 3;
+    const QString arabic = QStringLiteral("بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ");
+    db->insert(QStringLiteral("t"), {{"n", big}, {"r", 2.5}, {"s", arabic}});
+    db->insert(QStringLiteral("t"), {{"n", QVariant()}, {"s", QVariant()}});
+    db->insert(QStringLiteral("t"), {{"n", 9}, {"s", QStringLiteral("")}});
+    struct Read {
+        std::optional<qint64> n;
+        std::optional<QString> s;
+    };
+    QList<Read> read;
+    db->forEachRow(QStringLiteral("SELECT n, s FROM t WHERE id >= ? ORDER BY id"), {1}, [&](const SqlCursor& row) {
+        read.append({row.optionalInt(0), row.optionalText(1)});
+    });
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[0].n, big);
+    EXPECT_EQ(read[0].s, arabic);
+    EXPECT_EQ(read[1].n, std::nullopt);
+    EXPECT_EQ(read[1].s, std::nullopt);
+    EXPECT_EQ(read[2].s, QString());  // empty text, not NULL
+    EXPECT_TRUE(read[2].s.has_value());
+
+    const auto fault = [&](const char* sql, const std::function<void(const SqlCursor&)>& visit) -> QString {
+        try {
+            db->forEachRow(QString::fromLatin1(sql), {}, visit);
+        } catch (const SqliteError& e) {
+            return e.message();
+        }
+        return QStringLiteral("no fault");
+    };
+    EXPECT_EQ(fault("SELECT r FROM t WHERE id = 1", [](const SqlCursor& row) { row.requiredInt(0); }),
+              QStringLiteral("column \"r\" does not hold an integer"));
+    EXPECT_EQ(fault("SELECT n FROM t WHERE id = 1", [](const SqlCursor& row) { row.requiredText(0); }),
+              QStringLiteral("column \"n\" does not hold text"));
+    EXPECT_EQ(fault("SELECT n FROM t WHERE id = 2", [](const SqlCursor& row) { row.requiredInt(0); }),
+              QStringLiteral("column \"n\" does not hold an integer"));
+    EXPECT_TRUE(fault("SELECT n FROM missing", [](const SqlCursor&) {}).contains(QStringLiteral("no such table")))
+        << fault("SELECT n FROM missing", [](const SqlCursor&) {}).toStdString();
+}
+
 TEST_F(SqliteTest, BoundValuesAreNeverSql) {
     const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
     db->insert(QStringLiteral("t"), {{"s", hostile}});

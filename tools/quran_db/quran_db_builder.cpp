@@ -1,5 +1,6 @@
 #include "tools/quran_db/quran_db_builder.h"
 
+#include "data/quran/search/quran_search_text.h"
 #include "platform/base/atomic_file.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -188,11 +191,18 @@ void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<Su
         db.exec("CREATE TABLE surahs (num INTEGER PRIMARY KEY, name_ar TEXT NOT NULL, name_en TEXT NOT NULL,"
                 " ayah_count INTEGER NOT NULL, revelation_type TEXT);"
                 "CREATE TABLE verses (surah_num INTEGER NOT NULL, ayah_num INTEGER NOT NULL, text_ar TEXT NOT NULL,"
-                " kfgqpc_page INTEGER, line_start INTEGER, line_end INTEGER, PRIMARY KEY (surah_num, ayah_num));"
+                " kfgqpc_page INTEGER, line_start INTEGER, line_end INTEGER, search_text TEXT NOT NULL,"
+                " PRIMARY KEY (surah_num, ayah_num));"
                 "CREATE TABLE juzs (num INTEGER PRIMARY KEY, surah_num INTEGER NOT NULL, ayah_num INTEGER NOT NULL);"
+                "CREATE TABLE search_text_rules (version INTEGER NOT NULL);"
                 "CREATE INDEX verses_page ON verses (surah_num, kfgqpc_page);");
+        static_assert(std::string_view(quran_search_text::kStoredColumn) == "search_text");
+        static_assert(std::string_view(quran_search_text::kRulesTable) == "search_text_rules");
         SQLite::Transaction tx(db);
-        SQLite::Statement verse(db, "INSERT INTO verses VALUES (?, ?, ?, ?, ?, ?)");
+        // The program's own canonical text of each verse, which its first
+        // search would otherwise build, and the rules that made it.
+        db.exec("INSERT INTO search_text_rules VALUES (" + std::to_string(quran_search_text::kRulesVersion) + ")");
+        SQLite::Statement verse(db, "INSERT INTO verses VALUES (?, ?, ?, ?, ?, ?, ?)");
         SQLite::Statement juz(db, "INSERT INTO juzs VALUES (?, ?, ?)");
         SQLite::Statement surah(db, "INSERT INTO surahs VALUES (?, ?, ?, ?, ?)");
         QHash<int, int> counts;
@@ -204,6 +214,7 @@ void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<Su
             verse.bind(4, a.page);
             if (a.lineStart) verse.bind(5, *a.lineStart); else verse.bind(5);
             if (a.lineEnd) verse.bind(6, *a.lineEnd); else verse.bind(6);
+            verse.bind(7, QuranSearchText::canonicalOf(a.text).toStdString());
             verse.exec();
             verse.reset();
             counts[a.surah] += 1;

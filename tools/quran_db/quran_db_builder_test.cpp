@@ -1,5 +1,6 @@
 #include "tools/quran_db/quran_db_builder.h"
 
+#include "data/quran/search/quran_search_text.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
@@ -28,7 +29,9 @@ QString arabicDigits(int n) {
 }
 
 // The shipped text: every ayah once, in order, with the print's ayah number
-// after a no-break space and without the source's stray direction marks.
+// after a no-break space and without the source's stray direction marks;
+// beside each its search text as the program's rules make it, and the
+// number of those rules.
 TEST(QuranDbBuilderTest, TheShippedDatabaseHoldsTheWholeText) {
     SQLite::Database db(QFile::encodeName(shipped("quran.db")).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM surahs").getInt(), 114);
@@ -38,13 +41,16 @@ TEST(QuranDbBuilderTest, TheShippedDatabaseHoldsTheWholeText) {
     EXPECT_EQ(db.execAndGet("SELECT MAX(kfgqpc_page) FROM verses").getInt(), 604);
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM surahs WHERE revelation_type = 'M'").getInt(), 86);
     EXPECT_EQ(db.execAndGet("SELECT surah_num || ':' || ayah_num FROM juzs WHERE num = 30").getString(), "78:1");
-    SQLite::Statement verses(db, "SELECT surah_num, ayah_num, text_ar FROM verses ORDER BY surah_num, ayah_num");
+    EXPECT_EQ(db.execAndGet("SELECT version FROM search_text_rules").getInt(), quran_search_text::kRulesVersion);
+    SQLite::Statement verses(db, "SELECT surah_num, ayah_num, text_ar, search_text FROM verses ORDER BY surah_num, ayah_num");
     int checked = 0;
     while (verses.executeStep()) {
         const QString text = QString::fromStdString(verses.getColumn(2).getString());
         const int ayah = verses.getColumn(1).getInt();
         ASSERT_TRUE(text.endsWith(QChar(0x00A0) + arabicDigits(ayah))) << verses.getColumn(0).getInt() << ":" << ayah;
         ASSERT_FALSE(text.contains(QChar(0x200F)));
+        ASSERT_EQ(QString::fromStdString(verses.getColumn(3).getString()), QuranSearchText::canonicalOf(text))
+            << verses.getColumn(0).getInt() << ":" << ayah;
         ++checked;
     }
     EXPECT_EQ(checked, 6214);

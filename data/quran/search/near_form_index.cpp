@@ -78,14 +78,15 @@ NearFormIndex NearFormIndex::buildOf(const QStringList& verseTexts, Wanted wante
     // A written form has one key, so one table finds its place.
     QHash<QString, std::pair<qsizetype, qsizetype>> placeOf;
     for (qsizetype i = 0; i < verseTexts.size(); ++i) {
-        const QString text = quran_search_text::withoutTrailingAyahNumber(verseTexts.at(i));
+        // A view: most verses hold no word of the key, and are not copied.
+        const QStringView text = quran_search_text::withoutTrailingAyahNumber(verseTexts.at(i));
         qsizetype k = 0;
         while (k < text.size()) {
             while (k < text.size() && isWordBreak(text.at(k))) ++k;
             const qsizetype start = k;
             while (k < text.size() && !isWordBreak(text.at(k))) ++k;
-            if (k == start || !wanted(QStringView(text).mid(start, k - start))) continue;
-            const QString word = text.mid(start, k - start);
+            if (k == start || !wanted(text.mid(start, k - start))) continue;
+            const QString word = text.mid(start, k - start).toString();
             auto place = placeOf.constFind(word);
             if (place == placeOf.cend()) {
                 const QString key = alifBlindKey(word);

@@ -1,6 +1,6 @@
 #include "data/quran/search/quran_search_text.h"
 
-#include "core/text/arabic_search_normalizer.h"
+#include "core/text/ecma_space.h"
 #include "platform/base/errors.h"
 
 #include <QVarLengthArray>
@@ -69,7 +69,7 @@ Vowel vowelOf(const Cluster& c) {
     return Vowel::none;
 }
 
-std::vector<Cluster> clusters(const QString& text, qsizetype length) {
+std::vector<Cluster> clusters(QStringView text, qsizetype length) {
     std::vector<Cluster> out;
     out.reserve(size_t(length));
     for (qsizetype k = 0; k < length; ++k) {
@@ -388,7 +388,7 @@ private:
 };
 
 Units canonicalUnits(const QString& text, bool withOffsets) {
-    const QString shortened = quran_search_text::withoutTrailingAyahNumber(text);
+    const QStringView shortened = quran_search_text::withoutTrailingAyahNumber(text);
     return Canonicaliser(clusters(shortened, shortened.size()), withOffsets).run();
 }
 
@@ -396,10 +396,10 @@ Units canonicalUnits(const QString& text, bool withOffsets) {
 
 namespace quran_search_text {
 
-QString withoutTrailingAyahNumber(const QString& text) {
+QStringView withoutTrailingAyahNumber(QStringView text) {
     qsizetype n = text.size();
     while (n > 0 && isTrailingNumberUnit(text.at(n - 1).unicode())) --n;
-    return text.left(n);
+    return text.first(n);
 }
 
 bool isClusterMark(char16_t u) {

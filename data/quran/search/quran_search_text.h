@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 #include <utility>
@@ -43,9 +44,20 @@ struct QuranSearchText {
 
 namespace quran_search_text {
 
+// The canonical text of every verse, written beside it by the build into
+// the shipped database, so that the first search reads it instead of
+// building it: the column of the verses table, and a table of one row
+// naming the rules it was built by. The rules' number moves with every
+// change that alters a canonical text; a database that stores another
+// number (or none) is searched by building the text as the program's rules
+// make it.
+inline constexpr int kRulesVersion = 1;
+inline constexpr const char* kStoredColumn = "search_text";
+inline constexpr const char* kRulesTable = "search_text_rules";
+
 // The verse text without its trailing run of white space and digits (the
 // printed ayah number); what remains is a prefix of the text.
-QString withoutTrailingAyahNumber(const QString& text);
+QStringView withoutTrailingAyahNumber(QStringView text);
 
 // A combining mark in the sense of the clusters: it joins the base before it.
 bool isClusterMark(char16_t u);

@@ -1,8 +1,10 @@
 #include "data/quran/quran_repository.h"
 
+#include "data/quran/search/quran_search_text.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "testing/await_task.h"
+#include "testing/debug_capture.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
@@ -31,7 +33,10 @@ protected:
         db = SqliteDatabase::open(dir.file("quran.db"));
         prefs = std::make_unique<Preferences>(dir.file("prefs.json"));
         prefs->setInt(QString::fromLatin1(QuranRepository::kVersionKey), QuranRepository::kShippedVersion);
-        repo = std::make_unique<QuranRepository>(
+        repo = makeRepository();
+    }
+    std::unique_ptr<QuranRepository> makeRepository() {
+        return std::make_unique<QuranRepository>(
             [this](bool) -> QCoro::Task<DatabasePtr> {
                 ++opens;
                 co_await QCoro::sleepFor(5ms);
@@ -49,6 +54,21 @@ protected:
     }
 
     QuranVerseSearch search(const char16_t* query) { return awaitTask(repo->searchVersesDetailed(u(query))); }
+
+    // The fixture's verses with a search text stored beside them, as the
+    // build writes it into the shipped database: each verse's own canonical
+    // text, or (under rules other than the program's) another verse's.
+    void storeSearchText(int rules, bool ownText) {
+        db->execute(QStringLiteral("ALTER TABLE verses ADD COLUMN search_text TEXT;"
+                                   "CREATE TABLE search_text_rules (version INTEGER NOT NULL);"));
+        db->execute(QStringLiteral("INSERT INTO search_text_rules VALUES (?)"), {rules});
+        const SqlRows verses = db->rawQuery(QStringLiteral("SELECT rowid, text_ar FROM verses ORDER BY rowid"));
+        for (qsizetype i = 0; i < verses.size(); ++i) {
+            const SqlRow& source = verses.at(ownText ? i : (i + 1) % verses.size());
+            db->execute(QStringLiteral("UPDATE verses SET search_text = ? WHERE rowid = ?"),
+                        {QuranSearchText::canonicalOf(source.value("text_ar").toString()), verses.at(i).value("rowid")});
+        }
+    }
     void expectNearFormsForOneWordOnly();
 
     TempDir dir;
@@ -86,17 +106,36 @@ TEST_F(QuranVerseSearchTest, WholeWordMatchesComeFirstInVerseOrder) {
         // A typed heh is a heh; the teh marbuta of 31:2 only loosely.
         {u"رحمه", {"6:17", "9:72", "31:2"}, 1},
     };
-    // Searched first, before the preparation at idle builds what narrows a
-    // search and the near forms of every word, then after it.
-    for (const bool prepared : {false, true}) {
-        if (prepared) awaitTask(repo->prepareSearch());
-        ASSERT_EQ(repo->searchPrepared(), prepared);
-        for (const Case& c : cases) {
-            const QuranVerseSearch found = search(c.query);
-            const std::string label = QString::fromUtf16(c.query).toStdString() + (prepared ? " prepared" : "");
-            EXPECT_EQ(keysOf(found.verses), c.verses) << label;
-            EXPECT_EQ(found.wholeWordCount, c.wholeWords) << label;
+    // A database without a stored search text (as an older one), then with
+    // the text the build stores, then with a text stored by other rules,
+    // which the search leaves for the one it builds. Each searched first,
+    // before the preparation at idle builds what narrows a search and the
+    // near forms of every word, then after it.
+    enum class Stored { none, asBuilt, otherRules };
+    for (const Stored stored : {Stored::none, Stored::asBuilt, Stored::otherRules}) {
+        if (stored == Stored::asBuilt) storeSearchText(quran_search_text::kRulesVersion, true);
+        if (stored == Stored::otherRules) {
+            db->execute(QStringLiteral("DROP TABLE search_text_rules"));
+            db->execute(QStringLiteral("ALTER TABLE verses DROP COLUMN search_text"));
+            storeSearchText(quran_search_text::kRulesVersion + 1, false);
         }
+        repo = makeRepository();
+        const DebugCapture log;
+        for (const bool prepared : {false, true}) {
+            if (prepared) awaitTask(repo->prepareSearch());
+            ASSERT_EQ(repo->searchPrepared(), prepared);
+            for (const Case& c : cases) {
+                const QuranVerseSearch found = search(c.query);
+                const std::string label = QString::fromUtf16(c.query).toStdString() + (prepared ? " prepared" : "") +
+                                          " stored " + std::to_string(int(stored));
+                EXPECT_EQ(keysOf(found.verses), c.verses) << label;
+                EXPECT_EQ(found.wholeWordCount, c.wholeWords) << label;
+            }
+        }
+        EXPECT_EQ(log.count(QStringLiteral("[quran] the installed text stores no search text of these rules: "
+                                           "the first search builds it")),
+                  stored == Stored::asBuilt ? 0 : 1)
+            << int(stored);
     }
 }
 
