@@ -6,6 +6,7 @@
 #include "app/test_support/mushaf_reader_app.h"
 
 #include "features/quran/index/fahras_tiles.h"
+#include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 #include "core/constants/mushaf_frame_geometry.h"
@@ -163,7 +164,10 @@ TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
 
 // At 1100 × 800 the page is drawn a little over 650 px high and its heads
 // and number were set 72 units of its 5504: their dark ink spanned 2 and
-// 4 px, the rest faint edges. They are drawn again larger.
+// 4 px, the rest faint edges. They are drawn again larger. The number
+// grows into the room between the last line and the foot of the room it
+// has (the bar's edge while the bars are up, the window's at rest), so
+// that on page 604 the ٦ keeps the arm that tells it from ١.
 TEST(ReaderFurnitureApp, HeadsAndPageNumberReadAtTheSmallWindows) {
   // The smallest window the program allows, too: there the heads reach
   // past the drawing's top into the paper-coloured room above it.
@@ -173,30 +177,62 @@ TEST(ReaderFurnitureApp, HeadsAndPageNumberReadAtTheSmallWindows) {
     ASSERT_TRUE(app.untilHome());
     MushafReaderScreen* reader = openMushafReader(app);
     ASSERT_TRUE(reader);
-    for (const int page : size == kSmall ? QList<int>{5, 604} : QList<int>{604}) {
+    for (const bool bars : {true, false}) {
+      SCOPED_TRACE(bars ? "bars up" : "at rest");
+      if (bars) reader->chrome().showBars();
+      else reader->chrome().hideBars();
+      ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 2000));
+      for (const int page : size == kSmall ? QList<int>{5, 604} : QList<int>{604}) {
         SCOPED_TRACE(page);
         awaitTask(reader->jumpToPage(page));
         MushafPage* shown = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(shown = reader->view()->pageShowing(page)); }, 20000));
         AssembledApp::pump(300);
-        const QImage window = app.shot(QStringLiteral("reader_furniture"), QStringLiteral("page_%1_%2").arg(page).arg(size.width()));
+        const QImage window = app.shot(QStringLiteral("reader_furniture"),
+                                       QStringLiteral("page_%1_%2%3").arg(page).arg(size.width()).arg(bars ? "" : "_rest"));
         // The drawing's box on the window, and one unit of the drawing in pixels.
         const QRectF image = shown->imageRect().translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
+        const QRect body(shown->body()->mapTo(&app.window(), QPoint(0, 0)), shown->body()->size());
         const double unit = image.height() / 5504;
         ASSERT_GT(unit, 0);
         // Above the first line (and the room above the page): the surah at
         // the right end, the juz at the left; the number in the middle of
-        // the foot and the room below it.
-        const int top = qRound(image.top() - 0.6 * (image.top() - shown->body()->mapTo(&app.window(), QPoint(0, 0)).y()));
+        // the foot, from the last line's foot down to the page view's.
+        const int top = qRound(image.top() - 0.6 * (image.top() - body.top()));
         const int headBottom = qRound(image.top() + 100 * unit), w = qRound(image.width());
         const QRect surahHead(qRound(image.left() + w / 2.0), top, w / 2, headBottom - top);
         const QRect juzHead(qRound(image.left()), top, w / 2, headBottom - top);
-        const QRect number(qRound(image.center().x() - 500 * unit), qRound(image.bottom() - 102 * unit),
-                           qRound(1000 * unit), qRound(102 * unit) + 12);
         EXPECT_GE(inkRows(window, surahHead), 8) << "the surah's running head";
         EXPECT_GE(inkRows(window, juzHead), 8) << "the juz's running head";
-        EXPECT_GE(inkRows(window, number), 8) << "the page number";
         EXPECT_EQ(shown->liftedFurniture(), 3);
+        // From inside the last line down to the page view's foot, the runs
+        // of rows holding ink: the last one is the number, with paper
+        // between it and the line above.
+        const int lineTop = qRound(image.bottom() - 200 * unit);
+        const QRect foot(qRound(image.center().x() - 500 * unit), lineTop, qRound(1000 * unit), body.bottom() - lineTop);
+        std::vector<std::pair<int, int>> runs;  // first row, rows
+        for (int y = foot.top(); y <= foot.bottom(); ++y) {
+            if (inkRows(window, QRect(foot.left(), y, foot.width(), 1)) == 0) continue;
+            if (!runs.empty() && runs.back().first + runs.back().second == y) ++runs.back().second;
+            else runs.push_back({y, 1});
+        }
+        ASSERT_GE(runs.size(), 2u) << "the number runs into the last line";
+        EXPECT_GE(runs.back().second, 12) << "the page number";
+        const QRect number(foot.left(), runs.back().first, foot.width(), runs.back().second);
+        if (page != 604) continue;
+        // The digits' columns of ink, left to right: ٦, ٠, ٤. The ٦'s arm
+        // makes it about as wide as the ٤; a ١ is a bare stem.
+        std::vector<std::pair<int, int>> digits;
+        for (int x = number.left(); x <= number.right(); ++x) {
+            if (inkRows(window, QRect(x, number.top(), 1, number.height())) == 0) continue;
+            if (!digits.empty() && digits.back().second == x - 1) digits.back().second = x;
+            else digits.push_back({x, x});
+        }
+        ASSERT_EQ(digits.size(), 3u);
+        const int six = digits[0].second - digits[0].first + 1, four = digits[2].second - digits[2].first + 1;
+        EXPECT_GE(six, 6) << "the ٦ reads as ١";
+        EXPECT_GE(six, four);
+      }
     }
   }
 }

@@ -18,6 +18,10 @@ constexpr QSizeF kBody(3904, 5504);
 constexpr QSizeF kOpening(4800, 7020);
 constexpr double kEmOfHeight = 72.0 / 5504;
 constexpr double kMeasureInset = 150;
+constexpr double kLastLineFoot = 5402;
+constexpr double kNumberInkTop = 5444;
+constexpr double kNumberInkFoot = 5482;
+constexpr double kNumberGap = 10;
 
 bool sameSize(const QSizeF& a, const QSizeF& b) {
     return std::abs(a.width() - b.width()) < 1 && std::abs(a.height() - b.height()) < 1;
@@ -31,17 +35,26 @@ std::vector<MushafFurnitureLift::Choice> MushafFurnitureLift::piecesOf(const QSi
         const double w = d.width(), mid = w / 2;
         // Inside, the heads grow about the middle of their ink (17 to 85
         // units down), which keeps them in the 100 units above the first
-        // line up to half as large again, and the number grows up from its
-        // baseline into the empty foot. Spilling, the heads grow up from
-        // the foot of their ink, the number down from the top of its own.
+        // line up to half as large again. Spilling, the heads grow up from
+        // the foot of their ink.
         const auto head = [&](double left, double width, double x) {
             return Choice{{QRectF(left, 0, width, 100), QPointF(x, 51), 1.45, kHeadMinEm},
                           {QRectF(left, -up, width, 100 + up), QPointF(x, 88), (84 + up) / 71, kHeadMinEm}};
         };
-        const QRectF foot(mid - 700, 5402, 1400, d.height() - 5402);
-        return {head(mid, w - mid, w - kMeasureInset), head(0, mid, kMeasureInset),
-                {{foot, QPointF(mid, 5482), 2.3, kNumberMinEm},
-                 {foot.adjusted(0, 0, 0, down), QPointF(mid, 5444), (d.height() + down - 4 - 5444) / 38, kNumberMinEm}}};
+        // The number's ink runs from 5444 units down to its baseline at
+        // 5482; the last line's ink ends at 5402. It grows about the one
+        // point that keeps it inside the room between that line (a little
+        // paper left between) and the foot of the room it has, and fills
+        // that room at its largest: every size on the way stays inside, and
+        // the digits grow as far as the room allows.
+        const auto number = [&](double below) {
+            const double top = kLastLineFoot + kNumberGap, bottom = d.height() + below - 4;
+            const double most = (bottom - top) / (kNumberInkFoot - kNumberInkTop);
+            const double y = (top - kNumberInkTop * most) / (1 - most);
+            return Piece{QRectF(mid - 700, kLastLineFoot, 1400, bottom + 4 - kLastLineFoot), QPointF(mid, y), most,
+                         kNumberMinEm};
+        };
+        return {head(mid, w - mid, w - kMeasureInset), head(0, mid, kMeasureInset), {number(0), number(down)}};
     }
     if (sameSize(d, kOpening)) {
         const double mid = d.width() / 2, baseline = d.height() - 320;

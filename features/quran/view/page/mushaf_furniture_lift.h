@@ -25,9 +25,11 @@ class QPainter;
 // exactly as it was set.
 class MushafFurnitureLift {
 public:
-    // Logical pixels the furniture's body size is lifted to at least.
+    // Logical pixels the furniture's body size is lifted to at least. The
+    // number's digits stand about half its body size high, and below some
+    // 12 px of ink the ٦'s arm thins to a faint pixel and it reads as ١.
     static constexpr double kHeadMinEm = 13;
-    static constexpr double kNumberMinEm = 20;
+    static constexpr double kNumberMinEm = 26;
 
     struct Piece {
         QRectF box;      // the margin area it is drawn in, drawing units
@@ -40,7 +42,9 @@ public:
     // a drawing of another size. Each piece comes in the margin's own room
     // and, where the view leaves paper-coloured room past the drawing's
     // top and foot (`beyond`, in drawing units), a second time reaching
-    // into it, grown from the edge of its ink nearer the text.
+    // into it: a head grown from the edge of its ink nearer the text, the
+    // number about the point that keeps it between the last line and the
+    // room's foot.
     struct Choice {
         Piece inside;
         Piece spilling;
