@@ -1,10 +1,13 @@
+#include "app/program_end.h"
 #include "app/test_support/assembled_app.h"
 
 #include "core/startup/detached_task.h"
 #include "features/crash_reporter/app_crash_reports.h"
 #include "features/crash_reporter/crash_reporter.h"
 #include "features/support/app_support.h"
+#include "core/startup/error_hooks.h"
 #include "platform/base/errors.h"
+#include "platform/base/teardown.h"
 #include "testing/local_http_server.h"
 #include "core/constants/server_app_key.h"
 
@@ -15,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <qcoro/qcorotimer.h>
 
@@ -34,6 +38,12 @@ QCoro::Task<void> failWhileSaving() {
                                     "cannot write /home/salim/notes.json for salim@example.com\n"
                                     "nor %1/.local/share/Sabelune/notes.db")
                          .arg(QDir::homePath()));
+}
+
+// A task the end wakes, failing as it is woken: a fault of the end itself.
+QCoro::Task<void> failWhenTheEndWakesIt() {
+    const bool slept = co_await pauseFor(std::chrono::hours(1));
+    if (!slept) throw StateError(QStringLiteral("cut short at the end"));
 }
 
 QJsonObject queueFile() {
@@ -93,6 +103,45 @@ TEST(CrashReporterInTheProgram, AFailedDetachedTaskIsQueuedScrubbedAndSent) {
     EXPECT_TRUE(request.body.contains("~/.local/share/Sabelune/notes.db"));
     ASSERT_TRUE(AssembledApp::waitFor([] { return queueFile().value(QStringLiteral("items")).toArray().isEmpty(); }, 3000));
     EXPECT_EQ(queueFile().value(QStringLiteral("sent")).toInt(), 1);
+}
+
+QStringList queuedMessages() {
+    QStringList messages;
+    for (const QJsonValue& item : queueFile().value(QStringLiteral("items")).toArray())
+        messages << item.toObject().value(QStringLiteral("message")).toString();
+    return messages;
+}
+
+// The reporter goes with the program, while the application lives, and only
+// after the end's own faults are queued; the next program has its own.
+TEST(CrashReporterInTheProgram, GoesLastAtTheProgramsEndAndTheNextProgramHasItsOwn) {
+    ReporterScope reporterScope(true);
+    QPointer<CrashReporter> first;
+    {
+        AssembledApp app;
+        first = AppCrashReports::reporter();
+        ASSERT_FALSE(first.isNull());
+        startDetached(failWhenTheEndWakesIt());
+        // As the host ends: its window's content first, then the engine.
+        delete app.root();
+        endProgram();
+        EXPECT_TRUE(first.isNull());
+        EXPECT_EQ(AppCrashReports::reporter(), nullptr);
+        EXPECT_EQ(queuedMessages(), QStringList{QStringLiteral("cut short at the end")});
+        // Its hooks are put back: a later error reaches the handler before it.
+        EXPECT_TRUE(ErrorHooks::reportUncaught(QStringLiteral("after the end"), QString()));
+        EXPECT_EQ(queuedMessages(), QStringList{QStringLiteral("cut short at the end")});
+    }
+
+    AppCrashReports::installUnderTestHarnessForTesting(true);
+    AssembledApp next;
+    CrashReporter* own = AppCrashReports::reporter();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isInstalled());
+    EXPECT_TRUE(queueFile().isEmpty());
+    startDetached(failWhileSaving());
+    ASSERT_TRUE(AssembledApp::waitFor([] { return !queuedMessages().isEmpty(); }, 5000));
+    EXPECT_EQ(own->queue().filePath(), QDir(AppSupport::supportFolder()).filePath(QStringLiteral("crash_queue.json")));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ namespace {
 struct Profile;
 
 class DamagedProfile : public ::testing::TestWithParam<const Profile*> {
-protected:
+public:
     QString prefsPath() const { return scope.prefs.filePath(); }
     QString support() const { return scope.dir.file(QStringLiteral("support")); }
     QString databases() const { return scope.dir.file(QStringLiteral("documents/databases")); }
@@ -167,6 +167,8 @@ protected:
         return AppScope::waitFor([&] { return prayer() && prayer()->isReady(); }, 15000);
     }
 
+    QWidget* window() { return &m_window; }
+
     void TearDown() override {
         delete m_app;
         AppScope::endServices();  // while the engine is still there, as the program does
@@ -192,30 +194,11 @@ struct Profile {
     std::function<void(DamagedProfile&)> check;
 };
 
-class ProfileAccess : public DamagedProfile {
-public:
-    using DamagedProfile::copyData;
-    using DamagedProfile::databases;
-    using DamagedProfile::dropSeededSettings;
-    using DamagedProfile::assets;
-    using DamagedProfile::prayer;
-    using DamagedProfile::prayerLoaded;
-    using DamagedProfile::prefsPath;
-    using DamagedProfile::rawValue;
-    using DamagedProfile::readFile;
-    using DamagedProfile::scope;
-    using DamagedProfile::shows;
-    using DamagedProfile::support;
-    using DamagedProfile::toast;
-    using DamagedProfile::writeFile;
-    using DamagedProfile::writeOnboardingMarker;
-    using DamagedProfile::writeUserSettings;
-    using DamagedProfile::render;
-    using DamagedProfile::distinctColours;
-    QWidget* window() { return &m_window; }
-};
+// The profile table's steps reach the fixture itself: a cast to a class
+// the fixture is not would be undefined behaviour.
+using ProfileAccess = DamagedProfile;
 
-ProfileAccess& as(DamagedProfile& t) { return static_cast<ProfileAccess&>(t); }
+ProfileAccess& as(DamagedProfile& t) { return t; }
 
 QStringList corruptCopies(const QString& prefsPath) {
     return QDir(QFileInfo(prefsPath).absolutePath())

@@ -2,7 +2,9 @@
 
 #include "core/calendar/moon/moon_phase_photo_disk.h"
 #include "features/home/card/home_card.h"
+#include "features/home/dates/date_settings_sheet.h"
 #include "features/home/dates/hijri_calendar_card.h"
+#include "features/home/dates/home_date_widgets.h"
 #include "features/shell/desktop_sidebar.h"
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "testing/kept_renders.h"
@@ -12,6 +14,9 @@
 #include <QCalendarWidget>
 #include <QTextCharFormat>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPainter>
 #include <QToolButton>
 #include <QToolTip>
@@ -120,7 +125,22 @@ TEST(HomeRendersInTheProgram, TheDatePickerSpeaksTheInterfaceLanguage) {
         EXPECT_NE(ink(Qt::Friday), ink(Qt::Monday));
         AssembledApp::pump(100);
         save(dialog->grab().toImage(), arabic ? QStringLiteral("date_picker_ar") : QStringLiteral("date_picker_en"));
-        dialog->reject();
+        if (arabic) {
+            dialog->reject();
+        } else {
+            // A day chosen and confirmed, pressed from the running event
+            // loop as a user's click comes, reaches the converter's line.
+            const QDate chosen(2026, 3, 20);
+            calendar->setSelectedDate(chosen);
+            QTimer::singleShot(0, dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), &QPushButton::click);
+            EXPECT_TRUE(AssembledApp::waitFor(
+                [&] {
+                    auto* line = app.window().findChild<StyledLabel*>(QStringLiteral("converterText"));
+                    return line && line->plainText() == DateSettingsSheet::converterText(chosen);
+                },
+                3000));
+            app.keep(QStringLiteral("home"), QStringLiteral("date_sheet_after_pick_en"));
+        }
         AssembledApp::pump(100);
         if (auto* sheet = app.window().findChild<SheetRoute*>()) sheet->close();
         AssembledApp::pump(600);

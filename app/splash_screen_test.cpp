@@ -32,6 +32,13 @@ public:
 
     qint64 elapsedMs() const { return m_start.msecsTo(clock.now()); }
 
+    // Ends every delay still pending (the loser of each race the splash
+    // runs): left suspended past the test, their frames would leak.
+    void endPending() {
+        for (auto& p : m_pending) p.latch->fire();
+        settle();
+    }
+
     // Moves time on in 50 ms steps until `until` holds or `limitMs` passed.
     void runUntil(const std::function<bool()>& until, qint64 limitMs) {
         settle();
@@ -94,7 +101,12 @@ SplashRun runSplash(FakeTimeline& timeline, bool onboardingDone, std::optional<i
             run.prepared = Navigation{path, arg, timeline.elapsedMs()};
         });
     timeline.runUntil([&run] { return run.navigation.has_value(); }, 8000);
-    return run;
+    // What the splash did, before the waits it left are ended while what
+    // they write to is still here.
+    const SplashRun result = run;
+    never->fire();
+    timeline.endPending();
+    return result;
 }
 
 TEST(SplashDecisionTest, WaitsAtLeastASecondAndAtMostSixForTheController) {

@@ -37,8 +37,13 @@ std::optional<QCoro::Task<void>> begin(const StartupSteps::Async& step, const ch
     return step();
 }
 
+// A step is often a lambda coroutine: its captures live in the lambda, not
+// in the coroutine's frame. A step started without waiting can outlive the
+// steps it came from, so its task holds a copy of the step while it runs.
+QCoro::Task<void> holding(StartupSteps::Async step) { co_await step(); }
+
 void start(const StartupSteps::Async& step, const char* what) {
-    if (step) startDetached(step());
+    if (step) startDetached(holding(step));
     else noteMissing(what);
 }
 

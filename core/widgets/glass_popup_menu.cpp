@@ -7,8 +7,8 @@
 #include "core/theme/color_contrast.h"
 #include "core/widgets/blur.h"
 #include "core/widgets/fa_icon.h"
+#include "platform/base/teardown.h"
 
-#include <QCoroTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -180,5 +180,7 @@ QCoro::Task<void> glass_menu_detail::show(QWidget* context, QPointF anchor, QSiz
             if (*entry && (*entry)->remove() && onSelect) onSelect(index);
         });
     *entry = host->insert(overlay);
-    co_await QCoro::sleepFor(220ms);
+    // A wait the program's end wakes: a menu opened just before the end
+    // leaves no task suspended past it.
+    (void)co_await pauseFor(220ms);
 }

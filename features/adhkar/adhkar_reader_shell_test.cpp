@@ -10,6 +10,7 @@
 #include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_completion_screen.h"
 #include "features/share/mushaf_card_studio.h"
+#include "platform/base/teardown.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,10 @@ protected:
         Registry::instance().put<SettingsController>(settings);
     }
     void TearDown() override {
-        Registry::instance().clear();
+        // As the program goes on and then ends: a sheet's answer resumes
+        // its caller in the next pass, and a menu's wait is woken.
+        QCoreApplication::processEvents();
+        Teardown::run([] { Registry::instance().clear(); });
         AdhkarSharedCompletionScreen::setReducedMotionForTesting(false);
     }
     std::shared_ptr<SettingsController> settings;

@@ -10,6 +10,7 @@
 #include "core/widgets/glass_popup_menu.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/round_glyph_button.h"
+#include "platform/base/teardown.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 #include "features/tasbih/tasbih_feedback.h"
 
@@ -40,7 +41,8 @@ protected:
         applyAppTheme(lightTheme(), nullptr);
     }
     void TearDown() override {
-        Registry::instance().clear();
+        // As at the program's end: a menu's task still waiting is woken.
+        Teardown::run([] { Registry::instance().clear(); });
         setReducedMotionForTesting(std::nullopt);
     }
     std::shared_ptr<CountingFeedback> feedback;

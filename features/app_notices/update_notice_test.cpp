@@ -3,6 +3,7 @@
 #include "features/app_notices/broadcast_notice.h"
 #include "features/app_notices/server_notice_sheets.h"
 #include "features/app_notices/test_support/notice_test_kit.h"
+#include "platform/base/teardown.h"
 #include "platform/http/http_client.h"
 #include "platform/prefs/preferences.h"
 #include "testing/await_task.h"
@@ -27,7 +28,12 @@ protected:
         UpdateNotice::resetLaunchForTesting();
         BroadcastNotice::resetLaunchForTesting();
     }
-    void TearDown() override { UpdateNotice::resetLaunchForTesting(); }
+    void TearDown() override {
+        // As at the program's end: a device registration still on its way
+        // is cut short, so its task runs to its end instead of leaking.
+        Teardown::run([] {});
+        UpdateNotice::resetLaunchForTesting();
+    }
 
     std::unique_ptr<UpdateNotice> make() {
         UpdateNotice::Config c;

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Holds the reporter from install() to the program's end (release()),
+// which comes while the application lives, so that it does not go with the
+// process's statics after the application.
 std::unique_ptr<CrashReporter>& process() {
     static std::unique_ptr<CrashReporter> reporter;
     return reporter;
@@ -63,9 +66,11 @@ void AppCrashReports::install() {
 
 CrashReporter* AppCrashReports::reporter() { return process().get(); }
 
+void AppCrashReports::release() { process().reset(); }
+
 void AppCrashReports::installUnderTestHarnessForTesting(bool on) { underHarness() = on; }
 
 void AppCrashReports::resetForTesting() {
-    process().reset();
+    release();
     underHarness() = false;
 }

@@ -13,6 +13,11 @@ public:
     static void install();
     // The process's reporter once installed, else null.
     static CrashReporter* reporter();
+    // The program's end lets the reporter go, after everything else of the
+    // program that could still fault, while the application lives; its
+    // hooks are put back as they were. A program started after it in the
+    // same process installs its own.
+    static void release();
 
     // Tests: install even under the harness (for tests of the program's own
     // start-up), or put everything back as before install().

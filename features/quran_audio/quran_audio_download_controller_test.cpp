@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -66,6 +67,9 @@ protected:
             server.on(QStringLiteral("/q/%1.mp3").arg(surah, 3, 10, QLatin1Char('0')), 200, mp3(9000 + surah));
     }
     void TearDown() override {
+        // A test ends at its last check, where the program would go on to
+        // its next pass: the waiters a finished job settled resume in it.
+        QCoreApplication::processEvents();
         controller.reset();
         player.reset();
         // A wait the controller gave up on (a timing source that never

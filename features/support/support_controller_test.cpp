@@ -11,8 +11,11 @@
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
 #include "testing/assert_soon.h"
+#include "platform/base/teardown.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -147,6 +150,13 @@ protected:
         return SupportDraftFile{path, QFileInfo(path).fileName(), QStringLiteral("application/octet-stream"), kind, false};
     }
     bool idle(SupportController& c) const { return c.pending().isEmpty() || !c.isSending(c.pending().first().clientId); }
+    // As the program goes on and then ends: a request whose client went
+    // hears so in the next pass, and one still waiting on the server is
+    // cut short, so the tasks that sent them run to their end.
+    void TearDown() override {
+        QCoreApplication::processEvents();
+        Teardown::run([] {});
+    }
 
     TempDir dir;
     LocalHttpServer server;

@@ -8,6 +8,7 @@
 #include "core/widgets/overlay_host.h"
 #include "features/tasbih/tasbih_texts.h"
 #include "features/tasbih/tasbih_widgets.h"
+#include "platform/base/teardown.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -17,12 +18,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -293,10 +292,9 @@ QCoro::Task<void> showTasbihMenu(QWidget* context, QPointF origin, QSizeF size, 
     card->show();
     if (QWidget* first = card->findChild<MenuRow*>()) first->setFocus(Qt::PopupFocusReason);
     anim->start();
-    QTimer wait;
-    wait.setSingleShot(true);
-    wait.start(220);
-    co_await qCoro(wait).waitForTimeout();
+    // A wait the program's end wakes: a menu opened just before the end
+    // leaves no task suspended past it.
+    (void)co_await pauseFor(std::chrono::milliseconds(220));
 }
 
 namespace {

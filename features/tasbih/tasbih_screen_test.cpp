@@ -23,6 +23,7 @@
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 #include "testing/event_wait.h"
+#include "platform/base/teardown.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,8 @@ protected:
     void TearDown() override {
         delete screen;
         QCoreApplication::processEvents();
+        // As at the program's end: a menu's wait still running is woken.
+        Teardown::run([] {});
         controller.reset();
         closeBundledDatabasesForTesting();
         AppPaths::setOverride(AppPaths::Kind::documents, {});

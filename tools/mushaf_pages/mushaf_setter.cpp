@@ -222,8 +222,8 @@ MushafSetter::Geometry MushafSetter::geometryOf(int page) const {
 }
 
 const MushafSetter::Shaped& MushafSetter::shape(const Face& face, const QString& text) const {
-    auto found = face.shaped.constFind(text);
-    if (found != face.shaped.constEnd()) return *found;
+    auto found = face.shaped.find(text);
+    if (found != face.shaped.end()) return found->second;
     // The book's face draws the division sign as a plain asterisk: the
     // sign comes from the face for numbers and signs, one space before the
     // word it stands at, which the book's face shapes.
@@ -242,7 +242,7 @@ const MushafSetter::Shaped& MushafSetter::shape(const Face& face, const QString&
         }
         joined.advance = at + sign.advance;
         joined.inkRight = at + sign.inkRight;
-        return *face.shaped.insert(text, joined);
+        return face.shaped.emplace(text, std::move(joined)).first->second;
     }
     QTextLayout layout(text, face.font);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -288,7 +288,7 @@ const MushafSetter::Shaped& MushafSetter::shape(const Face& face, const QString&
         shaped.inkLeft = inkLeft;
         shaped.inkRight = inkRight;
     }
-    return *face.shaped.insert(text, std::move(shaped));
+    return face.shaped.emplace(text, std::move(shaped)).first->second;
 }
 
 bool MushafSetter::drawsLongerJoint(const Face& face, const QString& word, int count, int point) const {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 // A setting that cannot be made or that fails its checks; the build stops on it.
@@ -162,7 +163,9 @@ private:
         double space = 0;
         double tatweel = 0;
         quint32 tatweelGlyph = 0;
-        mutable QHash<QString, Shaped> shaped;
+        // Node-based: shape() hands out references into it that callers
+        // hold across further shaping, which a growing QHash would move.
+        mutable std::unordered_map<QString, Shaped> shaped;
         mutable QHash<quint32, QPainterPath> paths;
     };
     struct Geometry {

@@ -14,8 +14,7 @@
 #include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"
 #include "core/widgets/thin_scroll_bars.h"
-
-#include <qcoro/qcorosignal.h>
+#include "platform/base/teardown.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -29,6 +28,8 @@
 #include <QScrollArea>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -245,13 +246,23 @@ QCoro::Task<std::optional<QDate>> pickConverterDate(QWidget* context, QDate init
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    QPointer<QCalendarWidget> chosen = calendar;
+    // The dialog deletes itself on close before it says it finished, so a
+    // wait resumed from the event loop would find it gone: the answer is
+    // taken as it finishes, and the wait also ends as the dialog goes.
+    struct Answer {
+        int result = QDialog::Rejected;
+        QDate date;
+    };
+    auto answer = std::make_shared<Answer>();
+    QObject::connect(dialog, &QDialog::finished, dialog, [answer, calendar](int result) {
+        answer->result = result;
+        answer->date = calendar->selectedDate();
+    });
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (result != QDialog::Accepted || !chosen) co_return std::nullopt;
-    const QDate date = chosen->selectedDate();
-    if (date < first || date > last) co_return std::nullopt;
-    co_return date;
+    (void)co_await untilSignal(dialog.data(), &QDialog::finished);
+    if (answer->result != QDialog::Accepted) co_return std::nullopt;
+    if (answer->date < first || answer->date > last) co_return std::nullopt;
+    co_return answer->date;
 }
 
 // ----- DateSettingsSheet

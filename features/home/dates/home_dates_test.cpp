@@ -9,6 +9,11 @@
 #include "platform/prefs/tolerant_read.h"
 
 #include <QAccessible>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 
 namespace {
@@ -334,6 +339,32 @@ TEST(ConverterPickerLocale, NamesFollowTheInterfaceAndDigitsTheChoice) {
         const QLocale locale = converterPickerLocale(c.arabic, c.eastern);
         EXPECT_EQ(locale.monthName(1), QString::fromUtf8(c.month)) << c.arabic << c.eastern;
         EXPECT_EQ(locale.zeroDigit(), QString::fromUtf8(c.zero)) << c.arabic << c.eastern;
+    }
+}
+
+// The real picker, as a user answers it: OK gives the day chosen in the
+// calendar, Cancel gives none, and the wait ends either way (the dialog
+// deletes itself as it closes, before it says it finished).
+TEST(ConverterDatePickerTest, OkGivesTheChosenDayAndCancelNone) {
+    const struct {
+        QDialogButtonBox::StandardButton button;
+        std::optional<QDate> expected;
+    } cases[] = {
+        {QDialogButtonBox::Ok, QDate(2026, 3, 20)},
+        {QDialogButtonBox::Cancel, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QWidget host;
+        host.show();
+        testing_support::Running<std::optional<QDate>> picking(
+            pickConverterDate(&host, QDate(2026, 2, 18), QDate(1900, 1, 1), QDate(2100, 1, 1), QLocale(QLocale::Arabic)));
+        QDialog* dialog = host.findChild<QDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2026, 3, 20));
+        // Pressed from the running event loop, as a user's click comes.
+        QTimer::singleShot(0, dialog->findChild<QDialogButtonBox*>()->button(c.button), &QPushButton::click);
+        EXPECT_EQ(picking.wait(3000), c.expected) << c.button;
+        EXPECT_TRUE(picking.done());
     }
 }
 
