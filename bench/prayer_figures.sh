@@ -3,13 +3,17 @@
 # calculator's city-day with a warm cache of recent days and with a cold one,
 # and the reference's city-day over the same places and days (installed here
 # with npm on first use). Runs alternate, ROUNDS times each, on one core.
+# A shared machine runs a core at two speeds about a quarter apart, as its
+# neighbours come and go, and either side of a round may meet either: the
+# figures are medians over the rounds, and each round's own ratio is shown
+# so that the spread can be seen.
 #
 #   bench/prayer_figures.sh [build-folder]
-# Environment: ROUNDS (3), CORE (2).
+# Environment: ROUNDS (7), CORE (2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-ROUNDS=${ROUNDS:-3}
+ROUNDS=${ROUNDS:-7}
 CORE=${CORE:-2}
 REF=bench/prayer_reference
 [[ -x $BUILD/sabelune_bench ]] || { echo "no $BUILD/sabelune_bench: build it first" >&2; exit 1; }
@@ -27,6 +31,9 @@ for ((r = 1; r <= ROUNDS; r++)); do
             /SingleCall/ {print 1e9 / $7 >> warm}
             /ColdCache/ {print 1e9 / $7 >> cold}'
     ROUNDS=3 taskset -c "$CORE" node "$REF/city_days.mjs" | awk '{print $4}' >>"$BUILD/prayer_ref"
+    awk -v w="$(tail -n1 "$BUILD/prayer_warm")" -v c="$(tail -n1 "$BUILD/prayer_cold")" \
+        -v r="$(tail -n1 "$BUILD/prayer_ref")" -v n="$r" 'BEGIN {
+        printf "round %d: warm %.1f ns (%.1fx), cold %.1f ns (%.1fx), reference %.1f ns\n", n, w, r / w, c, r / c, r }'
 done
 echo "load after: $(uptime)"
 median() { sort -n "$1" | awk '{a[NR] = $1} END {if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
