@@ -869,7 +869,7 @@ void GuideOverlay::resizeEvent(QResizeEvent*) {
     placeCard();
 }
 
-void GuideOverlay::paintEvent(QPaintEvent* event) {
+void GuideOverlay::paintEvent(QPaintEvent*) {
     if (m_tour.steps.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -935,9 +935,10 @@ void GuideOverlay::paintEvent(QPaintEvent* event) {
     }
     m_pose = pose;
     // The mask of an open hole would clip a hint drawn here: the layer
-    // above the hole draws it then.
+    // above the hole draws it then. Lying over this widget, it is painted
+    // with every region painted here; asking it for a paint from here
+    // would start a new pass after each pass, without end.
     if (pose && !m_holeOpen) paintHint(p);
-    if (m_hintLayer) m_hintLayer->update(event->region());
 }
 
 void GuideOverlay::paintHint(QPainter& p) const {

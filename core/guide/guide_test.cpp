@@ -408,6 +408,52 @@ TEST(GuideOverlayTest, ALiveStepMovesOnOnceTheStateHeldAndReArmsWhenNothingChang
     delete overlay;
 }
 
+// A tour on a live step over a card, shown and settled.
+struct LiveStepFixture : TourFixture {
+    QWidget* card = new QWidget(&window);
+    GuideOverlay* overlay = nullptr;
+    QList<int> shown;
+
+    LiveStepFixture() {
+        card->setGeometry(100, 100, 300, 120);
+        card->show();
+        registrations.add(provideGuideTarget(QStringLiteral("card"), card));
+        GuideStep live = TourFixture::step("card");
+        live.gesture = GuideGesture::swipeSideways;
+        overlay = new GuideOverlay(GuideTour{QStringLiteral("t"), 1, {live, TourFixture::step(nullptr)}}, [] {});
+        QObject::connect(overlay, &GuideOverlay::stepShown, [this](int i) { shown << i; });
+        OverlayHost::of(&window)->insert(overlay);
+    }
+    ~LiveStepFixture() { delete overlay; }
+    bool settle() {
+        const bool ready = waitFor([&] { return shown.size() == 1 && overlay->holeOpen(); });
+        pump(600);
+        return ready;
+    }
+};
+
+// Counts the paint passes asked of a window.
+struct UpdateRequests : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::UpdateRequest) ++count;
+        return false;
+    }
+};
+
+TEST(GuideOverlayTest, APaintOfALiveStepAsksForNoFurtherPaint) {
+    LiveStepFixture f;
+    ASSERT_TRUE(f.settle());
+    UpdateRequests requests;
+    f.window.installEventFilter(&requests);
+    // What the frames have asked for so far is painted; timers do not run here.
+    QCoreApplication::sendPostedEvents(&f.window, QEvent::UpdateRequest);
+    f.overlay->repaint();  // painted at once, through one request of its own
+    requests.count = 0;
+    QCoreApplication::sendPostedEvents(&f.window, QEvent::UpdateRequest);
+    EXPECT_EQ(requests.count, 0) << "each pass would start another, and the window would never rest";
+}
+
 struct ServiceFixture {
     TempDir dir;
     Preferences prefs{dir.path() + QStringLiteral("/prefs.json")};
