@@ -616,9 +616,11 @@ void GuideOverlay::repaintWhatMoves() {
     // A card alone over a still scrim: nothing moves.
     if (!m_shown || m_shown->isEmpty()) return;
     // The ring grows up to 12 pixels out of the spotlight with a 2.5 pixel
-    // pen, a tightened outline's glow 12 more; a finger and its ripples
-    // reach 47 pixels from its point.
-    QRegion moving(m_shown->adjusted(-28, -28, 28, 28).toAlignedRect());
+    // pen; a tightened outline's glow reaches 12 pixels out of the target,
+    // which lies `padding` inside the spotlight; a finger and its ripples
+    // reach 47 pixels from its point. The card, 18 pixels off, stays out.
+    const qreal reach = std::max(14.0, 13.0 - step().padding);
+    QRegion moving(m_shown->adjusted(-reach, -reach, reach, reach).toAlignedRect());
     const auto around = [&](const GuidePose& pose) {
         moving += QRectF(pose.point - QPointF(64, 64), QSizeF(128, 128)).toAlignedRect();
         if (pose.second) moving += QRectF(*pose.second - QPointF(64, 64), QSizeF(128, 128)).toAlignedRect();

@@ -414,12 +414,14 @@ struct LiveStepFixture : TourFixture {
     GuideOverlay* overlay = nullptr;
     QList<int> shown;
 
-    LiveStepFixture() {
+    explicit LiveStepFixture(GuideGesture gesture = GuideGesture::swipeSideways) {
         card->setGeometry(100, 100, 300, 120);
         card->show();
         registrations.add(provideGuideTarget(QStringLiteral("card"), card));
         GuideStep live = TourFixture::step("card");
-        live.gesture = GuideGesture::swipeSideways;
+        live.gesture = gesture;
+        live.live = true;
+        live.padding = 16;  // the card's corners well inside the rounded hole
         overlay = new GuideOverlay(GuideTour{QStringLiteral("t"), 1, {live, TourFixture::step(nullptr)}}, [] {});
         QObject::connect(overlay, &GuideOverlay::stepShown, [this](int i) { shown << i; });
         OverlayHost::of(&window)->insert(overlay);
@@ -432,11 +434,13 @@ struct LiveStepFixture : TourFixture {
     }
 };
 
-// Counts the paint passes asked of a window.
-struct UpdateRequests : QObject {
+// Counts the events of one type an object receives.
+struct EventCount : QObject {
+    QEvent::Type type;
     int count = 0;
+    EventCount(QObject* watched, QEvent::Type t) : type(t) { watched->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::UpdateRequest) ++count;
+        if (e->type() == type) ++count;
         return false;
     }
 };
@@ -444,14 +448,26 @@ struct UpdateRequests : QObject {
 TEST(GuideOverlayTest, APaintOfALiveStepAsksForNoFurtherPaint) {
     LiveStepFixture f;
     ASSERT_TRUE(f.settle());
-    UpdateRequests requests;
-    f.window.installEventFilter(&requests);
+    EventCount requests(&f.window, QEvent::UpdateRequest);
     // What the frames have asked for so far is painted; timers do not run here.
     QCoreApplication::sendPostedEvents(&f.window, QEvent::UpdateRequest);
     f.overlay->repaint();  // painted at once, through one request of its own
     requests.count = 0;
     QCoreApplication::sendPostedEvents(&f.window, QEvent::UpdateRequest);
     EXPECT_EQ(requests.count, 0) << "each pass would start another, and the window would never rest";
+}
+
+// On a resting step without a hint only the pulse around the spotlight
+// moves: the tour's card, below it, is left as it is.
+TEST(GuideOverlayTest, TheRestingPulseLeavesTheCardUnpainted) {
+    LiveStepFixture f(GuideGesture::none);
+    ASSERT_TRUE(f.settle());
+    ASSERT_NE(f.overlay->card(), nullptr);
+    EventCount overlay(f.overlay, QEvent::Paint);
+    EventCount card(f.overlay->card(), QEvent::Paint);
+    pump(300);
+    EXPECT_GT(overlay.count, 0) << "the pulse goes on";
+    EXPECT_EQ(card.count, 0);
 }
 
 struct ServiceFixture {
