@@ -8,6 +8,8 @@
 #include "core/theme/app_colors.h"
 #include "core/widgets/animation_controller.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -222,6 +225,7 @@ void paintFinger(QPainter& p, QPointF c, qreal press, qreal ripple, qreal ripple
 class GuideHintLayer : public QWidget {
 public:
     GuideHintLayer(const GuideOverlay* overlay, QWidget* parent) : QWidget(parent), m_overlay(overlay) {
+        setObjectName(QStringLiteral("guideHintLayer"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
@@ -374,6 +378,13 @@ GuideOverlay::GuideOverlay(GuideTour tour, std::function<void()> onDone, QWidget
         layer->setGeometry(self->geometry());
         layer->show();
         self->m_hintLayer = layer;
+        if (OverlayHost* host = OverlayHost::of(self->m_window)) {
+            GuideOverlay* overlay = self.data();
+            connect(host, &OverlayHost::entryInserted, overlay, [overlay](QWidget* content) {
+                if (qobject_cast<SheetRoute*>(content)) overlay->restUnder(content);
+            });
+            connect(host, &OverlayHost::entryRemoved, overlay, &GuideOverlay::sheetGone);
+        }
         GuideTargets::instance().setRootView(self->window());
         self->setFocus(Qt::OtherFocusReason);
         self->m_frame.start();
@@ -558,13 +569,33 @@ void GuideOverlay::glide() {
 void GuideOverlay::restartHint() {
     const GuideGesture g = step().gesture;
     m_hintDurationMs = g == GuideGesture::holdDrag ? 3400 : g == GuideGesture::pinch ? 3600 : 2200;
-    m_hintStartMs = m_clock.elapsed();
+    m_hintStartMs = tourMs();
 }
 
-qreal GuideOverlay::pulsePhase() const { return double(m_clock.elapsed() % 1800) / 1800.0; }
+qreal GuideOverlay::pulsePhase() const { return double(tourMs() % 1800) / 1800.0; }
 
 qreal GuideOverlay::hintPhase() const {
-    return double((m_clock.elapsed() - m_hintStartMs) % m_hintDurationMs) / double(m_hintDurationMs);
+    return double((tourMs() - m_hintStartMs) % m_hintDurationMs) / double(m_hintDurationMs);
+}
+
+qint64 GuideOverlay::tourMs() const { return m_restingSince.value_or(m_clock.elapsed()) - m_restedMs; }
+
+void GuideOverlay::restUnder(QWidget* sheet) {
+    m_sheetsAbove.append(sheet);
+    // A sheet deleted without leaving the overlay (its window going) ends the rest too.
+    connect(sheet, &QObject::destroyed, this, [this] { sheetGone(nullptr); });
+    if (m_restingSince) return;
+    m_restingSince = m_clock.elapsed();
+    m_frame.stop();
+    if (m_hintLayer) m_hintLayer->hide();
+}
+
+void GuideOverlay::sheetGone(QWidget* sheet) {
+    m_sheetsAbove.removeIf([sheet](const QPointer<QWidget>& s) { return !s || s == sheet; });
+    if (!m_restingSince || !m_sheetsAbove.isEmpty()) return;
+    m_restedMs += m_clock.elapsed() - *std::exchange(m_restingSince, std::nullopt);
+    // The next frame shows the hint again where the step still wants it.
+    if (!m_doneCalled) m_frame.start();
 }
 
 void GuideOverlay::onFrame() {

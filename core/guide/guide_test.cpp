@@ -2,6 +2,7 @@
 #include "core/guide/guide_service.h"
 #include "core/guide/guide_targets.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "platform/prefs/preferences.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
@@ -15,6 +16,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QStyle>
 #include <QTest>
 
@@ -468,6 +470,31 @@ TEST(GuideOverlayTest, TheRestingPulseLeavesTheCardUnpainted) {
     pump(300);
     EXPECT_GT(overlay.count, 0) << "the pulse goes on";
     EXPECT_EQ(card.count, 0);
+}
+
+// A click through a live step's spotlight may open a sheet over the tour,
+// which then lies behind the sheet's barrier: it holds still, its hint
+// stays under the sheet, and it goes on once the sheet has gone.
+TEST(GuideOverlayTest, UnderASheetTheTourRestsUntilTheSheetHasGone) {
+    LiveStepFixture f;
+    ASSERT_TRUE(f.settle());
+    auto* hint = f.window.findChild<QWidget*>(QStringLiteral("guideHintLayer"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isVisible());
+    ASSERT_TRUE(f.overlay->isAnimating());
+
+    QPointer<SheetRoute> sheet = AppModalBottomSheet::open([](QWidget*) { return new QWidget; }, &f.window,
+                                                           [](const QWidget*) { return 0.5; });
+    EXPECT_FALSE(f.overlay->isAnimating());
+    EXPECT_FALSE(hint->isVisible());
+    const QImage before = f.overlay->grab().toImage();
+    pump(400);
+    EXPECT_TRUE(f.overlay->grab().toImage() == before) << "the pulse went on under the sheet";
+
+    sheet->close();
+    ASSERT_TRUE(waitFor([&] { return sheet.isNull(); }));
+    EXPECT_TRUE(f.overlay->isAnimating());
+    EXPECT_TRUE(waitFor([&] { return hint->isVisible(); }));
 }
 
 struct ServiceFixture {
