@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -123,10 +124,17 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     QWidget* card = app.home()->sectionWidget(HomeFeedSection::dateRow);
     const QPoint inCard = card->rect().center();
     QWidget* under = card->childAt(inCard) ? card->childAt(inCard) : card;
-    QTest::mousePress(under, Qt::LeftButton, {}, under->mapFrom(card, inCard));
-    controller.goToNextDay();
-    QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(card, inCard));
+    // A swipe towards the start: the next day (a press and release in place
+    // would be a tap, which opens the date sheet instead).
+    const QPoint from = under->mapFrom(card, inCard);
+    const QPoint to = from - QPoint(60, 0);
+    const QDate today = controller.selectedDate.value().date();
+    QTest::mousePress(under, Qt::LeftButton, {}, from);
+    QTest::mouseMove(under, to, 20);
+    QTest::mouseRelease(under, Qt::LeftButton, {}, to, 20);
+    EXPECT_EQ(controller.selectedDate.value().date(), today.addDays(1));
     ASSERT_TRUE(settledAt(app, 5));
+    EXPECT_EQ(app.window().findChild<SheetRoute*>(), nullptr);
     // Leaving the step brought the prayer times back to today.
     EXPECT_EQ(controller.selectedDate.value().date(), Clock::get().now().date());
 
@@ -159,6 +167,50 @@ TEST(HomeTourApp, PlaysOnceWalksTheHomeScreenAndReturnsFromHelp) {
     ASSERT_TRUE(settledAt(app, 1));
     app.keep(QStringLiteral("home_tour"), QStringLiteral("tour_layout_en_dark"));
     app.keep(QStringLiteral("tourfix"), QStringLiteral("tour_layout_en_dark"));
+    key(overlay, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app); }, 3000));
+}
+
+// The day card's step lets the pointer through, and a click on the card
+// opens the date sheet over the tour. Behind the sheet's barrier the tour
+// rests (no frames, no hint drawn over the sheet) while the sheet rises,
+// settles and closes, and goes on at the same step once the sheet has gone.
+TEST(HomeTourApp, ASheetOpenedThroughTheDayStepRestsTheTourUntilItHasGone) {
+    AssembledApp app({.windowSize = {1280, 860}, .activate = true, .homeTourSeen = false});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_TRUE(settledAt(app, 0));
+    GuideOverlay* overlay = overlayOf(app);
+    for (int step = 1; step <= 4; ++step) {
+        key(overlay, Qt::Key_Left);
+        ASSERT_TRUE(settledAt(app, step)) << step;
+    }
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return overlay->holeOpen(); }, 2000));
+    auto* hint = app.window().findChild<QWidget*>(QStringLiteral("guideHintLayer"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return hint->isVisible(); }, 1000));
+
+    ASSERT_TRUE(app.click(QStringLiteral("reminderBlock")));
+    QPointer<SheetRoute> sheet;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            sheet = app.window().findChild<SheetRoute*>();
+            return sheet && !sheet->motion().isAnimating() &&
+                   sheet->motion().status() == AnimationController::Status::completed;
+        },
+        3000));
+    EXPECT_FALSE(overlay->isAnimating());
+    EXPECT_FALSE(hint->isVisible());
+    FullRepaints overlayPaints(overlay);
+    AssembledApp::pump(1000);
+    EXPECT_LT(overlayPaints.count + overlayPaints.partial, 10) << "paints of the resting tour in 1 s";
+    app.keep(QStringLiteral("home_tour"), QStringLiteral("tour_today_date_sheet_ar_light"));
+
+    sheet->close();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheet.isNull(); }, 3000));
+    EXPECT_TRUE(overlay->isAnimating());
+    EXPECT_EQ(overlay->currentIndex(), 4);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return hint->isVisible(); }, 1000));
     key(overlay, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlayOf(app); }, 3000));
 }

@@ -8,6 +8,8 @@
 #include "core/theme/app_colors.h"
 #include "core/widgets/animation_controller.h"
 #include "core/widgets/fa_icon.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -222,6 +225,7 @@ void paintFinger(QPainter& p, QPointF c, qreal press, qreal ripple, qreal ripple
 class GuideHintLayer : public QWidget {
 public:
     GuideHintLayer(const GuideOverlay* overlay, QWidget* parent) : QWidget(parent), m_overlay(overlay) {
+        setObjectName(QStringLiteral("guideHintLayer"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
@@ -374,6 +378,13 @@ GuideOverlay::GuideOverlay(GuideTour tour, std::function<void()> onDone, QWidget
         layer->setGeometry(self->geometry());
         layer->show();
         self->m_hintLayer = layer;
+        if (OverlayHost* host = OverlayHost::of(self->m_window)) {
+            GuideOverlay* overlay = self.data();
+            connect(host, &OverlayHost::entryInserted, overlay, [overlay](QWidget* content) {
+                if (qobject_cast<SheetRoute*>(content)) overlay->restUnder(content);
+            });
+            connect(host, &OverlayHost::entryRemoved, overlay, &GuideOverlay::sheetGone);
+        }
         GuideTargets::instance().setRootView(self->window());
         self->setFocus(Qt::OtherFocusReason);
         self->m_frame.start();
@@ -558,13 +569,33 @@ void GuideOverlay::glide() {
 void GuideOverlay::restartHint() {
     const GuideGesture g = step().gesture;
     m_hintDurationMs = g == GuideGesture::holdDrag ? 3400 : g == GuideGesture::pinch ? 3600 : 2200;
-    m_hintStartMs = m_clock.elapsed();
+    m_hintStartMs = tourMs();
 }
 
-qreal GuideOverlay::pulsePhase() const { return double(m_clock.elapsed() % 1800) / 1800.0; }
+qreal GuideOverlay::pulsePhase() const { return double(tourMs() % 1800) / 1800.0; }
 
 qreal GuideOverlay::hintPhase() const {
-    return double((m_clock.elapsed() - m_hintStartMs) % m_hintDurationMs) / double(m_hintDurationMs);
+    return double((tourMs() - m_hintStartMs) % m_hintDurationMs) / double(m_hintDurationMs);
+}
+
+qint64 GuideOverlay::tourMs() const { return m_restingSince.value_or(m_clock.elapsed()) - m_restedMs; }
+
+void GuideOverlay::restUnder(QWidget* sheet) {
+    m_sheetsAbove.append(sheet);
+    // A sheet deleted without leaving the overlay (its window going) ends the rest too.
+    connect(sheet, &QObject::destroyed, this, [this] { sheetGone(nullptr); });
+    if (m_restingSince) return;
+    m_restingSince = m_clock.elapsed();
+    m_frame.stop();
+    if (m_hintLayer) m_hintLayer->hide();
+}
+
+void GuideOverlay::sheetGone(QWidget* sheet) {
+    m_sheetsAbove.removeIf([sheet](const QPointer<QWidget>& s) { return !s || s == sheet; });
+    if (!m_restingSince || !m_sheetsAbove.isEmpty()) return;
+    m_restedMs += m_clock.elapsed() - *std::exchange(m_restingSince, std::nullopt);
+    // The next frame shows the hint again where the step still wants it.
+    if (!m_doneCalled) m_frame.start();
 }
 
 void GuideOverlay::onFrame() {
@@ -616,9 +647,11 @@ void GuideOverlay::repaintWhatMoves() {
     // A card alone over a still scrim: nothing moves.
     if (!m_shown || m_shown->isEmpty()) return;
     // The ring grows up to 12 pixels out of the spotlight with a 2.5 pixel
-    // pen, a tightened outline's glow 12 more; a finger and its ripples
-    // reach 47 pixels from its point.
-    QRegion moving(m_shown->adjusted(-28, -28, 28, 28).toAlignedRect());
+    // pen; a tightened outline's glow reaches 12 pixels out of the target,
+    // which lies `padding` inside the spotlight; a finger and its ripples
+    // reach 47 pixels from its point. The card, 18 pixels off, stays out.
+    const qreal reach = std::max(14.0, 13.0 - step().padding);
+    QRegion moving(m_shown->adjusted(-reach, -reach, reach, reach).toAlignedRect());
     const auto around = [&](const GuidePose& pose) {
         moving += QRectF(pose.point - QPointF(64, 64), QSizeF(128, 128)).toAlignedRect();
         if (pose.second) moving += QRectF(*pose.second - QPointF(64, 64), QSizeF(128, 128)).toAlignedRect();
@@ -869,7 +902,7 @@ void GuideOverlay::resizeEvent(QResizeEvent*) {
     placeCard();
 }
 
-void GuideOverlay::paintEvent(QPaintEvent* event) {
+void GuideOverlay::paintEvent(QPaintEvent*) {
     if (m_tour.steps.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -935,9 +968,10 @@ void GuideOverlay::paintEvent(QPaintEvent* event) {
     }
     m_pose = pose;
     // The mask of an open hole would clip a hint drawn here: the layer
-    // above the hole draws it then.
+    // above the hole draws it then. Lying over this widget, it is painted
+    // with every region painted here; asking it for a paint from here
+    // would start a new pass after each pass, without end.
     if (pose && !m_holeOpen) paintHint(p);
-    if (m_hintLayer) m_hintLayer->update(event->region());
 }
 
 void GuideOverlay::paintHint(QPainter& p) const {

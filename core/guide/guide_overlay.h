@@ -71,6 +71,8 @@ public:
     // Whether the spotlight lets the pointer through to the screen below.
     bool holeOpen() const { return m_holeOpen; }
     QFrame* card() const { return m_card; }
+    // Whether its frames run: they rest while a sheet lies over the tour.
+    bool isAnimating() const { return m_frame.isActive(); }
     // Draws the gesture hint of the latest frame.
     void paintHint(QPainter& painter) const;
 
@@ -128,6 +130,13 @@ private:
     bool handleKey(QKeyEvent* event);
     qreal pulsePhase() const;
     qreal hintPhase() const;
+    // The tour's own time: it stands still while the tour rests.
+    qint64 tourMs() const;
+    // A sheet opened over the tour (a click through a live step's spotlight
+    // may open one) hides it behind its barrier: the frames and the hint
+    // above the hole rest until the last such sheet has gone.
+    void restUnder(QWidget* sheet);
+    void sheetGone(QWidget* sheet);
     std::optional<QPainterPath> stepOutline() const;
 
     GuideTour m_tour;
@@ -145,6 +154,9 @@ private:
     AnimationController* m_cardAnim = nullptr;
     AnimationController* m_tighten = nullptr;
     QElapsedTimer m_clock;
+    std::optional<qint64> m_restingSince;
+    qint64 m_restedMs = 0;
+    QList<QPointer<QWidget>> m_sheetsAbove;
     qint64 m_hintStartMs = 0;
     int m_hintDurationMs = 2200;
     QTimer m_frame;

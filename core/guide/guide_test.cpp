@@ -2,6 +2,7 @@
 #include "core/guide/guide_service.h"
 #include "core/guide/guide_targets.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/sheets/smooth_draggable_sheet.h"
 #include "platform/prefs/preferences.h"
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
@@ -15,6 +16,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QStyle>
 #include <QTest>
 
@@ -406,6 +408,93 @@ TEST(GuideOverlayTest, ALiveStepMovesOnOnceTheStateHeldAndReArmsWhenNothingChang
     ASSERT_TRUE(waitFor([&] { return shown.size() == 2; }, 3000));
     EXPECT_EQ(shown, (QList<int>{0, 1}));
     delete overlay;
+}
+
+// A tour on a live step over a card, shown and settled.
+struct LiveStepFixture : TourFixture {
+    QWidget* card = new QWidget(&window);
+    GuideOverlay* overlay = nullptr;
+    QList<int> shown;
+
+    explicit LiveStepFixture(GuideGesture gesture = GuideGesture::swipeSideways) {
+        card->setGeometry(100, 100, 300, 120);
+        card->show();
+        registrations.add(provideGuideTarget(QStringLiteral("card"), card));
+        GuideStep live = TourFixture::step("card");
+        live.gesture = gesture;
+        live.live = true;
+        live.padding = 16;  // the card's corners well inside the rounded hole
+        overlay = new GuideOverlay(GuideTour{QStringLiteral("t"), 1, {live, TourFixture::step(nullptr)}}, [] {});
+        QObject::connect(overlay, &GuideOverlay::stepShown, [this](int i) { shown << i; });
+        OverlayHost::of(&window)->insert(overlay);
+    }
+    ~LiveStepFixture() { delete overlay; }
+    bool settle() {
+        const bool ready = waitFor([&] { return shown.size() == 1 && overlay->holeOpen(); });
+        pump(600);
+        return ready;
+    }
+};
+
+// Counts the events of one type an object receives.
+struct EventCount : QObject {
+    QEvent::Type type;
+    int count = 0;
+    EventCount(QObject* watched, QEvent::Type t) : type(t) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == type) ++count;
+        return false;
+    }
+};
+
+TEST(GuideOverlayTest, APaintOfALiveStepAsksForNoFurtherPaint) {
+    LiveStepFixture f;
+    ASSERT_TRUE(f.settle());
+    EventCount requests(&f.window, QEvent::UpdateRequest);
+    // What the frames have asked for so far is painted; timers do not run here.
+    QCoreApplication::sendPostedEvents(&f.window, QEvent::UpdateRequest);
+    f.overlay->repaint();  // painted at once, through one request of its own
+    requests.count = 0;
+    QCoreApplication::sendPostedEvents(&f.window, QEvent::UpdateRequest);
+    EXPECT_EQ(requests.count, 0) << "each pass would start another, and the window would never rest";
+}
+
+// On a resting step without a hint only the pulse around the spotlight
+// moves: the tour's card, below it, is left as it is.
+TEST(GuideOverlayTest, TheRestingPulseLeavesTheCardUnpainted) {
+    LiveStepFixture f(GuideGesture::none);
+    ASSERT_TRUE(f.settle());
+    ASSERT_NE(f.overlay->card(), nullptr);
+    EventCount overlay(f.overlay, QEvent::Paint);
+    EventCount card(f.overlay->card(), QEvent::Paint);
+    pump(300);
+    EXPECT_GT(overlay.count, 0) << "the pulse goes on";
+    EXPECT_EQ(card.count, 0);
+}
+
+// A click through a live step's spotlight may open a sheet over the tour,
+// which then lies behind the sheet's barrier: it holds still, its hint
+// stays under the sheet, and it goes on once the sheet has gone.
+TEST(GuideOverlayTest, UnderASheetTheTourRestsUntilTheSheetHasGone) {
+    LiveStepFixture f;
+    ASSERT_TRUE(f.settle());
+    auto* hint = f.window.findChild<QWidget*>(QStringLiteral("guideHintLayer"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isVisible());
+    ASSERT_TRUE(f.overlay->isAnimating());
+
+    QPointer<SheetRoute> sheet = AppModalBottomSheet::open([](QWidget*) { return new QWidget; }, &f.window,
+                                                           [](const QWidget*) { return 0.5; });
+    EXPECT_FALSE(f.overlay->isAnimating());
+    EXPECT_FALSE(hint->isVisible());
+    const QImage before = f.overlay->grab().toImage();
+    pump(400);
+    EXPECT_TRUE(f.overlay->grab().toImage() == before) << "the pulse went on under the sheet";
+
+    sheet->close();
+    ASSERT_TRUE(waitFor([&] { return sheet.isNull(); }));
+    EXPECT_TRUE(f.overlay->isAnimating());
+    EXPECT_TRUE(waitFor([&] { return hint->isVisible(); }));
 }
 
 struct ServiceFixture {
