@@ -50,7 +50,7 @@ TEST(QuranDataAppTest, TheRegistryReadsTheShippedText) {
     }
     EXPECT_EQ(labels.naqza, QString::fromUtf16(u"نقزة"));
     EXPECT_TRUE(QFileInfo::exists(QDir(Sqlite::databasesPath()).filePath(QStringLiteral("quran.db"))));
-    EXPECT_EQ(prefs::readInt(Preferences::instance(), QStringLiteral("quran_db_asset_version")), 4);
+    EXPECT_EQ(prefs::readInt(Preferences::instance(), QStringLiteral("quran_db_asset_version")), 5);
 
     // The print's divisions ship: 480 thumns, the first holding 2:1.
     ThumunRepository& thumuns = Registry::instance().find<ThumunRepository>();

@@ -60,11 +60,11 @@ struct ShippedSearch {
 };
 
 // The first search of a run, on a repository that has read nothing yet:
-// argument 0 as a search right after start-up meets it (the verses and the
-// search text the build stored beside them read, their words built within
-// the search), 1 after the preparation
-// start-up runs once the window is idle, 2 a phrase asked first, as 0.
-// Timed is the search alone, from the call to its answer.
+// argument 0 as a search right after start-up meets it (the verses read in
+// one pass with the search text the build stored beside them, every verse
+// matched, the written forms of the query's key read as stored), 1 after
+// the preparation start-up runs once the window is idle, 2 a phrase asked
+// first, as 0. Timed is the search alone, from the call to its answer.
 void BM_FirstSearch(benchmark::State& state) {
     static ShippedSearch shipped;
     const bool prepared = state.range(0) == 1;
@@ -179,8 +179,8 @@ void BM_SearchFts5TrigramReference(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchFts5TrigramReference)->DenseRange(0, int(std::size(kQueries)) - 1)->Unit(benchmark::kMicrosecond);
 
-// The canonical search text of every shipped verse, built once per run at
-// the first search.
+// The canonical search text of every shipped verse, which the first search
+// builds from a database that does not store it.
 void BM_CanonicaliseShippedText(benchmark::State& state) {
     static ShippedSearch shipped;
     const VerseList verses = awaitTask(shipped.repo.getAllVerses());
@@ -192,9 +192,9 @@ void BM_CanonicaliseShippedText(benchmark::State& state) {
 }
 BENCHMARK(BM_CanonicaliseShippedText)->Unit(benchmark::kMillisecond);
 
-// The verse index of the shipped text (its letters, pairs and triples, for
-// the verses and for the distinct words), built once per run at the first
-// search, off the interface thread.
+// The verse index of the shipped text (its distinct words, and letters,
+// pairs and triples for the verses and for the words), built once per run
+// by the preparation at idle, off the interface thread.
 void BM_BuildVerseIndex(benchmark::State& state) {
     static ShippedSearch shipped;
     QStringList canonical;
@@ -207,8 +207,8 @@ void BM_BuildVerseIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildVerseIndex)->Unit(benchmark::kMillisecond);
 
-// The near forms index of the shipped text, built once per run at the first
-// one-word search.
+// The near forms index of the shipped text, built once per run by the
+// preparation at idle, off the interface thread.
 void BM_BuildNearForms(benchmark::State& state) {
     static ShippedSearch shipped;
     QStringList texts;
@@ -221,7 +221,8 @@ void BM_BuildNearForms(benchmark::State& state) {
 BENCHMARK(BM_BuildNearForms)->Unit(benchmark::kMillisecond);
 
 // The near forms of one query's key alone, which a one-word search asked
-// before the preparation at idle gathers on the interface thread.
+// before the preparation at idle gathers on the interface thread from a
+// database that does not store the written forms.
 void BM_BuildNearFormsOfOneKey(benchmark::State& state) {
     static ShippedSearch shipped;
     QStringList texts;

@@ -5,6 +5,8 @@
 #include "core/text/arabic_search_normalizer.h"
 #include "data/quran/search/quran_query.h"
 #include "data/quran/search/quran_search_text.h"
+#include "data/quran/search/quran_written_forms.h"
+#include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -59,24 +61,52 @@ std::optional<int> aliasSurahNumber(const QString& name) {
 // numbers.
 constexpr const char* kAllVersesSql = "SELECT surah_num, ayah_num, %1 FROM verses ORDER BY surah_num ASC, ayah_num ASC";
 
-// The canonical text the build stored beside each verse, in verse order:
-// none where the database stores none, or one made by other rules than the
-// program's, or not one for each of `verses`.
-std::optional<QStringList> storedSearchTexts(SqliteDatabase& db, qsizetype verses) {
+// Every verse in order, and with `searchTexts` the search text the build
+// stored beside each, read in the same pass.
+QList<VerseModel> readAllVerses(SqliteDatabase& db, QStringList* searchTexts) {
+    // Room for the longest count of the verses, so the list is not moved
+    // while it is read.
+    constexpr qsizetype kMostVerses = 6236;
+    QList<VerseModel> verses;
+    verses.reserve(kMostVerses);
+    if (searchTexts) searchTexts->reserve(kMostVerses);
+    const QString columns = searchTexts ? QStringLiteral("text_ar, ") + QLatin1String(quran_search_text::kStoredColumn)
+                                        : QStringLiteral("text_ar");
+    // Stepped column by column: a map per row was most of the reading.
+    db.forEachRow(QString::fromLatin1(kAllVersesSql).arg(columns), {}, [&](const SqlCursor& row) {
+        VerseModel v;
+        v.surahNum = int(row.requiredInt(0));
+        v.ayahNum = int(row.requiredInt(1));
+        v.textAr = row.requiredText(2);
+        verses.append(std::move(v));
+        if (searchTexts) searchTexts->append(row.requiredText(3));
+    });
+    return verses;
+}
+
+// Whether the build stored beside the verses their search text and the
+// written forms of their words, made by the program's rules.
+bool storesSearchData(SqliteDatabase& db) {
     const QString rulesTable = QString::fromLatin1(quran_search_text::kRulesTable);
     const SqlRows tables =
-        db.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {rulesTable});
-    if (tables.isEmpty()) return std::nullopt;
+        db.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN (?, ?)"),
+                    {rulesTable, QString::fromLatin1(quran_written_forms::kTable)});
+    if (tables.size() != 2) return false;
     std::optional<qint64> rules;
     db.forEachRow(QStringLiteral("SELECT version FROM ") + rulesTable, {},
                   [&](const SqlCursor& row) { rules = row.optionalInt(0); });
-    if (rules != quran_search_text::kRulesVersion) return std::nullopt;
-    QStringList texts;
-    texts.reserve(verses);
-    db.forEachRow(QString::fromLatin1(kAllVersesSql).arg(QLatin1String(quran_search_text::kStoredColumn)), {},
-                  [&](const SqlCursor& row) { texts.append(row.requiredText(2)); });
-    if (texts.size() != verses) return std::nullopt;
-    return texts;
+    return rules == quran_search_text::kRulesVersion;
+}
+
+// The written forms of one key as the build stored them, in its order.
+QList<QuranWrittenForm> storedWrittenForms(SqliteDatabase& db, const QString& key, qsizetype verseCount) {
+    QList<QuranWrittenForm> forms;
+    db.forEachRow(QString::fromLatin1(quran_written_forms::kSelectOfKey), {key}, [&](const SqlCursor& row) {
+        std::optional<QList<int>> verses = quran_written_forms::decodeVerses(row.requiredBlob(2), verseCount);
+        if (!verses) throw StateError(QStringLiteral("the stored verses of a written form are not verses of the text"));
+        forms.append(QuranWrittenForm{key, row.requiredText(0), int(row.requiredInt(1)), std::move(*verses)});
+    });
+    return forms;
 }
 
 QList<VerseModel> toVerses(const SqlRows& rows) {
@@ -167,19 +197,9 @@ QCoro::Task<VerseList> QuranRepository::getAllVerses() {
     if (m_allVerses) co_return VerseList(m_allVerses);
     const std::weak_ptr<int> alive = m_alive;
     const DatabasePtr db = co_await database();
-    // Stepped column by column: a map per row was most of the first
-    // search's reading.
-    auto read = std::make_shared<QList<VerseModel>>();
-    db->forEachRow(QString::fromLatin1(kAllVersesSql).arg(QStringLiteral("text_ar")), {}, [&](const SqlCursor& row) {
-        VerseModel v;
-        v.surahNum = int(row.requiredInt(0));
-        v.ayahNum = int(row.requiredInt(1));
-        v.textAr = row.requiredText(2);
-        read->append(std::move(v));
-    });
-    VerseList verses = std::move(read);
+    VerseList verses = std::make_shared<const QList<VerseModel>>(readAllVerses(*db, nullptr));
     if (alive.expired()) co_return VerseList(verses);
-    m_allVerses = verses;
+    if (!m_allVerses) m_allVerses = verses;
     co_return VerseList(m_allVerses);
 }
 
@@ -203,26 +223,38 @@ QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
 
 QCoro::Task<QuranRepository::SearchIndex> QuranRepository::loadSearchIndex() {
     const std::weak_ptr<int> alive = m_alive;
-    const VerseList verses = co_await getAllVerses();
-    if (alive.expired()) co_return SearchIndex();
     const DatabasePtr db = co_await database();
-    std::optional<QStringList> stored = storedSearchTexts(*db, verses->size());
-    if (!stored)
-        qDebug().noquote() << QStringLiteral(
-            "[quran] the installed text stores no search text of these rules: the first search builds it");
-    // The text and its words, without what narrows a search: a search asked
-    // before the preparation at idle waits for this alone, beside the
-    // interface. It is never changed once built, so the interface may read
-    // it from then on.
-    QStringList texts = stored ? QStringList() : textsOf(verses);
-    QFuture<SearchIndex> built = runOnNamedWorker(
-        QStringLiteral("search index"), [stored = std::move(stored), texts = std::move(texts)] {
+    if (alive.expired()) co_return SearchIndex();
+    const bool stored = storesSearchData(*db);
+    // The verses and their stored search text in one pass, unless the
+    // verses were read before.
+    QStringList canonical;
+    VerseList verses = m_allVerses;
+    if (!verses) {
+        verses = std::make_shared<const QList<VerseModel>>(readAllVerses(*db, stored ? &canonical : nullptr));
+        m_allVerses = verses;
+    } else if (stored) {
+        canonical.reserve(verses->size());
+        db->forEachRow(QString::fromLatin1(kAllVersesSql).arg(QLatin1String(quran_search_text::kStoredColumn)), {},
+                       [&](const SqlCursor& row) { canonical.append(row.requiredText(2)); });
+    }
+    if (stored && canonical.size() == verses->size()) {
+        m_writtenFormsStored = true;
+        // The text as read is the whole index a search before the
+        // preparation needs: nothing to build, nothing to wait for beside
+        // the interface.
+        co_return std::make_shared<const QuranVerseIndex>(QuranVerseIndex::buildUnnarrowed(canonical));
+    }
+    qDebug().noquote() << QStringLiteral(
+        "[quran] the installed text stores no search text of these rules: the first search builds it");
+    // It is never changed once built, so the interface may read it from
+    // then on.
+    QFuture<SearchIndex> built =
+        runOnNamedWorker(QStringLiteral("search index"), [texts = textsOf(verses)] {
             // The verses' search texts are independent of each other: where
             // there are cores to spare, they take them.
-            const QStringList canonical =
-                stored ? *stored : QtConcurrent::blockingMapped<QStringList>(texts, [](const QString& text) {
-                    return QuranSearchText::canonicalOf(text);
-                });
+            const QStringList canonical = QtConcurrent::blockingMapped<QStringList>(
+                texts, [](const QString& text) { return QuranSearchText::canonicalOf(text); });
             return SearchIndex(std::make_shared<const QuranVerseIndex>(QuranVerseIndex::buildUnnarrowed(canonical)));
         });
     co_return co_await built;
@@ -237,11 +269,13 @@ QStringList QuranRepository::textsOf(const VerseList& verses) {
 
 QCoro::Task<void> QuranRepository::prepareSearch() {
     try {
-        const VerseList verses = co_await getAllVerses();
+        // The index first: it reads the verses with their search text.
         const SearchIndex index = co_await ensureSearchIndex();
+        const VerseList verses = co_await getAllVerses();
         const std::weak_ptr<int> alive = m_alive;
-        // What narrows every later search, and the near forms of every word:
-        // a tenth of a second and more each, beside the interface.
+        // The words and what narrows every later search, and the near forms
+        // of every word: a tenth of a second and more each, beside the
+        // interface.
         if (index && !index->isNarrowed()) {
             QFuture<SearchIndex> narrowing = runOnNamedWorker(QStringLiteral("search index"), [index] {
                 return SearchIndex(std::make_shared<const QuranVerseIndex>(index->narrowed()));
@@ -286,8 +320,9 @@ QCoro::Task<QuranVerseSearch> QuranRepository::searchVersesDetailed(QString quer
     try {
         const std::optional<QuranQuery> compiled = QuranQuery::compile(query);
         if (!compiled) co_return QuranVerseSearch{};
-        const VerseList verses = co_await getAllVerses();
+        // The index first: it reads the verses with their search text.
         const SearchIndex index = co_await ensureSearchIndex();
+        const VerseList verses = co_await getAllVerses();
         // An index of another text would put matches on the wrong verses.
         if (!index || index->size() != verses->size()) co_return QuranVerseSearch{};
 
@@ -308,11 +343,19 @@ QCoro::Task<QuranVerseSearch> QuranRepository::searchVersesDetailed(QString quer
 
         if (!compiled->isPhrase()) {
             // Until the preparation has built the near forms of every word,
-            // those of this query's key alone.
-            const NearFormIndex ofKey = m_nearForms ? NearFormIndex()
-                                                    : NearFormIndex::buildOfKey(textsOf(verses),
-                                                                                alifBlindKey(compiled->text()));
-            for (const NearForm& form : (m_nearForms ? *m_nearForms : ofKey).lookup(*compiled)) {
+            // those of this query's key alone: as the build stored them, or
+            // gathered from the text.
+            std::optional<NearFormIndex> ofKey;
+            if (!m_nearForms) {
+                const QString key = alifBlindKey(compiled->text());
+                if (m_writtenFormsStored) {
+                    const DatabasePtr db = co_await database();
+                    ofKey = NearFormIndex::of(storedWrittenForms(*db, key, verses->size()));
+                } else {
+                    ofKey = NearFormIndex::buildOfKey(textsOf(verses), key);
+                }
+            }
+            for (const NearForm& form : (ofKey ? *ofKey : *m_nearForms).lookup(*compiled)) {
                 NearVerses near;
                 near.form = form.form;
                 near.count = form.count;

@@ -33,8 +33,9 @@ class QuranRepository {
 public:
     static constexpr const char* kAssetName = "assets/data/quran.db";
     static constexpr const char* kFileName = "quran.db";
-    // 4: the verses' search text stored beside them.
-    static constexpr int kShippedVersion = 4;
+    // 4: the verses' search text stored beside them; 5: the text kept in
+    // UTF-16, and the written forms of its words stored beside it.
+    static constexpr int kShippedVersion = 5;
     static constexpr const char* kVersionKey = "quran_db_asset_version";
     static constexpr const char* kLastPageKey = "quran_last_page";
 
@@ -66,13 +67,15 @@ public:
     // Every verse that contains the query, whole-word matches first, with
     // the near forms of a one-word query. Never fails: an unsearchable query
     // or any failure gives the empty result. The canonical text of all
-    // verses is read at the first search from where the build stored it
-    // beside them (built there, as the program's rules make it, from a
-    // database that stores none or one of other rules) and then kept;
-    // concurrent first searches share one load.
+    // verses is read at the first search, with the verses, from where the
+    // build stored it beside them, and then kept; concurrent first searches
+    // share one load. Until the preparation, a one-word search reads the
+    // written forms of its key the build stored too. A database that stores
+    // none of these, or stores them by other rules, is searched with the
+    // same results from what the program builds itself.
     QCoro::Task<QuranVerseSearch> searchVersesDetailed(QString query);
-    // Builds, beside the interface, the verses' search text and their
-    // words (which a search asked first would build), then what narrows
+    // Reads the verses' search text (which a search asked first would read
+    // or build), then builds beside the interface their words, what narrows
     // every later search and the near forms of every word (which a search
     // before it does without, slower, with the same results). Start-up
     // calls it once the window is idle. Failures are left to the first
@@ -124,4 +127,7 @@ private:
     SearchIndex m_searchIndex;
     std::optional<Pending<SearchIndex>> m_indexLoad;
     std::optional<NearFormIndex> m_nearForms;
+    // The database holds the written forms of every key, by the rules of
+    // the search text read from it.
+    bool m_writtenFormsStored = false;
 };

@@ -61,17 +61,17 @@ TEST_F(QuranRepositoryTest, CopiesAfreshBelowTheShippedVersionOnly) {
         std::optional<int> stored;
         bool force;
     };
-    prefs->setString(QStringLiteral("quran_db_asset_version"), QStringLiteral("4"));
+    prefs->setString(QStringLiteral("quran_db_asset_version"), QStringLiteral("5"));
     ASSERT_TRUE(awaitTask(repo->getSurah(1)).has_value()) << "a value of another type counts as absent";
     EXPECT_EQ(forced, QList<bool>{true});
-    for (const Case c : {Case{std::nullopt, true}, Case{3, true}, Case{4, false}, Case{5, false}}) {
+    for (const Case c : {Case{std::nullopt, true}, Case{4, true}, Case{5, false}, Case{6, false}}) {
         if (c.stored) prefs->setInt(QStringLiteral("quran_db_asset_version"), *c.stored);
         else prefs->remove(QStringLiteral("quran_db_asset_version"));
         forced.clear();
         repo = makeRepository();
         ASSERT_TRUE(awaitTask(repo->getSurah(1)).has_value());
         EXPECT_EQ(forced, QList<bool>{c.force}) << c.stored.value_or(-1);
-        EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("quran_db_asset_version")), std::max(4, c.stored.value_or(0)));
+        EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("quran_db_asset_version")), std::max(5, c.stored.value_or(0)));
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(QuranRepositoryTest, AFailedOpenIsForcedAgainAndCachesNothing) {
     EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("quran_db_asset_version")), 2);
     EXPECT_EQ(awaitTask(repo->getVersesBySurah(1))->size(), 3);
     EXPECT_EQ(forced, (QList<bool>{true, true, true}));
-    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("quran_db_asset_version")), 4);
+    EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("quran_db_asset_version")), 5);
 }
 
 // The captions come from the verse texts; a failed read reaches the caller

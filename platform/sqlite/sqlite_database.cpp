@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QSysInfo>
 
 #include <limits>
 
@@ -110,23 +111,6 @@ void bindValue(SQLite::Statement& st, int index, const QVariant& v, const QStrin
     }
 }
 
-QVariant columnValue(const SQLite::Column& c) {
-    switch (c.getType()) {
-    case SQLITE_INTEGER:
-        return QVariant::fromValue<qint64>(c.getInt64());
-    case SQLITE_FLOAT:
-        return c.getDouble();
-    case SQLITE_TEXT:
-        return QString::fromUtf8(c.getText(), c.getBytes());
-    case SQLITE_BLOB: {
-        const int n = c.getBytes();
-        return n > 0 ? QByteArray(static_cast<const char*>(c.getBlob()), n) : QByteArray("");
-    }
-    default:
-        return {};
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -201,6 +185,19 @@ SQLite::Database& SqliteDatabase::handle(const QString& sql) {
     return *m_db;
 }
 
+bool SqliteDatabase::storesNativeUtf16Text(SQLite::Database& db) {
+    // Asked once, after the first statement has been prepared (so the file
+    // is known to be a database). A database still empty when asked, and
+    // given another encoding before its first table, is read the other way:
+    // slower, with the same text.
+    if (!m_nativeUtf16Text) {
+        constexpr const char* kNative = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16le" : "UTF-16be";
+        SQLite::Statement encoding(db, "PRAGMA encoding");
+        m_nativeUtf16Text = encoding.executeStep() && encoding.getColumn(0).getString() == kNative;
+    }
+    return *m_nativeUtf16Text;
+}
+
 void SqliteDatabase::prepare(SQLite::Statement& st, const QVariantList* positional, const QVariantMap* named) {
     const QString sql = QString::fromStdString(st.getQuery());
     const int expected = st.getBindParameterCount();
@@ -242,9 +239,10 @@ SqlRows SqliteDatabase::run(const QString& sql, const QVariantList* positional, 
         const int columns = st.getColumnCount();
         QStringList names;
         for (int i = 0; i < columns; ++i) names.append(QString::fromUtf8(st.getColumnName(i)));
+        const SqlCursor cursor(st, storesNativeUtf16Text(db));
         while (st.executeStep()) {
             SqlRow row;
-            for (int i = 0; i < columns; ++i) row.insert(names.at(i), columnValue(st.getColumn(i)));
+            for (int i = 0; i < columns; ++i) row.insert(names.at(i), cursor.value(i));
             rows.append(row);
         }
     } catch (const SQLite::Exception& e) {
@@ -259,7 +257,7 @@ void SqliteDatabase::forEachRow(const QString& sql, const QVariantList& args,
     try {
         SQLite::Statement st(db, utf8(sql));
         prepare(st, &args, nullptr);
-        const SqlCursor cursor(st);
+        const SqlCursor cursor(st, storesNativeUtf16Text(db));
         while (st.executeStep()) visit(cursor);
     } catch (const SQLite::Exception& e) {
         rethrow(e, sql);

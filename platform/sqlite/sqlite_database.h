@@ -197,9 +197,11 @@ private:
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction() noexcept;
+    bool storesNativeUtf16Text(SQLite::Database& db);
 
     QString m_path;
     bool m_readOnly;
     std::unique_ptr<SQLite::Database> m_db;
     int m_transactionDepth = 0;
+    std::optional<bool> m_nativeUtf16Text;
 };

@@ -71,28 +71,47 @@ TEST_F(SqliteTest, CrudKeepsEveryStorageClass) {
 }
 
 // Rows stepped through column by column: each value as stored, NULL as
-// none, and a column of another storage class refused with its name.
+// none, and a column of another storage class refused with its name; text
+// the same whichever encoding the database keeps it in, stepped through or
+// read as maps.
 TEST_F(SqliteTest, RowsSteppedByColumnKeepTheirStorageClass) {
     const qint64 big = (qint64(1) << 62) + 3;
-    const QString arabic = QStringLiteral("بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ");
+    // A letter outside the first plane takes two UTF-16 units.
+    const QString arabic = QStringLiteral("بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ \U0001F54C");
+    const QByteArray blob("\x00\x01\xff", 3);
+    for (const char* encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+        const auto in = Sqlite::open(QStringLiteral("text-%1.db").arg(QLatin1String(encoding)));
+        in->execute(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encoding)));
+        in->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER, s TEXT, b BLOB)"));
+        in->insert(QStringLiteral("t"), {{"n", big}, {"s", arabic}, {"b", blob}});
+        in->insert(QStringLiteral("t"), {{"n", QVariant()}, {"s", QVariant()}, {"b", QVariant()}});
+        in->insert(QStringLiteral("t"), {{"n", 9}, {"s", QStringLiteral("")}, {"b", QByteArray()}});
+        struct Read {
+            std::optional<qint64> n;
+            std::optional<QString> s;
+            std::optional<QByteArray> b;
+        };
+        QList<Read> read;
+        in->forEachRow(QStringLiteral("SELECT n, s, b FROM t WHERE id >= ? ORDER BY id"), {1},
+                       [&](const SqlCursor& row) { read.append({row.optionalInt(0), row.optionalText(1), row.optionalBlob(2)}); });
+        ASSERT_EQ(read.size(), 3) << encoding;
+        EXPECT_EQ(read[0].n, big);
+        EXPECT_EQ(read[0].s, arabic) << encoding;
+        EXPECT_EQ(read[0].b, blob);
+        EXPECT_EQ(read[1].n, std::nullopt);
+        EXPECT_EQ(read[1].s, std::nullopt);
+        EXPECT_EQ(read[1].b, std::nullopt);
+        EXPECT_EQ(read[2].s, QString());  // empty text, not NULL
+        EXPECT_TRUE(read[2].s.has_value());
+        EXPECT_EQ(read[2].b, QByteArray());  // an empty blob, not NULL
+        EXPECT_TRUE(read[2].b.has_value());
+        const SqlRows rows = in->rawQuery(QStringLiteral("SELECT s FROM t ORDER BY id"));
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[0].value("s").toString(), arabic) << encoding;
+        EXPECT_EQ(in->rawQuery(QStringLiteral("SELECT id FROM t WHERE s = ?"), {arabic}).size(), 1) << encoding;
+    }
     db->insert(QStringLiteral("t"), {{"n", big}, {"r", 2.5}, {"s", arabic}});
     db->insert(QStringLiteral("t"), {{"n", QVariant()}, {"s", QVariant()}});
-    db->insert(QStringLiteral("t"), {{"n", 9}, {"s", QStringLiteral("")}});
-    struct Read {
-        std::optional<qint64> n;
-        std::optional<QString> s;
-    };
-    QList<Read> read;
-    db->forEachRow(QStringLiteral("SELECT n, s FROM t WHERE id >= ? ORDER BY id"), {1}, [&](const SqlCursor& row) {
-        read.append({row.optionalInt(0), row.optionalText(1)});
-    });
-    ASSERT_EQ(read.size(), 3);
-    EXPECT_EQ(read[0].n, big);
-    EXPECT_EQ(read[0].s, arabic);
-    EXPECT_EQ(read[1].n, std::nullopt);
-    EXPECT_EQ(read[1].s, std::nullopt);
-    EXPECT_EQ(read[2].s, QString());  // empty text, not NULL
-    EXPECT_TRUE(read[2].s.has_value());
 
     const auto fault = [&](const char* sql, const std::function<void(const SqlCursor&)>& visit) -> QString {
         try {
@@ -108,6 +127,8 @@ TEST_F(SqliteTest, RowsSteppedByColumnKeepTheirStorageClass) {
               QStringLiteral("column \"n\" does not hold text"));
     EXPECT_EQ(fault("SELECT n FROM t WHERE id = 2", [](const SqlCursor& row) { row.requiredInt(0); }),
               QStringLiteral("column \"n\" does not hold an integer"));
+    EXPECT_EQ(fault("SELECT s FROM t WHERE id = 1", [](const SqlCursor& row) { row.requiredBlob(0); }),
+              QStringLiteral("column \"s\" does not hold a blob"));
     EXPECT_TRUE(fault("SELECT n FROM missing", [](const SqlCursor&) {}).contains(QStringLiteral("no such table")))
         << fault("SELECT n FROM missing", [](const SqlCursor&) {}).toStdString();
 }

@@ -16,8 +16,10 @@ add_library(quran_db_builder STATIC ${CMAKE_SOURCE_DIR}/tools/quran_db/quran_db_
                                     ${CMAKE_SOURCE_DIR}/tools/quran_db/quran_divisions_builder.cpp
                                     ${CMAKE_SOURCE_DIR}/tools/quran_db/quran_divisions_builder.h
                                     ${CMAKE_SOURCE_DIR}/platform/base/atomic_file.cpp
-                                    # The verses' search text is written by the program's own rules.
+                                    # The verses' search text and their words' written forms are
+                                    # written by the program's own rules.
                                     ${CMAKE_SOURCE_DIR}/data/quran/search/quran_search_text.cpp
+                                    ${CMAKE_SOURCE_DIR}/data/quran/search/quran_written_forms.cpp
                                     ${CMAKE_SOURCE_DIR}/core/text/ecma_space.cpp)
 target_include_directories(quran_db_builder PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quran_db_builder PUBLIC Qt6::Core SQLiteCpp SQLite::SQLite3)

@@ -1,6 +1,7 @@
 #include "tools/quran_db/quran_db_builder.h"
 
 #include "data/quran/search/quran_search_text.h"
+#include "data/quran/search/quran_written_forms.h"
 #include "platform/base/atomic_file.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -183,11 +184,38 @@ QJsonArray readAlignment(const QString& path, const QList<Ayah>& ayahs, const QM
     return surahs;
 }
 
+// The written forms of the text's words, which a one-word search asked
+// before the near forms are built would otherwise gather from every verse,
+// as the program gathers them.
+void writeWrittenForms(SQLite::Database& db, const QList<Ayah>& ayahs) {
+    static_assert(std::string_view(quran_written_forms::kTable) == "written_forms");
+    QStringList texts;
+    texts.reserve(ayahs.size());
+    for (const Ayah& a : ayahs) texts.append(a.text);
+    SQLite::Statement insert(db, quran_written_forms::kInsert);
+    const QList<QuranWrittenForm> forms = quranWrittenForms(texts);
+    for (qsizetype at = 0; at < forms.size(); ++at) {
+        const QuranWrittenForm& form = forms.at(at);
+        const QByteArray verses = quran_written_forms::encodeVerses(form.verses);
+        insert.bind(1, form.key.toStdString());
+        insert.bind(2, int64_t(at));
+        insert.bind(3, form.form.toStdString());
+        insert.bind(4, form.count);
+        insert.bind(5, verses.constData(), int(verses.size()));
+        insert.exec();
+        insert.reset();
+    }
+}
+
 void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<SurahFacts>& facts, QuranDbResult& result) {
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
     try {
         SQLite::Database db(QFile::encodeName(part).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // The program keeps its text in UTF-16: stored so, it is read
+        // without a conversion, and Arabic takes two bytes a letter in
+        // either encoding.
+        db.exec("PRAGMA encoding = 'UTF-16le'");
         db.exec("CREATE TABLE surahs (num INTEGER PRIMARY KEY, name_ar TEXT NOT NULL, name_en TEXT NOT NULL,"
                 " ayah_count INTEGER NOT NULL, revelation_type TEXT);"
                 "CREATE TABLE verses (surah_num INTEGER NOT NULL, ayah_num INTEGER NOT NULL, text_ar TEXT NOT NULL,"
@@ -196,6 +224,7 @@ void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<Su
                 "CREATE TABLE juzs (num INTEGER PRIMARY KEY, surah_num INTEGER NOT NULL, ayah_num INTEGER NOT NULL);"
                 "CREATE TABLE search_text_rules (version INTEGER NOT NULL);"
                 "CREATE INDEX verses_page ON verses (surah_num, kfgqpc_page);");
+        db.exec(quran_written_forms::kCreateTable);
         static_assert(std::string_view(quran_search_text::kStoredColumn) == "search_text");
         static_assert(std::string_view(quran_search_text::kRulesTable) == "search_text_rules");
         SQLite::Transaction tx(db);
@@ -242,6 +271,7 @@ void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<Su
             }
             ++result.verses;
         }
+        writeWrittenForms(db, ayahs);
         for (int s = 1; s <= 114; ++s)
             if (counts.value(s) != facts.at(s - 1).ayahCount)
                 fail(QStringLiteral("surah %1 has %2 ayahs in the text and %3 in the surah list")

@@ -1,6 +1,7 @@
 #include "tools/quran_db/quran_db_builder.h"
 
 #include "data/quran/search/quran_search_text.h"
+#include "data/quran/search/quran_written_forms.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
@@ -30,8 +31,9 @@ QString arabicDigits(int n) {
 
 // The shipped text: every ayah once, in order, with the print's ayah number
 // after a no-break space and without the source's stray direction marks;
-// beside each its search text as the program's rules make it, and the
-// number of those rules.
+// beside each its search text and beside them the written forms of their
+// words as the program's rules make them, and the number of those rules.
+// The text is kept in UTF-16, which the program reads without converting.
 TEST(QuranDbBuilderTest, TheShippedDatabaseHoldsTheWholeText) {
     SQLite::Database db(QFile::encodeName(shipped("quran.db")).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM surahs").getInt(), 114);
@@ -42,18 +44,34 @@ TEST(QuranDbBuilderTest, TheShippedDatabaseHoldsTheWholeText) {
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM surahs WHERE revelation_type = 'M'").getInt(), 86);
     EXPECT_EQ(db.execAndGet("SELECT surah_num || ':' || ayah_num FROM juzs WHERE num = 30").getString(), "78:1");
     EXPECT_EQ(db.execAndGet("SELECT version FROM search_text_rules").getInt(), quran_search_text::kRulesVersion);
+    EXPECT_EQ(db.execAndGet("PRAGMA encoding").getString(), "UTF-16le");
     SQLite::Statement verses(db, "SELECT surah_num, ayah_num, text_ar, search_text FROM verses ORDER BY surah_num, ayah_num");
-    int checked = 0;
+    QStringList texts;
     while (verses.executeStep()) {
         const QString text = QString::fromStdString(verses.getColumn(2).getString());
+        texts.append(text);
         const int ayah = verses.getColumn(1).getInt();
         ASSERT_TRUE(text.endsWith(QChar(0x00A0) + arabicDigits(ayah))) << verses.getColumn(0).getInt() << ":" << ayah;
         ASSERT_FALSE(text.contains(QChar(0x200F)));
         ASSERT_EQ(QString::fromStdString(verses.getColumn(3).getString()), QuranSearchText::canonicalOf(text))
             << verses.getColumn(0).getInt() << ":" << ayah;
-        ++checked;
     }
-    EXPECT_EQ(checked, 6214);
+    EXPECT_EQ(texts.size(), 6214);
+    const QList<QuranWrittenForm> expected = quranWrittenForms(texts);
+    SQLite::Statement forms(db, "SELECT key, form, count, verses FROM written_forms ORDER BY ordinal");
+    qsizetype at = 0;
+    for (; at < expected.size() && forms.executeStep(); ++at) {
+        const SQLite::Column verseBytes = forms.getColumn(3);
+        const QuranWrittenForm stored{
+            QString::fromStdString(forms.getColumn(0).getString()), QString::fromStdString(forms.getColumn(1).getString()),
+            forms.getColumn(2).getInt(),
+            quran_written_forms::decodeVerses(QByteArrayView(static_cast<const char*>(verseBytes.getBlob()), verseBytes.getBytes()),
+                                              texts.size())
+                .value_or(QList<int>{-1})};
+        ASSERT_EQ(stored, expected.at(at)) << "written form " << at << ": " << stored.form.toStdString();
+    }
+    EXPECT_EQ(at, expected.size());
+    EXPECT_FALSE(forms.executeStep()) << "more written forms stored than the text holds";
 
     QFile file(shipped("quran_translation_en.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/quran/search/quran_query.h"
+#include "data/quran/search/quran_written_forms.h"
 
 #include <QHash>
 #include <QList>
@@ -30,6 +31,9 @@ public:
     // key finds what it finds in the whole index, at a small part of the
     // whole index's cost.
     static NearFormIndex buildOfKey(const QStringList& verseTexts, const QString& key);
+    // From written forms in the order first met (all of them, or those of
+    // the keys to be looked up), as gathered or as the build stored them.
+    static NearFormIndex of(const QList<QuranWrittenForm>& forms);
 
     // Best first; empty for a phrase, a key under three letters, or a key the
     // Quran does not hold.
@@ -38,24 +42,10 @@ public:
     qsizetype keyCount() const { return m_keys.size(); }
 
 private:
-    struct Occurrences {
-        QString form;
-        int count = 0;
-        QList<int> verses;
-    };
     QString canonicalOf(const QString& form) const;
-    template <typename Wanted>
-    static NearFormIndex buildOf(const QStringList& verseTexts, Wanted wanted);
 
     // The written forms of each key, in the order first met.
-    std::vector<std::vector<Occurrences>> m_forms;
+    std::vector<std::vector<QuranWrittenForm>> m_forms;
     QHash<QString, qsizetype> m_keys;
     mutable QHash<QString, QString> m_canonical;
 };
-
-// A word without marks, tatweel, small letters, annotation signs and
-// direction marks.
-QString quranWordSkeleton(const QString& word);
-// The skeleton without alifs, with one yeh, heh for teh marbuta and a bare
-// hamza for the seated ones.
-QString alifBlindKey(const QString& word);

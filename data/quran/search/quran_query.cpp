@@ -2,6 +2,7 @@
 
 #include "core/text/arabic_search_normalizer.h"
 #include "data/quran/search/quran_search_text.h"
+#include "data/quran/search/quran_written_forms.h"
 #include "platform/base/errors.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -213,12 +214,6 @@ QString cleanQuranQuery(const QString& raw) {
         else if (u >= 0x06F0 && u <= 0x06F9) c = QChar(char16_t(u'0' + (u - 0x06F0)));
     }
     return out;
-}
-
-bool isQuranWordMark(char16_t u) {
-    return (u >= 0x0610 && u <= 0x061A) || u == 0x061C || u == 0x0640 || (u >= 0x064B && u <= 0x065F) ||
-           u == 0x0670 || (u >= 0x06D6 && u <= 0x06ED) || (u >= 0x200C && u <= 0x200F) || u == 0x2060 ||
-           u == 0xFEFF;
 }
 
 QuranIndexLetters quranIndexLettersOf(char16_t unit) {

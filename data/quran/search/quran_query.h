@@ -79,9 +79,6 @@ private:
 QString cleanQuranQuery(const QString& raw);
 // Two or more code units besides spaces, or one ASCII digit.
 bool isSearchableQuranQuery(const QString& raw);
-// Marks, tatweel, small letters, Quranic signs and direction marks: what a
-// query and a Quran word lose before they are compared.
-bool isQuranWordMark(char16_t u);
 // Whether a canonical unit may stand between any two letters of a match.
 bool isSkippableQuranUnit(char16_t u);
 

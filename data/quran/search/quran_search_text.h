@@ -47,11 +47,14 @@ namespace quran_search_text {
 // The canonical text of every verse, written beside it by the build into
 // the shipped database, so that the first search reads it instead of
 // building it: the column of the verses table, and a table of one row
-// naming the rules it was built by. The rules' number moves with every
-// change that alters a canonical text; a database that stores another
-// number (or none) is searched by building the text as the program's rules
-// make it.
-inline constexpr int kRulesVersion = 1;
+// naming the rules it was built by. The same rules cover the written forms
+// of the words stored beside it (quran_written_forms). Their number moves
+// with every change that alters a canonical text, a written form or its
+// key; a database that stores another number (or none) is searched by
+// building both as the program's rules make them.
+//
+// 2: the written forms stored too.
+inline constexpr int kRulesVersion = 2;
 inline constexpr const char* kStoredColumn = "search_text";
 inline constexpr const char* kRulesTable = "search_text_rules";
 

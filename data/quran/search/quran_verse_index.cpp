@@ -67,9 +67,15 @@ QuranVerseIndex QuranVerseIndex::build(const QStringList& canonical) { return bu
 QuranVerseIndex QuranVerseIndex::buildUnnarrowed(const QStringList& canonical) {
     QuranVerseIndex index;
     index.m_canonical = canonical;
+    return index;
+}
+
+QuranVerseIndex QuranVerseIndex::narrowed() const {
+    QuranVerseIndex index = *this;
+    if (m_narrowed) return index;
     QHash<QStringView, int> wordIds;
-    for (qsizetype v = 0; v < canonical.size(); ++v) {
-        const QString& text = canonical.at(v);
+    for (qsizetype v = 0; v < m_canonical.size(); ++v) {
+        const QString& text = m_canonical.at(v);
         for (const QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
             auto at = wordIds.constFind(word);
             if (at == wordIds.cend()) {
@@ -79,15 +85,9 @@ QuranVerseIndex QuranVerseIndex::buildUnnarrowed(const QStringList& canonical) {
             }
             addId(index.m_wordVerses[size_t(*at)], int(v));
         }
+        addKeys(index.m_verses, text, int(v));
     }
-    return index;
-}
-
-QuranVerseIndex QuranVerseIndex::narrowed() const {
-    QuranVerseIndex index = *this;
-    if (m_narrowed) return index;
-    for (qsizetype v = 0; v < m_canonical.size(); ++v) addKeys(index.m_verses, m_canonical.at(v), int(v));
-    for (qsizetype w = 0; w < m_words.size(); ++w) addKeys(index.m_wordKeys, m_words.at(w), int(w));
+    for (qsizetype w = 0; w < index.m_words.size(); ++w) addKeys(index.m_wordKeys, index.m_words.at(w), int(w));
     index.m_narrowed = true;
     return index;
 }
@@ -128,13 +128,21 @@ QList<int> QuranVerseIndex::narrow(const Postings& postings, const QuranQuery& q
 QList<int> QuranVerseIndex::candidates(const QuranQuery& query) const { return narrow(m_verses, query, size()); }
 
 QuranVerseIndex::Found QuranVerseIndex::findWord(const QuranQuery& query) const {
+    Found found;
+    if (!m_narrowed) {
+        // Without the words, every verse is matched, as a phrase is.
+        for (qsizetype v = 0; v < m_canonical.size(); ++v) {
+            const std::optional<QuranMatchShape> shape = matchShapeIn(m_canonical.at(v), query);
+            if (shape) (*shape == QuranMatchShape::wholeWord ? found.wholeWord : found.partial).append(int(v));
+        }
+        return found;
+    }
     QList<int> whole, partial;
     for (const int w : narrow(m_wordKeys, query, m_words.size())) {
         const std::optional<QuranMatchShape> shape = matchShapeIn(m_words.at(w), query);
         if (!shape) continue;
         (*shape == QuranMatchShape::wholeWord ? whole : partial) += m_wordVerses[size_t(w)];
     }
-    Found found;
     found.wholeWord = unionOf(std::move(whole));
     QList<int> rest = unionOf(std::move(partial));
     found.partial.reserve(rest.size());

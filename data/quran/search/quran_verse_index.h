@@ -20,14 +20,13 @@
 // query, which never matches across a space, is matched once per distinct
 // word instead of once per verse.
 //
-// The letters, pairs and triples take most of the build. An index built
-// without them finds the same verses, visiting every verse for a phrase
-// and every distinct word for one word: a first search asked before they
-// are built waits for the text and its words alone.
+// The words, letters, pairs and triples are the whole build. An index built
+// without them finds the same verses by visiting every verse: a first
+// search asked before they are built waits for the text alone.
 class QuranVerseIndex {
 public:
     static QuranVerseIndex build(const QStringList& canonical);
-    // The text and its distinct words, without what narrows a search.
+    // The text alone, without what narrows a search.
     static QuranVerseIndex buildUnnarrowed(const QStringList& canonical);
     // This index with what narrows a search; itself if it has it.
     QuranVerseIndex narrowed() const;
