@@ -6,20 +6,26 @@
 # <= 50 ms).
 #
 #   bench/search_figures.sh [build-folder]
-# Environment: CORE (2).
+# Environment: CORE (2), REPS (5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 CORE=${CORE:-2}
+REPS=${REPS:-5}
 [[ -x $BUILD/sabelune_bench ]] || { echo "no $BUILD/sabelune_bench: build it first" >&2; exit 1; }
 OUT=$(mktemp)
 trap 'rm -f "$OUT"' EXIT
 echo "load before: $(uptime)"
 # Two runs: the reporter wants the same counters in every row of one.
-for filter in 'BM_FirstSearch' 'BM_Search(ShippedText|Fts5TrigramReference)/'; do
-    taskset -c "$CORE" "$BUILD/sabelune_bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
-        tr -d '"' >>"$OUT"
-done
+# A query takes microseconds, and one timing of it on a shared core can be
+# a third off: each query and its reference are timed REPS times, in a
+# shuffled order, and their medians compared.
+taskset -c "$CORE" "$BUILD/sabelune_bench" --benchmark_filter='BM_FirstSearch' --benchmark_format=csv 2>/dev/null |
+    tr -d '"' >>"$OUT"
+taskset -c "$CORE" "$BUILD/sabelune_bench" --benchmark_filter='BM_Search(ShippedText|Fts5TrigramReference)/' \
+    --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    tr -d '"' | awk -F, -v OFS=, '$1 ~ /_median$/ {sub(/_median$/, "", $1); print}' >>"$OUT"
 echo "load after: $(uptime)"
 # name, iterations, real_time, cpu_time, time_unit, ...
 awk -F, '
