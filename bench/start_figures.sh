@@ -107,7 +107,7 @@ PY
 fi
 
 echo "load before: $(uptime)"
-: >"$WORK/frame" >"$WORK/home" >"$WORK/rss" >"$WORK/wake" >"$WORK/switch" >"$WORK/cpu"
+: >"$WORK/frame" >"$WORK/home" >"$WORK/after" >"$WORK/rss" >"$WORK/wake" >"$WORK/switch" >"$WORK/cpu"
 for ((i = 1; i <= RUNS; i++)); do
     rm -rf "$WORK/run"
     cp -a "$WORK/base" "$WORK/run"
@@ -116,6 +116,9 @@ for ((i = 1; i <= RUNS; i++)); do
     wait_for_mark "$WORK/run" home
     frame=$(($(mark_of "$WORK/run" first-frame) - LAUNCHED_MS))
     home=$(($(mark_of "$WORK/run" home) - LAUNCHED_MS))
+    # The splash stays up for its minimum from when it first shows: home is
+    # due at most 150 ms after that ends.
+    after=$(($(mark_of "$WORK/run" home) - $(mark_of "$WORK/run" "splash minimum")))
     mpv=$(grep -c libmpv /proc/"$PID"/maps || true)
     libs=$(awk '$6 ~ /\.so/ {print $6}' /proc/"$PID"/maps | sort -u | wc -l)
     sleep "$SETTLE_S"
@@ -131,17 +134,18 @@ for ((i = 1; i <= RUNS; i++)); do
     wake=$(awk -v d=$((w1 - w0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
     switch=$(awk -v d=$((s1 - s0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
     cpu=$(awk -v d=$((c1 - c0)) -v t="$IDLE_S" -v hz="$HZ" 'BEGIN {printf "%.2f", 100 * d / hz / t}')
-    echo "run $i: first frame ${frame} ms, home ${home} ms, libmpv mappings ${mpv}, shared libraries ${libs}," \
+    echo "run $i: first frame ${frame} ms, home ${home} ms (${after} ms after the splash's minimum), libmpv mappings ${mpv}, shared libraries ${libs}," \
         "home ${rss} MiB, idle ${wake} wake-ups/s (${switch} switches/s of all threads), ${cpu} % of a core"
     echo "$frame" >>"$WORK/frame"
     echo "$home" >>"$WORK/home"
+    echo "$after" >>"$WORK/after"
     echo "$rss" >>"$WORK/rss"
     echo "$wake" >>"$WORK/wake"
     echo "$switch" >>"$WORK/switch"
     echo "$cpu" >>"$WORK/cpu"
 done
 echo "load after: $(uptime)"
-echo "median: first frame $(median <"$WORK/frame") ms (goal <= 300), home $(median <"$WORK/home") ms" \
-    "(goal <= 1150), home $(median <"$WORK/rss") MiB, idle $(median <"$WORK/wake") wake-ups/s (goal <= 5)" \
+echo "median: first frame $(median <"$WORK/frame") ms (goal <= 300), home $(median <"$WORK/home") ms," \
+    "$(median <"$WORK/after") ms after the splash's minimum (goal <= 150), home $(median <"$WORK/rss") MiB, idle $(median <"$WORK/wake") wake-ups/s (goal <= 5)" \
     "($(median <"$WORK/switch") switches/s of all threads)," \
     "$(median <"$WORK/cpu") % of a core (goal < 1)"
