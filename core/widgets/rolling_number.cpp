@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
@@ -366,7 +367,10 @@ void RollingNumber::paintLayer(QPainter& p, const Digit& d, const QString& c, bo
     p.restore();
 }
 
-void RollingNumber::paintEvent(QPaintEvent*) {
+void RollingNumber::paintEvent(QPaintEvent* event) {
+    // A pointer or hint passing over a few digits repaints only those: the
+    // rest would be redrawn, unseen, under the painter's clip.
+    const QRectF exposed(event->rect());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -384,6 +388,13 @@ void RollingNumber::paintEvent(QPaintEvent*) {
         qreal left = x - i * m_motion.overlap;
         if (rtl) left = width() - (left + d->width);
         const QRectF box(left, top, d->width, boxHeight);
+        // As far as a glyph of this place can be drawn: scaled, rolled a
+        // travel past its slot and blurred.
+        const qreal rollReach = m_slotHeight * (1.15 * m_motion.travelFactor + 1) + 16;
+        if (!box.adjusted(-box.width() - 16, -rollReach, box.width() + 16, rollReach).intersects(exposed)) {
+            x += d->width;
+            continue;
+        }
         if (d->previous) paintLayer(p, *d, *d->previous, false, box);
         paintLayer(p, *d, d->current, true, box);
         x += d->width;

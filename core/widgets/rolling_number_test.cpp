@@ -219,3 +219,35 @@ TEST(RollingNumber, TheCountdownRollsInFewStepsTogether) {
         if (!steps->isEmpty() && steps->last() >= 1.0) steps->removeLast();
     EXPECT_EQ(units, tens) << "the two digits step together";
 }
+
+// A paint of part of the row, as a pointer passing over it asks for, shows
+// there what a paint of the whole row shows, mid-roll too.
+TEST(RollingNumber, APartialPaintShowsWhatTheWholeOneDoes) {
+    widget_test::ensureFonts();
+    RollingNumber clock(QStringLiteral("12:59"), counterStyle(), Qt::LeftToRight,
+                        RollingNumberMotion::heroCountdown());
+    clock.resize(clock.sizeHint() + QSize(40, 20));
+    const auto shot = [&](const QRegion& region) {
+        QImage image(clock.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        // The region's corner is drawn at the offset given.
+        clock.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return image;
+    };
+    for (const bool rolling : {false, true}) {
+        SCOPED_TRACE(rolling);
+        if (rolling) {
+            clock.setText(QStringLiteral("13:00"));
+            widget_test::pump(60);
+            ASSERT_TRUE(clock.place("place-0")->previous) << "caught mid-roll";
+        }
+        const QImage whole = shot(QRegion(clock.rect()));
+        const int w = clock.width(), h = clock.height();
+        for (const QRect part : {QRect(w / 2 - 6, h / 2, 12, 6), QRect(0, 0, w / 5, h), QRect(w - w / 3, 0, w / 3, h)}) {
+            const QImage partial = shot(QRegion(part));
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x)
+                    ASSERT_EQ(partial.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+        }
+    }
+}
