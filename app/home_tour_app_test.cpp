@@ -79,7 +79,16 @@ TEST(HomeTourApp, AnIdleCardDoesNotRepaintTheWindow) {
         AssembledApp::pump(3000);
         EXPECT_LT(overlay.count, 6) << "full repaints of the overlay in 3 s";
         EXPECT_LT(home.count, 6) << "full repaints of the home screen in 3 s";
-        if (step == 1) EXPECT_GT(overlay.partial, 10) << "the pulse goes on";
+        if (step == 1) {
+            EXPECT_GT(overlay.partial, 10) << "the pulse goes on";
+            // Resting, the band around the spotlight is repainted from a
+            // picture of what lies below it.
+            int pictured = 0;
+            for (QWidget* piece : app.window().findChildren<QWidget*>(QStringLiteral("guideStill")))
+                pictured += piece->isVisible() ? 1 : 0;
+            EXPECT_GT(pictured, 0);
+            app.keep(QStringLiteral("home_tour"), QStringLiteral("tour_layout_resting_ar_light"));
+        }
     }
 }
 

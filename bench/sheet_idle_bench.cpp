@@ -221,7 +221,12 @@ const std::vector<SheetCase>& sheetCases() {
     static const std::vector<SheetCase> cases = {
         {"home_alone", {}},
         {"tour", {}, 0},
+        {"tour_layout_step", {}, 1},
+        {"tour_city_step", {}, 2},
+        {"tour_settings_step", {}, 3},
         {"tour_day_step", {}, 4},
+        {"tour_next_prayer_step", {}, 5},
+        {"tour_tabs_step", {}, 6},
         {"tour_then_date_settings", clickTheDate, 4},
         // The header's layout button, as the user presses it.
         {"home_layout",

@@ -2,6 +2,8 @@
 
 #include <QPaintEvent>
 
+#include "core/guide/guide_card.h"
+#include "core/guide/guide_paint.h"
 #include "core/guide/guide_targets.h"
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
@@ -25,6 +27,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -53,11 +56,7 @@ QRectF lerp(const QRectF& a, const QRectF& b, qreal t) {
                   QPointF(a.right() + (b.right() - a.right()) * t, a.bottom() + (b.bottom() - a.bottom()) * t));
 }
 
-QColor gold(qreal alpha = 1) {
-    QColor c = QColor::fromRgba(GuideOverlay::kAccent);
-    c.setAlphaF(std::clamp(alpha, 0.0, 1.0));
-    return c;
-}
+QColor gold(qreal alpha = 1) { return guideGold(alpha); }
 
 // Completes at the controller's next status change, or when the controller
 // is destroyed: a closed overlay takes its animations with it, and a wait
@@ -89,135 +88,6 @@ QCoro::Task<void> runTo(AnimationController* controller, bool forward) {
     if (forward) controller->forward();
     else controller->reverse();
     while (guard && !done(guard->status())) co_await nextStatusOrGone(guard.data());
-}
-
-struct Ink {
-    QColor surface, border, secondary, progress, title;
-};
-
-Ink inkFor(const QWidget* context) {
-    if (!AppColors::isDark(context))
-        return {Qt::white, QColor::fromRgba(0x1A1A2C2E), QColor::fromRgba(0xFF5C7A7E), QColor::fromRgba(0xFF3D5558),
-                QColor::fromRgba(0xFF1A2C2E)};
-    if (AppColors::trueBlack())
-        return {QColor::fromRgba(0xFF0A0A0A), QColor::fromRgba(0xFF1F1F1F), QColor::fromRgba(0xFFA3A3A3),
-                QColor::fromRgba(0xFFB0B0B0), QColor::fromRgba(0xFFF0EDE6)};
-    return {QColor::fromRgba(0xFF1E1C18), QColor::fromRgba(0xFF36342E), QColor::fromRgba(0xFFA29E94),
-            QColor::fromRgba(0xFFB0ACA2), QColor::fromRgba(0xFFF0EDE6)};
-}
-
-// The card's rounded panel.
-class GuideCardFrame : public QFrame {
-public:
-    explicit GuideCardFrame(Ink ink, QWidget* parent) : QFrame(parent), m_ink(ink) {}
-
-protected:
-    // A press on the card is not a press on the dimmed layer.
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(4.5, 2.5, -4.5, -6.5);
-        for (int i = 3; i >= 1; --i) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, 14));
-            p.drawRoundedRect(r.adjusted(-i, -i + 2, i, i + 2), 22 + i, 22 + i);
-        }
-        p.setBrush(m_ink.surface);
-        p.setPen(QPen(m_ink.border, 1));
-        p.drawRoundedRect(r, 22, 22);
-    }
-
-private:
-    Ink m_ink;
-};
-
-// The step counter with its thin bar, filled from the reading start.
-class GuideProgress : public QWidget {
-public:
-    GuideProgress(int index, int count, Ink ink, QWidget* parent) : QWidget(parent), m_index(index), m_count(count), m_ink(ink) {
-        setFixedHeight(26);
-        setMinimumWidth(90);
-        setObjectName(QStringLiteral("guideProgress"));
-        setAccessibleName(text());
-    }
-    QString text() const {
-        return formatNumerals(QString::number(m_index + 1)) + QStringLiteral(" من ") + formatNumerals(QString::number(m_count));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        // The counter is Arabic text in every interface language; laid out
-        // in the application's direction an English window shows its parts
-        // in the wrong order.
-        p.setLayoutDirection(layoutDirection());
-        QFont f = font();
-        f.setPixelSize(12);
-        f.setWeight(QFont::DemiBold);
-        p.setFont(f);
-        p.setPen(m_ink.progress);
-        p.drawText(QRectF(0, 0, width(), 16), Qt::AlignCenter, text());
-        const QRectF track(8, 19, width() - 16, 4);
-        p.setPen(Qt::NoPen);
-        p.setBrush(gold(0.16));
-        p.drawRoundedRect(track, 2, 2);
-        const qreal w = track.width() * (m_index + 1) / std::max(1, m_count);
-        QRectF fill = track;
-        fill.setWidth(w);
-        if (layoutDirection() == Qt::RightToLeft) fill.moveRight(track.right());
-        p.setBrush(gold());
-        p.drawRoundedRect(fill, 2, 2);
-    }
-
-private:
-    int m_index, m_count;
-    Ink m_ink;
-};
-
-QPushButton* textAction(const QString& label, bool emphasised, const Ink& ink, QWidget* parent) {
-    auto* b = new QPushButton(label, parent);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:%3;border-radius:14px;padding:5px 12px;"
-                                    "font-size:13px;font-weight:600;}")
-                         .arg(ink.title.name(QColor::HexArgb),
-                              emphasised ? gold(0.10).name(QColor::HexArgb) : QStringLiteral("transparent"),
-                              emphasised ? QStringLiteral("1px solid ") + gold(0.45).name(QColor::HexArgb)
-                                         : QStringLiteral("none")));
-    return b;
-}
-
-void paintFinger(QPainter& p, QPointF c, qreal press, qreal ripple, qreal ripple2, qreal ring, bool mouse) {
-    const qreal d = 17 * (1 - 0.16 * std::clamp(press, 0.0, 1.0));
-    for (qreal v : {ripple, ripple2}) {
-        if (v < 0) continue;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(255, 255, 255, int(255 * 0.7 * (1 - v))), 2.5));
-        const qreal r = 17 + 30 * easeOut(v);
-        p.drawEllipse(c, r, r);
-    }
-    p.setPen(Qt::NoPen);
-    for (int i = 3; i >= 0; --i) {  // a soft shadow below the disc
-        p.setBrush(QColor(0, 0, 0, 16));
-        p.drawEllipse(c + QPointF(0, 3), d + 1 + i * 1.5, d + 1 + i * 1.5);
-    }
-    p.setBrush(QColor(255, 255, 255, int(255 * (0.82 + 0.12 * std::clamp(press, 0.0, 1.0)))));
-    p.setPen(QPen(gold(), 2.5));
-    p.drawEllipse(c, d, d);
-    if (ring >= 0) {
-        QPen pen(gold(), 4);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        const qreal r = d + 7;
-        p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 * 16, int(-ring * 360 * 16));
-    }
-    if (mouse) {
-        const QRectF box(c.x() + 25.2 - 15, c.y() + 25.2 - 15, 30, 30);
-        FaIcon::paint(p, box, faSolid(0xF245), 22, Qt::white, {FaShadow{QColor::fromRgba(0x88000000), {0, 1}, 6}});
-    }
 }
 
 // Draws the hint of a live step above its hole; pointers pass through it
@@ -360,7 +230,7 @@ GuideOverlay::GuideOverlay(GuideTour tour, std::function<void()> onDone, QWidget
     m_cardAnim = new AnimationController(300, 300, this);
     m_tighten = new AnimationController(380, 380, this);
     m_clock.start();
-    m_frame.setInterval(16);
+    m_frame.setInterval(kFrameMs);
     connect(&m_frame, &QTimer::timeout, this, &GuideOverlay::onFrame);
     m_watch.setInterval(kWatchTickMs);
     connect(&m_watch, &QTimer::timeout, this, &GuideOverlay::watchTick);
@@ -394,6 +264,7 @@ GuideOverlay::GuideOverlay(GuideTour tour, std::function<void()> onDone, QWidget
 
 GuideOverlay::~GuideOverlay() {
     qApp->removeEventFilter(this);
+    clearGuidePaintCache();
     delete m_hintLayer.data();
 }
 
@@ -578,22 +449,27 @@ qreal GuideOverlay::hintPhase() const {
     return double((tourMs() - m_hintStartMs) % m_hintDurationMs) / double(m_hintDurationMs);
 }
 
-qint64 GuideOverlay::tourMs() const { return m_restingSince.value_or(m_clock.elapsed()) - m_restedMs; }
+qint64 GuideOverlay::nowMs() const { return m_now ? m_now() : m_clock.elapsed(); }
+
+qint64 GuideOverlay::tourMs() const {
+    return m_restingSince.value_or(nowMs()) - m_restedMs;
+}
 
 void GuideOverlay::restUnder(QWidget* sheet) {
     m_sheetsAbove.append(sheet);
     // A sheet deleted without leaving the overlay (its window going) ends the rest too.
     connect(sheet, &QObject::destroyed, this, [this] { sheetGone(nullptr); });
     if (m_restingSince) return;
-    m_restingSince = m_clock.elapsed();
+    m_restingSince = nowMs();
     m_frame.stop();
+    dropStill();
     if (m_hintLayer) m_hintLayer->hide();
 }
 
 void GuideOverlay::sheetGone(QWidget* sheet) {
     m_sheetsAbove.removeIf([sheet](const QPointer<QWidget>& s) { return !s || s == sheet; });
     if (!m_restingSince || !m_sheetsAbove.isEmpty()) return;
-    m_restedMs += m_clock.elapsed() - *std::exchange(m_restingSince, std::nullopt);
+    m_restedMs += nowMs() - *std::exchange(m_restingSince, std::nullopt);
     // The next frame shows the hint again where the step still wants it.
     if (!m_doneCalled) m_frame.start();
 }
@@ -626,10 +502,18 @@ void GuideOverlay::onFrame() {
     updateHole();
     if (m_hintLayer) {
         if (m_hintLayer->geometry() != geometry()) m_hintLayer->setGeometry(geometry());
-        m_hintLayer->setVisible(m_holeOpen);
-        if (m_holeOpen && m_window && m_window->children().constLast() != m_hintLayer) m_hintLayer->raise();
+        // It also carries the band's pieces, above everything of the window.
+        const bool shown = m_holeOpen || m_stillShown;
+        m_hintLayer->setVisible(shown);
+        if (shown && m_window && m_window->children().constLast() != m_hintLayer) m_hintLayer->raise();
     }
     repaintWhatMoves();
+}
+
+std::optional<GuidePose> GuideOverlay::hintPose() const {
+    const bool settled = m_morph->status() == AnimationController::Status::completed && !m_busy;
+    if (!settled || m_engaged || !m_shown || m_tour.steps.isEmpty()) return std::nullopt;
+    return GuidePose::of(step().gesture, *m_shown, step().hintAlignment, hintPhase());
 }
 
 void GuideOverlay::repaintWhatMoves() {
@@ -640,33 +524,64 @@ void GuideOverlay::repaintWhatMoves() {
                       m_index};
     const bool still = m_painted && *m_painted == now && !m_busy && !m_closing;
     m_painted = now;
+    const std::optional<GuidePose> was = std::exchange(m_pose, hintPose());
+    // Gliding and fading take every frame; the pulse and the hint of a
+    // resting step move by less than a pixel in a frame of the slower rate.
+    // Setting the interval restarts the timer: only when it changes.
+    if (const int interval = still ? kRestingFrameMs : kFrameMs;
+        m_frame.interval() != interval)
+        m_frame.setInterval(interval);
     if (!still) {
+        dropStill();
         update();
         return;
     }
     // A card alone over a still scrim: nothing moves.
     if (!m_shown || m_shown->isEmpty()) return;
-    // The ring grows up to 12 pixels out of the spotlight with a 2.5 pixel
-    // pen; a tightened outline's glow reaches 12 pixels out of the target,
-    // which lies `padding` inside the spotlight; a finger and its ripples
-    // reach 47 pixels from its point. The card, 18 pixels off, stays out.
-    const qreal reach = std::max(14.0, 13.0 - step().padding);
-    QRegion moving(m_shown->adjusted(-reach, -reach, reach, reach).toAlignedRect());
-    const auto around = [&](const GuidePose& pose) {
-        moving += QRectF(pose.point - QPointF(64, 64), QSizeF(128, 128)).toAlignedRect();
-        if (pose.second) moving += QRectF(*pose.second - QPointF(64, 64), QSizeF(128, 128)).toAlignedRect();
-    };
-    if (m_pose) around(*m_pose);  // where the hint was
-    const bool settled = m_morph->status() == AnimationController::Status::completed;
-    if (settled && !m_engaged) {
-        if (const auto next = GuidePose::of(step().gesture, *m_shown, step().hintAlignment, hintPhase())) around(*next);
+    if (!stillAllowed()) dropStill();
+    else if (!m_stillShown || nowMs() - m_stillTakenMs >= kStillRefreshMs) showStill();
+    QRegion moving;
+    if (m_stillShown) {
+        for (const auto& piece : m_stills)
+            if (piece && piece->isVisible()) piece->update();
+    } else {
+        // The ring grows up to 12 pixels out of the spotlight with a 2.5
+        // pixel pen; a tightened outline's glow reaches 12 pixels out of the
+        // target, which lies `padding` inside the spotlight. The card, 18
+        // pixels off, stays out.
+        const qreal reach = std::max(kBandReach, 13.0 - step().padding);
+        moving += m_shown->adjusted(-reach, -reach, reach, reach).toAlignedRect();
     }
-    update(moving);
+    // The hint, where it was and where it goes, unless it stands still.
+    if (was != m_pose) {
+        const bool mouse = step().gesture == GuideGesture::click || step().gesture == GuideGesture::rightClick ||
+                           step().gesture == GuideGesture::holdDrag;
+        for (const auto& pose : {was, m_pose}) {
+            if (!pose) continue;
+            moving += guideFingerReach(pose->point, pose->ripple, pose->secondRipple, mouse).toAlignedRect();
+            if (pose->second) moving += guideFingerReach(*pose->second, -1, -1, false).toAlignedRect();
+            // A dragging hint lights the target down to the finger.
+            if (pose->drag >= 0) moving += m_shown->toAlignedRect();
+        }
+    }
+    // The pieces, painted whole each frame, draw the hint where it crosses
+    // them; on a step that is not live the card hides it, save at its
+    // rounded corners.
+    if (m_stillShown)
+        for (const auto& piece : m_stills)
+            if (piece && piece->isVisible()) moving -= piece->geometry();
+    if (!m_holeOpen && m_card && m_card->isVisible()) {
+        const QRect card = m_card->geometry().adjusted(5, 3, -5, -7);
+        moving -= card.adjusted(0, 22, 0, -22);
+        moving -= card.adjusted(22, 0, -22, 0);
+    }
+    if (!moving.isEmpty()) update(moving);
 }
 
 void GuideOverlay::rebuildCard() {
     delete m_card;
-    const Ink ink = inkFor(this);
+    m_cardHeight = {-1, 0};
+    const GuideInk ink = guideInkFor(this);
     const GuideStep& s = step();
     const int count = int(m_tour.steps.size());
     const bool last = m_index == count - 1;
@@ -689,7 +604,7 @@ void GuideOverlay::rebuildCard() {
     header->addWidget(new GuideProgress(m_index, count, ink, card));
     header->addStretch(1);
     if (!last) {
-        auto* skip = textAction(QStringLiteral("تخطّي الجولة"), true, ink, card);
+        auto* skip = guideTextAction(QStringLiteral("تخطّي الجولة"), true, ink, card);
         skip->setObjectName(QStringLiteral("guideSkip"));
         connect(skip, &QPushButton::clicked, this, &GuideOverlay::closeTour);
         header->addWidget(skip);
@@ -725,7 +640,7 @@ void GuideOverlay::rebuildCard() {
     connect(primary, &QPushButton::clicked, this, &GuideOverlay::goNext);
     buttons->addWidget(primary, 1);
     if (m_index > 0) {
-        auto* back = textAction(QStringLiteral("السابق"), false, ink, card);
+        auto* back = guideTextAction(QStringLiteral("السابق"), false, ink, card);
         back->setObjectName(QStringLiteral("guideBack"));
         connect(back, &QPushButton::clicked, this, &GuideOverlay::goBack);
         buttons->addWidget(back);
@@ -741,16 +656,25 @@ void GuideOverlay::rebuildCard() {
 void GuideOverlay::placeCard() {
     if (!m_card) return;
     const qreal W = cardWidth(width());
-    const int h = m_card->layout()->hasHeightForWidth() ? m_card->layout()->totalHeightForWidth(int(W))
-                                                        : m_card->sizeHint().height();
+    // Placed every frame: the wrapped texts are measured once a width.
+    if (m_cardHeight.first != int(W)) {
+        m_cardHeight = {int(W), m_card->layout()->hasHeightForWidth() ? m_card->layout()->totalHeightForWidth(int(W))
+                                                                      : m_card->sizeHint().height()};
+    }
+    const int h = m_cardHeight.second;
     std::optional<QRectF> anchor = m_tracked ? m_tracked : stepSpotlight();
     if (!m_shown) anchor.reset();
     const QPointF at = cardPosition(QSizeF(size()), QSizeF(W, h), anchor);
     const qreal c = m_cardAnim->value();
     const int slide = int(std::round((1 - easeOutCubic(c)) * 0.06 * h));
     m_card->setGeometry(QRect(QPoint(int(at.x()), int(at.y()) + slide), QSize(int(W), h)));
-    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_card->graphicsEffect()))
-        fade->setOpacity(std::clamp(c * easeOut(m_appear->value()), 0.0, 1.0));
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_card->graphicsEffect())) {
+        const qreal opacity = std::clamp(c * easeOut(m_appear->value()), 0.0, 1.0);
+        fade->setOpacity(opacity);
+        // Through the effect, any paint over the card draws all of it
+        // offscreen first; a card at full opacity is painted as it is.
+        fade->setEnabled(opacity < 1);
+    }
 }
 
 void GuideOverlay::updateHole(bool force) {
@@ -833,6 +757,16 @@ bool GuideOverlay::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     const bool ours = widget && m_window && widget->window() == m_window;
     switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        // What the pointer stirs on the screen below shows at once.
+        if (ours || (m_window && watched == m_window->windowHandle())) notePointer();
+        return false;
     case QEvent::ShortcutOverride:
         if (!ours || m_doneCalled) return false;
         // Taken here so that no shortcut of the window fires during a tour.
@@ -845,6 +779,7 @@ bool GuideOverlay::eventFilter(QObject* watched, QEvent* event) {
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
+        if (ours) notePointer();
         if (!ours || !m_holeOpen || widget == this || !m_shown) return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPointF at = mapFromGlobal(mouse->globalPosition());
@@ -898,46 +833,95 @@ void GuideOverlay::mousePressEvent(QMouseEvent* e) {
 }
 
 void GuideOverlay::resizeEvent(QResizeEvent*) {
+    dropStill();
     updateHole(true);
     placeCard();
 }
 
-void GuideOverlay::paintEvent(QPaintEvent*) {
+void GuideOverlay::paintEvent(QPaintEvent* event) {
     if (m_tour.steps.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRect bounds = event->region().boundingRect();
+    paintStatic(p, bounds);
+    // The mask of an open hole would clip a hint drawn here: the layer
+    // above the hole draws it then. Lying over this widget, it is painted
+    // with every region painted here; asking it for a paint from here
+    // would start a new pass after each pass, without end.
+    if (!m_capturing) paintMoving(p, QRectF(bounds), !m_holeOpen);
+}
+
+void GuideOverlay::paintStatic(QPainter& p, const QRect& bounds) const {
+    p.save();
     p.setOpacity(easeOut(m_appear->value()));
     const bool dark = AppColors::isDark(this);
     const QColor scrim(0, 0, 0, int(255 * (dark ? 0.72 : 0.62)));
-    const QRectF screen = rect();
+    const QRectF area = QRectF(bounds) & QRectF(rect());
     if (!m_shown || m_shown->width() < 1 || m_shown->height() < 1) {
-        p.fillRect(screen, scrim);
+        p.fillRect(area, scrim);
+        p.restore();
         return;
     }
-    const GuideStep& s = step();
     const QRectF spot = *m_shown;
-    const qreal radius = cornerRadius(s.shape, spot);
+    const qreal radius = cornerRadius(step().shape, spot);
+    // Well inside the spotlight, clear of its rounded corners and its
+    // outline's pen, there is nothing of this layer's to paint.
+    const qreal inset = radius * (1 - M_SQRT1_2) + 2;
+    if (spot.adjusted(inset, inset, -inset, -inset).contains(area) && m_tighten->value() <= 0) {
+        p.restore();
+        return;
+    }
     QPainterPath R;
     R.addRoundedRect(spot, radius, radius);
-    QPainterPath scrimPath;
-    scrimPath.setFillRule(Qt::OddEvenFill);
-    scrimPath.addRect(screen);
-    scrimPath.addPath(R);
-    p.fillPath(scrimPath, scrim);
-
-    const bool settled = m_morph->status() == AnimationController::Status::completed && !m_busy;
-    std::optional<GuidePose> pose;
-    if (settled && !m_engaged) pose = GuidePose::of(s.gesture, spot, s.hintAlignment, hintPhase());
+    // Filled only as far as this paint reaches: a path as large as the
+    // window costs its whole height, however little of it is asked for.
+    // Where the spotlight pokes out of the area, the even-odd fill lies
+    // outside what is painted.
+    if (!area.intersects(spot)) {
+        p.fillRect(area, scrim);
+    } else {
+        QPainterPath scrimPath;
+        scrimPath.setFillRule(Qt::OddEvenFill);
+        scrimPath.addRect(area);
+        scrimPath.addPath(R);
+        p.fillPath(scrimPath, scrim);
+    }
     const qreal tight = easeInOutCubic(m_tighten->value());
-    std::optional<QPainterPath> outline;
-    if (tight > 0 || (pose && pose->drag >= 0)) outline = stepOutline();
+    const std::optional<QPainterPath> outline = tight > 0 ? stepOutline() : std::nullopt;
     const qreal tighten = outline ? tight : 0;
     if (outline && tighten > 0) {
         QColor c = scrim;
         c.setAlphaF(scrim.alphaF() * tighten);
         p.fillPath(R.subtracted(*outline), c);
     }
+    const qreal c = outline ? 1 - tighten : 1;
+    if (c > 0) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(gold(0.95 * c), 2));
+        p.drawPath(R);
+    }
+    if (outline && tighten > 0) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(gold(0.95 * tighten), 2));
+        p.drawPath(*outline);
+    }
+    p.restore();
+}
+
+void GuideOverlay::paintMoving(QPainter& p, const QRectF& within, bool withHint) const {
+    if (!m_shown || m_shown->width() < 1 || m_shown->height() < 1) return;
+    p.save();
+    p.setOpacity(easeOut(m_appear->value()));
+    const QRectF spot = *m_shown;
+    const qreal radius = cornerRadius(step().shape, spot);
+    const std::optional<GuidePose>& pose = m_pose;
+    const qreal tight = easeInOutCubic(m_tighten->value());
+    std::optional<QPainterPath> outline;
+    if (tight > 0 || (pose && pose->drag >= 0)) outline = stepOutline();
+    const qreal tighten = outline ? tight : 0;
     if (pose && pose->drag >= 0 && pose->opacity > 0) {
+        QPainterPath R;
+        R.addRoundedRect(spot, radius, radius);
         p.save();
         p.setClipRect(QRectF(spot.left(), spot.top(), spot.width(), pose->point.y() + 16 - spot.top()));
         p.fillPath(outline ? *outline : R, gold(0.28 * pose->opacity));
@@ -945,37 +929,21 @@ void GuideOverlay::paintEvent(QPaintEvent*) {
     }
     const qreal pulse = easeOut(pulsePhase());
     const qreal c = outline ? 1 - tighten : 1;
-    if (c > 0) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(gold(0.95 * c), 2));
-        p.drawPath(R);
-        const qreal grow = 2 + 10 * pulse;
-        const QRectF g = spot.adjusted(-grow, -grow, grow, grow);
-        p.setPen(QPen(gold(0.45 * (1 - pulse) * c), 2.5));
-        p.drawRoundedRect(g, radius + grow, radius + grow);
-    }
+    if (c > 0) paintGuideRing(p, spot, radius, 2 + 10 * pulse, 2.5, gold(0.45 * (1 - pulse) * c), within);
     if (outline && tighten > 0) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(gold(0.95 * tighten), 2));
-        p.drawPath(*outline);
-        p.save();
         QPainterPath outside;
-        outside.addRect(screen);
+        outside.addRect(rect());
         p.setClipPath(outside.subtracted(*outline));
         p.setPen(QPen(gold(0.40 * (1 - pulse) * tighten), 4 + 20 * pulse));
         p.drawPath(*outline);
-        p.restore();
     }
-    m_pose = pose;
-    // The mask of an open hole would clip a hint drawn here: the layer
-    // above the hole draws it then. Lying over this widget, it is painted
-    // with every region painted here; asking it for a paint from here
-    // would start a new pass after each pass, without end.
-    if (pose && !m_holeOpen) paintHint(p);
+    p.restore();
+    if (withHint) paintHint(p);
 }
 
 void GuideOverlay::paintHint(QPainter& p) const {
-    if (!m_pose || m_tour.steps.isEmpty()) return;
+    if (!m_pose || m_tour.steps.isEmpty() || m_capturing) return;
     const GuideStep& s = step();
     const GuidePose& pose = *m_pose;
     const bool mouse = s.gesture == GuideGesture::click || s.gesture == GuideGesture::rightClick ||
@@ -984,10 +952,10 @@ void GuideOverlay::paintHint(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(easeOut(m_appear->value()) * std::clamp(pose.opacity, 0.0, 1.0));
     if (pose.second) {
-        paintFinger(p, pose.point, pose.press, -1, -1, -1, false);
-        paintFinger(p, *pose.second, pose.press, -1, -1, -1, false);
+        paintGuideFinger(p, pose.point, pose.press, -1, -1, -1, false);
+        paintGuideFinger(p, *pose.second, pose.press, -1, -1, -1, false);
     } else {
-        paintFinger(p, pose.point, pose.press, pose.ripple, pose.secondRipple, pose.ring, mouse);
+        paintGuideFinger(p, pose.point, pose.press, pose.ripple, pose.secondRipple, pose.ring, mouse);
     }
     p.restore();
 }

@@ -18,8 +18,10 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <vector>
 
 class AnimationController;
+class GuideStill;
 class QLabel;
 class QFrame;
 class QPainter;
@@ -35,6 +37,7 @@ struct GuidePose {
     qreal ring = -1;
     qreal opacity = 1;
     qreal drag = -1;
+    bool operator==(const GuidePose&) const = default;
 
     // The hint of `gesture` at `phase` (0..1, repeating) over `spotlight`;
     // nothing for a step that only explains.
@@ -56,6 +59,12 @@ public:
     static constexpr quint32 kAccent = 0xFFC5A059;
     static constexpr int kSettlePollMs = 60;
     static constexpr int kWatchTickMs = 80;
+    static constexpr int kFrameMs = 16;
+    static constexpr int kRestingFrameMs = 33;
+    static constexpr int kStillRefreshMs = 1000;
+    static constexpr int kPointerRestMs = 500;
+    // How far past the spotlight the pulse and its ring reach.
+    static constexpr qreal kBandReach = 14;
 
     // `onDone` is called once, after the closing fade and the last step's
     // after action.
@@ -75,6 +84,10 @@ public:
     bool isAnimating() const { return m_frame.isActive(); }
     // Draws the gesture hint of the latest frame.
     void paintHint(QPainter& painter) const;
+    // Where the tour's time comes from, in milliseconds (its pulse and hint,
+    // and when the band's picture is taken again); a monotonic clock unless
+    // set.
+    void setClock(std::function<qint64()> elapsedMs) { m_now = std::move(elapsedMs); }
 
     void goNext();
     void goBack();
@@ -119,6 +132,22 @@ private:
     // fade, the card); once all is still, only the pulsing ring and the
     // gesture hint around the spotlight are repainted.
     void repaintWhatMoves();
+    std::optional<GuidePose> hintPose() const;
+    // The scrim with its spotlight and the outlines that stand still,
+    // filled only as far as `bounds`.
+    void paintStatic(QPainter& p, const QRect& bounds) const;
+    // The pulse (and the hint, if `withHint`) where it meets `within`.
+    void paintMoving(QPainter& p, const QRectF& within, bool withHint) const;
+    // While the picture rests and the pointer is away, the band around the
+    // spotlight is shown as a picture of what lies below it, with the pulse
+    // drawn over it: a frame then repaints the band's pieces alone, not the
+    // screen below and this layer with it. The picture is taken again every
+    // kStillRefreshMs, and dropped as soon as anything moves or the pointer
+    // stirs, so that it never hides a change for long.
+    bool stillAllowed() const;
+    bool showStill();
+    void dropStill();
+    void notePointer();
     void rebuildCard();
     void placeCard();
     // The mask follows the hole only when it changed, unless forced.
@@ -132,6 +161,7 @@ private:
     qreal hintPhase() const;
     // The tour's own time: it stands still while the tour rests.
     qint64 tourMs() const;
+    qint64 nowMs() const;
     // A sheet opened over the tour (a click through a live step's spotlight
     // may open one) hides it behind its barrier: the frames and the hint
     // above the hole rest until the last such sheet has gone.
@@ -161,6 +191,7 @@ private:
     int m_hintDurationMs = 2200;
     QTimer m_frame;
     QFrame* m_card = nullptr;
+    std::pair<int, int> m_cardHeight{-1, 0};  // for a width
     qreal m_cardSlide = 0;
     // Live steps.
     bool m_holeOpen = false;
@@ -178,6 +209,12 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_hintLayer;
     std::optional<GuidePose> m_pose;
+    std::function<qint64()> m_now;
+    bool m_capturing = false;  // drawing what the band's picture shows
+    bool m_stillShown = false;
+    qint64 m_stillTakenMs = 0;
+    std::optional<qint64> m_pointerMs;
+    std::vector<QPointer<GuideStill>> m_stills;
     // What the last frame showed, to tell a still picture from a moving one.
     struct Painted {
         std::optional<QRectF> shown;

@@ -15,8 +15,10 @@
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 
@@ -416,7 +418,7 @@ struct LiveStepFixture : TourFixture {
     GuideOverlay* overlay = nullptr;
     QList<int> shown;
 
-    explicit LiveStepFixture(GuideGesture gesture = GuideGesture::swipeSideways) {
+    explicit LiveStepFixture(GuideGesture gesture = GuideGesture::swipeSideways, std::function<qint64()> clock = {}) {
         card->setGeometry(100, 100, 300, 120);
         card->show();
         registrations.add(provideGuideTarget(QStringLiteral("card"), card));
@@ -425,6 +427,7 @@ struct LiveStepFixture : TourFixture {
         live.live = true;
         live.padding = 16;  // the card's corners well inside the rounded hole
         overlay = new GuideOverlay(GuideTour{QStringLiteral("t"), 1, {live, TourFixture::step(nullptr)}}, [] {});
+        if (clock) overlay->setClock(std::move(clock));
         QObject::connect(overlay, &GuideOverlay::stepShown, [this](int i) { shown << i; });
         OverlayHost::of(&window)->insert(overlay);
     }
@@ -465,11 +468,116 @@ TEST(GuideOverlayTest, TheRestingPulseLeavesTheCardUnpainted) {
     LiveStepFixture f(GuideGesture::none);
     ASSERT_TRUE(f.settle());
     ASSERT_NE(f.overlay->card(), nullptr);
-    EventCount overlay(f.overlay, QEvent::Paint);
+    // The pulse is painted by the layer, or by the pieces of the band's
+    // picture once those are up.
+    std::vector<std::unique_ptr<EventCount>> pulse;
+    pulse.push_back(std::make_unique<EventCount>(f.overlay, QEvent::Paint));
+    for (QWidget* piece : f.window.findChildren<QWidget*>(QStringLiteral("guideStill")))
+        pulse.push_back(std::make_unique<EventCount>(piece, QEvent::Paint));
     EventCount card(f.overlay->card(), QEvent::Paint);
     pump(300);
-    EXPECT_GT(overlay.count, 0) << "the pulse goes on";
+    int painted = 0;
+    for (const auto& count : pulse) painted += count->count;
+    EXPECT_GT(painted, 0) << "the pulse goes on";
     EXPECT_EQ(card.count, 0);
+}
+
+// A resting step on a clock that stands still until the test moves it,
+// over a screen with a filled panel and a scroll bar under the band
+// around the spotlight.
+struct StillBandFixture {
+    qint64 now = 100000;
+    LiveStepFixture f{GuideGesture::none, [this] { return now; }};
+    QLabel* panel = new QLabel(&f.window);
+    QScrollArea* scroll = new QScrollArea(&f.window);
+
+    StillBandFixture() {
+        panel->setAutoFillBackground(true);
+        panel->setGeometry(150, 40, 200, 40);  // its lower half under the band
+        setPanel(Qt::darkCyan);
+        panel->show();
+        auto* tall = new QWidget;
+        tall->setMinimumSize(30, 600);
+        scroll->setWidget(tall);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setGeometry(10, 110, 70, 100);  // the scroll bar under the band's side
+        scroll->show();
+        // Below the tour, which was there first.
+        panel->lower();
+        scroll->lower();
+    }
+    void setPanel(Qt::GlobalColor color) {
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, color);
+        panel->setPalette(palette);
+    }
+    QList<QWidget*> shownPieces() const {
+        QList<QWidget*> shown;
+        for (QWidget* piece : f.window.findChildren<QWidget*>(QStringLiteral("guideStill")))
+            if (piece->isVisible()) shown << piece;
+        return shown;
+    }
+    // Settles, lets the pointer's rest pass, and waits for the picture.
+    bool pictured() {
+        if (!f.settle()) return false;
+        now += GuideOverlay::kPointerRestMs;
+        return waitFor([&] { return !shownPieces().isEmpty(); });
+    }
+    void movePointer() {
+        QMouseEvent move(QEvent::MouseMove, QPointF(600, 500), f.window.mapToGlobal(QPointF(600, 500)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&f.window, &move);
+    }
+    QColor under() { return f.window.grab().toImage().pixelColor(250, 75); }
+};
+
+// While a step rests, the band is repainted from its picture: the widgets
+// below are left alone, and the window looks just as it does without it.
+TEST(GuideOverlayTest, ARestingBandIsPicturedAndTheScreenBelowIsLeftUnpainted) {
+    StillBandFixture b;
+    ASSERT_TRUE(b.pictured());
+    EventCount below(b.panel, QEvent::Paint);
+    std::vector<std::unique_ptr<EventCount>> pieces;
+    for (QWidget* piece : b.shownPieces()) pieces.push_back(std::make_unique<EventCount>(piece, QEvent::Paint));
+    pump(300);
+    int painted = 0;
+    for (const auto& count : pieces) painted += count->count;
+    EXPECT_GT(painted, 0) << "the pulse is drawn over the picture";
+    EXPECT_EQ(below.count, 0) << "the panel under the band was repainted for the pulse";
+
+    // The clock stands, so the pulse is where it was: with the picture and
+    // without it, the window is the same, scroll bar and all.
+    const QImage pictured = b.f.window.grab().toImage();
+    b.movePointer();
+    EXPECT_TRUE(b.shownPieces().isEmpty()) << "the pointer stirred and the picture stayed";
+    const QImage live = b.f.window.grab().toImage();
+    ASSERT_EQ(pictured.size(), live.size());
+    int differing = 0;
+    for (int y = 0; y < live.height(); ++y)
+        for (int x = 0; x < live.width(); ++x)
+            if (pictured.pixel(x, y) != live.pixel(x, y)) ++differing;
+    // Painted under the band's clip, the end pixel of a thin frame line can
+    // fall either way, as it does in any partial repaint.
+    EXPECT_LE(differing, 2);
+
+    // Once the pointer has rested again, so does the band.
+    pump(100);
+    EXPECT_TRUE(b.shownPieces().isEmpty());
+    b.now += GuideOverlay::kPointerRestMs;
+    EXPECT_TRUE(waitFor([&] { return !b.shownPieces().isEmpty(); }));
+}
+
+// What changes below the band shows at the next picture, a second later
+// at the most.
+TEST(GuideOverlayTest, AChangeUnderTheRestingBandShowsWithinASecond) {
+    StillBandFixture b;
+    ASSERT_TRUE(b.pictured());
+    const QColor before = b.under();
+    b.setPanel(Qt::darkMagenta);
+    pump(200);
+    EXPECT_EQ(b.under(), before) << "the band shows its picture until the next";
+    b.now += GuideOverlay::kStillRefreshMs;
+    EXPECT_TRUE(waitFor([&] { return b.under() != before; }));
 }
 
 // A click through a live step's spotlight may open a sheet over the tour,

@@ -6,7 +6,10 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/clock.h"
 
+#include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 GuideTour homeGuideTour(bool desktop) {
     const QString verb = desktop ? QStringLiteral("انقر") : QStringLiteral("المس");
@@ -70,10 +73,14 @@ GuideTour homeGuideTour(bool desktop) {
 HomeGuide::HomeGuide(HomeScreen* screen, PrayerTimesController* controller) : QObject(screen), m_screen(screen) {
     auto& targets = GuideTargets::instance();
     QPointer<HomeScreen> guarded = screen;
+    // A tour asks for its target every frame: the widget found is kept, and
+    // looked for again through home's tree only once it is gone or hidden.
     const auto named = [guarded](const char* name) {
-        return [guarded, name = QString::fromLatin1(name)]() -> std::optional<QRectF> {
+        auto found = std::make_shared<QPointer<QWidget>>();
+        return [guarded, found, name = QString::fromLatin1(name)]() -> std::optional<QRectF> {
             if (!guarded) return std::nullopt;
-            return GuideTargets::rectOfWidget(guarded->findChild<QWidget*>(name));
+            if (!*found || !(*found)->isVisible()) *found = guarded->findChild<QWidget*>(name);
+            return GuideTargets::rectOfWidget(found->data());
         };
     };
     const auto section = [guarded](HomeFeedSection which) {
