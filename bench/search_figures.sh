@@ -22,10 +22,22 @@ echo "load before: $(uptime)"
 # shuffled order, and their medians compared.
 taskset -c "$CORE" "$BUILD/sabelune_bench" --benchmark_filter='BM_FirstSearch' --benchmark_format=csv 2>/dev/null |
     tr -d '"' >>"$OUT"
+# The CSV reporter refuses a row with a counter its header lacks, and the
+# shuffled order can put a reference row (fewer counters) first: the
+# repetitions are written as JSON and their medians taken from that.
+JSON=$(mktemp)
 taskset -c "$CORE" "$BUILD/sabelune_bench" --benchmark_filter='BM_Search(ShippedText|Fts5TrigramReference)/' \
     --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    tr -d '"' | awk -F, -v OFS=, '$1 ~ /_median$/ {sub(/_median$/, "", $1); print}' >>"$OUT"
+    --benchmark_report_aggregates_only=true --benchmark_out="$JSON" --benchmark_out_format=json >/dev/null 2>&1
+python3 - "$JSON" >>"$OUT" <<'PY'
+import json, sys
+with open(sys.argv[1]) as f:
+    runs = json.load(f)["benchmarks"]
+for r in runs:
+    if r.get("aggregate_name") == "median":
+        print(f"{r['run_name']},{r['iterations']},{r['real_time']},{r['cpu_time']},{r['time_unit']}")
+PY
+rm -f "$JSON"
 echo "load after: $(uptime)"
 # name, iterations, real_time, cpu_time, time_unit, ...
 awk -F, '
