@@ -415,6 +415,8 @@ QCoro::Task<void> GuideOverlay::close() {
     m_closing = true;
     disarm();
     updateHole();
+    // The band's picture shows the scrim at full strength: gone before the fade.
+    dropStill();
     if (m_hintLayer) m_hintLayer->hide();
     m_cardAnim->reverse();
     co_await runTo(m_appear, false);

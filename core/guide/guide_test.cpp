@@ -565,6 +565,13 @@ TEST(GuideOverlayTest, ARestingBandIsPicturedAndTheScreenBelowIsLeftUnpainted) {
     EXPECT_TRUE(b.shownPieces().isEmpty());
     b.now += GuideOverlay::kPointerRestMs;
     EXPECT_TRUE(waitFor([&] { return !b.shownPieces().isEmpty(); }));
+
+    // Closing, the tour fades: no picture of its full scrim stays over it.
+    b.f.overlay->closeTour();
+    for (int frame = 0; frame < 5; ++frame) {
+        testing_support::processEventsFor(20);
+        EXPECT_TRUE(b.shownPieces().isEmpty()) << frame;
+    }
 }
 
 // What changes below the band shows at the next picture, a second later
