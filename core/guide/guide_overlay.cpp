@@ -39,7 +39,6 @@ namespace {
 
 qreal span(qreal x, qreal a, qreal b) { return std::clamp((x - a) / (b - a), 0.0, 1.0); }
 qreal easeInOutCubic(qreal t) { return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(std::clamp(t, 0.0, 1.0)); }
-qreal easeOut(qreal t) { return QEasingCurve(QEasingCurve::OutQuad).valueForProgress(std::clamp(t, 0.0, 1.0)); }
 qreal easeOutCubic(qreal t) { return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(std::clamp(t, 0.0, 1.0)); }
 
 QPointF atAlignment(const QRectF& r, QPointF alignment) {
@@ -55,8 +54,6 @@ QRectF lerp(const QRectF& a, const QRectF& b, qreal t) {
     return QRectF(QPointF(a.left() + (b.left() - a.left()) * t, a.top() + (b.top() - a.top()) * t),
                   QPointF(a.right() + (b.right() - a.right()) * t, a.bottom() + (b.bottom() - a.bottom()) * t));
 }
-
-QColor gold(qreal alpha = 1) { return guideGold(alpha); }
 
 // Completes at the controller's next status change, or when the controller
 // is destroyed: a closed overlay takes its animations with it, and a wait
@@ -512,6 +509,17 @@ void GuideOverlay::onFrame() {
     repaintWhatMoves();
 }
 
+bool GuideOverlay::hintShowsPointer() const {
+    const GuideGesture g = step().gesture;
+    return g == GuideGesture::click || g == GuideGesture::rightClick || g == GuideGesture::holdDrag;
+}
+
+QRegion GuideOverlay::hintReach(const GuidePose& pose) const {
+    QRegion reach(guideFingerReach(pose.point, pose.ripple, pose.secondRipple, hintShowsPointer()).toAlignedRect());
+    if (pose.second) reach += guideFingerReach(*pose.second, -1, -1, false).toAlignedRect();
+    return reach;
+}
+
 std::optional<GuidePose> GuideOverlay::hintPose() const {
     const bool settled = m_morph->status() == AnimationController::Status::completed && !m_busy;
     if (!settled || m_engaged || !m_shown || m_tour.steps.isEmpty()) return std::nullopt;
@@ -543,9 +551,15 @@ void GuideOverlay::repaintWhatMoves() {
     if (!stillAllowed()) dropStill();
     else if (!m_stillShown || nowMs() - m_stillTakenMs >= kStillRefreshMs) showStill();
     QRegion moving;
+    // The pieces, painted whole each frame, draw the hint where it crosses
+    // them.
+    QRegion pieces;
     if (m_stillShown) {
         for (const auto& piece : m_stills)
-            if (piece && piece->isVisible()) piece->update();
+            if (piece && piece->isVisible()) {
+                piece->update();
+                pieces += piece->geometry();
+            }
     } else {
         // The ring grows up to 12 pixels out of the spotlight with a 2.5
         // pixel pen; a tightened outline's glow reaches 12 pixels out of the
@@ -556,22 +570,16 @@ void GuideOverlay::repaintWhatMoves() {
     }
     // The hint, where it was and where it goes, unless it stands still.
     if (was != m_pose) {
-        const bool mouse = step().gesture == GuideGesture::click || step().gesture == GuideGesture::rightClick ||
-                           step().gesture == GuideGesture::holdDrag;
         for (const auto& pose : {was, m_pose}) {
             if (!pose) continue;
-            moving += guideFingerReach(pose->point, pose->ripple, pose->secondRipple, mouse).toAlignedRect();
-            if (pose->second) moving += guideFingerReach(*pose->second, -1, -1, false).toAlignedRect();
+            moving += hintReach(*pose);
             // A dragging hint lights the target down to the finger.
             if (pose->drag >= 0) moving += m_shown->toAlignedRect();
         }
     }
-    // The pieces, painted whole each frame, draw the hint where it crosses
-    // them; on a step that is not live the card hides it, save at its
+    moving -= pieces;
+    // On a step that is not live the card hides the hint, save at its
     // rounded corners.
-    if (m_stillShown)
-        for (const auto& piece : m_stills)
-            if (piece && piece->isVisible()) moving -= piece->geometry();
     if (!m_holeOpen && m_card && m_card->isVisible()) {
         const QRect card = m_card->geometry().adjusted(5, 3, -5, -7);
         moving -= card.adjusted(0, 22, 0, -22);
@@ -598,8 +606,8 @@ void GuideOverlay::rebuildCard() {
     if (s.icon) {
         auto* disc = new QLabel;
         disc->setFixedSize(30, 30);
-        disc->setStyleSheet(QStringLiteral("background:%1;border-radius:15px;").arg(gold(0.16).name(QColor::HexArgb)));
-        auto* icon = new FaIcon(*s.icon, 13, gold(), disc);
+        disc->setStyleSheet(QStringLiteral("background:%1;border-radius:15px;").arg(guideGold(0.16).name(QColor::HexArgb)));
+        auto* icon = new FaIcon(*s.icon, 13, guideGold(), disc);
         icon->setGeometry(0, 0, 30, 30);
         header->addWidget(disc);
     }
@@ -638,7 +646,7 @@ void GuideOverlay::rebuildCard() {
     primary->setMinimumHeight(42);
     primary->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:#2E251B;border:none;border-radius:21px;"
                                           "font-size:15px;font-weight:700;}")
-                               .arg(gold().name()));
+                               .arg(guideGold().name()));
     connect(primary, &QPushButton::clicked, this, &GuideOverlay::goNext);
     buttons->addWidget(primary, 1);
     if (m_index > 0) {
@@ -671,7 +679,7 @@ void GuideOverlay::placeCard() {
     const int slide = int(std::round((1 - easeOutCubic(c)) * 0.06 * h));
     m_card->setGeometry(QRect(QPoint(int(at.x()), int(at.y()) + slide), QSize(int(W), h)));
     if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_card->graphicsEffect())) {
-        const qreal opacity = std::clamp(c * easeOut(m_appear->value()), 0.0, 1.0);
+        const qreal opacity = std::clamp(c * guideEaseOut(m_appear->value()), 0.0, 1.0);
         fade->setOpacity(opacity);
         // Through the effect, any paint over the card draws all of it
         // offscreen first; a card at full opacity is painted as it is.
@@ -855,7 +863,7 @@ void GuideOverlay::paintEvent(QPaintEvent* event) {
 
 void GuideOverlay::paintStatic(QPainter& p, const QRect& bounds) const {
     p.save();
-    p.setOpacity(easeOut(m_appear->value()));
+    p.setOpacity(guideEaseOut(m_appear->value()));
     const bool dark = AppColors::isDark(this);
     const QColor scrim(0, 0, 0, int(255 * (dark ? 0.72 : 0.62)));
     const QRectF area = QRectF(bounds) & QRectF(rect());
@@ -899,12 +907,12 @@ void GuideOverlay::paintStatic(QPainter& p, const QRect& bounds) const {
     const qreal c = outline ? 1 - tighten : 1;
     if (c > 0) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(gold(0.95 * c), 2));
+        p.setPen(QPen(guideGold(0.95 * c), 2));
         p.drawPath(R);
     }
     if (outline && tighten > 0) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(gold(0.95 * tighten), 2));
+        p.setPen(QPen(guideGold(0.95 * tighten), 2));
         p.drawPath(*outline);
     }
     p.restore();
@@ -913,7 +921,7 @@ void GuideOverlay::paintStatic(QPainter& p, const QRect& bounds) const {
 void GuideOverlay::paintMoving(QPainter& p, const QRectF& within, bool withHint) const {
     if (!m_shown || m_shown->width() < 1 || m_shown->height() < 1) return;
     p.save();
-    p.setOpacity(easeOut(m_appear->value()));
+    p.setOpacity(guideEaseOut(m_appear->value()));
     const QRectF spot = *m_shown;
     const qreal radius = cornerRadius(step().shape, spot);
     const std::optional<GuidePose>& pose = m_pose;
@@ -926,18 +934,18 @@ void GuideOverlay::paintMoving(QPainter& p, const QRectF& within, bool withHint)
         R.addRoundedRect(spot, radius, radius);
         p.save();
         p.setClipRect(QRectF(spot.left(), spot.top(), spot.width(), pose->point.y() + 16 - spot.top()));
-        p.fillPath(outline ? *outline : R, gold(0.28 * pose->opacity));
+        p.fillPath(outline ? *outline : R, guideGold(0.28 * pose->opacity));
         p.restore();
     }
-    const qreal pulse = easeOut(pulsePhase());
+    const qreal pulse = guideEaseOut(pulsePhase());
     const qreal c = outline ? 1 - tighten : 1;
-    if (c > 0) paintGuideRing(p, spot, radius, 2 + 10 * pulse, 2.5, gold(0.45 * (1 - pulse) * c), within);
+    if (c > 0) paintGuideRing(p, spot, radius, 2 + 10 * pulse, 2.5, guideGold(0.45 * (1 - pulse) * c), within);
     if (outline && tighten > 0) {
         p.setBrush(Qt::NoBrush);
         QPainterPath outside;
         outside.addRect(rect());
         p.setClipPath(outside.subtracted(*outline));
-        p.setPen(QPen(gold(0.40 * (1 - pulse) * tighten), 4 + 20 * pulse));
+        p.setPen(QPen(guideGold(0.40 * (1 - pulse) * tighten), 4 + 20 * pulse));
         p.drawPath(*outline);
     }
     p.restore();
@@ -948,11 +956,10 @@ void GuideOverlay::paintHint(QPainter& p) const {
     if (!m_pose || m_tour.steps.isEmpty() || m_capturing) return;
     const GuideStep& s = step();
     const GuidePose& pose = *m_pose;
-    const bool mouse = s.gesture == GuideGesture::click || s.gesture == GuideGesture::rightClick ||
-                       s.gesture == GuideGesture::holdDrag;
+    const bool mouse = hintShowsPointer();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(easeOut(m_appear->value()) * std::clamp(pose.opacity, 0.0, 1.0));
+    p.setOpacity(guideEaseOut(m_appear->value()) * std::clamp(pose.opacity, 0.0, 1.0));
     if (pose.second) {
         paintGuideFinger(p, pose.point, pose.press, -1, -1, -1, false);
         paintGuideFinger(p, *pose.second, pose.press, -1, -1, -1, false);

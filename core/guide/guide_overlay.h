@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -133,6 +134,10 @@ private:
     // gesture hint around the spotlight are repainted.
     void repaintWhatMoves();
     std::optional<GuidePose> hintPose() const;
+    // Whether the hint shows a mouse pointer beside its finger.
+    bool hintShowsPointer() const;
+    // Everything the hint may draw in the pose.
+    QRegion hintReach(const GuidePose& pose) const;
     // The scrim with its spotlight and the outlines that stand still,
     // filled only as far as `bounds`.
     void paintStatic(QPainter& p, const QRect& bounds) const;

@@ -26,13 +26,11 @@ bool GuideOverlay::showStill() {
     for (const QRect& piece : guideBandPieces(*m_shown, radius, kBandReach, rect())) band += piece;
     // Where the hint reaches out over the scrim, the screen below is as
     // still as the band's.
-    const bool mouse = step().gesture == GuideGesture::click || step().gesture == GuideGesture::rightClick;
     QRegion hint;
     for (int i = 0; i < 48; ++i) {
         const auto pose = GuidePose::of(step().gesture, *m_shown, step().hintAlignment, i / 48.0);
         if (!pose) break;
-        hint += guideFingerReach(pose->point, pose->ripple, pose->secondRipple, mouse).toAlignedRect();
-        if (pose->second) hint += guideFingerReach(*pose->second, -1, -1, false).toAlignedRect();
+        hint += hintReach(*pose);
     }
     band += (hint - m_shown->toAlignedRect()) & rect();
     if (m_card && m_card->isVisible()) band -= m_card->geometry();

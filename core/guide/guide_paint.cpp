@@ -14,8 +14,6 @@
 
 namespace {
 
-qreal rippleEase(qreal t) { return QEasingCurve(QEasingCurve::OutQuad).valueForProgress(std::clamp(t, 0.0, 1.0)); }
-
 QColor scaledAlpha(QColor c, qreal by) {
     c.setAlphaF(std::clamp(c.alphaF() * by, 0.0, 1.0));
     return c;
@@ -99,6 +97,8 @@ constexpr QSize kDiscSize(52, 56);
 
 void clearGuidePaintCache() { shapeCache().clear(); }
 
+qreal guideEaseOut(qreal t) { return QEasingCurve(QEasingCurve::OutQuad).valueForProgress(std::clamp(t, 0.0, 1.0)); }
+
 QColor guideGold(qreal alpha) {
     QColor c = QColor::fromRgba(GuideOverlay::kAccent);
     c.setAlphaF(std::clamp(alpha, 0.0, 1.0));
@@ -111,7 +111,7 @@ void paintGuideFinger(QPainter& p, QPointF at, qreal press, qreal ripple, qreal 
     const qreal dpr = deviceRatio(p);
     for (qreal v : {ripple, ripple2}) {
         if (v < 0) continue;
-        const qreal r = std::round((17 + 30 * rippleEase(v)) * 2) / 2;
+        const qreal r = std::round((17 + 30 * guideEaseOut(v)) * 2) / 2;
         const int half = int(std::ceil(r + 2));
         const QImage ring =
             shape(shapeKey(1, quint64(r * 2), 0, 0, dpr), QSize(2 * half, 2 * half), dpr, [&](QPainter& q) {
@@ -154,7 +154,7 @@ QRectF guideFingerReach(QPointF c, qreal ripple, qreal ripple2, bool mouse) {
     // The disc's shadow reaches 26 pixels below it, a hold ring 26 around.
     qreal r = 28;
     for (qreal v : {ripple, ripple2})
-        if (v >= 0) r = std::max(r, 17 + 30 * rippleEase(v) + 3);
+        if (v >= 0) r = std::max(r, 17 + 30 * guideEaseOut(v) + 3);
     QRectF reach(c - QPointF(r, r), c + QPointF(r, r));
     if (mouse) reach |= QRectF(c + kPointerAt, QSizeF(kPointerSide, kPointerSide)).adjusted(-1, -1, 1, 1);
     return reach;

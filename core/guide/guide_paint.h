@@ -14,6 +14,9 @@ class QPainter;
 
 // The tour's gold at `alpha`.
 QColor guideGold(qreal alpha = 1);
+// The tour's ease-out (quadratic), for its fades, its pulse and the
+// ripples of its hint; `t` is held within 0..1.
+qreal guideEaseOut(qreal t);
 
 // The finger of the gesture hint at `c`: pressed by `press` (0..1), with up
 // to two ripples and a hold ring (progress 0..1, -1 for none) and, for a
